@@ -1,0 +1,14 @@
+#include <QGuiApplication>
+#include <gmock/gmock.h>
+
+#include "support/qml_warning_guard.h"
+
+// Every test program runs inside a GUI application on the offscreen platform, so timers,
+// coroutines and screens behave as they do in the till.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  quorvel::testing::installQmlWarningGuard();
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
