@@ -1,23 +1,15 @@
-#include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
-#include <QLibrary>
-#include <QQmlApplicationEngine>
-#include <cstdio>
+#include "host_main.h"
 
-using AppMain = int (*)(QQmlApplicationEngine*);
+#ifdef _WIN32
+#include <windows.h>
 
-int main(int argc, char* argv[]) {
-  QGuiApplication application(argc, argv);
-  // The app library is found beside the program, never through the working directory.
-  const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
-  QLibrary library(libraryPath);
-  auto appMain = reinterpret_cast<AppMain>(library.resolve("quorvel_app_main"));
-  if (!appMain) {
-    std::fprintf(stderr, "Couldn't load %s: %s\n", qPrintable(libraryPath), qPrintable(library.errorString()));
-    return 1;
-  }
-  QQmlApplicationEngine engine;
-  if (appMain(&engine) != 0) return 1;
-  return application.exec();
+#include <cstdlib>
+
+// A GUI-subsystem program. None of the four arguments is used: the command line is read wide
+// inside the host, and the window always shows in the normal state.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  return quorvel::host::runHost(__argc, __argv);
 }
+#else
+int main(int argc, char* argv[]) { return quorvel::host::runHost(argc, argv); }
+#endif

@@ -8,7 +8,6 @@ ApplicationWindow {
     y: 10
     width: 1280
     height: 720
-    visible: true
 
     Label {
         anchors.centerIn: parent
