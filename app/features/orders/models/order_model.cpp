@@ -1,5 +1,6 @@
 #include "features/orders/models/order_model.h"
 
+#include "core/errors/exceptions.h"
 #include "features/orders/models/money.h"
 #include "features/orders/models/text_trim.h"
 
@@ -209,7 +210,9 @@ ChargeBreakdown OrderModel::chargesFor(double currentTaxRate) const {
 
 std::int64_t OrderModel::totalItems() const {
   std::int64_t count = 0;
-  for (const OrderItemModel& item : items) count += item.quantity;
+  for (const OrderItemModel& item : items) {
+    if (__builtin_add_overflow(count, item.quantity, &count)) throw ArgumentError("count out of range");
+  }
   return count;
 }
 
