@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 
-#include "support/await_task.h"
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,8 @@ std::optional<E> caught(const std::function<void()>& fn) {
 TEST_F(OnlineWriterTest, RefusesOfflineAtOnceWithoutATransaction) {
   current = Status::data(ConnectionStatus::offline);
   auto w = writer();
-  EXPECT_THROW(testing::awaitTask(w->saveVoid(body())), OfflineSubmitException);
-  EXPECT_THROW(testing::awaitTask(w->ensureOnline()), OfflineSubmitException);
+  EXPECT_THROW(testing::runTask(w->saveVoid(body())), OfflineSubmitException);
+  EXPECT_THROW(testing::runTask(w->ensureOnline()), OfflineSubmitException);
   EXPECT_EQ(transactions.calls, 0);
 }
 
@@ -104,11 +104,11 @@ TEST_F(OnlineWriterTest, WaitsForALoadingStatusAndFailsWhenItNeverAnswers) {
   QCoreApplication::processEvents();
   EXPECT_EQ(transactions.calls, 0);
   later.add(Status::data(ConnectionStatus::online));
-  EXPECT_EQ(testing::awaitTask(std::move(task)), 42);
+  EXPECT_EQ(testing::runTask(std::move(task)), 42);
 
   auto never = w->saveVoid(body());
   later.close();
-  EXPECT_THROW(testing::awaitTask(std::move(never)), ConnectionNeverKnownException);
+  EXPECT_THROW(testing::runTask(std::move(never)), ConnectionNeverKnownException);
 }
 
 TEST_F(OnlineWriterTest, TellsSavedRefusedAndUnconfirmedApart) {
@@ -138,7 +138,7 @@ TEST_F(OnlineWriterTest, TellsSavedRefusedAndUnconfirmedApart) {
     });
     std::string outcome = "saved";
     try {
-      testing::awaitTask(w->saveVoid(b));
+      testing::runTask(w->saveVoid(b));
     } catch (const SaveUnconfirmedException& e) {
       outcome = saveUnconfirmedWhyName(e.why());
       EXPECT_EQ(std::string(e.what()), "Couldn't confirm the save. Check your network and try again.");
@@ -173,13 +173,13 @@ TEST_F(OnlineWriterTest, ALostConnectionIsUnconfirmedAtOnceAndConfirmedAfterItSe
     EXPECT_EQ(server.asked, 0);  // waits for the abandoned transaction first
     hold.complete(true);
     if (landed == std::optional<bool>(true)) {
-      EXPECT_NO_THROW(testing::awaitTask(std::move(task)));
+      EXPECT_NO_THROW(testing::runTask(std::move(task)));
     } else if (landed == std::optional<bool>(false)) {
-      auto e = caught<SaveDidNotLandException>([&] { testing::awaitTask(std::move(task)); });
+      auto e = caught<SaveDidNotLandException>([&] { testing::runTask(std::move(task)); });
       ASSERT_TRUE(e);
       EXPECT_EQ(std::string(e->what()), "SaveDidNotLandException: the server has no trace of the save (connectionLost)");
     } else {
-      auto e = caught<SaveUnconfirmedException>([&] { testing::awaitTask(std::move(task)); });
+      auto e = caught<SaveUnconfirmedException>([&] { testing::runTask(std::move(task)); });
       ASSERT_TRUE(e);
       EXPECT_EQ(e->why(), SaveUnconfirmedWhy::couldNotAsk);
     }
@@ -197,9 +197,9 @@ TEST_F(OnlineWriterTest, SaveSettlingAsksWhetherARetriedRefusalLandedAnyway) {
     });
     auto settle = [inPlace]() -> QCoro::Task<bool> { co_return inPlace; };
     if (inPlace) {
-      EXPECT_NO_THROW(testing::awaitTask(w->saveSettling(b, settle)));
+      EXPECT_NO_THROW(testing::runTask(w->saveSettling(b, settle)));
     } else {
-      auto e = caught<FriendlyMessageException>([&] { testing::awaitTask(w->saveSettling(b, settle)); });
+      auto e = caught<FriendlyMessageException>([&] { testing::runTask(w->saveSettling(b, settle)); });
       ASSERT_TRUE(e);
       EXPECT_EQ(std::string(e->what()), "That name is already in use.");
     }
@@ -208,7 +208,7 @@ TEST_F(OnlineWriterTest, SaveSettlingAsksWhetherARetriedRefusalLandedAnyway) {
   transactions = FakeTransactions{1, CaughtError::of(CloudException("unavailable", ""))};
   auto w = writer();
   auto e = caught<SaveUnconfirmedException>(
-      [&] { testing::awaitTask(w->saveSettling(body(), []() -> QCoro::Task<bool> { co_return true; })); });
+      [&] { testing::runTask(w->saveSettling(body(), []() -> QCoro::Task<bool> { co_return true; })); });
   ASSERT_TRUE(e);
   EXPECT_EQ(e->why(), SaveUnconfirmedWhy::serverUnreachable);
 }
@@ -219,7 +219,7 @@ TEST(DryRunWrite, CountsPutsAndRefusesToRead) {
   write.merge(cloud::DocumentReference(), {});
   EXPECT_EQ(write.puts(), 3);
   try {
-    testing::awaitTask(write.read(cloud::DocumentReference()));
+    testing::runTask(write.read(cloud::DocumentReference()));
     ADD_FAILURE();
   } catch (const StateError& e) {
     EXPECT_STREQ(e.what(), "a dry run does not read");
