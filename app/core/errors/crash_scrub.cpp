@@ -1,5 +1,7 @@
 #include "core/errors/crash_scrub.h"
 
+#include "core/platform/folder_roots.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -196,9 +198,12 @@ QString withFolderMarkers(QString text, const ScrubFolders& folders) {
   return text;
 }
 
-ScrubFolders& registeredFolders() {
-  static ScrubFolders folders;
-  return folders;
+QString folderOrNothing(QString (*folder)()) {
+  try {
+    return folder();
+  } catch (const std::exception&) {
+    return {};  // a device without such a folder has no path of it to hide
+  }
 }
 
 }  // namespace
@@ -209,8 +214,9 @@ QString scrubForCrashReport(const QString& text, const ScrubFolders& folders) {
   return result;
 }
 
-QString scrubForCrashReport(const QString& text) { return scrubForCrashReport(text, registeredFolders()); }
-
-void setScrubFolders(ScrubFolders folders) { registeredFolders() = std::move(folders); }
+QString scrubForCrashReport(const QString& text) {
+  return scrubForCrashReport(text, ScrubFolders{folderOrNothing(&FolderRoots::applicationSupport),
+                                                folderOrNothing(&FolderRoots::documents)});
+}
 
 }  // namespace quorvel

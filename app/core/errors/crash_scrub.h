@@ -18,10 +18,7 @@ struct ScrubFolders {
 // Scrubbing a scrubbed text changes nothing.
 QString scrubForCrashReport(const QString& text, const ScrubFolders& folders);
 
-// The same with the folders registered by setScrubFolders (none until then).
+// The same with the app's own Documents and application support folders (FolderRoots).
 QString scrubForCrashReport(const QString& text);
-
-// The app's known folders, replaced in every later scrub without explicit folders.
-void setScrubFolders(ScrubFolders folders);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "shared/widgets/text_prompt_dialog.h"
 
-#include "shared/widgets/action_errors.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
 
 namespace quorvel {
 
@@ -28,7 +29,7 @@ QCoro::Task<void> TextPromptModel::submitNow(QPointer<DialogResult> dialog, QStr
   } catch (...) {
     if (self) self->setBusy(false);
     // Nobody above a key press handles it; the submit should have run its own run step.
-    kit::reportShownFailure(std::current_exception(), QStringLiteral("text prompt"));
+    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("text prompt"));
     co_return;
   }
   if (self) self->setBusy(false);

@@ -1,5 +1,7 @@
 #include "core/errors/crash_scrub.h"
 
+#include "core/platform/folder_roots.h"
+
 #include <gtest/gtest.h>
 
 using quorvel::scrubForCrashReport;
@@ -108,13 +110,15 @@ TEST(ScrubFolders, KnownFoldersBecomeMarkersSoNamesWithSpacesDoNotLeak) {
   }
 }
 
-TEST(ScrubFolders, RegisteredFoldersApplyToEveryLaterScrubAndEmptyOnesMarkNothing) {
-  quorvel::setScrubFolders({"/home/jane doe/.local/share/quorvel", ""});
-  EXPECT_EQ(scrubForCrashReport("read /home/jane doe/.local/share/quorvel/prefs.json").toStdString(),
-            "read <app-support>/prefs.json");
-  quorvel::setScrubFolders({"/", ""});
-  EXPECT_EQ(scrubForCrashReport("read /etc/x").toStdString(), "read /etc/x");
-  quorvel::setScrubFolders({});
+TEST(ScrubFolders, TheAppsOwnFoldersAreHiddenWithoutBeingNamed) {
+  const quorvel::ScopedFolderRoots roots("/home/jane doe/Documents", "/home/jane doe/.local/share/quorvel");
+  EXPECT_EQ(scrubForCrashReport("read /home/jane doe/.local/share/quorvel/prefs.json and /home/jane doe/Documents/a.csv")
+                .toStdString(),
+            "read <app-support>/prefs.json and <documents>/a.csv");
+}
+
+TEST(ScrubFolders, AnEmptyOrRootFolderMarksNothing) {
+  EXPECT_EQ(scrubForCrashReport("read /etc/x", ScrubFolders{"/", ""}).toStdString(), "read /etc/x");
 }
 
 }  // namespace
