@@ -37,7 +37,8 @@ QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work
                           std::optional<QString> success, bool reported) {
   std::exception_ptr failure;
   try {
-    co_await work();
+    auto running = work();
+    co_await std::move(running);
   } catch (...) {
     failure = std::current_exception();
   }
