@@ -1,0 +1,105 @@
+#pragma once
+
+// The server's e-mail and password accounts: Argon2id password hashes (libsodium
+// crypto_pwhash_str), signed and expiring ID tokens (HMAC-SHA-256 with the backend's own secret
+// key), refresh sessions, one-time action codes for the verification and reset mails, and the
+// outbox those mails go to. Errors are AuthException with the service's codes.
+
+#include "core/data/firebase/mail_outbox.h"
+#include "core/data/firestore/request_auth.h"
+#include "core/platform/instant.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::cloud {
+
+struct AccountRecord {
+  std::string uid;
+  std::string email;  // stored trimmed and lower-cased
+  std::string passwordHash;
+  bool emailVerified = false;
+  bool disabled = false;
+  std::string displayName;
+  Instant createdAt;
+  bool operator==(const AccountRecord&) const = default;
+};
+
+struct AccountStoreOptions {
+  // The secret key that signs ID tokens: at least 32 bytes, from the backend's settings.
+  std::string tokenSigningKey;
+  std::chrono::seconds tokenLifetime{3600};
+  // Argon2id cost; the defaults are libsodium's interactive limits.
+  unsigned long long hashOpsLimit = 0;
+  std::size_t hashMemLimit = 0;
+};
+
+// Where the accounts live between runs (memory only when none is given).
+class AccountPersistence {
+ public:
+  virtual ~AccountPersistence() = default;
+  struct State {
+    std::map<std::string, AccountRecord> accounts;          // by uid
+    std::map<std::string, std::string> sessions;            // refresh-token hash -> uid
+    std::map<std::string, std::pair<std::string, OutboxMail>> actionCodes;  // code hash -> uid, mail
+    std::vector<OutboxMail> outbox;
+  };
+  virtual State load() = 0;
+  virtual void save(const State& state) = 0;
+};
+
+struct SignedInSession {
+  AccountRecord account;
+  std::string refreshToken;  // kept by the device; the server keeps only its hash
+};
+
+class AccountStore {
+ public:
+  explicit AccountStore(AccountStoreOptions options, std::unique_ptr<AccountPersistence> persistence = nullptr);
+  ~AccountStore();
+
+  // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use".
+  SignedInSession createAccount(const std::string& email, const std::string& password);
+  // "invalid-email", "invalid-credential" (unknown address or wrong password), "user-disabled".
+  SignedInSession signIn(const std::string& email, const std::string& password);
+  // The account of a refresh session: "user-token-expired" when the session was revoked,
+  // "user-not-found", "user-disabled".
+  AccountRecord accountForSession(const std::string& refreshToken) const;
+  void endSession(const std::string& refreshToken);
+
+  // A signed ID token for the session's account, valid for the token lifetime.
+  std::string issueIdToken(const std::string& refreshToken) const;
+  // The caller named by a token: "id-token-expired", "invalid-id-token", "user-not-found",
+  // "user-disabled".
+  RequestAuth verifyIdToken(const std::string& idToken) const;
+
+  // Mails into the outbox. A reset for an unknown address is "user-not-found" (callers decide
+  // whether to tell).
+  void sendEmailVerification(const std::string& uid);
+  void sendPasswordReset(const std::string& email);
+  // What the mails' links do: "invalid-action-code" for an unknown or used code.
+  void applyEmailVerification(const std::string& actionCode);
+  void confirmPasswordReset(const std::string& actionCode, const std::string& newPassword);
+
+  // Deletes the account and ends its sessions.
+  void deleteAccount(const std::string& uid);
+  void setDisabled(const std::string& uid, bool disabled);
+  std::optional<AccountRecord> account(const std::string& uid) const;
+  std::optional<AccountRecord> accountByEmail(const std::string& email) const;
+  const std::vector<OutboxMail>& outbox() const { return state_.outbox; }
+
+ private:
+  void persist();
+  std::string newActionCode(const std::string& uid, OutboxMail mail);
+
+  AccountStoreOptions options_;
+  std::unique_ptr<AccountPersistence> persistence_;
+  AccountPersistence::State state_;
+};
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,77 @@
+#pragma once
+
+// Cloud file storage: the server's uploaded files and one device's client for them. Paths use
+// the same checked segments as documents; the access rules decide who may upload where.
+
+#include "core/data/firestore/document_path.h"
+#include "core/data/firestore/network_link.h"
+#include "core/data/firestore/request_auth.h"
+#include "core/platform/instant.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quorvel::cloud {
+
+struct StoredFile {
+  std::string path;
+  QByteArray bytes;
+  std::string contentType;
+  std::map<std::string, std::string> customMetadata;
+  Instant uploadedAt;
+  bool operator==(const StoredFile&) const = default;
+};
+
+class StoragePersistence {
+ public:
+  virtual ~StoragePersistence() = default;
+  virtual std::map<std::string, StoredFile> loadFiles() = 0;
+  virtual void saveFile(const StoredFile& file) = 0;
+};
+
+class UploadStore {
+ public:
+  using RuleCheck = std::function<bool(const ResourcePath& path, const MaybeAuth& auth)>;
+  UploadStore(RuleCheck mayUpload, std::unique_ptr<StoragePersistence> persistence = nullptr);
+  ~UploadStore();
+
+  // "permission-denied" when the rules refuse; replaces a file at the same path.
+  StoredFile put(const std::string& path, QByteArray bytes, std::string contentType,
+                 std::map<std::string, std::string> customMetadata, const MaybeAuth& auth);
+  std::optional<StoredFile> file(const std::string& path) const;
+
+ private:
+  RuleCheck mayUpload_;
+  std::unique_ptr<StoragePersistence> persistence_;
+  std::map<std::string, StoredFile> files_;
+};
+
+struct UploadResult {
+  std::string path;
+  std::int64_t size = 0;
+  std::string contentType;
+  std::map<std::string, std::string> customMetadata;
+};
+
+class CloudStorage : public std::enable_shared_from_this<CloudStorage> {
+ public:
+  static std::shared_ptr<CloudStorage> create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,
+                                              std::function<MaybeAuth()> auth);
+  // CloudException "unavailable" while offline, "permission-denied" when refused.
+  QCoro::Task<UploadResult> putData(std::string path, QByteArray bytes, std::string contentType,
+                                    std::map<std::string, std::string> customMetadata = {});
+
+ private:
+  CloudStorage(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link, std::function<MaybeAuth()> auth);
+  std::shared_ptr<UploadStore> server_;
+  std::shared_ptr<NetworkLink> link_;
+  std::function<MaybeAuth()> auth_;
+};
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,140 @@
+#pragma once
+
+// One device's document client: references, one-shot reads, listeners, batches and
+// transactions, with its own cache. While online, answers come from the server and fill the
+// cache; while offline, reads and listeners are answered from the cache (marked fromCache),
+// server-only reads and every write fail with "unavailable". Everything is asynchronous and
+// every value is copied across, as over a network.
+
+#include "core/data/firestore/collection_reference.h"
+#include "core/data/firestore/document_reference.h"
+#include "core/data/firestore/network_link.h"
+#include "core/data/firestore/query.h"
+#include "core/data/firestore/request_auth.h"
+#include "core/data/firestore/transaction.h"
+#include "core/data/firestore/write_batch.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <type_traits>
+
+namespace quorvel::cloud {
+
+class DocumentStore;
+
+template <class Task>
+struct TaskValue;
+template <class T>
+struct TaskValue<QCoro::Task<T>> {
+  using type = T;
+};
+
+class CloudClient : public std::enable_shared_from_this<CloudClient> {
+ public:
+  using AuthSource = std::function<MaybeAuth()>;
+
+  // `auth` tells who is signed in on this device at the time of each request.
+  static std::shared_ptr<CloudClient> create(std::shared_ptr<DocumentStore> server, std::shared_ptr<NetworkLink> link,
+                                             AuthSource auth);
+  ~CloudClient();
+  CloudClient(const CloudClient&) = delete;
+  CloudClient& operator=(const CloudClient&) = delete;
+
+  // Slash paths of checked segments: "businesses/abc" (even: document, odd: collection).
+  DocumentReference doc(std::string_view slashPath);
+  CollectionReference collection(std::string_view slashPath);
+  DocumentReference doc(const ResourcePath& path);
+  CollectionReference collection(const ResourcePath& path);
+  WriteBatch batch();
+
+  // Runs `body` (a callable taking Transaction& and giving a QCoro::Task) until its commit
+  // lands: when a document it read changed before the commit, the body runs again with a fresh
+  // Transaction, at most `maxAttempts` times ("aborted" after that). The body must compute its
+  // writes only from what it read in the same attempt. Fails with "deadline-exceeded" after the
+  // time-out, "unavailable" while offline, and with the body's own error when the body throws.
+  template <class Body>
+  auto runTransaction(Body body, TransactionOptions options = {});
+
+  // The connectivity switch of this device (shared with its auth and storage clients).
+  const std::shared_ptr<NetworkLink>& link() const { return link_; }
+  bool online() const { return link_->online(); }
+  void setOnline(bool online) { link_->setOnline(online); }
+
+  // Forgets every cached document (the clear-persistence of a signed-out device).
+  void clearCache();
+  // Stops every listener and refuses further work ("failed-precondition").
+  void terminate();
+  bool terminated() const { return terminated_; }
+
+  // Used by the references; callers use the references instead.
+  QCoro::Task<DocumentSnapshot> getDocument(ResourcePath path, Source source);
+  QCoro::Task<QuerySnapshot> runQuery(QuerySpec spec, Source source);
+  QCoro::Task<void> commit(WriteList writes);
+  QCoro::Task<DocumentSnapshot> transactionRead(ResourcePath path, std::map<ResourcePath, std::int64_t>* versions);
+  ListenerRegistration listenDocument(ResourcePath path, DocumentListener onNext, ListenerErrorHandler onError,
+                                      MetadataChanges metadata);
+  ListenerRegistration listenQuery(QuerySpec spec, QueryListener onNext, ListenerErrorHandler onError,
+                                   MetadataChanges metadata);
+
+ private:
+  struct Listener;
+  CloudClient(std::shared_ptr<DocumentStore> server, std::shared_ptr<NetworkLink> link, AuthSource auth);
+
+  QCoro::Task<void> runTransactionAttempts(std::function<QCoro::Task<void>(Transaction&)> body,
+                                           TransactionOptions options);
+  template <class T, class Body>
+  static QCoro::Task<void> runBodyKeepingResult(Body body, Transaction& transaction,
+                                                std::shared_ptr<std::optional<T>> result);
+  void requireUsable() const;
+  MaybeAuth currentAuth() const;
+  void cacheServerAnswer(const ResourcePath& path, const std::optional<ValueMap>& data);
+  std::optional<ValueMap> cached(const ResourcePath& path, bool* known) const;
+  std::vector<std::pair<ResourcePath, ValueMap>> cachedQuery(const QuerySpec& spec) const;
+  int addListener(std::shared_ptr<Listener> listener);
+  void removeListener(int id);
+  void refreshListener(const std::shared_ptr<Listener>& listener, bool fromServer);
+  void deliverError(const std::shared_ptr<Listener>& listener, std::exception_ptr error);
+  void onCommitted(const std::set<ResourcePath>& changed);
+  void onListenersBroken(const ResourcePath& prefix, const std::string& code);
+  void onConnectivity(bool online);
+
+  std::shared_ptr<DocumentStore> server_;
+  std::shared_ptr<NetworkLink> link_;
+  AuthSource auth_;
+  int storeWatch_ = -1;
+  int linkWatch_ = -1;
+  bool terminated_ = false;
+  // The cache: documents this device has seen, as last answered (none: known missing).
+  std::map<ResourcePath, std::optional<ValueMap>> cache_;
+  int nextListener_ = 0;
+  std::map<int, std::shared_ptr<Listener>> listeners_;
+};
+
+template <class T, class Body>
+QCoro::Task<void> CloudClient::runBodyKeepingResult(Body body, Transaction& transaction,
+                                                    std::shared_ptr<std::optional<T>> result) {
+  result->emplace(co_await body(transaction));
+}
+
+template <class Body>
+auto CloudClient::runTransaction(Body body, TransactionOptions options) {
+  using BodyTask = std::invoke_result_t<Body&, Transaction&>;
+  using T = typename TaskValue<BodyTask>::type;
+  return [](std::shared_ptr<CloudClient> self, Body body, TransactionOptions options) -> QCoro::Task<T> {
+    if constexpr (std::is_void_v<T>) {
+      co_await self->runTransactionAttempts([body](Transaction& tx) { return body(tx); }, options);
+    } else {
+      auto result = std::make_shared<std::optional<T>>();
+      co_await self->runTransactionAttempts(
+          [body, result](Transaction& tx) { return runBodyKeepingResult<T>(body, tx, result); }, options);
+      co_return std::move(**result);
+    }
+  }(shared_from_this(), std::move(body), options);
+}
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,99 @@
+#pragma once
+
+// The server's documents: reads, queries and atomic commits with field transforms, checked by
+// the access rules for every request that comes from a device. Synchronous; devices reach it
+// only through their CloudClient, which puts the network between them.
+
+#include "core/data/firestore/query_spec.h"
+#include "core/data/firestore/request_auth.h"
+#include "core/data/firestore/write_operation.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel::cloud {
+
+class AccessRules;
+
+struct StoredVersion {
+  std::optional<ValueMap> data;  // none: the document does not exist
+  std::int64_t version = 0;      // 0 for a missing document; grows with every write
+};
+
+// Where the server keeps its documents between runs (memory only when none is given).
+class DocumentPersistence {
+ public:
+  virtual ~DocumentPersistence() = default;
+  virtual std::map<ResourcePath, StoredVersion> loadDocuments() = 0;
+  // Called once per commit with every changed document (data none: deleted), all or nothing.
+  virtual void saveDocuments(const std::map<ResourcePath, StoredVersion>& changed) = 0;
+};
+
+class DocumentStore {
+ public:
+  // Per-document limit of the encoded size (field names, values and nested maps).
+  static constexpr std::size_t maxDocumentBytes = 1024 * 1024;
+  // Writes one commit may carry.
+  static constexpr std::size_t maxWritesPerCommit = 2000;
+
+  explicit DocumentStore(std::unique_ptr<DocumentPersistence> persistence = nullptr);
+  ~DocumentStore();
+
+  // Device requests: checked by the access rules ("permission-denied").
+  StoredVersion read(const ResourcePath& document, const MaybeAuth& auth) const;
+  std::vector<std::pair<ResourcePath, ValueMap>> query(const QuerySpec& spec, const MaybeAuth& auth) const;
+  // Applies every write or none. `expectedVersions` (from a transaction's reads) must all still
+  // hold, else "aborted". "not-found" for an update of a missing document; "invalid-argument"
+  // for a document over the size limit or too many writes.
+  void commit(const WriteList& writes, const MaybeAuth& auth,
+              const std::map<ResourcePath, std::int64_t>& expectedVersions = {});
+
+  // Server-side work (the functions the backend serves): no access rules.
+  StoredVersion adminRead(const ResourcePath& document) const;
+  std::vector<std::pair<ResourcePath, ValueMap>> adminQuery(const QuerySpec& spec) const;
+  void adminCommit(const WriteList& writes);
+  // Every document at or below `path` (a document and its sub-collections, or a collection).
+  std::vector<ResourcePath> adminListTree(const ResourcePath& path) const;
+
+  // Watchers hear the paths of every commit after it is applied, and the listeners broken by
+  // the test hooks below.
+  struct Watcher {
+    std::function<void(const std::set<ResourcePath>& changed)> committed;
+    std::function<void(const ResourcePath& prefix, const std::string& code)> listenersBroken;
+  };
+  int watch(Watcher watcher);
+  void unwatch(int id);
+
+  // Whether the rules (and the hooks) let `auth` listen to the document, or to the query when
+  // one is given; throws CloudException("permission-denied") when not.
+  void checkListen(const ResourcePath& document, const std::optional<QuerySpec>& query, const MaybeAuth& auth) const;
+
+  // Test hooks.
+  // The next `count` transaction commits are refused as if another device had written first.
+  void failNextTransactionCommits(int count = 1) { forcedConflicts_ += count; }
+  // Listeners on documents at or below `prefix` are refused with "permission-denied", the live
+  // ones at once and new ones when they start; an empty prefix means every listener.
+  void refuseListeners(ResourcePath prefix);
+  void allowListeners() { refusedPrefix_.reset(); }
+  // The live listeners at or below `prefix` fail once with `code`; new ones start normally.
+  void breakListeners(ResourcePath prefix, std::string code = "unavailable");
+
+ private:
+  void apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>& expected);
+  void notify(const std::set<ResourcePath>& changed);
+
+  std::unique_ptr<DocumentPersistence> persistence_;
+  std::map<ResourcePath, StoredVersion> documents_;
+  std::int64_t nextVersion_ = 1;
+  int forcedConflicts_ = 0;
+  std::optional<ResourcePath> refusedPrefix_;
+  int nextWatcher_ = 0;
+  std::map<int, Watcher> watchers_;
+};
+
+}  // namespace quorvel::cloud

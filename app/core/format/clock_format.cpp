@@ -1,0 +1,48 @@
+#include "core/format/clock_format.h"
+
+#include "core/errors/exceptions.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 1440;
+
+QString two(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+void requireValid(const QDateTime& time) {
+  if (!time.isValid()) throw ArgumentError("an invalid time cannot be formatted");
+}
+
+}  // namespace
+
+QString formatMinutesOfDay(std::int64_t minutes) {
+  const auto m = int(((minutes % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay);
+  const int hour = m / 60;
+  const int shownHour = hour % 12 == 0 ? 12 : hour % 12;
+  return QString::number(shownHour) + QLatin1Char(':') + two(m % 60) +
+         (hour < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+}
+
+QString formatClock(const QDateTime& time) {
+  requireValid(time);
+  return formatMinutesOfDay(time.time().hour() * 60 + time.time().minute());
+}
+
+QString formatDate(const QDateTime& time) {
+  requireValid(time);
+  const QDate date = time.date();
+  return QString::number(date.year()) + QLatin1Char('-') + two(date.month()) + QLatin1Char('-') + two(date.day());
+}
+
+QString formatDateTime(const QDateTime& time) { return formatDate(time) + QLatin1Char(' ') + formatClock(time); }
+
+QString formatDayOf(const QDateTime& time) {
+  requireValid(time);
+  const QDate date = time.date();
+  return QLatin1String(kShortWeekdays[std::size_t(date.dayOfWeek() - 1)]) + QLatin1Char(' ') +
+         QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kShortMonths[std::size_t(date.month())]);
+}
+
+QString formatDayAndClock(const QDateTime& time) { return formatDayOf(time) + QLatin1String(" at ") + formatClock(time); }
+
+}  // namespace quorvel

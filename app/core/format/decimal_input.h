@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace quorvel {
+
+// Readers of numbers typed by staff. They never throw: input that does not read gives none.
+// White space around the text is ignored and "," is read as the decimal point ("1,5" is 1.5), so
+// a grouped "1,234.50" does not read. Only plain decimals with an optional sign and exponent are
+// accepted; the result must be finite.
+std::optional<double> parseDecimalInput(const QString& text);
+// A price: as parseDecimalInput, refusing amounts below 0.
+std::optional<double> parsePriceInput(const QString& text);
+// A price change: a blank text is 0; negative changes are allowed.
+std::optional<double> parsePriceChangeInput(const QString& text);
+
+// The business settings form's bag fee and tax rate: none when the text reads, else the text to
+// show under the field. A blank field means no charge; the tax rate may carry "%" signs.
+std::optional<QString> bagFeeProblem(const QString& text);
+std::optional<QString> taxRateProblem(const QString& text);
+
+// Both fields read together: (bag fee per bag, tax percent), unrounded. The tax rate is checked
+// first; the first field that does not read throws FriendlyMessageException with its problem text.
+std::pair<double, double> readChargeFields(const QString& bagFeeText, const QString& taxRateText);
+
+}  // namespace quorvel

@@ -1,0 +1,162 @@
+#include "core/ledger/canonical_json.h"
+
+#include "core/errors/exceptions.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra;
+    std::uint32_t codePoint;
+    if (c < 0x80) { ++i; continue; }
+    if ((c & 0xE0) == 0xC0) { extra = 1; codePoint = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; codePoint = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; codePoint = c & 0x07; }
+    else return false;
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+void writeString(std::string_view text, std::string& out) {
+  if (!isValidUtf8(text)) throw ArgumentError("JSON text is not valid UTF-8");
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[7];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+// Map keys compare by UTF-16 code units; for keys outside the basic plane this differs from
+// plain byte order, so compare the UTF-16 forms.
+bool utf16Less(const std::string& a, const std::string& b) {
+  const QString left = QString::fromUtf8(a.data(), qsizetype(a.size()));
+  const QString right = QString::fromUtf8(b.data(), qsizetype(b.size()));
+  return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
+                                      right.utf16() + right.size());
+}
+
+void writeValue(const nlohmann::ordered_json& value, std::string& out) {
+  using Type = nlohmann::ordered_json::value_t;
+  switch (value.type()) {
+    case Type::null: out += "null"; return;
+    case Type::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Type::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+    case Type::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+    case Type::number_float: out += canonicalReal(value.get<double>()); return;
+    case Type::string: writeString(value.get_ref<const std::string&>(), out); return;
+    case Type::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out += ',';
+        first = false;
+        writeValue(element, out);
+      }
+      out += ']';
+      return;
+    }
+    case Type::object: {
+      std::vector<std::pair<const std::string*, const nlohmann::ordered_json*>> entries;
+      entries.reserve(value.size());
+      for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
+      std::sort(entries.begin(), entries.end(),
+                [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+      out += '{';
+      bool first = true;
+      for (const auto& [key, element] : entries) {
+        if (!first) out += ',';
+        first = false;
+        writeString(*key, out);
+        out += ':';
+        writeValue(*element, out);
+      }
+      out += '}';
+      return;
+    }
+    case Type::binary:
+    case Type::discarded:
+      break;
+  }
+  throw ArgumentError("JSON cannot hold this value");
+}
+
+}  // namespace
+
+std::string canonicalReal(double value) {
+  if (!std::isfinite(value)) throw ArgumentError("JSON cannot hold a real that is not finite");
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+  // Shortest round-trip digits and exponent, then laid out the way script engines print numbers.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  const std::string_view scientific(buffer, std::size_t(result.ptr - buffer));
+  const std::size_t ePos = scientific.find('e');
+  std::string digits;
+  for (const char c : scientific.substr(0, ePos))
+    if (c != '.') digits += c;
+  const int exponent = std::stoi(std::string(scientific.substr(ePos + 1)));
+  const int k = int(digits.size());
+  const int n = exponent + 1;  // the decimal point sits after n digits
+
+  std::string out = value < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits + std::string(std::size_t(n - k), '0') + ".0";
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, std::size_t(n)) + "." + digits.substr(std::size_t(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(std::size_t(-n), '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    out += n - 1 >= 0 ? "e+" : "e-";
+    out += std::to_string(std::abs(n - 1));
+  }
+  return out;
+}
+
+std::string canonicalJson(const nlohmann::ordered_json& value) {
+  std::string out;
+  writeValue(value, out);
+  return out;
+}
+
+}  // namespace quorvel

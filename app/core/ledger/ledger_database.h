@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/errors/exceptions.h"
+#include "core/ledger/ledger_changes.h"
+#include "core/ledger/ledger_row.h"
+#include "core/ledger/ledger_transaction.h"
+#include "core/platform/sqlite_database.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QObject;
+
+namespace quorvel {
+
+// Who starts a file that replaces an unreadable, held one; named in its identity and genesis event.
+struct LedgerReplacement {
+  std::string heldFileName;
+  std::string actorName;
+  std::string actorUid;
+};
+
+// One open read-write connection to one sales file (the real and the training file of a
+// restaurant are two). Everything runs synchronously on the UI thread.
+//
+// For the sales repository, every write follows one pattern:
+//
+//   const auto order = db.transaction([&] {
+//     // 1. re-read what the write depends on, inside the transaction (db.select / db.prepare);
+//     //    refuse here with the operation's own text when the state moved meanwhile;
+//     // 2. append the fiscal event and keep its seq:
+//     const std::int64_t seq = db.appendEvent(uid, fiscal_event_kind::kOrderSubmitted, body, orderId);
+//     // 3. write the rows that name the event (submit_seq = seq, ...):
+//     db.prepare("INSERT INTO orders (...) VALUES (...)").bindAll(...).run();
+//     return stored;
+//   });
+//
+// The file's rules (triggers) refuse any write that breaks them with SQLite's constraint error;
+// it propagates, the whole transaction rolls back and nothing of it remains. After the commit the
+// change notices go out: a table name for every changed row (delivered through the event loop,
+// so a listener never runs inside SQLite), then "event:<kind>" for each appended event, in order.
+class LedgerDatabase {
+ public:
+  // Checks an existing file read-only first (refusals: DamagedLedgerFileException,
+  // LedgerMismatchException, the format exceptions), opens it read-write (creating it when
+  // missing), applies the schema, writes identity and genesis event into a new file or probes
+  // that an existing one can be written, then switches to the write-ahead journal. Every sales
+  // file runs with synchronous=FULL, so a committed sale survives a power cut. Any failure closes
+  // the connection before the error leaves. Throws StateError for a business id that cannot name
+  // a sales folder.
+  static std::unique_ptr<LedgerDatabase> open(const QString& path, const std::string& appVersion,
+                                              const std::string& businessId, const std::string& registerId,
+                                              bool training,
+                                              const std::optional<LedgerReplacement>& replaces = std::nullopt);
+
+  ~LedgerDatabase();
+  LedgerDatabase(const LedgerDatabase&) = delete;
+  LedgerDatabase& operator=(const LedgerDatabase&) = delete;
+
+  // One immediate transaction around `body`; gives the body's result. The body must not wait.
+  // Transactions do not nest: calling this inside another fails, and the outer one rolls back.
+  template <typename Body>
+  auto transaction(Body&& body) -> std::invoke_result_t<Body&> {
+    requireOpen();
+    if (pendingKinds_) throw StateError("transaction() cannot run inside another transaction");
+    pendingKinds_.emplace();
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+        runLedgerTransaction(*connection_, body);
+        afterCommit();
+      } else {
+        auto result = runLedgerTransaction(*connection_, body);
+        afterCommit();
+        return result;
+      }
+    } catch (...) {
+      pendingKinds_.reset();
+      throw;
+    }
+  }
+
+  // Appends the next fiscal event, chained to the one before it; only inside transaction().
+  // The payload is stored as canonical JSON. Gives the new seq, for the rows that must name it.
+  std::int64_t appendEvent(const std::optional<std::string>& actorUid, std::string_view kind,
+                           const nlohmann::ordered_json& payload, std::string_view refId);
+
+  // A plain read with positional ("?") or numbered ("?1") parameters; no transaction.
+  std::vector<LedgerRow> select(std::string_view sql, const std::vector<LedgerValue>& parameters = {});
+  // A statement to bind and run (inside transaction() for writes).
+  SqliteStatement prepare(std::string_view sql);
+
+  std::int64_t lastSeq();
+  std::string headHash();  // 64 "0" when the file holds no event
+  std::int64_t eventCount();
+  std::string genesisHash();  // throws StateError unless exactly one genesis row exists
+  std::optional<std::string> replacesFile();
+
+  // Change notices: table names as rows change, "event:<kind>" after each commit.
+  LedgerChangeSubscription listenChanges(LedgerChanges::Listener onNotice, LedgerChanges::EndListener onEnd = {});
+
+  // Closes everything; listeners see the end. A second call does nothing; nothing else may follow.
+  void dispose();
+  bool isDisposed() const { return disposed_; }
+
+  const std::string& registerId() const { return registerId_; }
+  SqliteDatabase& connection();
+
+ private:
+  LedgerDatabase(std::unique_ptr<SqliteDatabase> connection, std::string registerId);
+  void requireOpen() const;
+  void afterCommit();
+  void setHookActive(bool active);
+  void flushTableNotices();
+  SqliteStatement& cached(std::string_view sql);
+  void writeIdentity(const std::string& appVersion, const std::string& businessId, bool training,
+                     const std::optional<LedgerReplacement>& replaces);
+  void probeWritable();
+
+  std::unique_ptr<SqliteDatabase> connection_;
+  std::string registerId_;
+  std::optional<std::vector<std::string>> pendingKinds_;  // present only while transaction() runs
+  std::map<std::string, SqliteStatement, std::less<>> statements_;
+  std::unique_ptr<QObject> noticeContext_;  // queued table notices die with it
+  std::vector<std::string> pendingTableNotices_;
+  std::unique_ptr<LedgerChanges> changes_;
+  bool disposed_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,140 @@
+#include "core/ledger/ledger_file.h"
+
+#include "core/ledger/fiscal_event_kinds.h"
+#include "core/ledger/ledger_exceptions.h"
+#include "core/ledger/ledger_ids.h"
+#include "core/ledger/ledger_schema.h"
+#include "core/platform/sqlite_database.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <map>
+#include <set>
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kLedgerTables[] = {"ledger_meta", "fiscal_events", "shifts",           "orders",
+                                         "sessions",    "bills",         "table_reservations"};
+
+bool isDamageCode(const SqliteException& error) {
+  return error.primaryCode() == 11 /* SQLITE_CORRUPT */ || error.primaryCode() == 26 /* SQLITE_NOTADB */;
+}
+
+SqliteDatabase openReadOnly(const QString& path) {
+  return SqliteDatabase::open(path, SqliteOpenMode::ReadOnly, std::chrono::milliseconds(0));
+}
+
+// Runs `read` over a read-only connection to the file, turning SQLite's "corrupt" and "not a
+// database" into the damaged-file refusal wherever they surface.
+template <typename Read>
+auto withReadOnlyFile(const QString& path, Read&& read) {
+  try {
+    SqliteDatabase connection = openReadOnly(path);
+    return read(connection);  // the connection closes as it leaves scope, also on a throw
+  } catch (const SqliteException& error) {
+    if (isDamageCode(error)) throw DamagedLedgerFileException("The sales file is damaged.", error);
+    throw;
+  }
+}
+
+// The format check: false for an empty file (nothing in it yet), true for a sales file of this
+// format with all its tables; otherwise throws the refusal.
+bool checkFormat(SqliteDatabase& connection) {
+  const std::int32_t applicationId = ledgerApplicationIdOf(connection);
+  const std::int32_t userVersion = connection.userVersion();
+  std::set<std::string> tables;
+  auto list = connection.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (list.step()) tables.insert(list.columnText(0));
+
+  if (applicationId == 0 && userVersion == 0) {
+    if (tables.empty()) return false;
+    throw DamagedLedgerFileException("This file is not an Quorvel sales file.");
+  }
+  if (const auto refusal = ledgerFileRefusal(applicationId, userVersion)) std::rethrow_exception(refusal);
+  std::string missing;
+  for (const char* table : kLedgerTables) {
+    if (tables.count(table)) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += table;
+  }
+  if (!missing.empty()) throw DamagedLedgerFileException("The sales file is missing its " + missing + " records.");
+  return true;
+}
+
+void checkOpenDay(SqliteDatabase& connection) {
+  auto latest =
+      connection.prepare("SELECT ref_id FROM fiscal_events WHERE seq = (SELECT MAX(seq) FROM fiscal_events WHERE kind = ?)");
+  for (const auto kind : {fiscal_event_kind::kDayCashedIn, fiscal_event_kind::kDayCashedOut}) {
+    latest.reset();
+    latest.bindText(1, kind);
+    if (!latest.step()) continue;
+    if (latest.columnType(0) != SqliteType::Text || !isDayId(latest.columnText(0)))
+      throw DamagedLedgerFileException("The sales file cannot say which day is open.");
+  }
+}
+
+bool holdsEvents(SqliteDatabase& connection) {
+  auto any = connection.prepare("SELECT 1 FROM fiscal_events LIMIT 1");
+  return any.step();
+}
+
+}  // namespace
+
+std::optional<SealedLedgerIdentity> sealedLedgerIdentity(SqliteDatabase& connection) {
+  if (!holdsEvents(connection)) return std::nullopt;
+  std::map<std::string, std::string> meta;
+  auto read = connection.prepare("SELECT key, value FROM ledger_meta");
+  while (read.step())
+    if (!read.isNull(0)) meta[read.columnText(0)] = read.columnText(1);
+  const auto businessId = meta.find("businessId");
+  if (businessId == meta.end())
+    throw DamagedLedgerFileException("The sales file does not say which restaurant it belongs to.");
+  const auto mode = meta.find("mode");
+  return SealedLedgerIdentity{businessId->second, mode != meta.end() && mode->second == "training"};
+}
+
+std::exception_ptr ledgerOwnershipProblem(const SealedLedgerIdentity& identity, const std::string& businessId,
+                                          bool training) {
+  if (identity.businessId != businessId)
+    return std::make_exception_ptr(LedgerMismatchException("These sales records belong to a different restaurant."));
+  if (identity.training && !training)
+    return std::make_exception_ptr(
+        LedgerMismatchException("Training sales were found in place of the real sales records."));
+  if (!identity.training && training)
+    return std::make_exception_ptr(LedgerMismatchException("Real sales were found in place of the training sales."));
+  return nullptr;
+}
+
+void checkLedgerFileAt(const QString& path, const std::string& businessId, bool training) {
+  if (!QFileInfo::exists(path)) return;
+  withReadOnlyFile(path, [&](SqliteDatabase& connection) {
+    if (!checkFormat(connection)) return;
+    const auto identity = sealedLedgerIdentity(connection);
+    if (!identity) return;
+    if (const auto problem = ledgerOwnershipProblem(*identity, businessId, training)) std::rethrow_exception(problem);
+    checkOpenDay(connection);
+  });
+}
+
+QStringList ledgerFileSet(const QString& path) {
+  QStringList existing;
+  for (const QString& candidate : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+    if (QFileInfo::exists(candidate)) existing << candidate;
+  return existing;
+}
+
+bool ledgerFileHoldsCashIn(const QString& path, const std::string& businessId) {
+  if (!QFileInfo::exists(path)) return false;
+  return withReadOnlyFile(path, [&](SqliteDatabase& connection) {
+    if (!checkFormat(connection)) return false;
+    const auto identity = sealedLedgerIdentity(connection);
+    if (!identity || identity->businessId != businessId || identity->training) return false;
+    auto cashIn = connection.prepare("SELECT 1 FROM fiscal_events WHERE kind = ? LIMIT 1");
+    cashIn.bindText(1, fiscal_event_kind::kDayCashedIn);
+    return cashIn.step();
+  });
+}
+
+}  // namespace quorvel

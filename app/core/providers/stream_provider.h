@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/provider_family.h"
+#include "core/providers/stream.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quorvel {
+
+namespace provider_detail {
+
+template <class T>
+class StreamElement final : public StateElement<AsyncValue<T>> {
+ public:
+  using Builder = std::function<Stream<T>(Ref&)>;
+  StreamElement(ProviderContainer& container, ProviderKey key, std::string name, bool autoDispose, Builder build,
+                std::optional<AsyncValue<T>> fixed)
+      : StateElement<AsyncValue<T>>(container, std::move(key), std::move(name), autoDispose),
+        build_(std::move(build)),
+        fixed_(std::move(fixed)) {}
+
+ protected:
+  void buildState(bool refresh) override {
+    if (fixed_) {
+      this->setBuilt(*fixed_);
+      return;
+    }
+    const auto& previous = this->currentState();
+    this->setBuilt(previous ? AsyncValue<T>::loading().copyWithPrevious(*previous, refresh) : AsyncValue<T>::loading());
+    try {
+      Ref ref(this->refState());
+      Stream<T> stream = build_(ref);
+      std::weak_ptr<ElementBase> weak = this->weak_from_this();
+      const auto generation = this->generation();
+      const std::string stack = this->stackText();
+      auto current = [weak, generation]() -> std::shared_ptr<StreamElement> {
+        auto element = std::static_pointer_cast<StreamElement>(weak.lock());
+        if (!element || element->isDisposed() || element->generation() != generation) return nullptr;
+        return element;
+      };
+      subscription_ = stream.listen(
+          [current](const T& value) {
+            if (auto element = current()) element->commit(AsyncValue<T>::data(value));
+          },
+          [current](const CaughtError& error) {
+            // An error after data keeps the last value, so readers go on seeing it.
+            if (auto element = current()) {
+              element->commit(AsyncValue<T>::error(error).copyWithPrevious(*element->currentState()));
+            }
+          });
+    } catch (...) {
+      this->commit(AsyncValue<T>::error(CaughtError::currentUnwrapped(this->stackText())).copyWithPrevious(*this->currentState()));
+    }
+  }
+  void stopCurrentBuild() override { subscription_.cancel(); }
+
+ private:
+  Builder build_;
+  std::optional<AsyncValue<T>> fixed_;
+  StreamSubscription<T> subscription_;
+};
+
+}  // namespace provider_detail
+
+// A provider that listens to a stream while it lives. Its state is an AsyncValue<T>: loading
+// until the first event, then data for each value; an error keeps the last value and the stream
+// goes on; a stream that ends keeps the last state (one that ends at once stays loading).
+template <class T>
+class StreamProvider {
+ public:
+  using ValueType = T;
+  using State = AsyncValue<T>;
+  using Element = provider_detail::StreamElement<T>;
+  using Builder = std::function<Stream<T>(Ref&)>;
+  template <class A>
+  using FamilyBuilder = std::function<Stream<T>(Ref&, const A&)>;
+
+  StreamProvider(std::string name, Builder build, ProviderOptions options = {})
+      : StreamProvider({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
+  // Used by families.
+  StreamProvider(provider_detail::ProviderKey key, std::string name, Builder build, ProviderOptions options)
+      : key_(std::move(key)), name_(std::move(name)), build_(std::move(build)), options_(options) {}
+
+  // Fixes the state (data, error or loading) without listening to anything.
+  ProviderOverride overrideWithValue(AsyncValue<T> value) const {
+    ProviderOverride result;
+    result.key = key_;
+    result.fixedState = true;
+    result.payload = [value = std::move(value)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
+      return std::make_shared<const AsyncValue<T>>(value);
+    };
+    return result;
+  }
+  ProviderOverride overrideWith(Builder build) const {
+    ProviderOverride result;
+    result.key = key_;
+    result.payload = [build = std::move(build)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
+      return std::make_shared<const Builder>(build);
+    };
+    return result;
+  }
+
+  const provider_detail::ProviderKey& key() const { return key_; }
+  const std::string& name() const { return name_; }
+
+  // Internal, for the container.
+  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
+                                                              const ProviderOverride* override) const {
+    Builder build = build_;
+    std::optional<AsyncValue<T>> fixed;
+    if (override && override->fixedState) {
+      fixed = *std::static_pointer_cast<const AsyncValue<T>>(override->payload(key_.arg.get()));
+    } else if (override) {
+      build = *std::static_pointer_cast<const Builder>(override->payload(key_.arg.get()));
+    }
+    return std::make_shared<Element>(container, key_, name_, options_.autoDispose, std::move(build), std::move(fixed));
+  }
+  State readFrom(Element& element) const { return element.readState(); }
+  template <class A>
+  static Builder bindArg(const FamilyBuilder<A>& build, const A& arg) {
+    return [build, arg](Ref& ref) { return build(ref, arg); };
+  }
+
+ private:
+  provider_detail::ProviderKey key_;
+  std::string name_;
+  Builder build_;
+  ProviderOptions options_;
+};
+
+}  // namespace quorvel

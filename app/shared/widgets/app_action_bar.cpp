@@ -1,0 +1,141 @@
+#include "shared/widgets/app_action_bar.h"
+
+#include "core/errors/exceptions.h"
+#include "shared/widgets/app_field.h"
+#include "shared/widgets/confirmation_dialog.h"
+
+#include <QDebug>
+
+namespace quorvel {
+
+QList<QObject*> AppActionBarModel::actions() const {
+  QList<QObject*> list;
+  for (const auto& action : actions_)
+    if (action) list.append(action.data());
+  return list;
+}
+
+void AppActionBarModel::setActions(const QList<QObject*>& actions) {
+  for (const auto& old : std::as_const(actions_))
+    if (old) disconnect(old, nullptr, this, nullptr);
+  actions_.clear();
+  for (QObject* object : actions) {
+    if (auto* action = qobject_cast<AppAction*>(object)) {
+      actions_.append(action);
+      connect(action, &AppAction::changed, this, &AppActionBarModel::relayout);
+      connect(action, &QObject::destroyed, this, &AppActionBarModel::relayout);
+    }
+  }
+  relayout();
+}
+
+void AppActionBarModel::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  Q_EMIT lockChanged();
+}
+
+void AppActionBarModel::setSize(Size size) {
+  if (size_ == size) return;
+  size_ = size;
+  relayout();
+}
+
+void AppActionBarModel::setRiskLocked(bool locked) {
+  if (riskLocked_ == locked) return;
+  riskLocked_ = locked;
+  Q_EMIT lockChanged();
+}
+
+void AppActionBarModel::relayout() {
+  QList<AppAction*> live;
+  for (const auto& action : std::as_const(actions_))
+    if (action) live.append(action.data());
+  std::vector<ActionSlot> slots;
+  for (AppAction* action : live) slots.push_back({action->layoutKind(), action->secondary()});
+
+  start_.clear();
+  end_.clear();
+  columnMain_ = nullptr;
+  std::vector<int> rowIndices;
+  if (size_ == Finishing) {
+    FinishingColumn column;
+    try {
+      column = finishingColumn(slots);
+    } catch (const ArgumentError& error) {
+      qWarning() << "AppActionBar:" << error.what();  // a programming error; lay out as a row
+    }
+    if (column.main >= 0) {
+      columnMain_ = live[column.main];
+      std::vector<ActionSlot> others;
+      for (int i : column.others) others.push_back(slots[i]);
+      const ActionGroups groups = arrangeActions(others);
+      for (int i : groups.start) start_.append(live[column.others[i]]);
+      for (int i : groups.end) end_.append(live[column.others[i]]);
+      Q_EMIT actionsChanged();
+      return;
+    }
+  }
+  if (size_ == Icons) {
+    for (AppAction* action : live) end_.append(action);  // the icon row keeps list order
+  } else {
+    const ActionGroups groups = arrangeActions(slots);
+    for (int i : groups.start) start_.append(live[i]);
+    for (int i : groups.end) end_.append(live[i]);
+  }
+  Q_EMIT actionsChanged();
+}
+
+int AppActionBarModel::labelSize(Size size) const {
+  return actionBarMetrics(ActionBarSize(size)).labelSize.value_or(0);
+}
+
+bool AppActionBarModel::isEnabled(QObject* object) const {
+  auto* action = qobject_cast<AppAction*>(object);
+  return action && action->hasHandler() && !locked();
+}
+
+bool AppActionBarModel::showsSpinnerOnly(QObject* object) const {
+  auto* action = qobject_cast<AppAction*>(object);
+  return action && busy_ && (action->kind() == AppAction::Main || action->kind() == AppAction::RiskCheck);
+}
+
+void AppActionBarModel::press(QObject* object, QQuickItem* barItem) {
+  auto* action = qobject_cast<AppAction*>(object);
+  if (!isEnabled(action)) return;
+  if (action->kind() == AppAction::Risky) {
+    runRisky(action, barItem);
+    return;
+  }
+  if (action->submitsForm()) {
+    if (AppForm* form = AppForm::maybeOf(barItem); form && !form->attempt()) return;
+  }
+  action->press();
+}
+
+QCoro::Task<void> AppActionBarModel::runRisky(QPointer<AppAction> action, QPointer<QQuickItem> barItem) {
+  if (riskLocked_ || !action) co_return;
+  QPointer<AppActionBarModel> self(this);
+  setRiskLocked(true);
+  std::exception_ptr failure;
+  try {
+    const RiskQuestion question = action->risk() ? action->risk()->question() : RiskQuestion{};
+    if (action->reason()) {
+      co_await askRiskWithReason(barItem, question, action->reason()->prompt(),
+                                 ReasonFlow{action->precheck(), action->reasonWork(), [action](QString reason) {
+                                              if (action) action->runThenOnScreen(reason);
+                                            }});
+    } else {
+      co_await askRisk(barItem, question,
+                       RiskFlow{action->precheck(), std::nullopt, action->riskWork(), [action] {
+                                  if (action) action->runThenOnScreen(std::nullopt);
+                                }});
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) self->setRiskLocked(false);
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "shared/widgets/action_bar_layout.h"
+#include "shared/widgets/app_action.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace quorvel {
+
+// The decisions behind AppActionBar.qml: which actions go where, how big the buttons are, when
+// they are locked, and what a press does (the form check, the risky flow and its lock).
+class AppActionBarModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QList<QObject*> actions READ actions WRITE setActions NOTIFY actionsChanged)
+  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY lockChanged)
+  Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged)
+  Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
+  Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY lockChanged)
+  Q_PROPERTY(QList<QObject*> startActions READ startActions NOTIFY actionsChanged)
+  Q_PROPERTY(QList<QObject*> endActions READ endActions NOTIFY actionsChanged)
+  Q_PROPERTY(bool column READ column NOTIFY actionsChanged)
+  Q_PROPERTY(QObject* columnMain READ columnMain NOTIFY actionsChanged)
+  Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged)
+
+ public:
+  enum Size { Regular, Compact, Finishing, Icons };
+  Q_ENUM(Size)
+
+  explicit AppActionBarModel(QObject* parent = nullptr) : QObject(parent) {}
+
+  QList<QObject*> actions() const;
+  void setActions(const QList<QObject*>& actions);
+  bool busy() const { return busy_; }
+  void setBusy(bool busy);
+  Size size() const { return size_; }
+  void setSize(Size size);
+  bool riskLocked() const { return riskLocked_; }
+  bool locked() const { return busy_ || riskLocked_; }
+
+  QList<QObject*> startActions() const { return start_; }
+  QList<QObject*> endActions() const { return end_; }
+  // A finishing bar with one main action: the others in a regular row above, the main below.
+  bool column() const { return columnMain_ != nullptr; }
+  QObject* columnMain() const { return columnMain_; }
+  Size rowSize() const { return size_ == Finishing ? Regular : size_; }
+
+  // Button metrics of a size, for the QML buttons.
+  Q_INVOKABLE int minHeight(Size size) const { return actionBarMetrics(ActionBarSize(size)).minHeight; }
+  Q_INVOKABLE int labelSize(Size size) const;  // 0: the theme's own
+  Q_INVOKABLE bool boldLabel(Size size) const { return actionBarMetrics(ActionBarSize(size)).boldLabel; }
+  Q_INVOKABLE int iconSize(Size size) const { return actionBarMetrics(ActionBarSize(size)).iconSize; }
+  Q_INVOKABLE int horizontalPadding(Size size) const { return actionBarMetrics(ActionBarSize(size)).horizontalPadding; }
+  Q_INVOKABLE int spacing(Size size) const { return actionBarMetrics(ActionBarSize(size)).spacing; }
+
+  Q_INVOKABLE bool isEnabled(QObject* action) const;
+  // The label turns into a spinner: a busy bar's main and riskCheck buttons.
+  Q_INVOKABLE bool showsSpinnerOnly(QObject* action) const;
+  // A press from the button of `action` inside `barItem` (for the form and the dialogs).
+  Q_INVOKABLE void press(QObject* action, QQuickItem* barItem);
+
+  // The risky flow; public so tests can await it. Does nothing while one is running.
+  QCoro::Task<void> runRisky(QPointer<AppAction> action, QPointer<QQuickItem> barItem);
+
+ Q_SIGNALS:
+  void actionsChanged();
+  void lockChanged();
+
+ private:
+  void relayout();
+  void setRiskLocked(bool locked);
+
+  QList<QPointer<AppAction>> actions_;
+  QList<QObject*> start_, end_;
+  QObject* columnMain_ = nullptr;
+  bool busy_ = false;
+  bool riskLocked_ = false;
+  Size size_ = Regular;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,213 @@
+#include "shared/widgets/app_notify.h"
+
+#include "core/theme/palette.h"
+#include "shared/widgets/action_errors.h"
+
+#include <QHash>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+// The one slot that makes toasts one-at-a-time across the whole app.
+struct ToastSlot {
+  QPointer<ToastOverlay> overlay;
+  std::uint64_t id = 0;
+};
+
+ToastSlot& currentEntry() {
+  static ToastSlot slot;
+  return slot;
+}
+
+std::uint64_t nextToastId() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+QHash<QQuickWindow*, QPointer<ToastOverlay>>& overlaysByWindow() {
+  static QHash<QQuickWindow*, QPointer<ToastOverlay>> overlays;
+  return overlays;
+}
+
+QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work, QString failureText,
+                          std::optional<QString> success, bool reported) {
+  std::exception_ptr failure;
+  try {
+    co_await work();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) {
+    if (success) ToastOverlay::showOn(overlay, *success, NotifyKind::Success);
+    co_return true;
+  }
+  if (!reported) kit::reportShownFailure(failure, QStringLiteral("action failed: ") + failureText);
+  ToastOverlay::showOn(overlay, kit::failureText(failure, failureText), NotifyKind::Error);
+  co_return false;
+}
+
+}  // namespace
+
+QColor toastFill(NotifyKind::Value kind) {
+  switch (kind) {
+    case NotifyKind::Error: return QColor::fromRgba(palette::destructive);
+    case NotifyKind::Info: return QColor::fromRgba(palette::teal);
+    case NotifyKind::Success:
+    case NotifyKind::Undo: return QColor::fromRgba(palette::success);
+  }
+  return QColor::fromRgba(palette::teal);
+}
+
+QString toastIcon(NotifyKind::Value kind) {
+  switch (kind) {
+    case NotifyKind::Error: return QStringLiteral("error");
+    case NotifyKind::Info: return QStringLiteral("info");
+    case NotifyKind::Success:
+    case NotifyKind::Undo: return QStringLiteral("check");
+  }
+  return QStringLiteral("info");
+}
+
+Toast::Toast(std::uint64_t id, QString text, NotifyKind::Value kind, QString actionLabel,
+             std::function<void()> onAction, std::chrono::milliseconds duration, std::function<void()> onDismiss)
+    : id_(id),
+      text_(std::move(text)),
+      kind_(kind),
+      actionLabel_(std::move(actionLabel)),
+      onAction_(std::move(onAction)),
+      duration_(duration),
+      onDismiss_(std::move(onDismiss)) {}
+
+Toast::~Toast() { dispose(); }
+
+void Toast::start(std::function<void()> changed) {
+  changed_ = std::move(changed);
+  enteredAtMillis_ = Clock::current().monotonicMillis();
+  hideTimer_ = Clock::current().startTimer(duration_, [this] { hide(); });
+}
+
+void Toast::hide() {
+  if (disposed_ || leaving_) return;
+  if (hideTimer_) hideTimer_->cancel();
+  leaving_ = true;
+  if (changed_) changed_();
+  // The exit runs the entry backwards from where it is, so a toast tapped while still sliding
+  // in leaves sooner. Dismissal always goes through a timer: it never runs inside a press.
+  const auto entered = Clock::current().monotonicMillis() - enteredAtMillis_;
+  const auto reverse = std::chrono::milliseconds(std::clamp<std::int64_t>(entered, 0, kToastAnimation.count()));
+  exitTimer_ = Clock::current().startTimer(reverse, [this] {
+    if (onDismiss_) onDismiss_();
+  });
+}
+
+void Toast::pressAction() {
+  if (disposed_ || actionUsed_ || !hasAction()) return;
+  actionUsed_ = true;
+  onAction_();
+  hide();
+}
+
+void Toast::dispose() {
+  disposed_ = true;
+  if (hideTimer_) hideTimer_->cancel();
+  if (exitTimer_) exitTimer_->cancel();
+}
+
+ToastOverlay::ToastOverlay(QQuickItem* parent) : QQuickItem(parent) {}
+
+ToastOverlay::~ToastOverlay() {
+  if (registeredWindow_) overlaysByWindow().remove(registeredWindow_);
+  if (current_) current_->dispose();
+}
+
+void ToastOverlay::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    auto& overlays = overlaysByWindow();
+    if (registeredWindow_ && overlays.value(registeredWindow_) == this) overlays.remove(registeredWindow_);
+    registeredWindow_ = value.window;
+    // The first overlay of a window is its root; a nested one never takes its place.
+    if (value.window && !overlays.value(value.window)) overlays.insert(value.window, this);
+  }
+  QQuickItem::itemChange(change, value);
+}
+
+ToastOverlay* ToastOverlay::of(const QQuickItem* item) {
+  if (!item) return nullptr;
+  if (!item->window()) return nullptr;
+  return overlaysByWindow().value(item->window());
+}
+
+void ToastOverlay::showOn(ToastOverlay* overlay, const QString& text, NotifyKind::Value kind,
+                          std::chrono::milliseconds duration, const QString& actionLabel,
+                          std::function<void()> onAction) {
+  if (!overlay) return;
+  ToastSlot& slot = currentEntry();
+  if (slot.overlay) slot.overlay->removeIf(slot.id);  // at once, no exit animation
+  slot = ToastSlot{};
+
+  const std::uint64_t id = nextToastId();
+  QPointer<ToastOverlay> home(overlay);
+  auto dismiss = [home, id] {
+    // A late dismissal of a replaced toast never clears its successor's slot.
+    ToastSlot& current = currentEntry();
+    if (current.overlay == home && current.id == id) current = ToastSlot{};
+    if (home) home->removeIf(id);
+  };
+  slot = ToastSlot{home, id};
+  overlay->insert(std::make_unique<Toast>(id, text, kind, actionLabel, std::move(onAction), duration, dismiss));
+}
+
+void ToastOverlay::insert(std::unique_ptr<Toast> toast) {
+  retired_ = std::move(current_);
+  current_ = std::move(toast);
+  ++serial_;
+  current_->start([this] { Q_EMIT toastChanged(); });
+  Q_EMIT toastChanged();
+}
+
+void ToastOverlay::removeIf(std::uint64_t id) {
+  if (!current_ || current_->id() != id) return;
+  current_->dispose();
+  retired_ = std::move(current_);
+  Q_EMIT toastChanged();
+}
+
+void ToastOverlay::tap() {
+  if (current_) current_->hide();
+}
+
+void ToastOverlay::pressAction() {
+  if (current_) current_->pressAction();
+}
+
+void showAppError(const QQuickItem* context, const QString& text) {
+  ToastOverlay::showOn(ToastOverlay::of(context), text, NotifyKind::Error);
+}
+
+void showAppSuccess(const QQuickItem* context, const QString& text) {
+  ToastOverlay::showOn(ToastOverlay::of(context), text, NotifyKind::Success);
+}
+
+void showAppInfo(const QQuickItem* context, const QString& text) {
+  ToastOverlay::showOn(ToastOverlay::of(context), text, NotifyKind::Info);
+}
+
+void showAppUndo(const QQuickItem* context, const QString& text, std::function<void()> onUndo) {
+  ToastOverlay::showOn(ToastOverlay::of(context), text, NotifyKind::Undo, kUndoToastDuration, QStringLiteral("Undo"),
+                       std::move(onUndo));
+}
+
+QCoro::Task<bool> AppNotifier::run(Work work, QString failureText, std::optional<QString> success,
+                                   bool reported) const {
+  return runStep(overlay_, std::move(work), std::move(failureText), std::move(success), reported);
+}
+
+QCoro::Task<bool> runAndReport(const QQuickItem* context, AppNotifier::Work work, QString failureText,
+                               std::optional<QString> success) {
+  return AppNotifier::forItem(context).run(std::move(work), std::move(failureText), std::move(success));
+}
+
+}  // namespace quorvel

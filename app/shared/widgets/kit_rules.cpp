@@ -1,0 +1,63 @@
+#include "shared/widgets/kit_rules.h"
+
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_stepper.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/card_grid.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/support_contact.h"
+#include "shared/widgets/text_prompt_dialog.h"
+
+namespace quorvel {
+namespace {
+
+std::optional<int> wholeOrNone(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  bool ok = false;
+  const int number = value.toInt(&ok);
+  return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// Both grids of the app: cards at least 210 wide, 4, 2 or 1 columns, 16 apart.
+constexpr double kMinCardWidth = 210;
+constexpr double kCardGap = 16;
+
+}  // namespace
+
+QString KitRules::supportEmail() { return QString::fromLatin1(kSupportEmail); }
+
+bool KitRules::dialogFullScreen(double windowWidth, double frameWidth) const {
+  return dialogFullScreenOn(windowWidth, frameWidth);
+}
+
+QString KitRules::reasonError(const QString& text) const { return quorvel::reasonError(text); }
+
+QString KitRules::promptError(const QString& text, const QString& emptyText) const {
+  return quorvel::promptError(text, emptyText);
+}
+
+int KitRules::cardColumns(double width, int cardCount) const {
+  return cardGridColumns(width, kMinCardWidth, {4, 2, 1}, kCardGap, cardCount);
+}
+
+bool KitRules::stepperCanDecrease(const QVariant& value, int minimum) const {
+  return StepperRules{wholeOrNone(value), minimum, std::nullopt}.canDecrease();
+}
+
+bool KitRules::stepperCanIncrease(const QVariant& value, const QVariant& maximum) const {
+  return StepperRules{wholeOrNone(value), 0, wholeOrNone(maximum)}.canIncrease();
+}
+
+int KitRules::stepperIncreased(const QVariant& value, int minimum) const {
+  return StepperRules{wholeOrNone(value), minimum, std::nullopt}.increased();
+}
+
+int KitRules::bagCountAfterTap(int current, int tapped) const { return quorvel::bagCountAfterTap(current, tapped); }
+
+QString KitRules::asyncText(int state, const QString& value, const QString& what) const {
+  return quorvel::asyncText(state, value, what);
+}
+
+void KitRules::openSupportMail() const { quorvel::openSupportMail(); }
+
+}  // namespace quorvel

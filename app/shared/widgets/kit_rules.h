@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+// The kit's small decisions as QML calls them; each rule lives in its own C++ file and is
+// tested there. Optional whole numbers come as undefined or null when absent.
+class KitRules : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+
+ public:
+  explicit KitRules(QObject* parent = nullptr) : QObject(parent) {}
+
+  static QString supportEmail();
+
+  Q_INVOKABLE bool dialogFullScreen(double windowWidth, double frameWidth) const;
+  // A form dialog's note says why nothing can be submitted: only without a submit, not busy.
+  Q_INVOKABLE bool formNoteShown(bool hasSubmit, bool busy) const { return !hasSubmit && !busy; }
+  Q_INVOKABLE QString reasonError(const QString& text) const;
+  Q_INVOKABLE QString promptError(const QString& text, const QString& emptyText) const;
+  Q_INVOKABLE int cardColumns(double width, int cardCount) const;
+  Q_INVOKABLE bool stepperCanDecrease(const QVariant& value, int minimum) const;
+  Q_INVOKABLE bool stepperCanIncrease(const QVariant& value, const QVariant& maximum) const;
+  Q_INVOKABLE int stepperIncreased(const QVariant& value, int minimum) const;
+  Q_INVOKABLE int bagCountAfterTap(int current, int tapped) const;
+  Q_INVOKABLE QString asyncText(int state, const QString& value, const QString& what) const;
+  Q_INVOKABLE void openSupportMail() const;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,72 @@
+#include "core/format/decimal_input.h"
+
+#include "core/errors/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvel;
+
+namespace {
+const std::optional<double> none;
+}
+
+TEST(ParseDecimalInput, ReadsPlainDecimalsOnly) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"  2,5 ", 2.5},   {"1,5", 1.5},        {"12", 12.0},       {"-3.25", -3.25},    {"+4", 4.0},
+      {".5", 0.5},       {"5.", 5.0},         {"1e3", 1000.0},    {"2.5E-1", 0.25},    {"0", 0.0},
+      {"\t7\n", 7.0},    {"1e-400", 0.0},     {"0.000", 0.0},
+      {"", none},        {"  ", none},        {"abc", none},      {"1,234.50", none},  {"1.2.3", none},
+      {".", none},       {"-", none},         {"1e", none},       {"e5", none},        {"1 000", none},
+      {"1e999", none},   {"Infinity", none},  {"NaN", none},      {"0x10", none},      {"--1", none},
+      {"١٢", none},      {"12abc", none},     {"£5", none},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(parseDecimalInput(QString::fromUtf8(text)), expected) << '"' << text << '"';
+  }
+  // A number far too large for its exponent's digits still counts as too large.
+  EXPECT_EQ(parseDecimalInput(QStringLiteral("1") + QString(400, QLatin1Char('0')) + QStringLiteral("e-10")), none);
+}
+
+TEST(ParsePriceInput, PricesAreNotNegativeChangesMayBe) {
+  EXPECT_EQ(parsePriceInput(QStringLiteral("-1")), none);
+  EXPECT_EQ(parsePriceInput(QStringLiteral("0")), 0.0);
+  EXPECT_EQ(parsePriceInput(QStringLiteral(" 3,50")), 3.5);
+  EXPECT_EQ(parsePriceInput(QStringLiteral("")), none);
+  EXPECT_EQ(parsePriceChangeInput(QStringLiteral("-1")), -1.0);
+  EXPECT_EQ(parsePriceChangeInput(QStringLiteral("   ")), 0.0);
+  EXPECT_EQ(parsePriceChangeInput(QStringLiteral("x")), none);
+}
+
+TEST(ChargeFields, ProblemsAndReadingTogether) {
+  const QString feeProblem = QStringLiteral("Enter a bag fee like 0.25, or leave it empty for no bag charge.");
+  const QString taxProblem = QStringLiteral("Enter a tax rate like 20, or leave it empty for no tax.");
+  const std::pair<const char*, bool> fees[] = {{"", true}, {" 0.25 ", true}, {"0,1", true}, {"0", true},
+                                               {"-0.1", false}, {"abc", false}, {"%", false}};
+  for (const auto& [text, valid] : fees) {
+    EXPECT_EQ(bagFeeProblem(QString::fromUtf8(text)), valid ? std::nullopt : std::optional(feeProblem)) << text;
+  }
+  const std::pair<const char*, bool> taxes[] = {{"20%", true},   {" 20 % ", true}, {"%", true},     {"", true},
+                                                {"150", true},   {"%2%0%", true},  {"-5", false},   {"x%", false},
+                                                {"20%%x", false}};
+  for (const auto& [text, valid] : taxes) {
+    EXPECT_EQ(taxRateProblem(QString::fromUtf8(text)), valid ? std::nullopt : std::optional(taxProblem)) << text;
+  }
+
+  EXPECT_EQ(readChargeFields(QStringLiteral(" 0,125 "), QStringLiteral("17.5 %")), std::make_pair(0.125, 17.5));
+  EXPECT_EQ(readChargeFields(QString(), QStringLiteral("%")), std::make_pair(0.0, 0.0));
+  const std::tuple<const char*, const char*, QString> refused[] = {
+      {"bad", "bad", taxProblem},  // both bad: the tax rate is reported
+      {"bad", "20", feeProblem},
+      {"0.1", "-1", taxProblem},
+  };
+  for (const auto& [fee, tax, message] : refused) {
+    try {
+      readChargeFields(QString::fromUtf8(fee), QString::fromUtf8(tax));
+      ADD_FAILURE() << fee << " / " << tax << " was read";
+    } catch (const FriendlyMessageException& e) {
+      EXPECT_EQ(QString::fromStdString(e.what()), message);
+    }
+  }
+}

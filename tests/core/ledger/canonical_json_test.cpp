@@ -1,0 +1,81 @@
+#include "core/errors/exceptions.h"
+#include "core/ledger/canonical_json.h"
+#include "core/ledger/ledger_event_hash.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::ordered_json;
+using quorvel::ArgumentError;
+using quorvel::canonicalJson;
+using quorvel::canonicalReal;
+
+TEST(CanonicalJson, SortsKeysAtEveryDepthAndKeepsListOrder) {
+  ordered_json payload;
+  payload["uid"] = "u1";
+  payload["dayId"] = "2025-03-07";
+  payload["actorName"] = "Ann";
+  payload["nested"] = ordered_json{{"z", 1}, {"a", ordered_json::array({3, 1, 2})}, {"m", nullptr}};
+  payload["list"] = ordered_json::array({ordered_json{{"b", true}, {"a", false}}, "x"});
+  EXPECT_EQ(canonicalJson(payload),
+            R"({"actorName":"Ann","dayId":"2025-03-07","list":[{"a":false,"b":true},"x"],)"
+            R"("nested":{"a":[3,1,2],"m":null,"z":1},"uid":"u1"})");
+}
+
+TEST(CanonicalJson, KeysCompareByUtf16CodeUnits) {
+  // U+FF61 sorts after a surrogate pair in UTF-16 though its UTF-8 bytes sort first.
+  ordered_json payload = {{"\xEF\xBD\xA1", 1}, {"\xF0\x9F\x98\x80", 2}, {"B", 3}, {"a", 4}};
+  EXPECT_EQ(canonicalJson(payload), "{\"B\":3,\"a\":4,\"\xF0\x9F\x98\x80\":2,\"\xEF\xBD\xA1\":1}");
+}
+
+TEST(CanonicalJson, EscapesOnlyWhatJsonNeeds) {
+  // The last character is U+0000, kept by giving the length.
+  const ordered_json payload = {{"t", std::string("q\"b\\ \b\t\n\f\r \x01\x1f\x7f caf\xC3\xA9 /", 23)}};
+  EXPECT_EQ(canonicalJson(payload), "{\"t\":\"q\\\"b\\\\ \\b\\t\\n\\f\\r \\u0001\\u001f\x7f caf\xC3\xA9 /\\u0000\"}");
+}
+
+TEST(CanonicalJson, KeepsIntegersApartFromReals) {
+  const ordered_json payload = {{"i", 12}, {"r", 12.0}, {"n", -7}, {"u", std::uint64_t(18446744073709551615ULL)}};
+  EXPECT_EQ(canonicalJson(payload), R"({"i":12,"n":-7,"r":12.0,"u":18446744073709551615})");
+}
+
+TEST(CanonicalJson, RealsUseTheShortestRoundTripText) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {12.0, "12.0"},          {12.5, "12.5"},         {0.1, "0.1"},
+      {-1.5, "-1.5"},          {0.0, "0.0"},           {1.0 / 3, "0.3333333333333333"},
+      {0.000001, "0.000001"},  {0.0000001, "1e-7"},    {1.5e-7, "1.5e-7"},
+      {1e20, "100000000000000000000.0"}, {1e21, "1e+21"}, {1.2345e22, "1.2345e+22"},
+      {123456789.125, "123456789.125"}, {19.99, "19.99"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(canonicalReal(c.value), c.text) << c.value;
+}
+
+TEST(CanonicalJson, RefusesWhatHasNoJsonForm) {
+  EXPECT_THROW(canonicalJson(ordered_json{{"x", std::numeric_limits<double>::infinity()}}), ArgumentError);
+  EXPECT_THROW(canonicalJson(ordered_json{{"x", std::nan("")}}), ArgumentError);
+  EXPECT_THROW(canonicalJson(ordered_json{{"x", std::string("\xC3")}}), ArgumentError);
+  EXPECT_THROW(canonicalJson(ordered_json{{"x", std::string("\xED\xA0\x80")}}), ArgumentError);  // a lone surrogate
+  EXPECT_THROW(canonicalJson(ordered_json{{"x", ordered_json::binary({1, 2})}}), ArgumentError);
+}
+
+TEST(LedgerEventHash, HashesTheEightFieldsJoinedByNul) {
+  // Expected digests were computed outside this code base from the joined UTF-8 bytes.
+  EXPECT_EQ(quorvel::ledgerEventHash(1, "genesis", "2025-03-07T18:04:09.000250Z", "device_abc", std::nullopt, "biz_1",
+                                     R"({"a":1})", quorvel::kLedgerGenesisPrevHash),
+            "730fe57a401f5665733f6ac38cfe689dc818efe1d46d4c4ef0d989900132284e");
+  EXPECT_EQ(quorvel::ledgerEventHash(2, "day_cashed_in", "2025-03-07T18:04:09.000250Z", "device_abc",
+                                     std::string("uid_\xC3\xA9"), "2025-03-07", "{\"x\":\"\xC3\xA9\"}",
+                                     std::string(64, 'f')),
+            "d5f8c6f9786e176079c8843bdfeaae4aec4360c9be331b07811e6d54317a2d2e");
+  // No actor hashes exactly as an empty actor.
+  EXPECT_EQ(quorvel::ledgerEventHash(1, "k", "t", "r", std::nullopt, "x", "{}", "p"),
+            quorvel::ledgerEventHash(1, "k", "t", "r", std::string(), "x", "{}", "p"));
+}
+
+TEST(LedgerEventHash, ChainIdIsTheFirstEightDigitsOfTheGenesisHash) {
+  EXPECT_EQ(quorvel::ledgerChainId("730fe57a401f5665733f6ac38cfe689dc818efe1d46d4c4ef0d989900132284e"), "730fe57a");
+  for (const char* bad : {"abc", "730FE57A401f", "730fe57/../x"})
+    EXPECT_THROW(quorvel::ledgerChainId(bad), quorvel::FormatException) << bad;
+}

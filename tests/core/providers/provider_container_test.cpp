@@ -1,0 +1,371 @@
+#include "core/providers/providers.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+// Lets posted work (auto-dispose checks) run.
+void settle() { QCoreApplication::processEvents(); }
+
+std::string messageOf(const std::exception_ptr& error) { return CaughtError{error, {}}.message(); }
+
+// A source of values that tests change by hand, as a feature's notifier would.
+class Source : public Notifier<int> {
+ public:
+  int build(Ref&) override { return 1; }
+  void set(int value) { setState(value); }
+};
+
+}  // namespace
+
+TEST(ProviderContainer, CreatesLazilyAndSharesOneInstance) {
+  int builds = 0;
+  Provider<std::shared_ptr<int>> shared{"shared", [&](Ref&) {
+                                          ++builds;
+                                          return std::make_shared<int>(7);
+                                        }};
+  ProviderContainer container;
+  EXPECT_FALSE(container.exists(shared));
+  EXPECT_EQ(builds, 0);
+  auto first = container.read(shared);
+  auto second = container.read(shared);
+  EXPECT_TRUE(container.exists(shared));
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(builds, 1);
+}
+
+TEST(ProviderContainer, WatchRebuildsDependentsOnlyWhenTheValueChanges) {
+  NotifierProvider<Source> source{"source"};
+  int parityBuilds = 0;
+  Provider<bool> isOdd{"isOdd", [&](Ref& ref) {
+                         ++parityBuilds;
+                         return ref.watch(source) % 2 == 1;
+                       }};
+  int labelBuilds = 0;
+  Provider<std::string> label{"label", [&](Ref& ref) {
+                                ++labelBuilds;
+                                return std::string(ref.watch(isOdd) ? "odd" : "even");
+                              }};
+  ProviderContainer container;
+  std::vector<std::string> seen;
+  auto subscription = container.listen(label, [&](const std::string& next) { seen.push_back(next); });
+  EXPECT_EQ(container.read(label), "odd");
+
+  container.read(source.notifier())->set(3);  // parity unchanged: label is not rebuilt
+  EXPECT_EQ(parityBuilds, 2);
+  EXPECT_EQ(labelBuilds, 1);
+  container.read(source.notifier())->set(4);
+  EXPECT_EQ(labelBuilds, 2);
+  EXPECT_EQ(seen, std::vector<std::string>{"even"});
+}
+
+TEST(ProviderContainer, AProviderWatchingTwoChangedOnesRebuildsOnceAndSeesBoth) {
+  NotifierProvider<Source> source{"source"};
+  Provider<int> doubled{"doubled", [&](Ref& ref) { return ref.watch(source) * 2; }};
+  Provider<int> tripled{"tripled", [&](Ref& ref) { return ref.watch(source) * 3; }};
+  std::vector<std::pair<int, int>> sums;
+  Provider<int> sum{"sum", [&](Ref& ref) {
+                      const int a = ref.watch(doubled), b = ref.watch(tripled);
+                      sums.emplace_back(a, b);
+                      return a + b;
+                    }};
+  ProviderContainer container;
+  auto subscription = container.listen(sum, [](const int&) {});
+  container.read(source.notifier())->set(10);
+  EXPECT_EQ(sums, (std::vector<std::pair<int, int>>{{2, 3}, {20, 30}}));
+  EXPECT_EQ(container.read(sum), 50);
+}
+
+TEST(ProviderContainer, ListenGivesPreviousAndNextAndFiresImmediatelyOnRequest) {
+  NotifierProvider<Source> source{"source"};
+  ProviderContainer container;
+  std::vector<std::pair<int, int>> calls;  // previous (-1 for none), next
+  auto record = [&](const int* previous, const int& next) { calls.emplace_back(previous ? *previous : -1, next); };
+  auto immediate = container.listen(source, record, true);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{-1, 1}}));
+  container.read(source.notifier())->set(2);
+  container.read(source.notifier())->set(2);  // same value: nobody is told
+  immediate.close();
+  container.read(source.notifier())->set(5);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{-1, 1}, {1, 2}}));
+}
+
+TEST(ProviderContainer, RefListenEndsWithTheBuildThatMadeIt) {
+  NotifierProvider<Source> source{"source"};
+  NotifierProvider<Source> trigger{"trigger"};
+  std::vector<int> heard;
+  Provider<int> listener{"listener", [&](Ref& ref) {
+                           ref.listen(source, [&](const int& next) { heard.push_back(next); });
+                           return ref.watch(trigger);
+                         }};
+  ProviderContainer container;
+  auto keep = container.listen(listener, [](const int&) {});
+  container.read(source.notifier())->set(2);
+  container.read(trigger.notifier())->set(9);  // rebuild: the old listen closes, a new one opens
+  container.read(source.notifier())->set(3);
+  EXPECT_EQ(heard, (std::vector<int>{2, 3}));
+}
+
+TEST(ProviderContainer, AutoDisposeGoesWhenNothingUsesItAndKeepAliveHoldsIt) {
+  struct Case {
+    const char* name;
+    bool autoDispose;
+    bool keepAlive;
+    bool disposed;
+  };
+  for (const auto& c : {Case{"kept for the container's life", false, false, false},
+                        Case{"auto-dispose", true, false, true},
+                        Case{"auto-dispose with a keep-alive link", true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    int disposals = 0;
+    KeepAliveLink link;
+    Provider<int> value{"value",
+                        [&](Ref& ref) {
+                          ref.onDispose([&] { ++disposals; });
+                          if (c.keepAlive) link = ref.keepAlive();
+                          return 1;
+                        },
+                        {.autoDispose = c.autoDispose}};
+    ProviderContainer container;
+    {
+      auto subscription = container.listen(value, [](const int&) {});
+      settle();
+      EXPECT_TRUE(container.exists(value));
+    }
+    settle();
+    EXPECT_EQ(container.exists(value), !c.disposed);
+    EXPECT_EQ(disposals, c.disposed ? 1 : 0);
+    if (c.keepAlive) {
+      link.close();
+      settle();
+      EXPECT_FALSE(container.exists(value));
+    }
+  }
+}
+
+TEST(ProviderContainer, AnAutoDisposeDependencySurvivesItsWatchersRebuildButNotItsDisposal) {
+  int leafBuilds = 0;
+  Provider<int> leaf{"leaf",
+                     [&](Ref&) {
+                       ++leafBuilds;
+                       return 4;
+                     },
+                     {.autoDispose = true}};
+  NotifierProvider<Source> trigger{"trigger"};
+  Provider<int> top{"top", [&](Ref& ref) { return ref.watch(leaf) + ref.watch(trigger); }, {.autoDispose = true}};
+  ProviderContainer container;
+  {
+    auto subscription = container.listen(top, [](const int&) {});
+    container.read(trigger.notifier())->set(2);
+    settle();
+    EXPECT_EQ(leafBuilds, 1);
+    EXPECT_EQ(container.read(top), 6);
+  }
+  settle();
+  EXPECT_FALSE(container.exists(top));
+  EXPECT_FALSE(container.exists(leaf));
+}
+
+TEST(ProviderContainer, AFailedProviderThrowsProviderExceptionAndIsNotRetriedUntilInvalidated) {
+  int attempts = 0;
+  Provider<int> flaky{"flaky", [&](Ref&) -> int {
+                        if (++attempts == 1) throw std::runtime_error("disk gone");
+                        return 8;
+                      }};
+  Provider<int> dependent{"dependent", [&](Ref& ref) { return ref.watch(flaky) + 1; }};
+  ProviderContainer container;
+  for (int read = 0; read < 2; ++read) {
+    try {
+      container.read(dependent);
+      FAIL() << "expected a ProviderException";
+    } catch (const ProviderException& e) {
+      // The original error, not a wrapper of a wrapper, however long the chain of watchers.
+      EXPECT_EQ(messageOf(e.inner()), "disk gone");
+      EXPECT_EQ(std::string(e.what()), "disk gone");
+    }
+  }
+  EXPECT_EQ(attempts, 1);
+  container.invalidate(flaky);
+  EXPECT_EQ(container.read(dependent), 9);
+  EXPECT_EQ(attempts, 2);
+}
+
+TEST(ProviderContainer, ListenersHearAFailureThroughOnError) {
+  NotifierProvider<Source> source{"source"};
+  Provider<int> checked{"checked", [&](Ref& ref) -> int {
+                          if (ref.watch(source) < 0) throw std::invalid_argument("negative");
+                          return ref.watch(source);
+                        }};
+  ProviderContainer container;
+  std::vector<std::string> errors;
+  auto subscription = container.listen(
+      checked, [](const int&) {}, false, [&](const CaughtError& error) { errors.push_back(error.message()); });
+  container.read(source.notifier())->set(-1);
+  EXPECT_EQ(errors, std::vector<std::string>{"negative"});
+}
+
+TEST(ProviderContainer, DisposingTheContainerDisposesWatchersFirstAndRefusesLaterReads) {
+  std::vector<std::string> order;
+  Provider<int> base{"base", [&](Ref& ref) {
+                       ref.onDispose([&] { order.push_back("base"); });
+                       return 1;
+                     }};
+  Provider<int> middle{"middle", [&](Ref& ref) {
+                         ref.onDispose([&] { order.push_back("middle"); });
+                         return ref.watch(base);
+                       }};
+  Provider<int> top{"top", [&](Ref& ref) {
+                      ref.onDispose([&] { order.push_back("top"); });
+                      return ref.watch(middle);
+                    }};
+  auto container = std::make_unique<ProviderContainer>();
+  container->read(base);  // created first, so creation order would dispose it first
+  container->read(top);
+  container->dispose();
+  EXPECT_EQ(order, (std::vector<std::string>{"top", "middle", "base"}));
+  EXPECT_THROW(container->read(top), StateError);
+}
+
+TEST(ProviderContainer, AProviderThatWatchesItselfFails) {
+  std::function<int(Ref&)> build;
+  Provider<int> loop{"loop", [&](Ref& ref) { return build(ref); }};
+  build = [&](Ref& ref) { return ref.watch(loop); };
+  ProviderContainer container;
+  EXPECT_THROW(container.read(loop), ProviderException);
+}
+
+namespace {
+
+// Futures that the test finishes by hand: each call waits for its own outcome.
+struct PendingCalls {
+  std::vector<Completer<int>> calls;
+  QCoro::Task<int> next() {
+    calls.emplace_back();
+    return calls.back().future();
+  }
+  void answer(int value) {
+    calls.back().complete(value);
+    settle();
+  }
+  void fail(const std::string& message) {
+    calls.back().completeError(CaughtError::of(std::runtime_error(message)));
+    settle();
+  }
+};
+
+}  // namespace
+
+TEST(FutureProvider, LoadsThenHoldsDataOrTheOriginalError) {
+  PendingCalls goodCalls, badCalls;
+  FutureProvider<int> good{"good", [&](Ref) { return goodCalls.next(); }};
+  FutureProvider<int> bad{"bad", [&](Ref) { return badCalls.next(); }};
+  ProviderContainer container;
+  EXPECT_EQ(container.read(good).kind(), AsyncKind::loading);
+  EXPECT_EQ(container.read(bad).kind(), AsyncKind::loading);
+  goodCalls.answer(5);
+  badCalls.fail("offline");
+  auto goodValue = container.read(good);
+  ASSERT_EQ(goodValue.kind(), AsyncKind::data);
+  EXPECT_EQ(goodValue.value(), 5);
+  auto badValue = container.read(bad);
+  ASSERT_EQ(badValue.kind(), AsyncKind::error);
+  EXPECT_EQ(badValue.error().message(), "offline");
+  EXPECT_FALSE(badValue.hasValue());
+  EXPECT_EQ(badCalls.calls.size(), 1u);  // not retried by itself
+}
+
+TEST(FutureProvider, RebuildKeepsTheLastOutcomeWhileLoadingAndRefreshKeepsItsKind) {
+  NotifierProvider<Source> source{"source"};
+  PendingCalls calls;
+  FutureProvider<int> slow{"slow", [&](Ref ref) {
+                             ref.watch(source);
+                             return calls.next();
+                           }};
+  ProviderContainer container;
+  auto subscription = container.listen(slow, [](const AsyncValue<int>&) {});
+  calls.answer(10);
+  ASSERT_EQ(container.read(slow).value(), 10);
+
+  container.read(source.notifier())->set(2);  // a dependency changed: loading, last value kept
+  auto reloading = container.read(slow);
+  EXPECT_EQ(reloading.kind(), AsyncKind::loading);
+  EXPECT_TRUE(reloading.isReloading());
+  EXPECT_EQ(reloading.value(), 10);
+  calls.fail("offline");  // the error keeps the last value too
+  auto failed = container.read(slow);
+  EXPECT_EQ(failed.kind(), AsyncKind::error);
+  EXPECT_EQ(failed.value(), 10);
+
+  container.invalidate(slow);  // a refresh on request: still the error kind, with the loading flag
+  auto refreshing = container.read(slow);
+  EXPECT_EQ(refreshing.kind(), AsyncKind::error);
+  EXPECT_TRUE(refreshing.isLoading());
+  EXPECT_FALSE(refreshing.isReloading());
+  calls.answer(20);
+  EXPECT_EQ(container.read(slow), AsyncValue<int>::data(20));
+}
+
+TEST(FutureProvider, AnOutcomeForAnOldBuildOrADisposedEntryIsDropped) {
+  NotifierProvider<Source> source{"source"};
+  PendingCalls calls;
+  FutureProvider<int> slow{"slow", [&](Ref ref) {
+                             ref.watch(source);
+                             return calls.next();
+                           },
+                           {.autoDispose = true}};
+  auto container = std::make_unique<ProviderContainer>();
+  auto subscription = container->listen(slow, [](const AsyncValue<int>&) {});
+  container->read(source.notifier())->set(2);
+  calls.calls.front().complete(1);  // the first build's answer comes late
+  settle();
+  EXPECT_EQ(container->read(slow).kind(), AsyncKind::loading);
+  calls.answer(2);
+  EXPECT_EQ(container->read(slow).value(), 2);
+  container->read(source.notifier())->set(3);
+  subscription.close();
+  container.reset();
+  calls.answer(3);  // nothing left to tell; the sanitizers watch for use of the dead entry
+}
+
+TEST(StreamProvider, FollowsTheStreamAndKeepsTheLastValueOnError) {
+  StreamController<int> controller;
+  StreamProvider<int> live{"live", [&](Ref&) { return controller.stream(); }};
+  ProviderContainer container;
+  std::vector<AsyncKind> kinds;
+  auto subscription = container.listen(live, [&](const AsyncValue<int>& next) { kinds.push_back(next.kind()); });
+  EXPECT_EQ(container.read(live).kind(), AsyncKind::loading);
+  controller.add(1);
+  controller.addError(CaughtError::of(std::runtime_error("refused")));
+  auto failed = container.read(live);
+  EXPECT_EQ(failed.kind(), AsyncKind::error);
+  EXPECT_EQ(failed.value(), 1);
+  controller.add(2);
+  controller.close();
+  EXPECT_EQ(container.read(live).value(), 2);
+  EXPECT_EQ(kinds, (std::vector<AsyncKind>{AsyncKind::data, AsyncKind::error, AsyncKind::data}));
+}
+
+TEST(StreamProvider, DisposalCancelsTheSubscriptionAndAStreamThatEndsAtOnceStaysLoading) {
+  bool cancelled = false;
+  StreamController<int> controller({.onCancel = [&] { cancelled = true; }});
+  StreamProvider<int> live{"live", [&](Ref&) { return controller.stream(); }, {.autoDispose = true}};
+  StreamProvider<int> nothing{"nothing", [](Ref&) { return Stream<int>::empty(); }};
+  ProviderContainer container;
+  EXPECT_EQ(container.read(nothing).kind(), AsyncKind::loading);
+  {
+    auto subscription = container.listen(live, [](const AsyncValue<int>&) {});
+  }
+  settle();
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(container.exists(live));
+}

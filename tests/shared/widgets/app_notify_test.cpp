@@ -1,0 +1,185 @@
+#include "shared/widgets/app_notify.h"
+
+#include "core/errors/error_types.h"
+#include "core/errors/exceptions.h"
+#include "core/platform/clock.h"
+#include "shared/widgets/action_errors.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace std::chrono_literals;
+
+namespace quorvel {
+namespace {
+
+class Toasts : public ::testing::Test {
+ protected:
+  Toasts() {
+    kit::setFailureReportHook([this](const std::exception_ptr& error, const QString& context) {
+      reports.append(context);
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        reportedTexts.append(QString::fromStdString(e.what()));
+      }
+    });
+  }
+  ~Toasts() override { kit::setFailureReportHook({}); }
+
+  bool run(AppNotifier notifier, AppNotifier::Work work, const QString& failure,
+           std::optional<QString> success = std::nullopt, bool reported = false) {
+    return QCoro::waitFor(notifier.run(std::move(work), failure, std::move(success), reported));
+  }
+
+  ScopedVirtualClock clock;
+  ToastOverlay overlay;
+  QStringList reports;
+  QStringList reportedTexts;
+};
+
+AppNotifier::Work failWith(std::exception_ptr error) {
+  return [error]() -> QCoro::Task<void> {
+    std::rethrow_exception(error);
+    co_return;
+  };
+}
+
+AppNotifier::Work succeed() {
+  return []() -> QCoro::Task<void> { co_return; };
+}
+
+TEST_F(Toasts, AToastStaysFourSecondsThenSlidesAway) {
+  showAppInfo(nullptr, "nowhere");  // no overlay: nothing, no error
+  ToastOverlay::showOn(&overlay, "Saved.", NotifyKind::Success);
+  EXPECT_EQ(overlay.text(), "Saved.");
+  EXPECT_EQ(overlay.fill(), QColor(0xFF15803D));
+  clock->advance(3999ms);
+  EXPECT_FALSE(overlay.leaving());
+  clock->advance(1ms);
+  EXPECT_TRUE(overlay.leaving());
+  EXPECT_TRUE(overlay.hasToast());
+  clock->advance(220ms);  // the exit animation
+  EXPECT_FALSE(overlay.hasToast());
+  EXPECT_EQ(clock->pendingTimers(), 0);
+}
+
+TEST_F(Toasts, ANewToastReplacesTheShownOneAtOnce) {
+  ToastOverlay::showOn(&overlay, "First", NotifyKind::Error);
+  clock->advance(3000ms);
+  ToastOverlay::showOn(&overlay, "Second", NotifyKind::Info);
+  EXPECT_EQ(overlay.text(), "Second");
+  EXPECT_FALSE(overlay.leaving());
+  // The first one's timer is gone: nothing of it hides the second at 4 s.
+  clock->advance(3999ms);
+  EXPECT_EQ(overlay.text(), "Second");
+  EXPECT_FALSE(overlay.leaving());
+  clock->advance(1ms + 220ms);
+  EXPECT_FALSE(overlay.hasToast());
+}
+
+TEST_F(Toasts, OneToastAcrossOverlays) {
+  ToastOverlay other;
+  ToastOverlay::showOn(&overlay, "Here", NotifyKind::Info);
+  ToastOverlay::showOn(&other, "There", NotifyKind::Info);
+  EXPECT_FALSE(overlay.hasToast());
+  EXPECT_EQ(other.text(), "There");
+}
+
+TEST_F(Toasts, UndoToastLastsEightSecondsAndItsActionRunsOnce) {
+  int undone = 0;
+  ToastOverlay::showOn(&overlay, "Line removed.", NotifyKind::Undo, kUndoToastDuration, "Undo", [&] { ++undone; });
+  EXPECT_EQ(overlay.actionLabel(), "Undo");
+  clock->advance(7999ms);
+  EXPECT_FALSE(overlay.leaving());
+  overlay.pressAction();
+  overlay.pressAction();
+  EXPECT_EQ(undone, 1);
+  EXPECT_TRUE(overlay.leaving());
+  clock->advance(220ms);
+  EXPECT_FALSE(overlay.hasToast());
+
+  // Without a callback there is no button.
+  ToastOverlay::showOn(&overlay, "No action", NotifyKind::Undo, kUndoToastDuration, "Undo", {});
+  EXPECT_EQ(overlay.actionLabel(), "");
+}
+
+TEST_F(Toasts, ATapWhileSlidingInReversesFromWhereItIs) {
+  ToastOverlay::showOn(&overlay, "Tap me", NotifyKind::Info);
+  clock->advance(100ms);
+  overlay.tap();
+  EXPECT_TRUE(overlay.leaving());
+  clock->advance(99ms);
+  EXPECT_TRUE(overlay.hasToast());
+  clock->advance(1ms);
+  EXPECT_FALSE(overlay.hasToast());
+}
+
+TEST_F(Toasts, ALateDismissalNeverRemovesItsSuccessor) {
+  ToastOverlay::showOn(&overlay, "Old", NotifyKind::Info);
+  clock->advance(4000ms);  // the old one is leaving
+  ASSERT_TRUE(overlay.leaving());
+  ToastOverlay::showOn(&overlay, "New", NotifyKind::Success);
+  clock->advance(220ms);  // when the old exit would have ended
+  EXPECT_EQ(overlay.text(), "New");
+  EXPECT_FALSE(overlay.leaving());
+}
+
+TEST_F(Toasts, RunStepShowsSuccessOnlyWhenAsked) {
+  const AppNotifier notifier(&overlay);
+  EXPECT_TRUE(run(notifier, succeed(), "Couldn't save. Try again."));
+  EXPECT_FALSE(overlay.hasToast());
+  EXPECT_TRUE(run(notifier, succeed(), "Couldn't save. Try again.", QStringLiteral("Saved.")));
+  EXPECT_EQ(overlay.text(), "Saved.");
+  EXPECT_EQ(overlay.kind(), NotifyKind::Success);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(Toasts, RunStepReportsAndShowsFailuresInFriendlyWords) {
+  struct Case {
+    const char* name;
+    std::exception_ptr error;
+    bool reported;
+    QString toast;
+    bool expectReport;
+  };
+  const QString fallback = "Couldn't save the printer. Try again.";
+  const Case cases[] = {
+      {"unknown error", std::make_exception_ptr(StateError("bad state")), false, fallback, true},
+      {"friendly message", std::make_exception_ptr(FriendlyMessageException("Still loading. Try again.")), false,
+       "Still loading. Try again.", false},
+      {"friendly inside a provider", 
+       std::make_exception_ptr(ProviderException(
+           std::make_exception_ptr(FriendlyMessageException("Cash in to start taking orders.")), "provider failed")),
+       false, "Cash in to start taking orders.", true},
+      {"already reported", std::make_exception_ptr(StateError("bad state")), true, fallback, false},
+  };
+  for (const Case& c : cases) {
+    reports.clear();
+    EXPECT_FALSE(run(AppNotifier(&overlay), failWith(c.error), fallback, QStringLiteral("Saved."), c.reported))
+        << c.name;
+    EXPECT_EQ(overlay.text(), c.toast) << c.name;
+    EXPECT_EQ(overlay.kind(), NotifyKind::Error) << c.name;
+    EXPECT_EQ(reports, c.expectReport ? QStringList{"action failed: " + fallback} : QStringList{}) << c.name;
+  }
+}
+
+TEST_F(Toasts, RunStepWithoutOverlayStillReports) {
+  EXPECT_FALSE(run(AppNotifier(nullptr), failWith(std::make_exception_ptr(std::runtime_error("disk"))),
+                   "Couldn't export sales. Try again."));
+  EXPECT_EQ(reports, QStringList{"action failed: Couldn't export sales. Try again."});
+  EXPECT_EQ(reportedTexts, QStringList{"disk"});
+}
+
+TEST_F(Toasts, AFriendlyErrorThatAsksForAReportIsReported) {
+  struct Unconfirmed : FriendlyMessageException {
+    Unconfirmed() : FriendlyMessageException("Couldn't confirm the save. Check it and try again.") {}
+    bool reportWhenShown() const override { return true; }
+  };
+  EXPECT_FALSE(run(AppNotifier(&overlay), failWith(std::make_exception_ptr(Unconfirmed())), "Couldn't save."));
+  EXPECT_EQ(overlay.text(), "Couldn't confirm the save. Check it and try again.");
+  EXPECT_EQ(reports.size(), 1);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,107 @@
+#include "core/errors/error_types.h"
+#include "shared/widgets/action_errors.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_stepper.h"
+#include "shared/widgets/card_grid.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/support_contact.h"
+#include "shared/widgets/text_prompt_dialog.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(DialogRules, FullScreenOnlyForWideFramesInNarrowWindows) {
+  struct Case {
+    double window, frame;
+    bool full;
+  };
+  const Case cases[] = {{590, 440, true}, {600, 440, false}, {590, 420, false}, {599.5, 420.5, true},
+                        {1280, 900, false}, {320, 380, false}};
+  for (const Case& c : cases) EXPECT_EQ(dialogFullScreenOn(c.window, c.frame), c.full) << c.window << " " << c.frame;
+}
+
+TEST(FieldTexts, EmptyOrBlankTextIsRefusedAndSpacesElsewhereKept) {
+  EXPECT_EQ(reasonError(""), "Enter a reason.");
+  EXPECT_EQ(reasonError("   \t"), "Enter a reason.");
+  EXPECT_EQ(reasonError(" customer cancelled "), "");
+  EXPECT_EQ(promptError("  ", "Enter a name."), "Enter a name.");
+  EXPECT_EQ(promptError(" Bar ", "Enter a name."), "");
+}
+
+TEST(CardGrid, PicksTheFirstColumnChoiceThatFits) {
+  struct Case {
+    double width;
+    int cards, columns;
+  };
+  const Case cases[] = {
+      {888, 8, 4}, {887, 8, 2}, {436, 8, 2}, {435, 8, 1},
+      {700, 8, 2},   // a fit of 3 gives 2
+      {1000, 3, 3},  // never more columns than cards
+      {900, 5, 4},   {100, 5, 1}, {2000, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cardGridColumns(c.width, 210, {4, 2, 1}, 16, c.cards), c.columns) << c.width;
+}
+
+TEST(Stepper, ButtonsFollowValueAndBounds) {
+  struct Case {
+    std::optional<int> value;
+    int minimum;
+    std::optional<int> maximum;
+    bool canDecrease, canIncrease;
+    int increased;
+  };
+  const Case cases[] = {
+      {std::nullopt, 2, 9, false, true, 2},  // no value: "+" picks the minimum
+      {2, 2, 9, false, true, 3},             // at the minimum
+      {9, 2, 9, true, false, 10},            // at the maximum
+      {50, 0, std::nullopt, true, true, 51}, // no maximum: "+" always on
+  };
+  for (const Case& c : cases) {
+    const StepperRules rules{c.value, c.minimum, c.maximum};
+    EXPECT_EQ(rules.canDecrease(), c.canDecrease);
+    EXPECT_EQ(rules.canIncrease(), c.canIncrease);
+    EXPECT_EQ(rules.increased(), c.increased);
+  }
+  EXPECT_EQ((StepperRules{5, 0, std::nullopt}.decreased()), 4);
+}
+
+TEST(BagCount, TappingTheSelectedChipClearsIt) {
+  EXPECT_EQ(bagCountAfterTap(3, 3), 0);
+  EXPECT_EQ(bagCountAfterTap(3, 5), 5);
+  EXPECT_EQ(bagCountAfterTap(0, 1), 1);
+  EXPECT_EQ(bagCountAfterTap(7, 2), 2);
+}
+
+struct ReportLog {
+  ReportLog() {
+    kit::setFailureReportHook([this](const std::exception_ptr&, const QString& context) { contexts.append(context); });
+  }
+  ~ReportLog() { kit::setFailureReportHook({}); }
+  QStringList contexts;
+};
+
+TEST(SupportContact, OpensAMailLinkAndReportsAPlatformFailure) {
+  ReportLog reports;
+  QUrl opened;
+  supportOpenMail() = [&](const QUrl& url) {
+    opened = url;
+    return false;  // no mail program: nothing to say
+  };
+  openSupportMail();
+  EXPECT_EQ(opened.scheme(), "mailto");
+  EXPECT_EQ(opened.path(), QString::fromLatin1(kSupportEmail));
+  EXPECT_TRUE(reports.contexts.isEmpty());
+
+  supportOpenMail() = [](const QUrl&) -> bool { throw PlatformChannelException("no_handler", "no mail app"); };
+  openSupportMail();
+  EXPECT_EQ(reports.contexts, QStringList{"support email"});
+
+  supportOpenMail() = [](const QUrl&) -> bool { throw std::logic_error("bug"); };
+  EXPECT_THROW(openSupportMail(), std::logic_error);
+  supportOpenMail() = [](const QUrl&) { return true; };
+}
+
+}  // namespace
+}  // namespace quorvel
