@@ -1,6 +1,12 @@
 #pragma once
 
+#include "core/providers/future_provider.h"
+#include "core/providers/provider.h"
+
+#include <QCoro/QCoroTask>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quorvel {
@@ -35,5 +41,20 @@ AppVersion appVersionFrom(const PackageInfo& package);
 
 // appVersionFrom(readPackageInfo()).
 AppVersion readAppVersion();
+
+using AppVersionReader = std::function<QCoro::Task<AppVersion>()>;
+
+// Reads the running program's version block.
+inline const Provider<AppVersionReader> appVersionReaderProvider{
+    "appVersionReaderProvider", [](Ref&) {
+      return AppVersionReader([]() -> QCoro::Task<AppVersion> { co_return readAppVersion(); });
+    }};
+
+// The AppVersion, read once per life of the provider; a failure stays as its error.
+inline const FutureProvider<AppVersion> appVersionProvider{
+    "appVersionProvider", [](Ref ref) -> QCoro::Task<AppVersion> {
+      const AppVersionReader read = ref.watch(appVersionReaderProvider);
+      co_return co_await read();
+    }};
 
 }  // namespace quorvel
