@@ -38,8 +38,10 @@ class Notifier {
 
  protected:
   Notifier() = default;
-  // The current state; throws ProviderException when the last build failed.
+  // The current state (after disposal, the last one); throws ProviderException when the last
+  // build failed.
   const S& state() const {
+    if (!host_ && finalState_) return *finalState_;
     if (!host_) throw StateError("A notifier's state was read after its provider was disposed.");
     if (host_->failure()) throw ProviderException(host_->failure()->error, host_->failure()->message());
     if (!host_->currentState()) throw StateError("A notifier's state was read before its first build ended.");
@@ -61,6 +63,7 @@ class Notifier {
   friend class provider_detail::NotifierElement;
   provider_detail::StateElement<S>* host_ = nullptr;
   std::optional<Ref> ref_;
+  std::optional<S> finalState_;
 };
 
 namespace provider_detail {
@@ -93,7 +96,10 @@ class NotifierElement final : public StateElement<typename N::State> {
     }
   }
   void disposed() override {
-    if (notifier_) static_cast<Notifier<S>&>(*notifier_).host_ = nullptr;
+    if (!notifier_) return;
+    auto& notifier = static_cast<Notifier<S>&>(*notifier_);
+    notifier.finalState_ = this->currentState();
+    notifier.host_ = nullptr;
   }
 
  private:

@@ -369,3 +369,100 @@ TEST(StreamProvider, DisposalCancelsTheSubscriptionAndAStreamThatEndsAtOnceStays
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(container.exists(live));
 }
+
+namespace {
+
+struct Ledger {
+  std::string businessId;
+  bool training;
+};
+
+class Tally : public Notifier<int> {
+ public:
+  explicit Tally(int start = 0) : start_(start) {}
+  int build(Ref&) override { return start_; }
+  void add(int n) { setState(state() + n); }
+
+ private:
+  int start_;
+};
+
+}  // namespace
+
+TEST(ProviderFamily, EqualArgumentsShareAnEntryAndEachMemberLivesAlone) {
+  int builds = 0;
+  ProviderFamily<Provider<std::shared_ptr<Ledger>>, std::pair<std::string, bool>> ledger{
+      "ledger", [&](Ref&, const std::pair<std::string, bool>& key) {
+        ++builds;
+        return std::make_shared<Ledger>(Ledger{key.first, key.second});
+      }};
+  ProviderContainer container;
+  auto real = container.read(ledger({"b1", false}));
+  EXPECT_EQ(container.read(ledger({"b1", false})).get(), real.get());
+  auto training = container.read(ledger({"b1", true}));
+  EXPECT_NE(training.get(), real.get());
+  EXPECT_TRUE(training->training);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(ledger({"b1", true}).name(), "ledger(b1, true)");
+
+  container.invalidate(ledger);  // every member
+  EXPECT_NE(container.read(ledger({"b1", false})).get(), real.get());
+  EXPECT_NE(container.read(ledger({"b1", true})).get(), training.get());
+}
+
+TEST(Overrides, ReplaceAProviderAFamilyOrOneMemberOnlyInTheirContainer) {
+  Provider<std::string> name{"name", [](Ref&) { return std::string("real"); }};
+  ProviderFamily<Provider<std::string>, int> table{"table", [](Ref&, const int& id) { return "table " + std::to_string(id); }};
+  FutureProvider<int> count{"count", [](Ref) -> QCoro::Task<int> { co_return 1; }};
+  StreamProvider<int> live{"live", [](Ref&) { return Stream<int>::never(); }};
+  NotifierProvider<Tally> tally{"tally"};
+
+  ProviderContainer test({name.overrideWithValue("fake"),
+                          table.overrideWith([](Ref&, const int& id) { return "fake " + std::to_string(id); }),
+                          table(7).overrideWithValue("seven"),
+                          count.overrideWithValue(AsyncValue<int>::error(CaughtError::of(std::runtime_error("no")))),
+                          live.overrideWithValue(AsyncValue<int>::data(9)),
+                          tally.overrideWith([] { return std::make_shared<Tally>(100); })});
+  ProviderContainer plain;
+  EXPECT_EQ(test.read(name), "fake");
+  EXPECT_EQ(test.read(table(1)), "fake 1");
+  EXPECT_EQ(test.read(table(7)), "seven");
+  EXPECT_EQ(test.read(count).error().message(), "no");
+  EXPECT_EQ(test.read(live).value(), 9);
+  test.read(tally.notifier())->add(1);
+  EXPECT_EQ(test.read(tally), 101);
+
+  EXPECT_EQ(plain.read(name), "real");
+  EXPECT_EQ(plain.read(table(7)), "table 7");
+  EXPECT_EQ(plain.read(tally), 0);
+}
+
+TEST(NotifierProvider, KeepsItsObjectAcrossRebuildsAndIgnoresStateAfterDisposal) {
+  NotifierProvider<Source> source{"source"};
+  class Doubler : public Notifier<int> {
+   public:
+    explicit Doubler(const NotifierProvider<Source>& source) : source_(source) {}
+    int build(Ref& ref) override { return ref.watch(source_) * 2; }
+    void bump() { setState(state() + 1); }
+
+   private:
+    const NotifierProvider<Source>& source_;
+  };
+  NotifierProvider<Doubler> doubler{
+      "doubler", [&] { return std::make_shared<Doubler>(source); }, {.autoDispose = true}};
+  ProviderContainer container;
+  std::shared_ptr<Doubler> object;
+  {
+    auto subscription = container.listen(doubler, [](const int&) {});
+    object = container.read(doubler.notifier());
+    object->bump();
+    EXPECT_EQ(container.read(doubler), 3);
+    container.read(source.notifier())->set(5);  // build runs again on the same object
+    EXPECT_EQ(container.read(doubler), 10);
+    EXPECT_EQ(container.read(doubler.notifier()).get(), object.get());
+  }
+  settle();
+  EXPECT_FALSE(container.exists(doubler));
+  EXPECT_FALSE(object->mounted());
+  object->bump();  // finished late: nobody to tell, nothing thrown
+}
