@@ -1,9 +1,8 @@
 #include <QQmlApplicationEngine>
 
-#include <cstdio>
-
 #include "core/config/cloud_project_options.h"
 #include "core/config/run_quorvel.h"
+#include "core/errors/error_reporter.h"
 
 namespace {
 
@@ -18,17 +17,12 @@ quorvel::CloudProjectOptions compiledCloudProjectOptions() {
           .measurementId = ""};
 }
 
-// Start-up's errors go to the device log until the error reporter takes them over.
-void reportToDeviceLog(std::exception_ptr error, const std::string&, const std::string& context, bool fatal) {
-  std::string text = "unknown error";
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    text = caught.what();
-  } catch (...) {
-  }
-  std::fprintf(stderr, "%s [%s]: %s\n", fatal ? "FATAL" : "ERROR", context.c_str(), text.c_str());
+void reportToErrorReporter(std::exception_ptr error, const std::string& stack, const std::string& context, bool fatal) {
+  quorvel::ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), fatal);
 }
+
+// The embedded cloud needs no initialisation step of its own yet, and keeps no session.
+QCoro::Task<> initializeEmbeddedCloud(quorvel::CloudProjectOptions) { co_return; }
 
 }  // namespace
 
@@ -38,10 +32,9 @@ void reportToDeviceLog(std::exception_ptr error, const std::string&, const std::
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
   quorvel::StartupSteps steps;
   steps.options = compiledCloudProjectOptions;
-  // The embedded cloud needs no initialisation step of its own yet, and keeps no session.
-  steps.initializeCloud = [](quorvel::CloudProjectOptions) -> QCoro::Task<> { co_return; };
+  steps.initializeCloud = initializeEmbeddedCloud;
   steps.hasSignedInUser = [] { return false; };
-  steps.report = reportToDeviceLog;
+  steps.report = reportToErrorReporter;
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

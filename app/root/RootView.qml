@@ -16,6 +16,7 @@ ApplicationWindow {
 
     // The start-up shell: one screen that says how the start is going (or why it was refused).
     Label {
+        objectName: "startupText"
         visible: window.refusal.length > 0 || window.startup === null || !window.startup.done
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)

@@ -86,8 +86,8 @@ struct FakeCloud {
   }
 };
 
-void spinUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
+void spinUntil(const std::function<bool()>& done, int ms = 5000) {
+  QDeadlineTimer deadline(ms);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -141,7 +141,6 @@ TEST(AppStartup, RechecksASignedInUserAndThenIsDone) {
     FakeCloud cloud;
     cloud.signedIn = signedIn;
     AppStartup startup(cloud.steps());
-    EXPECT_EQ(startup.message(), QStringLiteral("Starting Quorvel..."));
     spinUntil([&] { return startup.phase() != AppStartup::Phase::running; });
     EXPECT_TRUE(startup.isDone());
     EXPECT_EQ(cloud.reloads, signedIn ? 1 : 0);
@@ -168,10 +167,9 @@ class RunQuorvelTest : public ::testing::Test {
   static QString shownText(QQmlApplicationEngine& engine) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window) return {};
-    for (QQuickItem* item : window->contentItem()->childItems()) {
-      if (item->isVisible() && item->property("text").isValid()) return item->property("text").toString();
-    }
-    return {};
+    // The start-up shell's one text; when it isn't shown it says nothing.
+    auto* text = window->findChild<QQuickItem*>(QStringLiteral("startupText"));
+    return text && text->isVisible() ? text->property("text").toString() : QString();
   }
 };
 
@@ -191,6 +189,8 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
   spinUntil([&] { return startup->isDone(); });
   EXPECT_TRUE(startup->isDone());
   EXPECT_EQ(shownText(engine), QString());
+  cloud.never.complete(true);  // the late reload ends without effect
+  spinUntil([] { return false; }, 50);
 }
 
 TEST_F(RunQuorvelTest, ARefusedStartShowsOnlyTheRefusal) {

@@ -65,8 +65,8 @@ TEST(DeviceCheckIn, WritesExactlyTheFiveFieldsUnderTheRestaurantsDevices) {
 
 TEST(DeviceCheckIn, IdsThatArentPlainPathSegmentsAreRefused) {
   for (const std::string bad : {"", "..", "a/b", "__x__"}) {
-    EXPECT_THROW(deviceCheckInRef("rest-1", bad), ArgumentError) << bad;
-    EXPECT_THROW(deviceCheckInRef(bad, "device-9"), ArgumentError) << bad;
+    EXPECT_THROW(deviceCheckInRef("rest-1", bad), CloudException) << bad;
+    EXPECT_THROW(deviceCheckInRef(bad, "device-9"), CloudException) << bad;
   }
 }
 
