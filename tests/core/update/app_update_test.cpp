@@ -38,7 +38,12 @@ TEST(AppUpdate, TheDesktopStateStaysUnknownAndShowsNoBanner) {
 }
 
 TEST(AppUpdate, TheBannerShowsAnAvailableReleaseUntilItsBuildIsDismissed) {
-  auto release = [](std::int64_t build) { return AppRelease{.versionName = "2.3.0", .buildNumber = build}; };
+  auto release = [](std::int64_t build) {
+    AppRelease offered;
+    offered.versionName = "2.3.0";
+    offered.buildNumber = build;
+    return offered;
+  };
   struct Case {
     AppUpdateState state;
     std::optional<std::int64_t> dismissed;
