@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/ledger/ledger_database.h"
+#include "core/platform/downloads_sink_io.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// Where a sales file that can't be used unchanged goes: a file of an older format is replaced
+// at once; an unreadable one (damaged, another restaurant's, the other mode's) is held until
+// someone starts new sales records.
+enum class SetAsideSalesFile { olderVersion, unreadable };
+
+QString setAsideKindFolderName(SetAsideSalesFile kind);  // "older-version", "unreadable"
+// Below Documents: "Quorvel Sales Data - Set Aside[/TRAINING]/<kind folder>".
+QString setAsideFolder(SetAsideSalesFile kind, bool training);
+// For staff: "Documents › Quorvel Sales Data - Set Aside › unreadable".
+QString setAsideLocation(SetAsideSalesFile kind, bool training);
+
+// Saves copies into Documents: the device's one writer in the app; tests pass their own.
+using SaveToDocuments = std::function<QCoro::Task<void>(std::vector<ExportFile>)>;
+SaveToDocuments deviceDocumentsSaver();
+
+// A notice for staff that an open produced (shown once by the app shell).
+using TellStaff = std::function<void(const QString& text)>;
+
+QString olderVersionSavedNotice(bool training);
+
+// Copies the file and its side files into Documents (size and digest verified, an existing
+// copy never replaced), then moves them on the device into older-version or unreadable/held.
+// The copy comes first, so a failure leaves the file where it was. Throws
+// SalesFileNotSetAsideException with the reason appended.
+QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training, SetAsideSalesFile kind,
+                                    SaveToDocuments save);
+
+// Moves a sales file with its "-wal" and "-shm" to `to`, creating the folder; never replaces
+// anything (FileSystemException "A file of this name is already there, so nothing was moved").
+void setAsideLedgerFile(const QString& from, const QString& to);
+// Moves leftover side files of a missing file at `path` beside `target`.
+void adoptStraySideFiles(const QString& path, const QString& target);
+
+// The latest file held in <folder of path>/unreadable/held for the mode, or none.
+std::optional<QString> heldSalesFile(const QString& path, bool training);
+// The latest file of the mode in <folder of path>/older-version, or none.
+std::optional<QString> newestOlderVersionFile(const QString& path, bool training);
+
+// Opens a sales file, setting aside one that can't be used: an older one is replaced by a new
+// file (and staff told where it went); an unreadable one is held and the open fails with
+// SalesFileSetAsideException for as long as it is held; a newer one stops the open untouched.
+QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::string appVersion,
+                                                            std::string businessId, std::string registerId,
+                                                            TellStaff tell, bool training, SaveToDocuments save);
+
+// Creates a new file at `path` that names the held file it replaces, then moves the held file
+// from unreadable/held to unreadable. StateError when nothing is held.
+void startNewLedgerFile(const QString& path, const std::string& actorName, const std::string& appVersion,
+                        const std::string& businessId, const std::string& registerId, bool training,
+                        const std::string& actorUid);
+
+// startNewLedgerFile for the restaurant's own file of the mode.
+void startNewSalesFile(const std::string& businessId, const std::string& actorName, bool training,
+                       const std::string& uid);
+
+}  // namespace quorvel
