@@ -139,7 +139,7 @@ TEST_F(TolerantParseTest, EnumMatchesNamesExactlyAndTimestampReadsCreatedAt) {
     EXPECT_THROW(requiredEnum(ValueMap{{"status", bad}}, "status", names), MissingFieldException) << bad.describe();
   }
   // The first equal name wins.
-  EXPECT_EQ(requiredEnum(ValueMap{{"s", "a"}}, "s", {{"a", 1}, {"a", 2}}), 1);
+  EXPECT_EQ(requiredEnum<int>(ValueMap{{"s", "a"}}, "s", {{"a", 1}, {"a", 2}}), 1);
 
   const Instant created = Instant::fromMillisSinceEpoch(1'700'000'000'123);
   EXPECT_EQ(requiredTimestamp(ValueMap{{"createdAt", created}}), created.toLocalDateTime());
