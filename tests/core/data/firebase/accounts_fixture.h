@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/firebase/account_store.h"
+#include "core/errors/error_types.h"
 
 #include <sodium.h>
 

@@ -64,7 +64,7 @@ TEST_F(FirestoreBusinessPathsTest, BuildsEachPathOfTheTree) {
 }
 
 TEST_F(FirestoreBusinessPathsTest, FavouritesHangUnderTheMemberAndTheProbeIsAJoinCode) {
-  EXPECT_EQ(paths.memberFavourites("b1", "u1").parent().parent().path(), paths.member("b1", "u1").path());
+  EXPECT_EQ(paths.memberFavourites("b1", "u1").path().parent().parent(), paths.member("b1", "u1").path());
   EXPECT_EQ(paths.joinCode("_connection-probe").pathText(), "joinCodes/_connection-probe");
 }
 
