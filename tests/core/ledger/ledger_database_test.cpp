@@ -2,6 +2,7 @@
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_database.h"
 #include "core/ledger/ledger_event_hash.h"
+#include "core/ledger/training_switch.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
 #include "ledger_test_files.h"
@@ -200,4 +201,22 @@ TEST(LedgerDatabase, DisposeEndsTheChangeNoticesOnce) {
   EXPECT_TRUE(db->isDisposed());
   EXPECT_FALSE(subscription.isActive());
   EXPECT_THROW(db->lastSeq(), StateError);
+}
+
+TEST(LedgerDatabase, TrainingSwitchesAreRecordedOnlyWhenTheyChangeTheMode) {
+  LedgerTestFolder folder;
+  auto db = openLedger(folder.path());
+  EXPECT_FALSE(readTrainingMode(*db));
+  recordTrainingSwitch(*db, "device_1", false, "uid_1");
+  EXPECT_EQ(db->lastSeq(), 1);
+  recordTrainingSwitch(*db, "device_1", true, "uid_1");
+  recordTrainingSwitch(*db, "device_1", true, "uid_1");
+  EXPECT_TRUE(readTrainingMode(*db));
+  recordTrainingSwitch(*db, "device_1", false, "uid_2");
+  EXPECT_FALSE(readTrainingMode(*db));
+  std::vector<std::string> written;
+  for (const auto& row : db->select("SELECT kind, actor_uid, ref_id, payload FROM fiscal_events WHERE seq > 1"))
+    written.push_back(row.text("kind") + " " + row.text("actor_uid") + " " + row.text("ref_id") + " " + row.text("payload"));
+  EXPECT_THAT(written, ElementsAre(R"(training_on uid_1 device_1 {"deviceId":"device_1","on":true,"uid":"uid_1"})",
+                                   R"(training_off uid_2 device_1 {"deviceId":"device_1","on":false,"uid":"uid_2"})"));
 }

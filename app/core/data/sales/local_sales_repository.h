@@ -68,11 +68,11 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   // Bills (local_sales_repository_bills.cpp).
   QCoro::Task<void> createOrUpdateBill(SessionBillModel bill, std::vector<OrderModel> orders,
                                        std::string dayId) override;
-  QCoro::Task<SessionBillModel> markBillPaidAndClose(std::string actorName, SessionBillModel bill,
+  QCoro::Task<SessionBillModel> markBillPaidAndClose(std::optional<std::string> actorName, SessionBillModel bill,
                                                      std::vector<OrderModel> billableOrders,
                                                      std::optional<std::int64_t> cashReceivedPence,
                                                      PaymentMethod method, TableSessionModel closedVisit,
-                                                     std::string dayId, std::string actorUid) override;
+                                                     std::string dayId, std::optional<std::string> actorUid) override;
   Stream<std::vector<SessionBillModel>> watchBills(std::string dayId, std::string label) override;
 
   // Takeout (local_sales_repository_takeout.cpp).

@@ -64,16 +64,12 @@ QCoro::Task<VoidOrderResult> LocalSalesRepository::voidOrderById(std::string, st
 
 // Bills.
 QCoro::Task<void> LocalSalesRepository::createOrUpdateBill(SessionBillModel, std::vector<OrderModel>, std::string) { notBuilt(); co_return; }
-QCoro::Task<SessionBillModel> LocalSalesRepository::markBillPaidAndClose(std::string, SessionBillModel, std::vector<OrderModel>, std::optional<std::int64_t>, PaymentMethod, TableSessionModel, std::string, std::string) { notBuilt(); co_return {}; }
+QCoro::Task<SessionBillModel> LocalSalesRepository::markBillPaidAndClose(std::optional<std::string>, SessionBillModel, std::vector<OrderModel>, std::optional<std::int64_t>, PaymentMethod, TableSessionModel, std::string, std::optional<std::string>) { notBuilt(); co_return {}; }
 Stream<std::vector<SessionBillModel>> LocalSalesRepository::watchBills(std::string, std::string) { notBuilt(); }
 
 // Stored records.
 Stream<std::vector<UnreadableRecord>> LocalSalesRepository::watchUnreadableRecords(std::string) { notBuilt(); }
 Stream<std::optional<Instant>> LocalSalesRepository::watchNewestEventAt() { notBuilt(); }
 Stream<std::map<std::string, double>> LocalSalesRepository::watchItemSalesMonth(std::string) { notBuilt(); }
-
-// Training switch.
-QCoro::Task<bool> LocalSalesRepository::readTrainingMode() { notBuilt(); co_return false; }
-QCoro::Task<void> LocalSalesRepository::recordTrainingSwitch(std::string, bool, std::string) { notBuilt(); co_return; }
 
 }  // namespace quorvel

@@ -1,6 +1,8 @@
 #include "core/data/sales/sales_error_report.h"
 
-#include <QtGlobal>
+#include "core/errors/error_reporter.h"
+
+#include <QString>
 
 namespace quorvel {
 
@@ -11,11 +13,6 @@ SalesErrorReceiver& installedReceiver() {
   return receiver;
 }
 
-// Until the app's error reporter is wired in, only the context reaches the log: messages may hold
-// stored values that are not to leave the sales file unscrubbed.
-void logOnly(const std::exception_ptr&, const std::string&, const std::string& context) {
-  qWarning("sales error: %s", context.c_str());
-}
 
 }  // namespace
 
@@ -24,7 +21,7 @@ void reportSalesError(const std::exception_ptr& error, const std::string& stack,
   if (receiver) {
     receiver(error, stack, context);
   } else {
-    logOnly(error, stack, context);
+    ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), false);
   }
 }
 

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 // Where the sales layer sends damage it read past and queries that failed (not fatal). Goes to
-// the app's error reporter; tests install their own receiver to see what was reported.
+// the app's error reporter (not fatal); tests install their own receiver to see what was reported.
 using SalesErrorReceiver =
     std::function<void(const std::exception_ptr& error, const std::string& stack, const std::string& context)>;
 

@@ -12,6 +12,7 @@
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/models/session_bill_model.h"
+#include "features/orders/services/bill_repository.h"
 #include "features/tables/models/table_session_model.h"
 
 #include <QCoro/QCoroTask>
@@ -30,9 +31,9 @@ namespace quorvel {
 // finish once committed; reads named watch... are live queries that give a new value after
 // every committed change to the tables they watch. Arguments are taken by value: the tasks
 // outlive their callers' temporaries.
-class SalesRepository {
+class SalesRepository : public BillRepository {
  public:
-  virtual ~SalesRepository() = default;
+  ~SalesRepository() override = default;
 
   virtual const std::string& businessId() const = 0;
   virtual bool isTraining() const = 0;
@@ -60,14 +61,7 @@ class SalesRepository {
   virtual QCoro::Task<VoidOrderResult> voidOrderById(std::string orderId, std::string actorName, std::string reason,
                                                      std::optional<std::string> actorUid) = 0;
 
-  // Bills.
-  virtual QCoro::Task<void> createOrUpdateBill(SessionBillModel bill, std::vector<OrderModel> orders,
-                                               std::string dayId) = 0;
-  virtual QCoro::Task<SessionBillModel> markBillPaidAndClose(std::string actorName, SessionBillModel bill,
-                                                             std::vector<OrderModel> billableOrders,
-                                                             std::optional<std::int64_t> cashReceivedPence,
-                                                             PaymentMethod method, TableSessionModel closedVisit,
-                                                             std::string dayId, std::string actorUid) = 0;
+  // Bills: createOrUpdateBill and markBillPaidAndClose come from BillRepository.
   virtual Stream<std::vector<SessionBillModel>> watchBills(std::string dayId, std::string label) = 0;
 
   // Takeout.

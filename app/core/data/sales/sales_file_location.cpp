@@ -1,0 +1,34 @@
+#include "core/data/sales/sales_file_location.h"
+
+#include "core/errors/error_types.h"
+#include "core/ledger/ledger_ids.h"
+#include "core/platform/device_id.h"
+#include "core/platform/folder_roots.h"
+
+#include <QDir>
+
+namespace quorvel {
+
+QString salesFilesRoot(const QString& applicationSupport) {
+  return applicationSupport + QStringLiteral("/quorvel");
+}
+
+QString businessLedgerFolder(const QString& applicationSupport, const std::string& businessId) {
+  requireLedgerBusinessId(businessId);
+  return salesFilesRoot(applicationSupport) + QLatin1Char('/') + QString::fromStdString(businessId);
+}
+
+QString ledgerFileName(bool training) {
+  return training ? QStringLiteral("training-ledger.sqlite") : QStringLiteral("ledger.sqlite");
+}
+
+std::string ledgerAppVersion() { return std::string(QUORVEL_VERSION) + "+" + QUORVEL_BUILD_NUMBER; }
+
+LedgerFileRecord ledgerFileFor(const std::string& businessId, bool training) {
+  const QString folder = businessLedgerFolder(FolderRoots::applicationSupport(), businessId);
+  if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the sales folder");
+  return LedgerFileRecord{ledgerAppVersion(), folder + QLatin1Char('/') + ledgerFileName(training),
+                          loadOrCreateDeviceId()};
+}
+
+}  // namespace quorvel

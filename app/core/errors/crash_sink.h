@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+
+namespace quorvel {
+
+// Where ErrorReporter sends reports besides the device log: the cloud crash sink implements it
+// and installs itself with ErrorReporter::installSink. Neither operation may fail to its caller.
+class CrashSink {
+ public:
+  virtual ~CrashSink() = default;
+
+  // Starts a crash report and returns at once; the upload goes on without the caller.
+  virtual void submit(std::exception_ptr error, QString stack, QString context, bool fatal) = 0;
+
+  // Uploads a crash report; finishes once the report is written, queued or dropped.
+  virtual QCoro::Task<void> upload(std::exception_ptr error, QString stack, QString context, bool fatal) = 0;
+};
+
+}  // namespace quorvel

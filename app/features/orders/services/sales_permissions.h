@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/orders/services/sales_member.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The checks every sales action passes first, so every screen refuses the same way. Refusals
+// are FriendlyMessageExceptions shown to staff unchanged.
+
+// The member, when known and the owner or active. Loading: "Still loading. Try again."; a failed
+// value rethrows its error; anyone else: "Can't <action>: your account is not active in this
+// restaurant. Ask the owner."
+SalesMember requireActiveMember(const SalesMemberFact& member, std::string_view action);
+
+// An active member ("take payments") whose discount limit covers `percent`.
+void requireDiscountWithin(const SalesMemberFact& member, double percent);
+
+QString discountRefusal(double limitPercent);
+
+// The 5, 10 and 15 percent presets that are not above the limit.
+std::vector<double> discountPresetsWithin(double limitPercent);
+
+// The typed discount: "%" removed, clamped to 0..100; anything unreadable is 0.
+double discountFromInput(const QString& text);
+
+// The discount field's error text, or nothing.
+std::optional<QString> discountInputProblem(const QString& text, double limitPercent);
+
+}  // namespace quorvel
