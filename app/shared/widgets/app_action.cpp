@@ -1,5 +1,6 @@
 #include "shared/widgets/app_action.h"
 
+#include <QDebug>
 #include <QMetaMethod>
 
 namespace quorvel {
@@ -30,6 +31,11 @@ void AppAction::setReason(AppRiskReason* value) { QUORVEL_SETTER(reason, reason_
 
 #undef QUORVEL_SETTER
 
+void AppAction::setHandler(const QJSValue& handler) {
+  handler_ = handler;
+  Q_EMIT changed();
+}
+
 void AppAction::setOnPressed(std::function<void()> handler) {
   onPressed_ = std::move(handler);
   Q_EMIT changed();
@@ -56,12 +62,16 @@ void AppAction::setThenOnScreenWithReason(std::function<void(QString)> step) {
 }
 
 bool AppAction::hasHandler() const {
-  return precheck_ || onPressed_ || riskWork_ || reasonWork_ || thenOnScreen_ || thenOnScreenWithReason_ ||
+  return handler_.isCallable() || precheck_ || onPressed_ || riskWork_ || reasonWork_ || thenOnScreen_ || thenOnScreenWithReason_ ||
          qmlTriggered_ || qmlConfirmed_;
 }
 
 void AppAction::press() {
   if (onPressed_) onPressed_();
+  if (handler_.isCallable()) {
+    const QJSValue outcome = handler_.call();
+    if (outcome.isError()) qWarning().noquote() << "AppAction handler:" << outcome.toString();
+  }
   Q_EMIT triggered();
 }
 

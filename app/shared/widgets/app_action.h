@@ -3,6 +3,7 @@
 #include "shared/widgets/action_bar_layout.h"
 #include "shared/widgets/app_notify.h"
 
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -85,6 +86,7 @@ class AppAction : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool secondary READ secondary WRITE setSecondary NOTIFY changed)
   Q_PROPERTY(quorvel::AppRiskConfirm* risk READ risk WRITE setRisk NOTIFY changed)
   Q_PROPERTY(quorvel::AppRiskReason* reason READ reason WRITE setReason NOTIFY changed)
+  Q_PROPERTY(QJSValue handler READ handler WRITE setHandler NOTIFY changed)
   Q_PROPERTY(bool hasHandler READ hasHandler NOTIFY changed)
 
  public:
@@ -115,6 +117,9 @@ class AppAction : public QObject, public QQmlParserStatus {
   AppRiskReason* reason() const { return reason_; }
   void setReason(AppRiskReason* reason);
 
+  // The plain press as a QML function; null leaves the action without it.
+  QJSValue handler() const { return handler_; }
+  void setHandler(const QJSValue& handler);
   void setOnPressed(std::function<void()> handler);
   void setPrecheck(Precheck precheck);
   void setRiskWork(RiskWork work);
@@ -154,6 +159,7 @@ class AppAction : public QObject, public QQmlParserStatus {
   bool secondary_ = false;
   QPointer<AppRiskConfirm> risk_;
   QPointer<AppRiskReason> reason_;
+  QJSValue handler_;
   std::function<void()> onPressed_;
   Precheck precheck_;
   RiskWork riskWork_;

@@ -120,16 +120,19 @@ QCoro::Task<void> AppActionBarModel::runRisky(QPointer<AppAction> action, QPoint
   std::exception_ptr failure;
   try {
     const RiskQuestion question = action->risk() ? action->risk()->question() : RiskQuestion{};
+    // Flows are built as named values: temporaries inside co_await are unsafe with GCC 12.
     if (action->reason()) {
-      co_await askRiskWithReason(barItem, question, action->reason()->prompt(),
-                                 ReasonFlow{action->precheck(), action->reasonWork(), [action](QString reason) {
-                                              if (action) action->runThenOnScreen(reason);
-                                            }});
+      ReasonFlow flow{action->precheck(), action->reasonWork(), [action](QString reason) {
+                        if (action) action->runThenOnScreen(reason);
+                      }};
+      auto asking = askRiskWithReason(barItem, question, action->reason()->prompt(), std::move(flow));
+      co_await std::move(asking);
     } else {
-      co_await askRisk(barItem, question,
-                       RiskFlow{action->precheck(), std::nullopt, action->riskWork(), [action] {
-                                  if (action) action->runThenOnScreen(std::nullopt);
-                                }});
+      RiskFlow flow{action->precheck(), std::nullopt, action->riskWork(), [action] {
+                      if (action) action->runThenOnScreen(std::nullopt);
+                    }};
+      auto asking = askRisk(barItem, question, std::move(flow));
+      co_await std::move(asking);
     }
   } catch (...) {
     failure = std::current_exception();

@@ -1,7 +1,8 @@
 #include "shared/widgets/app_notify.h"
 
+#include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
 #include "core/theme/palette.h"
-#include "shared/widgets/action_errors.h"
 
 #include <QHash>
 #include <QQuickWindow>
@@ -36,7 +37,8 @@ QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work
                           std::optional<QString> success, bool reported) {
   std::exception_ptr failure;
   try {
-    co_await work();
+    auto running = work();
+    co_await std::move(running);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -44,8 +46,8 @@ QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work
     if (success) ToastOverlay::showOn(overlay, *success, NotifyKind::Success);
     co_return true;
   }
-  if (!reported) kit::reportShownFailure(failure, QStringLiteral("action failed: ") + failureText);
-  ToastOverlay::showOn(overlay, kit::failureText(failure, failureText), NotifyKind::Error);
+  if (!reported) ErrorReporter::reportUnexpected(failure, QString(), QStringLiteral("action failed: ") + failureText);
+  ToastOverlay::showOn(overlay, friendlyError(failure, failureText), NotifyKind::Error);
   co_return false;
 }
 

@@ -1,6 +1,6 @@
 #include "shared/widgets/async_data_view.h"
 
-#include "shared/widgets/action_errors.h"
+#include "core/errors/error_messages.h"
 
 namespace quorvel {
 
@@ -15,9 +15,8 @@ QString asyncStallText(AsyncDataSource::Value source) {
 }
 
 QString asyncFailureMessage(AsyncDataSource::Value source, const std::exception_ptr& error) {
-  const QString fallback = source == AsyncDataSource::Ledger ? QStringLiteral("Couldn't read sales records.")
-                                                             : QStringLiteral("Something went wrong. Try again.");
-  return error ? kit::failureText(error, fallback) : fallback;
+  if (source == AsyncDataSource::Ledger) return friendlyError(error, QStringLiteral("Couldn't read sales records."));
+  return friendlyError(error);
 }
 
 QString asyncText(int state, const QString& value, const QString& what) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/clock.h"
+#include "core/providers/async_value.h"
+#include "core/providers/known.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +64,17 @@ class AsyncFact : public QObject {
   QVariant value_;
   std::exception_ptr error_;
 };
+
+// Shows a provider's async value through `fact`; `toVariant` turns a known value into what QML
+// reads. A refresh on request keeps the loaded view; a recomputation shows loading again.
+template <class T, class ToVariant>
+void showAsyncValue(AsyncFact& fact, const AsyncValue<T>& value, ToVariant toVariant) {
+  switch (factState(value)) {
+    case FactState::known: fact.setKnown(toVariant(value.value())); break;
+    case FactState::failed: fact.setFailed(value.error().error); break;
+    case FactState::loading: fact.setLoading(); break;
+  }
+}
 
 // The decisions behind AsyncDataView.qml: which view shows, the stall notice after 15 seconds
 // of one loading view, and the failure's texts.

@@ -25,15 +25,20 @@ QString reasonError(const QString& text) { return text.trimmed().isEmpty() ? kRe
 QCoro::Task<bool> confirmRisk(QPointer<QQuickItem> context, RiskQuestion question) {
   QVariantMap properties = questionProperties(question);
   if (question.content) properties.insert(QStringLiteral("content"), QVariant::fromValue(question.content.data()));
-  const std::optional<QVariant> answer =
-      co_await showAppDialog(context, QStringLiteral("AppConfirmationDialog"), properties);
+  auto asking = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), properties);
+  const std::optional<QVariant> answer = co_await std::move(asking);
   co_return answer && answer->toBool();
 }
 
 QCoro::Task<bool> runRiskWork(AppNotifier notifier, std::function<QCoro::Task<bool>()> work) {
   auto acted = std::make_shared<bool>(false);
-  const bool completed = co_await notifier.run(
-      [work, acted]() -> QCoro::Task<void> { *acted = co_await work(); }, kRiskWorkFailureText);
+  // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+  AppNotifier::Work step = [work, acted]() -> QCoro::Task<void> {
+    auto working = work();
+    *acted = co_await std::move(working);
+  };
+  QCoro::Task<bool> running = notifier.run(std::move(step), kRiskWorkFailureText);
+  const bool completed = co_await std::move(running);
   co_return completed && *acted;
 }
 
@@ -41,16 +46,21 @@ QCoro::Task<void> askRisk(QPointer<QQuickItem> context, RiskQuestion question, R
   const AppNotifier notifier = AppNotifier::forItem(context);
   if (flow.precheck && !co_await flow.precheck()) co_return;
   if (!mounted(context)) co_return;
-  if (!co_await confirmRisk(context, question)) co_return;
+  auto first = confirmRisk(context, question);
+  if (!co_await std::move(first)) co_return;
   if (flow.thenAsk) {
     if (!mounted(context)) co_return;
-    if (!co_await confirmRisk(context, *flow.thenAsk)) co_return;
+    auto second = confirmRisk(context, *flow.thenAsk);
+    if (!co_await std::move(second)) co_return;
   }
   auto work = flow.work;
-  const bool acted = co_await runRiskWork(notifier, [work, notifier]() -> QCoro::Task<bool> {
+  std::function<QCoro::Task<bool>()> act = [work, notifier]() -> QCoro::Task<bool> {
     if (!work) co_return true;
-    co_return co_await work(notifier);
-  });
+    auto working = work(notifier);
+    co_return co_await std::move(working);
+  };
+  QCoro::Task<bool> running = runRiskWork(notifier, std::move(act));
+  const bool acted = co_await std::move(running);
   if (acted && mounted(context) && flow.thenOnScreen) flow.thenOnScreen();
 }
 
@@ -62,16 +72,19 @@ QCoro::Task<void> askRiskWithReason(QPointer<QQuickItem> context, RiskQuestion q
   QVariantMap properties = questionProperties(question);
   properties.insert(QStringLiteral("hint"), reason.hint);
   properties.insert(QStringLiteral("notice"), reason.notice);
-  const std::optional<QVariant> answer =
-      co_await showAppDialog(context, QStringLiteral("RiskReasonDialog"), properties);
+  auto asking = showAppDialog(context, QStringLiteral("RiskReasonDialog"), properties);
+  const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer) co_return;
   const QString text = answer->toString().trimmed();
   if (text.isEmpty()) co_return;
   auto work = flow.work;
-  const bool acted = co_await runRiskWork(notifier, [work, text, notifier]() -> QCoro::Task<bool> {
+  std::function<QCoro::Task<bool>()> act = [work, text, notifier]() -> QCoro::Task<bool> {
     if (!work) co_return true;
-    co_return co_await work(text, notifier);
-  });
+    auto working = work(text, notifier);
+    co_return co_await std::move(working);
+  };
+  QCoro::Task<bool> running = runRiskWork(notifier, std::move(act));
+  const bool acted = co_await std::move(running);
   if (acted && mounted(context) && flow.thenOnScreen) flow.thenOnScreen(text);
 }
 

@@ -1,10 +1,13 @@
 #include "shared/widgets/kit_rules.h"
 
+#include <QDebug>
+
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_stepper.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/card_grid.h"
 #include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/price_text.h"
 #include "shared/widgets/support_contact.h"
 #include "shared/widgets/text_prompt_dialog.h"
 
@@ -59,5 +62,24 @@ QString KitRules::asyncText(int state, const QString& value, const QString& what
 }
 
 void KitRules::openSupportMail() const { quorvel::openSupportMail(); }
+
+// An amount out of range is a caller's fault; QML gets an empty line and the log says why.
+QString KitRules::priceLine(int currencyState, const QString& symbol, double amount, bool showPlus) const {
+  try {
+    return quorvel::priceLine(currencyState, symbol, amount, showPlus);
+  } catch (const std::exception& error) {
+    qWarning() << "PriceText:" << error.what();
+    return QString();
+  }
+}
+
+QString KitRules::ownPriceLine(int currencyState, const QString& symbol, double own, double byDefault) const {
+  try {
+    return quorvel::ownPriceLine(currencyState, symbol, own, byDefault);
+  } catch (const std::exception& error) {
+    qWarning() << "AnswerOwnPriceText:" << error.what();
+    return QString();
+  }
+}
 
 }  // namespace quorvel

@@ -32,6 +32,8 @@ class KitRules : public QObject {
   Q_INVOKABLE int bagCountAfterTap(int current, int tapped) const;
   Q_INVOKABLE QString asyncText(int state, const QString& value, const QString& what) const;
   Q_INVOKABLE void openSupportMail() const;
+  Q_INVOKABLE QString priceLine(int currencyState, const QString& symbol, double amount, bool showPlus) const;
+  Q_INVOKABLE QString ownPriceLine(int currencyState, const QString& symbol, double own, double byDefault) const;
 };
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 #include "shared/widgets/support_contact.h"
 
 #include "core/errors/error_types.h"
-#include "shared/widgets/action_errors.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
 
 #include <QDesktopServices>
 
@@ -23,7 +24,7 @@ void openSupportMail() {
   try {
     (void)supportOpenMail()(supportMailUrl());  // whether a mail program took it does not matter
   } catch (const PlatformChannelException&) {
-    kit::reportShownFailure(std::current_exception(), QStringLiteral("support email"));
+    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("support email"));
   }
 }
 

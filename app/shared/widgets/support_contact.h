@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/errors/support_email.h"
+
 #include <QUrl>
 
 #include <functional>
 
 namespace quorvel {
-
-// How staff reach support; shown under gate and error screens.
-inline constexpr char kSupportEmail[] = "support@quorvel.app";
 
 // Opens a link; replaceable so tests need no mail program. Platform failures throw
 // PlatformChannelException.

@@ -1,6 +1,7 @@
 #include "shared/widgets/text_prompt_dialog.h"
 
-#include "shared/widgets/action_errors.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
 
 namespace quorvel {
 
@@ -24,11 +25,12 @@ QCoro::Task<void> TextPromptModel::submitNow(QPointer<DialogResult> dialog, QStr
   setBusy(true);
   auto submit = submit_;
   try {
-    co_await submit(dialog, text);
+    auto submitting = submit(dialog, text);
+    co_await std::move(submitting);
   } catch (...) {
     if (self) self->setBusy(false);
     // Nobody above a key press handles it; the submit should have run its own run step.
-    kit::reportShownFailure(std::current_exception(), QStringLiteral("text prompt"));
+    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("text prompt"));
     co_return;
   }
   if (self) self->setBusy(false);
@@ -53,7 +55,8 @@ QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> c
                                {QStringLiteral("initialText"), options.initialText},
                                {QStringLiteral("maxLength"), options.maxLength.value_or(32767)},
                                {QStringLiteral("capitalizeWords"), options.capitalizeWords}};
-  co_return co_await showAppDialog(context, QStringLiteral("TextPromptDialog"), properties);
+  auto asking = showAppDialog(context, QStringLiteral("TextPromptDialog"), properties);
+  co_return co_await std::move(asking);
 }
 
 }  // namespace quorvel

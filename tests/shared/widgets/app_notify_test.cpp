@@ -3,7 +3,7 @@
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
-#include "shared/widgets/action_errors.h"
+#include "recording_sink.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -15,17 +15,6 @@ namespace {
 
 class Toasts : public ::testing::Test {
  protected:
-  Toasts() {
-    kit::setFailureReportHook([this](const std::exception_ptr& error, const QString& context) {
-      reports.append(context);
-      try {
-        std::rethrow_exception(error);
-      } catch (const std::exception& e) {
-        reportedTexts.append(QString::fromStdString(e.what()));
-      }
-    });
-  }
-  ~Toasts() override { kit::setFailureReportHook({}); }
 
   bool run(AppNotifier notifier, AppNotifier::Work work, const QString& failure,
            std::optional<QString> success = std::nullopt, bool reported = false) {
@@ -34,8 +23,9 @@ class Toasts : public ::testing::Test {
 
   ScopedVirtualClock clock;
   ToastOverlay overlay;
-  QStringList reports;
-  QStringList reportedTexts;
+  testing::ScopedRecordingSink sink;
+  QStringList& reports = sink->contexts;
+  QStringList& reportedTexts = sink->texts;
 };
 
 AppNotifier::Work failWith(std::exception_ptr error) {
@@ -151,7 +141,7 @@ TEST_F(Toasts, RunStepReportsAndShowsFailuresInFriendlyWords) {
       {"friendly inside a provider", 
        std::make_exception_ptr(ProviderException(
            std::make_exception_ptr(FriendlyMessageException("Cash in to start taking orders.")), "provider failed")),
-       false, "Cash in to start taking orders.", true},
+       false, "Cash in to start taking orders.", false},
       {"already reported", std::make_exception_ptr(StateError("bad state")), true, fallback, false},
   };
   for (const Case& c : cases) {

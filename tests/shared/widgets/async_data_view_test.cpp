@@ -78,6 +78,32 @@ TEST_F(AsyncViews, FailuresShowFriendlyTextsBySource) {
   EXPECT_EQ(asyncStallText(AsyncDataSource::Ledger), "This is taking longer than usual. Try again, or restart the app.");
 }
 
+TEST(AsyncFacts, FollowTheContainersAsyncValues) {
+  AsyncFact fact;
+  auto text = [](const QString& value) { return QVariant(value); };
+  const auto loaded = AsyncValue<QString>::data(QStringLiteral("Patio"));
+  struct Case {
+    const char* name;
+    AsyncValue<QString> value;
+    AsyncFact::State state;
+  };
+  const Case cases[] = {
+      {"data", loaded, AsyncFact::Known},
+      {"refresh on request keeps the loaded view", AsyncValue<QString>::loading().copyWithPrevious(loaded, true),
+       AsyncFact::Known},
+      {"recomputed after a dependency changed", AsyncValue<QString>::loading().copyWithPrevious(loaded),
+       AsyncFact::Loading},
+      {"failed", AsyncValue<QString>::error(std::make_exception_ptr(std::runtime_error("x"))), AsyncFact::Failed},
+      {"loading", AsyncValue<QString>::loading(), AsyncFact::Loading},
+  };
+  for (const Case& c : cases) {
+    showAsyncValue(fact, c.value, text);
+    EXPECT_EQ(fact.state(), c.state) << c.name;
+  }
+  showAsyncValue(fact, loaded, text);
+  EXPECT_EQ(fact.value().toString(), "Patio");
+}
+
 TEST(AsyncText, EmptyWhileLoadingAndNamesTheThingWhenFailed) {
   EXPECT_EQ(asyncText(AsyncFact::Loading, "old", "the price"), "");
   EXPECT_EQ(asyncText(AsyncFact::Failed, "", "the price"), "Couldn't load the price");

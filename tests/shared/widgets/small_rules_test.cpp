@@ -1,5 +1,5 @@
 #include "core/errors/error_types.h"
-#include "shared/widgets/action_errors.h"
+#include "recording_sink.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_stepper.h"
 #include "shared/widgets/card_grid.h"
@@ -74,16 +74,9 @@ TEST(BagCount, TappingTheSelectedChipClearsIt) {
   EXPECT_EQ(bagCountAfterTap(7, 2), 2);
 }
 
-struct ReportLog {
-  ReportLog() {
-    kit::setFailureReportHook([this](const std::exception_ptr&, const QString& context) { contexts.append(context); });
-  }
-  ~ReportLog() { kit::setFailureReportHook({}); }
-  QStringList contexts;
-};
-
 TEST(SupportContact, OpensAMailLinkAndReportsAPlatformFailure) {
-  ReportLog reports;
+  testing::ScopedRecordingSink sink;
+  QStringList& reports = sink->contexts;
   QUrl opened;
   supportOpenMail() = [&](const QUrl& url) {
     opened = url;
@@ -92,11 +85,11 @@ TEST(SupportContact, OpensAMailLinkAndReportsAPlatformFailure) {
   openSupportMail();
   EXPECT_EQ(opened.scheme(), "mailto");
   EXPECT_EQ(opened.path(), QString::fromLatin1(kSupportEmail));
-  EXPECT_TRUE(reports.contexts.isEmpty());
+  EXPECT_TRUE(reports.isEmpty());
 
   supportOpenMail() = [](const QUrl&) -> bool { throw PlatformChannelException("no_handler", "no mail app"); };
   openSupportMail();
-  EXPECT_EQ(reports.contexts, QStringList{"support email"});
+  EXPECT_EQ(reports, QStringList{"support email"});
 
   supportOpenMail() = [](const QUrl&) -> bool { throw std::logic_error("bug"); };
   EXPECT_THROW(openSupportMail(), std::logic_error);

@@ -87,9 +87,14 @@ class CloudClient : public std::enable_shared_from_this<CloudClient> {
 
   QCoro::Task<void> runTransactionAttempts(std::function<QCoro::Task<void>(Transaction&)> body,
                                            TransactionOptions options);
+  template <class T>
+  static QCoro::Task<T> runValueTransaction(std::shared_ptr<CloudClient> self,
+                                           std::function<QCoro::Task<T>(Transaction&)> body, TransactionOptions options);
   template <class T, class Body>
   static QCoro::Task<void> runBodyKeepingResult(Body body, Transaction& transaction,
                                                 std::shared_ptr<std::optional<T>> result);
+  // False when another write won the race and the body must run again.
+  bool commitUnlessContended(const Transaction& transaction, bool lastAttempt);
   void requireUsable() const;
   MaybeAuth currentAuth() const;
   void cacheServerAnswer(const ResourcePath& path, const std::optional<ValueMap>& data);
@@ -118,23 +123,34 @@ class CloudClient : public std::enable_shared_from_this<CloudClient> {
 template <class T, class Body>
 QCoro::Task<void> CloudClient::runBodyKeepingResult(Body body, Transaction& transaction,
                                                     std::shared_ptr<std::optional<T>> result) {
-  result->emplace(co_await body(transaction));
+  auto task = body(transaction);
+  result->emplace(co_await std::move(task));
+}
+
+// GCC 12 destroys a temporary twice when it is passed by value to a coroutine inside a co_await
+// expression, so the tasks below are named before they are awaited.
+template <class T>
+QCoro::Task<T> CloudClient::runValueTransaction(std::shared_ptr<CloudClient> self,
+                                               std::function<QCoro::Task<T>(Transaction&)> body,
+                                               TransactionOptions options) {
+  auto result = std::make_shared<std::optional<T>>();
+  std::function<QCoro::Task<void>(Transaction&)> keepResult = [body, result](Transaction& tx) {
+    return runBodyKeepingResult<T>(body, tx, result);
+  };
+  auto task = self->runTransactionAttempts(std::move(keepResult), options);
+  co_await std::move(task);
+  co_return std::move(**result);
 }
 
 template <class Body>
 auto CloudClient::runTransaction(Body body, TransactionOptions options) {
-  using BodyTask = std::invoke_result_t<Body&, Transaction&>;
-  using T = typename TaskValue<BodyTask>::type;
-  return [](std::shared_ptr<CloudClient> self, Body body, TransactionOptions options) -> QCoro::Task<T> {
-    if constexpr (std::is_void_v<T>) {
-      co_await self->runTransactionAttempts([body](Transaction& tx) { return body(tx); }, options);
-    } else {
-      auto result = std::make_shared<std::optional<T>>();
-      co_await self->runTransactionAttempts(
-          [body, result](Transaction& tx) { return runBodyKeepingResult<T>(body, tx, result); }, options);
-      co_return std::move(**result);
-    }
-  }(shared_from_this(), std::move(body), options);
+  using T = typename TaskValue<std::invoke_result_t<Body&, Transaction&>>::type;
+  if constexpr (std::is_void_v<T>) {
+    return runTransactionAttempts(std::function<QCoro::Task<void>(Transaction&)>(std::move(body)), options);
+  } else {
+    return runValueTransaction<T>(shared_from_this(), std::function<QCoro::Task<T>(Transaction&)>(std::move(body)),
+                                  options);
+  }
 }
 
 }  // namespace quorvel::cloud

@@ -20,7 +20,7 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // Every read must come before the first write ("invalid-argument" otherwise).
-  QCoro::Task<DocumentSnapshot> get(DocumentReference document);
+  QCoro::Task<DocumentSnapshot> get(const DocumentReference& document);
   void set(const DocumentReference& document, ValueMap data);
   void merge(const DocumentReference& document, ValueMap data);
   void update(const DocumentReference& document, ValueMap data);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <exception>
+#include "core/providers/async_value.h"
+
 #include <optional>
 
 namespace quorvel {
@@ -14,17 +15,7 @@ struct SalesMember {
   bool operator==(const SalesMember&) const = default;
 };
 
-// The current member as the checks receive it: still loading, failed with an error, or known
-// (and then possibly nobody).
-struct SalesMemberFact {
-  enum class State { loading, failed, known };
-  State state = State::loading;
-  std::optional<SalesMember> member;
-  std::exception_ptr error;
-
-  static SalesMemberFact loading() { return {}; }
-  static SalesMemberFact failed(std::exception_ptr error) { return {State::failed, std::nullopt, std::move(error)}; }
-  static SalesMemberFact known(std::optional<SalesMember> member) { return {State::known, std::move(member), nullptr}; }
-};
+// The current member as the checks receive it: loading, failed, or known (possibly nobody).
+using SalesMemberValue = AsyncValue<std::optional<SalesMember>>;
 
 }  // namespace quorvel

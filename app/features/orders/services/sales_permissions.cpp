@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "core/format/decimal_input.h"
 #include "core/format/percent_format.h"
+#include "core/providers/known.h"
 
 #include <algorithm>
 
@@ -15,21 +16,13 @@ QString withoutPercentSigns(QString text) { return text.remove(QLatin1Char('%'))
 
 }  // namespace
 
-SalesMember requireActiveMember(const SalesMemberFact& member, std::string_view action) {
-  switch (member.state) {
-    case SalesMemberFact::State::loading:
-      throw FriendlyMessageException("Still loading. Try again.");
-    case SalesMemberFact::State::failed:
-      if (member.error) std::rethrow_exception(member.error);
-      throw StateError("A failed member value carries no error.");
-    case SalesMemberFact::State::known:
-      break;
-  }
-  if (member.member && (member.member->isOwner || member.member->isActive)) return *member.member;
+SalesMember requireActiveMember(const SalesMemberValue& member, std::string_view action) {
+  const std::optional<SalesMember> known = requireKnown(member);
+  if (known && (known->isOwner || known->isActive)) return *known;
   throw FriendlyMessageException("Can't " + std::string(action) + ": your account is not active in this restaurant. Ask the owner.");
 }
 
-void requireDiscountWithin(const SalesMemberFact& member, double percent) {
+void requireDiscountWithin(const SalesMemberValue& member, double percent) {
   const SalesMember active = requireActiveMember(member, "take payments");
   if (percent <= 0) return;
   if (!(percent <= active.discountLimit)) throw FriendlyMessageException(discountRefusal(active.discountLimit).toStdString());

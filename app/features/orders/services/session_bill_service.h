@@ -43,7 +43,7 @@ struct BillAdjustments {
 class SessionBillService {
  public:
   using TextReader = std::function<std::optional<std::string>()>;
-  using MemberReader = std::function<SalesMemberFact()>;
+  using MemberReader = std::function<SalesMemberValue()>;
 
   SessionBillService(std::shared_ptr<BillRepository> repository, TextReader uid, TextReader displayName,
                      MemberReader member, std::string dayId);

@@ -9,8 +9,8 @@ using namespace quorvel;
 
 namespace {
 
-SalesMemberFact member(bool owner, bool active, double limit) {
-  return SalesMemberFact::known(SalesMember{.isOwner = owner, .isActive = active, .discountLimit = limit});
+SalesMemberValue member(bool owner, bool active, double limit) {
+  return SalesMemberValue::data(SalesMember{.isOwner = owner, .isActive = active, .discountLimit = limit});
 }
 
 // The refusal text, or "" when the check passed.
@@ -30,25 +30,25 @@ TEST(SalesPermissions, ActiveMember) {
   const std::string notActive = "Can't void orders: your account is not active in this restaurant. Ask the owner.";
   const struct {
     const char* name;
-    SalesMemberFact fact;
+    SalesMemberValue fact;
     std::string refusal;
   } cases[] = {
       {"active member", member(false, true, 0), ""},
       {"owner who is not active", member(true, false, 100), ""},
       {"inactive member", member(false, false, 50), notActive},
-      {"nobody", SalesMemberFact::known(std::nullopt), notActive},
-      {"still loading", SalesMemberFact::loading(), "Still loading. Try again."},
+      {"nobody", SalesMemberValue::data(std::nullopt), notActive},
+      {"still loading", SalesMemberValue::loading(), "Still loading. Try again."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusalOf([&] { requireActiveMember(c.fact, "void orders"); }), c.refusal) << c.name;
   }
-  const auto failed = SalesMemberFact::failed(std::make_exception_ptr(std::runtime_error("members unreadable")));
+  const auto failed = SalesMemberValue::error(std::make_exception_ptr(std::runtime_error("members unreadable")));
   EXPECT_THROW(requireActiveMember(failed, "void orders"), std::runtime_error);
 }
 
 TEST(SalesPermissions, DiscountWithinTheLimit) {
   const struct {
-    SalesMemberFact fact;
+    SalesMemberValue fact;
     double percent;
     std::string refusal;
   } cases[] = {
@@ -60,7 +60,7 @@ TEST(SalesPermissions, DiscountWithinTheLimit) {
       {member(true, false, 100), 100, ""},
       {member(true, false, 100), 150, "A discount can't be more than 100%."},
       {member(false, false, 50), 0, "Can't take payments: your account is not active in this restaurant. Ask the owner."},
-      {SalesMemberFact::loading(), 0, "Still loading. Try again."},
+      {SalesMemberValue::loading(), 0, "Still loading. Try again."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusalOf([&] { requireDiscountWithin(c.fact, c.percent); }), c.refusal) << c.percent;

@@ -100,7 +100,7 @@ TableSessionModel openVisit(std::optional<std::string> finalBillId = std::nullop
 
 struct Fixture {
   std::shared_ptr<FakeBillRepository> repository = std::make_shared<FakeBillRepository>();
-  SalesMemberFact member = SalesMemberFact::known(SalesMember{.isOwner = false, .isActive = true, .discountLimit = 10});
+  SalesMemberValue member = SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = true, .discountLimit = 10});
   std::optional<std::string> uid = "uid_1";
   SessionBillService service{repository, [this] { return uid; }, [] { return std::optional<std::string>("Sam"); },
                              [this] { return member; }, "2024-05-01"};
@@ -204,9 +204,9 @@ TEST(SessionBillService, RefusalsStopBeforeAnythingIsStored) {
   const std::vector<OrderModel> orders{order("o1", {line("Chips", 3, 1)})};
   EXPECT_EQ(refusalOf(f.service.createOrUpdateBill(orders, openVisit(), f.settings, f.table, {.discountPercent = 15})),
             "Your discount limit is 10%. Ask a manager or the owner for more.");
-  f.member = SalesMemberFact::loading();
+  f.member = SalesMemberValue::loading();
   EXPECT_EQ(refusalOf(f.service.createOrUpdateBill(orders, openVisit(), f.settings, f.table)), "Still loading. Try again.");
-  f.member = SalesMemberFact::known(SalesMember{.isOwner = false, .isActive = false, .discountLimit = 0});
+  f.member = SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = false, .discountLimit = 0});
   SessionBillModel bill;
   bill.id = "bill_session_7";
   EXPECT_EQ(refusalOf(f.service.markBillPaidAndClose(bill, 2000, orders, PaymentMethod::cash, openVisit())),

@@ -1,0 +1,251 @@
+#include "core/data/firestore/document_store.h"
+
+#include "core/data/firestore/access_rules.h"
+#include "core/errors/error_types.h"
+#include "core/platform/clock.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvel::cloud {
+namespace {
+
+[[noreturn]] void deny() { throw CloudException("permission-denied", "Missing or insufficient permissions."); }
+
+// The stored size of a value, counted the way the server counts it.
+std::size_t encodedSize(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::null:
+    case Value::Kind::boolean: return 1;
+    case Value::Kind::integer:
+    case Value::Kind::real:
+    case Value::Kind::timestamp: return 8;
+    case Value::Kind::text: return value.asText().size() + 1;
+    case Value::Kind::array: {
+      std::size_t size = 0;
+      for (const auto& element : value.asArray()) size += encodedSize(element);
+      return size;
+    }
+    case Value::Kind::map: {
+      std::size_t size = 0;
+      for (const auto& entry : value.asMap()) size += entry.key.size() + 1 + encodedSize(entry.value);
+      return size;
+    }
+    case Value::Kind::transform: return 8;
+  }
+  return 0;
+}
+
+Value applyTransform(const FieldTransform& transform, const Value* existing, Instant now) {
+  switch (transform.kind) {
+    case FieldTransform::Kind::serverTimestamp: return Value(now);
+    case FieldTransform::Kind::increment: {
+      const Value& by = transform.operands.at(0);
+      if (!existing || !existing->isNumber()) return by;
+      if (existing->isInteger() && by.isInteger()) {
+        const std::int64_t a = existing->asInteger(), b = by.asInteger();
+        std::int64_t sum;
+        if (__builtin_add_overflow(a, b, &sum))
+          sum = b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        return Value(sum);
+      }
+      return Value(existing->asNumber() + by.asNumber());
+    }
+    case FieldTransform::Kind::arrayUnion: {
+      ValueArray result = existing && existing->isArray() ? existing->asArray() : ValueArray{};
+      for (const auto& element : transform.operands)
+        if (std::none_of(result.begin(), result.end(), [&](const Value& v) { return queryEquals(v, element); }))
+          result.push_back(element);
+      return Value(std::move(result));
+    }
+    case FieldTransform::Kind::arrayRemove: {
+      ValueArray result = existing && existing->isArray() ? existing->asArray() : ValueArray{};
+      std::erase_if(result, [&](const Value& v) {
+        return std::any_of(transform.operands.begin(), transform.operands.end(),
+                           [&](const Value& gone) { return queryEquals(v, gone); });
+      });
+      return Value(std::move(result));
+    }
+  }
+  return Value();
+}
+
+void checkNoTransformInArrays(const Value& value, bool insideArray) {
+  if (value.isTransform() && insideArray)
+    throw CloudException("invalid-argument", "Field transforms cannot be used inside arrays.");
+  if (const auto* map = value.mapOrNull())
+    for (const auto& entry : *map) checkNoTransformInArrays(entry.value, insideArray);
+  if (const auto* array = value.arrayOrNull())
+    for (const auto& element : *array) checkNoTransformInArrays(element, true);
+}
+
+// Resolves the transforms of `incoming` against `existing` (the field's current value).
+Value resolve(const Value& incoming, const Value* existing, Instant now) {
+  if (incoming.isTransform()) return applyTransform(incoming.asTransform(), existing, now);
+  if (const auto* map = incoming.mapOrNull()) {
+    const ValueMap* before = existing ? existing->mapOrNull() : nullptr;
+    ValueMap out;
+    for (const auto& entry : *map) out.set(entry.key, resolve(entry.value, before ? before->find(entry.key) : nullptr, now));
+    return Value(std::move(out));
+  }
+  return incoming;
+}
+
+// Writes `fields` into `target`; nested maps merge into nested maps.
+void mergeInto(ValueMap& target, const ValueMap& fields, Instant now) {
+  for (const auto& entry : fields) {
+    Value* existing = target.find(entry.key);
+    if (entry.value.isMap() && existing && existing->isMap()) {
+      ValueMap nested = existing->asMap();
+      mergeInto(nested, entry.value.asMap(), now);
+      *existing = Value(std::move(nested));
+    } else {
+      target.set(entry.key, resolve(entry.value, existing, now));
+    }
+  }
+}
+
+}  // namespace
+
+DocumentStore::DocumentStore(std::unique_ptr<DocumentPersistence> persistence) : persistence_(std::move(persistence)) {
+  if (persistence_) {
+    documents_ = persistence_->loadDocuments();
+    for (const auto& [path, stored] : documents_) nextVersion_ = std::max(nextVersion_, stored.version + 1);
+  }
+}
+
+DocumentStore::~DocumentStore() = default;
+
+StoredVersion DocumentStore::adminRead(const ResourcePath& document) const {
+  const auto it = documents_.find(document);
+  return it == documents_.end() ? StoredVersion{} : it->second;
+}
+
+StoredVersion DocumentStore::read(const ResourcePath& document, const MaybeAuth& auth) const {
+  if (!document.isDocument()) throw CloudException("invalid-argument", "Not a document path: " + document.toString());
+  if (!AccessRules::mayGet(document, auth, [this](const ResourcePath& p) { return adminRead(p).data; })) deny();
+  return adminRead(document);
+}
+
+std::vector<std::pair<ResourcePath, ValueMap>> DocumentStore::adminQuery(const QuerySpec& spec) const {
+  std::vector<std::pair<ResourcePath, ValueMap>> found;
+  for (auto it = documents_.lower_bound(spec.collection); it != documents_.end(); ++it) {
+    if (!spec.collection.isPrefixOf(it->first)) break;
+    if (spec.covers(it->first) && it->second.data && spec.matches(*it->second.data))
+      found.emplace_back(it->first, *it->second.data);
+  }
+  spec.sortAndLimit(found);
+  return found;
+}
+
+std::vector<std::pair<ResourcePath, ValueMap>> DocumentStore::query(const QuerySpec& spec, const MaybeAuth& auth) const {
+  if (!spec.collection.isCollection()) throw CloudException("invalid-argument", "Not a collection path.");
+  if (!AccessRules::mayList(spec, auth, [this](const ResourcePath& p) { return adminRead(p).data; })) deny();
+  return adminQuery(spec);
+}
+
+std::vector<ResourcePath> DocumentStore::adminListTree(const ResourcePath& path) const {
+  std::vector<ResourcePath> found;
+  for (auto it = documents_.lower_bound(path); it != documents_.end() && path.isPrefixOf(it->first); ++it)
+    if (it->second.data) found.push_back(it->first);
+  return found;
+}
+
+void DocumentStore::checkListen(const ResourcePath& document, const std::optional<QuerySpec>& query,
+                                const MaybeAuth& auth) const {
+  const ResourcePath& target = query ? query->collection : document;
+  if (refusedPrefix_ && refusedPrefix_->isPrefixOf(target)) deny();
+  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
+  if (query ? !AccessRules::mayList(*query, auth, lookup) : !AccessRules::mayGet(document, auth, lookup)) deny();
+}
+
+void DocumentStore::commit(const WriteList& writes, const MaybeAuth& auth,
+                           const std::map<ResourcePath, std::int64_t>& expectedVersions) {
+  if (!expectedVersions.empty() || forcedConflicts_ > 0) {
+    if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
+      --forcedConflicts_;
+      throw CloudException("aborted", "The transaction's documents changed; try again.");
+    }
+    for (const auto& [path, version] : expectedVersions)
+      if (adminRead(path).version != version)
+        throw CloudException("aborted", "The transaction's documents changed; try again.");
+  }
+  apply(writes, &auth, expectedVersions);
+}
+
+void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr, {}); }
+
+void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>&) {
+  if (writes.size() > maxWritesPerCommit)
+    throw CloudException("invalid-argument", "Too many writes in one commit (" + std::to_string(writes.size()) + ").");
+  const Instant now = Clock::current().now();
+  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
+  // Work on copies so that a refused write leaves nothing applied.
+  std::map<ResourcePath, std::optional<ValueMap>> working;
+  for (const auto& write : writes) {
+    if (!write.path.isDocument()) throw CloudException("invalid-argument", "Not a document path: " + write.path.toString());
+    for (const auto& entry : write.data) checkNoTransformInArrays(entry.value, false);
+    auto slot = working.find(write.path);
+    if (slot == working.end()) slot = working.emplace(write.path, adminRead(write.path).data).first;
+    const std::optional<ValueMap> before = slot->second;
+    std::optional<ValueMap> after;
+    switch (write.kind) {
+      case WriteOperation::Kind::set:
+        after = ValueMap{};
+        for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, nullptr, now));
+        break;
+      case WriteOperation::Kind::merge:
+        after = before.value_or(ValueMap{});
+        mergeInto(*after, write.data, now);
+        break;
+      case WriteOperation::Kind::update:
+        if (!before) throw CloudException("not-found", "No document to update: " + write.path.toString());
+        after = *before;
+        for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, before->find(entry.key), now));
+        break;
+      case WriteOperation::Kind::remove: break;
+    }
+    if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
+      throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
+    if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
+    slot->second = std::move(after);
+  }
+  std::map<ResourcePath, StoredVersion> changed;
+  for (auto& [path, data] : working) changed[path] = StoredVersion{std::move(data), nextVersion_++};
+  if (persistence_) persistence_->saveDocuments(changed);
+  std::set<ResourcePath> paths;
+  for (auto& [path, stored] : changed) {
+    paths.insert(path);
+    // A deleted document stays as a version without data, so a transaction that saw it
+    // missing notices when it was created and deleted again meanwhile.
+    documents_[path] = std::move(stored);
+  }
+  notify(paths);
+}
+
+void DocumentStore::notify(const std::set<ResourcePath>& changed) {
+  // A watcher may unwatch (or another may be added) while we call them.
+  const auto watchers = watchers_;
+  for (const auto& [id, watcher] : watchers)
+    if (watchers_.count(id) && watcher.committed) watcher.committed(changed);
+}
+
+int DocumentStore::watch(Watcher watcher) {
+  watchers_.emplace(++nextWatcher_, std::move(watcher));
+  return nextWatcher_;
+}
+
+void DocumentStore::unwatch(int id) { watchers_.erase(id); }
+
+void DocumentStore::refuseListeners(ResourcePath prefix) {
+  refusedPrefix_ = prefix;
+  breakListeners(std::move(prefix), "permission-denied");
+}
+
+void DocumentStore::breakListeners(ResourcePath prefix, std::string code) {
+  const auto watchers = watchers_;
+  for (const auto& [id, watcher] : watchers)
+    if (watchers_.count(id) && watcher.listenersBroken) watcher.listenersBroken(prefix, code);
+}
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,142 @@
+import QtQuick
+import Quorvel
+
+// A row of actions: risky ones apart at the start, the main one last at the end; a finishing
+// bar puts its main action full width under the others; the icons size draws icon buttons.
+Item {
+    id: root
+    property list<AppAction> actions
+    property bool busy: false
+    property string note: ""
+    property int size: AppActionBarModel.Regular
+    // Where a single group of buttons sits: Qt.AlignLeft, Qt.AlignHCenter or Qt.AlignRight.
+    property int alignment: Qt.AlignRight
+
+    readonly property AppActionBarModel model: barModel
+    readonly property real noteHeight: note.length > 0 && size !== AppActionBarModel.Icons ? noteText.implicitHeight + 10 : 0
+
+    // Presses an action as its button would (Enter in a dialog's field, for one).
+    function press(action) { barModel.press(action, root) }
+
+    AppActionBarModel {
+        id: barModel
+        actions: { const list = []; for (let i = 0; i < root.actions.length; ++i) list.push(root.actions[i]); return list }
+        busy: root.busy
+        size: root.size
+    }
+
+    implicitWidth: size === AppActionBarModel.Icons ? iconRow.implicitWidth
+                 : barModel.column ? Math.max(groups.naturalWidth, 200) : groups.naturalWidth
+    implicitHeight: noteHeight + (size === AppActionBarModel.Icons ? iconRow.height
+                                  : groups.height + (barModel.column ? 8 + mainButton.implicitHeight : 0))
+
+    Text {
+        id: noteText
+        visible: root.noteHeight > 0
+        width: Math.min(implicitWidth, root.width)
+        x: barModel.column ? (root.width - width) / 2 : root.width - width
+        text: root.note
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: AppTheme.muted
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 13
+    }
+
+    // Icons size: one icon button per action in list order, or one small spinner while busy.
+    Flow {
+        id: iconRow
+        visible: root.size === AppActionBarModel.Icons
+        width: Math.min(root.width, implicitWidth > 0 ? implicitWidth : root.width)
+        spacing: 8
+        Item {
+            visible: root.busy
+            width: 42
+            height: 42
+            AppSpinner { anchors.centerIn: parent; size: 14 }
+        }
+        Repeater {
+            model: root.busy || root.size !== AppActionBarModel.Icons ? [] : barModel.endActions
+            AppIconActionButton {
+                required property var modelData
+                appAction: modelData
+                model: barModel
+                bar: root
+            }
+        }
+    }
+
+    Item {
+        id: groups
+        visible: root.size !== AppActionBarModel.Icons
+        y: root.noteHeight
+        width: root.width
+        readonly property int rowSize: barModel.rowSize
+        readonly property real gap: 24
+        readonly property bool hasStart: startFlow.count > 0
+        readonly property bool hasEnd: endFlow.count > 0
+        readonly property real naturalWidth: startFlow.natural + endFlow.natural + (hasStart && hasEnd ? gap : 0)
+        readonly property bool sideBySide: !(hasStart && hasEnd) || naturalWidth <= width
+        height: hasStart && hasEnd && !sideBySide ? startFlow.height + 8 + endFlow.height
+                                                  : Math.max(startFlow.height, endFlow.height)
+
+        ActionGroup {
+            id: startFlow
+            actionList: barModel.startActions
+            x: {
+                if (groups.hasEnd) return groups.sideBySide ? 0 : groups.width - width
+                return root.alignment === Qt.AlignHCenter ? (groups.width - width) / 2 : 0
+            }
+        }
+        ActionGroup {
+            id: endFlow
+            actionList: barModel.endActions
+            y: groups.hasStart && !groups.sideBySide ? startFlow.height + 8 : 0
+            x: {
+                if (groups.hasStart) return groups.width - width
+                if (root.alignment === Qt.AlignLeft) return 0
+                if (root.alignment === Qt.AlignHCenter) return (groups.width - width) / 2
+                return groups.width - width
+            }
+        }
+    }
+
+    AppActionButton {
+        id: mainButton
+        visible: barModel.column && root.size !== AppActionBarModel.Icons
+        y: root.noteHeight + (groups.hasStart || groups.hasEnd ? groups.height + 8 : 0)
+        width: root.width
+        appAction: barModel.columnMain
+        model: barModel
+        barSize: AppActionBarModel.Finishing
+        bar: root
+    }
+
+    // One group of labelled buttons that wraps onto further lines when it does not fit.
+    component ActionGroup: Flow {
+        id: flow
+        property var actionList: []
+        readonly property int count: actionList.length
+        readonly property real natural: {
+            let total = 0
+            let shown = 0
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i]
+                if (child.isActionButton === true) { total += child.implicitWidth; ++shown }
+            }
+            return total + Math.max(0, shown - 1) * spacing
+        }
+        width: Math.min(natural, root.width)
+        spacing: barModel.spacing(groups.rowSize)
+        Repeater {
+            model: flow.actionList
+            AppActionButton {
+                required property var modelData
+                appAction: modelData
+                model: barModel
+                barSize: groups.rowSize
+                bar: root
+            }
+        }
+    }
+}

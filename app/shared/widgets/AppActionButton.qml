@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// One labelled button of an action bar, in the look of its action's kind.
+Button {
+    id: button
+    required property AppAction appAction
+    required property AppActionBarModel model
+    property int barSize: AppActionBarModel.Regular
+    property Item bar: null
+    readonly property bool isActionButton: true
+
+    readonly property int kind: appAction ? appAction.kind : AppAction.Action
+    readonly property bool filled: kind === AppAction.Main || kind === AppAction.RiskCheck
+    readonly property bool spinnerOnly: model.busy && model.showsSpinnerOnly(appAction)
+    readonly property int labelSize: model.labelSize(barSize)
+    readonly property color ink: {
+        if (!enabled) return AppTheme.muted
+        switch (kind) {
+        case AppAction.Main:
+        case AppAction.RiskCheck: return "white"
+        case AppAction.Action: return AppTheme.teal
+        case AppAction.Risky: return AppTheme.risky
+        default: return AppTheme.ink
+        }
+    }
+
+    enabled: appAction !== null && appAction.hasHandler && !model.locked
+    implicitHeight: model.minHeight(barSize)
+    leftPadding: model.horizontalPadding(barSize)
+    rightPadding: model.horizontalPadding(barSize)
+    topPadding: 0
+    bottomPadding: 0
+    font.family: AppTheme.fontFamily
+    font.pixelSize: labelSize > 0 ? labelSize : 14
+    font.weight: model.boldLabel(barSize) ? Font.Bold : Font.DemiBold
+    focusPolicy: Qt.StrongFocus
+
+    onClicked: model.press(appAction, bar ? bar : button)
+
+    contentItem: Item {
+        implicitWidth: button.spinnerOnly ? 18 : content.implicitWidth
+        implicitHeight: Math.max(18, content.implicitHeight)
+        AppSpinner {
+            visible: button.spinnerOnly
+            anchors.centerIn: parent
+            size: 18
+            color: "white"
+        }
+        Row {
+            id: content
+            visible: !button.spinnerOnly
+            anchors.centerIn: parent
+            spacing: 8
+            AppSpinner {
+                visible: button.appAction !== null && button.appAction.busy
+                anchors.verticalCenter: parent.verticalCenter
+                size: 18
+                color: button.filled ? "white" : AppTheme.teal
+            }
+            AppIcon {
+                visible: button.appAction !== null && !button.appAction.busy && button.appAction.icon.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.appAction ? button.appAction.icon : ""
+                size: button.model.iconSize(button.barSize)
+                color: button.ink
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.appAction ? button.appAction.label : ""
+                textFormat: Text.PlainText
+                font: button.font
+                color: button.ink
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: {
+            switch (button.kind) {
+            case AppAction.Main:
+                return button.enabled ? (button.down ? Qt.darker(AppTheme.teal, 1.15) : AppTheme.teal) : AppTheme.outline
+            case AppAction.RiskCheck:
+                return button.enabled ? (button.down ? Qt.darker(AppTheme.destructive, 1.15) : AppTheme.destructive)
+                                      : AppTheme.outline
+            case AppAction.Action:
+                return button.down ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+            default:
+                return button.down || button.hovered ? AppTheme.lightPanel : "transparent"
+            }
+        }
+        border.width: button.kind === AppAction.Action ? 1 : 0
+        border.color: button.enabled ? AppTheme.teal : AppTheme.outline
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: AppTheme.teal
+            visible: button.visualFocus
+        }
+    }
+}

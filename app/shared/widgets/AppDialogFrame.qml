@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// Every dialog's frame: an optional icon tile, the title and message, the body, and an action
+// bar at the end. On a narrow window a wide frame becomes a full-screen page.
+Popup {
+    id: frame
+    property string title: ""
+    property string message: ""
+    property Component headerExtra: null
+    property Component trailing: null
+    property Component content: null
+    default property alias body: bodyHolder.data
+    property list<AppAction> actions
+    property string icon: ""
+    property color iconColor: AppTheme.iconTileInk
+    property color iconBackground: AppTheme.actionIconSurface
+    property string note: ""
+    property bool busy: false
+    property bool blockBack: false
+    property real frameWidth: 420
+    property real maxHeight: -1
+    property bool scrollable: false
+    // Set by showAppDialog: the handle the dialog's buttons close it through.
+    property DialogResult result: null
+    property bool closeOnTapOutside: false
+
+    readonly property real windowWidth: parent ? parent.width : frameWidth
+    readonly property real windowHeight: parent ? parent.height : 600
+    readonly property bool fullScreen: KitRules.dialogFullScreen(windowWidth, frameWidth)
+    readonly property AppActionBar actionBar: bar
+
+    // Closes with a value (nothing: without a result).
+    function finish(value) {
+        if (result) {
+            if (value === undefined) result.dismiss()
+            else result.close(value)
+        }
+        close()
+    }
+    function pressAction(action) { bar.press(action) }
+
+    modal: true
+    dim: true
+    focus: true
+    padding: 0
+    closePolicy: (busy || blockBack ? Popup.NoAutoClose : Popup.CloseOnEscape)
+                 | (closeOnTapOutside ? Popup.CloseOnPressOutside : Popup.NoAutoClose)
+    onClosed: if (result && !result.done) result.dismiss()
+
+    width: fullScreen ? windowWidth : Math.min(frameWidth, windowWidth - 48)
+    height: {
+        if (fullScreen) return windowHeight
+        let wanted = layout.implicitHeight + 48
+        if (maxHeight > 0) wanted = Math.min(wanted, maxHeight)
+        return Math.min(wanted, windowHeight - 48)
+    }
+    x: fullScreen ? 0 : (windowWidth - width) / 2
+    y: fullScreen ? 0 : (windowHeight - height) / 2
+
+    background: Rectangle {
+        color: AppTheme.surface
+        radius: frame.fullScreen ? 0 : 24
+        border.width: frame.fullScreen ? 0 : 1
+        border.color: AppTheme.outline
+    }
+
+    contentItem: AppForm {
+        id: form
+        ColumnLayout {
+            id: layout
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 14
+                Rectangle {
+                    visible: frame.icon.length > 0
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                    Layout.alignment: Qt.AlignTop
+                    radius: 12
+                    color: frame.iconBackground
+                    AppIcon { anchors.centerIn: parent; name: frame.icon; size: 22; color: frame.iconColor }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text {
+                        Layout.fillWidth: true
+                        text: frame.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        visible: frame.message.length > 0
+                        Layout.fillWidth: true
+                        text: frame.message
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.muted
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                    }
+                    Loader {
+                        active: frame.headerExtra !== null
+                        visible: active
+                        Layout.fillWidth: true
+                        sourceComponent: frame.headerExtra
+                    }
+                }
+                Loader {
+                    active: frame.trailing !== null
+                    visible: active
+                    Layout.alignment: Qt.AlignTop
+                    sourceComponent: frame.trailing
+                }
+            }
+
+            Flickable {
+                id: scroller
+                // Not by its height: a hidden column measures its children as hidden too.
+                visible: frame.content !== null || bodyHolder.children.length > 1
+                Layout.fillWidth: true
+                Layout.fillHeight: frame.fullScreen
+                Layout.preferredHeight: bodyHolder.implicitHeight
+                Layout.minimumHeight: Math.min(bodyHolder.implicitHeight, 48)
+                clip: true
+                interactive: frame.scrollable && contentHeight > height
+                contentWidth: width
+                contentHeight: bodyHolder.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+                Column {
+                    id: bodyHolder
+                    width: scroller.width
+                    spacing: 12
+                    Loader {
+                        active: frame.content !== null
+                        visible: active
+                        width: parent.width
+                        sourceComponent: frame.content
+                    }
+                }
+            }
+
+            Item {
+                visible: frame.fullScreen
+                Layout.fillHeight: !scroller.visible
+                Layout.preferredHeight: 0
+            }
+
+            AppActionBar {
+                id: bar
+                visible: frame.actions.length > 0 || frame.note.length > 0
+                Layout.fillWidth: true
+                actions: frame.actions
+                busy: frame.busy
+                note: frame.note
+                size: AppActionBarModel.Regular
+                alignment: Qt.AlignRight
+            }
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Quorvel
+
+// A whole page waiting: the loading panel centred on the page background.
+Rectangle {
+    property string message: ""
+    color: AppTheme.pageBackground
+    AppLoadingPanel { anchors.centerIn: parent; message: parent.message }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The theme's text input: white fill, muted hint, 16 px corners, a teal border while focused.
+TextField {
+    id: field
+    property bool hasError: false
+
+    implicitHeight: 48
+    leftPadding: 14
+    rightPadding: 14
+    font.family: AppTheme.fontFamily
+    font.pixelSize: 15
+    color: AppTheme.ink
+    placeholderTextColor: AppTheme.muted
+    selectByMouse: true
+    selectionColor: AppTheme.tintOf(AppTheme.teal)
+    selectedTextColor: AppTheme.ink
+
+    background: Rectangle {
+        radius: AppTheme.inputRadius
+        color: AppTheme.surface
+        border.width: field.activeFocus ? 1.5 : 1
+        border.color: field.hasError ? AppTheme.risky : (field.activeFocus ? AppTheme.teal : AppTheme.outline)
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Quorvel
+
+// Equal cards in rows: 4, 2 or 1 columns by width, never more columns than cards. Cells of a
+// row stretch to its tallest card; a short last row keeps the others' card width.
+Item {
+    id: grid
+    default property list<Item> cards
+    property real gap: 16
+    readonly property int columns: KitRules.cardColumns(width, cards.length)
+    readonly property real cellWidth: columns > 0 ? (width - gap * (columns - 1)) / columns : width
+
+    visible: cards.length > 0
+    implicitHeight: 0
+
+    function relayout() {
+        let y = 0
+        for (let start = 0; start < cards.length; start += columns) {
+            let rowHeight = 0
+            for (let i = start; i < Math.min(start + columns, cards.length); ++i)
+                rowHeight = Math.max(rowHeight, cards[i].implicitHeight)
+            for (let i = start; i < Math.min(start + columns, cards.length); ++i) {
+                const card = cards[i]
+                card.parent = grid
+                card.x = (i - start) * (cellWidth + gap)
+                card.y = y
+                card.width = cellWidth
+                card.height = rowHeight
+            }
+            y += rowHeight + gap
+        }
+        implicitHeight = cards.length > 0 ? y - gap : 0
+    }
+
+    onCardsChanged: {
+        for (let i = 0; i < cards.length; ++i) cards[i].implicitHeightChanged.connect(relayout)
+        relayout()
+    }
+    onWidthChanged: relayout()
+    onColumnsChanged: relayout()
+    Component.onCompleted: relayout()
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Quorvel
+
+// "Need help? Email <address>", selectable; tapping the address opens a mail link.
+TextEdit {
+    id: contact
+    property bool centred: false
+
+    readOnly: true
+    selectByMouse: true
+    textFormat: TextEdit.RichText
+    wrapMode: TextEdit.Wrap
+    horizontalAlignment: centred ? TextEdit.AlignHCenter : TextEdit.AlignLeft
+    color: AppTheme.muted
+    font.family: AppTheme.fontFamily
+    font.pixelSize: 13
+    // The address is ours, not from outside: it is safe inside this markup.
+    text: "<div style='line-height:140%'>Need help? Email <a href='mailto:" + KitRules.supportEmail
+          + "' style='color:" + AppTheme.teal + "; font-weight:600; text-decoration:underline'>"
+          + KitRules.supportEmail + "</a></div>"
+    onLinkActivated: KitRules.openSupportMail()
+
+    HoverHandler {
+        cursorShape: contact.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+}

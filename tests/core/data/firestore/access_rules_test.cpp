@@ -1,0 +1,143 @@
+#include "cloud_fixture.h"
+
+#include "core/platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::cloud {
+namespace {
+
+using namespace testing;
+
+ValueMap memberRecord(std::string status, std::string onSwitch) {
+  ValueMap permissions;
+  for (const char* key : {"menuWrite", "tablesWrite", "printersWrite", "closingTasksWrite", "settingsWrite"})
+    permissions.set(key, onSwitch == key);
+  return ValueMap{{"status", status}, {"roleId", "staff"}, {"permissions", permissions}};
+}
+
+struct AccessRulesTest : ::testing::Test {
+  std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
+  Device stranger{server, user("stranger")};
+  Device signedOut{server};
+
+  void SetUp() override {
+    WriteList seed;
+    const auto put = [&](const std::string& path, ValueMap data) {
+      seed.push_back(WriteOperation{WriteOperation::Kind::set, ResourcePath::parse(path), std::move(data)});
+    };
+    put("businesses/own1", ValueMap{{"name", "Golden"}});
+    put("businesses/own1/members/menu1", memberRecord("active", "menuWrite"));
+    put("businesses/own1/members/idle1", memberRecord("inactive", "menuWrite"));
+    server->adminCommit(seed);
+  }
+};
+
+// Every kind of document of the tree: a stranger (signed in, no member record) may neither read
+// nor write it; someone signed out neither.
+TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
+  const char* documents[] = {"users/own1",
+                             "businesses/own1",
+                             "businesses/own1/settings/setup",
+                             "businesses/own1/settings/closingTasks",
+                             "businesses/own1/members/menu1",
+                             "businesses/own1/members/menu1/prefs/favourites",
+                             "businesses/own1/roles/r1",
+                             "businesses/own1/printers/p1",
+                             "businesses/own1/categories/c1",
+                             "businesses/own1/menuItems/m1",
+                             "businesses/own1/choices/c1",
+                             "businesses/own1/menuCopies/x/chunks/0",
+                             "businesses/own1/menuImportDrafts/i1",
+                             "businesses/own1/rooms/r1",
+                             "businesses/own1/tables/t1",
+                             "businesses/own1/devices/device_ab",
+                             "errorReports/own1/reports/r1",
+                             "errorReports/own1/reportQuota/2024-01-01",
+                             "signupReportQuota/own1/days/2024-01-01",
+                             "somewhere/else"};
+  for (const char* path : documents) {
+    for (Device* device : {&stranger, &signedOut}) {
+      const auto document = device->client->doc(path);
+      EXPECT_EQ(failureCode(document.get(Source::server)), "permission-denied") << path;
+      EXPECT_EQ(failureCode(document.set(ValueMap{{"x", 1}})), "permission-denied") << path;
+      EXPECT_EQ(failureCode(document.parent().get(Source::server)), "permission-denied") << path;
+    }
+  }
+}
+
+TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
+  Device menuStaff{server, user("menu1")};
+  Device idleStaff{server, user("idle1")};
+  Device owner{server, user("own1")};
+  struct Case {
+    Device* who;
+    const char* path;
+    std::string code;
+  };
+  const Case cases[] = {
+      {&menuStaff, "businesses/own1/menuItems/m1", ""},
+      {&menuStaff, "businesses/own1/settings/menuNames", ""},
+      {&menuStaff, "businesses/own1/rooms/r1", "permission-denied"},
+      {&menuStaff, "businesses/own1/printers/p1", "permission-denied"},
+      {&menuStaff, "businesses/own1/settings/closingTasks", "permission-denied"},
+      {&menuStaff, "businesses/own1/settings/setup", "permission-denied"},
+      {&menuStaff, "businesses/own1/roles/r1", "permission-denied"},
+      {&menuStaff, "businesses/own1/members/menu1", "permission-denied"},  // no raising oneself
+      {&menuStaff, "businesses/own1", "permission-denied"},
+      {&idleStaff, "businesses/own1/menuItems/m1", "permission-denied"},  // switches need an active member
+      {&owner, "businesses/own1/settings/setup", ""},
+      {&owner, "businesses/own1/members/menu1", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(failureCode(c.who->client->doc(c.path).merge(ValueMap{{"x", 1}})), c.code) << c.path;
+  EXPECT_EQ(failureCode(menuStaff.client->collection("businesses/own1/menuItems").get(Source::server)), "");
+  EXPECT_EQ(failureCode(idleStaff.client->collection("businesses/own1/menuItems").get(Source::server)),
+            "permission-denied");
+  EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/members/idle1").get(Source::server)), "");
+}
+
+TEST_F(AccessRulesTest, AJoinCodeBelongsToOneRestaurant) {
+  Device owner{server, user("own1")};
+  Device otherOwner{server, user("own2")};
+  const auto code = [](Device& d) { return d.client->doc("joinCodes/QRV-G-1234"); };
+  EXPECT_EQ(failureCode(code(owner).set(ValueMap{{"businessId", "own1"}})), "");
+  EXPECT_EQ(failureCode(code(otherOwner).set(ValueMap{{"businessId", "own2"}})), "permission-denied");
+  EXPECT_EQ(failureCode(otherOwner.client->doc("joinCodes/QRV-X-1").set(ValueMap{{"businessId", "own1"}})),
+            "permission-denied");
+  EXPECT_EQ(finish(code(signedOut).get()).get("businessId"), Value("own1"));  // looked up before signing in
+  EXPECT_EQ(failureCode(signedOut.client->collection("joinCodes").get(Source::server)), "permission-denied");
+}
+
+TEST_F(AccessRulesTest, JoiningCreatesOnlyTheRecordThePendingInviteDescribes) {
+  ScopedVirtualClock clock;
+  ValueMap permissions = memberRecord("x", "menuWrite").at("permissions").asMap();
+  server->adminCommit({WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/invites/ABCD2345"),
+                                      ValueMap{{"email", "new@example.com"},
+                                               {"roleName", "Staff"},
+                                               {"roleId", "staff"},
+                                               {"permissions", permissions},
+                                               {"maxDiscountPercent", 10.0},
+                                               {"status", "pending"},
+                                               {"expiresAt", clock->now().plus(std::chrono::hours(2))}}}});
+  Device joiner{server, user("new1", "New@Example.com")};
+  const auto record = [&](std::string code, Value discount) {
+    return ValueMap{{"uid", "new1"},         {"email", "new@example.com"}, {"roleId", "staff"},
+                    {"role", "Staff"},       {"status", "unverified"},    {"permissions", permissions},
+                    {"maxDiscountPercent", discount}, {"inviteCode", code}};
+  };
+  const auto member = joiner.client->doc("businesses/own1/members/new1");
+  EXPECT_EQ(failureCode(member.set(record("ABCD2345", 100.0))), "permission-denied");  // more than invited
+  EXPECT_EQ(failureCode(member.set(record("ZZZZ2345", 10.0))), "permission-denied");   // no such invite
+  EXPECT_EQ(failureCode(joiner.client->doc("businesses/own1/members/other").set(record("ABCD2345", 10.0))),
+            "permission-denied");
+  auto batch = joiner.client->batch();
+  batch.set(member, record("ABCD2345", 10.0));
+  batch.update(joiner.client->doc("businesses/own1/invites/ABCD2345"),
+               ValueMap{{"status", "used"}, {"usedByUid", "new1"}, {"usedAt", FieldValue::serverTimestamp()}});
+  EXPECT_EQ(failureCode(batch.commit()), "");
+  EXPECT_EQ(failureCode(joiner.client->doc("businesses/own1/menuItems/m1").get(Source::server)), "permission-denied");
+}
+
+}  // namespace
+}  // namespace quorvel::cloud

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/errors/crash_sink.h"
+#include "core/errors/error_reporter.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace quorvel::testing {
+
+// Installs itself as the crash sink for a test and keeps what was reported.
+class RecordingSink : public CrashSink {
+ public:
+  static std::shared_ptr<RecordingSink> install() {
+    auto sink = std::make_shared<RecordingSink>();
+    ErrorReporter::installSink(sink);
+    return sink;
+  }
+  ~RecordingSink() override = default;
+
+  void submit(std::exception_ptr error, QString, QString context, bool) override {
+    contexts.append(context);
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      texts.append(QString::fromStdString(e.what()));
+    } catch (...) {
+      texts.append(QString());
+    }
+  }
+  QCoro::Task<void> upload(std::exception_ptr, QString, QString, bool) override { co_return; }
+
+  QStringList contexts;
+  QStringList texts;
+};
+
+// Removes the sink when the test ends.
+struct ScopedRecordingSink {
+  std::shared_ptr<RecordingSink> sink = RecordingSink::install();
+  ~ScopedRecordingSink() { ErrorReporter::installSink(nullptr); }
+  RecordingSink* operator->() { return sink.get(); }
+};
+
+}  // namespace quorvel::testing

@@ -1,0 +1,235 @@
+// Dialogs and risk questions awaited from C++, driven through their own buttons.
+#include "core/errors/exceptions.h"
+#include "recording_sink.h"
+#include "shared/widgets/app_action_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_field.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/text_prompt_dialog.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlListReference>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+
+#include <memory>
+
+namespace quorvel {
+namespace {
+
+class RiskFlows : public ::testing::Test {
+ protected:
+  RiskFlows() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+        "ApplicationWindow { width: 640; height: 480; visible: true\n"
+        "  AppToastLayer { objectName: 'toasts' }\n"
+        "  Item { objectName: 'screen'; anchors.fill: parent } }\n",
+        QUrl(QStringLiteral("file:///risk_flows.qml")));
+    window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    screen = window->findChild<QQuickItem*>(QStringLiteral("screen"));
+    toasts = window->findChild<ToastOverlay*>(QStringLiteral("toasts"));
+  }
+
+  QObject* dialog() { return openDialogOf(screen); }
+
+  // Waits until the open dialog is the one titled `title` (a flow moves on in its own time).
+  bool showing(const QString& title) {
+    return QTest::qWaitFor([&] { return dialog() && dialog()->property("title").toString() == title; }, 2000);
+  }
+
+  // Presses the dialog's action at `index` as its button would.
+  void press(int index) {
+    QObject* open = dialog();
+    ASSERT_NE(open, nullptr);
+    QQmlListReference actions(open, "actions");
+    ASSERT_LT(index, actions.count());
+    QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(index))));
+  }
+
+  // Fills the first text box of the open dialog.
+  void type(const QString& text) {
+    for (QQuickItem* item : dialog()->findChildren<QQuickItem*>())
+      if (item->inherits("QQuickTextInput")) {
+        item->setProperty("text", text);
+        return;
+      }
+    FAIL() << "no text box";
+  }
+
+  template <class T>
+  T finish(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+  }
+
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QQuickItem* screen = nullptr;
+  ToastOverlay* toasts = nullptr;
+  testing::ScopedRecordingSink sink;
+  const RiskQuestion voidTicket{"Void this ticket?", "The kitchen will be told.", "Void Ticket", "delete", nullptr};
+};
+
+TEST_F(RiskFlows, TheQuestionIsYesOnlyForTheConfirmButton) {
+  struct Case {
+    const char* name;
+    int pressIndex;  // -1: closed another way (the back key)
+    bool answer;
+  };
+  for (const Case& c : {Case{"confirm", 1, true}, Case{"cancel", 0, false}, Case{"back key", -1, false}}) {
+    auto asked = confirmRisk(screen, voidTicket);
+    ASSERT_NE(dialog(), nullptr) << c.name;
+    EXPECT_EQ(dialog()->property("title").toString(), "Void this ticket?");
+    if (c.pressIndex >= 0) press(c.pressIndex);
+    else QMetaObject::invokeMethod(dialog(), "close");
+    EXPECT_EQ(finish(std::move(asked)), c.answer) << c.name;
+  }
+}
+
+TEST_F(RiskFlows, WorkRunsOnlyAfterEveryQuestionWasConfirmed) {
+  int worked = 0;
+  int after = 0;
+  RiskFlow flow;
+  flow.thenAsk = RiskQuestion{"Really void it?", "", "Void", "", nullptr};
+  flow.work = [&worked](AppNotifier) -> QCoro::Task<bool> {
+    ++worked;
+    co_return true;
+  };
+  flow.thenOnScreen = [&after] { ++after; };
+
+  auto cancelled = askRisk(screen, voidTicket, flow);
+  press(1);  // first question: confirm
+  ASSERT_TRUE(showing("Really void it?"));
+  press(0);  // second: cancel
+  finish(std::move(cancelled));
+  EXPECT_EQ(worked, 0);
+
+  auto confirmed = askRisk(screen, voidTicket, flow);
+  press(1);
+  ASSERT_TRUE(showing("Really void it?"));
+  press(1);
+  finish(std::move(confirmed));
+  EXPECT_EQ(worked, 1);
+  EXPECT_EQ(after, 1);
+}
+
+TEST_F(RiskFlows, AFailingWorkEndsAsAReportAndAToastWithoutTheAfterStep) {
+  int after = 0;
+  RiskFlow flow;
+  flow.work = [](AppNotifier) -> QCoro::Task<bool> {
+    throw StateError("ledger closed");
+    co_return true;
+  };
+  flow.thenOnScreen = [&after] { ++after; };
+  auto asked = askRisk(screen, voidTicket, flow);
+  ASSERT_TRUE(showing("Void this ticket?"));
+  press(1);
+  finish(std::move(asked));
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(toasts->text(), "Couldn't finish that. Try again.");
+  EXPECT_EQ(sink->contexts, QStringList{"action failed: Couldn't finish that. Try again."});
+}
+
+TEST_F(RiskFlows, ARefusedPrecheckAsksNothing) {
+  RiskFlow flow;
+  flow.precheck = []() -> QCoro::Task<bool> { co_return false; };
+  finish(askRisk(screen, voidTicket, flow));
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(RiskFlows, AReasonIsRequiredAndPassedOnTrimmed) {
+  QString received;
+  ReasonFlow flow;
+  flow.work = [&received](QString reason, AppNotifier) -> QCoro::Task<bool> {
+    received = reason;
+    co_return true;
+  };
+  auto asked = askRiskWithReason(screen, voidTicket, ReasonPrompt{"e.g. wrong item", "Refund £4.00."}, flow);
+  type("   ");
+  press(1);
+  ASSERT_NE(dialog(), nullptr);  // refused: the dialog stays with its error
+  auto* field = dialog()->findChild<AppFieldBase*>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->shownError(), "Enter a reason.");
+  type("  wrong item  ");
+  press(1);
+  finish(std::move(asked));
+  EXPECT_EQ(received, "wrong item");
+}
+
+TEST_F(RiskFlows, ARiskyActionLocksItsBarUntilItsFlowEnds) {
+  AppActionBarModel bar;
+  AppAction risky(QStringLiteral("Void"), AppAction::Risky);
+  AppRiskConfirm question(voidTicket);
+  risky.setRisk(&question);
+  bool acted = false;
+  risky.setRiskWork([&acted](AppNotifier) -> QCoro::Task<bool> {
+    acted = true;
+    co_return true;
+  });
+  AppAction save(QStringLiteral("Save"), AppAction::Main);
+  save.setOnPressed([] {});
+  AppAction disabled(QStringLiteral("Print"), AppAction::Action);
+  bar.setActions({&save, &risky, &disabled});
+  EXPECT_TRUE(bar.isEnabled(&save));
+  EXPECT_FALSE(bar.isEnabled(&disabled));  // no handler: drawn disabled
+
+  auto flow = bar.runRisky(&risky, screen);
+  EXPECT_TRUE(bar.locked());
+  EXPECT_FALSE(bar.isEnabled(&save));
+  auto second = bar.runRisky(&risky, screen);  // a second press does nothing
+  finish(std::move(second));
+  press(1);
+  finish(std::move(flow));
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(bar.locked());
+
+  // A refused precheck releases the lock without asking.
+  risky.setPrecheck([]() -> QCoro::Task<bool> { co_return false; });
+  finish(bar.runRisky(&risky, screen));
+  EXPECT_FALSE(bar.locked());
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(RiskFlows, ATextPromptRunsOneSubmitAtATimeWithTheTextAsTyped) {
+  int submits = 0;
+  QString received;
+  bool release = false;
+  auto prompted = showTextPromptDialog(
+      screen, "Save", "Name", "Enter a name.",
+      [&](QPointer<DialogResult> dialog, QString text) -> QCoro::Task<void> {
+        ++submits;
+        received = text;
+        while (!release) {
+          QTimer tick;
+          tick.start(5);
+          co_await tick;
+        }
+        if (dialog) dialog->close(text.trimmed());
+      },
+      "Rename table");
+  QObject* prompt = dialog();
+  ASSERT_NE(prompt, nullptr);
+  QMetaObject::invokeMethod(prompt, "pressAction", Q_ARG(QVariant, prompt->property("submitAction")));
+  EXPECT_EQ(submits, 0);  // empty: refused by the form
+  type("  Patio 2 ");
+  QMetaObject::invokeMethod(prompt, "pressAction", Q_ARG(QVariant, prompt->property("submitAction")));
+  QMetaObject::invokeMethod(prompt, "pressAction", Q_ARG(QVariant, prompt->property("submitAction")));
+  EXPECT_EQ(submits, 1);
+  EXPECT_EQ(received, "  Patio 2 ");
+  EXPECT_TRUE(prompt->property("busy").toBool());
+  release = true;
+  const std::optional<QVariant> result = finish(std::move(prompted));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->toString(), "Patio 2");
+}
+
+}  // namespace
+}  // namespace quorvel
