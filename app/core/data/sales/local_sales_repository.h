@@ -62,8 +62,8 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   Stream<std::set<std::string>> watchReservedTables() override;
   Stream<std::vector<OrderModel>> watchOrders(std::string dayId, std::string label) override;
   Stream<std::vector<OrderModel>> watchSubmittedOrders(std::string label) override;
-  QCoro::Task<VoidOrderResult> voidOrderById(std::string orderId, std::string actorName, std::string reason,
-                                             std::optional<std::string> actorUid) override;
+  QCoro::Task<VoidResult> voidOrderById(std::string orderId, std::optional<std::string> actorName, std::string reason,
+                                        std::optional<std::string> actorUid) override;
 
   // Bills (local_sales_repository_bills.cpp).
   QCoro::Task<void> createOrUpdateBill(SessionBillModel bill, std::vector<OrderModel> orders,

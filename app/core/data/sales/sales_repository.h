@@ -6,13 +6,13 @@
 #include "core/data/sales/records_export_status.h"
 #include "core/data/sales/records_notice.h"
 #include "core/data/sales/unreadable_record.h"
-#include "core/data/sales/void_order_result.h"
 #include "core/platform/instant.h"
 #include "core/providers/stream.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/models/session_bill_model.h"
 #include "features/orders/services/bill_repository.h"
+#include "features/orders/services/order_write_repository.h"
 #include "features/tables/models/table_session_model.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +31,7 @@ namespace quorvel {
 // finish once committed; reads named watch... are live queries that give a new value after
 // every committed change to the tables they watch. Arguments are taken by value: the tasks
 // outlive their callers' temporaries.
-class SalesRepository : public BillRepository {
+class SalesRepository : public BillRepository, public OrderWriteRepository {
  public:
   ~SalesRepository() override = default;
 
@@ -58,8 +58,7 @@ class SalesRepository : public BillRepository {
   virtual Stream<std::set<std::string>> watchReservedTables() = 0;
   virtual Stream<std::vector<OrderModel>> watchOrders(std::string dayId, std::string label) = 0;
   virtual Stream<std::vector<OrderModel>> watchSubmittedOrders(std::string label) = 0;
-  virtual QCoro::Task<VoidOrderResult> voidOrderById(std::string orderId, std::string actorName, std::string reason,
-                                                     std::optional<std::string> actorUid) = 0;
+  // voidOrderById comes from OrderWriteRepository.
 
   // Bills: createOrUpdateBill and markBillPaidAndClose come from BillRepository.
   virtual Stream<std::vector<SessionBillModel>> watchBills(std::string dayId, std::string label) = 0;
@@ -67,7 +66,7 @@ class SalesRepository : public BillRepository {
   // Takeout.
   virtual QCoro::Task<OrderModel> writeTakeoutOrder(OrderModel order) = 0;
   virtual QCoro::Task<void> setTakeoutFulfilment(OrderModel order, Fulfilment target) = 0;
-  virtual QCoro::Task<void> setTakeoutFulfilmentById(std::string orderId, Fulfilment target) = 0;
+  // setTakeoutFulfilmentById comes from OrderWriteRepository.
   virtual QCoro::Task<std::vector<OrderModel>> uncollectedTakeout() = 0;
   virtual Stream<std::vector<OrderModel>> watchUncollectedTakeout(std::string label) = 0;
 
