@@ -1,0 +1,170 @@
+#include "core/errors/error_types.h"
+#include "core/platform/downloads_sink_io.h"
+#include "core/platform/exported_files.h"
+#include "core/platform/folder_roots.h"
+#include "core/platform/free_space_io.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+using namespace quorvel;
+
+namespace {
+
+QByteArray read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+ExportFile textFile(const QString& name, const QString& text) {
+  ExportFile file;
+  file.relativeFolder = QStringLiteral("Quorvel Sales Data/2025/03 March");
+  file.fileName = name;
+  file.textContent = text;
+  return file;
+}
+
+// The error a batch ended with, if any (waiting on a task that throws never returns here).
+struct Outcome {
+  std::exception_ptr error;
+};
+QCoro::Task<Outcome> errorOf(QCoro::Task<ExportDestination> task) {
+  try {
+    co_await task;
+  } catch (...) {
+    co_return Outcome{std::current_exception()};
+  }
+  co_return Outcome{};
+}
+
+}  // namespace
+
+TEST(ExportFiles, SavesTextAndCopiesUnderTheirFolders) {
+  QTemporaryDir base;
+  write(base.filePath("source.sqlite"), QByteArray(100000, 's'));
+  ExportFile copy;
+  copy.relativeFolder = QStringLiteral("Quorvel Sales Data - Set Aside/unreadable");
+  copy.fileName = QStringLiteral("ledger-2025-03-07-090503.sqlite");
+  copy.sourcePath = base.filePath("source.sqlite");
+  copy.verifyCopy = true;
+  ExportFile sheet = textFile(QStringLiteral("2025-03-07-sales-730fe57a.csv"), QStringLiteral("\uFEFFcaf\u00E9"));
+  sheet.verifyCopy = true;
+
+  saveExportFilesToDirectory(base.path(), {sheet, copy});
+  EXPECT_EQ(read(base.filePath("Quorvel Sales Data/2025/03 March/2025-03-07-sales-730fe57a.csv")),
+            QStringLiteral("\uFEFFcaf\u00E9").toUtf8());
+  EXPECT_EQ(read(base.filePath("Quorvel Sales Data - Set Aside/unreadable/ledger-2025-03-07-090503.sqlite")),
+            QByteArray(100000, 's'));
+  EXPECT_FALSE(QFile::exists(base.filePath("Quorvel Sales Data/2025/03 March/2025-03-07-sales-730fe57a.csv.saving")));
+}
+
+TEST(ExportFiles, AnExistingFileIsReplacedOrKeptAsAsked) {
+  QTemporaryDir base;
+  saveExportFilesToDirectory(base.path(), {textFile("a.csv", "first")});
+  saveExportFilesToDirectory(base.path(), {textFile("a.csv", "second")});
+  const QString saved = base.filePath("Quorvel Sales Data/2025/03 March/a.csv");
+  EXPECT_EQ(read(saved), "second");
+
+  ExportFile keep = textFile("a.csv", "third");
+  keep.keepIfExistsMessage = QStringLiteral("That copy is already saved.");
+  try {
+    saveExportFilesToDirectory(base.path(), {keep, textFile("b.csv", "later")});
+    FAIL();
+  } catch (const ExportFileKeptException& e) {
+    EXPECT_STREQ(e.what(), "That copy is already saved.");
+  }
+  EXPECT_EQ(read(saved), "second");
+  EXPECT_FALSE(QFile::exists(base.filePath("Quorvel Sales Data/2025/03 March/b.csv")));  // later files untouched
+}
+
+TEST(ExportFiles, ACopyThatFailsItsCheckNeverTakesTheName) {
+  QTemporaryDir base;
+  const QString source = base.filePath("ledger.sqlite");
+  write(source, "the records as they were");
+  const QString target = base.filePath("Quorvel Sales Data - Set Aside/older-version/ledger-2025-03-07-090503.sqlite");
+  QDir().mkpath(QFileInfo(target).path());
+  write(target, "an earlier good copy");
+
+  ExportFile copy;
+  copy.relativeFolder = QStringLiteral("Quorvel Sales Data - Set Aside/older-version");
+  copy.fileName = QStringLiteral("ledger-2025-03-07-090503.sqlite");
+  copy.sourcePath = source;
+  copy.verifyCopy = true;
+  try {
+    saveExportFilesToDirectory(base.path(), {copy}, [&](const ExportFile&) { write(source, "changed underfoot"); });
+    FAIL();
+  } catch (const ExportFileNotVerifiedException& e) {
+    EXPECT_STREQ(e.what(),
+                 "The copy of ledger-2025-03-07-090503.sqlite in Documents › Quorvel Sales Data - Set Aside › "
+                 "older-version doesn't match the original.");
+  }
+  EXPECT_EQ(read(target), "an earlier good copy");
+  EXPECT_FALSE(QFile::exists(target + ".saving"));
+}
+
+TEST(ExportFiles, RefusesNamesThatStepOutOfTheirFolder) {
+  QTemporaryDir base;
+  for (const auto& [folder, name] : std::vector<std::pair<QString, QString>>{
+           {"Quorvel Sales Data/..", "a.csv"}, {"Quorvel Sales Data", "../a.csv"}, {"x", "a\\b.csv"}, {"x", ""}}) {
+    ExportFile file = textFile(name, "x");
+    file.relativeFolder = folder;
+    EXPECT_THROW(saveExportFilesToDirectory(base.path(), {file}), ArgumentError) << folder.toStdString();
+  }
+}
+
+TEST(DocumentsWriter, BatchesLandInOrderAndAFailureDoesNotBlockTheNext) {
+  QTemporaryDir base;
+  std::vector<QString> landed;
+  DocumentsWriter writer([&](std::vector<ExportFile> files) -> QCoro::Task<ExportDestination> {
+    saveExportFilesToDirectory(base.path(), files);
+    landed.push_back(files.front().fileName);
+    co_return ExportDestination{QStringLiteral("here")};
+  });
+  ExportFile bad = textFile("bad.csv", "x");
+  bad.sourcePath = base.filePath("missing.sqlite");
+  auto first = writer.save({bad});
+  auto second = writer.save({textFile("good.csv", "y")});
+  const auto error = QCoro::waitFor(errorOf(std::move(first))).error;
+  ASSERT_TRUE(error);
+  EXPECT_THROW(std::rethrow_exception(error), FileSystemException);
+  EXPECT_EQ(QCoro::waitFor(second).displayText, "here");
+  EXPECT_THAT(landed, ::testing::ElementsAre("good.csv"));
+}
+
+TEST(DocumentsWriter, TheDeviceWriterSavesIntoDocuments) {
+  ScopedFolderRoots roots;
+  const auto destination = QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}));
+  EXPECT_EQ(destination.displayText, QStringLiteral("Documents › Quorvel Sales Data"));
+  EXPECT_EQ(read(roots.documents() + "/Quorvel Sales Data/2025/03 March/a.csv"), "sales");
+}
+
+TEST(ExportedFiles, SizesReadAsPeopleSayThem) {
+  const std::pair<qint64, const char*> cases[] = {{0, "0 B"},          {1023, "1023 B"},        {1024, "1.0 KB"},
+                                                  {1536, "1.5 KB"},    {1048575, "1024.0 KB"},  {1048576, "1.0 MB"},
+                                                  {2621440, "2.5 MB"}};
+  for (const auto& [size, text] : cases) {
+    const ExportedFile file{QStringLiteral("a.csv"), QStringLiteral("b"), size, QDateTime()};
+    EXPECT_EQ(file.readableSize(), text) << size;
+  }
+}
+
+TEST(FreeSpace, LevelsAndTheDiskOfTheSalesFolder) {
+  const std::pair<std::int64_t, StorageLevel> cases[] = {{0, StorageLevel::critical},
+                                                         {104857599, StorageLevel::critical},
+                                                         {104857600, StorageLevel::low},
+                                                         {524287999, StorageLevel::low},
+                                                         {524288000, StorageLevel::ok}};
+  for (const auto& [bytes, level] : cases) EXPECT_EQ(storageLevelFor(bytes), level) << bytes;
+  ScopedFolderRoots roots;
+  EXPECT_GT(freeSpaceBytes(), 0);  // even before the folder exists
+}
