@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+// The build environments, in order. The production build only ever enters `prod`.
+enum class AppEnvironment { dev, prod };
+
+std::string environmentName(AppEnvironment environment);
+bool isRelease(AppEnvironment environment);
+
+// Sets the process-wide running environment once. Entering the one already running is harmless;
+// another throws StateError "Already running in <name>.".
+void enterEnvironment(AppEnvironment environment);
+
+// The running environment; StateError "No environment: Quorvel was not started through
+// runQuorvel." before one was entered.
+AppEnvironment runningEnvironment();
+
+namespace testing {
+// Forgets the running environment, so each test starts as a fresh process would.
+void resetRunningEnvironment();
+}  // namespace testing
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#include "core/config/app_startup.h"
+
+#include "core/config/account_check.h"
+
+namespace quorvel {
+
+QCoro::Task<> runStartup(StartupSteps steps) {
+  std::exception_ptr failure;
+  try {
+    if (steps.registerLicences) steps.registerLicences();
+    const CloudProjectOptions options = steps.options();
+    co_await steps.initializeCloud(options);
+    if (steps.hasSignedInUser && steps.hasSignedInUser()) {
+      co_await checkAccountStillExists(steps.reloadUser, steps.signOut, steps.report);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    steps.report(failure, "start-up", "start-up", true);
+    std::rethrow_exception(failure);
+  }
+}
+
+AppStartup::AppStartup(StartupSteps steps, QObject* parent)
+    : QObject(parent), alive_(std::make_shared<AppStartup*>(this)) {
+  run(alive_, std::move(steps));
+}
+
+AppStartup::~AppStartup() { alive_.reset(); }
+
+QCoro::Task<> AppStartup::run(std::weak_ptr<AppStartup*> self, StartupSteps steps) {
+  bool failed = false;
+  try {
+    co_await runStartup(std::move(steps));
+  } catch (...) {
+    failed = true;  // reported inside runStartup
+  }
+  // The view may be gone by now (the window closed during start-up).
+  if (auto alive = self.lock()) (*alive)->setPhase(failed ? Phase::failed : Phase::done);
+}
+
+void AppStartup::setPhase(Phase phase) {
+  if (phase_ == phase) return;
+  phase_ = phase;
+  Q_EMIT phaseChanged();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#include "core/config/run_quorvel.h"
+
+#include "app.h"
+#include "core/config/app_environment.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+
+#include <exception>
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+StartupReport& zoneReport() {
+  static StartupReport report;
+  return report;
+}
+
+// An error that escapes everything ends the process; it is reported on the way out.
+[[noreturn]] void reportEscapedError() {
+  if (auto error = std::current_exception(); error && zoneReport()) zoneReport()(error, {}, "zone", true);
+  std::abort();
+}
+
+}  // namespace
+
+void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform platform) {
+  zoneReport() = steps.report;
+  std::set_terminate(reportEscapedError);
+
+  // The toolkit's own errors (a screen that fails to load or bind) are fatal reports; Qt has
+  // already written them to the console.
+  StartupReport report = steps.report;
+  QObject::connect(&engine, &QQmlEngine::warnings, &engine, [report](const QList<QQmlError>& warnings) {
+    for (const QQmlError& warning : warnings) {
+      report(std::make_exception_ptr(std::runtime_error(warning.toString().toStdString())), warning.url().toString().toStdString(),
+             "qml", true);
+    }
+  });
+
+  const StartDecision decision = decideStart(platform);
+  if (const auto* refusal = std::get_if<StartRefusal>(&decision)) {
+    loadRootView(engine, nullptr, QString::fromStdString(refusal->message()));
+    return;
+  }
+  enterEnvironment(std::get<StartAllowed>(decision).environment);
+  auto* startup = new AppStartup(std::move(steps), &engine);
+  loadRootView(engine, startup);
+}
+
+}  // namespace quorvel

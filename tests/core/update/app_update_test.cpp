@@ -1,0 +1,60 @@
+#include "core/update/android_apk_installer.h"
+#include "core/update/app_update_provider.h"
+
+#include "core/config/firebase_project.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace quorvel;
+
+TEST(AndroidApkInstaller, EveryOperationIsRefusedOnThisBuild) {
+  const AndroidApkInstaller installer;
+  const std::vector<std::function<void()>> operations = {
+      [&] { installer.canRequestInstalls(); },
+      [&] { installer.openInstallPermissionSettings(); },
+      [&] { installer.installApk("/tmp/updates/quorvel-22.apk"); },
+  };
+  for (const auto& operation : operations) {
+    try {
+      operation();
+      ADD_FAILURE() << "an installer operation ran";
+    } catch (const UnsupportedOperationError& error) {
+      EXPECT_STREQ(error.what(), "APK install is Android-only.");
+    }
+  }
+}
+
+TEST(AppUpdate, TheDesktopStateStaysUnknownAndShowsNoBanner) {
+  AppUpdateController controller([]() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; },
+                                 manifestUrlForThisBuild("quorvel-till"));
+  EXPECT_EQ(controller.state(), AppUpdateState(appUpdateUnknown));
+  controller.stopTimer();
+  EXPECT_EQ(controller.state(), AppUpdateState(appUpdateUnknown));
+  EXPECT_EQ(controller.manifestUrl(), hostingUrlFor("quorvel-till") + "updates/android.json");
+  EXPECT_EQ(controller.manifestUrl().rfind("https://", 0), 0u);
+}
+
+TEST(AppUpdate, TheBannerShowsAnAvailableReleaseUntilItsBuildIsDismissed) {
+  auto release = [](std::int64_t build) {
+    AppRelease offered;
+    offered.versionName = "2.3.0";
+    offered.buildNumber = build;
+    return offered;
+  };
+  struct Case {
+    AppUpdateState state;
+    std::optional<std::int64_t> dismissed;
+    bool shows;
+  };
+  const std::vector<Case> cases = {
+      {appUpdateUnknown, std::nullopt, false},
+      {AppUpdateAvailable{release(22)}, std::nullopt, true},
+      {AppUpdateAvailable{release(22)}, 22, false},
+      {AppUpdateAvailable{release(23)}, 22, true},
+      {AppUpdateRequired{release(22)}, std::nullopt, false},  // the gate, not the banner
+  };
+  for (const Case& c : cases) EXPECT_EQ(updateBannerShows(c.state, c.dismissed), c.shows) << c.state.index();
+}
