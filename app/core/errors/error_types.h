@@ -5,6 +5,8 @@
 // work FileSystemException, HTTP work NetworkException; the provider container wraps a failed
 // provider's error in ProviderException.
 
+#include "core/errors/exceptions.h"
+
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -80,11 +82,15 @@ class SqliteException : public std::runtime_error {
   int extendedCode_;
 };
 
-// A stored cloud document lacks a required field or holds an unreadable one.
-class MissingFieldException : public std::runtime_error {
+// A stored cloud document lacks a required field or holds an unreadable one: a format error
+// naming the field. Without a detail: missing required field "status"; with one:
+// unreadable field "rows": not a whole number from 12 to 100.
+class MissingFieldException : public FormatException {
  public:
-  MissingFieldException(std::string field, const std::string& message)
-      : std::runtime_error(message.empty() ? "missing field " + field : message), field_(std::move(field)) {}
+  explicit MissingFieldException(std::string field, const std::string& detail = {})
+      : FormatException(detail.empty() ? "missing required field \"" + field + "\""
+                                       : "unreadable field \"" + field + "\": " + detail),
+        field_(std::move(field)) {}
   const std::string& field() const { return field_; }
 
  private:

@@ -56,7 +56,9 @@ class Completer {
     Awaiter awaiter{state.get()};
     co_await awaiter;
     if (state->error) state->error->rethrow();
-    co_return *state->value;
+    // A copy for each waiter: QCoro's return_value moves from an lvalue it is given, which would
+    // leave the next waiter an emptied value.
+    co_return T(*state->value);
   }
 
   void finish() {

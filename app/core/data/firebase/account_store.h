@@ -77,6 +77,9 @@ class AccountStore {
   // The caller named by a token: "id-token-expired", "invalid-id-token", "user-not-found",
   // "user-disabled".
   RequestAuth verifyIdToken(const std::string& idToken) const;
+  // When a token says it expires, read without checking its signature: for a device deciding
+  // whether to fetch a fresh one, never for trusting it. None when it does not read.
+  static std::optional<Instant> idTokenExpiry(const std::string& idToken);
 
   // Mails into the outbox. A reset for an unknown address is "user-not-found" (callers decide
   // whether to tell).
@@ -96,6 +99,9 @@ class AccountStore {
  private:
   void persist();
   std::string newActionCode(const std::string& uid, OutboxMail mail);
+  SignedInSession openSession(const AccountRecord& account);
+  std::string hashPassword(const std::string& password) const;
+  const AccountRecord& requireAccount(const std::string& uid) const;
 
   AccountStoreOptions options_;
   std::unique_ptr<AccountPersistence> persistence_;

@@ -9,6 +9,7 @@
 #include "core/data/firestore/listener_registration.h"
 #include "core/data/firestore/network_link.h"
 #include "core/data/firestore/request_auth.h"
+#include "core/platform/instant.h"
 
 #include <QCoroTask>
 
@@ -61,8 +62,10 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
   CloudAuth(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
             std::unique_ptr<SessionKeeper> sessionKeeper);
   void requireOnline() const;
+  void requireSignedIn() const;
   void setSession(std::optional<std::string> refreshToken, std::optional<AuthUser> user);
   void notifyState();
+  void notifyOne(int listenerId);
 
   std::shared_ptr<AccountStore> server_;
   std::shared_ptr<NetworkLink> link_;
@@ -70,7 +73,7 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
   std::optional<std::string> refreshToken_;
   std::optional<AuthUser> user_;
   std::optional<std::string> idToken_;
-  std::int64_t idTokenFetchedAtMillis_ = 0;
+  std::optional<Instant> idTokenExpiry_;
   int nextListener_ = 0;
   std::map<int, std::function<void(const std::optional<AuthUser>&)>> listeners_;
 };

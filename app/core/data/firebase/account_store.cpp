@@ -1,0 +1,322 @@
+#include "core/data/firebase/account_store.h"
+
+#include "core/errors/error_types.h"
+#include "core/errors/exceptions.h"
+#include "core/platform/clock.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+namespace quorvel::cloud {
+namespace {
+
+constexpr std::size_t kMinimumKeyBytes = 32;
+constexpr int kMinimumPasswordLength = 6;
+
+void requireSodium() {
+  if (sodium_init() < 0) throw StateError("The password hashing library could not start.");
+}
+
+std::string randomHex(std::size_t bytes) {
+  std::string raw(bytes, '\0');
+  randombytes_buf(raw.data(), raw.size());
+  return QByteArray::fromStdString(raw).toHex().toStdString();
+}
+
+// Account ids: 28 letters and digits.
+std::string newUid() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string uid;
+  for (int i = 0; i < 28; ++i) uid += kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
+  return uid;
+}
+
+// Secrets the server keeps only as hashes (refresh sessions, action codes).
+std::string secretHash(const std::string& secret) {
+  return QCryptographicHash::hash(QByteArray::fromStdString(secret), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string base64Url(const QByteArray& bytes) {
+  return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
+}
+
+std::optional<QByteArray> fromBase64Url(const std::string& text) {
+  const auto decoded = QByteArray::fromBase64Encoding(
+      QByteArray::fromStdString(text), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return std::nullopt;
+  return decoded.decoded;
+}
+
+QByteArray hmac(const std::string& key, const std::string& message) {
+  QByteArray mac(crypto_auth_hmacsha256_BYTES, '\0');
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+  crypto_auth_hmacsha256_final(&state, reinterpret_cast<unsigned char*>(mac.data()));
+  return mac;
+}
+
+std::string normalisedEmail(const std::string& email) {
+  std::string text = QString::fromStdString(email).trimmed().toStdString();
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+std::string requireEmail(const std::string& email) {
+  static const std::regex kShape(R"([^@\s]+@[^@\s.]+(\.[^@\s.]+)+)");
+  std::string normalised = normalisedEmail(email);
+  if (!std::regex_match(normalised, kShape)) throw AuthException("invalid-email", "The email address is badly formatted.");
+  return normalised;
+}
+
+void requireStrongPassword(const std::string& password) {
+  if (QString::fromStdString(password).toUcs4().size() < kMinimumPasswordLength)
+    throw AuthException("weak-password", "Password should be at least 6 characters.");
+}
+
+void requireEnabled(const AccountRecord& account) {
+  if (account.disabled) throw AuthException("user-disabled", "The user account has been disabled.");
+}
+
+[[noreturn]] void invalidToken() { throw AuthException("invalid-id-token", "The ID token is not valid."); }
+
+std::optional<nlohmann::json> tokenPayload(const std::string& idToken, std::string* signedPart, std::string* signature) {
+  const auto firstDot = idToken.find('.');
+  const auto lastDot = idToken.rfind('.');
+  if (firstDot == std::string::npos || firstDot == lastDot) return std::nullopt;
+  if (signedPart) *signedPart = idToken.substr(0, lastDot);
+  if (signature) *signature = idToken.substr(lastDot + 1);
+  const auto payload = fromBase64Url(idToken.substr(firstDot + 1, lastDot - firstDot - 1));
+  if (!payload) return std::nullopt;
+  auto json = nlohmann::json::parse(payload->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  return json;
+}
+
+}  // namespace
+
+AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountPersistence> persistence)
+    : options_(std::move(options)), persistence_(std::move(persistence)) {
+  requireSodium();
+  if (options_.tokenSigningKey.size() < kMinimumKeyBytes)
+    throw ArgumentError("The token signing key must hold at least 32 bytes.");
+  if (options_.hashOpsLimit == 0) options_.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  if (options_.hashMemLimit == 0) options_.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  if (persistence_) state_ = persistence_->load();
+}
+
+AccountStore::~AccountStore() = default;
+
+void AccountStore::persist() {
+  if (persistence_) persistence_->save(state_);
+}
+
+std::string AccountStore::hashPassword(const std::string& password) const {
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOpsLimit, options_.hashMemLimit) != 0)
+    throw AuthException("internal-error", "The password could not be hashed.");
+  return hash;
+}
+
+const AccountRecord& AccountStore::requireAccount(const std::string& uid) const {
+  const auto found = state_.accounts.find(uid);
+  if (found == state_.accounts.end())
+    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  return found->second;
+}
+
+SignedInSession AccountStore::openSession(const AccountRecord& account) {
+  SignedInSession session{account, randomHex(32)};
+  state_.sessions[secretHash(session.refreshToken)] = account.uid;
+  return session;
+}
+
+SignedInSession AccountStore::createAccount(const std::string& email, const std::string& password) {
+  const std::string address = requireEmail(email);
+  requireStrongPassword(password);
+  if (accountByEmail(address))
+    throw AuthException("email-already-in-use", "The email address is already in use by another account.");
+  AccountRecord account;
+  do account.uid = newUid();
+  while (state_.accounts.count(account.uid));
+  account.email = address;
+  account.passwordHash = hashPassword(password);
+  account.createdAt = Clock::current().now();
+  state_.accounts[account.uid] = account;
+  auto session = openSession(account);
+  persist();
+  return session;
+}
+
+SignedInSession AccountStore::signIn(const std::string& email, const std::string& password) {
+  const std::string address = requireEmail(email);
+  const auto account = accountByEmail(address);
+  // One answer for an unknown address and a wrong password, so sign-in does not tell which
+  // addresses have accounts.
+  if (!account || crypto_pwhash_str_verify(account->passwordHash.c_str(), password.data(), password.size()) != 0)
+    throw AuthException("invalid-credential", "The email or password is incorrect.");
+  requireEnabled(*account);
+  auto session = openSession(*account);
+  persist();
+  return session;
+}
+
+AccountRecord AccountStore::accountForSession(const std::string& refreshToken) const {
+  const auto found = state_.sessions.find(secretHash(refreshToken));
+  if (found == state_.sessions.end())
+    throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
+  const AccountRecord& account = requireAccount(found->second);
+  requireEnabled(account);
+  return account;
+}
+
+void AccountStore::endSession(const std::string& refreshToken) {
+  if (state_.sessions.erase(secretHash(refreshToken))) persist();
+}
+
+std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
+  const AccountRecord account = accountForSession(refreshToken);
+  const auto issuedAt = Clock::current().now().millisSinceEpoch() / 1000;
+  const nlohmann::json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+  const nlohmann::json payload = {{"sub", account.uid},
+                                  {"email", account.email},
+                                  {"email_verified", account.emailVerified},
+                                  {"iat", issuedAt},
+                                  {"exp", issuedAt + options_.tokenLifetime.count()}};
+  const std::string signedPart = base64Url(QByteArray::fromStdString(header.dump())) + "." +
+                                 base64Url(QByteArray::fromStdString(payload.dump()));
+  return signedPart + "." + base64Url(hmac(options_.tokenSigningKey, signedPart));
+}
+
+RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
+  std::string signedPart, signature;
+  const auto payload = tokenPayload(idToken, &signedPart, &signature);
+  if (!payload) invalidToken();
+  const auto mac = fromBase64Url(signature);
+  const QByteArray expected = hmac(options_.tokenSigningKey, signedPart);
+  if (!mac || mac->size() != expected.size() ||
+      sodium_memcmp(mac->constData(), expected.constData(), std::size_t(expected.size())) != 0)
+    invalidToken();
+  const auto sub = payload->find("sub");
+  const auto exp = payload->find("exp");
+  if (sub == payload->end() || !sub->is_string() || exp == payload->end() || !exp->is_number_integer()) invalidToken();
+  if (exp->get<std::int64_t>() * 1000 <= Clock::current().now().millisSinceEpoch())
+    throw AuthException("id-token-expired", "The ID token has expired.");
+  const AccountRecord& account = requireAccount(sub->get<std::string>());
+  requireEnabled(account);
+  return RequestAuth{account.uid, account.email, account.emailVerified};
+}
+
+std::optional<Instant> AccountStore::idTokenExpiry(const std::string& idToken) {
+  const auto payload = tokenPayload(idToken, nullptr, nullptr);
+  if (!payload) return std::nullopt;
+  const auto exp = payload->find("exp");
+  if (exp == payload->end() || !exp->is_number_integer()) return std::nullopt;
+  return Instant::fromMillisSinceEpoch(exp->get<std::int64_t>() * 1000);
+}
+
+std::string AccountStore::newActionCode(const std::string& uid, OutboxMail mail) {
+  const std::string code = randomHex(24);
+  mail.actionCode = code;
+  state_.actionCodes[secretHash(code)] = {uid, mail};
+  state_.outbox.push_back(std::move(mail));
+  return code;
+}
+
+void AccountStore::sendEmailVerification(const std::string& uid) {
+  const AccountRecord& account = requireAccount(uid);
+  requireEnabled(account);
+  OutboxMail mail;
+  mail.kind = OutboxMail::Kind::verifyEmail;
+  mail.to = account.email;
+  mail.subject = "Verify your email for Quorvel Till";
+  mail.body = "Follow the link to verify your email address " + account.email + ".";
+  mail.sentAt = Clock::current().now();
+  newActionCode(uid, std::move(mail));
+  persist();
+}
+
+void AccountStore::sendPasswordReset(const std::string& email) {
+  const std::string address = requireEmail(email);
+  const auto account = accountByEmail(address);
+  if (!account) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  OutboxMail mail;
+  mail.kind = OutboxMail::Kind::passwordReset;
+  mail.to = account->email;
+  mail.subject = "Reset your password for Quorvel Till";
+  mail.body = "Follow the link to reset the password of " + account->email + ".";
+  mail.sentAt = Clock::current().now();
+  newActionCode(account->uid, std::move(mail));
+  persist();
+}
+
+void AccountStore::applyEmailVerification(const std::string& actionCode) {
+  const auto found = state_.actionCodes.find(secretHash(actionCode));
+  if (found == state_.actionCodes.end() || found->second.second.kind != OutboxMail::Kind::verifyEmail)
+    throw AuthException("invalid-action-code", "The action code is invalid or has already been used.");
+  const std::string uid = found->second.first;
+  state_.actionCodes.erase(found);
+  const auto account = state_.accounts.find(uid);
+  if (account == state_.accounts.end()) {
+    persist();
+    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  }
+  account->second.emailVerified = true;
+  persist();
+}
+
+void AccountStore::confirmPasswordReset(const std::string& actionCode, const std::string& newPassword) {
+  const auto found = state_.actionCodes.find(secretHash(actionCode));
+  if (found == state_.actionCodes.end() || found->second.second.kind != OutboxMail::Kind::passwordReset)
+    throw AuthException("invalid-action-code", "The action code is invalid or has already been used.");
+  requireStrongPassword(newPassword);
+  const std::string uid = found->second.first;
+  state_.actionCodes.erase(found);
+  const auto account = state_.accounts.find(uid);
+  if (account == state_.accounts.end()) {
+    persist();
+    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  }
+  account->second.passwordHash = hashPassword(newPassword);
+  // A new password ends every session that signed in with the old one.
+  std::erase_if(state_.sessions, [&](const auto& session) { return session.second == uid; });
+  persist();
+}
+
+void AccountStore::deleteAccount(const std::string& uid) {
+  requireAccount(uid);
+  state_.accounts.erase(uid);
+  // Its sessions stay known so a device still holding one hears "user-not-found" (and signs
+  // out); uids are never reused, so they open nothing.
+  std::erase_if(state_.actionCodes, [&](const auto& code) { return code.second.first == uid; });
+  persist();
+}
+
+void AccountStore::setDisabled(const std::string& uid, bool disabled) {
+  requireAccount(uid);
+  state_.accounts[uid].disabled = disabled;
+  persist();
+}
+
+std::optional<AccountRecord> AccountStore::account(const std::string& uid) const {
+  const auto found = state_.accounts.find(uid);
+  if (found == state_.accounts.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<AccountRecord> AccountStore::accountByEmail(const std::string& email) const {
+  const std::string address = normalisedEmail(email);
+  for (const auto& [uid, account] : state_.accounts)
+    if (account.email == address) return account;
+  return std::nullopt;
+}
+
+}  // namespace quorvel::cloud

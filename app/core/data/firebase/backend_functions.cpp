@@ -1,0 +1,145 @@
+#include "core/data/firebase/backend_functions.h"
+
+#include "core/data/firebase/account_store.h"
+#include "core/data/firestore/document_store.h"
+#include "core/errors/error_types.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::cloud {
+namespace {
+
+// A refusal the function answers with: its HTTP status, the callable status and the message.
+struct Refusal {
+  int status;
+  const char* callableStatus;
+  std::string message;
+};
+
+FunctionResponse answer(int status, const nlohmann::json& body) {
+  return FunctionResponse{status, QByteArray::fromStdString(body.dump()), "application/json"};
+}
+
+FunctionResponse refuse(const Refusal& refusal) {
+  return answer(refusal.status, {{"error", {{"message", refusal.message}, {"status", refusal.callableStatus}}}});
+}
+
+Refusal invalidArgument(std::string message) { return {400, "INVALID_ARGUMENT", std::move(message)}; }
+Refusal permissionDenied(std::string message) { return {403, "PERMISSION_DENIED", std::move(message)}; }
+Refusal failedPrecondition(std::string message) { return {400, "FAILED_PRECONDITION", std::move(message)}; }
+Refusal notFound(std::string message) { return {404, "NOT_FOUND", std::move(message)}; }
+
+ResourcePath businessPath(const std::string& businessId) { return ResourcePath().child("businesses").child(businessId); }
+ResourcePath memberPath(const std::string& businessId, const std::string& uid) {
+  return businessPath(businessId).child("members").child(uid);
+}
+ResourcePath userPath(const std::string& uid) { return ResourcePath().child("users").child(uid); }
+
+// The restaurant a user document names, or "" when it names none.
+std::string restaurantOfUser(const DocumentStore& documents, const std::string& uid) {
+  const auto user = documents.adminRead(userPath(uid)).data;
+  const Value* businessId = user ? user->find("businessId") : nullptr;
+  return businessId && businessId->isText() ? businessId->asText() : std::string();
+}
+
+WriteList removalOfTree(const DocumentStore& documents, const ResourcePath& root) {
+  WriteList writes;
+  for (const auto& path : documents.adminListTree(root)) writes.push_back(WriteOperation{WriteOperation::Kind::remove, path, {}});
+  return writes;
+}
+
+// The owner (whose uid is the restaurant's id) removes one of their staff: the member record
+// with its preferences, and the person's user document and login when those belong to this
+// restaurant, so removing someone never reaches another restaurant's person.
+nlohmann::json removeStaffMember(DocumentStore& documents, AccountStore& accounts, const RequestAuth& caller,
+                                 const nlohmann::json& data) {
+  const auto uid = data.is_object() ? data.find("uid") : data.end();
+  if (uid == data.end() || !uid->is_string() || !isValidSegment(uid->get<std::string>()))
+    throw invalidArgument("The member's uid is missing or not valid.");
+  const std::string memberUid = uid->get<std::string>();
+  const std::string businessId = caller.uid;
+  if (!documents.adminRead(businessPath(businessId)).data || !documents.adminRead(memberPath(businessId, businessId)).data)
+    throw permissionDenied("Only the restaurant's owner can remove staff.");
+  if (memberUid == caller.uid) throw failedPrecondition("The owner can't be removed.");
+  if (!documents.adminRead(memberPath(businessId, memberUid)).data)
+    throw notFound("That person is not on this restaurant's staff.");
+
+  WriteList writes = removalOfTree(documents, memberPath(businessId, memberUid));
+  const bool personOfThisRestaurant = restaurantOfUser(documents, memberUid) == businessId;
+  if (personOfThisRestaurant) writes.push_back(WriteOperation{WriteOperation::Kind::remove, userPath(memberUid), {}});
+  documents.adminCommit(writes);
+  if (personOfThisRestaurant && accounts.account(memberUid)) accounts.deleteAccount(memberUid);
+  return nlohmann::json::object();
+}
+
+// Removes what an owner's registration left when its set-up never finished (no owner member
+// record): the restaurant's documents, its join codes, the user document and the login. A
+// person whose user document names another restaurant is staff, never cleaned up here.
+nlohmann::json cleanupFailedRegistration(DocumentStore& documents, AccountStore& accounts, const RequestAuth& caller) {
+  const std::string businessId = caller.uid;
+  if (documents.adminRead(memberPath(businessId, businessId)).data)
+    throw failedPrecondition("The restaurant set-up finished; there is nothing to clean up.");
+  const std::string named = restaurantOfUser(documents, caller.uid);
+  if (!named.empty() && named != businessId) throw permissionDenied("Only an unfinished registration can be removed.");
+
+  WriteList writes = removalOfTree(documents, businessPath(businessId));
+  QuerySpec codes;
+  codes.collection = ResourcePath().child("joinCodes");
+  codes.filters.push_back(QueryFilter{"businessId", QueryFilter::Op::equal, Value(businessId)});
+  for (const auto& [path, code] : documents.adminQuery(codes))
+    writes.push_back(WriteOperation{WriteOperation::Kind::remove, path, {}});
+  writes.push_back(WriteOperation{WriteOperation::Kind::remove, userPath(caller.uid), {}});
+  documents.adminCommit(writes);
+  if (accounts.account(caller.uid)) accounts.deleteAccount(caller.uid);
+  return nlohmann::json::object();
+}
+
+}  // namespace
+
+BackendFunctions::BackendFunctions(std::shared_ptr<DocumentStore> documents, std::shared_ptr<AccountStore> accounts)
+    : documents_(std::move(documents)), accounts_(std::move(accounts)) {}
+
+FunctionResponse BackendFunctions::handle(const std::string& functionName, const QByteArray& jsonBody,
+                                          const std::string& bearerToken) {
+  const bool known = functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration";
+  if (!known) return refuse(notFound("Function " + functionName + " is not served here."));
+
+  RequestAuth caller;
+  try {
+    caller = accounts_->verifyIdToken(bearerToken);
+  } catch (const AuthException&) {
+    // Missing, expired, forged or of a deleted account: the caller may refresh and retry.
+    return refuse(Refusal{401, "UNAUTHENTICATED", "The request does not carry a valid ID token."});
+  }
+
+  const auto body = nlohmann::json::parse(jsonBody.toStdString(), nullptr, false);
+  if (body.is_discarded() || !body.is_object() || !body.contains("data"))
+    return refuse(invalidArgument("The request body must be a JSON object with \"data\"."));
+  try {
+    const nlohmann::json result = functionName == "removeStaffMember"
+                                      ? removeStaffMember(*documents_, *accounts_, caller, body.at("data"))
+                                      : cleanupFailedRegistration(*documents_, *accounts_, caller);
+    return answer(200, {{"result", result}});
+  } catch (const Refusal& refusal) {
+    return refuse(refusal);
+  } catch (const std::exception&) {
+    // The caller sees a server failure, never the server's inner details.
+    return refuse(Refusal{500, "INTERNAL", "INTERNAL"});
+  }
+}
+
+QCoro::Task<FunctionResponse> InProcessFunctionEndpoint::post(std::string functionName, QByteArray jsonBody,
+                                                              std::string bearerToken,
+                                                              std::chrono::milliseconds timeout) {
+  (void)timeout;  // answered in-process: never slower than the caller's time-out
+  const auto functions = functions_;
+  const auto link = link_;
+  if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
+  co_await networkHop();
+  if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
+  FunctionResponse response = functions->handle(functionName, jsonBody, bearerToken);
+  co_await networkHop();
+  co_return response;
+}
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,195 @@
+#include "core/data/firebase/cloud_auth.h"
+
+#include "core/data/firebase/account_store.h"
+#include "core/errors/error_types.h"
+#include "core/platform/clock.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace quorvel::cloud {
+namespace {
+
+// A token this close to its expiry is fetched again rather than handed out.
+constexpr auto kTokenRefreshMargin = std::chrono::minutes(5);
+
+AuthUser userFrom(const AccountRecord& account) {
+  return AuthUser{account.uid, account.email, account.emailVerified, account.displayName};
+}
+
+}  // namespace
+
+std::shared_ptr<CloudAuth> CloudAuth::create(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
+                                             std::unique_ptr<SessionKeeper> sessionKeeper) {
+  return std::shared_ptr<CloudAuth>(new CloudAuth(std::move(server), std::move(link), std::move(sessionKeeper)));
+}
+
+CloudAuth::CloudAuth(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
+                     std::unique_ptr<SessionKeeper> sessionKeeper)
+    : server_(std::move(server)), link_(std::move(link)), sessionKeeper_(std::move(sessionKeeper)) {
+  if (!sessionKeeper_) return;
+  const auto kept = sessionKeeper_->loadRefreshToken();
+  if (!kept) return;
+  try {
+    user_ = userFrom(server_->accountForSession(*kept));
+    refreshToken_ = kept;
+  } catch (const AuthException&) {
+    // The kept session was ended, or its account deleted or turned off: the device starts
+    // signed out.
+    sessionKeeper_->saveRefreshToken(std::nullopt);
+  }
+}
+
+CloudAuth::~CloudAuth() = default;
+
+void CloudAuth::requireOnline() const {
+  if (!link_->online())
+    throw AuthException("network-request-failed", "A network error has occurred: this device is offline.");
+}
+
+void CloudAuth::requireSignedIn() const {
+  if (!refreshToken_ || !user_) throw AuthException("no-current-user", "No user is signed in.");
+}
+
+MaybeAuth CloudAuth::requestAuth() const {
+  if (!user_) return std::nullopt;
+  return RequestAuth{user_->uid, user_->email, user_->emailVerified};
+}
+
+void CloudAuth::setSession(std::optional<std::string> refreshToken, std::optional<AuthUser> user) {
+  refreshToken_ = std::move(refreshToken);
+  user_ = std::move(user);
+  idToken_.reset();
+  idTokenExpiry_.reset();
+  if (sessionKeeper_) sessionKeeper_->saveRefreshToken(refreshToken_);
+  notifyState();
+}
+
+void CloudAuth::notifyState() {
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners)
+    if (listeners_.count(id)) listener(user_);
+}
+
+void CloudAuth::notifyOne(int listenerId) {
+  const auto found = listeners_.find(listenerId);
+  if (found == listeners_.end()) return;
+  const auto listener = found->second;
+  listener(user_);
+}
+
+ListenerRegistration CloudAuth::authStateChanges(std::function<void(const std::optional<AuthUser>&)> listener) {
+  const int id = ++nextListener_;
+  listeners_.emplace(id, std::move(listener));
+  const std::weak_ptr<CloudAuth> weak = weak_from_this();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [weak, id] {
+        if (const auto self = weak.lock()) self->notifyOne(id);
+      },
+      Qt::QueuedConnection);
+  return ListenerRegistration([weak, id] {
+    if (const auto self = weak.lock()) self->listeners_.erase(id);
+  });
+}
+
+// Each request checks the link, crosses the network to the server and its answer crosses back;
+// `self` keeps the client alive while the request is in flight.
+QCoro::Task<AuthUser> CloudAuth::createUserWithEmailAndPassword(std::string email, std::string password) {
+  const auto self = shared_from_this();
+  requireOnline();
+  co_await networkHop();
+  requireOnline();
+  const SignedInSession session = server_->createAccount(email, password);
+  co_await networkHop();
+  setSession(session.refreshToken, userFrom(session.account));
+  co_return userFrom(session.account);
+}
+
+QCoro::Task<AuthUser> CloudAuth::signInWithEmailAndPassword(std::string email, std::string password) {
+  const auto self = shared_from_this();
+  requireOnline();
+  co_await networkHop();
+  requireOnline();
+  const SignedInSession session = server_->signIn(email, password);
+  co_await networkHop();
+  setSession(session.refreshToken, userFrom(session.account));
+  co_return userFrom(session.account);
+}
+
+// Signing out works offline; the server forgets the session when it can be told.
+QCoro::Task<void> CloudAuth::signOut() {
+  const auto self = shared_from_this();
+  const auto ended = refreshToken_;
+  setSession(std::nullopt, std::nullopt);
+  if (!ended || !link_->online()) co_return;
+  co_await networkHop();
+  server_->endSession(*ended);
+}
+
+QCoro::Task<AuthUser> CloudAuth::reload() {
+  const auto self = shared_from_this();
+  requireSignedIn();
+  requireOnline();
+  const std::string token = *refreshToken_;
+  co_await networkHop();
+  requireOnline();
+  const AccountRecord account = server_->accountForSession(token);
+  co_await networkHop();
+  if (refreshToken_ == token) user_ = userFrom(account);
+  co_return userFrom(account);
+}
+
+QCoro::Task<std::string> CloudAuth::idToken(bool forceRefresh) {
+  const auto self = shared_from_this();
+  requireSignedIn();
+  if (!forceRefresh && idToken_ && idTokenExpiry_ && Clock::current().now().plus(kTokenRefreshMargin) < *idTokenExpiry_)
+    co_return *idToken_;
+  requireOnline();
+  const std::string token = *refreshToken_;
+  co_await networkHop();
+  requireOnline();
+  const std::string fresh = server_->issueIdToken(token);
+  co_await networkHop();
+  if (refreshToken_ == token) {
+    idToken_ = fresh;
+    idTokenExpiry_ = AccountStore::idTokenExpiry(fresh);
+  }
+  co_return fresh;
+}
+
+QCoro::Task<void> CloudAuth::sendEmailVerification() {
+  const auto self = shared_from_this();
+  requireSignedIn();
+  requireOnline();
+  const std::string uid = user_->uid;
+  co_await networkHop();
+  requireOnline();
+  server_->sendEmailVerification(uid);
+  co_await networkHop();
+}
+
+QCoro::Task<void> CloudAuth::sendPasswordResetEmail(std::string email) {
+  const auto self = shared_from_this();
+  requireOnline();
+  co_await networkHop();
+  requireOnline();
+  server_->sendPasswordReset(email);
+  co_await networkHop();
+}
+
+QCoro::Task<void> CloudAuth::deleteCurrentUser() {
+  const auto self = shared_from_this();
+  requireSignedIn();
+  requireOnline();
+  const std::string token = *refreshToken_;
+  co_await networkHop();
+  requireOnline();
+  // Only the session's own account: the caller proves who it is with its session.
+  const AccountRecord account = server_->accountForSession(token);
+  server_->deleteAccount(account.uid);
+  co_await networkHop();
+  if (refreshToken_ == token) setSession(std::nullopt, std::nullopt);
+}
+
+}  // namespace quorvel::cloud

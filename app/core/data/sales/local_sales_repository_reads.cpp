@@ -1,0 +1,335 @@
+// Reading stored sales rows: the tolerant row readers every family shares, the damage register,
+// the list of unreadable records, the newest event's time and the month's item sales.
+#include "core/data/sales/local_sales_repository.h"
+
+#include "core/data/sales/sales_error_report.h"
+#include "core/data/sales/sales_row_values.h"
+#include "core/errors/error_types.h"
+#include "core/ledger/ledger_time.h"
+#include "features/orders/models/money.h"
+#include "features/orders/models/text_trim.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace quorvel {
+
+namespace {
+
+// Order map key and the live column that replaces it on every read (the body is frozen at
+// submission; these columns move afterwards).
+constexpr std::pair<std::string_view, std::string_view> kLiveOrderColumns[] = {
+    {"id", "id"},
+    {"shiftId", "shift_id"},
+    {"sessionId", "session_id"},
+    {"status", "status"},
+    {"printStatus", "print_status"},
+    {"printRequestedAt", "print_requested_at"},
+    {"printingStartedAt", "print_started_at"},
+    {"printedAt", "printed_at"},
+    {"printClaimedByDeviceId", "print_claimed_by"},
+    {"printCompletedByDeviceId", "print_completed_by"},
+    {"printError", "print_error"},
+    {"printCopiesDone", "print_copies_done"},
+    {"sessionBillId", "session_bill_id"},
+    {"fulfilment", "fulfilment"},
+    {"readyAt", "ready_at"},
+    {"collectedAt", "collected_at"},
+    {"paidByUid", "paid_by_uid"},
+    {"paidByName", "paid_by_name"},
+    {"voidedByUid", "voided_by_uid"},
+    {"voidedByName", "voided_by_name"},
+    {"voidReason", "void_reason"},
+    {"voidedAt", "voided_at"},
+};
+
+// The keys already reported for each open file. An entry ends with its file (the change channel
+// closes on disposal), so a file opened again reports its damage again.
+struct DamageEntry {
+  std::shared_ptr<bool> ended = std::make_shared<bool>(false);
+  LedgerChangeSubscription endWatch;
+  std::set<std::string> keys;
+};
+
+std::unordered_map<const LedgerDatabase*, DamageEntry>& damageRegister() {
+  static std::unordered_map<const LedgerDatabase*, DamageEntry> entries;
+  return entries;
+}
+
+DamageEntry& damageEntryFor(LedgerDatabase& db) {
+  auto& entries = damageRegister();
+  std::erase_if(entries, [](const auto& entry) { return *entry.second.ended; });
+  auto found = entries.find(&db);
+  if (found != entries.end()) return found->second;
+  auto& entry = entries[&db];
+  auto ended = entry.ended;
+  entry.endWatch = db.listenChanges([](const std::string&) {}, [ended] { *ended = true; });
+  return entry;
+}
+
+std::string whoOf(const LedgerRow& row, std::string_view nameColumn, std::string_view uidColumn) {
+  if (auto name = textOrNone(row, nameColumn)) {
+    auto trimmed = trimText(*name);
+    if (!trimmed.empty()) return trimmed;
+  }
+  return textOrNone(row, uidColumn).value_or("");
+}
+
+std::optional<std::string> tableOfVisit(LedgerDatabase& db, const LedgerValue& visitId) {
+  if (!std::holds_alternative<std::string>(visitId)) return std::nullopt;
+  auto rows = db.select("SELECT table_id FROM sessions WHERE id = ?", {visitId});
+  if (rows.empty()) return std::nullopt;
+  return textOrNone(rows.front(), "table_id");
+}
+
+std::optional<Instant> timeOrNone(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return readLedgerTime(*text);
+}
+
+}  // namespace
+
+const std::string& LocalSalesRepository::orderColumns() {
+  static const std::string columns =
+      "id, shift_id, session_id, body, status, print_status, print_requested_at, print_started_at, printed_at, "
+      "print_claimed_by, print_completed_by, print_error, print_copies_done, session_bill_id, fulfilment, "
+      "ready_at, collected_at, paid_by_uid, paid_by_name, voided_by_uid, voided_by_name, void_reason, voided_at, "
+      "submit_seq, void_seq";
+  return columns;
+}
+
+bool LocalSalesRepository::isRowDamage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FormatException&) {
+    return true;
+  } catch (const MissingFieldException&) {
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return true;  // a value of the wrong kind inside a stored map
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string LocalSalesRepository::rowIdText(const LedgerRow& row) {
+  const auto& columns = row.columns();
+  if (std::find(columns.begin(), columns.end(), "id") == columns.end()) return "?";
+  const auto value = storedValueOf(row["id"]);
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::vector<LedgerRow> LocalSalesRepository::orderRows(LedgerDatabase& db, std::string_view condition,
+                                                       const std::vector<LedgerValue>& parameters) {
+  return db.select("SELECT " + orderColumns() + " FROM orders WHERE " + std::string(condition), parameters);
+}
+
+std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::string_view condition,
+                                                     const std::vector<LedgerValue>& parameters) {
+  return tolerantRows<OrderModel>(
+      db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
+      "order");
+}
+
+OrderModel LocalSalesRepository::orderFromRow(LedgerDatabase& db, const LedgerRow& row) {
+  const auto build = [&row](const StoredMap& body) {
+    StoredMap map = body;
+    for (const auto& [key, column] : kLiveOrderColumns) map[std::string(key)] = storedValueOf(row[column]);
+    return OrderModel::fromMap(map);
+  };
+  return fromBodyOrSealedEvent<OrderModel>(db, row, build, row.optionalInteger("submit_seq"), "order");
+}
+
+SessionBillModel LocalSalesRepository::billFromRow(LedgerDatabase& db, const LedgerRow& row) {
+  const auto build = [&row](const StoredMap& body) { return billFromBody(row, body); };
+  return fromBodyOrSealedEvent<SessionBillModel>(db, row, build, row.optionalInteger("paid_seq"), "bill");
+}
+
+SessionBillModel LocalSalesRepository::billFromBody(const LedgerRow& row, StoredMap body) {
+  body["id"] = storedValueOf(row["id"]);
+  body["settlementStatus"] = storedValueOf(row["settlement_status"]);
+  body["paymentMethod"] = storedValueOf(row["payment_method"]);
+  return SessionBillModel::fromMap(body);
+}
+
+TableSessionModel LocalSalesRepository::sessionFromRow(const LedgerRow& row, const std::vector<OrderModel>& orders) {
+  const StoredMap map = rowMap(row);
+  TableSessionModel visit;
+  visit.id = storedNonBlankText(map, "id");
+  visit.tableId = storedNonBlankText(map, "table_id");
+  visit.status = storedEnum<TableSessionStatus>(map, "status");
+  visit.openedAt = storedTime(map, "opened_at");
+  visit.closedAt = storedOptionalTime(map, "closed_at");
+  visit.note = storedText(map, "note");
+  visit.finalBillId = storedOptionalText(map, "final_bill_id");
+  visit.shiftId = storedNonBlankText(map, "shift_id");
+  std::vector<double> totals;
+  for (const auto& order : orders) {
+    if (order.sessionId != visit.id || order.status == OrderStatus::cancelled) continue;
+    visit.orderIds.push_back(order.id);
+    totals.push_back(order.total());
+  }
+  visit.total = sumMoney(totals);
+  return visit;
+}
+
+std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db, std::string_view condition,
+                                                              const std::vector<LedgerValue>& parameters) {
+  const auto rows = db.select("SELECT * FROM sessions WHERE " + std::string(condition), parameters);
+  if (rows.empty()) return {};
+  // All the visits' orders in one read, not one read per visit.
+  std::string placeholders;
+  std::vector<LedgerValue> ids;
+  for (const auto& row : rows) {
+    placeholders += placeholders.empty() ? "?" : ", ?";
+    ids.push_back(row["id"]);
+  }
+  const auto visitOrders = orders(db, "session_id IN (" + placeholders + ")", ids);
+  return tolerantRows<TableSessionModel>(
+      db, rows, [&visitOrders](const LedgerRow& row) { return sessionFromRow(row, visitOrders); }, "session");
+}
+
+StoredMap LocalSalesRepository::decodeBody(const std::string& text) {
+  StoredMap decoded = StoredMap::parse(text, nullptr, false);
+  if (decoded.is_discarded()) throw FormatException("body is not JSON");
+  if (!decoded.is_object()) throw StoredTypeException("body is not a map", decoded);
+  return decoded;
+}
+
+std::optional<std::string> LocalSalesRepository::sealedPayload(LedgerDatabase& db, std::int64_t seq) {
+  const auto rows = db.select("SELECT payload FROM fiscal_events WHERE seq = ?", {seq});
+  if (rows.empty()) return std::nullopt;
+  return rows.front().text("payload");
+}
+
+void LocalSalesRepository::reportDamageOnce(LedgerDatabase& db, const std::string& key,
+                                            const std::exception_ptr& error, const std::string& stack,
+                                            const std::string& context) {
+  auto& entry = damageEntryFor(db);
+  if (!entry.keys.insert(key).second) return;
+  reportSalesError(error, stack, context);
+}
+
+std::vector<UnreadableRecord> LocalSalesRepository::unreadableRecords(LedgerDatabase& db, const std::string& dayId,
+                                                                      bool openWork) {
+  const std::vector<LedgerValue> day{dayId};
+  std::string orderCondition = "shift_id = ?1";
+  if (openWork) orderCondition += " OR status = 'submitted' OR (fulfilment IN ('placed', 'ready') AND status <> 'cancelled')";
+  const auto failedOrders =
+      parseRows<OrderModel>(orderRows(db, orderCondition, day), [&db](const LedgerRow& row) {
+        return orderFromRow(db, row);
+      }).failures;
+  const auto failedBills =
+      parseRows<SessionBillModel>(db.select("SELECT * FROM bills WHERE settlement_status = 'paid' AND (shift_id = ?1)", day),
+                                  [&db](const LedgerRow& row) { return billFromRow(db, row); })
+          .failures;
+  std::string visitCondition = "shift_id = ?1";
+  if (openWork) visitCondition += " OR status = 'open'";
+  const auto failedVisits =
+      parseRows<TableSessionModel>(db.select("SELECT * FROM sessions WHERE " + visitCondition, day),
+                                   [](const LedgerRow& row) { return sessionFromRow(row, {}); })
+          .failures;
+
+  std::vector<UnreadableRecord> records;
+  for (const auto& failure : failedOrders) {
+    const auto& row = failure.row;
+    UnreadableRecord record;
+    record.fulfilment = textOrNone(row, "fulfilment");
+    record.kind = row.isNull("fulfilment") ? UnreadableRecordKind::order : UnreadableRecordKind::takeout;
+    record.id = row.text("id");
+    record.shiftId = row.text("shift_id");
+    record.status = row.text("status");
+    record.tableId = tableOfVisit(db, row["session_id"]);
+    const auto submitSeq = row.optionalInteger("submit_seq");
+    const auto voidSeq = row.optionalInteger("void_seq");
+    if (submitSeq) {
+      const auto events = db.select("SELECT occurred_at FROM fiscal_events WHERE seq = ?", {*submitSeq});
+      if (!events.empty()) record.at = timeOrNone(textOrNone(events.front(), "occurred_at"));
+    }
+    record.seq = voidSeq ? voidSeq : submitSeq;
+    record.who = whoOf(row, "voided_by_name", "voided_by_uid");
+    record.voidReason = textOrNone(row, "void_reason");
+    records.push_back(std::move(record));
+  }
+  for (const auto& failure : failedBills) {
+    const auto& row = failure.row;
+    UnreadableRecord record;
+    record.kind = UnreadableRecordKind::bill;
+    record.id = row.text("id");
+    record.shiftId = row.text("shift_id");
+    record.status = row.text("settlement_status");
+    record.tableId = tableOfVisit(db, row["session_id"]);
+    record.at = timeOrNone(textOrNone(row, "paid_at"));
+    record.seq = row.optionalInteger("paid_seq");
+    record.paymentMethod = textOrNone(row, "payment_method");
+    record.who = whoOf(row, "paid_by_name", "paid_by_uid");
+    records.push_back(std::move(record));
+  }
+  for (const auto& failure : failedVisits) {
+    const auto& row = failure.row;
+    UnreadableRecord record;
+    record.kind = UnreadableRecordKind::tableVisit;
+    record.id = row.text("id");
+    record.shiftId = row.text("shift_id");
+    record.status = row.text("status");
+    record.tableId = textOrNone(row, "table_id");
+    record.at = timeOrNone(textOrNone(row, "opened_at"));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+Stream<std::vector<UnreadableRecord>> LocalSalesRepository::watchUnreadableRecords(std::string dayId) {
+  return watch<std::vector<UnreadableRecord>>(
+      {"orders", "bills", "sessions"},
+      [dayId](LedgerDatabase& db) { return unreadableRecords(db, dayId, /*openWork=*/true); }, "unreadable records");
+}
+
+Stream<std::optional<Instant>> LocalSalesRepository::watchNewestEventAt() {
+  return watch<std::optional<Instant>>(
+      {"fiscal_events"},
+      [](LedgerDatabase& db) -> std::optional<Instant> {
+        const auto rows = db.select(
+            // The newest event by its key, not "ORDER BY seq DESC LIMIT 1", which plans as a scan.
+            "SELECT seq, occurred_at FROM fiscal_events WHERE seq = (SELECT MAX(seq) FROM fiscal_events)");
+        if (rows.empty()) return std::nullopt;
+        const auto seq = std::to_string(rows.front().integer("seq"));
+        if (auto at = timeOrNone(textOrNone(rows.front(), "occurred_at"))) return at;
+        reportDamageOnce(db, "event:" + seq + ":time", std::make_exception_ptr(FormatException("an event with no time")),
+                         "ledger event", "ledger event time: " + seq);
+        return std::nullopt;
+      },
+      "newest event");
+}
+
+Stream<std::map<std::string, double>> LocalSalesRepository::watchItemSalesMonth(std::string month) {
+  return watch<std::map<std::string, double>>(
+      {"event:order_submitted", "event:takeout_paid", "event:order_voided"},
+      [month](LedgerDatabase& db) {
+        const auto rows = db.select(
+            "SELECT json_extract(item.value, '$.menuItemId') AS menu_item_id, "
+            "SUM(json_extract(item.value, '$.quantity')) AS qty "
+            "FROM orders, json_each(CASE WHEN json_valid(orders.body) THEN orders.body ELSE '{}' END, '$.items') AS item "
+            "WHERE orders.shift_id >= ? AND orders.shift_id < ? AND orders.status <> 'cancelled' "
+            "GROUP BY menu_item_id",
+            {month + "-", month + "."});
+        std::map<std::string, double> sales;
+        for (const auto& row : rows) {
+          const auto id = textOrNone(row, "menu_item_id");
+          if (!id || isBlankText(*id)) continue;
+          const auto& qty = row["qty"];
+          double quantity = 0;
+          if (const auto* integer = std::get_if<std::int64_t>(&qty)) {
+            quantity = double(*integer);
+          } else if (const auto* real = std::get_if<double>(&qty)) {
+            quantity = *real;
+          }
+          if (quantity > 0) sales[*id] = quantity;
+        }
+        return sales;
+      },
+      "item sales");
+}
+
+}  // namespace quorvel

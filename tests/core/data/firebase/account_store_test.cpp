@@ -1,0 +1,161 @@
+#include "accounts_fixture.h"
+
+#include "core/errors/error_types.h"
+#include "core/errors/exceptions.h"
+#include "core/platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::cloud {
+namespace {
+
+using namespace testing;
+
+struct AccountStoreTest : ::testing::Test {
+  ScopedVirtualClock clock;
+  AccountStore store{cheapAccounts()};
+};
+
+TEST_F(AccountStoreTest, CreatesAndSignsInWithAnArgon2idHash) {
+  const auto created = store.createAccount("  Ana@Example.COM ", "secret1");
+  EXPECT_EQ(created.account.email, "ana@example.com");
+  EXPECT_EQ(created.account.uid.size(), 28u);
+  EXPECT_EQ(created.account.passwordHash.rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(created.account.passwordHash.find("secret1"), std::string::npos);
+
+  const auto signedIn = store.signIn("ana@example.com", "secret1");
+  EXPECT_EQ(signedIn.account.uid, created.account.uid);
+  EXPECT_NE(signedIn.refreshToken, created.refreshToken);
+  EXPECT_EQ(store.accountForSession(created.refreshToken).uid, created.account.uid);
+
+  store.endSession(created.refreshToken);
+  EXPECT_EQ(authFailure([&] { store.accountForSession(created.refreshToken); }), "user-token-expired");
+  EXPECT_EQ(store.accountForSession(signedIn.refreshToken).uid, created.account.uid);
+}
+
+TEST_F(AccountStoreTest, RefusesBadInputWithTheServiceCodes) {
+  store.createAccount("ana@example.com", "secret1");
+  const struct {
+    const char* email;
+    const char* password;
+    const char* code;
+  } cases[] = {
+      {"", "secret1", "invalid-email"},
+      {"ana", "secret1", "invalid-email"},
+      {"ana@example", "secret1", "invalid-email"},
+      {"a na@example.com", "secret1", "invalid-email"},
+      {"@example.com", "secret1", "invalid-email"},
+      {"ben@example.com", "12345", "weak-password"},
+      {"ben@example.com", "\u00e9\u00e9\u00e9\u00e9\u00e9", "weak-password"},  // ten bytes, five characters
+      {"ANA@example.com", "other12", "email-already-in-use"},
+      {"ben@example.com", "123456", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(authFailure([&] { store.createAccount(c.email, c.password); }), c.code) << c.email << " " << c.password;
+}
+
+TEST_F(AccountStoreTest, SignInTellsNoAddressApartAndChecksTurnedOffAccountsAfterThePassword) {
+  const auto ana = store.createAccount("ana@example.com", "secret1");
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret2"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { store.signIn("nobody@example.com", "secret1"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { store.signIn("not an address", "secret1"); }), "invalid-email");
+
+  store.setDisabled(ana.account.uid, true);
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret2"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1"); }), "user-disabled");
+  EXPECT_EQ(authFailure([&] { store.accountForSession(ana.refreshToken); }), "user-disabled");
+}
+
+TEST_F(AccountStoreTest, IdTokensAreSignedAndExpire) {
+  const auto ana = store.createAccount("ana@example.com", "secret1");
+  const std::string token = store.issueIdToken(ana.refreshToken);
+  EXPECT_EQ(store.verifyIdToken(token), (RequestAuth{ana.account.uid, "ana@example.com", false}));
+  EXPECT_EQ(AccountStore::idTokenExpiry(token), clock->now().plus(std::chrono::hours(1)));
+
+  // Another account's payload under Ana's signature, a token of another backend, and garbage.
+  const auto ben = store.createAccount("ben@example.com", "secret1");
+  const std::string benToken = store.issueIdToken(ben.refreshToken);
+  const auto part = [](const std::string& t, int i) {
+    const auto a = t.find('.'), b = t.rfind('.');
+    return i == 0 ? t.substr(0, a) : i == 1 ? t.substr(a + 1, b - a - 1) : t.substr(b + 1);
+  };
+  const std::string forged = part(token, 0) + "." + part(benToken, 1) + "." + part(token, 2);
+  AccountStore otherBackend{cheapAccounts()};
+  const auto elsewhere = otherBackend.createAccount("ana@example.com", "secret1");
+  for (const std::string& bad : {forged, otherBackend.issueIdToken(elsewhere.refreshToken), std::string("a.b.c"),
+                                 std::string(""), token + "x"})
+    EXPECT_EQ(authFailure([&] { store.verifyIdToken(bad); }), "invalid-id-token") << bad;
+
+  clock->advance(std::chrono::seconds(3599));
+  EXPECT_EQ(store.verifyIdToken(token).uid, ana.account.uid);
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(token); }), "id-token-expired");
+
+  const std::string fresh = store.issueIdToken(ana.refreshToken);
+  store.setDisabled(ana.account.uid, true);
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(fresh); }), "user-disabled");
+  store.deleteAccount(ana.account.uid);
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(fresh); }), "user-not-found");
+  EXPECT_EQ(authFailure([&] { store.issueIdToken(ana.refreshToken); }), "user-not-found");
+}
+
+TEST(AccountStoreKey, RefusesAShortSigningKey) {
+  auto options = cheapAccounts();
+  options.tokenSigningKey = std::string(31, 'k');
+  EXPECT_THROW(AccountStore{options}, ArgumentError);
+}
+
+TEST_F(AccountStoreTest, MailsCarryOneTimeCodes) {
+  const auto ana = store.createAccount("ana@example.com", "secret1");
+  store.sendEmailVerification(ana.account.uid);
+  ASSERT_EQ(store.outbox().size(), 1u);
+  const OutboxMail verify = store.outbox().back();
+  EXPECT_EQ(verify.kind, OutboxMail::Kind::verifyEmail);
+  EXPECT_EQ(verify.to, "ana@example.com");
+  // A verification code does not reset a password.
+  EXPECT_EQ(authFailure([&] { store.confirmPasswordReset(verify.actionCode, "newpass1"); }), "invalid-action-code");
+  store.applyEmailVerification(verify.actionCode);
+  EXPECT_TRUE(store.account(ana.account.uid)->emailVerified);
+  EXPECT_EQ(authFailure([&] { store.applyEmailVerification(verify.actionCode); }), "invalid-action-code");
+
+  EXPECT_EQ(authFailure([&] { store.sendPasswordReset("nobody@example.com"); }), "user-not-found");
+  store.sendPasswordReset(" ANA@example.com");
+  const OutboxMail reset = store.outbox().back();
+  EXPECT_EQ(reset.kind, OutboxMail::Kind::passwordReset);
+  EXPECT_EQ(authFailure([&] { store.confirmPasswordReset(reset.actionCode, "short"); }), "weak-password");
+  store.confirmPasswordReset(reset.actionCode, "newpass1");
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1"); }), "invalid-credential");
+  EXPECT_EQ(store.signIn("ana@example.com", "newpass1").account.uid, ana.account.uid);
+  // The old password's session ends with it.
+  EXPECT_EQ(authFailure([&] { store.accountForSession(ana.refreshToken); }), "user-token-expired");
+  EXPECT_EQ(authFailure([&] { store.confirmPasswordReset(reset.actionCode, "again123"); }), "invalid-action-code");
+}
+
+struct MemoryAccounts final : AccountPersistence {
+  std::shared_ptr<State> saved = std::make_shared<State>();
+  State load() override { return *saved; }
+  void save(const State& state) override { *saved = state; }
+};
+
+TEST_F(AccountStoreTest, KeepsAccountsThroughItsPersistence) {
+  auto first = std::make_unique<MemoryAccounts>();
+  const auto saved = first->saved;
+  const auto options = cheapAccounts();
+  std::string session;
+  {
+    AccountStore before(options, std::move(first));
+    session = before.createAccount("ana@example.com", "secret1").refreshToken;
+  }
+  // Only hashes of the sessions are kept.
+  ASSERT_EQ(saved->sessions.size(), 1u);
+  EXPECT_EQ(saved->sessions.count(session), 0u);
+
+  auto second = std::make_unique<MemoryAccounts>();
+  second->saved = saved;
+  AccountStore after(options, std::move(second));
+  EXPECT_EQ(after.accountForSession(session).email, "ana@example.com");
+  EXPECT_EQ(after.signIn("ana@example.com", "secret1").account.email, "ana@example.com");
+}
+
+}  // namespace
+}  // namespace quorvel::cloud

@@ -1,0 +1,116 @@
+#include "sales_test_support.h"
+
+#include "core/data/sales/sales_error_report.h"
+#include "core/errors/error_types.h"
+#include "features/orders/models/money.h"
+#include "features/orders/services/session_bill_service.h"
+
+#include <QCoreApplication>
+
+namespace quorvel::testing {
+
+TaskOutcome describeError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FriendlyMessageException& e) {
+    return {e.what(), "friendly"};
+  } catch (const StateError& e) {
+    return {e.what(), "state"};
+  } catch (const ArgumentError& e) {
+    return {e.what(), "argument"};
+  } catch (const SqliteException& e) {
+    return {e.what(), "sqlite"};
+  } catch (const FormatException& e) {
+    return {e.what(), "format"};
+  } catch (const std::exception& e) {
+    return {e.what(), "other"};
+  }
+}
+
+SalesFiles::SalesFiles() {
+  real = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path("real.sqlite"), "1.0.0", "biz_1", "reg_1", false));
+  training =
+      std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path("training.sqlite"), "1.0.0", "biz_1", "reg_1", true));
+  repo = std::make_shared<LocalSalesRepository>("biz_1", false, LedgerFuture::of(real), LedgerFuture::of(real));
+  trainingRepo =
+      std::make_shared<LocalSalesRepository>("biz_1", true, LedgerFuture::of(training), LedgerFuture::of(real));
+  setSalesErrorReceiver([this](const std::exception_ptr& error, const std::string&, const std::string& context) {
+    reports.push_back({describeError(error).message.value_or(""), context});
+  });
+}
+
+SalesFiles::~SalesFiles() {
+  setSalesErrorReceiver({});
+  repo.reset();
+  trainingRepo.reset();
+  real->dispose();
+  training->dispose();
+}
+
+void SalesFiles::settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    clock_->advance(std::chrono::milliseconds(50));
+  }
+  QCoreApplication::processEvents();
+}
+
+void execRaw(LedgerDatabase& db, const std::string& sql) { db.connection().exec(sql); }
+
+std::int64_t countRows(LedgerDatabase& db, const std::string& sql) {
+  return db.select(sql).front().integer("n");
+}
+
+OrderModel dineInOrder(const std::string& id, const std::string& tableName,
+                       const std::vector<std::tuple<std::string, std::int64_t, double>>& lines, Instant submittedAt) {
+  OrderModel order;
+  order.id = id;
+  order.tableId = "table_" + tableName;
+  order.tableName = tableName;
+  order.status = OrderStatus::submitted;
+  order.createdAt = submittedAt;
+  order.submittedAt = submittedAt;
+  order.printStatus = OrderPrintStatus::pending;
+  order.printRequestedAt = submittedAt;
+  order.createdByUid = "uid_sam";
+  order.createdByName = "Sam";
+  int n = 0;
+  for (const auto& [name, quantity, price] : lines) {
+    OrderItemModel item;
+    item.id = id + "_item_" + std::to_string(++n);
+    item.menuItemId = "menu_" + name;
+    item.name = name;
+    item.category = "Mains";
+    item.quantity = quantity;
+    item.basePrice = price;
+    order.items.push_back(item);
+  }
+  return order;
+}
+
+TableSessionModel newVisit(const std::string& id, const std::string& tableId, Instant openedAt) {
+  TableSessionModel visit;
+  visit.id = id;
+  visit.tableId = tableId;
+  visit.openedAt = openedAt;
+  return visit;
+}
+
+SessionBillModel billFor(const TableSessionModel& visit, const std::vector<OrderModel>& orders) {
+  SessionBillModel bill;
+  bill.id = "bill_" + visit.id;
+  bill.sessionId = visit.id;
+  bill.tableId = visit.tableId;
+  bill.tableName = orders.empty() ? "" : orders.front().tableName;
+  for (const auto& order : orders) bill.orderIds.push_back(order.id);
+  bill.items = SessionBillService::billLines(orders);
+  bill.createdAt = visit.openedAt;
+  bill.closedAt = visit.openedAt;
+  bill.subtotal = SessionBillService::billableSubtotal(orders);
+  bill.total = bill.subtotal;
+  bill.currencyCode = "GBP";
+  bill.currencySymbol = "\u00A3";
+  return bill;
+}
+
+}  // namespace quorvel::testing
