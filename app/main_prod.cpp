@@ -2,7 +2,9 @@
 
 #include "core/config/cloud_project_options.h"
 #include "core/config/run_quorvel.h"
+#include "core/data/firebase/firebase_bootstrap.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/firestore_crash_sink.h"
 
 namespace {
 
@@ -21,20 +23,14 @@ void reportToErrorReporter(std::exception_ptr error, const std::string& stack, c
   quorvel::ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), fatal);
 }
 
-// The embedded cloud needs no initialisation step of its own yet, and keeps no session.
-QCoro::Task<> initializeEmbeddedCloud(quorvel::CloudProjectOptions) { co_return; }
-
 }  // namespace
 
 // The app library's entry point; the host resolves it by name after loading the library and
 // hands it the engine and the command-line arguments (UTF-8, without the program name), which
 // the app does not read. The root view is built hidden: the host places and shows the window.
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
-  quorvel::StartupSteps steps;
+  quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(reportToErrorReporter);
   steps.options = compiledCloudProjectOptions;
-  steps.initializeCloud = initializeEmbeddedCloud;
-  steps.hasSignedInUser = [] { return false; };
-  steps.report = reportToErrorReporter;
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

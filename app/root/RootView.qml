@@ -3,6 +3,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // The app's one window. Built hidden: the host places it and shows it with its first frame.
+// Until start-up is done it is the start-up shell: one screen that says how the start is going,
+// or why it was refused; then the app wrapper takes over for the rest of the run.
 ApplicationWindow {
     id: window
     title: "Quorvel"
@@ -10,21 +12,31 @@ ApplicationWindow {
     y: 10
     width: 1280
     height: 720
+    color: AppTheme.pageBackground
 
     property AppStartup startup: null
     property string refusal: ""
 
-    // The start-up shell: one screen that says how the start is going (or why it was refused).
-    Label {
-        objectName: "startupText"
-        visible: window.refusal.length > 0 || window.startup === null || !window.startup.done
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        text: window.refusal.length > 0 ? window.refusal
-            : window.startup === null ? "Starting Quorvel..." : window.startup.message
-        font.pixelSize: 20
+    readonly property bool refused: refusal.length > 0
+    readonly property bool started: !refused && startup !== null && startup.done
+
+    AppStartRefusedScreen {
+        objectName: "startRefusedScreen"
+        anchors.fill: parent
+        visible: window.refused
+        message: window.refusal
+    }
+
+    AppLoadingScreen {
+        objectName: "startupScreen"
+        anchors.fill: parent
+        visible: !window.refused && !window.started
+        message: window.startup === null ? "Starting Quorvel..." : window.startup.message
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.started
+        sourceComponent: AppWrapperView { wrapper: window.startup.wrapper }
     }
 }

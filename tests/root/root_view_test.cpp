@@ -1,16 +1,114 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "core/config/app_environment.h"
+#include "core/config/app_startup.h"
+#include "core/config/app_wrapper.h"
+#include "core/config/run_quorvel.h"
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/firebase_bootstrap.h"
+#include "root/restaurant_app.h"
+#include "support/run_task.h"
 #include "support/test_paths.h"
+
+using namespace quorvel;
+
+namespace {
+
+void spinUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(5000);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QQuickWindow* windowOf(QQmlApplicationEngine& engine) {
+  return qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+}
+
+bool shows(QQuickWindow* window, const char* name) {
+  auto* item = window->findChild<QQuickItem*>(QString::fromUtf8(name));
+  return item && item->isVisible();
+}
+
+void saveShot(QQuickWindow* window, const QString& name) {
+  window->grabWindow().save(quorvel::testing::testOutputDir() + QLatin1Char('/') + name);
+}
+
+// The whole start against an in-memory cloud, as the app's entry point runs it.
+class RootStartTest : public ::testing::Test {
+ protected:
+  RootStartTest() { cloud::testing::resetDefaultApp(); }
+  ~RootStartTest() override { cloud::testing::resetDefaultApp(); }
+
+  void start() {
+    StartupSteps steps = cloud::cloudStartupSteps([](std::exception_ptr, const std::string&, const std::string&, bool) {},
+                                                  [app = device](const CloudProjectOptions&) { return app; });
+    steps.installCrashSink = {};
+    steps.options = [] { return CloudProjectOptions{.projectId = "till-test"}; };
+    runQuorvel(engine, std::move(steps));
+    ASSERT_NE(windowOf(engine), nullptr);
+    startup = engine.findChild<AppStartup*>();
+    ASSERT_NE(startup, nullptr);
+  }
+
+  quorvel::testing::ScopedNoEnvironment freshProcess;
+  std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
+  std::shared_ptr<cloud::CloudApp> device = backend->connectDevice();
+  QQmlApplicationEngine engine;
+  AppStartup* startup = nullptr;
+};
+
+}  // namespace
 
 TEST(RootView, LoadsWithoutWarningsAndShowsStartUpText) {
   QQmlApplicationEngine engine;
   quorvel::loadRootView(engine);
   ASSERT_EQ(engine.rootObjects().size(), 1);
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  auto* window = windowOf(engine);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->title(), QStringLiteral("Quorvel"));
-  window->grabWindow().save(quorvel::testing::testOutputDir() + QStringLiteral("/root_view.png"));
+  EXPECT_TRUE(shows(window, "startupScreen"));
+  saveShot(window, QStringLiteral("root_view.png"));
+}
+
+TEST_F(RootStartTest, AfterStartUpASignedOutTillShowsTheSignInPageAndSigningOutCoversIt) {
+  start();
+  spinUntil([&] { return startup->isDone(); });
+  ASSERT_TRUE(startup->isDone());
+  QQuickWindow* window = windowOf(engine);
+  spinUntil([&] { return shows(window, "signInUnavailableText"); });
+  EXPECT_FALSE(shows(window, "startupScreen"));
+  EXPECT_TRUE(shows(window, "signInUnavailableText"));
+  auto* app = window->findChild<RestaurantApp*>();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->page(), RestaurantApp::SignedOut);
+  saveShot(window, QStringLiteral("root_signed_out.png"));
+
+  // Signing in moves the root past the sign-in page.
+  quorvel::testing::runTask(device->auth()->createUserWithEmailAndPassword("owner@cafe.test", "secret1"));
+  spinUntil([&] { return shows(window, "loadingRestaurantScreen"); });
+  EXPECT_TRUE(shows(window, "loadingRestaurantScreen"));
+
+  // Sign-out: the panel at once; afterwards a fresh root view.
+  const int scopeKey = startup->wrapper()->scopeKey();
+  auto signOut = startup->wrapper()->runSignOut(
+      [this]() -> QCoro::Task<void> {
+        auto auth = device->auth();
+        auto out = auth->signOut();
+        co_await std::move(out);
+      },
+      AppNotifier());
+  spinUntil([&] { return startup->wrapper()->signingOut(); });
+  EXPECT_TRUE(startup->wrapper()->signingOut());
+  saveShot(window, QStringLiteral("root_signing_out.png"));
+  QDeadlineTimer deadline(5000);
+  while (!signOut.isReady() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(signOut.isReady());
+  spinUntil([&] { return shows(window, "signInUnavailableText"); });
+  EXPECT_TRUE(shows(window, "signInUnavailableText"));
+  EXPECT_NE(startup->wrapper()->scopeKey(), scopeKey);
 }

@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <gmock/gmock.h>
 
+#include "core/config/app_environment.h"
 #include "support/qml_warning_guard.h"
 
 // Every test program runs inside a GUI application on the offscreen platform, so timers,
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   quorvel::testing::installQmlWarningGuard();
+  // The app runs in production once its start sequence has run; tests of the start itself
+  // forget it for a while (ScopedNoEnvironment).
+  quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -42,4 +42,14 @@ AppEnvironment runningEnvironment() {
 
 void testing::resetRunningEnvironment() { running().reset(); }
 
+testing::ScopedNoEnvironment::ScopedNoEnvironment() : saved_(running() ? int(*running()) : -1) { running().reset(); }
+
+testing::ScopedNoEnvironment::~ScopedNoEnvironment() {
+  if (saved_ < 0) {
+    running().reset();
+  } else {
+    running() = AppEnvironment(saved_);
+  }
+}
+
 }  // namespace quorvel

@@ -21,6 +21,19 @@ AppEnvironment runningEnvironment();
 namespace testing {
 // Forgets the running environment, so each test starts as a fresh process would.
 void resetRunningEnvironment();
+
+// Forgets the running environment for its life and then puts back the one that ran before
+// (test programs run in `prod`, as the start sequence leaves the app).
+class ScopedNoEnvironment {
+ public:
+  ScopedNoEnvironment();
+  ~ScopedNoEnvironment();
+  ScopedNoEnvironment(const ScopedNoEnvironment&) = delete;
+  ScopedNoEnvironment& operator=(const ScopedNoEnvironment&) = delete;
+
+ private:
+  int saved_;  // -1: none
+};
 }  // namespace testing
 
 }  // namespace quorvel

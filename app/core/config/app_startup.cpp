@@ -1,6 +1,7 @@
 #include "core/config/app_startup.h"
 
 #include "core/config/account_check.h"
+#include "core/config/app_wrapper.h"
 
 namespace quorvel {
 
@@ -23,7 +24,7 @@ QCoro::Task<> runStartup(StartupSteps steps) {
 }
 
 AppStartup::AppStartup(StartupSteps steps, QObject* parent)
-    : QObject(parent), alive_(std::make_shared<AppStartup*>(this)) {
+    : QObject(parent), appOverrides_(steps.appOverrides), alive_(std::make_shared<AppStartup*>(this)) {
   run(alive_, std::move(steps));
 }
 
@@ -42,6 +43,8 @@ QCoro::Task<> AppStartup::run(std::weak_ptr<AppStartup*> self, StartupSteps step
 
 void AppStartup::setPhase(Phase phase) {
   if (phase_ == phase) return;
+  // The app wrapper mounts its provider container once, for the rest of the run.
+  if (phase == Phase::done && !wrapper_) wrapper_ = new AppWrapper(appOverrides_, nullptr, this);
   phase_ = phase;
   Q_EMIT phaseChanged();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/config/cloud_project_options.h"
-#include "core/config/startup_report.h"
+#include "core/config/startup_steps.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -13,16 +12,7 @@
 
 namespace quorvel {
 
-// What start-up runs, in order. Each may fail; the cloud steps are the cloud layer's.
-struct StartupSteps {
-  std::function<void()> registerLicences;
-  std::function<CloudProjectOptions()> options;
-  std::function<QCoro::Task<>(CloudProjectOptions)> initializeCloud;  // persistent, unlimited offline cache
-  std::function<bool()> hasSignedInUser;
-  std::function<QCoro::Task<>()> reloadUser;
-  std::function<QCoro::Task<>()> signOut;
-  StartupReport report;
-};
+class AppWrapper;
 
 // The start-up operation: licences, cloud initialisation, then the account re-check of a user
 // still signed in. A failure anywhere is reported as fatal with the context "start-up" and
@@ -34,9 +24,12 @@ class AppStartup : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("AppStartup is made by the start sequence")
+  Q_MOC_INCLUDE("core/config/app_wrapper.h")
   Q_PROPERTY(bool done READ isDone NOTIFY phaseChanged)
   Q_PROPERTY(bool failed READ isFailed NOTIFY phaseChanged)
   Q_PROPERTY(QString message READ message NOTIFY phaseChanged)
+  // The app wrapper with its provider container, once start-up is done; null before.
+  Q_PROPERTY(AppWrapper* wrapper READ wrapper NOTIFY phaseChanged)
  public:
   enum class Phase { running, failed, done };
 
@@ -50,6 +43,7 @@ class AppStartup : public QObject {
   Phase phase() const { return phase_; }
   bool isDone() const { return phase_ == Phase::done; }
   bool isFailed() const { return phase_ == Phase::failed; }
+  AppWrapper* wrapper() const { return wrapper_; }
   QString message() const { return phase_ == Phase::failed ? failedText : phase_ == Phase::running ? startingText : QString(); }
 
  Q_SIGNALS:
@@ -60,6 +54,8 @@ class AppStartup : public QObject {
   void setPhase(Phase phase);
 
   Phase phase_ = Phase::running;
+  std::vector<ProviderOverride> appOverrides_;
+  AppWrapper* wrapper_ = nullptr;
   std::shared_ptr<AppStartup*> alive_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlError>
+#include <QtGlobal>
 
 #include <exception>
 #include <stdexcept>
@@ -15,6 +16,19 @@ namespace {
 StartupReport& zoneReport() {
   static StartupReport report;
   return report;
+}
+
+QtMessageHandler& previousMessageHandler() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+// The platform's own errors (Qt's critical messages: a window, a context or a plug-in that
+// failed) are fatal reports; the message still goes where it went before, and the app goes on.
+void reportPlatformError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler()) previousMessageHandler()(type, context, message);
+  if (type != QtCriticalMsg || !zoneReport()) return;
+  zoneReport()(std::make_exception_ptr(std::runtime_error(message.toStdString())), {}, "platform", true);
 }
 
 // An error that escapes everything ends the process; it is reported on the way out.
@@ -28,6 +42,11 @@ StartupReport& zoneReport() {
 void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform platform) {
   zoneReport() = steps.report;
   std::set_terminate(reportEscapedError);
+  static const bool platformHookInstalled = [] {
+    previousMessageHandler() = qInstallMessageHandler(reportPlatformError);
+    return true;
+  }();
+  (void)platformHookInstalled;
 
   // The toolkit's own errors (a screen that fails to load or bind) are fatal reports; Qt has
   // already written them to the console.
@@ -45,6 +64,7 @@ void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform p
     return;
   }
   enterEnvironment(std::get<StartAllowed>(decision).environment);
+  if (steps.installCrashSink) steps.installCrashSink();
   auto* startup = new AppStartup(std::move(steps), &engine);
   loadRootView(engine, startup);
 }

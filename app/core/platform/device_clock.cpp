@@ -5,13 +5,14 @@
 
 namespace quorvel {
 
-std::shared_ptr<DeviceClock> DeviceClock::start(OffsetReader readOffset, FailureReporter report,
+std::shared_ptr<DeviceClockWatch> DeviceClockWatch::start(OffsetReader readOffset, FailureReporter report,
                                                 std::function<void(ClockVerdict)> onChanged,
-                                                std::optional<Instant> newestEventAt) {
-  std::shared_ptr<DeviceClock> clock(
-      new DeviceClock(std::move(readOffset), std::move(report), std::move(onChanged), newestEventAt));
-  std::weak_ptr<DeviceClock> weak = clock;
-  clock->verdict_ = clockVerdictOf(clock->newestEventAt_, Clock::current().now(), clock->offset_);
+                                                std::optional<Instant> newestEventAt, Now now) {
+  if (!now) now = [] { return Clock::current().now(); };
+  std::shared_ptr<DeviceClockWatch> clock(new DeviceClockWatch(std::move(readOffset), std::move(report),
+                                                               std::move(onChanged), newestEventAt, std::move(now)));
+  std::weak_ptr<DeviceClockWatch> weak = clock;
+  clock->verdict_ = clockVerdictOf(clock->newestEventAt_, clock->now_(), clock->offset_);
   clock->scheduleEvaluation();
   clock->scheduleMeasurement();
   clock->resumeListener_ = std::make_unique<QObject>();
@@ -27,16 +28,17 @@ std::shared_ptr<DeviceClock> DeviceClock::start(OffsetReader readOffset, Failure
   return clock;
 }
 
-DeviceClock::DeviceClock(OffsetReader readOffset, FailureReporter report, std::function<void(ClockVerdict)> onChanged,
-                         std::optional<Instant> newestEventAt)
+DeviceClockWatch::DeviceClockWatch(OffsetReader readOffset, FailureReporter report, std::function<void(ClockVerdict)> onChanged,
+                         std::optional<Instant> newestEventAt, Now now)
     : readOffset_(std::move(readOffset)),
       report_(std::move(report)),
       onChanged_(std::move(onChanged)),
+      now_(std::move(now)),
       newestEventAt_(newestEventAt) {}
 
-DeviceClock::~DeviceClock() { dispose(); }
+DeviceClockWatch::~DeviceClockWatch() { dispose(); }
 
-void DeviceClock::dispose() {
+void DeviceClockWatch::dispose() {
   disposed_ = true;
   evaluateTimer_.reset();
   measureTimer_.reset();
@@ -44,21 +46,21 @@ void DeviceClock::dispose() {
   resumeListener_.reset();
 }
 
-void DeviceClock::setNewestEventAt(std::optional<Instant> newestEventAt) {
+void DeviceClockWatch::setNewestEventAt(std::optional<Instant> newestEventAt) {
   newestEventAt_ = newestEventAt;
   evaluate();
 }
 
-void DeviceClock::evaluate() {
+void DeviceClockWatch::evaluate() {
   if (disposed_) return;
-  const ClockVerdict verdict = clockVerdictOf(newestEventAt_, Clock::current().now(), offset_);
+  const ClockVerdict verdict = clockVerdictOf(newestEventAt_, now_(), offset_);
   if (verdict == verdict_) return;
   verdict_ = verdict;
   if (onChanged_) onChanged_(verdict_);
 }
 
-void DeviceClock::scheduleEvaluation() {
-  std::weak_ptr<DeviceClock> weak = weak_from_this();
+void DeviceClockWatch::scheduleEvaluation() {
+  std::weak_ptr<DeviceClockWatch> weak = weak_from_this();
   evaluateTimer_ = Clock::current().startTimer(evaluateEvery, [weak] {
     auto self = weak.lock();
     if (!self || self->disposed_) return;
@@ -67,8 +69,8 @@ void DeviceClock::scheduleEvaluation() {
   });
 }
 
-void DeviceClock::scheduleMeasurement() {
-  std::weak_ptr<DeviceClock> weak = weak_from_this();
+void DeviceClockWatch::scheduleMeasurement() {
+  std::weak_ptr<DeviceClockWatch> weak = weak_from_this();
   measureTimer_ = Clock::current().startTimer(measureEvery, [weak] {
     auto self = weak.lock();
     if (!self || self->disposed_) return;
@@ -77,9 +79,9 @@ void DeviceClock::scheduleMeasurement() {
   });
 }
 
-QCoro::Task<> DeviceClock::checkAgain() { return measure(weak_from_this()); }
+QCoro::Task<> DeviceClockWatch::checkAgain() { return measure(weak_from_this()); }
 
-QCoro::Task<> DeviceClock::measure(std::weak_ptr<DeviceClock> weak) {
+QCoro::Task<> DeviceClockWatch::measure(std::weak_ptr<DeviceClockWatch> weak) {
   OffsetReader read;
   {
     auto self = weak.lock();

@@ -17,7 +17,7 @@ namespace quorvel {
 // Keeps the live ClockVerdict: re-evaluated every minute and whenever the newest sales event
 // changes, measured against the server right after start, every hour, on resume and on
 // "Check Again". Timers run on Clock::current(); one measurement runs at a time.
-class DeviceClock : public std::enable_shared_from_this<DeviceClock> {
+class DeviceClockWatch : public std::enable_shared_from_this<DeviceClockWatch> {
  public:
   using Offset = std::chrono::microseconds;
   using OffsetReader = std::function<QCoro::Task<std::optional<Offset>>()>;
@@ -26,12 +26,15 @@ class DeviceClock : public std::enable_shared_from_this<DeviceClock> {
   static constexpr std::chrono::seconds evaluateEvery{60};
   static constexpr std::chrono::seconds measureEvery{3600};
 
+  using Now = std::function<Instant()>;
+
   // Starts the timers and queues the first measurement to run right after this returns;
-  // `onChanged` hears each new verdict.
-  static std::shared_ptr<DeviceClock> start(OffsetReader readOffset, FailureReporter report,
-                                            std::function<void(ClockVerdict)> onChanged,
-                                            std::optional<Instant> newestEventAt = std::nullopt);
-  ~DeviceClock();
+  // `onChanged` hears each new verdict. Verdicts compare against `now` (Clock::current() when
+  // not given).
+  static std::shared_ptr<DeviceClockWatch> start(OffsetReader readOffset, FailureReporter report,
+                                                 std::function<void(ClockVerdict)> onChanged,
+                                                 std::optional<Instant> newestEventAt = std::nullopt, Now now = {});
+  ~DeviceClockWatch();
 
   ClockVerdict verdict() const { return verdict_; }
   std::optional<Offset> serverOffset() const { return offset_; }
@@ -46,16 +49,17 @@ class DeviceClock : public std::enable_shared_from_this<DeviceClock> {
   void dispose();
 
  private:
-  DeviceClock(OffsetReader readOffset, FailureReporter report, std::function<void(ClockVerdict)> onChanged,
-              std::optional<Instant> newestEventAt);
+  DeviceClockWatch(OffsetReader readOffset, FailureReporter report, std::function<void(ClockVerdict)> onChanged,
+                   std::optional<Instant> newestEventAt, Now now);
   void evaluate();
   void scheduleEvaluation();
   void scheduleMeasurement();
-  static QCoro::Task<> measure(std::weak_ptr<DeviceClock> weak);
+  static QCoro::Task<> measure(std::weak_ptr<DeviceClockWatch> weak);
 
   OffsetReader readOffset_;
   FailureReporter report_;
   std::function<void(ClockVerdict)> onChanged_;
+  Now now_;
   std::optional<Instant> newestEventAt_;
   std::optional<Offset> offset_;
   ClockVerdict verdict_ = ClockVerdict::clockRight;

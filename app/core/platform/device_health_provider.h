@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/clock.h"
 #include "core/platform/free_space_io.h"
 #include "core/providers/providers.h"
 
@@ -8,6 +9,12 @@
 #include <functional>
 
 namespace quorvel {
+
+// The present time as every check of the device's health reads it; kept for the life of the
+// container. Tests override it.
+using ClockFunction = std::function<Instant()>;
+inline const Provider<ClockFunction> clockProvider{
+    "clockProvider", [](Ref&) { return ClockFunction([] { return Clock::current().now(); }); }};
 
 // Reads the free bytes of the disk that holds the sales files; overridden in tests.
 using FreeSpaceReader = std::function<std::int64_t()>;

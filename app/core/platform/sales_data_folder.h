@@ -4,9 +4,12 @@
 
 namespace quorvel {
 
-// Display text of where exported sales records land.
-inline QString salesDataLocation() { return QStringLiteral("Documents › Quorvel Sales Data"); }
+// The sales data folders are named only once the app runs in its environment: before that both
+// throw StateError "No environment: Quorvel was not started through runQuorvel.".
+
+// Display text of where exported sales records land: "Documents › Quorvel Sales Data".
+QString salesDataLocation();
 // Folder below Documents for copies of sales files that were set aside.
-inline QString setAsideRootFolder() { return QStringLiteral("Quorvel Sales Data - Set Aside"); }
+QString setAsideRootFolder();
 
 }  // namespace quorvel

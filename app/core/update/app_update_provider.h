@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/app_version_provider.h"
+#include "core/providers/providers.h"
 #include "core/update/app_update_state.h"
 
 #include <QCoro/QCoroTask>
@@ -17,25 +18,36 @@ namespace quorvel {
 std::string manifestUrlForThisBuild(const std::string& projectId);
 
 // Holds the update state the shell reacts to. The update flow serves the Android build only:
-// on this build nothing moves the state from AppUpdateUnknown.
-class AppUpdateController {
+// on this build nothing moves the state from AppUpdateUnknown and no manifest is fetched.
+class AppUpdateController : public Notifier<AppUpdateState> {
  public:
   using AppVersionReader = std::function<QCoro::Task<AppVersion>()>;
 
-  AppUpdateController(AppVersionReader readVersion, std::string manifestUrl)
-      : readVersion_(std::move(readVersion)), manifestUrl_(std::move(manifestUrl)) {}
+  // Takes the version reader (waiting for appVersionProvider) and this project's manifest
+  // address from the container.
+  AppUpdateState build(Ref& ref) override;
 
-  const AppUpdateState& state() const { return state_; }
   const std::string& manifestUrl() const { return manifestUrl_; }
-  // Forgets the check timer (there is none on this build).
+  // Forgets the check timer (there is none on this build); the provider's disposal calls it.
   void stopTimer() { timerRunning_ = false; }
 
  private:
   AppVersionReader readVersion_;
   std::string manifestUrl_;
-  AppUpdateState state_ = appUpdateUnknown;
   bool timerRunning_ = false;
 };
+
+// The update state, for the life of the container.
+inline const NotifierProvider<AppUpdateController> appUpdateProvider{"appUpdateProvider"};
+
+// The build number of the last release whose banner staff dismissed; none at first. Forgotten
+// when the container is rebuilt.
+class DismissedUpdateBuild : public Notifier<std::optional<std::int64_t>> {
+ public:
+  std::optional<std::int64_t> build(Ref&) override { return std::nullopt; }
+  void dismiss(std::int64_t buildNumber) { setState(buildNumber); }
+};
+inline const NotifierProvider<DismissedUpdateBuild> dismissedUpdateBuildProvider{"dismissedUpdateBuildProvider"};
 
 // Whether the update banner shows for `state` after staff dismissed `dismissedBuild`: only an
 // available release whose build wasn't dismissed.

@@ -21,8 +21,7 @@ std::string stateErrorOf(const std::function<void()>& action) {
 
 class AppEnvironmentTest : public ::testing::Test {
  protected:
-  void SetUp() override { quorvel::testing::resetRunningEnvironment(); }
-  void TearDown() override { quorvel::testing::resetRunningEnvironment(); }
+  quorvel::testing::ScopedNoEnvironment noEnvironment_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/config/account_check.h"
 #include "core/config/app_environment.h"
 #include "core/config/app_startup.h"
+#include "core/config/app_wrapper.h"
 #include "core/config/run_quorvel.h"
 
 #include "core/errors/error_types.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -41,7 +43,9 @@ std::string textOf(std::exception_ptr error) {
 // Everything start-up did, and a reload that answers as told: nothing (never finishes),
 // success, or an error.
 struct FakeCloud {
-  std::vector<Report> reports;
+  // Shared with the report hook, which the start sequence keeps for the rest of the process.
+  std::shared_ptr<std::vector<Report>> reportLog = std::make_shared<std::vector<Report>>();
+  std::vector<Report>& reports = *reportLog;
   int reloads = 0;
   int signOuts = 0;
   bool signedIn = true;
@@ -51,8 +55,8 @@ struct FakeCloud {
   Completer<bool> never;
 
   StartupReport report() {
-    return [this](std::exception_ptr error, const std::string&, const std::string& context, bool fatal) {
-      reports.push_back({context, fatal, textOf(error)});
+    return [log = reportLog](std::exception_ptr error, const std::string&, const std::string& context, bool fatal) {
+      log->push_back({context, fatal, textOf(error)});
     };
   }
   std::function<QCoro::Task<>()> reload() {
@@ -161,15 +165,18 @@ TEST(AppStartup, AFailedCloudStartIsOneFatalReportAndTheFailureScreen) {
 
 class RunQuorvelTest : public ::testing::Test {
  protected:
-  void SetUp() override { quorvel::testing::resetRunningEnvironment(); }
-  void TearDown() override { quorvel::testing::resetRunningEnvironment(); }
+  quorvel::testing::ScopedNoEnvironment noEnvironment_;
 
+  // The start-up shell's one message (the start-up screen's or the refusal's); none once the
+  // shell has handed over.
   static QString shownText(QQmlApplicationEngine& engine) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window) return {};
-    // The start-up shell's one text; when it isn't shown it says nothing.
-    auto* text = window->findChild<QQuickItem*>(QStringLiteral("startupText"));
-    return text && text->isVisible() ? text->property("text").toString() : QString();
+    for (const char* name : {"startupScreen", "startRefusedScreen"}) {
+      auto* screen = window->findChild<QQuickItem*>(QString::fromUtf8(name));
+      if (screen && screen->isVisible()) return screen->property("message").toString();
+    }
+    return {};
   }
 };
 
@@ -178,7 +185,12 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
   cloud.reloadHangs = true;
   ScopedVirtualClock clock;
   QQmlApplicationEngine engine;
-  runQuorvel(engine, cloud.steps());
+  std::vector<AppEnvironment> sinkInstalledIn;
+  StartupSteps steps = cloud.steps();
+  steps.installCrashSink = [&] { sinkInstalledIn.push_back(runningEnvironment()); };
+  runQuorvel(engine, std::move(steps));
+  // The crash sink goes in once, after the environment and before the start-up operation.
+  EXPECT_EQ(sinkInstalledIn, std::vector<AppEnvironment>{AppEnvironment::prod});
   ASSERT_EQ(engine.rootObjects().size(), 1);
   EXPECT_EQ(runningEnvironment(), AppEnvironment::prod);
   spinUntil([&] { return cloud.reloads == 1; });
@@ -189,6 +201,8 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
   spinUntil([&] { return startup->isDone(); });
   EXPECT_TRUE(startup->isDone());
   EXPECT_EQ(shownText(engine), QString());
+  ASSERT_NE(startup->wrapper(), nullptr);
+  EXPECT_NE(startup->wrapper()->container(), nullptr);
   cloud.never.complete(true);  // the late reload ends without effect
   spinUntil([] { return false; }, 50);
 }
@@ -196,9 +210,35 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
 TEST_F(RunQuorvelTest, ARefusedStartShowsOnlyTheRefusal) {
   FakeCloud cloud;
   QQmlApplicationEngine engine;
-  runQuorvel(engine, cloud.steps(), RunPlatform::android);
+  int sinkInstalls = 0;
+  StartupSteps steps = cloud.steps();
+  steps.installCrashSink = [&] { ++sinkInstalls; };
+  runQuorvel(engine, std::move(steps), RunPlatform::android);
+  EXPECT_EQ(sinkInstalls, 0);
   ASSERT_EQ(engine.rootObjects().size(), 1);
   EXPECT_TRUE(shownText(engine).startsWith(QStringLiteral("This Android app was built as no flavour")));
   EXPECT_THROW(runningEnvironment(), StateError);
   EXPECT_EQ(engine.findChild<AppStartup*>(), nullptr);
+}
+
+TEST_F(RunQuorvelTest, ToolkitAndPlatformErrorsAreFatalReports) {
+  FakeCloud cloud;
+  QQmlApplicationEngine engine;
+  runQuorvel(engine, cloud.steps());
+  spinUntil([&] { return engine.findChild<AppStartup*>()->isDone(); });
+  cloud.reports.clear();
+  engine.setOutputWarningsToStandardError(false);  // the hook still hears them; the console not
+
+  // A screen that fails to build: the toolkit's hook.
+  QQmlComponent broken(&engine);
+  broken.setData("import QtQuick\nItem { width: missingName }", QUrl(QStringLiteral("qrc:/Broken.qml")));
+  std::unique_ptr<QObject> item(broken.create());
+  // A failure the platform reports: the platform's hook. The app goes on either way.
+  qCritical("the graphics context was lost");
+
+  ASSERT_EQ(cloud.reports.size(), 2u);
+  EXPECT_EQ(cloud.reports[0].context, "qml");
+  EXPECT_TRUE(cloud.reports[0].fatal);
+  EXPECT_NE(cloud.reports[0].text.find("missingName"), std::string::npos);
+  EXPECT_EQ(cloud.reports[1], (Report{"platform", true, "the graphics context was lost"}));
 }

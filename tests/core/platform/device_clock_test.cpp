@@ -15,7 +15,7 @@
 
 using namespace std::chrono_literals;
 using quorvel::ClockVerdict;
-using quorvel::DeviceClock;
+using quorvel::DeviceClockWatch;
 using quorvel::ScopedVirtualClock;
 
 namespace {
@@ -29,29 +29,29 @@ class Gate : public QObject {
 
 // Hands out queued measurement results; while `hold` is set each measurement waits for the gate.
 struct FakeServer {
-  using Result = std::variant<std::optional<DeviceClock::Offset>, std::exception_ptr>;
+  using Result = std::variant<std::optional<DeviceClockWatch::Offset>, std::exception_ptr>;
   std::deque<Result> results;
   int reads = 0;
   bool hold = false;
   Gate gate;
 
-  DeviceClock::OffsetReader reader() {
-    return [this]() -> QCoro::Task<std::optional<DeviceClock::Offset>> { return read(this); };
+  DeviceClockWatch::OffsetReader reader() {
+    return [this]() -> QCoro::Task<std::optional<DeviceClockWatch::Offset>> { return read(this); };
   }
-  static QCoro::Task<std::optional<DeviceClock::Offset>> read(FakeServer* server) {
+  static QCoro::Task<std::optional<DeviceClockWatch::Offset>> read(FakeServer* server) {
     ++server->reads;
     if (server->hold) co_await qCoro(&server->gate, &Gate::opened);
-    Result result = server->results.empty() ? Result(std::optional<DeviceClock::Offset>()) : server->results.front();
+    Result result = server->results.empty() ? Result(std::optional<DeviceClockWatch::Offset>()) : server->results.front();
     if (!server->results.empty()) server->results.pop_front();
     if (auto* error = std::get_if<std::exception_ptr>(&result)) std::rethrow_exception(*error);
-    co_return std::get<std::optional<DeviceClock::Offset>>(result);
+    co_return std::get<std::optional<DeviceClockWatch::Offset>>(result);
   }
 };
 
 struct Recorder {
   std::vector<ClockVerdict> verdicts;
   std::vector<std::string> reports;
-  DeviceClock::FailureReporter reporter() {
+  DeviceClockWatch::FailureReporter reporter() {
     return [this](std::exception_ptr, const char* context) { reports.emplace_back(context); };
   }
   std::function<void(ClockVerdict)> listener() {
@@ -61,12 +61,12 @@ struct Recorder {
 
 }  // namespace
 
-TEST(DeviceClock, MeasuresRightAfterStartThenEveryHourAndKeepsTheLastOffset) {
+TEST(DeviceClockWatch, MeasuresRightAfterStartThenEveryHourAndKeepsTheLastOffset) {
   ScopedVirtualClock clock;
   FakeServer server;
   Recorder recorder;
-  server.results = {std::optional(400s), std::optional<DeviceClock::Offset>(), std::optional(2s)};
-  auto deviceClock = DeviceClock::start(server.reader(), recorder.reporter(), recorder.listener());
+  server.results = {std::optional(400s), std::optional<DeviceClockWatch::Offset>(), std::optional(2s)};
+  auto deviceClock = DeviceClockWatch::start(server.reader(), recorder.reporter(), recorder.listener());
   EXPECT_EQ(deviceClock->verdict(), ClockVerdict::clockRight);
   EXPECT_EQ(server.reads, 0);  // not inside start itself
 
@@ -78,7 +78,7 @@ TEST(DeviceClock, MeasuresRightAfterStartThenEveryHourAndKeepsTheLastOffset) {
   EXPECT_EQ(server.reads, 1);
   clock->advance(1s);  // the hourly measurement gives none: the 400 s offset stays in force
   EXPECT_EQ(server.reads, 2);
-  EXPECT_EQ(deviceClock->serverOffset(), std::optional<DeviceClock::Offset>(400s));
+  EXPECT_EQ(deviceClock->serverOffset(), std::optional<DeviceClockWatch::Offset>(400s));
   EXPECT_EQ(deviceClock->verdict(), ClockVerdict::clockOffServer);
 
   QCoro::waitFor(deviceClock->checkAgain());  // "Check Again"
@@ -88,11 +88,11 @@ TEST(DeviceClock, MeasuresRightAfterStartThenEveryHourAndKeepsTheLastOffset) {
   EXPECT_TRUE(recorder.reports.empty());
 }
 
-TEST(DeviceClock, ReEvaluatesEveryMinuteAndOnEachNewSalesEvent) {
+TEST(DeviceClockWatch, ReEvaluatesEveryMinuteAndOnEachNewSalesEvent) {
   ScopedVirtualClock clock;
   FakeServer server;  // never has an offset
   Recorder recorder;
-  auto deviceClock = DeviceClock::start(server.reader(), recorder.reporter(), recorder.listener(),
+  auto deviceClock = DeviceClockWatch::start(server.reader(), recorder.reporter(), recorder.listener(),
                                         clock->now().plus(330s));
   EXPECT_EQ(deviceClock->verdict(), ClockVerdict::clockBehindRecords);
   clock->advance(59s);
@@ -106,13 +106,13 @@ TEST(DeviceClock, ReEvaluatesEveryMinuteAndOnEachNewSalesEvent) {
   EXPECT_EQ(deviceClock->verdict(), ClockVerdict::clockRight);
 }
 
-TEST(DeviceClock, OneMeasurementAtATimeAndNothingAfterDisposal) {
+TEST(DeviceClockWatch, OneMeasurementAtATimeAndNothingAfterDisposal) {
   ScopedVirtualClock clock;
   FakeServer server;
   Recorder recorder;
   server.hold = true;
   server.results = {std::optional(600s)};
-  auto deviceClock = DeviceClock::start(server.reader(), recorder.reporter(), recorder.listener());
+  auto deviceClock = DeviceClockWatch::start(server.reader(), recorder.reporter(), recorder.listener());
   clock->advance(0ms);  // the first measurement starts and waits
   auto second = deviceClock->checkAgain();
   auto third = deviceClock->checkAgain();
@@ -129,13 +129,13 @@ TEST(DeviceClock, OneMeasurementAtATimeAndNothingAfterDisposal) {
   EXPECT_EQ(server.reads, 1);  // the timers ended with it
 }
 
-TEST(DeviceClock, ReportsOnlyTheFirstFailedMeasurementAndKeepsTheVerdict) {
+TEST(DeviceClockWatch, ReportsOnlyTheFirstFailedMeasurementAndKeepsTheVerdict) {
   ScopedVirtualClock clock;
   FakeServer server;
   Recorder recorder;
   const auto unreadable = std::make_exception_ptr(quorvel::FormatException("the server sent no readable Date"));
   server.results = {std::optional(500s), unreadable, unreadable};
-  auto deviceClock = DeviceClock::start(server.reader(), recorder.reporter(), recorder.listener());
+  auto deviceClock = DeviceClockWatch::start(server.reader(), recorder.reporter(), recorder.listener());
   clock->advance(0ms);
   ASSERT_EQ(deviceClock->verdict(), ClockVerdict::clockOffServer);
   QCoro::waitFor(deviceClock->checkAgain());
@@ -143,7 +143,7 @@ TEST(DeviceClock, ReportsOnlyTheFirstFailedMeasurementAndKeepsTheVerdict) {
   EXPECT_EQ(server.reads, 3);
   EXPECT_EQ(recorder.reports, (std::vector<std::string>{"server time check"}));
   EXPECT_EQ(deviceClock->verdict(), ClockVerdict::clockOffServer);
-  EXPECT_EQ(deviceClock->serverOffset(), std::optional<DeviceClock::Offset>(500s));
+  EXPECT_EQ(deviceClock->serverOffset(), std::optional<DeviceClockWatch::Offset>(500s));
 }
 
 #include "device_clock_test.moc"

@@ -2,6 +2,10 @@
 #include "core/update/app_update_provider.h"
 
 #include "core/config/firebase_project.h"
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/firebase_bootstrap.h"
+
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +31,24 @@ TEST(AndroidApkInstaller, EveryOperationIsRefusedOnThisBuild) {
   }
 }
 
-TEST(AppUpdate, TheDesktopStateStaysUnknownAndShowsNoBanner) {
-  AppUpdateController controller([]() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; },
-                                 manifestUrlForThisBuild("quorvel-till"));
-  EXPECT_EQ(controller.state(), AppUpdateState(appUpdateUnknown));
-  controller.stopTimer();
-  EXPECT_EQ(controller.state(), AppUpdateState(appUpdateUnknown));
-  EXPECT_EQ(controller.manifestUrl(), hostingUrlFor("quorvel-till") + "updates/android.json");
-  EXPECT_EQ(controller.manifestUrl().rfind("https://", 0), 0u);
+TEST(AppUpdate, TheDesktopStateStaysUnknownForTheLifeOfTheContainer) {
+  auto backend = cloud::CloudBackend::inMemory();
+  quorvel::testing::runTask(cloud::FirebaseBootstrap::initialize(
+      CloudProjectOptions{.projectId = "quorvel-till"}, [backend](const CloudProjectOptions&) { return backend->connectDevice(); }));
+  {
+    ProviderContainer container(
+        {appVersionReaderProvider.overrideWithValue([]() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
+    EXPECT_EQ(container.read(appUpdateProvider), AppUpdateState(appUpdateUnknown));
+    auto controller = container.read(appUpdateProvider.notifier());
+    EXPECT_EQ(controller->manifestUrl(), hostingUrlFor("quorvel-till") + "updates/android.json");
+    EXPECT_EQ(controller->manifestUrl().rfind("https://", 0), 0u);
+
+    // A dismissed banner is remembered for the life of the container only.
+    EXPECT_EQ(container.read(dismissedUpdateBuildProvider), std::nullopt);
+    container.read(dismissedUpdateBuildProvider.notifier())->dismiss(22);
+    EXPECT_EQ(container.read(dismissedUpdateBuildProvider), std::optional<std::int64_t>(22));
+  }
+  cloud::testing::resetDefaultApp();
 }
 
 TEST(AppUpdate, TheBannerShowsAnAvailableReleaseUntilItsBuildIsDismissed) {

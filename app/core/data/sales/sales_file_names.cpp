@@ -1,5 +1,6 @@
 #include "core/data/sales/sales_file_names.h"
 
+#include "core/config/app_environment.h"
 #include "core/errors/exceptions.h"
 #include "core/ledger/ledger_ids.h"
 
@@ -29,9 +30,13 @@ QString salesMonthFolderName(const QString& dayId) {
   return dayId.mid(5, 2) + QLatin1Char(' ') + QLatin1String(kMonths[month - 1]);
 }
 
-QString salesDataTrainingFolder() { return QStringLiteral("Quorvel Sales Data/TRAINING"); }
+QString salesDataTrainingFolder() {
+  runningEnvironment();  // the folders are named only once the app runs in its environment
+  return QStringLiteral("Quorvel Sales Data/TRAINING");
+}
 
 QString salesDataRootFolder(bool training) {
+  runningEnvironment();
   return training ? salesDataTrainingFolder() : QStringLiteral("Quorvel Sales Data");
 }
 

@@ -18,6 +18,8 @@ bool isSetAsideFileName(const QString& fileName, bool training);
 // date, since the result becomes a folder name.
 QString salesMonthFolderName(const QString& dayId);
 
+// Both throw StateError "No environment: Quorvel was not started through runQuorvel." before the
+// app has entered its environment.
 QString salesDataTrainingFolder();              // "Quorvel Sales Data/TRAINING"
 QString salesDataRootFolder(bool training);     // "Quorvel Sales Data", or the training folder
 

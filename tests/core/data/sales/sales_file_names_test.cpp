@@ -1,7 +1,12 @@
 #include "core/data/sales/sales_file_names.h"
+#include "core/config/app_environment.h"
+#include "core/data/sales/unusable_sales_file.h"
 #include "core/errors/exceptions.h"
+#include "core/platform/sales_data_folder.h"
 
 #include <QTimeZone>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +48,30 @@ TEST(SalesFileNames, MonthFoldersNeedARealDay) {
     EXPECT_THROW(salesMonthFolderName(bad), ArgumentError) << bad;
   EXPECT_EQ(salesDataRootFolder(false), "Quorvel Sales Data");
   EXPECT_EQ(salesDataRootFolder(true), "Quorvel Sales Data/TRAINING");
+}
+
+TEST(SalesFileNames, SalesDataFoldersAreNamedOnlyOnceTheAppRunsInItsEnvironment) {
+  const struct {
+    const char* name;
+    std::function<QString()> folder;
+    const char* expected;
+  } cases[] = {
+      {"root", [] { return salesDataRootFolder(false); }, "Quorvel Sales Data"},
+      {"training root", [] { return salesDataRootFolder(true); }, "Quorvel Sales Data/TRAINING"},
+      {"training folder", [] { return salesDataTrainingFolder(); }, "Quorvel Sales Data/TRAINING"},
+      {"location", [] { return salesDataLocation(); }, "Documents › Quorvel Sales Data"},
+      {"set-aside root", [] { return setAsideRootFolder(); }, "Quorvel Sales Data - Set Aside"},
+      {"set-aside training", [] { return setAsideFolder(SetAsideSalesFile::unreadable, true); },
+       "Quorvel Sales Data - Set Aside/TRAINING/unreadable"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.folder(), QString::fromUtf8(c.expected)) << c.name;
+    quorvel::testing::ScopedNoEnvironment noEnvironment;
+    try {
+      c.folder();
+      ADD_FAILURE() << c.name << " was named without an environment";
+    } catch (const StateError& error) {
+      EXPECT_STREQ(error.what(), "No environment: Quorvel was not started through runQuorvel.") << c.name;
+    }
+  }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/config/cloud_project_options.h"
+#include "core/config/startup_report.h"
+#include "core/providers/provider_override.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <vector>
+
+namespace quorvel {
+
+// What start-up runs, in order. Each may fail; the cloud steps are the cloud layer's.
+struct StartupSteps {
+  // Run by the start sequence once the environment is entered, before the start-up view.
+  std::function<void()> installCrashSink;
+  std::function<void()> registerLicences;
+  std::function<CloudProjectOptions()> options;
+  std::function<QCoro::Task<>(CloudProjectOptions)> initializeCloud;  // persistent, unlimited offline cache
+  std::function<bool()> hasSignedInUser;
+  std::function<QCoro::Task<>()> reloadUser;
+  std::function<QCoro::Task<>()> signOut;
+  StartupReport report;
+  // Joined to the app's provider container once start-up is done (none in production).
+  std::vector<ProviderOverride> appOverrides;
+};
+
+}  // namespace quorvel
