@@ -1,7 +1,8 @@
 #include "root/restaurant_app.h"
 
 #include "core/config/app_wrapper.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/data/firebase/auth_state_provider.h"
+#include "core/providers/known.h"
 #include "core/platform/health/device_clock_provider.h"
 
 namespace quorvel {
@@ -26,13 +27,13 @@ void RestaurantApp::start(ProviderContainer& container) {
   // The device clock is checked for as long as the app runs (the health banner shows it).
   subscriptions_.push_back(container.listen(deviceClockProvider, [](const ClockVerdict&) {}));
 
-  if (auto app = cloud::FirebaseBootstrap::defaultApp()) {
-    setSignedIn(app->auth()->currentUser().has_value());
-    QPointer<RestaurantApp> self(this);
-    authListener_ = app->auth()->authStateChanges([self](const std::optional<cloud::AuthUser>& user) {
-      if (self) self->setSignedIn(user.has_value());
-    });
-  }
+  QPointer<RestaurantApp> self(this);
+  subscriptions_.push_back(container.listen(
+      authStateProvider,
+      [self](const AsyncValue<std::optional<cloud::AuthUser>>& user) {
+        if (self && knownFact(user).isKnown()) self->setSignedIn(user.value().has_value());
+      },
+      /*fireImmediately=*/true));
 }
 
 void RestaurantApp::setSignedIn(bool signedIn) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/data/firestore/listener_registration.h"
 #include "core/providers/providers.h"
 
 #include <QObject>
@@ -58,7 +57,6 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Page page_ = SignedOut;
   bool started_ = false;
   std::vector<ProviderSubscription> subscriptions_;
-  cloud::ListenerRegistration authListener_;
 };
 
 }  // namespace quorvel

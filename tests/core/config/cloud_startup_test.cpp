@@ -1,6 +1,7 @@
 // Start-up against the embedded cloud: the default app is made, a user still signed in on this
 // device is re-checked, and a failure ends on the failure screen with one fatal report.
 #include "core/config/app_startup.h"
+#include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/firebase_bootstrap.h"
 #include "core/errors/error_types.h"
@@ -92,7 +93,7 @@ TEST_F(CloudStartupTest, MakesTheDefaultAppAndReChecksTheAccountStillSignedIn) {
     AppStartup startup(steps());
     waitForEnd(startup);
     EXPECT_TRUE(startup.isDone()) << c.name;
-    EXPECT_EQ(FirebaseBootstrap::defaultApp(), device) << c.name;
+    EXPECT_EQ(DefaultCloudApp::current(), device) << c.name;
     EXPECT_EQ(cloud::firebaseProjectId(), "till-test") << c.name;
     EXPECT_EQ(device->auth()->currentUser().has_value(), c.signedInAfter) << c.name;
     EXPECT_TRUE(reports->empty()) << c.name;
@@ -108,6 +109,6 @@ TEST_F(CloudStartupTest, ACloudThatCannotStartEndsOnTheFailureScreenWithOneFatal
   EXPECT_EQ(startup.message(), QStringLiteral("Quorvel couldn't start. Restart the app."));
   EXPECT_EQ(startup.wrapper(), nullptr);
   EXPECT_EQ(*reports, (std::vector<Report>{{"start-up", true}}));
-  EXPECT_FALSE(FirebaseBootstrap::isInitialized());
+  EXPECT_EQ(DefaultCloudApp::current(), nullptr);
   EXPECT_THROW(cloud::firebaseProjectId(), StateError);
 }

@@ -1,5 +1,6 @@
 #include "core/data/firebase/firebase_bootstrap.h"
 
+#include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/exceptions.h"
 #include "core/errors/firestore_crash_sink.h"
@@ -9,57 +10,19 @@
 namespace quorvel::cloud {
 namespace {
 
-struct DefaultApp {
-  std::shared_ptr<CloudApp> app;
-  CloudProjectOptions options;
-};
-
-std::optional<DefaultApp>& defaultState() {
-  static std::optional<DefaultApp> state;
-  return state;
+// The options the default app was made from.
+std::optional<CloudProjectOptions>& defaultOptions() {
+  static std::optional<CloudProjectOptions> options;
+  return options;
 }
 
-void setDefault(std::shared_ptr<CloudApp> app, CloudProjectOptions options) {
-  defaultState() = DefaultApp{std::move(app), std::move(options)};
-}
-
-}  // namespace
-
-std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
-  // The embedded backend lives for the whole run, as the cloud service would.
-  static const std::shared_ptr<CloudBackend> backend = CloudBackend::inMemory();
-  return backend->connectDevice();
-}
-
-QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options) {
-  return initialize(std::move(options), &connectEmbeddedDefault);
-}
-
-QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options, Connect connect) {
-  if (defaultState()) co_return;
-  std::shared_ptr<CloudApp> app = connect(options);
+void makeDefault(std::shared_ptr<CloudApp> app, CloudProjectOptions options) {
   if (!app) throw StateError("The cloud app could not be made.");
-  setDefault(std::move(app), std::move(options));
+  DefaultCloudApp::set(std::move(app));
+  defaultOptions() = std::move(options);
 }
 
-std::shared_ptr<CloudApp> FirebaseBootstrap::defaultApp() {
-  const auto& state = defaultState();
-  return state ? state->app : nullptr;
-}
-
-std::string firebaseProjectId() {
-  const auto& state = defaultState();
-  if (!state) throw StateError("The cloud app is not initialised yet.");
-  return state->options.projectId;
-}
-
-namespace {
-
-std::shared_ptr<CloudAuth> defaultAuth() {
-  auto app = FirebaseBootstrap::defaultApp();
-  if (!app) throw StateError("The cloud app is not initialised yet.");
-  return app->auth();
-}
+std::shared_ptr<CloudAuth> defaultAuth() { return requireDefaultCloudApp()->auth(); }
 
 QCoro::Task<> reloadDefaultUser() {
   auto auth = defaultAuth();
@@ -75,14 +38,28 @@ QCoro::Task<> signOutDefaultUser() {
 
 }  // namespace
 
+std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
+  return CloudBackend::openDefault()->connectThisDevice();
+}
+
+QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options, Connect connect) {
+  if (DefaultCloudApp::current()) co_return;
+  makeDefault(connect(options), std::move(options));
+}
+
+std::string firebaseProjectId() {
+  if (!DefaultCloudApp::current() || !defaultOptions()) throw StateError("The cloud app is not initialised yet.");
+  return defaultOptions()->projectId;
+}
+
 StartupSteps cloudStartupSteps(StartupReport report, FirebaseBootstrap::Connect connect) {
   StartupSteps steps;
-  steps.installCrashSink = [] { FirestoreCrashSink::install([] { return FirebaseBootstrap::defaultApp(); }); };
+  steps.installCrashSink = [] { FirestoreCrashSink::install([] { return DefaultCloudApp::current(); }); };
   steps.initializeCloud = [connect](CloudProjectOptions options) {
     return FirebaseBootstrap::initialize(std::move(options), connect);
   };
   steps.hasSignedInUser = [] {
-    auto app = FirebaseBootstrap::defaultApp();
+    auto app = DefaultCloudApp::current();
     return app && app->auth()->currentUser().has_value();
   };
   steps.reloadUser = &reloadDefaultUser;
@@ -91,6 +68,9 @@ StartupSteps cloudStartupSteps(StartupReport report, FirebaseBootstrap::Connect 
   return steps;
 }
 
-void testing::resetDefaultApp() { defaultState().reset(); }
+void testing::resetDefaultApp() {
+  DefaultCloudApp::set(nullptr);
+  defaultOptions().reset();
+}
 
 }  // namespace quorvel::cloud

@@ -1,11 +1,10 @@
 #pragma once
 
-// The process's default cloud app. Start-up makes it once from the compiled-in project options;
-// everything that talks to the cloud afterwards (the crash sink, the providers) reaches the same
-// device connection through it.
+// Start-up's cloud initialisation: it makes this device's default cloud app (DefaultCloudApp)
+// from the compiled-in project options, and supplies the cloud's steps of the start sequence.
 
-#include "core/config/startup_steps.h"
 #include "core/config/cloud_project_options.h"
+#include "core/config/startup_steps.h"
 #include "core/data/firebase/cloud_app.h"
 
 #include <QCoroTask>
@@ -23,30 +22,25 @@ class FirebaseBootstrap {
 
   FirebaseBootstrap() = delete;
 
-  // The embedded default: the backend kept in the application support folder, connected as
-  // this device, whose sign-in survives restarts. Its document cache keeps every document the
-  // device has seen, with no size limit. A second call keeps the app made by the first.
-  static QCoro::Task<> initialize(CloudProjectOptions options);
+  // Makes the default app with `connect` (the embedded backend kept in the application support
+  // folder, connected as this device, whose sign-in survives restarts). Its document cache keeps
+  // every document the device has seen, with no size limit. A default app made earlier stays.
   static QCoro::Task<> initialize(CloudProjectOptions options, Connect connect);
-
-  // None before initialize has succeeded.
-  static std::shared_ptr<CloudApp> defaultApp();
-  static bool isInitialized() { return defaultApp() != nullptr; }
 };
-
-// The project id of the initialised default app; StateError before start-up made it.
-std::string firebaseProjectId();
 
 // The embedded backend's own device.
 std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions& options);
 
+// The project id of the initialised default app; StateError before start-up made it.
+std::string firebaseProjectId();
+
 // The cloud's part of start-up, over the default app made by `connect`: the crash sink installed
-// with that app as its source, the cloud initialisation, and the re-check of a user still signed
-// in on this device (reload, and sign-out when the account is gone). Errors go to `report`.
+// with the default app as its source, the cloud initialisation, and the re-check of a user still
+// signed in on this device (reload, and sign-out when the account is gone). Errors go to `report`.
 StartupSteps cloudStartupSteps(StartupReport report, FirebaseBootstrap::Connect connect = &connectEmbeddedDefault);
 
 namespace testing {
-// Forgets the default app, so each test starts as a fresh process would.
+// Forgets the default app and its options, so each test starts as a fresh process would.
 void resetDefaultApp();
 }  // namespace testing
 
