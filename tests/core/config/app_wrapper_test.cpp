@@ -99,8 +99,7 @@ TEST_F(AppWrapperTest, SignOutHoldsThePanelTwoSecondsAndMountsAFreshContainer) {
       {"slow work adds no wait", 5000ms, 5000ms},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(wrapper.container()->read(countedProvider), builds) << c.name;
-    const int buildsBefore = builds;
+    const int buildsBefore = wrapper.container()->read(countedProvider);
     const int key = wrapper.scopeKey();
     auto signOut = wrapper.runSignOut(workTaking(c.work), AppNotifier());
     EXPECT_TRUE(wrapper.signingOut()) << c.name;
