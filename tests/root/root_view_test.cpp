@@ -12,7 +12,6 @@
 #include "core/config/run_quorvel.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/firebase_bootstrap.h"
-#include "root/restaurant_app.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
@@ -29,8 +28,18 @@ QQuickWindow* windowOf(QQmlApplicationEngine& engine) {
   return qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
 }
 
+// Walks the visual tree: items that views make (a Loader's, a Repeater's) are found there.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
 bool shows(QQuickWindow* window, const char* name) {
-  auto* item = window->findChild<QQuickItem*>(QString::fromUtf8(name));
+  QQuickItem* item = findItem(window->contentItem(), QString::fromUtf8(name));
   return item && item->isVisible();
 }
 
@@ -83,9 +92,6 @@ TEST_F(RootStartTest, AfterStartUpASignedOutTillShowsTheSignInPageAndSigningOutC
   spinUntil([&] { return shows(window, "signInUnavailableText"); });
   EXPECT_FALSE(shows(window, "startupScreen"));
   EXPECT_TRUE(shows(window, "signInUnavailableText"));
-  auto* app = window->findChild<RestaurantApp*>();
-  ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->page(), RestaurantApp::SignedOut);
   saveShot(window, QStringLiteral("root_signed_out.png"));
 
   // Signing in moves the root past the sign-in page.

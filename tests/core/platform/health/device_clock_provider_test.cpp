@@ -55,8 +55,9 @@ void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
+// The first request of a process may take seconds to set up its network access.
 void spinUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(20000);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -70,10 +71,9 @@ class DeviceClockProviderTest : public ::testing::Test {
                        [this](Ref&) { return newestEvents.stream(); })}) {}
 
   ClockVerdict verdict() { return container.read(deviceClockProvider); }
-  // Lets a measurement that has started reach the server and come back.
-  void measured(int requests) {
-    spinUntil([&] { return server.requests >= requests; });
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Waits for the measurement under way to change the verdict to `expected`.
+  void measuredAs(ClockVerdict expected) {
+    spinUntil([&] { return verdict() == expected; });
   }
 
   ScopedVirtualClock clock;
@@ -91,22 +91,23 @@ TEST_F(DeviceClockProviderTest, MeasuresRightAfterTheFirstReadThenHourlyAndKeeps
   EXPECT_EQ(server.requests, 0);
 
   clock->advance(0ms);
-  measured(1);
+  measuredAs(ClockVerdict::clockOffServer);
+  EXPECT_EQ(server.requests, 1);
   EXPECT_EQ(verdict(), ClockVerdict::clockOffServer);
 
   server.offset = 2s;
   clock->advance(3599s);
-  measured(1);
   EXPECT_EQ(server.requests, 1);
   clock->advance(1s);  // the hourly measurement
-  measured(2);
+  measuredAs(ClockVerdict::clockRight);
+  EXPECT_EQ(server.requests, 2);
   EXPECT_EQ(verdict(), ClockVerdict::clockRight);
 
   // A server that doesn't answer within 10 seconds leaves the last offset in force.
   server.silent = true;
   server.offset = 900s;
   auto again = container.read(deviceClockProvider.notifier())->checkAgain();
-  measured(3);
+  spinUntil([&] { return server.requests == 3; });
   clock->advance(10s);
   spinUntil([&] { return again.isReady(); });
   EXPECT_TRUE(again.isReady());
@@ -149,7 +150,7 @@ TEST_F(DeviceClockProviderTest, TwoChecksInQuickSuccessionMakeOneRequestAndNothi
   auto third = notifier->checkAgain();
   EXPECT_TRUE(second.isReady());
   EXPECT_TRUE(third.isReady());
-  measured(1);
+  measuredAs(ClockVerdict::clockOffServer);
   EXPECT_EQ(server.requests, 1);
   EXPECT_EQ(verdict(), ClockVerdict::clockOffServer);
 
