@@ -1,6 +1,6 @@
 #include "core/data/business/business_scope.h"
 
-#include "core/data/business/business_cloud.h"
+#include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/business/signed_in_user.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/resilient_stream.h"
@@ -33,7 +33,7 @@ const Provider<std::string> currentBusinessIdProvider{"currentBusinessIdProvider
 const StreamProvider<std::string> currentBusinessNameProvider{"currentBusinessNameProvider", [](Ref& ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);
   if (businessId.empty()) return Stream<std::string>::empty();
-  const cloud::FirestoreBusinessPaths paths(ref.watch(businessCloudProvider)->firestore());
+  const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));
   cloud::DocumentReference document = paths.business(businessId);
   return resilientStream<cloud::DocumentSnapshot>([document] { return decisiveSnapshots(document); },
                                                   "business name")

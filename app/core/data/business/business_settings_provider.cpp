@@ -1,6 +1,6 @@
 #include "core/data/business/business_settings_provider.h"
 
-#include "core/data/business/business_cloud.h"
+#include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/resilient_stream.h"
@@ -24,7 +24,7 @@ MaybeBusinessSettings settingsOf(const cloud::DocumentSnapshot& snapshot) {
 const StreamProvider<MaybeBusinessSettings> businessSettingsProvider{"businessSettingsProvider", [](Ref& ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);
   if (businessId.empty()) return Stream<MaybeBusinessSettings>::value(std::nullopt);
-  const cloud::FirestoreBusinessPaths paths(ref.watch(businessCloudProvider)->firestore());
+  const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));
   cloud::DocumentReference document = paths.settings(businessId).doc("setup");
   return resilientStream<cloud::DocumentSnapshot>([document] { return decisiveSnapshots(document); },
                                                   "business settings")

@@ -1,6 +1,7 @@
 #include "core/data/business/signed_in_user.h"
 
-#include "core/data/business/business_cloud.h"
+#include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/resilient_stream.h"
 #include "core/data/firestore/snapshot_streams.h"
 #include "core/data/firestore/tolerant_parse.h"
@@ -12,18 +13,6 @@ namespace quorvel {
 
 namespace {
 
-// The sign-in changes for one listener of the stream; cancelling removes the auth listener.
-Stream<MaybeAuthUser> signInChanges(std::shared_ptr<cloud::CloudAuth> auth) {
-  auto registration = std::make_shared<cloud::ListenerRegistration>();
-  StreamController<MaybeAuthUser>::Callbacks callbacks;
-  callbacks.onCancel = [registration] { registration->remove(); };
-  StreamController<MaybeAuthUser> output(std::move(callbacks));
-  *registration = auth->authStateChanges([output](const MaybeAuthUser& user) mutable {
-    if (!output.isClosed()) output.add(user);
-  });
-  return output.stream();
-}
-
 MaybeUserDoc readUserDoc(const cloud::DocumentSnapshot& snapshot) {
   if (!snapshot.exists()) return std::nullopt;
   return cloud::parseDoc(
@@ -33,24 +22,19 @@ MaybeUserDoc readUserDoc(const cloud::DocumentSnapshot& snapshot) {
 
 }  // namespace
 
-const StreamProvider<MaybeAuthUser> authStateProvider{"authStateProvider", [](Ref& ref) {
-  std::shared_ptr<cloud::CloudAuth> auth = ref.watch(businessCloudProvider)->auth();
-  return resilientStream<MaybeAuthUser>([auth] { return signInChanges(auth); }, "auth state");
-}};
-
 const Provider<UserDocumentReader> userDocumentReaderProvider{"userDocumentReaderProvider", [](Ref& ref) {
-  std::shared_ptr<cloud::CloudClient> client = ref.watch(businessCloudProvider)->firestore();
-  return UserDocumentReader([client](const std::string& uid) {
-    cloud::DocumentReference document = client->collection("users").doc(uid);
+  const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));
+  return UserDocumentReader([paths](const std::string& uid) {
+    cloud::DocumentReference document = paths.user(uid);
     return resilientStream<cloud::DocumentSnapshot>([document] { return decisiveSnapshots(document); }, "user doc")
         .map(&readUserDoc);
   });
 }};
 
 const StreamProvider<MaybeUserDoc> currentUserDocProvider{"currentUserDocProvider", [](Ref& ref) {
-  const AsyncValue<MaybeAuthUser> login = ref.watch(authStateProvider);
+  const AsyncValue<std::optional<cloud::AuthUser>> login = ref.watch(authStateProvider);
   // The latest login it gave, also while the login stream retries after an error.
-  if (const MaybeAuthUser* user = login.valueOrNull()) {
+  if (const std::optional<cloud::AuthUser>* user = login.valueOrNull()) {
     if (!*user) return Stream<MaybeUserDoc>::value(std::nullopt);
     const UserDocumentReader reader = ref.watch(userDocumentReaderProvider);
     return reader((*user)->uid);

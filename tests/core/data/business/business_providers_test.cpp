@@ -1,4 +1,4 @@
-#include "core/data/business/business_cloud.h"
+#include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/business/signed_in_user.h"
@@ -48,7 +48,7 @@ class BusinessProvidersTest : public ::testing::Test {
     auto signingUp = app_->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery");
     uid_ = testing::runTask(std::move(signingUp)).uid;
     container_ = std::make_unique<ProviderContainer>(
-        std::vector<ProviderOverride>{businessCloudProvider.overrideWithValue(app_)});
+        std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(app_)});
   }
   void TearDown() override {
     subscriptions_.clear();
@@ -126,7 +126,7 @@ TEST_F(BusinessProvidersTest, WithoutARestaurantTheIdIsEmptySettingsAreNoneAndTh
     if (c.signOut) testing::runTask(app_->auth()->signOut());
     subscriptions_.clear();
     container_ = std::make_unique<ProviderContainer>(
-        std::vector<ProviderOverride>{businessCloudProvider.overrideWithValue(app_)});
+        std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(app_)});
     watch(currentBusinessNameProvider);
     watch(businessSettingsProvider);
     settle();
