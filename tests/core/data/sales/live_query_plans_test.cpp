@@ -68,6 +68,14 @@ TEST(LiveQueryPlans, NoLiveQueryReadsAWholeTable) {
       {"unreadable records", [](LocalSalesRepository& r) { return listenTo(r.watchUnreadableRecords("2025-03-08")); }},
       {"newest event", [](LocalSalesRepository& r) { return listenTo(r.watchNewestEventAt()); }},
       {"item sales", [](LocalSalesRepository& r) { return listenTo(r.watchItemSalesMonth("2025-03")); }},
+      {"order sync (uncollected takeout)",
+       [](LocalSalesRepository& r) { return listenTo(r.watchUncollectedTakeout("order sync (uncollected takeout)")); }},
+      {"auto-print", [](LocalSalesRepository& r) { return listenTo(r.watchPrintJobs()); }},
+      {"expired print jobs", [](LocalSalesRepository& r) { return listenTo(r.watchExpiredPrintJobs()); }},
+      {"failed print alerts", [](LocalSalesRepository& r) { return listenTo(r.watchFailedPrintJobs()); }},
+      {"held print alerts", [](LocalSalesRepository& r) { return listenTo(r.watchHeldPrintJobs()); }},
+      {"print queue", [](LocalSalesRepository& r) { return listenTo(r.watchPrintQueue(std::string("2025-03-08"))); }},
+      {"print queue (no open day)", [](LocalSalesRepository& r) { return listenTo(r.watchPrintQueue(std::nullopt)); }},
   };
   sqlite3* handle = files.real->connection().handle();
   for (const auto& query : queries) {
