@@ -1,6 +1,7 @@
 #include "core/platform/health/device_clock_provider.h"
 
 #include "core/data/firebase/firebase_bootstrap.h"
+#include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_reporter.h"
 #include "core/format/http_date.h"
 #include "core/platform/server_clock.h"
@@ -83,7 +84,8 @@ QCoro::Task<> DeviceClock::checkAgain() {
   return watch_->checkAgain();
 }
 
-// Until the sales repository's providers are in, the newest event is unknown.
-Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref&) { return Stream<std::optional<Instant>>::never(); }
+Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref& ref) {
+  return ref.watch(realSalesRepositoryProvider)->watchNewestEventAt();
+}
 
 }  // namespace quorvel
