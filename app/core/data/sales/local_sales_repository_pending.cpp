@@ -33,11 +33,4 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchFailedPrintJobs() { n
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchHeldPrintJobs() { notBuilt(); }
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchPrintQueue(std::optional<std::string>) { notBuilt(); }
 
-// Records export and notice.
-QCoro::Task<RecordsExport> LocalSalesRepository::exportRecords(bool) { notBuilt(); co_return {}; }
-QCoro::Task<void> LocalSalesRepository::recordExport(RecordsExport, std::string) { notBuilt(); co_return; }
-Stream<RecordsExportStatus> LocalSalesRepository::watchExportStatus() { notBuilt(); }
-QCoro::Task<void> LocalSalesRepository::acceptRecordsNotice(int, std::string) { notBuilt(); co_return; }
-Stream<RecordsNotice> LocalSalesRepository::watchRecordsNotice() { notBuilt(); }
-
 }  // namespace quorvel
