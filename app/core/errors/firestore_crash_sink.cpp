@@ -271,13 +271,12 @@ QCoro::Task<void> FirestoreCrashSink::runFlush(std::shared_ptr<FirestoreCrashSin
   try {
     auto app = self->app_ ? self->app_() : nullptr;
     if (app && app->auth()->currentUser() && self->preferences_) {
-      // Works on the head of the stored queue and removes each entry with its own
-      // read-modify-write, so reports queued meanwhile are kept.
-      while (true) {
-        const nlohmann::ordered_json entries = self->queue();
-        if (entries.empty()) break;
+      // Sends the entries queued when the flush began, in order, and removes each from the
+      // stored queue with its own read-modify-write (nothing suspends in between), so a report
+      // queued meanwhile is kept for the next flush.
+      const nlohmann::ordered_json pending = self->queue();
+      for (const auto& entry : pending) {
         if (!self->underHourlyLimit(Clock::current().now())) break;
-        const nlohmann::ordered_json entry = entries.front();
         const auto businessId = entry.find("businessId");
         const auto payload = entry.find("payload");
         bool remove = true;

@@ -110,13 +110,21 @@ AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountP
     throw ArgumentError("The token signing key must hold at least 32 bytes.");
   if (options_.hashOpsLimit == 0) options_.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   if (options_.hashMemLimit == 0) options_.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  if (persistence_) state_ = persistence_->load();
+  if (persistence_) saved_ = state_ = persistence_->load();
 }
 
 AccountStore::~AccountStore() = default;
 
+// A change that cannot be saved is undone, so memory never holds what the file does not.
 void AccountStore::persist() {
-  if (persistence_) persistence_->save(state_);
+  if (!persistence_) return;
+  try {
+    persistence_->save(state_);
+  } catch (...) {
+    state_ = saved_;
+    throw;
+  }
+  saved_ = state_;
 }
 
 std::string AccountStore::hashPassword(const std::string& password) const {

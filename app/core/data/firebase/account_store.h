@@ -106,6 +106,7 @@ class AccountStore {
   AccountStoreOptions options_;
   std::unique_ptr<AccountPersistence> persistence_;
   AccountPersistence::State state_;
+  AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed
 };
 
 }  // namespace quorvel::cloud

@@ -95,26 +95,27 @@ ListenerRegistration CloudAuth::authStateChanges(std::function<void(const std::o
 
 // Each request checks the link, crosses the network to the server and its answer crosses back;
 // `self` keeps the client alive while the request is in flight.
-QCoro::Task<AuthUser> CloudAuth::createUserWithEmailAndPassword(std::string email, std::string password) {
+QCoro::Task<AuthUser> CloudAuth::startSession(std::function<SignedInSession(AccountStore&)> open) {
   const auto self = shared_from_this();
   requireOnline();
   co_await networkHop();
   requireOnline();
-  const SignedInSession session = server_->createAccount(email, password);
+  const SignedInSession session = open(*server_);
   co_await networkHop();
   setSession(session.refreshToken, userFrom(session.account));
   co_return userFrom(session.account);
 }
 
+QCoro::Task<AuthUser> CloudAuth::createUserWithEmailAndPassword(std::string email, std::string password) {
+  return startSession([email = std::move(email), password = std::move(password)](AccountStore& server) {
+    return server.createAccount(email, password);
+  });
+}
+
 QCoro::Task<AuthUser> CloudAuth::signInWithEmailAndPassword(std::string email, std::string password) {
-  const auto self = shared_from_this();
-  requireOnline();
-  co_await networkHop();
-  requireOnline();
-  const SignedInSession session = server_->signIn(email, password);
-  co_await networkHop();
-  setSession(session.refreshToken, userFrom(session.account));
-  co_return userFrom(session.account);
+  return startSession([email = std::move(email), password = std::move(password)](AccountStore& server) {
+    return server.signIn(email, password);
+  });
 }
 
 // Signing out works offline; the server forgets the session when it can be told.

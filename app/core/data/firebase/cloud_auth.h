@@ -22,6 +22,7 @@
 namespace quorvel::cloud {
 
 class AccountStore;
+struct SignedInSession;
 
 // Keeps this device's refresh session between runs.
 class SessionKeeper {
@@ -61,6 +62,8 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
  private:
   CloudAuth(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
             std::unique_ptr<SessionKeeper> sessionKeeper);
+  // Opens a session on the server (a new account or a sign-in) and signs this device in with it.
+  QCoro::Task<AuthUser> startSession(std::function<SignedInSession(AccountStore&)> open);
   void requireOnline() const;
   void requireSignedIn() const;
   void setSession(std::optional<std::string> refreshToken, std::optional<AuthUser> user);

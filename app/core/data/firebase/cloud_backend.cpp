@@ -1,7 +1,13 @@
 #include "core/data/firebase/cloud_backend.h"
 
+#include "core/data/firebase/backend_file.h"
+#include "core/data/firebase/backend_file_stores.h"
 #include "core/data/firestore/access_rules.h"
+#include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
+#include "core/platform/folder_roots.h"
+
+#include <QDir>
 
 #include <sodium.h>
 
@@ -17,8 +23,6 @@ std::string randomSigningKey() {
 
 }  // namespace
 
-struct CloudBackend::FileState {};
-
 std::shared_ptr<CloudBackend> CloudBackend::inMemory() {
   AccountStoreOptions accounts;
   accounts.tokenSigningKey = randomSigningKey();
@@ -28,14 +32,37 @@ std::shared_ptr<CloudBackend> CloudBackend::inMemory() {
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::inMemory(AccountStoreOptions accounts) {
+  return assemble(std::move(accounts), nullptr);
+}
+
+std::shared_ptr<CloudBackend> CloudBackend::openFile(const QString& sqlitePath) {
+  auto file = BackendFile::open(sqlitePath);
+  AccountStoreOptions accounts;
+  accounts.tokenSigningKey = file->signingKey();
+  return assemble(std::move(accounts), std::move(file));
+}
+
+std::shared_ptr<CloudBackend> CloudBackend::openDefault() {
+  const QString folder = FolderRoots::applicationSupport();
+  if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the application support folder.");
+  return openFile(QDir(folder).filePath(QString::fromUtf8(kDefaultFileName)));
+}
+
+std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file) {
   std::shared_ptr<CloudBackend> backend(new CloudBackend());
-  backend->documents_ = std::make_shared<DocumentStore>();
-  backend->accounts_ = std::make_shared<AccountStore>(std::move(accounts));
+  backend->file_ = file;
+  backend->documents_ =
+      std::make_shared<DocumentStore>(file ? std::make_unique<FileDocumentPersistence>(file) : nullptr);
+  backend->accounts_ = std::make_shared<AccountStore>(
+      std::move(accounts), file ? std::make_unique<FileAccountPersistence>(file) : nullptr);
   const std::weak_ptr<DocumentStore> documents = backend->documents_;
-  backend->uploads_ = std::make_shared<UploadStore>([documents](const ResourcePath& path, const MaybeAuth& auth) {
-    const auto store = documents.lock();
-    return store && AccessRules::mayUpload(path, auth, [&](const ResourcePath& p) { return store->adminRead(p).data; });
-  });
+  backend->uploads_ = std::make_shared<UploadStore>(
+      [documents](const ResourcePath& path, const MaybeAuth& auth) {
+        const auto store = documents.lock();
+        return store &&
+               AccessRules::mayUpload(path, auth, [&](const ResourcePath& p) { return store->adminRead(p).data; });
+      },
+      file ? std::make_unique<FileStoragePersistence>(file) : nullptr);
   backend->functions_ = std::make_shared<BackendFunctions>(backend->documents_, backend->accounts_);
   return backend;
 }
@@ -56,6 +83,10 @@ std::shared_ptr<CloudApp> CloudBackend::connectDevice(std::unique_ptr<SessionKee
   auto functions = std::make_shared<InProcessFunctionEndpoint>(functions_, link);
   return std::make_shared<CloudApp>(link, std::move(firestore), std::move(auth), std::move(storage),
                                     std::move(functions));
+}
+
+std::shared_ptr<CloudApp> CloudBackend::connectThisDevice() {
+  return connectDevice(file_ ? std::make_unique<FileSessionKeeper>(file_) : nullptr);
 }
 
 }  // namespace quorvel::cloud

@@ -17,22 +17,28 @@
 
 namespace quorvel::cloud {
 
+class BackendFile;
+
 class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
  public:
   // In memory; a fresh random signing key and the cheapest password hashing.
   static std::shared_ptr<CloudBackend> inMemory();
   static std::shared_ptr<CloudBackend> inMemory(AccountStoreOptions accounts);
-  // One SQLite file; its signing key is made once, at random, and kept in the file's settings.
+  // One SQLite file, created when missing; its signing key is made once, at random, and kept in
+  // the file's settings. Reopening gives the state of the last write.
   static std::shared_ptr<CloudBackend> openFile(const QString& sqlitePath);
-  // The embedded default: "cloud.sqlite" in the application support folder.
+  // The embedded default: "cloud.sqlite" in the application support folder (created when
+  // missing; FileSystemException when it cannot be).
   static std::shared_ptr<CloudBackend> openDefault();
+  static constexpr const char* kDefaultFileName = "cloud.sqlite";
 
   ~CloudBackend();
 
   // A new device on this backend, with its own cache, connectivity switch and signed-in account.
   // The session keeper (none: in memory) keeps the device's sign-in between runs.
   std::shared_ptr<CloudApp> connectDevice(std::unique_ptr<SessionKeeper> sessionKeeper = nullptr);
-  // The embedded default's one device, whose sign-in is kept in the same file.
+  // The embedded default's one device, whose sign-in is kept in the same file (in memory:
+  // a device like any other, whose sign-in is not kept).
   std::shared_ptr<CloudApp> connectThisDevice();
 
   const std::shared_ptr<DocumentStore>& documents() const { return documents_; }
@@ -41,10 +47,10 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   const std::shared_ptr<BackendFunctions>& functions() const { return functions_; }
 
  private:
-  struct FileState;
   CloudBackend() = default;
+  static std::shared_ptr<CloudBackend> assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file);
 
-  std::shared_ptr<FileState> file_;
+  std::shared_ptr<BackendFile> file_;
   std::shared_ptr<DocumentStore> documents_;
   std::shared_ptr<AccountStore> accounts_;
   std::shared_ptr<UploadStore> uploads_;

@@ -1,13 +1,15 @@
 #include "core/data/firestore/connection_status_stream.h"
 
+#include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/resilient_stream.h"
 #include "core/data/firestore/snapshot_streams.h"
 
 namespace quorvel {
 
 cloud::DocumentReference connectionProbe(const std::shared_ptr<cloud::CloudClient>& client, const SignInFact& signIn) {
-  if (signIn.uid && !signIn.uid->empty()) return client->collection("users").doc(*signIn.uid);
-  return client->collection("joinCodes").doc("_connection-probe");
+  const cloud::FirestoreBusinessPaths paths(client);
+  if (signIn.uid && !signIn.uid->empty()) return paths.user(*signIn.uid);
+  return paths.joinCode(cloud::FirestoreBusinessPaths::kConnectionProbe);
 }
 
 Stream<ConnectionStatus> connectionStatusStream(std::shared_ptr<cloud::CloudClient> client, SignInFact signIn) {

@@ -1,6 +1,7 @@
 #include "core/data/firestore/firestore_business_bootstrap.h"
 
 #include "core/data/firestore/business_bootstrap_plan.h"
+#include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/join_code.h"
 #include "core/data/firestore/starter_menu.h"
 #include "core/errors/error_reporter.h"
@@ -22,11 +23,11 @@ class JoinCodeTaken : public std::runtime_error {
 };
 
 cloud::DocumentReference businessDoc(const std::shared_ptr<cloud::CloudClient>& client, const std::string& id) {
-  return client->collection("businesses").doc(id);
+  return cloud::FirestoreBusinessPaths(client).business(id);
 }
 
 cloud::DocumentReference joinCodeDoc(const std::shared_ptr<cloud::CloudClient>& client, const std::string& code) {
-  return client->collection("joinCodes").doc(code);
+  return cloud::FirestoreBusinessPaths(client).joinCode(code);
 }
 
 QCoro::Task<void> done() { co_return; }
@@ -115,10 +116,13 @@ QCoro::Task<void> FirestoreBusinessBootstrap::runEnsureDefault(std::shared_ptr<c
                                                                DefaultBusiness business) {
   std::exception_ptr failure;
   try {
-    const auto businessRef = businessDoc(client, business.businessId);
-    const auto settings = businessRef.collection("settings");
-    const auto mainCategory = businessRef.collection("categories").doc(kMainCategoryId);
-    const auto closingTasks = settings.doc("closingTasks");
+    const cloud::FirestoreBusinessPaths paths(client);
+    const auto businessRef = paths.business(business.businessId);
+    const auto settings = paths.settings(business.businessId);
+    const auto categories = paths.categories(business.businessId);
+    const auto choices = paths.choices(business.businessId);
+    const auto mainCategory = categories.doc(kMainCategoryId);
+    const auto closingTasks = paths.closingTasks(business.businessId);
 
     // Ordinary reads, all started at once.
     auto businessRead = storedJoinCode(businessRef);
@@ -151,16 +155,15 @@ QCoro::Task<void> FirestoreBusinessBootstrap::runEnsureDefault(std::shared_ptr<c
                                 {"currencySymbol", business.currencySymbol},
                                 {"taxRate", business.taxRate},
                                 {"updatedAt", serverTimestamp()}};
-    const auto member = businessRef.collection("members").doc(business.ownerUid);
+    const auto member = paths.member(business.businessId, business.ownerUid);
     const auto memberData = ownerMemberData(business.ownerDisplayName, business.ownerEmail, business.ownerUid);
     OnlineWriter::Body second = [=](SetUpWrite& write) {
       write.merge(settings.doc("setup"), setup);
       write.put(member, memberData);
       if (plan.mainCategoryMissing) {
         for (const auto& category : starterCategories())
-          write.put(businessRef.collection("categories").doc(category.id), category.data);
-        for (const auto& choice : presetChoices())
-          write.put(businessRef.collection("choices").doc(choice.id), choice.data);
+          write.put(categories.doc(category.id), category.data);
+        for (const auto& choice : presetChoices()) write.put(choices.doc(choice.id), choice.data);
       }
       if (plan.closingTasksMissing)
         write.put(closingTasks, cloud::ValueMap{{"tasks", cloud::ValueArray{}}, {"updatedAt", serverTimestamp()}});

@@ -74,4 +74,8 @@ DocumentReference FirestoreBusinessPaths::joinCode(std::string_view code) const 
   return client_->collection(ResourcePath().child("joinCodes")).doc(code);
 }
 
+DocumentReference FirestoreBusinessPaths::user(std::string_view uid) const {
+  return client_->collection(ResourcePath().child("users")).doc(uid);
+}
+
 }  // namespace quorvel::cloud

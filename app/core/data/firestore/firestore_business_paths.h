@@ -46,6 +46,10 @@ class FirestoreBusinessPaths {
   CollectionReference tables(std::string_view businessId) const;
   // Top level, not under a restaurant.
   DocumentReference joinCode(std::string_view code) const;
+  // A person's own record (also the connection probe while they are signed in).
+  DocumentReference user(std::string_view uid) const;
+  // The connection probe while nobody is signed in.
+  static constexpr std::string_view kConnectionProbe = "_connection-probe";
 
  private:
   std::shared_ptr<CloudClient> client_;

@@ -134,7 +134,14 @@ TEST_F(AccountStoreTest, MailsCarryOneTimeCodes) {
 struct MemoryAccounts final : AccountPersistence {
   std::shared_ptr<State> saved = std::make_shared<State>();
   State load() override { return *saved; }
-  void save(const State& state) override { *saved = state; }
+  void save(const State& state) override {
+    if (*failSaves > 0) {
+      --*failSaves;
+      throw SqliteException(13, "database or disk is full");
+    }
+    *saved = state;
+  }
+  std::shared_ptr<int> failSaves = std::make_shared<int>(0);
 };
 
 TEST_F(AccountStoreTest, KeepsAccountsThroughItsPersistence) {
@@ -155,6 +162,25 @@ TEST_F(AccountStoreTest, KeepsAccountsThroughItsPersistence) {
   AccountStore after(options, std::move(second));
   EXPECT_EQ(after.accountForSession(session).email, "ana@example.com");
   EXPECT_EQ(after.signIn("ana@example.com", "secret1").account.email, "ana@example.com");
+}
+
+// A change the persistence cannot keep is undone in memory too, so a restart does not lose what
+// the till was told had happened, and no one signs in with an account that is not kept.
+TEST_F(AccountStoreTest, AChangeThatCannotBeSavedIsUndone) {
+  auto memory = std::make_unique<MemoryAccounts>();
+  const auto failSaves = memory->failSaves;
+  AccountStore accounts(cheapAccounts(), std::move(memory));
+  const auto ana = accounts.createAccount("ana@example.com", "secret1");
+
+  *failSaves = 1;
+  EXPECT_THROW(accounts.createAccount("bo@example.com", "secret1"), SqliteException);
+  EXPECT_FALSE(accounts.accountByEmail("bo@example.com"));
+  *failSaves = 1;
+  EXPECT_THROW(accounts.sendEmailVerification(ana.account.uid), SqliteException);
+  EXPECT_TRUE(accounts.outbox().empty());
+  *failSaves = 1;
+  EXPECT_THROW(accounts.deleteAccount(ana.account.uid), SqliteException);
+  EXPECT_EQ(accounts.signIn("ana@example.com", "secret1").account.uid, ana.account.uid);
 }
 
 }  // namespace

@@ -66,6 +66,27 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
   }
 }
 
+// The documents anyone may read by their id (invites by their secret code, crash reports that
+// anyone signed in may add) still refuse a stranger's other requests.
+TEST_F(AccessRulesTest, OpenDocumentsStillRefuseStrangersTheRest) {
+  server->adminCommit({WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/invites/ABCD2345"),
+                                      ValueMap{{"email", "new@example.com"}, {"status", "pending"}}}});
+  for (Device* device : {&stranger, &signedOut}) {
+    const auto invite = device->client->doc("businesses/own1/invites/ABCD2345");
+    EXPECT_EQ(failureCode(invite.get(Source::server)), "");
+    EXPECT_EQ(failureCode(invite.update(ValueMap{{"status", "used"}})), "permission-denied");
+    EXPECT_EQ(failureCode(device->client->doc("businesses/own1/invites/NEW23456").set(ValueMap{{"x", 1}})),
+              "permission-denied");
+    EXPECT_EQ(failureCode(invite.parent().get(Source::server)), "permission-denied");
+    EXPECT_EQ(failureCode(device->client->doc("signupErrorReports/r1").get(Source::server)), "permission-denied");
+    EXPECT_EQ(failureCode(device->client->collection("signupErrorReports").get(Source::server)), "permission-denied");
+  }
+  EXPECT_EQ(failureCode(signedOut.client->doc("signupErrorReports/r1").set(ValueMap{{"x", 1}})), "permission-denied");
+  EXPECT_EQ(failureCode(stranger.client->doc("signupErrorReports/r1").set(ValueMap{{"x", 1}})), "");
+  EXPECT_EQ(failureCode(stranger.client->doc("signupErrorReports/r1").set(ValueMap{{"x", 2}})),
+            "permission-denied");  // added, never replaced
+}
+
 TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
   Device menuStaff{server, user("menu1")};
   Device idleStaff{server, user("idle1")};

@@ -39,6 +39,8 @@ TEST_F(FirestoreBusinessPathsTest, BuildsEachPathOfTheTree) {
       {"rooms", paths.rooms("b1").pathText()},
       {"tables", paths.tables("b1").pathText()},
       {"joinCode", paths.joinCode("QRV-GD-4821").pathText()},
+      {"user", paths.user("u1").pathText()},
+      {"connectionProbe", paths.joinCode(FirestoreBusinessPaths::kConnectionProbe).pathText()},
   };
   const char* expected[] = {
       "businesses/b1",
@@ -58,6 +60,8 @@ TEST_F(FirestoreBusinessPathsTest, BuildsEachPathOfTheTree) {
       "businesses/b1/rooms",
       "businesses/b1/tables",
       "joinCodes/QRV-GD-4821",
+      "users/u1",
+      "joinCodes/_connection-probe",
   };
   ASSERT_EQ(std::size(cases), std::size(expected));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].path, expected[i]) << cases[i].name;
@@ -84,6 +88,7 @@ TEST_F(FirestoreBusinessPathsTest, RefusesIdsThatAreNotOneSegment) {
       [&](std::string_view id) { paths.memberFavourites(id, "u1"); },
       [&](std::string_view id) { paths.role("b1", id); },
       [&](std::string_view id) { paths.joinCode(id); },
+      [&](std::string_view id) { paths.user(id); },
   };
   for (const char* bad : {"", ".", "..", "b1/members", "__name__"}) {
     for (const auto& build : builders) {
