@@ -98,6 +98,10 @@ TableSessionModel visitOf(const std::string& id, const std::string& table, Insta
   return visit;
 }
 
+// This till's kitchen print station.
+constexpr const char* kKitchenDevice = "device_5f3a9c";
+constexpr auto kStaleClaim = std::chrono::seconds(60);
+
 class Day {
  public:
   Day(std::shared_ptr<LocalSalesRepository> repo, VirtualClock& clock) : repo_(std::move(repo)), clock_(clock) {}
@@ -127,6 +131,16 @@ class Day {
     return runTask(bills.markBillPaidAndClose(bill, cashPence, orders, method, visit));
   }
 
+  // The kitchen station's round for one ticket, as the auto-print loop runs it: claim it, print
+  // two copies, record it done.
+  void printTicket(const OrderModel& ticket) {
+    const auto claimed = runTask(repo_->claimPrintJob(ticket, kKitchenDevice, kStaleClaim));
+    if (!claimed) throw StateError("The kitchen could not claim " + ticket.id + ".");
+    runTask(repo_->recordPrintCopies(*claimed, 1, kKitchenDevice));
+    runTask(repo_->recordPrintCopies(*claimed, 2, kKitchenDevice));
+    runTask(repo_->completePrintJob(*claimed, kKitchenDevice));
+  }
+
   void run() {
     at(11, 0);
     runTask(repo_->acceptRecordsNotice(4, kOwner.uid));
@@ -138,15 +152,21 @@ class Day {
                                    {"Lemonade", "Drinks", 2, 3.0}},
                                   "Allergy: nuts");
     auto table4 = runTask(repo_->attachOrder(pizza, visitOf("session_t4", "T4", at(12, 10))));
+    at(12, 11);
+    printTicket(pizza);
     const auto dessert = tableOrder("order_t4_2", "T4", "Terrace", kLee, at(12, 40),
                                     {{"Tiramisu", "Desserts", 1, 6.5, {}, "two spoons"}});
     table4 = runTask(repo_->attachOrder(dessert, table4));
+    at(12, 41);
+    printTicket(dessert);
 
     // Table 7: one order, a 10% discount, paid by card.
     const auto steak = tableOrder("order_t7_1", "T7", "Main Hall", kLee, at(12, 50),
                                   {{"Steak", "Mains", 1, 24.0, {answer("Cooking", "Medium", 0)}},
                                    {"Fries", "Sides", 1, 4.0}});
     const auto table7 = runTask(repo_->attachOrder(steak, visitOf("session_t7", "T7", at(12, 50))));
+    at(12, 51);
+    printTicket(steak);
 
     // Table 9: sent to the wrong table and voided; the empty visit is closed.
     const auto soup = tableOrder("order_t9_1", "T9", "Main Hall", kSam, at(13, 5), {{"Soup", "Starters", 1, 5.5}});
@@ -159,6 +179,26 @@ class Day {
     settle(table4, "T4", "Terrace", kSam, PaymentMethod::cash, 4000);
     at(13, 45);
     settle(table7, "T7", "Main Hall", kLee, PaymentMethod::card, std::nullopt, 10);
+
+    // A takeout paid by card at the counter, printed, then ready and collected.
+    auto bag = tableOrder("order_to_1", "", "", kSam, at(14, 0),
+                          {{"Burger", "Burgers", 2, 8.5, {answer("Extras", "Bacon", 1.0)}}}, "Ring on arrival");
+    bag.tableId = "takeout";
+    bag.takeoutType = TakeoutType::pickup;
+    bag.customerName = " Nina ";
+    bag.status = OrderStatus::paid;
+    bag.fulfilment = Fulfilment::placed;
+    bag.paymentMethod = PaymentMethod::card;
+    bag.taxRate = 0.2;
+    bag.bagCount = 1;
+    bag.bagFee = 0.2;
+    const auto ticket = runTask(repo_->writeTakeoutOrder(bag));
+    at(14, 1);
+    printTicket(ticket);
+    at(14, 10);
+    runTask(repo_->setTakeoutFulfilment(ticket, Fulfilment::ready));
+    at(14, 20);
+    runTask(repo_->setTakeoutFulfilment(ticket, Fulfilment::collected));
 
     at(15, 0);
     runTask(repo_->cashOut(kDay, kOwner.name, kOwner.uid));

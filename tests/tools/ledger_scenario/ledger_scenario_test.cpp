@@ -79,7 +79,10 @@ const char* const kExpectedSheet =
     "5.04,0.00,0,0.00,30.24,card,,,Lee,Lee,,,,\n"
     "10,2025-03-08,,Item,bill_session_t7,paid,,,,Mains,Steak,Cooking: Medium,1,24.00,24.00,,,,,,,,,,,,,,,,,,,,\n"
     "10,2025-03-08,,Item,bill_session_t7,paid,,,,Sides,Fries,,1,4.00,4.00,,,,,,,,,,,,,,,,,,,,\n"
-    "11,2025-03-08,2025-03-08 3:00 PM,Cash out,,,,,,,,,,,,,,,,,,,,,,,,,,,Olivia,,,,\n";
+    "11,2025-03-08,2025-03-08 2:00 PM,Takeout (pickup),order_to_1,paid,,,Nina,,,,,,,2,19.00,0,0.00,19.00,20,3.80,"
+    "0.00,1,0.20,23.00,card,,,Sam,Sam,Ring on arrival,,,\n"
+    "11,2025-03-08,,Item,order_to_1,paid,,,,Burgers,Burger,Extras: Bacon (+1.00),2,9.50,19.00,,,,,,,,,,,,,,,,,,,,\n"
+    "12,2025-03-08,2025-03-08 3:00 PM,Cash out,,,,,,,,,,,,,,,,,,,,,,,,,,,Olivia,,,,\n";
 
 TEST(LedgerScenario, ADayOnTheTillLeavesASoundChainItsSheetAndTheAcceptedNotice) {
   QTemporaryDir folder;
@@ -109,7 +112,7 @@ TEST(LedgerScenario, ADayOnTheTillLeavesASoundChainItsSheetAndTheAcceptedNotice)
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"genesis", "acceptance", "day_cashed_in", "order_submitted",
                                              "order_submitted", "order_submitted", "order_submitted", "order_voided",
-                                             "bill_paid", "bill_paid", "day_cashed_out", "export"}));
+                                             "bill_paid", "bill_paid", "takeout_paid", "day_cashed_out", "export"}));
   ASSERT_FALSE(events.empty());
 
   // The sheet, named by the chain id, byte for byte.
@@ -132,7 +135,21 @@ TEST(LedgerScenario, ADayOnTheTillLeavesASoundChainItsSheetAndTheAcceptedNotice)
   const auto& exported = events.back();
   EXPECT_EQ(exported.refId, "biz_scenario");
   EXPECT_EQ(nlohmann::json::parse(exported.payload),
-            nlohmann::json::parse(R"({"days":["2025-03-08"],"eventCount":11})"));
+            nlohmann::json::parse(R"({"days":["2025-03-08"],"eventCount":12})"));
+
+  // The kitchen printed every ticket but the voided one, and the takeout was collected.
+  auto tickets = db.prepare(
+      "SELECT id, print_status, print_copies_done, print_completed_by, fulfilment FROM orders ORDER BY submit_seq");
+  std::vector<std::string> printed;
+  while (tickets.step()) {
+    printed.push_back(tickets.columnText(0) + " " + tickets.columnText(1) + " " +
+                      std::to_string(tickets.columnInt64(2)) + " " + tickets.columnText(3) + " " +
+                      tickets.columnText(4));
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"order_t4_1 printed 2 device_5f3a9c ",
+                                               "order_t4_2 printed 2 device_5f3a9c ",
+                                               "order_t7_1 printed 2 device_5f3a9c ", "order_t9_1 cancelled 0  ",
+                                               "order_to_1 printed 2 device_5f3a9c collected"}));
 
   // A second run never writes over a day already there.
   const ScenarioRun again = runScenario({folder.path()});

@@ -236,9 +236,11 @@ std::string buildSalesCsv(LedgerDatabase& db, const std::string& dayId) {
   addUnreadableRows(rows, db, dayId);
   addCashRows(rows, db, dayId);
 
-  // Damaged rows are left out here: the unreadable rows above already stand for them.
+  // Damaged rows are left out here: the unreadable rows above already stand for them. Orders and
+  // bills come in chain order, so a bill's lines follow its orders' submission and the same day
+  // gives the same bytes whatever the planner picks (the lines of one seq keep this order).
   const auto orders = LocalSalesRepository::tolerantRows<DayOrder>(
-      db, LocalSalesRepository::orderRows(db, "shift_id = ?", {dayId}),
+      db, LocalSalesRepository::orderRows(db, "shift_id = ? ORDER BY submit_seq", {dayId}),
       [&db](const LedgerRow& row) {
         return DayOrder{LocalSalesRepository::orderFromRow(db, row), row.optionalInteger("submit_seq")};
       },
@@ -247,7 +249,8 @@ std::string buildSalesCsv(LedgerDatabase& db, const std::string& dayId) {
   for (const auto& [order, seq] : orders) takers[order.id] = personName(order.createdByName, order.createdByUid);
 
   const auto bills = LocalSalesRepository::tolerantRows<PaidBill>(
-      db, db.select("SELECT * FROM bills WHERE settlement_status = ? AND shift_id = ?", {std::string("paid"), dayId}),
+      db, db.select("SELECT * FROM bills WHERE settlement_status = ? AND shift_id = ? ORDER BY paid_seq",
+                    {std::string("paid"), dayId}),
       [&db, &dayId](const LedgerRow& row) {
         return PaidBill{LocalSalesRepository::billFromRow(db, row), row.optionalInteger("paid_seq"),
                         textOrNone(row, "shift_id").value_or(dayId), textOrNone(row, "paid_at"),

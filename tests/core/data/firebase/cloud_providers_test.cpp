@@ -70,6 +70,30 @@ TEST_F(CloudProvidersTest, TheConnectionStatusFollowsTheDevicesLink) {
   EXPECT_EQ(heard.back(), ConnectionStatus::online);
 }
 
+// Signing in moves the probe to the person's own document; the server refusing that listener
+// ends the status with the refusal, the last status kept for readers.
+TEST_F(CloudProvidersTest, TheStatusFollowsTheSignedInProbeAndKeepsItsLastValueWhenRefused) {
+  AsyncValue<ConnectionStatus> last = AsyncValue<ConnectionStatus>::loading();
+  auto subscription =
+      container.listen(connectionStatusProvider, [&](const AsyncValue<ConnectionStatus>& next) { last = next; });
+  settle();
+  ASSERT_TRUE(last.hasValue());
+  const auto uid = finish(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
+  settle();
+  ASSERT_TRUE(last.hasValue());
+  EXPECT_EQ(last.value(), ConnectionStatus::online);
+
+  backend->documents()->refuseListeners(cloud::FirestoreBusinessPaths(app->firestore()).user(uid).path());
+  settle();
+  ASSERT_TRUE(last.hasError());
+  EXPECT_EQ(last.value(), ConnectionStatus::online);
+  try {
+    last.error().rethrow();
+  } catch (const CloudException& error) {
+    EXPECT_EQ(error.code(), "permission-denied");
+  }
+}
+
 QCoro::Task<void> putName(SetUpWrite& write, cloud::DocumentReference document) {
   cloud::ValueMap data;
   data.set("name", "Golden Dragon");

@@ -70,6 +70,14 @@ TEST(LiveQueryPlans, NoLiveQueryReadsAWholeTable) {
       {"item sales", [](LocalSalesRepository& r) { return listenTo(r.watchItemSalesMonth("2025-03")); }},
       {"export status", [](LocalSalesRepository& r) { return listenTo(r.watchExportStatus()); }},
       {"records notice", [](LocalSalesRepository& r) { return listenTo(r.watchRecordsNotice()); }},
+      {"order sync (uncollected takeout)",
+       [](LocalSalesRepository& r) { return listenTo(r.watchUncollectedTakeout("order sync (uncollected takeout)")); }},
+      {"auto-print", [](LocalSalesRepository& r) { return listenTo(r.watchPrintJobs()); }},
+      {"expired print jobs", [](LocalSalesRepository& r) { return listenTo(r.watchExpiredPrintJobs()); }},
+      {"failed print alerts", [](LocalSalesRepository& r) { return listenTo(r.watchFailedPrintJobs()); }},
+      {"held print alerts", [](LocalSalesRepository& r) { return listenTo(r.watchHeldPrintJobs()); }},
+      {"print queue", [](LocalSalesRepository& r) { return listenTo(r.watchPrintQueue(std::string("2025-03-08"))); }},
+      {"print queue (no open day)", [](LocalSalesRepository& r) { return listenTo(r.watchPrintQueue(std::nullopt)); }},
   };
   sqlite3* handle = files.real->connection().handle();
   for (const auto& query : queries) {

@@ -3,7 +3,6 @@
 
 #include "core/data/sales/daily_sales_sheet.h"
 #include "core/data/sales/sales_csv_builder.h"
-#include "core/ledger/fiscal_event_kinds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,11 +36,6 @@ SelectedOptionModel option(const std::string& choice, const std::string& answer,
   picked.optionName = answer;
   picked.priceDelta = change;
   return picked;
-}
-
-// A takeout ticket paid at the counter, written as the takeout family writes it.
-void storeTakeout(LedgerDatabase& db, const OrderModel& ticket) {
-  db.transaction([&] { LocalSalesRepository::insertOrder(db, ticket, fiscal_event_kind::kTakeoutPaid); });
 }
 
 std::vector<std::string> linesOf(const std::string& sheet) {
@@ -117,7 +111,7 @@ struct BusinessDay : SalesFiles {
     burgers.items[0].category = "Burgers";
     burgers.items[0].note = " well done";
     burgers.items[0].selectedOptions = {option(" ", "No onion", 0), option(" Extras", "Cheese", 0.75)};
-    storeTakeout(*real, burgers);
+    QCoro::waitFor(repo->writeTakeoutOrder(burgers));
     clock().advance(10min);
     QCoro::waitFor(repo->voidOrderById("order_4", std::string(" "), "Customer left", std::string("uid_max")));
 

@@ -114,3 +114,21 @@ SessionBillModel billFor(const TableSessionModel& visit, const std::vector<Order
 }
 
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+
+OrderModel takeoutTicket(const std::string& id, const std::vector<std::tuple<std::string, std::int64_t, double>>& lines,
+                         Instant submittedAt) {
+  OrderModel order = dineInOrder(id, "Takeout", lines, submittedAt);
+  order.tableId = "takeout";
+  order.status = OrderStatus::paid;
+  order.takeoutType = TakeoutType::pickup;
+  order.customerName = "Alex";
+  order.fulfilment = Fulfilment::placed;
+  order.paymentMethod = PaymentMethod::cash;
+  order.cashReceived = 20.0;
+  order.taxRate = 0.2;
+  return order;
+}
+
+}  // namespace quorvel::testing

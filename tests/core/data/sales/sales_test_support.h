@@ -116,3 +116,12 @@ TableSessionModel newVisit(const std::string& id, const std::string& tableId,
 SessionBillModel billFor(const TableSessionModel& visit, const std::vector<OrderModel>& orders);
 
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+
+// A takeout ticket of `lines` as the order flow hands it over: paid in cash, placed on the
+// counter, no table visit, its kitchen ticket pending.
+OrderModel takeoutTicket(const std::string& id, const std::vector<std::tuple<std::string, std::int64_t, double>>& lines,
+                         Instant submittedAt = Instant::fromMicrosSinceEpoch(kTestStartMicros));
+
+}  // namespace quorvel::testing
