@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/async_provider_base.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/provider_family.h"
@@ -75,66 +76,24 @@ class FutureElement final : public StateElement<AsyncValue<T>> {
 // The builder takes its Ref by value, so a capture-less coroutine lambda is safe across awaits:
 //   FutureProvider<int>("answerProvider", [](Ref ref) -> QCoro::Task<int> { co_return 42; })
 template <class T>
-class FutureProvider {
+class FutureProvider : public provider_detail::AsyncProviderBase<T, provider_detail::FutureElement<T>> {
+  using Base = provider_detail::AsyncProviderBase<T, provider_detail::FutureElement<T>>;
+
  public:
-  using ValueType = T;
-  using State = AsyncValue<T>;
-  using Element = provider_detail::FutureElement<T>;
-  using Builder = std::function<QCoro::Task<T>(Ref)>;
+  using typename Base::Builder;
   template <class A>
   using FamilyBuilder = std::function<QCoro::Task<T>(Ref, A)>;
 
   FutureProvider(std::string name, Builder build, ProviderOptions options = {})
-      : FutureProvider({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
+      : Base({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
   // Used by families.
   FutureProvider(provider_detail::ProviderKey key, std::string name, Builder build, ProviderOptions options)
-      : key_(std::move(key)), name_(std::move(name)), build_(std::move(build)), options_(options) {}
+      : Base(std::move(key), std::move(name), std::move(build), options) {}
 
-  // Fixes the state (data, error or loading) without running anything.
-  ProviderOverride overrideWithValue(AsyncValue<T> value) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.fixedState = true;
-    result.payload = [value = std::move(value)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const AsyncValue<T>>(value);
-    };
-    return result;
-  }
-  ProviderOverride overrideWith(Builder build) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.payload = [build = std::move(build)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const Builder>(build);
-    };
-    return result;
-  }
-
-  const provider_detail::ProviderKey& key() const { return key_; }
-  const std::string& name() const { return name_; }
-
-  // Internal, for the container.
-  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
-                                                              const ProviderOverride* override) const {
-    Builder build = build_;
-    std::optional<AsyncValue<T>> fixed;
-    if (override && override->fixedState) {
-      fixed = *std::static_pointer_cast<const AsyncValue<T>>(override->payload(key_.arg.get()));
-    } else if (override) {
-      build = *std::static_pointer_cast<const Builder>(override->payload(key_.arg.get()));
-    }
-    return std::make_shared<Element>(container, key_, name_, options_.autoDispose, std::move(build), std::move(fixed));
-  }
-  State readFrom(Element& element) const { return element.readState(); }
   template <class A>
   static Builder bindArg(const FamilyBuilder<A>& build, const A& arg) {
     return [build, arg](Ref ref) { return build(std::move(ref), arg); };
   }
-
- private:
-  provider_detail::ProviderKey key_;
-  std::string name_;
-  Builder build_;
-  ProviderOptions options_;
 };
 
 }  // namespace quorvel

@@ -157,12 +157,7 @@ class NotifierProvider {
 
   // Replaces the notifier object (a test double of N, or N set up differently).
   ProviderOverride overrideWith(Builder make) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.payload = [make = std::move(make)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const Builder>(make);
-    };
-    return result;
+    return provider_detail::overrideWithPayload(key_, std::move(make));
   }
 
   const provider_detail::ProviderKey& key() const { return key_; }
@@ -172,7 +167,7 @@ class NotifierProvider {
   std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
                                                               const ProviderOverride* override) const {
     Builder make = make_;
-    if (override) make = *std::static_pointer_cast<const Builder>(override->payload(key_.arg.get()));
+    if (override) make = provider_detail::overridePayload<Builder>(*override, key_);
     return std::make_shared<Element>(container, key_, name_, options_.autoDispose, std::move(make));
   }
   State readFrom(Element& element) const { return element.readState(); }

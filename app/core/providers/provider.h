@@ -57,12 +57,7 @@ class Provider {
     return overrideWith([value = std::move(value)](Ref&) { return value; });
   }
   ProviderOverride overrideWith(Builder build) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.payload = [build = std::move(build)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const Builder>(build);
-    };
-    return result;
+    return provider_detail::overrideWithPayload(key_, std::move(build));
   }
 
   const provider_detail::ProviderKey& key() const { return key_; }
@@ -72,7 +67,7 @@ class Provider {
   std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
                                                               const ProviderOverride* override) const {
     Builder build = build_;
-    if (override) build = *std::static_pointer_cast<const Builder>(override->payload(key_.arg.get()));
+    if (override) build = provider_detail::overridePayload<Builder>(*override, key_);
     return std::make_shared<Element>(container, key_, name_, options_.autoDispose, std::move(build));
   }
   T readFrom(Element& element) const { return element.readState(); }

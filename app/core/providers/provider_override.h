@@ -19,4 +19,26 @@ struct ProviderOverride {
   bool fixedState = false;
 };
 
+namespace provider_detail {
+
+// An override whose replacement is the same for every family argument.
+template <class Payload>
+ProviderOverride overrideWithPayload(const ProviderKey& key, Payload payload, bool fixedState = false) {
+  ProviderOverride result;
+  result.key = key;
+  result.fixedState = fixedState;
+  result.payload = [payload = std::move(payload)](const FamilyArg*) -> std::shared_ptr<const void> {
+    return std::make_shared<const Payload>(payload);
+  };
+  return result;
+}
+
+// The replacement an override holds for the entry of `key`, as the provider kind expects it.
+template <class Payload>
+Payload overridePayload(const ProviderOverride& override, const ProviderKey& key) {
+  return *std::static_pointer_cast<const Payload>(override.payload(key.arg.get()));
+}
+
+}  // namespace provider_detail
+
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/async_provider_base.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/provider_family.h"
@@ -71,66 +72,24 @@ class StreamElement final : public StateElement<AsyncValue<T>> {
 // until the first event, then data for each value; an error keeps the last value and the stream
 // goes on; a stream that ends keeps the last state (one that ends at once stays loading).
 template <class T>
-class StreamProvider {
+class StreamProvider : public provider_detail::AsyncProviderBase<T, provider_detail::StreamElement<T>> {
+  using Base = provider_detail::AsyncProviderBase<T, provider_detail::StreamElement<T>>;
+
  public:
-  using ValueType = T;
-  using State = AsyncValue<T>;
-  using Element = provider_detail::StreamElement<T>;
-  using Builder = std::function<Stream<T>(Ref&)>;
+  using typename Base::Builder;
   template <class A>
   using FamilyBuilder = std::function<Stream<T>(Ref&, const A&)>;
 
   StreamProvider(std::string name, Builder build, ProviderOptions options = {})
-      : StreamProvider({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
+      : Base({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
   // Used by families.
   StreamProvider(provider_detail::ProviderKey key, std::string name, Builder build, ProviderOptions options)
-      : key_(std::move(key)), name_(std::move(name)), build_(std::move(build)), options_(options) {}
+      : Base(std::move(key), std::move(name), std::move(build), options) {}
 
-  // Fixes the state (data, error or loading) without listening to anything.
-  ProviderOverride overrideWithValue(AsyncValue<T> value) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.fixedState = true;
-    result.payload = [value = std::move(value)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const AsyncValue<T>>(value);
-    };
-    return result;
-  }
-  ProviderOverride overrideWith(Builder build) const {
-    ProviderOverride result;
-    result.key = key_;
-    result.payload = [build = std::move(build)](const provider_detail::FamilyArg*) -> std::shared_ptr<const void> {
-      return std::make_shared<const Builder>(build);
-    };
-    return result;
-  }
-
-  const provider_detail::ProviderKey& key() const { return key_; }
-  const std::string& name() const { return name_; }
-
-  // Internal, for the container.
-  std::shared_ptr<provider_detail::ElementBase> createElement(ProviderContainer& container,
-                                                              const ProviderOverride* override) const {
-    Builder build = build_;
-    std::optional<AsyncValue<T>> fixed;
-    if (override && override->fixedState) {
-      fixed = *std::static_pointer_cast<const AsyncValue<T>>(override->payload(key_.arg.get()));
-    } else if (override) {
-      build = *std::static_pointer_cast<const Builder>(override->payload(key_.arg.get()));
-    }
-    return std::make_shared<Element>(container, key_, name_, options_.autoDispose, std::move(build), std::move(fixed));
-  }
-  State readFrom(Element& element) const { return element.readState(); }
   template <class A>
   static Builder bindArg(const FamilyBuilder<A>& build, const A& arg) {
     return [build, arg](Ref& ref) { return build(ref, arg); };
   }
-
- private:
-  provider_detail::ProviderKey key_;
-  std::string name_;
-  Builder build_;
-  ProviderOptions options_;
 };
 
 }  // namespace quorvel

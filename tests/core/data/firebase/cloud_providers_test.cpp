@@ -122,6 +122,18 @@ TEST_F(CloudProvidersTest, TheOnlineWriterSavesOnlineAndRefusesOffline) {
   EXPECT_NO_THROW(finish(writer->ensureOnline()));
 }
 
+// A save waiting for a status that never comes does not hang when the container goes (sign-out
+// and restart dispose it): the writer's status channel closes with its provider.
+TEST_F(CloudProvidersTest, DisposingTheWriterEndsASaveStillWaitingForTheStatus) {
+  auto waiting = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      connectionStatusProvider.overrideWithValue(AsyncValue<ConnectionStatus>::loading())});
+  const auto writer = waiting->read(onlineWriterProvider);
+  auto ensure = writer->ensureOnline();
+  settle();
+  waiting->dispose();
+  EXPECT_THROW(finish(std::move(ensure)), ConnectionNeverKnownException);
+}
+
 TEST_F(CloudProvidersTest, FunctionsGoToTheBackendOrFailWithoutAnOutsideEndpoint) {
   const auto uid = finish(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
   const auto functions = container.read(cloudFunctionsProvider);
