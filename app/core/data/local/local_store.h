@@ -1,0 +1,64 @@
+#pragma once
+
+// The process-wide, memory-only store of each restaurant's menu lists, which the menu's local
+// repository fills from the cloud and reads back. It outlives the provider container (a restart
+// keeps it) and is emptied only by clear(), which sign-out calls before and after leaving the
+// authentication service. Nothing of it is written to disk.
+//
+// Written over the menu's record types, which the menu catalogue defines:
+//   using LocalStore = LocalStoreOf<MenuItemModel, MenuCategoryModel, MenuChoice>;
+//   LocalStore::instance().scope(businessId)->menuItems = items;
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// One restaurant's menu lists with whether each has been filled from the cloud.
+template <class MenuItem, class Category, class Choice>
+struct BusinessLocalStoreOf {
+  std::vector<MenuItem> menuItems;
+  std::vector<Category> categories;
+  std::vector<Choice> choices;
+  bool menuItemsLoaded = false;
+  bool categoriesLoaded = false;
+  bool choicesLoaded = false;
+
+  void empty() {
+    menuItems.clear();
+    categories.clear();
+    choices.clear();
+    menuItemsLoaded = categoriesLoaded = choicesLoaded = false;
+  }
+};
+
+template <class MenuItem, class Category, class Choice>
+class LocalStoreOf {
+ public:
+  using BusinessLocalStore = BusinessLocalStoreOf<MenuItem, Category, Choice>;
+
+  static LocalStoreOf& instance() {
+    static LocalStoreOf store;
+    return store;
+  }
+
+  // The restaurant's store, created empty on first use.
+  std::shared_ptr<BusinessLocalStore> scope(const std::string& businessId) {
+    auto& store = businesses_[businessId];
+    if (!store) store = std::make_shared<BusinessLocalStore>();
+    return store;
+  }
+
+  // Empties every restaurant's store (so one held elsewhere is empty too), then forgets them all.
+  void clear() {
+    for (auto& [id, store] : businesses_) store->empty();
+    businesses_.clear();
+  }
+
+ private:
+  std::map<std::string, std::shared_ptr<BusinessLocalStore>> businesses_;
+};
+
+}  // namespace quorvel
