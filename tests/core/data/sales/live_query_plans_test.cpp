@@ -68,6 +68,8 @@ TEST(LiveQueryPlans, NoLiveQueryReadsAWholeTable) {
       {"unreadable records", [](LocalSalesRepository& r) { return listenTo(r.watchUnreadableRecords("2025-03-08")); }},
       {"newest event", [](LocalSalesRepository& r) { return listenTo(r.watchNewestEventAt()); }},
       {"item sales", [](LocalSalesRepository& r) { return listenTo(r.watchItemSalesMonth("2025-03")); }},
+      {"export status", [](LocalSalesRepository& r) { return listenTo(r.watchExportStatus()); }},
+      {"records notice", [](LocalSalesRepository& r) { return listenTo(r.watchRecordsNotice()); }},
       {"order sync (uncollected takeout)",
        [](LocalSalesRepository& r) { return listenTo(r.watchUncollectedTakeout("order sync (uncollected takeout)")); }},
       {"auto-print", [](LocalSalesRepository& r) { return listenTo(r.watchPrintJobs()); }},
