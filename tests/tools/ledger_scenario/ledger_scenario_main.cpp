@@ -3,6 +3,7 @@
 // "<folder>/Documents". Time is virtual and in UTC, so every run writes the same records.
 //
 //   quorvel_ledger_scenario <folder>
+#include "core/config/app_environment.h"
 #include "core/data/sales/local_sales_repository.h"
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/unusable_sales_file.h"
@@ -258,6 +259,8 @@ int main(int argc, char** argv) {
   qputenv("TZ", "UTC");
   tzset();
   QCoreApplication application(argc, argv);
+  // The sales data folders are named only in a running environment, as the till runs.
+  quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   const QStringList arguments = application.arguments();
   if (arguments.size() != 2) {
     std::cerr << "usage: quorvel_ledger_scenario <folder>\n";
