@@ -1,5 +1,6 @@
 #include "core/platform/health/device_clock_provider.h"
 
+#include "core/data/business/business_scope.h"
 #include "core/data/firebase/firebase_bootstrap.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_reporter.h"
@@ -85,6 +86,8 @@ QCoro::Task<> DeviceClock::checkAgain() {
 }
 
 Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref& ref) {
+  // Without a restaurant there is no sales file, so no event can tell anything.
+  if (ref.watch(currentBusinessIdProvider).empty()) return Stream<std::optional<Instant>>::value(std::nullopt);
   return ref.watch(realSalesRepositoryProvider)->watchNewestEventAt();
 }
 
