@@ -12,6 +12,7 @@
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/folder_roots.h"
 #include "features/orders/services/session_bill_service.h"
+#include "support/order_fixtures.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -41,53 +42,13 @@ const Person kOwner{"uid_olivia", "Olivia"};
 const Person kSam{"uid_sam", "Sam"};
 const Person kLee{"uid_lee", "Lee"};
 
-struct Line {
-  std::string name;
-  std::string category;
-  std::int64_t quantity;
-  double price;
-  std::vector<SelectedOptionModel> options = {};
-  std::string note = {};
-};
-
-SelectedOptionModel answer(const std::string& choice, const std::string& picked, double change) {
-  SelectedOptionModel option;
-  option.groupId = "choice_" + choice;
-  option.groupName = choice;
-  option.optionId = "answer_" + picked;
-  option.optionName = picked;
-  option.priceDelta = change;
-  return option;
-}
+using Line = testing::OrderLine;
 
 OrderModel tableOrder(const std::string& id, const std::string& table, const std::string& room, const Person& by,
                       Instant at, const std::vector<Line>& lines, const std::string& note = {}) {
-  OrderModel order;
-  order.id = id;
-  order.tableId = "table_" + table;
-  order.tableName = table;
+  OrderModel order = testing::submittedTableOrder(id, table, at, by.uid, by.name, lines);
   order.tableLocation = room;
-  order.status = OrderStatus::submitted;
-  order.createdAt = at;
-  order.submittedAt = at;
-  order.printStatus = OrderPrintStatus::pending;
-  order.printRequestedAt = at;
-  order.createdByUid = by.uid;
-  order.createdByName = by.name;
   order.note = note;
-  int n = 0;
-  for (const auto& line : lines) {
-    OrderItemModel item;
-    item.id = id + "_item_" + std::to_string(++n);
-    item.menuItemId = "menu_" + line.name;
-    item.name = line.name;
-    item.category = line.category;
-    item.quantity = line.quantity;
-    item.basePrice = line.price;
-    item.selectedOptions = line.options;
-    item.note = line.note;
-    order.items.push_back(item);
-  }
   return order;
 }
 
@@ -149,7 +110,7 @@ class Day {
 
     // Table 4 on the terrace: two rounds, paid in cash with change.
     const auto pizza = tableOrder("order_t4_1", "T4", "Terrace", kSam, at(12, 10),
-                                  {{"Margherita", "Pizza", 1, 10.0, {answer("Size", "Large", 2.0)}, "extra basil"},
+                                  {{"Margherita", "Pizza", 1, 10.0, {testing::selectedOption("Size", "Large", 2.0)}, "extra basil"},
                                    {"Lemonade", "Drinks", 2, 3.0}},
                                   "Allergy: nuts");
     auto table4 = runTask(repo_->attachOrder(pizza, visitOf("session_t4", "T4", at(12, 10))));
@@ -163,7 +124,7 @@ class Day {
 
     // Table 7: one order, a 10% discount, paid by card.
     const auto steak = tableOrder("order_t7_1", "T7", "Main Hall", kLee, at(12, 50),
-                                  {{"Steak", "Mains", 1, 24.0, {answer("Cooking", "Medium", 0)}},
+                                  {{"Steak", "Mains", 1, 24.0, {testing::selectedOption("Cooking", "Medium", 0)}},
                                    {"Fries", "Sides", 1, 4.0}});
     const auto table7 = runTask(repo_->attachOrder(steak, visitOf("session_t7", "T7", at(12, 50))));
     at(12, 51);
@@ -183,7 +144,7 @@ class Day {
 
     // A takeout paid by card at the counter, printed, then ready and collected.
     auto bag = tableOrder("order_to_1", "", "", kSam, at(14, 0),
-                          {{"Burger", "Burgers", 2, 8.5, {answer("Extras", "Bacon", 1.0)}}}, "Ring on arrival");
+                          {{"Burger", "Burgers", 2, 8.5, {testing::selectedOption("Extras", "Bacon", 1.0)}}}, "Ring on arrival");
     bag.tableId = "takeout";
     bag.takeoutType = TakeoutType::pickup;
     bag.customerName = " Nina ";

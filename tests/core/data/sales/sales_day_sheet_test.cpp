@@ -1,4 +1,5 @@
 #include "sales_test_support.h"
+#include "support/order_fixtures.h"
 #include "scoped_time_zone.h"
 
 #include "core/data/sales/daily_sales_sheet.h"
@@ -28,15 +29,6 @@ Instant at(int hour, int minute) {
   return Instant::fromMicrosSinceEpoch(kTestStartMicros).plus(std::chrono::hours(hour - 12) + std::chrono::minutes(minute));
 }
 
-SelectedOptionModel option(const std::string& choice, const std::string& answer, double change) {
-  SelectedOptionModel picked;
-  picked.groupId = "choice_" + choice;
-  picked.groupName = choice;
-  picked.optionId = "answer_" + answer;
-  picked.optionName = answer;
-  picked.priceDelta = change;
-  return picked;
-}
 
 std::vector<std::string> linesOf(const std::string& sheet) {
   std::vector<std::string> lines;
@@ -59,9 +51,9 @@ struct BusinessDay : SalesFiles {
 
     fishAndTea.tableLocation = "Patio";
     fishAndTea.note = "Window seat, please";
-    fishAndTea.items[0].selectedOptions = {option("Size", "Large", 1.5)};
+    fishAndTea.items[0].selectedOptions = {testing::selectedOption("Size", "Large", 1.5)};
     fishAndTea.items[0].note = " no lemon ";
-    fishAndTea.items[1].selectedOptions = {option("Milk", "Oat", -0.2)};
+    fishAndTea.items[1].selectedOptions = {testing::selectedOption("Milk", "Oat", -0.2)};
     cake.tableLocation = "Patio";
     cake.createdByName = "Lee";
     cake.createdByUid = "uid_lee";
@@ -110,7 +102,8 @@ struct BusinessDay : SalesFiles {
     burgers.shiftId = kDay;
     burgers.items[0].category = "Burgers";
     burgers.items[0].note = " well done";
-    burgers.items[0].selectedOptions = {option(" ", "No onion", 0), option(" Extras", "Cheese", 0.75)};
+    burgers.items[0].selectedOptions = {testing::selectedOption(" ", "No onion", 0),
+                                        testing::selectedOption(" Extras", "Cheese", 0.75)};
     QCoro::waitFor(repo->writeTakeoutOrder(burgers));
     clock().advance(10min);
     QCoro::waitFor(repo->voidOrderById("order_4", std::string(" "), "Customer left", std::string("uid_max")));

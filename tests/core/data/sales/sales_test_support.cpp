@@ -1,5 +1,7 @@
 #include "sales_test_support.h"
 
+#include "support/order_fixtures.h"
+
 #include "core/data/sales/sales_error_report.h"
 #include "core/errors/error_types.h"
 #include "features/orders/models/money.h"
@@ -63,29 +65,9 @@ std::int64_t countRows(LedgerDatabase& db, const std::string& sql) {
 
 OrderModel dineInOrder(const std::string& id, const std::string& tableName,
                        const std::vector<std::tuple<std::string, std::int64_t, double>>& lines, Instant submittedAt) {
-  OrderModel order;
-  order.id = id;
-  order.tableId = "table_" + tableName;
-  order.tableName = tableName;
-  order.status = OrderStatus::submitted;
-  order.createdAt = submittedAt;
-  order.submittedAt = submittedAt;
-  order.printStatus = OrderPrintStatus::pending;
-  order.printRequestedAt = submittedAt;
-  order.createdByUid = "uid_sam";
-  order.createdByName = "Sam";
-  int n = 0;
-  for (const auto& [name, quantity, price] : lines) {
-    OrderItemModel item;
-    item.id = id + "_item_" + std::to_string(++n);
-    item.menuItemId = "menu_" + name;
-    item.name = name;
-    item.category = "Mains";
-    item.quantity = quantity;
-    item.basePrice = price;
-    order.items.push_back(item);
-  }
-  return order;
+  std::vector<testing::OrderLine> orderLines;
+  for (const auto& [name, quantity, price] : lines) orderLines.push_back({name, "Mains", quantity, price});
+  return testing::submittedTableOrder(id, tableName, submittedAt, "uid_sam", "Sam", orderLines);
 }
 
 TableSessionModel newVisit(const std::string& id, const std::string& tableId, Instant openedAt) {
