@@ -7,6 +7,18 @@
 # backed by `app` itself so the type registrar sees them:
 #
 #   quorvel_qml(FILES OrderScreen.qml SOURCES order_screen_model.cpp order_screen_model.h)
+#
+# Build time: every target made here shares one precompiled header of the heavy, stable headers
+# (the standard library, Qt, QCoro, nlohmann/json; the tests add GoogleTest), and each app folder
+# compiles as unity files of a few sources. A folder whose sources clash in one unity file
+# (same names in anonymous namespaces or static functions) opts out, file by file or whole:
+#
+#   set_source_files_properties(odd_one.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#   set_target_properties(app_core_ledger PROPERTIES UNITY_BUILD OFF)
+
+option(QUORVEL_PCH "Precompiled headers shared by the app's and the tests' targets" ON)
+option(QUORVEL_UNITY "Compile each app folder as unity files" ON)
+set(QUORVEL_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per unity file")
 
 add_library(quorvel_base INTERFACE)
 target_include_directories(quorvel_base INTERFACE ${PROJECT_SOURCE_DIR}/app)
@@ -15,15 +27,53 @@ target_compile_definitions(quorvel_base INTERFACE
   QUORVEL_BUILD_NUMBER="${QUORVEL_BUILD_NUMBER}"
   QT_NO_KEYWORDS)
 target_compile_options(quorvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Every folder gets the app's whole set of modules, so they all compile with the same definitions
+# and one precompiled header serves them all; the app library links these anyway.
 target_link_libraries(quorvel_base INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Network Qt6::Concurrent
-  QCoro6::Core QCoro6::Network
+  Qt6::Core Qt6::Gui Qt6::Network Qt6::Concurrent Qt6::Qml Qt6::Quick Qt6::QuickControls2
+  Qt6::PrintSupport Qt6::Pdf
+  QCoro6::Core QCoro6::Network QCoro6::Qml
   nlohmann_json::nlohmann_json PkgConfig::SQLITE3 PkgConfig::SODIUM)
+
+set(quorvel_pch_headers
+  <algorithm> <chrono> <cstdint> <exception> <functional> <map> <memory> <optional> <set>
+  <stdexcept> <string> <string_view> <utility> <variant> <vector>
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QObject> <QPointer> <QString>
+  <QStringList> <QtQml/qqmlregistration.h>
+  <QCoro/QCoroTask>
+  <nlohmann/json.hpp>)
+
+# A target whose only job is to build the shared precompiled header; others reuse it.
+function(quorvel_pch_target name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
+# Gives <target> the shared precompiled header <pch> (when enabled).
+function(quorvel_use_pch target pch)
+  if(QUORVEL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
+if(QUORVEL_PCH)
+  quorvel_pch_target(quorvel_pch HEADERS ${quorvel_pch_headers} DEPS quorvel_base)
+endif()
 
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC quorvel_base ${ARG_DEPS})
+  quorvel_use_pch(${name} quorvel_pch)
+  if(QUORVEL_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH_SIZE})
+    # A unity file includes the sources, so the compiler takes their anonymous-namespace types
+    # (coroutine frames hold them) for a header's; the tests still compile every header alone.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set_property(GLOBAL APPEND PROPERTY QUORVEL_APP_LIBRARIES ${name})
 endfunction()
 
@@ -46,6 +96,7 @@ function(quorvel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE quorvel_test_support ${ARG_DEPS})
+  quorvel_use_pch(test_${name} quorvel_test_pch)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"

@@ -1,10 +1,20 @@
 # Shared by the build scripts: where the tree is and how to configure with ccache.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# Parallel build and test jobs: JOBS=2 scripts/test keeps a shared machine usable.
+jobs="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quorvel-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Lets ccache keep sources compiled with the shared precompiled headers.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 configure() {  # configure <build dir> <cmake args...>
+  # Only when the folder has no build yet or the arguments changed: the build itself re-runs
+  # CMake when a CMakeLists.txt changes.
   local dir="$1"; shift
+  local args="$*"
+  if [ -f "$dir/build.ninja" ] && [ -f "$dir/configure-args.txt" ] && [ "$(cat "$dir/configure-args.txt")" = "$args" ]; then
+    return 0
+  fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+  printf '%s' "$args" > "$dir/configure-args.txt"
 }

@@ -86,7 +86,6 @@ std::optional<ValueMap> invitePendingFor(const Request& r, const std::string& bu
 
 bool nobody(const Request&) { return false; }
 bool anyone(const Request&) { return true; }
-bool anySignedIn(const Request& r) { return signedIn(r); }
 bool selfFirst(const Request& r) { return isSelf(r, r.ids[0]); }
 bool ownerOfBusiness(const Request& r) { return isOwner(r, r.ids[0]); }
 bool memberOfBusiness(const Request& r) { return isMember(r, r.ids[0]); }

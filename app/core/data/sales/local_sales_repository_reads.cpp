@@ -103,9 +103,7 @@ bool LocalSalesRepository::isRowDamage(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const FormatException&) {
-    return true;
-  } catch (const MissingFieldException&) {
-    return true;
+    return true;  // a MissingFieldException too
   } catch (const nlohmann::json::exception&) {
     return true;  // a value of the wrong kind inside a stored map
   } catch (...) {
