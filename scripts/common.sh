@@ -8,11 +8,12 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Lets ccache keep sources compiled with the shared precompiled headers.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 configure() {  # configure <build dir> <cmake args...>
-  # Only when the folder has no build yet or the arguments changed: the build itself re-runs
-  # CMake when a CMakeLists.txt changes.
+  # Only when the folder has no build yet, the arguments changed or CMake ran since by another
+  # hand: the build itself re-runs CMake when a CMakeLists.txt changes.
   local dir="$1"; shift
   local args="$*"
-  if [ -f "$dir/build.ninja" ] && [ -f "$dir/configure-args.txt" ] && [ "$(cat "$dir/configure-args.txt")" = "$args" ]; then
+  if [ -f "$dir/build.ninja" ] && [ "$dir/configure-args.txt" -nt "$dir/CMakeCache.txt" ] \
+      && [ "$(cat "$dir/configure-args.txt")" = "$args" ]; then
     return 0
   fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
