@@ -178,7 +178,7 @@ TEST(SalesPrintQueue, Transitions) {
       EXPECT_TRUE(outcome.ok()) << outcome.message.value_or("");
     }
     EXPECT_EQ(files.column(id, "print_status"), c.statusAfter);
-    if (c.claimedBy) EXPECT_EQ(files.column(id, "print_claimed_by"), c.claimedBy);
+    if (c.claimedBy) { EXPECT_EQ(files.column(id, "print_claimed_by"), c.claimedBy); }
     EXPECT_EQ(files.real->eventCount(), events);  // print columns are not sales
   }
 }

@@ -98,7 +98,7 @@ TEST(SalesTakeout, WriteRefusalsLeaveNothingBehind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SalesFiles files;
-    if (c.cashIn) ASSERT_TRUE(outcomeOf(files.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
+    if (c.cashIn) { ASSERT_TRUE(outcomeOf(files.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok()); }
     auto ticket = takeoutTicket("order_1", {{"Tea", 1, 2.0}});
     c.change(ticket);
     const auto events = files.real->eventCount();
@@ -171,7 +171,7 @@ TEST(SalesTakeout, CounterMoves) {
     } else {
       EXPECT_TRUE(outcome.ok()) << outcome.message.value_or("");
     }
-    if (c.placeAfter) EXPECT_EQ(files.column(id, "fulfilment"), c.placeAfter);
+    if (c.placeAfter) { EXPECT_EQ(files.column(id, "fulfilment"), c.placeAfter); }
   }
 }
 

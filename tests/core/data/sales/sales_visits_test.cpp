@@ -97,7 +97,7 @@ TEST(SalesVisits, AttachOrderRefusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SalesFiles files;
-    if (c.cashIn) ASSERT_TRUE(outcomeOf(files.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
+    if (c.cashIn) { ASSERT_TRUE(outcomeOf(files.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok()); }
     auto visit = newVisit("session_1", "table_4");
     if (c.closeFirst) {
       const auto order = dineInOrder("order_0", "T4", {{"Soup", 1, 4.5}});
