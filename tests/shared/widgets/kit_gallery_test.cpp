@@ -5,10 +5,12 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -381,8 +383,12 @@ TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshotOfTheWholeComponent) {
         FriendlyMessageException("Can't reach the server. Check your network and try again.")));
   QTest::qWait(400);  // enter animations run to their end
   // A component taller than the window grows the window, so the shot shows all of it.
-  const qreal bottom = window->contentItem()->childrenRect().bottom();
-  if (bottom + 20 > window->height()) {
+  qreal bottom = 0;
+  auto* content = qvariant_cast<QQuickItem*>(root->property("contentItem"));  // the application window's own
+  ASSERT_NE(content, nullptr);
+  for (const QQuickItem* item : content->childItems())
+    if (item->isVisible()) bottom = std::max(bottom, item->y() + item->height());
+  if (bottom > window->height()) {
     window->resize(window->width(), int(std::ceil(bottom)) + 20);
     QTest::qWait(100);
   }
