@@ -26,10 +26,7 @@ target_compile_definitions(quorvel_base INTERFACE
   QUORVEL_VERSION="${QUORVEL_VERSION}"
   QUORVEL_BUILD_NUMBER="${QUORVEL_BUILD_NUMBER}"
   QT_NO_KEYWORDS)
-# Aggregates lean on default member initialisers, so designated initialisers name only some
-# members; GCC 12 would warn for each member left out.
-target_compile_options(quorvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter
-  -Wno-missing-field-initializers)
+target_compile_options(quorvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # Every folder gets the app's whole set of modules, so they all compile with the same definitions
 # and one precompiled header serves them all; the app library links these anyway.
 target_link_libraries(quorvel_base INTERFACE
