@@ -95,6 +95,31 @@ QString heldText(bool training) {
          setAsideLocation(SetAsideSalesFile::unreadable, training) + QStringLiteral(".");
 }
 
+// A file found damaged while open: closed at once and sent the damaged file's way, so the next
+// open finds it held. A failure of the setting aside was reported where it happened.
+QCoro::Task<void> setAsideDamagedFile(std::weak_ptr<LedgerDatabase> opened, QString path, bool training,
+                                      SaveToDocuments save) {
+  if (auto database = opened.lock(); database && !database->isDisposed()) database->dispose();
+  if (!QFileInfo::exists(path)) co_return;
+  try {
+    co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, SetAsideSalesFile::unreadable,
+                               std::move(save));
+  } catch (const SalesFileNotSetAsideException&) {
+  }
+}
+
+std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase> opened, const QString& path,
+                                                 bool training, const SaveToDocuments& save) {
+  std::shared_ptr<LedgerDatabase> database(std::move(opened));
+  std::weak_ptr<LedgerDatabase> weak = database;
+  database->onDamage([weak, path, training, save] {
+    ErrorReporter::report(std::make_exception_ptr(DamagedLedgerFileException("The sales file is damaged.")), {},
+                          QStringLiteral("unreadable sales file"));
+    setAsideDamagedFile(weak, path, training, save);
+  });
+  return database;
+}
+
 }  // namespace
 
 QString setAsideKindFolderName(SetAsideSalesFile kind) {
@@ -189,7 +214,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
   if (QFileInfo::exists(path)) {
     std::optional<SetAsideSalesFile> setAside;
     try {
-      co_return std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, appVersion, businessId, registerId, training));
+      co_return watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training,
+                                 save);
     } catch (const OlderLedgerFormatException&) {
       setAside = SetAsideSalesFile::olderVersion;
     } catch (const DamagedLedgerFileException& damaged) {
@@ -214,7 +240,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
   }
   if (held) throw SalesFileSetAsideException(training, heldText(training).toStdString());
 
-  std::shared_ptr<LedgerDatabase> database(LedgerDatabase::open(path, appVersion, businessId, registerId, training));
+  auto database =
+      watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training, save);
   if (olderSaved && tell) tell(olderVersionSavedNotice(training));
   co_return database;
 }
