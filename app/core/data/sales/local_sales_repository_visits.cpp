@@ -150,8 +150,19 @@ QCoro::Task<TableSessionModel> LocalSalesRepository::attachOrder(OrderModel orde
             .run();
         orderDay = openDay;
       }
-      insertOrder(*db, order.copyWith({.sessionId = visit.id, .shiftId = orderDay}),
-                  fiscal_event_kind::kOrderSubmitted);
+      const OrderModel filed = order.copyWith({.sessionId = visit.id, .shiftId = orderDay});
+      insertOrder(*db, filed, fiscal_event_kind::kOrderSubmitted);
+      if (rows.empty() && !isBlankText(visit.id) && !isBlankText(visit.tableId)) {
+        // A visit opened by this order holds just what was written: no need to read it back.
+        TableSessionModel opened = visit;
+        opened.status = TableSessionStatus::open;
+        opened.closedAt.reset();
+        opened.finalBillId.reset();
+        opened.shiftId = orderDay;
+        opened.orderIds = {filed.id};
+        opened.total = sumMoney({filed.total()});
+        return opened;
+      }
     }
     auto stored = sessions(*db, "id = ?", {visitId});
     if (stored.empty()) throw StateError("Session " + visitId + " could not be read back.");
