@@ -66,9 +66,15 @@ void writeString(std::string_view text, std::string& out) {
   out += '"';
 }
 
-// Map keys compare by UTF-16 code units; for keys outside the basic plane this differs from
-// plain byte order, so compare the UTF-16 forms.
+bool outsideBasicPlane(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+}
+
+// Map keys compare by UTF-16 code units. UTF-8 bytes sort as code points, which is the same order
+// unless a character outside the basic plane (a 4-byte sequence) meets one from U+E000 up: only
+// then are the UTF-16 forms compared.
 bool utf16Less(const std::string& a, const std::string& b) {
+  if (!outsideBasicPlane(a) && !outsideBasicPlane(b)) return a < b;
   const QString left = QString::fromUtf8(a.data(), qsizetype(a.size()));
   const QString right = QString::fromUtf8(b.data(), qsizetype(b.size()));
   return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),

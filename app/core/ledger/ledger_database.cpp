@@ -146,13 +146,13 @@ void LedgerDatabase::throwDamaged(const SqliteException& error) {
   damaged_ = true;
   if (first && onDamage_) {
     // After the failed call has returned: the listener closes this file.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [listener = onDamage_] { listener(); },
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [listener = onDamage_, error] { listener(error); },
                               Qt::QueuedConnection);
   }
   throw DamagedLedgerFileException("The sales file is damaged.", error);
 }
 
-void LedgerDatabase::onDamage(std::function<void()> listener) { onDamage_ = std::move(listener); }
+void LedgerDatabase::onDamage(std::function<void(const SqliteException&)> listener) { onDamage_ = std::move(listener); }
 
 SqliteDatabase& LedgerDatabase::connection() {
   requireOpen();
@@ -290,6 +290,9 @@ void LedgerDatabase::dispose() {
   pendingTableNotices_.clear();
   changes_->close();
   statements_.clear();
+  // A damaged file is set aside as it was found: its log is copied beside it, not into it (should
+  // SQLite refuse, the log's committed pages go into the file, which loses nothing).
+  if (damaged_) connection_->keepWriteAheadLogOnClose();
   connection_->close();
 }
 

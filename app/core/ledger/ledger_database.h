@@ -122,7 +122,7 @@ class LedgerDatabase {
 
   // Called once, through the event loop, after a transaction found the file corrupt. From then on
   // every call throws DamagedLedgerFileException: a damaged file is never written into again.
-  void onDamage(std::function<void()> listener);
+  void onDamage(std::function<void(const SqliteException& cause)> listener);
   bool isDamaged() const { return damaged_; }
 
   // Closes everything; listeners see the end. A second call does nothing; nothing else may follow.
@@ -151,7 +151,7 @@ class LedgerDatabase {
   std::unique_ptr<QObject> noticeContext_;  // queued table notices die with it
   std::vector<std::string> pendingTableNotices_;
   std::unique_ptr<LedgerChanges> changes_;
-  std::function<void()> onDamage_;
+  std::function<void(const SqliteException&)> onDamage_;
   bool damaged_ = false;
   bool disposed_ = false;
 };

@@ -112,9 +112,8 @@ std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase>
                                                  bool training, const SaveToDocuments& save) {
   std::shared_ptr<LedgerDatabase> database(std::move(opened));
   std::weak_ptr<LedgerDatabase> weak = database;
-  database->onDamage([weak, path, training, save] {
-    ErrorReporter::report(std::make_exception_ptr(DamagedLedgerFileException("The sales file is damaged.")), {},
-                          QStringLiteral("unreadable sales file"));
+  database->onDamage([weak, path, training, save](const SqliteException& cause) {
+    ErrorReporter::report(std::make_exception_ptr(cause), {}, QStringLiteral("unreadable sales file"));
     setAsideDamagedFile(weak, path, training, save);
   });
   return database;

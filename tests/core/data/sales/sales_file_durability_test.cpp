@@ -68,7 +68,8 @@ class SalesFileDurabilityTest : public ::testing::Test {
     }
   }
 
-  QStringList held() const { return QDir(heldFolder()).entryList(QDir::Files, QDir::Name); }
+  // The held sales files (their side files aside).
+  QStringList held() const { return QDir(heldFolder()).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name); }
 
   static void cashIn(LedgerDatabase& db, const std::string& day) {
     db.transaction([&] {
@@ -225,8 +226,10 @@ TEST_F(SalesFileDurabilityTest, ADamagedFileIsSetAsideAndHeldWithoutBeingWritten
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QDir(device_.path()).removeRecursively();
-    QDir().mkpath(device_.path());
+    for (const QString& folder : {device_.path(), documents_.path()}) {
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+    }
     {
       auto db = open();
       fillFile(*db);
@@ -241,7 +244,7 @@ TEST_F(SalesFileDurabilityTest, ADamagedFileIsSetAsideAndHeldWithoutBeingWritten
     ASSERT_EQ(held().size(), 1);
     const QString heldFile = heldFolder() + QLatin1Char('/') + held().front();
     EXPECT_EQ(readAll(heldFile), damaged);  // exactly as found
-    EXPECT_FALSE(QFileInfo::exists(heldFile + "-wal"));
+    EXPECT_EQ(QFileInfo(heldFile + "-wal").size(), 0);  // the check's reader may leave an empty log
     EXPECT_FALSE(QFileInfo::exists(path()));
     EXPECT_EQ(openRefusal(), kHeldText.toStdString());  // held until new records are started
   }

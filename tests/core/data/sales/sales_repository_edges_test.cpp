@@ -51,14 +51,19 @@ TEST(SalesRepositoryEdges, OperationsFinishAfterTheRepositoryIsDropped) {
        [visit, order](LocalSalesRepository& repo) -> QCoro::Task<void> {
          auto closed = visit;
          closed.status = TableSessionStatus::closed;
-         co_await repo.markBillPaidAndClose(std::string("Sam"), billFor(visit, {order}), {order}, std::nullopt,
-                                            PaymentMethod::card, closed, kDay, std::string("uid_sam"));
+         const std::vector<OrderModel> orders(1, order);
+         const SessionBillModel bill = billFor(visit, orders);
+         auto paying = repo.markBillPaidAndClose(std::string("Sam"), bill, orders, std::nullopt, PaymentMethod::card,
+                                                 closed, std::string(kDay), std::string("uid_sam"));
+         co_await std::move(paying);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SalesFiles files;
-    if (c.cashedIn) ASSERT_TRUE(outcomeOf(files.repo->cashIn(kDay, "Sam", "uid_sam")).ok());
+    if (c.cashedIn) {
+      ASSERT_TRUE(outcomeOf(files.repo->cashIn(kDay, "Sam", "uid_sam")).ok());
+    }
     if (c.prepare) c.prepare(files);
     const auto events = files.real->eventCount();
     Completer<LedgerFuture::Database> opening;
