@@ -72,9 +72,8 @@ bool outsideBasicPlane(const std::string& text) {
 
 // Map keys compare by UTF-16 code units. UTF-8 bytes sort as code points, which is the same order
 // unless a character outside the basic plane (a 4-byte sequence) meets one from U+E000 up: only
-// then are the UTF-16 forms compared.
+// maps with such a key compare the UTF-16 forms.
 bool utf16Less(const std::string& a, const std::string& b) {
-  if (!outsideBasicPlane(a) && !outsideBasicPlane(b)) return a < b;
   const QString left = QString::fromUtf8(a.data(), qsizetype(a.size()));
   const QString right = QString::fromUtf8(b.data(), qsizetype(b.size()));
   return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
@@ -105,8 +104,14 @@ void writeValue(const nlohmann::ordered_json& value, std::string& out) {
       std::vector<std::pair<const std::string*, const nlohmann::ordered_json*>> entries;
       entries.reserve(value.size());
       for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
-      std::sort(entries.begin(), entries.end(),
-                [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+      const bool anyOutside =
+          std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return outsideBasicPlane(*entry.first); });
+      if (anyOutside) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+      } else {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      }
       out += '{';
       bool first = true;
       for (const auto& [key, element] : entries) {
