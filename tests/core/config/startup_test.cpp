@@ -321,7 +321,7 @@ TEST(EscapedError, IsQueuedBeforeTheAbortAndSentAtTheNextStart) {
   auto backend = cloud::CloudBackend::inMemory();
   auto app = backend->connectDevice();
   const std::string uid =
-      testing::runTask(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass-1")).uid;
+      quorvel::testing::runTask(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass-1")).uid;
 
   QProcess child;
   auto environment = QProcessEnvironment::systemEnvironment();
