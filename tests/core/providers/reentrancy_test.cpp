@@ -27,7 +27,7 @@ class Source : public Notifier<int> {
   void set(int value) { setState(value); }
 };
 
-// source -> doubled -> label; the listener under test sits on `source` (a state set from outside
+// source -> doubled -> label (and source -> label); the listener under test sits on `source` (a state set from outside
 // a build) or on `doubled` (a state found by a rebuild).
 struct Graph {
   NotifierProvider<Source> source{"source"};
@@ -37,7 +37,11 @@ struct Graph {
                          return 0;
                        }};
   Provider<int> doubled{"doubled", [this](Ref& ref) { return ref.watch(source) * 2 + ref.watch(steady); }};
-  Provider<std::string> label{"label", [this](Ref& ref) { return "label " + std::to_string(ref.watch(doubled)); }};
+  // Watches source too, so it is already due for a rebuild while doubled rebuilds.
+  Provider<std::string> label{"label", [this](Ref& ref) {
+                                ref.watch(source);
+                                return "label " + std::to_string(ref.watch(doubled));
+                              }};
 };
 
 enum class Host { notifier, rebuiltProvider };
