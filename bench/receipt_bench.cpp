@@ -98,6 +98,8 @@ QByteArray thresholdAndPack(const QImage& image) {
 
 QByteArray baseline(const std::vector<PlainText>& texts, int height) {
   QImage image(kWidth, height, QImage::Format_RGB32);
+  image.setDotsPerMeterX(2835);  // 72 dpi, as the receipt renderer's images: points are dots
+  image.setDotsPerMeterY(2835);
   image.fill(Qt::white);
   {
     QPainter painter(&image);

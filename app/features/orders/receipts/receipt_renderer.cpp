@@ -18,9 +18,20 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-// Text is shaped against a 72 dpi device so that point sizes are dots; band images share it.
+// 72 dpi, so that point sizes are dots. An image's own resolution follows the screen's, which
+// differs from device to device, so it is set here.
+constexpr int kDotsPerMeter72Dpi = 2835;
+
+QImage printImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.setDotsPerMeterX(kDotsPerMeter72Dpi);
+  image.setDotsPerMeterY(kDotsPerMeter72Dpi);
+  return image;
+}
+
+// Text is shaped against this device.
 QPaintDevice* layoutDevice() {
-  static QImage device(1, 1, QImage::Format_RGB32);
+  static QImage device = printImage(1, 1);
   return &device;
 }
 
@@ -39,9 +50,10 @@ QString printableText(const std::string& text) {
 }
 
 // Lines wrap within `width`; each line is placed at i x 1.25 x size, its glyphs centred in it.
-// For `right` the lines are aligned to the widest line, which the caller puts against the edge.
+// With `toWidest` the lines are aligned within the widest line instead of the whole width (a
+// row's right text, which the caller puts against the edge).
 LaidText layText(const QString& text, const ReceiptSectionStyle& style, bool forceBold, double width,
-                 ReceiptAlign align) {
+                 ReceiptAlign align, bool toWidest = false) {
   LaidText laid;
   laid.layout = std::make_shared<QTextLayout>(text, receiptFont(style, forceBold), layoutDevice());
   QTextOption option;
@@ -60,7 +72,7 @@ LaidText layText(const QString& text, const ReceiptSectionStyle& style, bool for
     laid.widest = std::max(laid.widest, line.naturalTextWidth());
     lines.push_back(line);
   }
-  const double box = align == ReceiptAlign::right ? laid.widest : width;
+  const double box = toWidest ? laid.widest : width;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     QTextLine& line = lines[i];
     const double natural = line.naturalTextWidth();
@@ -132,11 +144,14 @@ void paintBlock(QPainter& canvas, const PlacedReceiptBlock& placed) {
              placed.block);
 }
 
-// Paints the blocks that meet [top, bottom]; blocks are in top-to-bottom order.
-void paintRange(QPainter& canvas, const ReceiptRenderLayout& layout, double top, double bottom) {
+// The placed blocks that meet [top, bottom], as a range; blocks are in top-to-bottom order.
+std::pair<std::vector<PlacedReceiptBlock>::const_iterator, std::vector<PlacedReceiptBlock>::const_iterator>
+blocksMeeting(const ReceiptRenderLayout& layout, double top, double bottom) {
   auto first = std::lower_bound(layout.placed.begin(), layout.placed.end(), top,
                                 [](const PlacedReceiptBlock& p, double y) { return p.rect.bottom() < y; });
-  for (auto it = first; it != layout.placed.end() && it->rect.top() <= bottom; ++it) paintBlock(canvas, *it);
+  auto last = first;
+  while (last != layout.placed.end() && last->rect.top() <= bottom) ++last;
+  return {first, last};
 }
 
 }  // namespace
@@ -161,7 +176,7 @@ ReceiptRenderLayout ReceiptRenderer::layoutDocument(const ReceiptDocument& docum
                    },
                    [&](const ReceiptRowBlock& b) {
                      LaidText right = layText(printableText(b.right), b.style, b.forceBold, 0.4 * textWidth,
-                                              ReceiptAlign::right);
+                                              ReceiptAlign::right, true);
                      const double leftWidth = std::clamp(textWidth - b.indent - right.widest - 12, 1.0,
                                                          std::max(textWidth, 1.0));
                      LaidText left = layText(printableText(b.left), b.style, b.forceBold, leftWidth,
@@ -201,18 +216,40 @@ std::vector<QImage> ReceiptRenderer::renderImageBands(const ReceiptDocument& doc
   std::vector<QImage> bands;
   for (int top = 0; top < total; top += bandHeight) {
     const int rows = std::clamp(total - top, 1, bandHeight);
-    QImage image(imageWidth, int(std::ceil(rows * pixelRatio)), QImage::Format_RGB32);
+    const int bandPixels = int(std::ceil(rows * pixelRatio));
+    // Only the blocks that meet the band are painted, so the cost stays flat in the band count.
+    const auto [first, last] = blocksMeeting(layout, top, top + rows);
+    // They are painted on a sheet that holds them whole, and the band is cut from it: the engine
+    // draws a large glyph that crosses the edge of its image a shade differently, and the bands
+    // must join into exactly the picture of the whole receipt.
+    int sheetTop = top;
+    int sheetBottom = top + rows;
+    if (first != last) {
+      sheetTop = std::min(sheetTop, int(std::floor(first->rect.top())));
+      sheetBottom = std::max(sheetBottom, int(std::ceil(std::prev(last)->rect.bottom())));
+    }
+    QImage sheet = printImage(imageWidth, int(std::ceil((sheetBottom - sheetTop) * pixelRatio)));
+    if (sheet.isNull()) throw StateError("Couldn't make the receipt image.");
+    sheet.fill(Qt::white);
+    {
+      QPainter canvas(&sheet);
+      canvas.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      canvas.scale(pixelRatio, pixelRatio);
+      canvas.translate(0, -sheetTop);
+      const QRectF band(0, top, width, rows);
+      canvas.setClipRect(band);
+      canvas.fillRect(band, Qt::white);
+      for (auto it = first; it != last; ++it) paintBlock(canvas, *it);
+    }
+    const int offset = int(std::lround((top - sheetTop) * pixelRatio));
+    if (offset == 0 && sheet.height() == bandPixels) {
+      bands.push_back(std::move(sheet));
+      continue;
+    }
+    QImage image = sheet.copy(0, offset, imageWidth, bandPixels);
     if (image.isNull()) throw StateError("Couldn't make the receipt image.");
-    image.fill(Qt::white);
-    QPainter canvas(&image);
-    canvas.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    canvas.scale(pixelRatio, pixelRatio);
-    canvas.translate(0, -top);
-    const QRectF band(0, top, width, rows);
-    canvas.setClipRect(band);
-    canvas.fillRect(band, Qt::white);
-    paintRange(canvas, layout, top, top + rows);
-    canvas.end();
+    image.setDotsPerMeterX(kDotsPerMeter72Dpi);
+    image.setDotsPerMeterY(kDotsPerMeter72Dpi);
     bands.push_back(std::move(image));
   }
   return bands;

@@ -75,10 +75,15 @@ ReceiptDocument orderReceipt(const OrderModel& order, const ReceiptLayoutSetting
   return builder.buildOrderReceipt("  Spice House ", layout, order, settings, training);
 }
 
+// QUORVEL_WRITE_GOLDEN=1 rewrites the golden file from the builder; review the diff.
 TEST(ReceiptDocumentBuilderTest, TheSampleOrderGivesItsTwentyNineBlocksAsTheGoldenFileShows) {
   const ReceiptDocument document = orderReceipt(sampleReceiptOrder());
   EXPECT_EQ(document.blocks.size(), 29u);
   QFile golden(QStringLiteral(QUORVEL_RECEIPT_TEST_DATA "/sample_order_receipt.txt"));
+  if (qEnvironmentVariableIsSet("QUORVEL_WRITE_GOLDEN") && golden.open(QIODevice::WriteOnly)) {
+    golden.write(QByteArray::fromStdString(document.debugText()));
+    golden.close();
+  }
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "golden file missing";
   EXPECT_EQ(document.debugText(), golden.readAll().toStdString());
 }

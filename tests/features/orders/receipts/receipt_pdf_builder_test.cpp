@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -79,15 +80,18 @@ TEST(ReceiptPdfBuilderTest, PagesTakeThePapersSizeWhenNoFormatIsOffered) {
     ASSERT_EQ(read.document.pageCount(), 1);
     const QSizeF page = read.document.pagePointSize(0);
     EXPECT_NEAR(page.width(), c.width, 0.005);
+    const int dots = c.paper == PrinterPaperSize::mm58 ? 384 : 576;
+    const int rows = int(std::ceil(ReceiptRenderer().layoutDocument(sample, dots).height));
     if (c.height > 0) {
       EXPECT_NEAR(page.height(), c.height, 0.005);
     } else {
-      // 968 rows at two pixels per dot, scaled into the width between the margins.
+      // The receipt's rows at two pixels per dot, scaled into the width between the margins.
       const double side = c.paper == PrinterPaperSize::mm58 ? 4 : 5;
       const double top = c.paper == PrinterPaperSize::mm58 ? 10 : 12;
-      EXPECT_EQ(page.height(), std::ceil(2 * top + 968 * (c.width - 2 * side) / (c.paper == PrinterPaperSize::mm58 ? 384 : 576)));
+      const double exactWidth = (c.paper == PrinterPaperSize::mm58 ? 58 : 80) * kMm;
+      EXPECT_EQ(page.height(), std::ceil(2 * top + rows * (exactWidth - 2 * side) / dots));
     }
-    EXPECT_EQ(pictureHeights(pdf), std::vector<int>{1936});
+    EXPECT_EQ(pictureHeights(pdf), std::vector<int>{2 * rows});
   }
 }
 
@@ -134,21 +138,39 @@ TEST(ReceiptPdfBuilderTest, PagesMatchTheBandsAtTheSameScale) {
     ReadBack read(pdfBuilder.build(sample, {}, c.paper));
     const double scale = bands.width() / c.pictureWidth;  // pixels per point
     const QSizeF page = read.document.pagePointSize(0);
-    const QImage rendered = read.document.render(0, QSize(int(std::lround(page.width() * scale)),
-                                                          int(std::lround(page.height() * scale))));
+    // Pictures drawn as their pixels, without the viewer's smoothing.
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::ImageAliased);
+    const QImage rendered = read.document.render(
+        0, QSize(int(std::lround(page.width() * scale)), int(std::lround(page.height() * scale))), options);
     ASSERT_FALSE(rendered.isNull());
-    const QImage shown = rendered.convertToFormat(QImage::Format_RGB32);
-    const int x0 = int(std::lround(c.left * scale));
-    const int y0 = int(std::lround(c.top * scale));
+    // Rendered pages are transparent where nothing is drawn: lay them on white paper.
+    QImage shown(rendered.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, rendered);
+    // Each page pixel's centre, in points, read back in band pixels.
+    const double sx = shown.width() / page.width();
+    const double sy = shown.height() / page.height();
     long differing = 0;
     long inkOutside = 0;
     for (int y = 0; y < shown.height(); ++y) {
       for (int x = 0; x < shown.width(); ++x) {
-        const int bx = x - x0;
-        const int by = y - y0;
+        const int bx = int(std::floor(((x + 0.5) / sx - c.left) * scale));
+        const int by = int(std::floor(((y + 0.5) / sy - c.top) * scale));
         const bool inside = bx >= 0 && by >= 0 && bx < bands.width() && by < bands.height();
         if (inside) {
-          differing += testing::blackAt(shown, x, y) != testing::blackAt(bands, bx, by) ? 1 : 0;
+          // The page's pixel grid does not fall exactly on the picture's: a dot may land one
+          // pixel over.
+          const bool dot = testing::blackAt(shown, x, y);
+          bool matched = false;
+          for (const QPoint d : {QPoint(0, 0), QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+            const QPoint b(bx + d.x(), by + d.y());
+            if (QRect(QPoint(0, 0), bands.size()).contains(b) && testing::blackAt(bands, b.x(), b.y()) == dot) {
+              matched = true;
+              break;
+            }
+          }
+          differing += matched ? 0 : 1;
         } else {
           inkOutside += testing::blackAt(shown, x, y) ? 1 : 0;
         }

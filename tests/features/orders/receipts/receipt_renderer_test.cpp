@@ -173,12 +173,23 @@ TEST(ReceiptRendererTest, StackedBandsEqualOneFullPaintPixelForPixel) {
   const ReceiptDocument document = sampleReceipt();
   for (double ratio : {1.0, 2.0}) {
     SCOPED_TRACE(ratio);
+    // The engine's very first outline drawing of a large glyph (over 64 pixels) can differ from
+    // later ones by a few grey levels; compare once it has drawn them.
+    renderer.renderImageBands(document, 100000, 576, ratio);
     const auto whole = renderer.renderImageBands(document, 100000, 576, ratio);
     ASSERT_EQ(whole.size(), 1u);
     const auto bands = renderer.renderImageBands(document, 37, 576, ratio);
+    ASSERT_EQ(bands.size(), std::size_t(std::ceil(967.5 / 37)));
     const QImage all = testing::stacked(bands);
     ASSERT_EQ(all.size(), whole[0].size());
-    EXPECT_TRUE(all == whole[0]) << "bands differ from the full paint";
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < all.height(); ++y) {
+      for (int x = 0; x < all.width(); ++x) {
+        if (all.pixel(x, y) != whole[0].pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "bands differ from the full paint, first at " << first.x() << ", " << first.y();
   }
 
   // And the same as painting the layout on a white canvas ourselves.

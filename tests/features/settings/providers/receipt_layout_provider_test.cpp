@@ -49,8 +49,14 @@ class ReceiptLayoutProviderTest : public ::testing::Test {
     write("businesses/" + uid_, ValueMap{{"name", Value("Spice House")}});
   }
   std::string layoutPath() const { return "businesses/" + uid_ + "/settings/receiptLayout"; }
+  // Keeps the provider listened to; the listener reads the container again while it is told,
+  // as a screen rebuilding from the notification would.
   void watch() {
-    subscription_ = container_->listen(receiptLayoutProvider, [this](const auto&) { ++notifications_; });
+    subscription_ = container_->listen(receiptLayoutProvider, [this](const auto&) {
+      ++notifications_;
+      const auto again = container_->read(receiptLayoutProvider);
+      if (again.hasValue()) lastFooter_ = again.value().footerMessage;
+    });
   }
   AsyncValue<ReceiptLayoutSettings> current() { return container_->read(receiptLayoutProvider); }
 
@@ -60,6 +66,7 @@ class ReceiptLayoutProviderTest : public ::testing::Test {
   std::unique_ptr<ProviderContainer> container_;
   std::optional<ProviderSubscription> subscription_;
   int notifications_ = 0;
+  std::string lastFooter_;
 };
 
 TEST_F(ReceiptLayoutProviderTest, WithoutARestaurantItStreamsTheDefaultLayout) {
@@ -83,6 +90,8 @@ TEST_F(ReceiptLayoutProviderTest, FollowsTheStoredLayoutLiveFromAbsentToSavedToC
   settle();
   ASSERT_TRUE(current().hasValue());
   EXPECT_EQ(current().value(), saved);
+  EXPECT_EQ(lastFooter_, "See you soon");
+  EXPECT_GE(notifications_, 2);
 
   // Another device saves a half-broken layout: what reads keeps, the rest falls back.
   write(layoutPath(), ValueMap{{"items", Value(ValueMap{{"fontSize", Value(200.0)}, {"italic", Value(true)}})},
@@ -119,6 +128,9 @@ TEST_F(ReceiptLayoutProviderTest, ARefusedListenerEndsTheStreamAfterOneReport) {
   settle();
   EXPECT_TRUE(current().hasError());
 
+  // (A listener that reads the provider while it is rebuilt by invalidate would be refused by
+  // the container as a self-dependency, so this one only counts.)
+  subscription_ = container_->listen(receiptLayoutProvider, [this](const auto&) { ++notifications_; });
   container_->invalidate(receiptLayoutProvider);
   settle();
   ASSERT_TRUE(current().hasValue());
