@@ -29,6 +29,10 @@ QImage printImage(int width, int height) {
   return image;
 }
 
+// Taller than any line of text (96 x 1.25 = 120 units), so every glyph that meets a band lies
+// wholly on the sheet it is painted on.
+constexpr int kSheetMargin = 128;
+
 // Text is shaped against this device.
 QPaintDevice* layoutDevice() {
   static QImage device = printImage(1, 1);
@@ -219,14 +223,15 @@ std::vector<QImage> ReceiptRenderer::renderImageBands(const ReceiptDocument& doc
     const int bandPixels = int(std::ceil(rows * pixelRatio));
     // Only the blocks that meet the band are painted, so the cost stays flat in the band count.
     const auto [first, last] = blocksMeeting(layout, top, top + rows);
-    // They are painted on a sheet that holds them whole, and the band is cut from it: the engine
-    // draws a large glyph that crosses the edge of its image a shade differently, and the bands
-    // must join into exactly the picture of the whole receipt.
+    // They are painted on a sheet that reaches past the band by more than a line, and the band
+    // is cut from it: the engine draws a large glyph that crosses the edge of its image a shade
+    // differently, and the bands must join into exactly the picture of the whole receipt.
     int sheetTop = top;
     int sheetBottom = top + rows;
     if (first != last) {
-      sheetTop = std::min(sheetTop, int(std::floor(first->rect.top())));
-      sheetBottom = std::max(sheetBottom, int(std::ceil(std::prev(last)->rect.bottom())));
+      sheetTop = std::max(top - kSheetMargin, std::min(top, int(std::floor(first->rect.top()))));
+      sheetBottom = std::min(top + rows + kSheetMargin,
+                             std::max(top + rows, int(std::ceil(std::prev(last)->rect.bottom()))));
     }
     QImage sheet = printImage(imageWidth, int(std::ceil((sheetBottom - sheetTop) * pixelRatio)));
     if (sheet.isNull()) throw StateError("Couldn't make the receipt image.");

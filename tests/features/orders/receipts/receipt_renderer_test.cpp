@@ -170,16 +170,20 @@ TEST(ReceiptRendererTest, BandsCoverTheReceiptInRowsOfAtMostTheBandHeight) {
 
 // Painting band by band under a clip gives the very pixels of one paint of the whole receipt.
 TEST(ReceiptRendererTest, StackedBandsEqualOneFullPaintPixelForPixel) {
-  const ReceiptDocument document = sampleReceipt();
-  for (double ratio : {1.0, 2.0}) {
+  const ReceiptDocument sample = sampleReceipt();
+  // Lines of the largest size, one block taller than a band and its sheet's margins.
+  const ReceiptDocument large{{textBlock("Order for collection at the side door of the kitchen after nine tonight",
+                                         {.fontSize = 96, .bold = true, .italic = true})}};
+  for (const auto& [document, ratio] : {std::pair(&sample, 1.0), std::pair(&sample, 2.0), std::pair(&large, 1.0)}) {
     SCOPED_TRACE(ratio);
+    const double height = renderer.layoutDocument(*document, 576).height;
     // The engine's very first outline drawing of a large glyph (over 64 pixels) can differ from
     // later ones by a few grey levels; compare once it has drawn them.
-    renderer.renderImageBands(document, 100000, 576, ratio);
-    const auto whole = renderer.renderImageBands(document, 100000, 576, ratio);
+    renderer.renderImageBands(*document, 100000, 576, ratio);
+    const auto whole = renderer.renderImageBands(*document, 100000, 576, ratio);
     ASSERT_EQ(whole.size(), 1u);
-    const auto bands = renderer.renderImageBands(document, 37, 576, ratio);
-    ASSERT_EQ(bands.size(), std::size_t(std::ceil(967.5 / 37)));
+    const auto bands = renderer.renderImageBands(*document, 37, 576, ratio);
+    ASSERT_EQ(bands.size(), std::size_t(std::ceil(std::ceil(height) / 37)));
     const QImage all = testing::stacked(bands);
     ASSERT_EQ(all.size(), whole[0].size());
     int differing = 0;
@@ -193,6 +197,7 @@ TEST(ReceiptRendererTest, StackedBandsEqualOneFullPaintPixelForPixel) {
   }
 
   // And the same as painting the layout on a white canvas ourselves.
+  const ReceiptDocument& document = sample;
   const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
   QImage canvas(576, int(std::ceil(layout.height)), QImage::Format_RGB32);
   canvas.fill(Qt::white);
