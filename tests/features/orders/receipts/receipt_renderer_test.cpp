@@ -5,12 +5,14 @@
 #include "features/orders/models/order_model.h"
 #include "features/orders/receipts/band_pixels.h"
 #include "features/orders/receipts/receipt_document_builder.h"
+#include "features/orders/receipts/receipt_fonts.h"
 #include "features/orders/receipts/receipt_render_spec.h"
 #include "features/orders/receipts/sample_receipt_order.h"
 #include "features/settings/models/printer_paper_size.h"
 #include "support/test_paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -253,6 +255,9 @@ TEST(ReceiptRendererTest, DividersAndInvertedTextPaintTheirDots) {
 }
 
 TEST(ReceiptRendererTest, TextIsPaintedInTheBundledFontWhereItWasLaidOut) {
+  EXPECT_EQ(receiptFontFamily(), "DejaVu Sans");
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/receipt_fonts/DejaVu-LICENSE.txt"))) << "the licence travels with the font";
+
   const ReceiptDocument document{{textBlock("Left"), textBlock("Right", {.fontSize = 20, .align = ReceiptAlign::right}),
                                   textBlock("Middle", {.fontSize = 20, .align = ReceiptAlign::center})}};
   const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
