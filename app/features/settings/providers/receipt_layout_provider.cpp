@@ -19,7 +19,7 @@ ReceiptLayoutSettings layoutOf(const cloud::DocumentSnapshot& snapshot) {
 
 }  // namespace
 
-const StreamProvider<ReceiptLayoutSettings> receiptLayoutProvider{"receiptLayoutProvider", [](Ref& ref) {
+const StreamProvider<ReceiptLayoutSettings> receiptLayoutProvider{"receiptLayoutProvider", [](Ref ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);
   if (businessId.empty()) return Stream<ReceiptLayoutSettings>::value(ReceiptLayoutSettings::defaults());
   const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));

@@ -128,13 +128,11 @@ TEST_F(ReceiptLayoutProviderTest, ARefusedListenerEndsTheStreamAfterOneReport) {
   settle();
   EXPECT_TRUE(current().hasError());
 
-  // (A listener that reads the provider while it is rebuilt by invalidate would be refused by
-  // the container as a self-dependency, so this one only counts.)
-  subscription_ = container_->listen(receiptLayoutProvider, [this](const auto&) { ++notifications_; });
   container_->invalidate(receiptLayoutProvider);
   settle();
   ASSERT_TRUE(current().hasValue());
   EXPECT_FALSE(current().value().showDateLine);
+  EXPECT_EQ(lastFooter_, "") << "the listener read the rebuilt layout";
 }
 
 }  // namespace
