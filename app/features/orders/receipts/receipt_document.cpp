@@ -19,13 +19,18 @@ std::string number(double value) {
 
 std::string styleText(const ReceiptSectionStyle& style, bool forceBold, std::optional<ReceiptAlign> align,
                       bool withAlign) {
-  std::string text = "[" + number(style.fontSize);
+  std::string text = "[";
+  text += number(style.fontSize);
   if (style.bold || forceBold) text += " bold";
   if (style.italic) text += " italic";
   if (style.underline) text += " underline";
   if (style.invert) text += " invert";
-  if (withAlign) text += " " + enumName(align.value_or(style.align));
-  return text + "]";
+  if (withAlign) {
+    text += ' ';
+    text += enumName(align.value_or(style.align));
+  }
+  text += ']';
+  return text;
 }
 
 }  // namespace

@@ -106,9 +106,11 @@ TEST_F(ReceiptLayoutProviderTest, FollowsTheStoredLayoutLiveFromAbsentToSavedToC
 TEST_F(ReceiptLayoutProviderTest, ARefusedListenerEndsTheStreamAfterOneReport) {
   testing::ScopedRecordingSink reports;
   joinRestaurant();
+  write(layoutPath(), ReceiptLayoutSettings::defaults().copyWith({.footerMessage = "Before"}).toMap());
   watch();
   settle();
   ASSERT_TRUE(current().hasValue());
+  EXPECT_EQ(lastFooter_, "Before");
 
   backend_->documents()->refuseListeners(cloud::ResourcePath::parse(layoutPath()));
   settle();
@@ -132,7 +134,7 @@ TEST_F(ReceiptLayoutProviderTest, ARefusedListenerEndsTheStreamAfterOneReport) {
   settle();
   ASSERT_TRUE(current().hasValue());
   EXPECT_FALSE(current().value().showDateLine);
-  EXPECT_EQ(lastFooter_, "") << "the listener read the rebuilt layout";
+  EXPECT_EQ(lastFooter_, "") << "the listener read the rebuilt layout while it was told";
 }
 
 }  // namespace
