@@ -56,6 +56,7 @@ class MenuNotifiersTest : public ::testing::Test {
     subscriptions_.clear();
     container_.reset();
     repositories_.clear();
+    notified_ = 0;
     std::vector<ProviderOverride> overrides{
         currentBusinessIdProvider.overrideWith([](Ref& ref) { return ref.watch(testRestaurantProvider); }),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {

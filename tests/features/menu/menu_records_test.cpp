@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <regex>
 
 namespace quorvel {
 namespace {
@@ -188,15 +188,21 @@ TEST(MenuRecords, EqualityAndHashes) {
   EXPECT_EQ(std::hash<MenuChoice>{}(choice.withName("Sauce")), std::hash<MenuChoice>{}(choice));
 }
 
+// prefix + digits.
+bool stampedWith(const std::string& id, const std::string& prefix) {
+  if (id.rfind(prefix, 0) != 0 || id.size() == prefix.size()) return false;
+  return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TEST(MenuRecords, NewIdsCarryTheClockAndACounter) {
   ScopedVirtualClock clock;
   const std::string stamp = std::to_string(Clock::current().now().microsSinceEpoch());
   const std::string first = newCategoryId();
   const std::string second = newCategoryId();
-  EXPECT_TRUE(std::regex_match(first, std::regex("category_" + stamp + "_[0-9]+"))) << first;
+  EXPECT_TRUE(stampedWith(first, "category_" + stamp + "_")) << first;
   EXPECT_NE(first, second);
   const ChoiceAnswer answer = newChoiceAnswer();
-  EXPECT_TRUE(std::regex_match(answer.id, std::regex("answer_" + stamp + "_[0-9]+"))) << answer.id;
+  EXPECT_TRUE(stampedWith(answer.id, "answer_" + stamp + "_")) << answer.id;
   EXPECT_EQ(answer.name, "");
   EXPECT_EQ(answer.priceDelta, 0.0);
   EXPECT_FALSE(answer.isDefault);

@@ -161,7 +161,7 @@ TEST(MenuDishChoices, EffectiveChoicesAndPrices) {
                 return std::optional<std::set<std::string>>({"z"});
               }).empty());
   EXPECT_EQ(prunedChoicePrices(own, {"c1", "c2"}, [](const std::string& id) {
-              return id == "c1" ? std::optional<std::set<std::string>>() : std::optional<std::set<std::string>>({});
+              return id == "c1" ? std::optional<std::set<std::string>>() : std::optional<std::set<std::string>>(std::set<std::string>{});
             }),
             (ChoicePrices{{"c1", {{"x", 1}}}}));
 
