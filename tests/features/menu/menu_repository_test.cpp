@@ -287,6 +287,18 @@ TEST_F(MenuRepositoryTest, LinkedCategoriesReadEachIdOnceAndTellTheirFates) {
   EXPECT_EQ(linked.readableIfThere("gone"), std::nullopt);
   EXPECT_TRUE(linked.filed().empty());
 
+  // The whole collection from the server, the unreadable one left out and reported.
+  auto repository = repository_;
+  const auto server = inTransaction<std::vector<MenuCategoryModel>>([repository](SetUpWrite& write) {
+    return [](std::shared_ptr<MenuFirestoreRepository> r, SetUpWrite& w) -> QCoro::Task<std::vector<MenuCategoryModel>> {
+      auto read = Peer::serverCategories(*r, w);
+      co_return co_await read;
+    }(repository, write);
+  });
+  ASSERT_EQ(server.size(), 1u);
+  EXPECT_EQ(server[0].id, "k1");
+  EXPECT_EQ(reports_.contexts().back(), QStringLiteral("menu categories: skipped malformed document k2"));
+
   const LinkedCategories planned = LinkedCategories::planned({MenuCategoryModel{"k1", "Planned", 0, 0, {}}});
   const LinkedCategories merged = LinkedCategories::both(planned, linked);
   EXPECT_EQ(merged.readable("k1").name, "Planned");
