@@ -5,7 +5,10 @@
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_ids.h"
 #include "features/menu/models/menu_item_model.h"
+#include "features/menu/models/utf16_order.h"
 #include "menu_test_support.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,16 @@ TEST(MenuRecords, OwnerOrderPositionAndColour) {
   std::vector<MenuCategoryModel> all;
   for (int i = 0; i < 23; ++i) all.push_back(categoryAt("c" + std::to_string(i), i, kCategoryPalette[i % 20]));
   EXPECT_EQ(nextCategoryColour(all), 0xFF457B9Du);
+}
+
+TEST(MenuRecords, NamesOrderAsUtf16CodeUnits) {
+  // Beyond U+FFFF sorts before U+E000..U+FFFF in UTF-16, after it in UTF-8 bytes.
+  const std::string names[] = {"", "A", "AB", "B", "a", "Zucchini", "apple", "\u00C9clair", "\uFF21",
+                               "\U0001F41F", "x\U0001F41F", "x\uFF21", "\uD7FF", "\uE000", "Ab", "A\u00A0"};
+  for (const auto& a : names)
+    for (const auto& b : names)
+      EXPECT_EQ(lessByUtf16(a, b), QString::fromStdString(a) < QString::fromStdString(b)) << a << " / " << b;
+  EXPECT_TRUE(lessByUtf16("\U0001F41F", "\uFF21"));
 }
 
 }  // namespace

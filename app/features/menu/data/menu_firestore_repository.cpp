@@ -6,8 +6,7 @@
 #include "core/data/firestore/snapshot_streams.h"
 #include "core/data/firestore/tolerant_parse.h"
 #include "features/menu/models/category_order.h"
-
-#include <QString>
+#include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
 
@@ -18,18 +17,12 @@ constexpr const char* kItemsLabel = "menu items";
 constexpr const char* kCategoriesLabel = "menu categories";
 constexpr const char* kChoicesLabel = "menu choices";
 
-// By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded). Each
-// name is converted once; equal names keep their order.
+// By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
+// names keep their order.
 template <class T>
 std::vector<T> byName(std::vector<T> list) {
-  std::vector<std::pair<QString, std::size_t>> keys;
-  keys.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(QString::fromStdString(list[i].name), i);
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> ordered;
-  ordered.reserve(list.size());
-  for (const auto& key : keys) ordered.push_back(std::move(list[key.second]));
-  return ordered;
+  std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return lessByUtf16(a.name, b.name); });
+  return list;
 }
 
 MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }

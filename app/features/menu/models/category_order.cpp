@@ -1,6 +1,6 @@
 #include "features/menu/models/category_order.h"
 
-#include <QString>
+#include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,21 +13,11 @@ const std::array<std::uint32_t, 20> kCategoryPalette{
     0xFFEC4899, 0xFFB5179E, 0xFF1D3557, 0xFF3A0CA3, 0xFF43A047, 0xFFBA68C8};
 
 std::vector<MenuCategoryModel> inOwnerOrder(std::vector<MenuCategoryModel> categories) {
-  // Names compare as UTF-16 code units, each converted once.
-  std::vector<std::pair<QString, std::size_t>> keys;
-  keys.reserve(categories.size());
-  for (std::size_t i = 0; i < categories.size(); ++i)
-    keys.emplace_back(QString::fromStdString(categories[i].name), i);
-  std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    const auto pa = categories[a.second].position;
-    const auto pb = categories[b.second].position;
-    if (pa != pb) return pa < pb;
-    return a.first < b.first;
+  std::stable_sort(categories.begin(), categories.end(), [](const MenuCategoryModel& a, const MenuCategoryModel& b) {
+    if (a.position != b.position) return a.position < b.position;
+    return lessByUtf16(a.name, b.name);
   });
-  std::vector<MenuCategoryModel> ordered;
-  ordered.reserve(categories.size());
-  for (const auto& key : keys) ordered.push_back(std::move(categories[key.second]));
-  return ordered;
+  return categories;
 }
 
 std::int64_t nextCategoryPosition(const std::vector<MenuCategoryModel>& categories) {
