@@ -61,7 +61,7 @@ TEST(MenuRecords, StoredTextKeepsKeyOrderAndRealsApart) {
             R"("description":"Fresh","choiceIds":["x","y"],"choicePrices":{}})");
 }
 
-TEST(MenuRecords, ReadsWhatThePartsAllow) {
+TEST(MenuRecords, ReadsStoredNumbersAndIgnoresOtherKeys) {
   const auto noDescription = MenuItemModel::fromMap(withField(kDish, "description", ""));
   EXPECT_EQ(noDescription.description, "");
   const auto category = MenuCategoryModel::fromMap(withField(kCategory, "color", "16711680.0"));
