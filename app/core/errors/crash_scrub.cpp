@@ -1,5 +1,6 @@
 #include "core/errors/crash_scrub.h"
 
+#include "core/format/unicode_white_space.h"
 #include "core/platform/folder_roots.h"
 
 #include <QDir>
@@ -16,11 +17,10 @@ namespace {
 
 // The patterns are written in ECMAScript terms; three pieces of that syntax mean something else
 // (or nothing) to PCRE2 and are spelt out here, shared by every pattern:
-//  @WSC@  the white-space characters of ECMAScript's \s (Unicode spaces too), for use inside a class;
+//  @WSC@  the till's white-space characters (Unicode spaces too), for use inside a class;
 //  @WS@   the same as a class of its own;
 //  @DOT@  ECMAScript's '.', which stops at every line terminator, not only at '\n'.
-const QString kWhiteSpaceChars =
-    QStringLiteral(R"re(\t\n\x{0B}\f\r \x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF})re");
+const QString kWhiteSpaceChars = QString::fromStdString(unicodeWhiteSpaceClassBody());
 
 const QStringList kPersonalKeys = {"customerName", "customerPhone", "deliveryAddress", "createdByName",
                                    "paidByName",   "voidedByName",  "placeId"};
