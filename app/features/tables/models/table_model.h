@@ -16,7 +16,8 @@ class TableGeometry;
 
 inline constexpr std::string_view takeoutTableId = "takeout";
 
-// A table of the floor plan. No value equality: stored content is compared with storesSameAs.
+// A table of the floor plan. Stored content is compared with storesSameAs; == also compares the
+// live status, so providers tell watchers only about real changes.
 // A placement is held only together with a shape; placementUnreadable implies no placement.
 struct TableModel {
   std::string id;
@@ -43,6 +44,8 @@ struct TableModel {
   const std::string* roomId() const { return placement ? &placement->roomId : nullptr; }
   // The shared geometry when both shape and placement are set, else null.
   const TableGeometry* geometry() const;
+
+  bool operator==(const TableModel&) const = default;
 };
 
 }  // namespace quorvel
