@@ -10,6 +10,7 @@
 #include "core/errors/exceptions.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
+#include "features/tables/models/floor_tables.h"
 #include "features/tables/models/open_sessions.h"
 #include "features/tables/models/table_names.h"
 #include "features/tables/providers/table_session_provider.h"
@@ -142,17 +143,6 @@ const StreamProvider<std::set<std::string>> reservedTablesProvider{"reservedTabl
     return repository->watchReservedTables();
   });
 }};
-
-std::vector<TableModel> deriveFloorTables(const std::set<std::string>& reserved,
-                                          const std::vector<TableSessionModel>& visits,
-                                          const std::vector<TableModel>& tables) {
-  const auto open = openSessionsByTable(visits);
-  std::vector<TableModel> floor;
-  floor.reserve(tables.size());
-  for (const TableModel& table : tables)
-    floor.push_back(table.copyWith(std::nullopt, std::nullopt, liveTableStatus(open, reserved, table.id)));
-  return floor;
-}
 
 const Provider<StoredTables> floorTablesProvider{
     "floorTablesProvider",

@@ -26,7 +26,6 @@ namespace quorvel {
 
 class ProviderContainer;
 class OnlineWriter;
-struct TableSessionModel;
 
 using StoredTables = AsyncValue<std::vector<TableModel>>;
 using StoredRoomList = AsyncValue<std::vector<RoomModel>>;
@@ -70,11 +69,6 @@ extern const Provider<StoredTables> floorTablesProvider;
 extern const ProviderFamily<Provider<AsyncValue<std::optional<TableModel>>>, std::string> tableByIdProvider;
 extern const Provider<AsyncValue<int>> openTablesOnFloorProvider;
 extern const Provider<TableDeleteRule> tableDeleteRuleProvider;
-
-// Each table with its live status: occupied with an open visit, else reserved, else available.
-std::vector<TableModel> deriveFloorTables(const std::set<std::string>& reserved,
-                                          const std::vector<TableSessionModel>& visits,
-                                          const std::vector<TableModel>& tables);
 
 // Reads the floor again: the tables, the open visits, the reservations and the rooms listener.
 void retryFloor(ProviderContainer& container);
