@@ -10,6 +10,8 @@
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/firestore/refused_listeners.h"
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/errors/crash_sink.h"
+#include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
@@ -200,6 +202,39 @@ TEST_F(FloorProvidersTest, RoomsRefusedReachListenerHealthAndDuplicatesAreReport
   EXPECT_FALSE(container_->read(refusedListenersProvider).contains(RefusedListener::rooms));
   EXPECT_NE(std::find(reports_.contexts().begin(), reports_.contexts().end(), "rooms: skipped duplicate room r1"),
             reports_.contexts().end());
+}
+
+// Keeps each report's message and context.
+class MessageSink final : public CrashSink {
+ public:
+  std::vector<std::pair<std::string, std::string>> reports;
+  void submit(std::exception_ptr error, QString, QString context, bool) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reports.emplace_back(e.what(), context.toStdString());
+    }
+  }
+  QCoro::Task<void> upload(std::exception_ptr error, QString stack, QString context, bool fatal) override {
+    submit(error, stack, context, fatal);
+    co_return;
+  }
+};
+
+TEST(RoomsWithoutDuplicates, ReportsEachDuplicateWithTheKeptRoom) {
+  auto sink = std::make_shared<MessageSink>();
+  ErrorReporter::installSink(sink);
+  const std::vector<RoomModel> rooms = {RoomModel{"r1", "Bar", 12, 12, std::nullopt},
+                                        RoomModel{"r2", "BAR", 12, 12, std::nullopt},
+                                        RoomModel{"r3", "Patio", 12, 12, std::nullopt}};
+  const std::vector<RoomModel> kept = roomsWithoutDuplicates(rooms);
+  ErrorReporter::installSink(nullptr);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].id, "r2");  // "BAR" sorts before "Bar" as written
+  EXPECT_EQ(kept[1].id, "r3");
+  ASSERT_EQ(sink->reports.size(), 1u);
+  EXPECT_EQ(sink->reports[0].first, "room \"Bar\" has the name of room r2 (\"BAR\")");
+  EXPECT_EQ(sink->reports[0].second, "rooms: skipped duplicate room r1");
 }
 
 TEST_F(FloorProvidersTest, RoomNameWaitsForTheRooms) {
