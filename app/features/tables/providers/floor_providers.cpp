@@ -21,14 +21,34 @@
 namespace quorvel {
 
 // The tables listener of one build; a rebuild or disposal cancels it.
-struct TableNotifier::Listening {
-  StreamSubscription<std::vector<TableModel>> subscription;
+// What arrives while build() is still listening (a shared stream's latest value) becomes
+// build()'s own answer; later values go through setState.
+template <class S>
+struct EarlyAnswer {
   bool received = false;
+  bool building = true;
+  std::optional<S> early;
+
+  template <class N>
+  void give(N& notifier, S state) {
+    if (building) {
+      early = std::move(state);
+    } else {
+      notifier.give(std::move(state));
+    }
+  }
+  S answer(S otherwise) {
+    building = false;
+    return early ? std::move(*early) : std::move(otherwise);
+  }
 };
 
-struct TableRoomsNotifier::Listening {
+struct TableNotifier::Listening : EarlyAnswer<StoredTables> {
+  StreamSubscription<std::vector<TableModel>> subscription;
+};
+
+struct TableRoomsNotifier::Listening : EarlyAnswer<StoredRoomList> {
   StreamSubscription<StoredRooms> subscription;
-  bool received = false;
 };
 
 TableNotifier::~TableNotifier() {
@@ -57,18 +77,19 @@ StoredTables TableNotifier::build(Ref& ref) {
                                     [current](const std::vector<TableModel>& tables) {
                                       if (auto self = current()) {
                                         self->listening_->received = true;
-                                        self->setState(StoredTables::data(tables));
+                                        self->listening_->give(*self, StoredTables::data(tables));
                                       }
                                     },
                                     [current](const CaughtError& error) {
                                       // Later errors leave the last list on show while the stream retries.
                                       auto self = current();
-                                      if (self && !self->listening_->received) self->setState(StoredTables::error(error));
+                                      if (self && !self->listening_->received)
+                                        self->listening_->give(*self, StoredTables::error(error));
                                     });
   ref.onDispose([weakListening] {
     if (auto listening = weakListening.lock()) listening->subscription.cancel();
   });
-  return StoredTables::loading();
+  return listening->answer(StoredTables::loading());
 }
 
 std::string TableNotifier::newTableId() const { return cloud::newAutoId(); }
@@ -107,19 +128,19 @@ StoredRoomList TableRoomsNotifier::build(Ref& ref) {
         if (!stored.fromCache) health.answered();
         if (auto self = current()) {
           self->listening_->received = true;
-          self->setState(StoredRoomList::data(stored.rooms));
+          self->listening_->give(*self, StoredRoomList::data(stored.rooms));
         }
       },
       [current, health](const CaughtError& error) {
         // Only a refusal reaches here; the shell's banner lists the rooms as not loaded.
         health.refused(error);
         auto self = current();
-        if (self && !self->listening_->received) self->setState(StoredRoomList::error(error));
+        if (self && !self->listening_->received) self->listening_->give(*self, StoredRoomList::error(error));
       });
   ref.onDispose([weakListening] {
     if (auto listening = weakListening.lock()) listening->subscription.cancel();
   });
-  return businessId.empty() ? StoredRoomList::data({}) : StoredRoomList::loading();
+  return listening->answer(businessId.empty() ? StoredRoomList::data({}) : StoredRoomList::loading());
 }
 
 const NotifierProvider<TableNotifier> tableProvider{"tableProvider"};

@@ -42,6 +42,7 @@ class TableNotifier : public Notifier<StoredTables>, public std::enable_shared_f
   std::string newRoomId() const;
   // Throws the delete rule's refusal as a FriendlyMessageException.
   QCoro::Task<void> checkDeletable(TableModel table);
+  void give(StoredTables state) { setState(std::move(state)); }
 
  private:
   struct Listening;
@@ -55,6 +56,7 @@ class TableRoomsNotifier : public Notifier<StoredRoomList>, public std::enable_s
  public:
   ~TableRoomsNotifier() override;
   StoredRoomList build(Ref& ref) override;
+  void give(StoredRoomList state) { setState(std::move(state)); }
 
  private:
   struct Listening;

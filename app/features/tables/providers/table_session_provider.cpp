@@ -19,6 +19,9 @@ namespace quorvel {
 struct TableSessionNotifier::Session {
   StreamSubscription<std::vector<TableSessionModel>> subscription;
   bool received = false;
+  // What arrived while build() was still listening: it becomes build()'s own answer.
+  bool building = true;
+  std::optional<OpenSessions> early;
 };
 
 TableSessionNotifier::~TableSessionNotifier() {
@@ -52,6 +55,10 @@ OpenSessions TableSessionNotifier::build(Ref& ref) {
                                     auto current = weakSession.lock();
                                     if (!self || !current || self->session_ != current) return;
                                     current->received = true;
+                                    if (current->building) {
+                                      current->early = OpenSessions::data(sessions);
+                                      return;
+                                    }
                                     self->setState(OpenSessions::data(sessions));
                                   },
                                   [weak, weakSession](const CaughtError& error) {
@@ -60,12 +67,17 @@ OpenSessions TableSessionNotifier::build(Ref& ref) {
                                     auto self = weak.lock();
                                     auto current = weakSession.lock();
                                     if (!self || !current || self->session_ != current || current->received) return;
+                                    if (current->building) {
+                                      current->early = OpenSessions::error(error);
+                                      return;
+                                    }
                                     self->setState(OpenSessions::error(error));
                                   });
   ref.onDispose([weakSession] {
     if (auto current = weakSession.lock()) current->subscription.cancel();
   });
-  return OpenSessions::loading();
+  session->building = false;
+  return session->early.value_or(OpenSessions::loading());
 }
 
 std::shared_ptr<SalesRepository> TableSessionNotifier::requireRepository() const {

@@ -41,7 +41,7 @@ TEST(FloorPlanFit, EdgesTouchWithoutOverlapping) {
   EXPECT_EQ(fitTable(plan, squareAt("b", 2, 0), false), Fit(Blocked{CellRect{2, 0, 5, 3}}));
   EXPECT_EQ(fitTable(plan, squareAt("b", 9, 9), false), Fit(Fits{}));  // right edge on the room's edge
   EXPECT_EQ(fitTable(plan, squareAt("b", 10, 9), false), Fit(Blocked{CellRect{10, 9, 13, 12}}));
-  EXPECT_EQ(fitTable(plan, squareAt("b", 0, 0), true), Fit(MovedTo{TablePlacement{"r1", 0, 3, 0}}));
+  EXPECT_EQ(fitTable(plan, squareAt("b", 0, 0), true), Fit(MovedTo{TablePlacement{"r1", 3, 0, 0}}));  // ring 3: right before below
   EXPECT_EQ(fitTable(FloorPlan{{}, {room("r1")}}, squareAt("b", 0, 0), true), Fit(Fits{}));
 }
 

@@ -150,7 +150,8 @@ TEST_F(FloorProvidersTest, TablesSortedWithoutTakeoutAndLookedUpById) {
 
   settle();
   std::vector<std::string> names;
-  for (const TableModel& table : container_->read(tableProvider).value()) names.push_back(table.name);
+  const StoredTables stored = container_->read(tableProvider);
+  for (const TableModel& table : stored.value()) names.push_back(table.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A 2", "B", "b"}));
   EXPECT_EQ(requireTableOnPlan(*ref, "t2").name, "b");
   EXPECT_EQ(messageOf([&] { requireTableOnPlan(*ref, "gone"); }), "This table no longer exists.");
