@@ -5,6 +5,7 @@
 #include "core/data/sales/sales_file_names.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
+#include "core/errors/file_error.h"
 #include "core/ledger/ledger_exceptions.h"
 #include "core/ledger/ledger_file.h"
 #include "core/platform/clock.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace quorvel {
 
@@ -32,9 +36,12 @@ void refuseTaken(const QString& target) {
   if (pathTaken(target)) throw FileSystemException("A file of this name is already there, so nothing was moved");
 }
 
+// The target was checked to be free just before; the system's reason travels with a failure.
 void renameOrThrow(const QString& from, const QString& to) {
-  QFile file(from);
-  if (!file.rename(to)) throw FileSystemException(file.errorString().toStdString());
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                          error);
+  if (error) throw fileErrorFromSystem("Couldn't move " + from.toStdString(), error);
 }
 
 void moveSideFiles(const QString& from, const QString& to) {
@@ -61,6 +68,8 @@ std::optional<QString> latestSetAsideIn(const QString& folder, bool training) {
 QString reasonOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const FileSystemException& e) {
+    return QString::fromStdString(e.osMessage().empty() ? e.what() : e.osMessage()).trimmed();
   } catch (const std::exception& e) {
     return QString::fromStdString(e.what()).trimmed();
   } catch (...) {
@@ -164,7 +173,9 @@ void setAsideLedgerFile(const QString& from, const QString& to) {
   refuseTaken(to + kWal);
   refuseTaken(to + kShm);
   const QString folder = folderOf(to);
-  if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the folder " + folder.toStdString());
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+  if (error) throw fileErrorFromSystem("Couldn't create the folder " + folder.toStdString(), error);
   renameOrThrow(from, to);
   moveSideFiles(from, to);
 }
