@@ -158,7 +158,7 @@ const Provider<std::shared_ptr<SharedLatestStream<StoredRooms>>> roomsStreamProv
 
 const NotifierProvider<TableRoomsNotifier> tableRoomsProvider{"tableRoomsProvider"};
 
-const StreamProvider<std::set<std::string>> reservedTablesProvider{"reservedTablesProvider", [](Ref& ref) {
+const StreamProvider<std::set<std::string>> reservedTablesProvider{"reservedTablesProvider", [](Ref ref) {
   return salesStream(ref.watch(salesRepositoryProvider), [](const SalesRepositoryRef& repository) {
     if (repository->businessId().empty()) return Stream<std::set<std::string>>::value({});
     return repository->watchReservedTables();
