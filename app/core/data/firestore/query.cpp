@@ -1,7 +1,6 @@
 #include "core/data/firestore/collection_reference.h"
+#include "core/data/firestore/auto_id.h"
 #include "core/data/firestore/cloud_client.h"
-
-#include <QRandomGenerator>
 
 namespace quorvel::cloud {
 
@@ -48,12 +47,7 @@ DocumentReference CollectionReference::doc(std::string_view id) const {
   return DocumentReference(client_, spec_.collection.child(id));
 }
 
-DocumentReference CollectionReference::newDoc() const {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id;
-  for (int i = 0; i < 20; ++i) id += alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))];
-  return doc(id);
-}
+DocumentReference CollectionReference::newDoc() const { return doc(newAutoId()); }
 
 QCoro::Task<DocumentReference> CollectionReference::add(ValueMap data) const {
   const DocumentReference document = newDoc();

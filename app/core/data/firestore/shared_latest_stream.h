@@ -23,8 +23,9 @@ class SharedLatestStream : public std::enable_shared_from_this<SharedLatestStrea
   // A new single-subscription stream per reader.
   Stream<T> stream() { return Stream<T>(std::make_shared<ReaderSource>(this->weak_from_this())); }
 
+  // Also after the source ended (a refused listener), so a retry can open it again.
   void resubscribe() {
-    if (disposed_ || !upstream_.isActive()) return;
+    if (disposed_ || !subscribed_) return;
     upstream_.cancel();
     subscribeUpstream();
   }
@@ -79,6 +80,7 @@ class SharedLatestStream : public std::enable_shared_from_this<SharedLatestStrea
   };
 
   void subscribeUpstream() {
+    subscribed_ = true;
     std::weak_ptr<SharedLatestStream> weak = this->weak_from_this();
     upstream_ = factory_().listen(
         [weak](const T& value) {
@@ -96,6 +98,7 @@ class SharedLatestStream : public std::enable_shared_from_this<SharedLatestStrea
   StreamController<T> channel_;
   StreamSubscription<T> upstream_;
   std::optional<T> latest_;
+  bool subscribed_ = false;
   bool disposed_ = false;
 };
 

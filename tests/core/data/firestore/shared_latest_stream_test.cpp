@@ -49,5 +49,21 @@ TEST(SharedLatestStream, NewReadersGetTheLatestValueFromOneUpstream) {
   EXPECT_TRUE(late.values.empty());
 }
 
+TEST(SharedLatestStream, ResubscribeOpensASourceThatEnded) {
+  Sources<int> sources;
+  auto shared = SharedLatestStream<int>::create(sources.factory());
+  shared->resubscribe();  // never listened to: nothing to open again
+  EXPECT_TRUE(sources.made.empty());
+  Reader<int> reader;
+  reader.listen(shared->stream());
+  sources.last().add(1);
+  sources.last().addError(cloudError("permission-denied"));
+  sources.last().close();
+  shared->resubscribe();
+  ASSERT_EQ(sources.made.size(), 2u);
+  sources.last().add(2);
+  EXPECT_EQ(reader.values, (std::vector<int>{1, 2}));
+}
+
 }  // namespace
 }  // namespace quorvel
