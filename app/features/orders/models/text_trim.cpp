@@ -1,7 +1,5 @@
 #include "features/orders/models/text_trim.h"
 
-#include "core/format/unicode_white_space.h"
-
 #include <cstdint>
 
 namespace quorvel {
@@ -36,12 +34,6 @@ std::size_t previousStart(std::string_view text, std::size_t end) {
 }
 
 }  // namespace
-
-bool isUnicodeWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
-}
 
 std::string_view trimTextView(std::string_view text) {
   std::size_t begin = 0;
