@@ -89,9 +89,24 @@ QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork wor
     failure = std::current_exception();
   }
   if (failure) {
+    bool spent = false;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const SignOutLeftContainerSpent& left) {
+      spent = true;
+      failure = left.cause();
+    } catch (...) {
+    }
     ErrorReporter::reportUnexpected(failure, QString(), QStringLiteral("sign out"));
     notifier.error(friendlyError(failure, QStringLiteral("Couldn't sign out. Try again.")));
-    if (self) self->setSigningOut(false);  // the old container stays in use
+    if (spent && self) {
+      // Its print stations won't start again: the person stays signed in on a fresh container.
+      self->unmount();
+      auto frameDone = after(std::chrono::microseconds(0));
+      co_await std::move(frameDone);
+      if (self) self->mount();
+    }
+    if (self) self->setSigningOut(false);  // otherwise the old container stays in use
     co_return false;
   }
   if (!self) co_return true;

@@ -17,8 +17,8 @@ struct TwoDevices : ::testing::Test {
   std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
   Device a{server, user("u1")};
   Device b{server, user("u1")};
-  DocumentReference docA = a.client->doc("users/u1");
-  DocumentReference docB = b.client->doc("users/u1");
+  DocumentReference docA = a.client->doc("businesses/u1");
+  DocumentReference docB = b.client->doc("businesses/u1");
 };
 
 // GCC 12 cannot build initializer lists inside coroutine bodies; maps are made out here.
