@@ -10,6 +10,7 @@
 #include "core/providers/known.h"
 #include "features/auth/providers/account_providers.h"
 #include "features/auth/services/auth_repository.h"
+#include "shared/widgets/confirmation_dialog.h"
 
 #include <stdexcept>
 
@@ -82,15 +83,39 @@ const Provider<SignOutWork> signOutProvider{"signOutProvider", [](Ref& ref) {
   return SignOutWork([ref] { return runSignOut(ref); });
 }};
 
-QCoro::Task<bool> signOutWork(ProviderContainer& container, AppNotifier notifier) {
+SignOutStarter signOutStarter(ProviderContainer& container) {
   const SignOutRunner runner = container.read(signOutRunnerProvider);
   SignOutWork work = container.read(signOutProvider);
   std::function<bool()> salesWorkFinished = container.read(salesWorkFinishedProvider);
-  return runner(
-      [work = std::move(work), salesWorkFinished = std::move(salesWorkFinished)] {
-        return runMarkingSpent(work, salesWorkFinished);
-      },
-      notifier);
+  SignOutWork guarded = [work = std::move(work), salesWorkFinished = std::move(salesWorkFinished)] {
+    return runMarkingSpent(work, salesWorkFinished);
+  };
+  return [runner, guarded](AppNotifier notifier) { return runner(guarded, notifier); };
+}
+
+QCoro::Task<bool> signOutWork(ProviderContainer& container, AppNotifier notifier) {
+  return signOutStarter(container)(notifier);
+}
+
+RiskQuestion signOutQuestion() {
+  return RiskQuestion{QStringLiteral("Sign out?"), QStringLiteral("Sign out of this device?"),
+                      QStringLiteral("Sign Out"), QStringLiteral("logout"), nullptr};
+}
+
+AppAction* signOutAction(ProviderContainer& container, bool enabled, QObject* parent) {
+  auto* action = new AppAction(QStringLiteral("Sign Out"), AppAction::Risky, parent);
+  action->setSecondary(true);
+  action->setIcon(QStringLiteral("logout"));
+  action->setRisk(new AppRiskConfirm(signOutQuestion(), action));
+  if (enabled) action->setRiskWork(signOutStarter(container));
+  return action;
+}
+
+QCoro::Task<void> askAndSignOut(QPointer<QQuickItem> context, ProviderContainer& container) {
+  RiskFlow flow;
+  flow.work = signOutStarter(container);
+  auto asking = askRisk(std::move(context), signOutQuestion(), std::move(flow));
+  co_await std::move(asking);
 }
 
 }  // namespace quorvel

@@ -89,7 +89,7 @@ TEST(RoleModel, MergedRolesStartWithTheBuiltInTwo) {
 }
 
 TEST(RoleModel, NameRule) {
-  const std::vector<RoleModel> known = mergeRoles({stored("a1", "Bar  ")});
+  const std::vector<RoleModel> known = mergeRoles({RoleModel{"a1", "Bar  ", ValueMap{}, 0}});  // a name as held, untrimmed
   const struct {
     const char* proposed;
     std::optional<std::string> editing;

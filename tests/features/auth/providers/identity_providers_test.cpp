@@ -141,13 +141,18 @@ TEST_F(IdentityProvidersTest, AStaffMembersStandingAndTheReaderThatNeverRebuilds
   EXPECT_EQ(standingName(), "working");
   EXPECT_EQ(refusalOf([&] { requireSwitch(reader(), "menuWrite"); }), "");
   EXPECT_EQ(holderBuilds, 1);
+}
 
-  // A record that can't be read: no standing, and every check fails with its error.
+TEST_F(IdentityProvidersTest, AnUnreadableRecordLeavesNoStandingAndFailsEveryCheck) {
   testing::ScopedRecordingSink reports;
+  const std::string uid = signUp("sam@example.com");
+  put("users/" + uid, ValueMap{{"email", "sam@example.com"}, {"businessId", "biz_1"}});
   put("businesses/biz_1/members/" + uid, memberRecord("Active"));
+  watch(currentStandingProvider);
+  watch(readerHolderProvider);
   settle();
   EXPECT_EQ(standingName(), "none");
-  EXPECT_THROW(requireSwitch(reader(), "menuWrite"), MissingFieldException);
+  EXPECT_THROW(requireSwitch(container_->read(readerHolderProvider)(), "menuWrite"), MissingFieldException);
   EXPECT_NE(std::find(reports.contexts().begin(), reports.contexts().end(),
                       QString::fromStdString("member: unreadable document " + uid)),
             reports.contexts().end());

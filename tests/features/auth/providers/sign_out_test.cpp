@@ -21,6 +21,7 @@
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@ void settle() {
 }
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openPlain(std::string businessId, bool training) {
-  const QString path = FolderRoots::applicationSupport() + "/quorvel/" + QString::fromStdString(businessId) +
-                       (training ? "/training-ledger.sqlite" : "/ledger.sqlite");
+  const QString folder = FolderRoots::applicationSupport() + "/quorvel/" + QString::fromStdString(businessId);
+  QDir().mkpath(folder);
+  const QString path = folder + (training ? "/training-ledger.sqlite" : "/ledger.sqlite");
   co_return std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "1.0+1", businessId, "device_1", training));
 }
 
@@ -167,6 +169,22 @@ TEST_F(SignOutTest, APersonWithoutARestaurantClosesNoSalesFile) {
   EXPECT_FALSE(other->isDisposed());
   EXPECT_TRUE(journal_->steps.empty());  // not in training: nothing to leave
   subscriptions_.clear();
+}
+
+TEST_F(SignOutTest, TheSignOutActionAsksFirstAndIsDisabledWhenAsked) {
+  ProviderContainer container(overrides(false));
+  std::unique_ptr<AppAction> action(signOutAction(container));
+  EXPECT_EQ(action->label(), QStringLiteral("Sign Out"));
+  EXPECT_EQ(action->kind(), AppAction::Risky);
+  EXPECT_TRUE(action->secondary());
+  ASSERT_NE(action->risk(), nullptr);
+  const RiskQuestion question = action->risk()->question();
+  EXPECT_EQ(question.title, QStringLiteral("Sign out?"));
+  EXPECT_EQ(question.message, QStringLiteral("Sign out of this device?"));
+  EXPECT_EQ(question.confirmLabel, QStringLiteral("Sign Out"));
+  EXPECT_TRUE(action->hasHandler());
+  std::unique_ptr<AppAction> disabled(signOutAction(container, /*enabled=*/false));
+  EXPECT_FALSE(disabled->hasHandler());
 }
 
 class SignOutRunnerTest : public SignOutTest {
