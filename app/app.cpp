@@ -1,17 +1,32 @@
 #include "app.h"
 
 #include "core/config/app_startup.h"
+#include "core/config/app_wrapper.h"
+#include "core/theme/app_fonts.h"
+#include "shared/widgets/provider_scope.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 namespace quorvel {
 
 void loadRootView(QQmlApplicationEngine& engine, AppStartup* startup, const QString& refusal) {
+  installAppFonts();
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(startup)},
                                {QStringLiteral("refusal"), refusal}});
   engine.load(QUrl(QStringLiteral("qrc:/Quorvel/RootView.qml")));
+  // The kit's items read the app wrapper's current container, once start-up has made it.
+  const QList<QObject*> roots = engine.rootObjects();
+  auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+  if (!window) return;
+  QPointer<AppStartup> owner(startup);
+  provider_scope::install(*window, [owner]() -> ProviderContainer* {
+    AppWrapper* wrapper = owner ? owner->wrapper() : nullptr;
+    return wrapper ? wrapper->container() : nullptr;
+  });
 }
 
 }  // namespace quorvel

@@ -23,6 +23,12 @@ void reportToErrorReporter(std::exception_ptr error, const std::string& stack, c
   quorvel::ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), fatal);
 }
 
+// An error that ends the process: logged and queued for the next start before the abort.
+void reportBeforeExitToErrorReporter(std::exception_ptr error, const std::string& stack, const std::string& context,
+                                     bool) {
+  quorvel::ErrorReporter::reportBeforeExit(error, QString::fromStdString(stack), QString::fromStdString(context));
+}
+
 }  // namespace
 
 // The app library's entry point; the host resolves it by name after loading the library and
@@ -31,6 +37,7 @@ void reportToErrorReporter(std::exception_ptr error, const std::string& stack, c
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
   quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(reportToErrorReporter);
   steps.options = compiledCloudProjectOptions;
+  steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

@@ -13,6 +13,7 @@ ApplicationWindow {
     width: 1280
     height: 720
     color: AppTheme.pageBackground
+    font: AppTheme.bodyFont
 
     property AppStartup startup: null
     property string refusal: ""

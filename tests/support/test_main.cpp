@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "core/config/app_environment.h"
+#include "core/theme/app_fonts.h"
 #include "support/qml_warning_guard.h"
 
 // Every test program runs inside a GUI application on the offscreen platform, so timers,
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   quorvel::testing::installQmlWarningGuard();
+  // The till's own fonts, so screenshots show what staff see.
+  quorvel::installAppFonts();
   // The app runs in production once its start sequence has run; tests of the start itself
   // forget it for a while (ScopedNoEnvironment).
   quorvel::enterEnvironment(quorvel::AppEnvironment::prod);

@@ -41,7 +41,10 @@ AppWrapper::AppWrapper(std::vector<ProviderOverride> overrides,
   mount();
 }
 
-AppWrapper::~AppWrapper() { unmount(); }
+AppWrapper::~AppWrapper() {
+  unmount();
+  disposeRetired();
+}
 
 void AppWrapper::mount() {
   QPointer<AppWrapper> self(this);
@@ -56,10 +59,21 @@ void AppWrapper::mount() {
 
 void AppWrapper::unmount() {
   if (!container_) return;
-  // Every provider goes now: sales files close, streams and timers stop.
-  auto container = std::move(container_);
-  container->dispose();
+  // Every provider goes on the next turn of the event loop (sales files close, streams and
+  // timers stop); the screens let go of the container now.
+  retired_.push_back(std::move(container_));
+  QMetaObject::invokeMethod(this, &AppWrapper::disposeRetired, Qt::QueuedConnection);
   Q_EMIT scopeChanged();
+}
+
+void AppWrapper::disposeRetired() {
+  // A disposal may retire more (a dispose action asking for a restart): take them in turns.
+  while (!retired_.empty()) {
+    auto retired = std::move(retired_);
+    retired_.clear();
+    for (auto& container : retired) container->dispose();
+    retired.clear();
+  }
 }
 
 void AppWrapper::restart() {
@@ -116,6 +130,7 @@ QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork wor
   auto frameDone = after(std::chrono::microseconds(0));
   co_await std::move(frameDone);
   if (self) {
+    self->disposeRetired();  // done by now, unless the posted disposal has not run yet
     try {
       auto cleared = self->offlineCache_->clear();
       co_await std::move(cleared);

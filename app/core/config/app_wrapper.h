@@ -71,6 +71,7 @@ class AppWrapper : public QObject {
   ProviderContainer* container() const { return container_.get(); }
 
   // Throws the container away and builds a fresh one (a member's standing turned working again).
+  // The old container is disposed from the event loop, so a provider's own listener may ask.
   Q_INVOKABLE void restart();
 
   // The sign-out: the panel at once; the work; then, with the container unmounted, the offline
@@ -91,11 +92,15 @@ class AppWrapper : public QObject {
   static QCoro::Task<bool> signOut(QPointer<AppWrapper> self, SignOutWork work, AppNotifier notifier);
   void mount();
   void unmount();
+  void disposeRetired();
   void setSigningOut(bool signingOut);
 
   std::vector<ProviderOverride> overrides_;
   std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache_;
   std::unique_ptr<ProviderContainer> container_;
+  // Unmounted containers wait here for the event loop: the call that unmounted one may be running
+  // inside one of its providers.
+  std::vector<std::unique_ptr<ProviderContainer>> retired_;
   int scopeKey_ = 0;
   bool signingOut_ = false;
 };

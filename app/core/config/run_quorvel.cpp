@@ -3,8 +3,11 @@
 #include "app.h"
 #include "core/config/app_environment.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
+#include <QThread>
 #include <QtGlobal>
 
 #include <exception>
@@ -18,22 +21,49 @@ StartupReport& zoneReport() {
   return report;
 }
 
+StartupReport& exitReport() {
+  static StartupReport report;
+  return report;
+}
+
 QtMessageHandler& previousMessageHandler() {
   static QtMessageHandler handler = nullptr;
   return handler;
 }
 
-// The platform's own errors (Qt's critical messages: a window, a context or a plug-in that
-// failed) are fatal reports; the message still goes where it went before, and the app goes on.
-void reportPlatformError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (previousMessageHandler()) previousMessageHandler()(type, context, message);
-  if (type != QtCriticalMsg || !zoneReport()) return;
-  zoneReport()(std::make_exception_ptr(std::runtime_error(message.toStdString())), {}, "platform", true);
+void reportPlatformErrorHere(const QString& message) {
+  if (zoneReport()) zoneReport()(std::make_exception_ptr(std::runtime_error(message.toStdString())), {}, "platform", true);
 }
 
-// An error that escapes everything ends the process; it is reported on the way out.
+// The platform's own errors (Qt's critical messages: a window, a context or a plug-in that
+// failed) are fatal reports; the message still goes where it went before, and the app goes on.
+// Any thread may log one; the reporter and the crash sink live on the UI thread, so a report
+// from elsewhere is handed to it.
+void reportPlatformError(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler()) previousMessageHandler()(type, context, message);
+  if (type != QtCriticalMsg) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(app, [message] { reportPlatformErrorHere(message); }, Qt::QueuedConnection);
+    return;
+  }
+  reportPlatformErrorHere(message);
+}
+
+// An error that escapes everything ends the process; it is reported on the way out, written
+// down before the abort so the next start can send it.
 [[noreturn]] void reportEscapedError() {
-  if (auto error = std::current_exception(); error && zoneReport()) zoneReport()(error, {}, "zone", true);
+  if (auto error = std::current_exception()) {
+    try {
+      if (exitReport()) {
+        exitReport()(error, {}, "zone", true);
+      } else if (zoneReport()) {
+        zoneReport()(error, {}, "zone", true);
+      }
+    } catch (...) {
+      // Nothing more can be done on the way out.
+    }
+  }
   std::abort();
 }
 
@@ -41,6 +71,7 @@ void reportPlatformError(QtMsgType type, const QMessageLogContext& context, cons
 
 void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform platform) {
   zoneReport() = steps.report;
+  exitReport() = steps.reportBeforeExit;
   std::set_terminate(reportEscapedError);
   static const bool platformHookInstalled = [] {
     previousMessageHandler() = qInstallMessageHandler(reportPlatformError);

@@ -22,6 +22,9 @@ struct StartupSteps {
   std::function<QCoro::Task<>()> reloadUser;
   std::function<QCoro::Task<>()> signOut;
   StartupReport report;
+  // Reports an error that ends the process: synchronously, so the report survives the abort
+  // that follows (the crash sink keeps it for the next start). Without it, `report` is used.
+  StartupReport reportBeforeExit;
   // Joined to the app's provider container once start-up is done (none in production).
   std::vector<ProviderOverride> appOverrides;
 };

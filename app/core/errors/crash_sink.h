@@ -18,6 +18,12 @@ class CrashSink {
 
   // Uploads a crash report; finishes once the report is written, queued or dropped.
   virtual QCoro::Task<void> upload(std::exception_ptr error, QString stack, QString context, bool fatal) = 0;
+
+  // A fatal report just before the process ends: nothing asynchronous will run any more, so a
+  // sink that can keep it for the next start does so before returning.
+  virtual void submitBeforeExit(std::exception_ptr error, QString stack, QString context) {
+    submit(std::move(error), std::move(stack), std::move(context), true);
+  }
 };
 
 }  // namespace quorvel

@@ -97,6 +97,17 @@ void ErrorReporter::report(const std::exception_ptr& error, const QString& stack
   }
 }
 
+void ErrorReporter::reportBeforeExit(const std::exception_ptr& error, const QString& stack, const QString& context) {
+  deviceLog(logLine(error, context, true));
+  const std::shared_ptr<CrashSink> sink = installedSink();
+  if (!sink) return;
+  try {
+    sink->submitBeforeExit(error, stack, context);
+  } catch (...) {
+    deviceLog(QStringLiteral("ErrorReporter sink threw: ") + errorText(std::current_exception()));
+  }
+}
+
 void ErrorReporter::reportUnexpected(const std::exception_ptr& error, const QString& stack, const QString& context,
                                      bool shownToAPerson) {
   if (deservesReport(error, shownToAPerson)) report(error, stack, context, false);

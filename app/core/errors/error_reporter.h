@@ -24,6 +24,10 @@ class ErrorReporter {
   // `stack` may be empty. `context` is a short lower-case phrase for what failed ("sign out").
   static void report(const std::exception_ptr& error, const QString& stack, const QString& context, bool fatal = false);
 
+  // A fatal report just before the process ends (an error escaped everything): the log line,
+  // and the report kept by the sink for the next start. Returns once both are written.
+  static void reportBeforeExit(const std::exception_ptr& error, const QString& stack, const QString& context);
+
   // For an error that may already have been shown to a person: a friendly message was expected and
   // leaves no trace, except one that asks for a report when shown (an unconfirmed save) and was
   // shown. A provider's wrapper is judged by the error it carries. Everything else is reported.

@@ -132,6 +132,30 @@ QCoro::Task<void> FirestoreCrashSink::upload(std::exception_ptr error, QString s
   return runUpload(shared_from_this(), std::move(error), std::move(stack), std::move(context), fatal);
 }
 
+nlohmann::ordered_json FirestoreCrashSink::uploadFields(const QString& text, const QString& stack,
+                                                        const QString& context, bool fatal) {
+  refreshDeviceId();
+  return nlohmann::ordered_json{
+      {"message", cut(scrubForCrashReport(text), 1900)},
+      {"stack", cut(scrubForCrashReport(stack), 5500)},
+      {"context", cut(scrubForCrashReport(context), 190)},
+      {"fatal", fatal},
+      {"platform", "windows"},
+      {"appVersion", cut(QString::fromStdString(appVersion_), 38)},
+      {"deviceId", cut(QString::fromStdString(deviceId_), 78)},
+  };
+}
+
+void FirestoreCrashSink::submitBeforeExit(std::exception_ptr error, QString stack, QString context) {
+  // Reports are queued only under a restaurant, as a failed upload would be.
+  if (!businessId_ || businessId_->empty()) return;
+  try {
+    enqueue(*businessId_, uploadFields(errorText(error), stack, context, true));
+  } catch (...) {
+    ErrorReporter::deviceLog(QStringLiteral("Crash sink failed: ") + errorText(std::current_exception()));
+  }
+}
+
 bool FirestoreCrashSink::underHourlyLimit(Instant now) {
   while (!uploadTimes_.empty() && now.since(uploadTimes_.front()) > kFloodWindow) uploadTimes_.pop_front();
   return uploadTimes_.size() < std::size_t(kHourlyLimit);
@@ -158,16 +182,7 @@ QCoro::Task<void> FirestoreCrashSink::runUpload(std::shared_ptr<FirestoreCrashSi
     self->recentSignatures_[signature] = now;
     self->uploadTimes_.push_back(now);
 
-    self->refreshDeviceId();
-    fields = nlohmann::ordered_json{
-        {"message", cut(scrubForCrashReport(text), 1900)},
-        {"stack", cut(scrubForCrashReport(stack), 5500)},
-        {"context", cut(scrubForCrashReport(context), 190)},
-        {"fatal", fatal},
-        {"platform", "windows"},
-        {"appVersion", cut(QString::fromStdString(self->appVersion_), 38)},
-        {"deviceId", cut(QString::fromStdString(self->deviceId_), 78)},
-    };
+    fields = self->uploadFields(text, stack, context, fatal);
     businessId = self->businessId_;
   } catch (...) {
     ErrorReporter::deviceLog(QStringLiteral("Crash sink failed: ") + errorText(std::current_exception()));

@@ -55,6 +55,9 @@ class FirestoreCrashSink final : public CrashSink, public std::enable_shared_fro
 
   void submit(std::exception_ptr error, QString stack, QString context, bool fatal) override;
   QCoro::Task<void> upload(std::exception_ptr error, QString stack, QString context, bool fatal) override;
+  // Queued at once in the device preferences (when a restaurant is current), so the next start
+  // sends it: an upload could not finish before the process ends.
+  void submitBeforeExit(std::exception_ptr error, QString stack, QString context) override;
 
   // Sets the current restaurant; a new, non-empty one starts a flush of the queue.
   void setBusinessId(const std::optional<std::string>& businessId);
@@ -82,6 +85,8 @@ class FirestoreCrashSink final : public CrashSink, public std::enable_shared_fro
   // One batch: the report under a new id and the day's quota; fails after kWriteLimit.
   static QCoro::Task<void> writeReport(std::shared_ptr<cloud::CloudApp> app, std::optional<std::string> businessId,
                                        nlohmann::ordered_json fields);
+  // The seven upload fields of a report.
+  nlohmann::ordered_json uploadFields(const QString& text, const QString& stack, const QString& context, bool fatal);
   void refreshDeviceId();
   bool underHourlyLimit(Instant now);
   void enqueue(const std::string& businessId, const nlohmann::ordered_json& fields);

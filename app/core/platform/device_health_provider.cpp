@@ -39,7 +39,7 @@ struct StorageWatch {
 
 }  // namespace
 
-Stream<StorageLevel> watchDeviceStorage(Ref& ref) {
+Stream<StorageLevel> watchDeviceStorage(Ref ref) {
   auto watch = std::make_shared<StorageWatch>();
   watch->read = ref.read(freeSpaceReaderProvider);
   ref.onDispose([watch] {

@@ -27,7 +27,7 @@ inline const Provider<FreeSpaceReader> freeSpaceReaderProvider{
 // The storage level for the shell's health banner: one check at once, then every 15 minutes.
 // A failed check adds nothing; only the first failure of the provider's life is reported.
 // Once read it lives with the container (no auto-dispose).
-Stream<StorageLevel> watchDeviceStorage(Ref& ref);
+Stream<StorageLevel> watchDeviceStorage(Ref ref);
 
 inline const StreamProvider<StorageLevel> deviceStorageProvider{"deviceStorageProvider", &watchDeviceStorage};
 

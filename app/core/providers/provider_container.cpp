@@ -23,7 +23,28 @@ ProviderContainer& ElementBase::container() const {
 void ElementBase::ensureBuilt() {
   if (isDisposed()) throw StateError("Provider " + name_ + " was used after it was disposed.");
   if (building_) throw StateError("Provider " + name_ + " depends on itself.");
-  if (needsBuild()) build();
+  if (!built_) {
+    build();
+    return;
+  }
+  if (!rebuildPending_ && !checkPending_) return;
+  auto self = shared_from_this();  // bringing the inputs up to date may dispose things
+  if (checkPending_) {
+    // Something upstream changed: what this watches rebuilds first (shallowest first), and
+    // marks this entry when its own value changed. Unchanged inputs leave it as it is.
+    checkPending_ = false;
+    std::vector<ElementBase*> inputs(dependencies_.begin(), dependencies_.end());
+    std::sort(inputs.begin(), inputs.end(), [](auto* a, auto* b) { return a->depth_ < b->depth_; });
+    std::vector<std::weak_ptr<ElementBase>> weakInputs;
+    for (auto* input : inputs) weakInputs.push_back(input->weak_from_this());
+    for (const auto& weak : weakInputs) {
+      auto input = weak.lock();
+      if (!input || input->isDisposed() || input->building_ || !dependencies_.contains(input.get())) continue;
+      input->ensureBuilt();
+      if (isDisposed()) return;
+    }
+  }
+  if (rebuildPending_ && !building_) build();
 }
 
 void ElementBase::markNeedsRebuild(bool refresh) {
@@ -31,6 +52,19 @@ void ElementBase::markNeedsRebuild(bool refresh) {
   refreshPending_ = rebuildPending_ ? (refreshPending_ && refresh) : refresh;
   rebuildPending_ = true;
   container_->scheduleRebuild(*this);
+  markInputsStale();
+}
+
+void ElementBase::markInputsStale() {
+  // Marks everything downstream; an entry already marked has had its own watchers marked.
+  std::vector<ElementBase*> todo(dependents_.begin(), dependents_.end());
+  while (!todo.empty()) {
+    auto* dependent = todo.back();
+    todo.pop_back();
+    if (dependent->checkPending_) continue;
+    dependent->checkPending_ = true;
+    todo.insert(todo.end(), dependent->dependents_.begin(), dependent->dependents_.end());
+  }
 }
 
 bool ElementBase::isInUse() const {
@@ -47,22 +81,44 @@ void ElementBase::addDependency(ElementBase& dependency) {
   depth_ = std::max(depth_, dependency.depth_ + 1);
 }
 
+void ElementBase::raiseDependentsAbove(int depth) {
+  // Depth is known only after a build; watchers built earlier are raised with it, so a rebuild
+  // never runs before something it watches.
+  std::vector<std::pair<ElementBase*, int>> todo;
+  for (auto* dependent : dependents_) todo.emplace_back(dependent, depth);
+  while (!todo.empty()) {
+    auto [dependent, above] = todo.back();
+    todo.pop_back();
+    if (dependent->depth_ > above) continue;
+    dependent->depth_ = above + 1;
+    for (auto* next : dependent->dependents_) todo.emplace_back(next, dependent->depth_);
+  }
+}
+
 void ElementBase::build() {
   auto self = shared_from_this();  // a build may dispose things that point here
   const bool refresh = rebuildPending_ && refreshPending_;
   if (built_) tearDownBuild();
   rebuildPending_ = false;
   refreshPending_ = false;
+  checkPending_ = false;
   built_ = true;
   depth_ = 0;
   refState_ = std::make_shared<RefState>();
   refState_->element = weak_from_this();
   building_ = true;
-  struct BuildingFlag {
-    bool& flag;
-    ~BuildingFlag() { flag = false; }
-  } building{building_};
-  performBuild(refresh);
+  try {
+    performBuild(refresh);
+  } catch (...) {
+    building_ = false;
+    throw;
+  }
+  building_ = false;
+  if (isDisposed()) return;
+  raiseDependentsAbove(depth_);
+  // Listeners hear of a change only now: one that reads a watcher of this entry gets it rebuilt
+  // rather than refused as a provider that depends on itself.
+  buildFinished();
 }
 
 void ElementBase::tearDownBuild() {
@@ -88,11 +144,14 @@ void ElementBase::detachDependencies() {
   }
 }
 
-void ElementBase::stateChanged() {
+void ElementBase::markDependents() {
   if (isDisposed()) return;
   auto dependents = dependents_;
   for (auto* dependent : dependents) dependent->markNeedsRebuild(false);
-  container_->flushRebuilds();
+}
+
+void ElementBase::flushRebuilds() {
+  if (!isDisposed()) container_->flushRebuilds();
 }
 
 void ElementBase::listenerRemoved() {
@@ -220,27 +279,32 @@ void ProviderContainer::scheduleRebuild(provider_detail::ElementBase& element) {
 void ProviderContainer::flushRebuilds() {
   if (flushing_ || disposed_) return;
   flushing_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{flushing_};
+  // A rebuild's listener may destroy this container; then nothing here is touched again.
+  const std::weak_ptr<const bool> alive = alive_;
   // Shallowest first, so an entry that watches several changed ones rebuilds once, after them.
   // Entries nobody listens to or watches wait until they are read.
-  while (true) {
-    provider_detail::ElementBase* next = nullptr;
-    for (auto it = pendingRebuilds_.begin(); it != pendingRebuilds_.end();) {
-      auto* element = *it;
-      if (element->isDisposed() || !element->needsBuild()) {
-        it = pendingRebuilds_.erase(it);
-        continue;
+  try {
+    while (true) {
+      provider_detail::ElementBase* next = nullptr;
+      for (auto it = pendingRebuilds_.begin(); it != pendingRebuilds_.end();) {
+        auto* element = *it;
+        if (element->isDisposed() || !element->needsBuild()) {
+          it = pendingRebuilds_.erase(it);
+          continue;
+        }
+        if (element->isActive() && !element->isBuilding() && (!next || element->depth() < next->depth())) next = element;
+        ++it;
       }
-      if (element->isActive() && !element->isBuilding() && (!next || element->depth() < next->depth())) next = element;
-      ++it;
+      if (!next) break;
+      pendingRebuilds_.erase(next);
+      next->ensureBuilt();
+      if (alive.expired()) return;
     }
-    if (!next) break;
-    pendingRebuilds_.erase(next);
-    next->ensureBuilt();
+  } catch (...) {
+    if (!alive.expired()) flushing_ = false;
+    throw;
   }
+  flushing_ = false;
 }
 
 void ProviderContainer::scheduleDisposeCheck(provider_detail::ElementBase& element) {

@@ -110,6 +110,7 @@ class ProviderContainer {
   bool flushing_ = false;
   bool disposeCheckPosted_ = false;
   bool disposed_ = false;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   QObject eventContext_;  // posted work dies with the container
 };
 

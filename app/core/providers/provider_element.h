@@ -60,11 +60,14 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   ProviderContainer& container() const;
   bool isBuilding() const { return building_; }
   bool needsBuild() const { return !built_ || rebuildPending_; }
+  // More than every provider it watches, so watchers rebuild after what they watch.
   int depth() const { return depth_; }
 
-  // Builds the provider when it has never been built or a rebuild is pending.
+  // Builds the provider when it has never been built or a rebuild is pending. What it watches
+  // is brought up to date first, so it builds once, with consistent inputs.
   void ensureBuilt();
-  // Something it watches changed (refresh false) or it was invalidated (refresh true).
+  // Something it watches changed (refresh false) or it was invalidated (refresh true). Everything
+  // downstream is marked to check its inputs before it is next used.
   void markNeedsRebuild(bool refresh);
   // Listeners, watching providers or open keep-alive links keep an auto-dispose entry alive.
   bool isInUse() const;
@@ -83,8 +86,12 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   virtual void stopCurrentBuild() {}
   // The entry was disposed for good.
   virtual void disposed() {}
-  // The state changed: whoever watches this entry rebuilds.
-  void stateChanged();
+  // The state changed: whoever watches this entry is marked for a rebuild (not yet run).
+  void markDependents();
+  // Runs the rebuilds that are due (after the listeners of a change have heard of it).
+  void flushRebuilds();
+  // A build has ended (the entry is no longer marked building): tell who listens and watches.
+  virtual void buildFinished() {}
   // A listener left: an unused auto-dispose entry goes soon.
   void listenerRemoved();
   std::shared_ptr<RefState> refState() const { return refState_; }
@@ -97,6 +104,8 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void build();
   void tearDownBuild();
   void detachDependencies();
+  void markInputsStale();
+  void raiseDependentsAbove(int depth);
 
   ProviderContainer* container_;
   ProviderKey key_;
@@ -106,6 +115,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   bool building_ = false;
   bool rebuildPending_ = false;
   bool refreshPending_ = false;
+  bool checkPending_ = false;  // something upstream may have changed
   int depth_ = 0;
   std::uint64_t generation_ = 0;
   std::shared_ptr<RefState> refState_;
@@ -151,8 +161,7 @@ class StateElement : public ElementBase {
     failure_.reset();
     if (isBuilding()) return;  // the build reports the change when it ends
     if (previous && !wasFailed && sameState(*previous, *state_)) return;
-    notifyListeners(previous ? &*previous : nullptr);
-    stateChanged();
+    announce(std::move(previous));
   }
 
   // Calls one listener with the current outcome (for fireImmediately).
@@ -178,12 +187,18 @@ class StateElement : public ElementBase {
     std::optional<S> before = state_;
     const bool wasFailed = failure_.has_value();
     const bool firstBuild = !before && !wasFailed;
+    notice_.reset();
     buildState(refresh);
     if (firstBuild) return;
     const bool changed = failure_ || wasFailed || !before || !state_ || !sameState(*before, *state_);
     if (!changed) return;
-    notifyListeners(before && !wasFailed ? &*before : nullptr);
-    stateChanged();
+    notice_ = Notice{wasFailed ? std::nullopt : std::move(before)};
+  }
+  void buildFinished() final {
+    if (!notice_) return;
+    Notice notice = std::move(*notice_);
+    notice_.reset();
+    announce(std::move(notice.previous));
   }
   // Computes the state for a (re)build: setBuilt, setFailed or commit.
   virtual void buildState(bool refresh) = 0;
@@ -193,14 +208,27 @@ class StateElement : public ElementBase {
     Listener listener;
     ErrorListener onError;
   };
+  // A change found by a build, told once the build has ended.
+  struct Notice {
+    std::optional<S> previous;
+  };
+
+  // Watchers are marked first, so a listener that reads one gets it rebuilt from the new state;
+  // then the listeners hear; then the watchers that are in use rebuild. A listener may dispose
+  // this entry or the whole container: the entry stays alive until the end of the call.
+  void announce(std::optional<S> previous) {
+    auto self = this->shared_from_this();
+    markDependents();
+    notifyListeners(previous ? &*previous : nullptr);
+    flushRebuilds();
+  }
 
   void notifyListeners(const S* previous) {
     // Listeners may close themselves or others, or change this state; each is checked again.
     std::vector<std::uint64_t> ids;
     for (const auto& [id, entry] : listeners_) ids.push_back(id);
-    std::optional<S> previousCopy;
-    if (previous) previousCopy = *previous;
     for (auto id : ids) {
+      if (isDisposed()) return;
       auto it = listeners_.find(id);
       if (it == listeners_.end()) continue;
       if (failure_) {
@@ -208,13 +236,14 @@ class StateElement : public ElementBase {
       } else if (state_) {
         auto listener = it->second.listener;
         const S next = *state_;
-        listener(previousCopy ? &*previousCopy : nullptr, next);
+        listener(previous, next);
       }
     }
   }
 
   std::optional<S> state_;
   std::optional<CaughtError> failure_;
+  std::optional<Notice> notice_;
   std::map<std::uint64_t, Entry> listeners_;
   std::uint64_t nextListenerId_ = 1;
 };

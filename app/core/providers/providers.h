@@ -6,7 +6,7 @@
 //   inline const Provider<QString> businessIdProvider{"businessIdProvider",
 //       [](Ref& ref) { return ref.watch(userDocProvider).valueOrNull() ? ... : QString(); }};
 //   inline const StreamProvider<Settings> settingsProvider{"settingsProvider",
-//       [](Ref& ref) { return settingsStream(ref.watch(businessIdProvider)); },
+//       [](Ref ref) { return settingsStream(ref.watch(businessIdProvider)); },
 //       {.autoDispose = true}};
 //   inline const FutureProvider<Ledger> ledgerProvider{"ledgerProvider",
 //       [](Ref ref) -> QCoro::Task<Ledger> { co_return co_await openLedger(); }};

@@ -28,7 +28,8 @@ class KeepAliveLink {
 // What a provider's build uses to reach the container: watch (read and rebuild when it
 // changes), read, listen, invalidate, and register clean-up. A Ref belongs to one build; after a
 // rebuild or disposal it is unmounted and using it throws StateError (check mounted() after an
-// await). It is a cheap handle: future providers take it by value, so it lives in the coroutine.
+// await). It is a cheap handle: future and stream providers take it by value, so it lives in the
+// coroutine or in the stream's callbacks.
 class Ref {
  public:
   explicit Ref(std::shared_ptr<provider_detail::RefState> state) : state_(std::move(state)) {}

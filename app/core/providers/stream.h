@@ -222,8 +222,7 @@ class ControllerState final : public Source<T>, public std::enable_shared_from_t
     if (!broadcast_ && !listened_) {
       pendingBeforeListen_.push_back(std::move(event));
     } else {
-      auto targets = subscriptions_;  // handlers may cancel or add listeners meanwhile
-      for (auto& subscription : targets) subscription->enqueue(event);
+      dispatch(std::move(event));
     }
     if (closed_ && (broadcast_ || listened_)) dropCallbacks();
   }
@@ -266,11 +265,32 @@ class ControllerState final : public Source<T>, public std::enable_shared_from_t
   // Callbacks often hold what feeds the controller; once no more listeners can come, let go.
   void dropCallbacks() { callbacks_ = {}; }
 
+  // An event added by a handler while another is being handed out waits until every listener
+  // has had the current one, so all of them see the events in the order they were added.
+  void dispatch(Event<T> event) {
+    outbox_.push_back(std::move(event));
+    if (dispatching_) return;
+    auto self = this->shared_from_this();  // a handler may drop the last controller handle
+    dispatching_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{dispatching_};
+    while (!outbox_.empty()) {
+      Event<T> next = std::move(outbox_.front());
+      outbox_.pop_front();
+      auto targets = subscriptions_;  // handlers may cancel or add listeners meanwhile
+      for (auto& subscription : targets) subscription->enqueue(next);
+    }
+  }
+
   bool broadcast_;
   ControllerCallbacks<T> callbacks_;
   bool listened_ = false;
   bool closed_ = false;
+  bool dispatching_ = false;
   std::deque<Event<T>> pendingBeforeListen_;
+  std::deque<Event<T>> outbox_;
   std::vector<std::shared_ptr<ControllerSubscription<T>>> subscriptions_;
 };
 

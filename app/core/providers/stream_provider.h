@@ -18,7 +18,7 @@ namespace provider_detail {
 template <class T>
 class StreamElement final : public StateElement<AsyncValue<T>> {
  public:
-  using Builder = std::function<Stream<T>(Ref&)>;
+  using Builder = std::function<Stream<T>(Ref)>;
   StreamElement(ProviderContainer& container, ProviderKey key, std::string name, bool autoDispose, Builder build,
                 std::optional<AsyncValue<T>> fixed)
       : StateElement<AsyncValue<T>>(container, std::move(key), std::move(name), autoDispose),
@@ -34,8 +34,7 @@ class StreamElement final : public StateElement<AsyncValue<T>> {
     const auto& previous = this->currentState();
     this->setBuilt(previous ? AsyncValue<T>::loading().copyWithPrevious(*previous, refresh) : AsyncValue<T>::loading());
     try {
-      Ref ref(this->refState());
-      Stream<T> stream = build_(ref);
+      Stream<T> stream = build_(Ref(this->refState()));
       std::weak_ptr<ElementBase> weak = this->weak_from_this();
       const auto generation = this->generation();
       const std::string stack = this->stackText();
@@ -68,7 +67,8 @@ class StreamElement final : public StateElement<AsyncValue<T>> {
 
 }  // namespace provider_detail
 
-// A provider that listens to a stream while it lives. Its state is an AsyncValue<T>: loading
+// A provider that listens to a stream while it lives. The builder takes its Ref by value, so
+// the stream's callbacks may keep a copy (check mounted() before using it). Its state is an AsyncValue<T>: loading
 // until the first event, then data for each value; an error keeps the last value and the stream
 // goes on; a stream that ends keeps the last state (one that ends at once stays loading).
 template <class T>
@@ -78,7 +78,7 @@ class StreamProvider : public provider_detail::AsyncProviderBase<T, provider_det
  public:
   using typename Base::Builder;
   template <class A>
-  using FamilyBuilder = std::function<Stream<T>(Ref&, const A&)>;
+  using FamilyBuilder = std::function<Stream<T>(Ref, const A&)>;
 
   StreamProvider(std::string name, Builder build, ProviderOptions options = {})
       : Base({provider_detail::newDefinition(), nullptr}, std::move(name), std::move(build), options) {}
@@ -88,7 +88,7 @@ class StreamProvider : public provider_detail::AsyncProviderBase<T, provider_det
 
   template <class A>
   static Builder bindArg(const FamilyBuilder<A>& build, const A& arg) {
-    return [build, arg](Ref& ref) { return build(ref, arg); };
+    return [build, arg](Ref ref) { return build(std::move(ref), arg); };
   }
 };
 

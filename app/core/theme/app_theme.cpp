@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_fonts.h"
 #include "core/theme/color_rules.h"
 #include "core/theme/palette.h"
 #include "core/theme/display_scale.h"
@@ -26,6 +27,10 @@ QColor AppTheme::actionIconSurface() { return QColor::fromRgba(palette::actionIc
 QColor AppTheme::neutralBorder() { return QColor::fromRgba(palette::neutralBorder); }
 QColor AppTheme::iconTileInk() { return QColor::fromRgba(palette::iconTileInk); }
 QColor AppTheme::warningNoticeFill() { return QColor::fromRgba(palette::warningNoticeFill); }
+QString AppTheme::fontFamily() { return textFontFamily(); }
+QString AppTheme::iconFontFamily() { return quorvel::iconFontFamily(); }
+QFont AppTheme::bodyFont() { return quorvel::bodyFont(); }
+int AppTheme::bodySize() { return kBodyTextPixelSize; }
 
 double AppTheme::contrastRatio(const QColor& a, const QColor& b) const { return colors::contrastRatio(a, b); }
 QColor AppTheme::textOn(const QColor& color) const { return colors::textOn(color); }
@@ -34,6 +39,7 @@ QColor AppTheme::textOnTint(const QColor& color) const { return colors::textOnTi
 QColor AppTheme::restingChipFill(const QColor& color) const { return colors::restingChipFill(color); }
 QColor AppTheme::cardChipFill(const QColor& color) const { return colors::cardChipFill(color); }
 QColor AppTheme::customRoleColor(const QString& key) const { return colors::customRoleColor(key); }
+QColor AppTheme::busyFill(const QColor& color) const { return colors::busyFill(color); }
 QColor AppTheme::overWhite(const QColor& color, double opacity) const { return colors::overWhite(color, opacity); }
 double AppTheme::uiScale(double width, double height) const { return UiScale::of(QSizeF(width, height)).factor; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -35,6 +36,10 @@ class AppTheme : public QObject {
   Q_PROPERTY(QColor iconTileInk READ iconTileInk CONSTANT)
   Q_PROPERTY(QColor warningNoticeFill READ warningNoticeFill CONSTANT)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
+  // Free text: Inter at a size staff read at arm's length.
+  Q_PROPERTY(QFont bodyFont READ bodyFont CONSTANT)
+  Q_PROPERTY(int bodySize READ bodySize CONSTANT)
   // Theme sizes of the toolkit's own buttons and inputs.
   Q_PROPERTY(int filledButtonHeight READ filledButtonHeight CONSTANT)
   Q_PROPERTY(int textButtonHeight READ textButtonHeight CONSTANT)
@@ -63,7 +68,10 @@ class AppTheme : public QObject {
   static QColor neutralBorder();
   static QColor iconTileInk();
   static QColor warningNoticeFill();
-  static QString fontFamily() { return QStringLiteral("Inter"); }
+  static QString fontFamily();
+  static QString iconFontFamily();
+  static QFont bodyFont();
+  static int bodySize();
   static int filledButtonHeight() { return 52; }
   static int textButtonHeight() { return 44; }
   static int inputRadius() { return 16; }
@@ -75,6 +83,7 @@ class AppTheme : public QObject {
   Q_INVOKABLE QColor restingChipFill(const QColor& color) const;
   Q_INVOKABLE QColor cardChipFill(const QColor& color) const;
   Q_INVOKABLE QColor customRoleColor(const QString& key) const;
+  Q_INVOKABLE QColor busyFill(const QColor& color) const;
   // `color` at `opacity` over white: how translucent fills are given as opaque colours.
   Q_INVOKABLE QColor overWhite(const QColor& color, double opacity) const;
   Q_INVOKABLE double uiScale(double width, double height) const;

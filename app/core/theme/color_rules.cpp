@@ -77,6 +77,17 @@ QColor customRoleColor(const QString& key) {
   return QColor::fromRgba(palette::customRoles[stableHash(key) % count]);
 }
 
+QColor busyFill(const QColor& color) {
+  // 80 % over white reads as "working" beside the full colour; a paler colour dims less.
+  for (int percent = 80; percent < 100; percent += 5) {
+    const QColor dimmed = overWhite(color, percent / 100.0);
+    if (contrastRatio(dimmed, QColor(Qt::white)) >= 3.0) return dimmed;
+  }
+  QColor opaque = color;
+  opaque.setAlpha(255);
+  return opaque;
+}
+
 QColor dangerIconSurface() {
   static const QColor surface = [] {
     QColor color = QColor::fromRgba(palette::dangerBase);

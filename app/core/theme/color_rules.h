@@ -24,6 +24,9 @@ QColor restingChipFill(const QColor& color);
 QColor cardChipFill(const QColor& color);
 // One of the six custom-role colours, chosen by a hash that is the same on every device and run.
 QColor customRoleColor(const QString& key);
+// A filled button's colour while its work runs: dimmed toward white, yet still its own colour,
+// and a white spinner on it keeps at least 3:1 (the contrast a graphic needs to be seen).
+QColor busyFill(const QColor& color);
 // The risky icon button fill: 0xFFE9B4B4 at 18 % opacity.
 QColor dangerIconSurface();
 

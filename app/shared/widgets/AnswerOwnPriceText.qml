@@ -1,17 +1,19 @@
 import QtQuick
 import Quorvel
 
-// An answer's own price beside the dish's default price, both signed.
+// An answer's own price beside the dish's default price, both signed, in the restaurant's currency.
 Text {
     property real ownPrice: 0
     property real defaultPrice: 0
-    property AsyncFact currency: null
 
-    text: currency ? KitRules.ownPriceLine(currency.state, String(currency.value), ownPrice, defaultPrice) : ""
+    text: KitRules.ownPriceLine(currency.state, currency.symbol, ownPrice, defaultPrice)
     textFormat: Text.PlainText
     elide: Text.ElideRight
     maximumLineCount: 1
     color: AppTheme.ink
     font.family: AppTheme.fontFamily
+    font.pixelSize: AppTheme.bodySize
     font.weight: Font.DemiBold
+
+    BusinessCurrency { id: currency }
 }

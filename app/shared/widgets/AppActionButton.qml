@@ -14,9 +14,13 @@ Button {
     readonly property int kind: appAction ? appAction.kind : AppAction.Action
     readonly property bool filled: kind === AppAction.Main || kind === AppAction.RiskCheck
     readonly property bool spinnerOnly: model.busy && model.showsSpinnerOnly(appAction)
+    // A spinner on the button: a filled button keeps its kind's colour (dimmed), not the grey
+    // of a disabled one, so the white spinner and label stay visible.
+    readonly property bool working: spinnerOnly || (appAction !== null && appAction.busy)
+    readonly property bool workingFill: filled && working
     readonly property int labelSize: model.labelSize(barSize)
     readonly property color ink: {
-        if (!enabled) return AppTheme.muted
+        if (!enabled && !workingFill) return AppTheme.muted
         switch (kind) {
         case AppAction.Main:
         case AppAction.RiskCheck: return "white"
@@ -82,10 +86,11 @@ Button {
         color: {
             switch (button.kind) {
             case AppAction.Main:
-                return button.enabled ? (button.down ? Qt.darker(AppTheme.teal, 1.15) : AppTheme.teal) : AppTheme.outline
+                if (button.enabled) return button.down ? Qt.darker(AppTheme.teal, 1.15) : AppTheme.teal
+                return button.workingFill ? AppTheme.busyFill(AppTheme.teal) : AppTheme.outline
             case AppAction.RiskCheck:
-                return button.enabled ? (button.down ? Qt.darker(AppTheme.destructive, 1.15) : AppTheme.destructive)
-                                      : AppTheme.outline
+                if (button.enabled) return button.down ? Qt.darker(AppTheme.destructive, 1.15) : AppTheme.destructive
+                return button.workingFill ? AppTheme.busyFill(AppTheme.destructive) : AppTheme.outline
             case AppAction.Action:
                 return button.down ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
             default:

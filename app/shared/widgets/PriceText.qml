@@ -1,16 +1,18 @@
 import QtQuick
 import Quorvel
 
-// An amount in the restaurant's currency; `currency` is the business settings' symbol.
+// An amount in the restaurant's currency, read from the business settings.
 Text {
     property real amount: 0
     property bool showPlus: false
-    property AsyncFact currency: null
 
-    text: currency ? KitRules.priceLine(currency.state, String(currency.value), amount, showPlus) : ""
+    text: KitRules.priceLine(currency.state, currency.symbol, amount, showPlus)
     textFormat: Text.PlainText
     elide: Text.ElideRight
     maximumLineCount: 1
     color: AppTheme.ink
     font.family: AppTheme.fontFamily
+    font.pixelSize: AppTheme.bodySize
+
+    BusinessCurrency { id: currency }
 }

@@ -163,7 +163,7 @@ void ToastOverlay::showOn(ToastOverlay* overlay, const QString& text, NotifyKind
 }
 
 void ToastOverlay::insert(std::unique_ptr<Toast> toast) {
-  retired_ = std::move(current_);
+  if (current_) retire(std::move(current_));
   current_ = std::move(toast);
   ++serial_;
   current_->start([this] { Q_EMIT toastChanged(); });
@@ -172,9 +172,23 @@ void ToastOverlay::insert(std::unique_ptr<Toast> toast) {
 
 void ToastOverlay::removeIf(std::uint64_t id) {
   if (!current_ || current_->id() != id) return;
-  current_->dispose();
-  retired_ = std::move(current_);
+  retire(std::move(current_));
   Q_EMIT toastChanged();
+}
+
+void ToastOverlay::retire(std::unique_ptr<Toast> toast) {
+  // The toast may be the one whose action or timer is running now (an "Undo" that shows
+  // another toast): it stops, and is destroyed only once that call has returned.
+  toast->dispose();
+  retired_.push_back(std::move(toast));
+  if (dropPosted_) return;
+  dropPosted_ = true;
+  QMetaObject::invokeMethod(this, &ToastOverlay::dropRetired, Qt::QueuedConnection);
+}
+
+void ToastOverlay::dropRetired() {
+  dropPosted_ = false;
+  retired_.clear();
 }
 
 void ToastOverlay::tap() {

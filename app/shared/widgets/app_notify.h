@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -126,9 +127,14 @@ class ToastOverlay : public QQuickItem {
  private:
   void insert(std::unique_ptr<Toast> toast);
   void removeIf(std::uint64_t id);
+  void retire(std::unique_ptr<Toast> toast);
+  void dropRetired();
 
   std::unique_ptr<Toast> current_;
-  std::unique_ptr<Toast> retired_;  // kept until the next removal: a toast may be retiring from its own timer
+  // Toasts taken down but possibly still running (their action, timer or press is on the stack):
+  // destroyed from the event loop, after the call that retired them has returned.
+  std::vector<std::unique_ptr<Toast>> retired_;
+  bool dropPosted_ = false;
   int serial_ = 0;
   QPointer<QQuickWindow> registeredWindow_;
 };

@@ -1,5 +1,7 @@
 #include "shared/widgets/kit_rules.h"
 
+#include "shared/widgets/app_icons.h"
+
 #include <QDebug>
 
 #include "shared/widgets/app_dialog.h"
@@ -62,6 +64,16 @@ QString KitRules::asyncText(int state, const QString& value, const QString& what
 }
 
 void KitRules::openSupportMail() const { quorvel::openSupportMail(); }
+
+// An unknown name is a caller's fault: no glyph, and the log says which.
+QString KitRules::iconGlyph(const QString& name, const QString& currencySymbol) const {
+  const QString glyph = quorvel::iconGlyph(name, currencySymbol);
+  if (glyph.isEmpty() && !name.isEmpty()) qWarning() << "AppIcon: no icon named" << name;
+  return glyph;
+}
+
+bool KitRules::iconFollowsCurrency(const QString& name) const { return quorvel::iconFollowsCurrency(name); }
+QStringList KitRules::iconNames() const { return appIconNames(); }
 
 // An amount out of range is a caller's fault; QML gets an empty line and the log says why.
 QString KitRules::priceLine(int currencyState, const QString& symbol, double amount, bool showPlus) const {

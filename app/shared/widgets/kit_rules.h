@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +34,10 @@ class KitRules : public QObject {
   Q_INVOKABLE QString asyncText(int state, const QString& value, const QString& what) const;
   Q_INVOKABLE void openSupportMail() const;
   Q_INVOKABLE QString priceLine(int currencyState, const QString& symbol, double amount, bool showPlus) const;
+  // The glyph of a named icon in the icon font; the currency symbol matters for "money" only.
+  Q_INVOKABLE QString iconGlyph(const QString& name, const QString& currencySymbol) const;
+  Q_INVOKABLE bool iconFollowsCurrency(const QString& name) const;
+  Q_INVOKABLE QStringList iconNames() const;
   Q_INVOKABLE QString ownPriceLine(int currencyState, const QString& symbol, double own, double byDefault) const;
 };
 

@@ -4,19 +4,29 @@
 #include "core/config/app_wrapper.h"
 #include "core/config/run_quorvel.h"
 
+#include "core/data/firebase/cloud_backend.h"
+#include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
+#include "core/errors/firestore_crash_sink.h"
 #include "core/platform/clock.h"
+#include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -241,4 +251,110 @@ TEST_F(RunQuorvelTest, ToolkitAndPlatformErrorsAreFatalReports) {
   EXPECT_TRUE(cloud.reports[0].fatal);
   EXPECT_NE(cloud.reports[0].text.find("missingName"), std::string::npos);
   EXPECT_EQ(cloud.reports[1], (Report{"platform", true, "the graphics context was lost"}));
+}
+
+TEST_F(RunQuorvelTest, APlatformErrorLoggedOnAnotherThreadIsReportedOnTheUiThread) {
+  FakeCloud cloud;
+  QQmlApplicationEngine engine;
+  auto reportThreads = std::make_shared<std::vector<QThread*>>();
+  StartupSteps steps = cloud.steps();
+  steps.report = [log = cloud.reportLog, reportThreads](std::exception_ptr error, const std::string&,
+                                                         const std::string& context, bool fatal) {
+    reportThreads->push_back(QThread::currentThread());
+    log->push_back({context, fatal, textOf(error)});
+  };
+  runQuorvel(engine, std::move(steps));
+  spinUntil([&] { return engine.findChild<AppStartup*>()->isDone(); });
+  cloud.reports.clear();
+  reportThreads->clear();
+
+  std::thread worker([] { qCritical("the print spooler lost its queue"); });
+  worker.join();
+  spinUntil([&] { return !cloud.reports.empty(); });
+  EXPECT_EQ(cloud.reports, (std::vector<Report>{{"platform", true, "the print spooler lost its queue"}}));
+  EXPECT_EQ(*reportThreads, std::vector<QThread*>{QCoreApplication::instance()->thread()});
+}
+
+namespace {
+
+constexpr const char* kEscapedErrorPreferences = "QUORVEL_ESCAPED_ERROR_PREFERENCES";
+constexpr const char* kEscapedErrorBusiness = "QUORVEL_ESCAPED_ERROR_BUSINESS";
+
+std::shared_ptr<FirestoreCrashSink> crashSink(std::shared_ptr<cloud::CloudApp> app,
+                                              std::shared_ptr<DevicePreferences> preferences) {
+  return FirestoreCrashSink::create([app] { return app; }, std::move(preferences),
+                                    [] { return std::pair<std::string, std::string>("2.2.0", "21"); });
+}
+
+}  // namespace
+
+// Run only as the child of the test below: a till whose restaurant is current, started through
+// the real start sequence, meets an error that nothing catches.
+TEST(EscapedErrorChild, AnErrorThatNothingCatches) {
+  const QString preferencesPath = qEnvironmentVariable(kEscapedErrorPreferences);
+  if (preferencesPath.isEmpty()) GTEST_SKIP() << "started by EscapedError.IsQueuedBeforeTheAbortAndSentAtTheNextStart";
+  auto sink = crashSink(nullptr, std::make_shared<DevicePreferences>(preferencesPath));
+  sink->loadContext();
+  sink->setBusinessId(qEnvironmentVariable(kEscapedErrorBusiness).toStdString());
+  ErrorReporter::installSink(sink);
+
+  FakeCloud cloud;
+  QQmlApplicationEngine engine;
+  StartupSteps steps = cloud.steps();
+  steps.report = [](std::exception_ptr error, const std::string& stack, const std::string& context, bool fatal) {
+    ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), fatal);
+  };
+  steps.reportBeforeExit = [](std::exception_ptr error, const std::string& stack, const std::string& context, bool) {
+    ErrorReporter::reportBeforeExit(error, QString::fromStdString(stack), QString::fromStdString(context));
+  };
+  runQuorvel(engine, std::move(steps));
+  try {
+    throw std::runtime_error("the kitchen ticket layout is corrupt");
+  } catch (...) {
+    std::terminate();
+  }
+}
+
+TEST(EscapedError, IsQueuedBeforeTheAbortAndSentAtTheNextStart) {
+  QTemporaryDir folder;
+  const QString preferencesPath = folder.filePath(QStringLiteral("device_preferences.json"));
+  auto backend = cloud::CloudBackend::inMemory();
+  auto app = backend->connectDevice();
+  const std::string uid =
+      quorvel::testing::runTask(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass-1")).uid;
+
+  QProcess child;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromUtf8(kEscapedErrorPreferences), preferencesPath);
+  environment.insert(QString::fromUtf8(kEscapedErrorBusiness), QString::fromStdString(uid));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EscapedErrorChild.*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);  // it aborted, as before
+
+  auto preferences = std::make_shared<DevicePreferences>(preferencesPath);
+  const auto queued = crashSink(app, preferences)->queue();
+  ASSERT_EQ(queued.size(), 1u) << queued.dump();
+  EXPECT_EQ(queued[0]["businessId"], uid);
+  EXPECT_EQ(queued[0]["payload"]["message"], "the kitchen ticket layout is corrupt");
+  EXPECT_EQ(queued[0]["payload"]["context"], "zone");
+  EXPECT_EQ(queued[0]["payload"]["fatal"], true);
+
+  // The next start: the restaurant becomes current and the queue is sent.
+  auto nextStart = crashSink(app, preferences);
+  nextStart->setBusinessId(uid);
+  const auto reportsPath = cloud::ResourcePath::parse("errorReports/" + uid + "/reports");
+  std::vector<cloud::ResourcePath> sent;
+  spinUntil([&] {
+    sent.clear();
+    for (const auto& path : backend->documents()->adminListTree(reportsPath))
+      if (path.length() == reportsPath.length() + 1) sent.push_back(path);
+    return !sent.empty() && nextStart->queue().empty();
+  });
+  ASSERT_EQ(sent.size(), 1u);
+  const auto report = *backend->documents()->adminRead(sent[0]).data;
+  EXPECT_EQ(report.at("context").asText(), "zone");
+  EXPECT_EQ(report.at("message").asText(), "the kitchen ticket layout is corrupt");
+  EXPECT_TRUE(nextStart->queue().empty());
 }

@@ -165,7 +165,7 @@ struct Waiting {
 
 TEST(AwaitKnown, TakesAKnownValueAtOnceAndAFailureAfterLoading) {
   StreamController<int> feed;
-  StreamProvider<int> fact{"fact", [&](Ref&) { return feed.stream(); }};
+  StreamProvider<int> fact{"fact", [&](Ref) { return feed.stream(); }};
   FutureProvider<int> already{"already", [](Ref) -> QCoro::Task<int> { co_return 3; }};
   Waiting waiting;
   FutureProvider<int> onAlready{"onAlready", [&](Ref ref) { return Waiting::record(awaitKnown(ref, already), &waiting); }};
@@ -186,7 +186,7 @@ TEST(AwaitKnown, TakesAKnownValueAtOnceAndAFailureAfterLoading) {
 
 TEST(AwaitAnswered, FailsWhenTheWaitingProviderIsRebuiltFirstAndNotAfterItsAnswer) {
   StreamController<int> feed = StreamController<int>::broadcast();
-  StreamProvider<int> fact{"fact", [&](Ref&) { return feed.stream(); }};
+  StreamProvider<int> fact{"fact", [&](Ref) { return feed.stream(); }};
   NotifierProvider<Source> trigger{"trigger"};
   Waiting waiting;
   FutureProvider<int> waiter{"waiter", [&](Ref ref) {

@@ -339,7 +339,7 @@ TEST(FutureProvider, AnOutcomeForAnOldBuildOrADisposedEntryIsDropped) {
 
 TEST(StreamProvider, FollowsTheStreamAndKeepsTheLastValueOnError) {
   StreamController<int> controller;
-  StreamProvider<int> live{"live", [&](Ref&) { return controller.stream(); }};
+  StreamProvider<int> live{"live", [&](Ref) { return controller.stream(); }};
   ProviderContainer container;
   std::vector<AsyncKind> kinds;
   auto subscription = container.listen(live, [&](const AsyncValue<int>& next) { kinds.push_back(next.kind()); });
@@ -358,8 +358,8 @@ TEST(StreamProvider, FollowsTheStreamAndKeepsTheLastValueOnError) {
 TEST(StreamProvider, DisposalCancelsTheSubscriptionAndAStreamThatEndsAtOnceStaysLoading) {
   bool cancelled = false;
   StreamController<int> controller({.onCancel = [&] { cancelled = true; }});
-  StreamProvider<int> live{"live", [&](Ref&) { return controller.stream(); }, {.autoDispose = true}};
-  StreamProvider<int> nothing{"nothing", [](Ref&) { return Stream<int>::empty(); }};
+  StreamProvider<int> live{"live", [&](Ref) { return controller.stream(); }, {.autoDispose = true}};
+  StreamProvider<int> nothing{"nothing", [](Ref) { return Stream<int>::empty(); }};
   ProviderContainer container;
   EXPECT_EQ(container.read(nothing).kind(), AsyncKind::loading);
   {
@@ -414,7 +414,7 @@ TEST(Overrides, ReplaceAProviderAFamilyOrOneMemberOnlyInTheirContainer) {
   Provider<std::string> name{"name", [](Ref&) { return std::string("real"); }};
   ProviderFamily<Provider<std::string>, int> table{"table", [](Ref&, const int& id) { return "table " + std::to_string(id); }};
   FutureProvider<int> count{"count", [](Ref) -> QCoro::Task<int> { co_return 1; }};
-  StreamProvider<int> live{"live", [](Ref&) { return Stream<int>::never(); }};
+  StreamProvider<int> live{"live", [](Ref) { return Stream<int>::never(); }};
   NotifierProvider<Tally> tally{"tally"};
 
   ProviderContainer test({name.overrideWithValue("fake"),

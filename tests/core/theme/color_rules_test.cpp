@@ -95,5 +95,20 @@ TEST(ColorRules, CustomRoleColorIsStableAndReachesTheWholePalette) {
               std::end(palette::customRoles));
 }
 
+TEST(ColorRules, BusyFillKeepsTheKindsColourDimmedWithTheSpinnerVisible) {
+  // A filled button at work: lighter than its own colour, still of its hue (not the disabled
+  // grey), and a white spinner on it reads at 3:1 at least.
+  for (QRgb fill : {palette::teal, palette::destructive}) {
+    const QColor busy = colors::busyFill(rgb(fill));
+    EXPECT_GE(colors::contrastRatio(busy, Qt::white), 3.0) << std::hex << fill;
+    EXPECT_NE(busy.rgba(), palette::outline) << std::hex << fill;
+    EXPECT_NEAR(busy.hslHueF(), rgb(fill).hslHueF(), 0.02) << std::hex << fill;
+    EXPECT_GE(busy.lightnessF(), rgb(fill).lightnessF()) << std::hex << fill;
+  }
+  EXPECT_EQ(colors::busyFill(rgb(palette::teal)).rgba(), colors::overWhite(rgb(palette::teal), 0.8).rgba());
+  // A colour that white cannot read on even undimmed keeps itself.
+  EXPECT_EQ(colors::busyFill(rgb(0xFF84CC16)).rgba(), QRgb(0xFF84CC16));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -5,8 +5,12 @@
 #include "core/platform/clock.h"
 #include "recording_sink.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -92,6 +96,41 @@ TEST_F(Toasts, UndoToastLastsEightSecondsAndItsActionRunsOnce) {
   // Without a callback there is no button.
   ToastOverlay::showOn(&overlay, "No action", NotifyKind::Undo, kUndoToastDuration, "Undo", {});
   EXPECT_EQ(overlay.actionLabel(), "");
+}
+
+TEST_F(Toasts, AnActionThatPutsUpANewToastLeavesItUpForItsFullTime) {
+  // The toast whose button was pressed is still running its action when the new one replaces
+  // it: it must stay alive until the press has returned, and never touch its successor.
+  std::optional<QCoro::Task<bool>> step;
+  const struct {
+    const char* name;
+    std::function<void()> action;
+    QString shown;
+  } cases[] = {
+      {"shows another toast", [&] { ToastOverlay::showOn(&overlay, "Line restored.", NotifyKind::Success); },
+       "Line restored."},
+      {"runs a step that finishes at once with a success text",
+       [&] { step = AppNotifier(&overlay).run(succeed(), "Couldn't undo. Try again.", "Order restored."); },
+       "Order restored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToastOverlay::showOn(&overlay, "Line removed.", NotifyKind::Undo, kUndoToastDuration, "Undo", c.action);
+    clock->advance(1000ms);
+    overlay.pressAction();
+    EXPECT_EQ(overlay.text(), c.shown);
+    EXPECT_FALSE(overlay.leaving());
+    QCoreApplication::processEvents();  // the replaced toast goes now
+    overlay.pressAction();              // the new toast has no button: nothing happens
+    clock->advance(3999ms);
+    EXPECT_EQ(overlay.text(), c.shown);
+    EXPECT_FALSE(overlay.leaving());
+    clock->advance(1ms + 220ms);
+    EXPECT_FALSE(overlay.hasToast());
+    EXPECT_EQ(clock->pendingTimers(), 0);
+  }
+  ASSERT_TRUE(step && step->isReady());
+  EXPECT_TRUE(QCoro::waitFor(std::move(*step)));
 }
 
 TEST_F(Toasts, ATapWhileSlidingInReversesFromWhereItIs) {

@@ -5,25 +5,28 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 namespace {
 
 struct Sample {
   const char* name;
-  int width, height;
-  const char* body;
+  const char* body;  // laid out against the window's width (`win.width`)
 };
 
 const Sample kSamples[] = {
-    {"ActionBarRegular", 560, 150, R"(
+    {"ActionBarRegular", R"(
         AppActionBar {
-            x: 20; y: 20; width: 520
+            x: 20; y: 20; width: Math.min(640, win.width - 40)
             note: "Choose a table first."
             actions: [
                 AppAction { label: "Save"; kind: AppAction.Main; handler: function() {} },
@@ -33,20 +36,43 @@ const Sample kSamples[] = {
                 AppAction { label: "Disabled"; kind: AppAction.Action }
             ]
         })"},
-    {"ActionBarBusyCompact", 560, 100, R"(
-        AppActionBar {
-            x: 20; y: 20; width: 520
-            size: AppActionBarModel.Compact
-            busy: true
-            actions: [
-                AppAction { label: "Delete"; kind: AppAction.RiskCheck; handler: function() {} },
-                AppAction { label: "Printing"; kind: AppAction.Action; busy: true; handler: function() {} },
-                AppAction { label: "Close"; kind: AppAction.Dismiss; handler: function() {} }
-            ]
+    {"ActionBarBusy", R"(
+        Column {
+            x: 20; y: 20; width: Math.min(640, win.width - 40); spacing: 24
+            AppActionBar {
+                width: parent.width
+                busy: true
+                actions: [
+                    AppAction { label: "Delete"; kind: AppAction.RiskCheck; handler: function() {} },
+                    AppAction { label: "Printing"; kind: AppAction.Action; busy: true; handler: function() {} },
+                    AppAction { label: "Save"; kind: AppAction.Main; handler: function() {} },
+                    AppAction { label: "Close"; kind: AppAction.Dismiss; handler: function() {} }
+                ]
+            }
+            AppActionBar {
+                width: parent.width
+                size: AppActionBarModel.Compact
+                actions: [
+                    AppAction { label: "Sending"; kind: AppAction.Main; icon: "print"; busy: true; handler: function() {} },
+                    AppAction { label: "Removing"; kind: AppAction.RiskCheck; busy: true },
+                    AppAction { label: "Exporting"; kind: AppAction.Action; busy: true; handler: function() {} }
+                ]
+            }
+            AppActionBar {
+                width: parent.width
+                size: AppActionBarModel.Finishing
+                busy: true
+                actions: [ AppAction { label: "Cash Out"; kind: AppAction.Main; handler: function() {} } ]
+            }
+            AppActionBar {
+                size: AppActionBarModel.Icons
+                busy: true
+                actions: [ AppAction { label: "Edit"; icon: "edit"; handler: function() {} } ]
+            }
         })"},
-    {"ActionBarFinishing", 420, 170, R"(
+    {"ActionBarFinishing", R"(
         AppActionBar {
-            x: 20; y: 20; width: 380
+            x: 20; y: 20; width: Math.min(420, win.width - 40)
             size: AppActionBarModel.Finishing
             actions: [
                 AppAction { label: "Sign Out"; kind: AppAction.Risky; handler: function() {} },
@@ -54,9 +80,9 @@ const Sample kSamples[] = {
                 AppAction { label: "Not Now"; kind: AppAction.Dismiss; handler: function() {} }
             ]
         })"},
-    {"ActionBarIcons", 300, 90, R"(
+    {"ActionBarIcons", R"(
         AppActionBar {
-            x: 20; y: 20; width: 260
+            x: 20; y: 20; width: Math.min(300, win.width - 40)
             size: AppActionBarModel.Icons
             actions: [
                 AppAction { label: "Edit"; icon: "edit"; handler: function() {} },
@@ -65,10 +91,47 @@ const Sample kSamples[] = {
                 AppAction { label: "Remove"; kind: AppAction.Risky; icon: "remove" }
             ]
         })"},
-    {"FieldsInAForm", 420, 260, R"(
+    {"Icons", R"(
+        Flow {
+            x: 20; y: 20; width: win.width - 40; spacing: 10
+            Repeater {
+                model: KitRules.iconNames()
+                delegate: Column {
+                    width: 118; spacing: 4
+                    AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: modelData; size: 28; color: AppTheme.ink }
+                    Text {
+                        width: parent.width; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
+                        text: modelData; textFormat: Text.PlainText; color: AppTheme.muted; font.pixelSize: 12
+                    }
+                }
+            }
+        })"},
+    {"BodyText", R"(
+        Column {
+            x: 20; y: 20; width: Math.min(640, win.width - 40); spacing: 12
+            Text {
+                width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; color: AppTheme.ink
+                text: "Free text that sets no font of its own: notes on an order, a customer's address, the message of a notice. Staff read it at arm's length."
+            }
+            Text {
+                width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; color: AppTheme.ink
+                text: "Table 12 \u2022 2 orders \u2022 No onions, extra lemon. Allergies: sesame."
+            }
+            AsyncText { fact: name; what: "the restaurant name" }
+            AsyncText { fact: loadingPrice; what: "the price" }
+            AsyncFact { id: name; Component.onCompleted: setKnown("The Olive Tree") }
+            AsyncFact { id: loadingPrice }
+            Row {
+                spacing: 16
+                PriceText { amount: 4.5; showPlus: true }
+                PriceText { amount: 1284.5; font.pixelSize: 18; font.bold: true }
+                AnswerOwnPriceText { ownPrice: 1; defaultPrice: 0.5 }
+            }
+        })"},
+    {"FieldsInAForm", R"(
         AppForm {
             id: form
-            x: 20; y: 20; width: 380; height: 220
+            x: 20; y: 20; width: Math.min(420, win.width - 40); height: 240
             Column {
                 width: parent.width
                 spacing: 16
@@ -84,13 +147,13 @@ const Sample kSamples[] = {
             }
             Component.onCompleted: form.attempt()
         })"},
-    {"Toast", 520, 140, R"(
+    {"Toast", R"(
         Component.onCompleted: toasts.showSuccess("Sales exported to Documents \u203a Quorvel Sales Data.")
     )"},
-    {"ToastError", 520, 140, R"(
+    {"ToastError", R"(
         Component.onCompleted: toasts.showError("Couldn't update sales records. Try again. If this keeps happening, email support.")
     )"},
-    {"NoticeDialog", 520, 360, R"(
+    {"NoticeDialog", R"(
         AppNoticeDialog {
             parent: win.contentItem
             title: "Update to v2.3.0"
@@ -100,7 +163,7 @@ const Sample kSamples[] = {
             Text { width: parent.width; wrapMode: Text.Wrap; text: "Your sales records stay on this till."; color: AppTheme.ink }
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"FormDialogWithoutSubmit", 560, 380, R"(
+    {"FormDialogWithoutSubmit", R"(
         AppFormDialog {
             parent: win.contentItem
             title: "Rename table"
@@ -109,7 +172,17 @@ const Sample kSamples[] = {
             AppField { width: parent.width; label: "Name"; AppTextField { width: parent.width; text: "Patio 2" } }
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"ConfirmationDialogRisky", 520, 320, R"(
+    {"FormDialogBusy", R"(
+        AppFormDialog {
+            parent: win.contentItem
+            title: "Rename table"
+            submitLabel: "Save"
+            submitHandler: function() {}
+            busy: true
+            AppField { width: parent.width; label: "Name"; AppTextField { width: parent.width; text: "Patio 2" } }
+            Component.onCompleted: Qt.callLater(open)
+        })"},
+    {"ConfirmationDialogRisky", R"(
         AppConfirmationDialog {
             parent: win.contentItem
             title: "Sign out?"
@@ -119,7 +192,7 @@ const Sample kSamples[] = {
             risky: true
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"ConfirmationDialogPlain", 520, 320, R"(
+    {"ConfirmationDialogPlain", R"(
         AppConfirmationDialog {
             parent: win.contentItem
             title: "Import your menu with AI?"
@@ -129,7 +202,7 @@ const Sample kSamples[] = {
             icon: "sparkle"
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"RiskReasonDialog", 520, 460, R"(
+    {"RiskReasonDialog", R"(
         RiskReasonDialog {
             parent: win.contentItem
             title: "Void this ticket?"
@@ -140,7 +213,7 @@ const Sample kSamples[] = {
             notice: "Refund \u00a312.40 to the customer."
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"DialogFullScreen", 560, 520, R"(
+    {"DialogFullScreen", R"(
         AppFormDialog {
             parent: win.contentItem
             title: "Table details"
@@ -149,11 +222,11 @@ const Sample kSamples[] = {
             AppField { width: parent.width; label: "Name"; required: true; AppTextField { width: parent.width } }
             Component.onCompleted: Qt.callLater(open)
         })"},
-    {"AsyncDataViewStates", 760, 260, R"(
+    {"AsyncDataViewStates", R"(
         AsyncFact { id: loading }
         AsyncFact { id: known; Component.onCompleted: setKnown("Loaded tables") }
-        Row {
-            x: 20; y: 20; spacing: 20
+        Flow {
+            x: 20; y: 20; width: win.width - 40; spacing: 20
             AsyncDataView { width: 220; height: 200; fact: loading }
             AsyncDataView {
                 width: 220; height: 200; fact: known
@@ -161,7 +234,7 @@ const Sample kSamples[] = {
             }
             AsyncDataView {
                 id: failed
-                width: 260; height: 220; source: AsyncDataSource.Ledger
+                width: 300; height: 240; source: AsyncDataSource.Ledger
                 errorTitle: "Couldn't load the tables"
                 retry: function() {}
                 fact: failedFact
@@ -169,58 +242,41 @@ const Sample kSamples[] = {
         }
         AsyncFact { id: failedFact; objectName: "failedFact" }
     )"},
-    {"AsyncText", 360, 120, R"(
-        AsyncFact { id: name; Component.onCompleted: setKnown("The Olive Tree") }
-        AsyncFact { id: price }
-        Column {
-            x: 20; y: 20; spacing: 8
-            AsyncText { fact: name; what: "the restaurant name"; font.pixelSize: 16 }
-            AsyncText { fact: price; what: "the price" }
-        }
-    )"},
-    {"LoadingScreen", 480, 360, R"(
+    {"LoadingScreen", R"(
         AppLoadingScreen { anchors.fill: parent; message: "Starting Quorvel..." }
     )"},
-    {"LoadingOverlay", 480, 360, R"(
+    {"LoadingOverlay", R"(
         AppLoadingOverlay {
             anchors.fill: parent
             busy: true
             message: "Saving..."
-            Rectangle { width: 480; height: 360; color: AppTheme.pageBackground
+            Rectangle { width: win.width; height: win.height; color: AppTheme.pageBackground
                 Text { x: 20; y: 20; text: "The form underneath"; color: AppTheme.ink } }
         }
     )"},
-    {"StartRefusedScreen", 640, 420, R"(
+    {"StartRefusedScreen", R"(
         AppStartRefusedScreen {
             anchors.fill: parent
             message: "This till holds the sales records of another restaurant. Email support to move them."
         }
     )"},
-    {"SmallControls", 760, 700, R"(
+    {"CardsAndRows", R"(
         Column {
-            x: 20; y: 20; width: 720; spacing: 14
+            x: 20; y: 20; width: win.width - 40; spacing: 14
             CardGrid {
                 width: parent.width
-                StatCard { title: "Sales"; value: "\u00a31,284.50"; subtitle: "42 orders today"; icon: "chart" }
-                StatCard { title: "Cash"; value: "\u00a3310.00"; subtitle: "In the drawer"; icon: "cash" }
-                StatCard { title: "Cards"; value: "\u00a3974.50"; subtitle: "Settled by card"; icon: "card" }
+                StatCard { title: "Today's Sales"; value: "\u00a31,284.50"; subtitle: "Paid bills and takeout"; icon: "money" }
+                StatCard { title: "Orders"; value: "42"; subtitle: "Confirmed today"; icon: "receipt" }
+                StatCard { title: "Open Tables"; value: "5"; subtitle: "Tables in use"; icon: "table" }
+                StatCard { title: "Kitchen Queue"; value: "3"; subtitle: "Orders not paid yet"; icon: "restaurant" }
             }
             StatusRow {
                 width: parent.width; icon: "check"; color: AppTheme.success
                 title: "Kitchen printer"; subtitle: "Ready"; actionLabel: "Test"; action: function() {}
             }
-            Row {
-                spacing: 12
-                ChoiceTile { label: "Cash"; icon: "cash"; selected: true }
-                ChoiceTile { label: "Card"; icon: "card" }
-                PresetChip { label: "\u00a320"; selected: true }
-                PresetChip { label: "\u00a350" }
-            }
-            BagCountSelector { width: 360; count: 2; feeText: "\u00a30.10" }
-            Row {
-                spacing: 20
-                AppStepper { width: 240; value: 3; minimum: 1; maximum: 3 }
-                AppStepper { width: 240 }
+            StatusRow {
+                width: parent.width; icon: "warning"; color: AppTheme.warning
+                title: "Receipt printer"; subtitle: "Out of paper"
             }
             PageStrip {
                 width: parent.width; icon: "sun"; title: "No business day open"
@@ -229,73 +285,130 @@ const Sample kSamples[] = {
             }
         }
     )"},
-    {"SectionsAndLinks", 560, 360, R"(
+    {"ChoicesAndSteppers", R"(
         Column {
-            x: 20; y: 20; width: 520; spacing: 12
+            x: 20; y: 20; width: win.width - 40; spacing: 14
+            Flow {
+                width: parent.width; spacing: 12
+                ChoiceTile { label: "Cash"; icon: "cash"; selected: true }
+                ChoiceTile { label: "Card"; icon: "card" }
+                PresetChip { label: "\u00a320"; selected: true }
+                PresetChip { label: "\u00a350" }
+            }
+            BagCountSelector { width: Math.min(360, parent.width); count: 2; feeText: "\u00a30.10" }
+            Flow {
+                width: parent.width; spacing: 20
+                AppStepper { width: 240; value: 3; minimum: 1; maximum: 3 }
+                AppStepper { width: 240 }
+            }
+        }
+    )"},
+    {"SectionsAndLinks", R"(
+        Column {
+            x: 20; y: 20; width: Math.min(560, win.width - 40); spacing: 12
             AppSection {
                 width: parent.width; title: "Receipt footer"; subtitle: "Printed under every receipt."
-                Text { text: "Thank you for dining with us."; color: AppTheme.ink }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: "Thank you for dining with us."; color: AppTheme.ink }
             }
-            Row {
-                spacing: 8
+            Flow {
+                width: parent.width; spacing: 8
                 AppLink { label: "Forgot password?"; handler: function() {} }
-                AppLink { label: "Terms"; iconName: "receipt"; handler: function() {} }
+                AppLink { label: "Terms"; iconName: "document"; handler: function() {} }
             }
             BrandLink { Text { text: "Quorvel"; font.pixelSize: 20; font.bold: true; color: AppTheme.teal } }
             SupportContact { width: parent.width }
-            PriceText { amount: 4.5; showPlus: true; currency: pounds; font.pixelSize: 16 }
-            AnswerOwnPriceText { ownPrice: 1; defaultPrice: 0.5; currency: pounds }
-            AsyncFact { id: pounds; Component.onCompleted: setKnown("\u00a3") }
         }
     )"},
 };
 
+// Every sample at the till's own size and at a narrow window.
+const int kWidths[] = {1280, 400};
+constexpr int kHeight = 720;
+
 }  // namespace
 }  // namespace quorvel
 
+#include "core/data/business/business_settings_provider.h"
 #include "core/errors/exceptions.h"
+#include "core/providers/providers.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/provider_scope.h"
 
 namespace quorvel {
 namespace {
 
-QString wrap(const Sample& sample) {
+struct Shot {
+  Sample sample;
+  int width;
+};
+
+QString wrap(const Shot& shot) {
   return QStringLiteral(
              "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
              "ApplicationWindow {\n id: win; width: %1; height: %2; visible: true; color: AppTheme.pageBackground\n"
-             " font.family: AppTheme.fontFamily\n"
+             " font: AppTheme.bodyFont\n"
              " %3\n"
              " AppToastLayer { id: toasts }\n}\n")
-      .arg(sample.width)
-      .arg(sample.height)
-      .arg(QString::fromUtf8(sample.body));
+      .arg(shot.width)
+      .arg(kHeight)
+      .arg(QString::fromUtf8(shot.sample.body));
 }
 
-class KitGallery : public ::testing::TestWithParam<Sample> {};
+// The restaurant the gallery's prices and money icons belong to.
+AsyncValue<BusinessSettings> galleryRestaurant() {
+  BusinessSettings settings;
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "\u00a3";
+  return AsyncValue<BusinessSettings>::data(settings);
+}
 
-TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshot) {
-  const Sample& sample = GetParam();
+class KitGallery : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshotOfTheWholeComponent) {
+  const Shot& shot = GetParam();
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(galleryRestaurant())});
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
-  component.setData(wrap(sample).toUtf8(), QUrl(QStringLiteral("file:///gallery/%1.qml").arg(sample.name)));
-  std::unique_ptr<QObject> root(component.create());
+  component.setData(wrap(shot).toUtf8(), QUrl(QStringLiteral("file:///gallery/%1.qml").arg(shot.sample.name)));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(root) << component.errorString().toStdString();
   auto* window = qobject_cast<QQuickWindow*>(root.get());
   ASSERT_NE(window, nullptr);
+  provider_scope::install(*window, [&container] { return &container; });
+  component.completeCreate();
   // Failures are set from C++ only.
   if (auto* failed = root->findChild<AsyncFact*>(QStringLiteral("failedFact")))
     failed->setFailed(std::make_exception_ptr(
         FriendlyMessageException("Can't reach the server. Check your network and try again.")));
   QTest::qWait(400);  // enter animations run to their end
-  const QImage shot = window->grabWindow();
-  EXPECT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(testing::testOutputDir() + QStringLiteral("/kit_%1.png").arg(sample.name)));
+  // A component taller than the window grows the window, so the shot shows all of it.
+  qreal bottom = 0;
+  auto* content = qvariant_cast<QQuickItem*>(root->property("contentItem"));  // the application window's own
+  ASSERT_NE(content, nullptr);
+  for (const QQuickItem* item : content->childItems())
+    if (item->isVisible()) bottom = std::max(bottom, item->y() + item->height());
+  if (bottom > window->height()) {
+    window->resize(window->width(), int(std::ceil(bottom)) + 20);
+    QTest::qWait(100);
+  }
+  const QImage image = window->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(testing::testOutputDir() +
+                         QStringLiteral("/kit_%1_%2.png").arg(shot.sample.name).arg(shot.width)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Components, KitGallery, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
+std::vector<Shot> allShots() {
+  std::vector<Shot> shots;
+  for (const Sample& sample : kSamples)
+    for (int width : kWidths) shots.push_back({sample, width});
+  return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, KitGallery, ::testing::ValuesIn(allShots()),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                           return std::string(info.param.sample.name) + "_" + std::to_string(info.param.width);
+                         });
 
 }  // namespace
 }  // namespace quorvel
-

@@ -30,7 +30,7 @@ const Provider<std::string> currentBusinessIdProvider{"currentBusinessIdProvider
   return user && *user ? (*user)->businessId : std::string();
 }};
 
-const StreamProvider<std::string> currentBusinessNameProvider{"currentBusinessNameProvider", [](Ref& ref) {
+const StreamProvider<std::string> currentBusinessNameProvider{"currentBusinessNameProvider", [](Ref ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);
   if (businessId.empty()) return Stream<std::string>::empty();
   const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));

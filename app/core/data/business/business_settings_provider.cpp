@@ -21,7 +21,7 @@ MaybeBusinessSettings settingsOf(const cloud::DocumentSnapshot& snapshot) {
 
 }  // namespace
 
-const StreamProvider<MaybeBusinessSettings> businessSettingsProvider{"businessSettingsProvider", [](Ref& ref) {
+const StreamProvider<MaybeBusinessSettings> businessSettingsProvider{"businessSettingsProvider", [](Ref ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);
   if (businessId.empty()) return Stream<MaybeBusinessSettings>::value(std::nullopt);
   const cloud::FirestoreBusinessPaths paths(ref.watch(cloudClientProvider));

@@ -31,7 +31,7 @@ const Provider<UserDocumentReader> userDocumentReaderProvider{"userDocumentReade
   });
 }};
 
-const StreamProvider<MaybeUserDoc> currentUserDocProvider{"currentUserDocProvider", [](Ref& ref) {
+const StreamProvider<MaybeUserDoc> currentUserDocProvider{"currentUserDocProvider", [](Ref ref) {
   const AsyncValue<std::optional<cloud::AuthUser>> login = ref.watch(authStateProvider);
   // The latest login it gave, also while the login stream retries after an error.
   if (const std::optional<cloud::AuthUser>* user = login.valueOrNull()) {

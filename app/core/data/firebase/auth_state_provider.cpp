@@ -22,7 +22,7 @@ Stream<std::optional<cloud::AuthUser>> authStateChanges(std::shared_ptr<cloud::C
   });
 }
 
-Stream<std::optional<cloud::AuthUser>> watchAuthState(Ref& ref) {
+Stream<std::optional<cloud::AuthUser>> watchAuthState(Ref ref) {
   auto auth = ref.watch(cloudAuthProvider);
   return resilientStream<std::optional<cloud::AuthUser>>([auth] { return authStateChanges(auth); }, "auth state");
 }

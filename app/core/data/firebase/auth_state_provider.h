@@ -17,7 +17,7 @@ namespace quorvel {
 // The current user (or none) on listen, then every sign-in and sign-out; single-subscription.
 Stream<std::optional<cloud::AuthUser>> authStateChanges(std::shared_ptr<cloud::CloudAuth> auth);
 
-Stream<std::optional<cloud::AuthUser>> watchAuthState(Ref& ref);
+Stream<std::optional<cloud::AuthUser>> watchAuthState(Ref ref);
 inline const StreamProvider<std::optional<cloud::AuthUser>> authStateProvider{"authStateProvider", &watchAuthState};
 
 // Whether the sign-in state is known yet and who is signed in; watchers hear only a change of

@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-Stream<ConnectionStatus> watchConnectionStatus(Ref& ref) {
+Stream<ConnectionStatus> watchConnectionStatus(Ref ref) {
   const SignInFact signIn = ref.watch(signInFactProvider);
   return connectionStatusStream(ref.watch(cloudClientProvider), signIn);
 }

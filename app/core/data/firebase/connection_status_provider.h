@@ -11,7 +11,7 @@
 
 namespace quorvel {
 
-Stream<ConnectionStatus> watchConnectionStatus(Ref& ref);
+Stream<ConnectionStatus> watchConnectionStatus(Ref ref);
 inline const StreamProvider<ConnectionStatus> connectionStatusProvider{"connectionStatusProvider",
                                                                        &watchConnectionStatus};
 

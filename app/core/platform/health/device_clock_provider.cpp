@@ -85,7 +85,7 @@ QCoro::Task<> DeviceClock::checkAgain() {
   return watch_->checkAgain();
 }
 
-Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref& ref) {
+Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref ref) {
   // Without a restaurant there is no sales file, so no event can tell anything.
   if (ref.watch(currentBusinessIdProvider).empty()) return Stream<std::optional<Instant>>::value(std::nullopt);
   return ref.watch(realSalesRepositoryProvider)->watchNewestEventAt();

@@ -33,7 +33,7 @@ inline const Provider<ServerClockOffsetReader> serverClockOffsetReaderProvider{"
                                                                                &makeServerClockOffsetReader};
 
 // The time of the newest fiscal event of the real sales file; none for an empty file.
-Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref& ref);
+Stream<std::optional<Instant>> watchNewestSealedEventAt(Ref ref);
 inline const StreamProvider<std::optional<Instant>> newestSealedEventAtProvider{"newestSealedEventAtProvider",
                                                                                 &watchNewestSealedEventAt};
 

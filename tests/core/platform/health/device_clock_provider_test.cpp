@@ -68,7 +68,7 @@ class DeviceClockProviderTest : public ::testing::Test {
         container({serverClockOffsetReaderProvider.overrideWithValue(
                        serverClockOffsetReader([] { return Clock::current().now(); }, server.url())),
                    newestSealedEventAtProvider.overrideWith(
-                       [this](Ref&) { return newestEvents.stream(); })}) {}
+                       [this](Ref) { return newestEvents.stream(); })}) {}
 
   ClockVerdict verdict() { return container.read(deviceClockProvider); }
   // Waits for the measurement under way to change the verdict to `expected`.

@@ -1,0 +1,44 @@
+#include "core/theme/app_fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+const char* const kBundledFonts[] = {
+    ":/assets/fonts/Inter-Regular.otf", ":/assets/fonts/Inter-Medium.otf",   ":/assets/fonts/Inter-SemiBold.otf",
+    ":/assets/fonts/Inter-Bold.otf",    ":/assets/fonts/Inter-ExtraBold.otf", ":/assets/fonts/MaterialIcons-Regular.ttf",
+};
+
+void loadBundledFonts() {
+  for (const char* path : kBundledFonts) {
+    if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
+      throw std::runtime_error(std::string("bundled font could not be loaded: ") + path);
+  }
+}
+
+}  // namespace
+
+QString textFontFamily() { return QStringLiteral("Inter"); }
+QString iconFontFamily() { return QStringLiteral("Material Icons"); }
+
+QFont bodyFont() {
+  QFont font(textFontFamily());
+  font.setPixelSize(kBodyTextPixelSize);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+void installAppFonts() {
+  static bool loaded = false;
+  if (!loaded) {
+    loadBundledFonts();
+    loaded = true;
+  }
+  QGuiApplication::setFont(bodyFont());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace quorvel {
+
+// Free text that sets no size of its own: large enough to read at arm's length on a till.
+inline constexpr int kBodyTextPixelSize = 15;
+
+// Inter in the body size and regular weight.
+QFont bodyFont();
+QString textFontFamily();  // "Inter"
+QString iconFontFamily();  // "Material Icons"
+
+// Loads the fonts compiled into the app's resources (Inter and the Material icon font) into the
+// application's font database, once per run, and makes the body font the application's default,
+// so the till and the offscreen tests draw the same letters. A font that cannot be loaded is a
+// broken build: std::runtime_error naming it.
+void installAppFonts();
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+#include "shared/widgets/app_icons.h"
+
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+// Kit name -> Material icon codepoint. Outlined variants where the toolkit's look asks for an
+// outline (the toasts' status icons, the alert panel's).
+constexpr std::pair<const char*, char16_t> kIcons[] = {
+    {"error", 0xe001},           {"check", 0xe92d},          {"check_circle", 0xe86c},   {"info", 0xe88f},
+    {"warning", 0xf083},         {"refresh", 0xe5d5},        {"cloud_off", 0xe2c1},      {"storage", 0xe623},
+    {"sync_problem", 0xe629},    {"wifi", 0xe63e},           {"wifi_off", 0xe648},       {"sparkle", 0xe65f},
+    {"logout", 0xe9ba},          {"delete", 0xe92e},         {"hourglass", 0xe88b},      {"storefront", 0xea12},
+    {"add", 0xe145},             {"remove", 0xe15b},         {"mail", 0xe0e1},           {"edit", 0xe3c9},
+    {"print", 0xe8ad},           {"close", 0xe5cd},          {"lock", 0xe899},           {"key", 0xe0da},
+    {"receipt", 0xef6e},         {"table", 0xeac6},          {"cash", 0xef63},           {"money", 0xef63},
+    {"card", 0xe870},            {"person", 0xe7ff},         {"group_add", 0xe7f0},      {"bag", 0xf1cc},
+    {"chart", 0xe26b},           {"time", 0xe8b5},           {"sun", 0xe430},            {"update", 0xe62a},
+    {"download", 0xf090},        {"dashboard", 0xe871},      {"history", 0xe889},        {"menu", 0xe561},
+    {"settings", 0xe8b8},        {"event_available", 0xe614}, {"save", 0xe161},          {"bell", 0xe7f5},
+    {"bell_active", 0xe7f7},     {"restaurant", 0xe56c},     {"globe", 0xe80b},          {"place", 0xe55f},
+    {"visibility", 0xe8f4},      {"visibility_off", 0xe8f5}, {"checklist", 0xe6b1},      {"qr_code", 0xef6b},
+    {"chevron_right", 0xe5cc},   {"document", 0xe873},       {"undo", 0xe166},           {"battery", 0xe1a4},
+    {"battery_low", 0xebe0},     {"battery_alert", 0xe19c},  {"battery_charging", 0xe1a3},
+};
+
+// Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
+char16_t currencyGlyph(const QString& symbol) {
+  const QString sign = symbol.trimmed();
+  if (sign.isEmpty()) return 0;
+  if (sign.endsWith(QLatin1Char('$'))) return 0xe227;  // "$", "A$", "CA$"
+  const QChar last = sign.back();
+  switch (last.unicode()) {
+    case 0x00a3: return 0xeaf1;  // £
+    case 0x20ac: return 0xea15;  // €
+    case 0x00a5: return 0xeafb;  // ¥
+    case 0x20b9: return 0xeaf7;  // ₹
+    case 0x20ba: return 0xeaef;  // ₺
+    case 0x20bd: return 0xeaec;  // ₽
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QStringList appIconNames() {
+  QStringList names;
+  for (const auto& [name, glyph] : kIcons) names.append(QString::fromLatin1(name));
+  return names;
+}
+
+bool iconFollowsCurrency(const QString& name) { return name == QLatin1String("money"); }
+
+QString iconGlyph(const QString& name, const QString& currencySymbol) {
+  if (iconFollowsCurrency(name)) {
+    if (const char16_t glyph = currencyGlyph(currencySymbol)) return QString(QChar(glyph));
+  }
+  for (const auto& [known, glyph] : kIcons) {
+    if (name == QLatin1String(known)) return QString(QChar(glyph));
+  }
+  return QString();
+}
+
+}  // namespace quorvel
