@@ -113,14 +113,11 @@ QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork wor
     }
     ErrorReporter::reportUnexpected(failure, QString(), QStringLiteral("sign out"));
     notifier.error(friendlyError(failure, QStringLiteral("Couldn't sign out. Try again.")));
-    if (spent && self) {
-      // Its print stations won't start again: the person stays signed in on a fresh container.
-      self->unmount();
-      auto frameDone = after(std::chrono::microseconds(0));
-      co_await std::move(frameDone);
-      if (self) self->mount();
-    }
-    if (self) self->setSigningOut(false);  // otherwise the old container stays in use
+    if (!self) co_return false;
+    // A spent container's print stations won't start again: the person stays signed in on a
+    // fresh one. Otherwise the old container stays in use.
+    if (spent) self->restart();
+    self->setSigningOut(false);
     co_return false;
   }
   if (!self) co_return true;

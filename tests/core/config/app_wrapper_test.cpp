@@ -167,12 +167,11 @@ TEST_F(AppWrapperTest, WorkThatLeftTheContainerSpentFailsOnAFreshContainer) {
   const int key = wrapper.scopeKey();
   const auto spent = std::make_exception_ptr(
       SignOutLeftContainerSpent(std::make_exception_ptr(FriendlyMessageException("The printer jammed."))));
+  ProviderContainer* before = wrapper.container();
   auto signOut = wrapper.runSignOut(workTaking(0ms, spent), AppNotifier(&overlay));
   settle();
-  EXPECT_FALSE(wrapper.scopeMounted());  // the spent container is gone at once
-  clock->advance(0ms);
-  settle();
   ASSERT_TRUE(signOut.isReady());
+  EXPECT_NE(wrapper.container(), before);
   EXPECT_FALSE(QCoro::waitFor(std::move(signOut)));
   EXPECT_EQ(overlay.text(), QStringLiteral("The printer jammed."));
   EXPECT_TRUE(wrapper.scopeMounted());
