@@ -46,7 +46,7 @@ const Provider<bool> termsReacceptanceRequiredProvider{"termsReacceptanceRequire
 
 const StreamProvider<std::vector<RoleModel>> customRolesProvider{
     "customRolesProvider",
-    [](Ref& ref) {
+    [](Ref ref) {
       const std::string businessId = ref.watch(currentBusinessIdProvider);
       if (businessId.empty()) return Stream<std::vector<RoleModel>>::empty();
       const cloud::CollectionReference roles = cloud::FirestoreBusinessPaths(ref.watch(cloudClientProvider)).roles(businessId);

@@ -20,7 +20,7 @@ const Provider<std::optional<MemberKey>> currentMemberKeyProvider{"currentMember
 
 const StreamProvider<MaybeMember> currentMemberProvider{
     "currentMemberProvider",
-    [](Ref& ref) {
+    [](Ref ref) {
       const std::optional<MemberKey> key = ref.watch(currentMemberKeyProvider);
       if (!key || key->businessId.empty() || key->uid.empty()) return Stream<MaybeMember>::empty();
       const bool isOwner = isOwnerUid(key->uid, key->businessId);
