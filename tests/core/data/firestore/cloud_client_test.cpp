@@ -152,7 +152,7 @@ TEST_F(TwoDevices, RefusedListenersFailWithPermissionDeniedUntilAllowed) {
   };
   auto live = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
   settle();
-  server->refuseListeners(ResourcePath::parse("users"));
+  server->refuseListeners(ResourcePath::parse("businesses"));
   settle();
   EXPECT_EQ(errors, std::vector<std::string>{"permission-denied"});
   auto late = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
@@ -160,11 +160,11 @@ TEST_F(TwoDevices, RefusedListenersFailWithPermissionDeniedUntilAllowed) {
   EXPECT_EQ(errors, (std::vector<std::string>{"permission-denied", "permission-denied"}));
   EXPECT_EQ(snapshots, 1);
   server->allowListeners();
-  server->breakListeners(ResourcePath::parse("users"));  // nothing live any more: nobody hears it
+  server->breakListeners(ResourcePath::parse("businesses"));  // nothing live any more: nobody hears it
   auto again = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
   settle();
   EXPECT_EQ(snapshots, 2);
-  server->breakListeners(ResourcePath::parse("users"), "unavailable");
+  server->breakListeners(ResourcePath::parse("businesses"), "unavailable");
   settle();
   EXPECT_EQ(errors.back(), "unavailable");
 }
