@@ -2,11 +2,12 @@
 // the whole file when the till starts. Figures: one commit of a dish-sized document, beside an
 // in-memory commit and a bare SQLite insert with the same durability (the floor the file pays);
 // and opening a store of 2,000 documents, beside reading the same rows with no decoding.
+#include "interleaved.h"
+
 #include "core/data/firebase/cloud_backend.h"
 #include "core/platform/sqlite_database.h"
 
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -36,43 +37,10 @@ WriteList oneWrite(int i) {
                          dish(i)}};
 }
 
-void BM_FileCommitOneDocument(benchmark::State& state) {
-  QTemporaryDir folder;
-  const auto backend = CloudBackend::openFile(folder.filePath("cloud.sqlite"));
-  int i = 0;
-  for (auto _ : state) backend->documents()->adminCommit(oneWrite(i++ % 500));
-}
-
-void BM_BaselineInMemoryCommitOneDocument(benchmark::State& state) {
-  const auto backend = CloudBackend::inMemory();
-  int i = 0;
-  for (auto _ : state) backend->documents()->adminCommit(oneWrite(i++ % 500));
-}
-
-void BM_BaselineBareSqliteCommit(benchmark::State& state) {
-  QTemporaryDir folder;
-  auto database = SqliteDatabase::open(folder.filePath("bare.sqlite"));
-  database.exec("PRAGMA journal_mode = WAL");
-  database.exec("PRAGMA synchronous = FULL");
-  database.exec("CREATE TABLE documents(path TEXT PRIMARY KEY, version INTEGER NOT NULL, data TEXT)");
-  const std::string text(700, 'x');  // about the size of the encoded dish
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    database.immediateTransaction([&] {
-      auto upsert = database.prepare(
-          "INSERT INTO documents(path, version, data) VALUES (?1, ?2, ?3) "
-          "ON CONFLICT(path) DO UPDATE SET version = excluded.version, data = excluded.data");
-      upsert.bindAll("businesses/b1/menuItems/d" + std::to_string(i % 500), i, text);
-      upsert.run();
-    });
-    ++i;
-  }
-}
-
 constexpr int kStoredDocuments = 2000;
 
 QString filledStore(QTemporaryDir& folder) {
-  const QString path = folder.filePath("cloud.sqlite");
+  const QString path = folder.filePath("cloud-filled.sqlite");
   const auto backend = CloudBackend::openFile(path);
   WriteList writes;
   for (int i = 0; i < kStoredDocuments; ++i) writes.push_back(oneWrite(i).front());
@@ -80,30 +48,54 @@ QString filledStore(QTemporaryDir& folder) {
   return path;
 }
 
-void BM_OpenStoreOf2000Documents(benchmark::State& state) {
-  QTemporaryDir folder;
-  const QString path = filledStore(folder);
-  for (auto _ : state) benchmark::DoNotOptimize(CloudBackend::openFile(path));
-}
-
-void BM_BaselineReadTheSameRows(benchmark::State& state) {
-  QTemporaryDir folder;
-  const QString path = filledStore(folder);
-  for (auto _ : state) {
-    auto database = SqliteDatabase::open(path);
-    auto rows = database.prepare("SELECT path, version, data FROM documents");
-    std::size_t bytes = 0;
-    while (rows.step()) bytes += rows.columnText(2).size();
-    benchmark::DoNotOptimize(bytes);
-  }
-}
-
-BENCHMARK(BM_FileCommitOneDocument)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineInMemoryCommitOneDocument)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineBareSqliteCommit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenStoreOf2000Documents)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineReadTheSameRows)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  QTemporaryDir folder;
+  const auto fileBackend = CloudBackend::openFile(folder.filePath("cloud.sqlite"));
+  const auto memoryBackend = CloudBackend::inMemory();
+  auto bare = SqliteDatabase::open(folder.filePath("bare.sqlite"));
+  bare.exec("PRAGMA journal_mode = WAL");
+  bare.exec("PRAGMA synchronous = FULL");
+  bare.exec("CREATE TABLE documents(path TEXT PRIMARY KEY, version INTEGER NOT NULL, data TEXT)");
+  const std::string text(700, 'x');  // about the size of the encoded dish
+  int fileWrites = 0, memoryWrites = 0;
+  std::int64_t bareWrites = 0;
+
+  const bench::Side fileCommit{"file store commit of one dish",
+                               [&] { fileBackend->documents()->adminCommit(oneWrite(fileWrites++ % 500)); }, {}};
+  bench::interleave(
+      "One document committed",
+      {"bare SQLite upsert + COMMIT (same durability)",
+       [&] {
+         bare.immediateTransaction([&] {
+           auto upsert = bare.prepare(
+               "INSERT INTO documents(path, version, data) VALUES (?1, ?2, ?3) "
+               "ON CONFLICT(path) DO UPDATE SET version = excluded.version, data = excluded.data");
+           upsert.bindAll("businesses/b1/menuItems/d" + std::to_string(bareWrites % 500), bareWrites, text);
+           upsert.run();
+         });
+         ++bareWrites;
+       },
+       {}},
+      fileCommit, 15, 30, 0);
+  bench::interleave("One document committed, beside memory",
+                    {"in-memory store commit of one dish",
+                     [&] { memoryBackend->documents()->adminCommit(oneWrite(memoryWrites++ % 500)); }, {}},
+                    fileCommit, 15, 30, 0);
+
+  const QString filled = filledStore(folder);
+  bench::interleave(
+      "Opening a store of 2,000 documents",
+      {"reading the same rows, no decoding",
+       [&] {
+         auto database = SqliteDatabase::open(filled);
+         auto rows = database.prepare("SELECT path, version, data FROM documents");
+         std::size_t bytes = 0;
+         while (rows.step()) bytes += rows.columnText(2).size();
+         if (bytes == 0) std::abort();
+       },
+       {}},
+      {"opening the file store", [&] { CloudBackend::openFile(filled); }, {}}, 11, 3, 0);
+  return 0;
+}

@@ -1,10 +1,11 @@
 // Scrubbing runs on the UI thread for every device log line and crash report. Figures: a typical
 // error line and a long stack-sized text, each beside the cost of one pass of a single regular
 // expression over the same text (the floor any pattern-based scrub pays per pattern).
+#include "interleaved.h"
+
 #include "core/errors/crash_scrub.h"
 
 #include <QRegularExpression>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -25,27 +26,21 @@ QString longText() {
   return text;
 }
 
-void scrub(benchmark::State& state, const QString& text) {
-  for (auto _ : state) benchmark::DoNotOptimize(quorvel::scrubForCrashReport(text, kFolders));
-  state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
+volatile qsizetype sink = 0;  // keeps the results alive
 
-void onePatternBaseline(benchmark::State& state, const QString& text) {
+void compare(const char* title, const QString& text, int operations) {
   static const QRegularExpression amount(QStringLiteral(R"((?<![\w.])-?\d{1,9}\.\d{2}(?![\w.]))"));
-  for (auto _ : state) benchmark::DoNotOptimize(QString(text).replace(amount, QStringLiteral("#.##")));
-  state.SetBytesProcessed(state.iterations() * text.size() * 2);
+  bench::interleave(
+      title,
+      {"one pattern, one pass", [&] { sink = QString(text).replace(amount, QStringLiteral("#.##")).size(); }, {}},
+      {"crash report scrub", [&] { sink = quorvel::scrubForCrashReport(text, kFolders).size(); }, {}}, 15, operations,
+      0);  // no fixed target: the figure says how many single passes one scrub costs
 }
-
-void BM_ScrubTypicalError(benchmark::State& state) { scrub(state, typicalError()); }
-void BM_BaselineOnePatternTypicalError(benchmark::State& state) { onePatternBaseline(state, typicalError()); }
-void BM_ScrubLongText(benchmark::State& state) { scrub(state, longText()); }
-void BM_BaselineOnePatternLongText(benchmark::State& state) { onePatternBaseline(state, longText()); }
-
-BENCHMARK(BM_ScrubTypicalError);
-BENCHMARK(BM_BaselineOnePatternTypicalError);
-BENCHMARK(BM_ScrubLongText);
-BENCHMARK(BM_BaselineOnePatternLongText);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  compare("Scrubbing a typical error line", typicalError(), 200);
+  compare("Scrubbing a stack-sized text", longText(), 20);
+  return 0;
+}

@@ -1,16 +1,20 @@
 // The sales repository on a young and on an old sales file: writing a table order and the first
 // run of the live queries the ordering and tables screens listen to, on a file that already holds
-// 1,000 orders against one that holds 200,000. The ratio large/small shows whether any of them
-// costs more as the restaurant's history grows (target: under 1.50x).
+// 1,000 orders against one that holds 200,000, interleaved. The ratio large/small shows whether
+// any of them costs more as the restaurant's history grows (target: at most 1.50x). Then the open
+// of the large file against a bare open and page check of it.
 //
 // The history is written with the repository's own steps (events chained, rows the file's rules
 // accept), in chunks of days, each one transaction: a realistic file without 200,000 fsyncs.
+
+#include "interleaved.h"
 
 #include "core/data/sales/local_sales_repository.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_database.h"
 #include "core/ledger/ledger_time.h"
 #include "core/platform/clock.h"
+#include "core/platform/sqlite_database.h"
 #include "features/orders/services/session_bill_service.h"
 
 #include <QCoreApplication>
@@ -19,9 +23,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -151,9 +155,9 @@ struct SalesFile {
   std::string openDay;
   std::string openVisit;
   long long written = 0;  // table orders written by the bench
+  QString path;
 
-  explicit SalesFile(int orders) {
-    const QString path = folder().filePath(QStringLiteral("ledger-%1.sqlite").arg(orders));
+  explicit SalesFile(int orders) : path(folder().filePath(QStringLiteral("ledger-%1.sqlite").arg(orders))) {
     db = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "2.2.0+21", "biz_1", "device_1", false));
     HistoryWriter writer{*db};
     const int today = kSettledToday * kOrdersPerVisit + kOpenTables * 2;
@@ -206,109 +210,93 @@ SalesFile& salesFile(int orders) {
 
 // A new table sits down and orders (timed); then it is cleared again (not timed), so the open
 // tables stay as they were and only the history grows.
-void BM_WriteTableOrder(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) {
-    const std::string n = std::to_string(++file.written);
-    TableSessionModel visit;
-    visit.id = "session_bench_" + n;
-    visit.tableId = "table_bench";
-    visit.openedAt = Clock::current().now();
-    OrderModel order = tableOrder("order_bench_" + n, visit.id, "", 99, visit.openedAt);
-    order.shiftId.reset();
-    order.printStatus = OrderPrintStatus::pending;
-    auto attached = file.repo->attachOrder(order, visit);
-    benchmark::DoNotOptimize(QCoro::waitFor(std::move(attached)));
-
-    state.PauseTiming();
-    QCoro::waitFor(file.repo->voidOrderById(order.id, std::string("Ann"), "bench", kUid));
-    QCoro::waitFor(file.repo->closeSessionById(visit.id));
-    QCoreApplication::processEvents();  // let the change notices go
-    state.ResumeTiming();
-  }
+bench::Side writeTableOrder(const char* name, SalesFile& file) {
+  auto last = std::make_shared<std::pair<std::string, std::string>>();  // order, visit
+  return {name,
+          [&file, last] {
+            const std::string n = std::to_string(++file.written);
+            TableSessionModel visit;
+            visit.id = "session_bench_" + n;
+            visit.tableId = "table_bench";
+            visit.openedAt = Clock::current().now();
+            OrderModel order = tableOrder("order_bench_" + n, visit.id, "", 99, visit.openedAt);
+            order.shiftId.reset();
+            order.printStatus = OrderPrintStatus::pending;
+            QCoro::waitFor(file.repo->attachOrder(order, visit));
+            *last = {order.id, visit.id};
+          },
+          [&file, last] {
+            QCoro::waitFor(file.repo->voidOrderById(last->first, std::string("Ann"), "bench", kUid));
+            QCoro::waitFor(file.repo->closeSessionById(last->second));
+            QCoreApplication::processEvents();  // let the change notices go
+          }};
 }
 
 // Listening to a live query until its first value arrives: what a screen waits for, and what
 // each re-run after a write costs.
 template <class T>
-void firstValue(benchmark::State& state, Stream<T> stream) {
-  bool got = false;
-  bool failed = false;
-  auto subscription = stream.listen([&got](const T& value) {
-    benchmark::DoNotOptimize(value);
-    got = true;
-  }, [&failed](const CaughtError&) { failed = true; });
-  while (!got && !failed) QCoreApplication::processEvents();
-  subscription.cancel();
-  if (failed) state.SkipWithError("the live query failed");
+bench::Side firstValue(const char* name, std::function<Stream<T>()> open) {
+  return {name,
+          [open] {
+            bool got = false;
+            bool failed = false;
+            auto subscription = open().listen([&got](const T&) { got = true; }, [&failed](const CaughtError&) { failed = true; });
+            while (!got && !failed) QCoreApplication::processEvents();
+            subscription.cancel();
+            if (failed) {
+              std::fprintf(stderr, "the live query failed\n");
+              std::exit(1);
+            }
+          },
+          {}};
 }
 
-void BM_WatchOpenSessions(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) firstValue(state, file.repo->watchOpenSessions("table session sync"));
+// The same query on both files, interleaved: the small file is the baseline.
+template <class T>
+void compareQuery(const char* title, const std::function<Stream<T>(SalesFile&)>& query, int operations) {
+  SalesFile& small = salesFile(kSmall);
+  SalesFile& large = salesFile(kLarge);
+  bench::interleave(title, firstValue<T>("1,000 orders", [&small, query] { return query(small); }),
+                    firstValue<T>("200,000 orders", [&large, query] { return query(large); }), 9, operations, 1.5);
 }
-
-void BM_WatchOrdersForSession(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) firstValue(state, file.repo->watchOrdersForSession(file.openVisit, "table session"));
-}
-
-void BM_WatchSubmittedOrders(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) firstValue(state, file.repo->watchSubmittedOrders("order sync (unpaid)"));
-}
-
-void BM_WatchBills(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) firstValue(state, file.repo->watchBills(file.openDay, "session bills"));
-}
-
-void BM_WatchOpenDay(benchmark::State& state) {
-  auto& file = salesFile(int(state.range(0)));
-  for (auto _ : state) firstValue(state, file.repo->watchOpenDay());
-}
-
-// Fixed iterations for the write, so both files grow by the same few orders.
-BENCHMARK(BM_WriteTableOrder)->Arg(kSmall)->Arg(kLarge)->Iterations(300)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-#define QUORVEL_LIVE_QUERY_BENCH(name)                                                                            \
-  BENCHMARK(name)->Arg(kSmall)->Arg(kLarge)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit( \
-      benchmark::kMicrosecond)
-QUORVEL_LIVE_QUERY_BENCH(BM_WatchOpenSessions);
-QUORVEL_LIVE_QUERY_BENCH(BM_WatchOrdersForSession);
-QUORVEL_LIVE_QUERY_BENCH(BM_WatchSubmittedOrders);
-QUORVEL_LIVE_QUERY_BENCH(BM_WatchBills);
-QUORVEL_LIVE_QUERY_BENCH(BM_WatchOpenDay);
-
-// Keeps the median of each bench on each file and prints them side by side with the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.aggregate_name != "median") continue;
-      const std::string& args = run.run_name.args;
-      auto& figures = medians[run.run_name.function_name];
-      if (args == std::to_string(kSmall)) figures.first = run.GetAdjustedRealTime();
-      if (args == std::to_string(kLarge)) figures.second = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, std::pair<double, double>> medians;  // bench -> (small, large), microseconds
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("\n%-26s %14s %16s %8s\n", "", "1,000 orders", "200,000 orders", "ratio");
-  for (const auto& [name, figures] : reporter.medians) {
-    if (figures.first <= 0 || figures.second <= 0) continue;
-    std::printf("%-26s %11.1f us %13.1f us %7.2fx%s\n", name.c_str(), figures.first, figures.second,
-                figures.second / figures.first, figures.second / figures.first < 1.5 ? "" : "  (target < 1.50x)");
-  }
+  SalesFile& small = salesFile(kSmall);
+  SalesFile& large = salesFile(kLarge);
+
+  bench::interleave("Writing a table order", writeTableOrder("1,000 orders", small),
+                    writeTableOrder("200,000 orders", large), 9, 30, 1.5);
+  compareQuery<std::vector<TableSessionModel>>(
+      "Open tables (table session sync)", [](SalesFile& f) { return f.repo->watchOpenSessions("table session sync"); },
+      20);
+  compareQuery<std::vector<OrderModel>>(
+      "A table's orders (table session)",
+      [](SalesFile& f) { return f.repo->watchOrdersForSession(f.openVisit, "table session"); }, 20);
+  compareQuery<std::vector<OrderModel>>(
+      "Unpaid orders (order sync)", [](SalesFile& f) { return f.repo->watchSubmittedOrders("order sync (unpaid)"); },
+      20);
+  compareQuery<std::vector<SessionBillModel>>(
+      "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); }, 20);
+  compareQuery<std::optional<OpenDay>>("The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20);
+
+  // Opening the large file with every check of an open (the read-only check, SQLite's page check,
+  // the chain's end, the write probe), against the floor those checks stand on: a bare open and
+  // SQLite's page check of the same file.
+  const QString largePath = large.path;
+  bench::interleave(
+      "Opening a file of 200,000 orders",
+      {"bare open + PRAGMA quick_check",
+       [&] {
+         auto db = SqliteDatabase::open(largePath, SqliteOpenMode::ReadOnly);
+         auto check = db.prepare("PRAGMA quick_check(1)");
+         if (!check.step() || check.columnText(0) != "ok") std::abort();
+       },
+       {}},
+      {"LedgerDatabase::open with its checks",
+       [&] { LedgerDatabase::open(largePath, "2.2.0+21", "biz_1", "device_1", false)->dispose(); }, {}},
+      7, 1, 1.5);
   return 0;
 }

@@ -1,22 +1,19 @@
 // Time from process start to the first drawn frame: the till (host, app library, start-up
 // screen) beside a minimal Qt Quick window started the same way, in the same run.
+#include "interleaved.h"
+
 #include "host_main.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -50,42 +47,27 @@ int runMinimalChild(int argc, char** argv) {
   return application.exec();
 }
 
-std::map<std::string, std::vector<double>> timings;
+// The child started last: timed until it reports its first frame, then (untimed) let it finish.
+std::unique_ptr<QProcess> child;
+bool drewEveryFrame = true;
 
-// Starts this program in `mode` and times it until it reports its first frame.
-void timeFirstFrame(benchmark::State& state, const char* mode) {
-  for (auto _ : state) {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QString::fromLatin1(mode)});
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    child.start();
-    bool seen = false;
-    while (!seen && child.waitForReadyRead(30000)) seen = child.readAllStandardOutput().contains(firstFrameLine);
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    if (!child.waitForFinished(10000)) {
-      child.kill();
-      child.waitForFinished();
-    }
-    if (!seen) {
-      state.SkipWithError("the child drew no frame");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    timings[mode].push_back(seconds);
-  }
+void startAndWaitForFirstFrame(const char* mode) {
+  child = std::make_unique<QProcess>();
+  child->setProgram(QCoreApplication::applicationFilePath());
+  child->setArguments({QString::fromLatin1(mode)});
+  child->setProcessChannelMode(QProcess::SeparateChannels);
+  child->start();
+  bool seen = false;
+  while (!seen && child->waitForReadyRead(30000)) seen = child->readAllStandardOutput().contains(firstFrameLine);
+  drewEveryFrame &= seen;
 }
 
-void BM_FirstFrameMinimalQuickWindow(benchmark::State& state) { timeFirstFrame(state, "--child-minimal"); }
-void BM_FirstFrameTill(benchmark::State& state) { timeFirstFrame(state, "--child-till"); }
-BENCHMARK(BM_FirstFrameMinimalQuickWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrameTill)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+void letChildFinish() {
+  if (!child->waitForFinished(10000)) {
+    child->kill();
+    child->waitForFinished();
+  }
+  child.reset();
 }
 
 }  // namespace
@@ -94,14 +76,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child-till") == 0) return runTillChild(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--child-minimal") == 0) return runMinimalChild(argc, argv);
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double minimal = median(timings["--child-minimal"]);
-  const double till = median(timings["--child-till"]);
-  if (minimal > 0 && till > 0) {
-    std::printf("first frame, median: till %.1f ms, minimal Qt Quick window %.1f ms, ratio %.2f (target under 2)\n",
-                till * 1000, minimal * 1000, till / minimal);
-  }
-  return 0;
+  bench::interleave("Process start to first frame",
+                    {"minimal Qt Quick window", [] { startAndWaitForFirstFrame("--child-minimal"); }, letChildFinish},
+                    {"the till", [] { startAndWaitForFirstFrame("--child-till"); }, letChildFinish}, 7, 1, 2.0);
+  if (!drewEveryFrame) std::printf("a child drew no frame: the figures above are not start-up times\n");
+  return drewEveryFrame ? 0 : 1;
 }

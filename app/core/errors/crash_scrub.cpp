@@ -1,7 +1,9 @@
 #include "core/errors/crash_scrub.h"
 
+#include "core/format/unicode_white_space.h"
 #include "core/platform/folder_roots.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,11 +17,10 @@ namespace {
 
 // The patterns are written in ECMAScript terms; three pieces of that syntax mean something else
 // (or nothing) to PCRE2 and are spelt out here, shared by every pattern:
-//  @WSC@  the white-space characters of ECMAScript's \s (Unicode spaces too), for use inside a class;
+//  @WSC@  the till's white-space characters (Unicode spaces too), for use inside a class;
 //  @WS@   the same as a class of its own;
 //  @DOT@  ECMAScript's '.', which stops at every line terminator, not only at '\n'.
-const QString kWhiteSpaceChars =
-    QStringLiteral(R"re(\t\n\x{0B}\f\r \x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}\x{FEFF})re");
+const QString kWhiteSpaceChars = QString::fromStdString(unicodeWhiteSpaceClassBody());
 
 const QStringList kPersonalKeys = {"customerName", "customerPhone", "deliveryAddress", "createdByName",
                                    "paidByName",   "voidedByName",  "placeId"};
@@ -138,17 +139,35 @@ std::vector<Step> buildSteps() {
   // Plain amounts with two decimals.
   steps.push_back({compile(R"re((?<![\w.])-?\d{1,9}\.\d{2}(?![\w.]))re"), fixed(QStringLiteral("#.##"))});
 
-  // Credentials, last: bearer tokens, ID tokens (JWTs), key/token query values, password and token
-  // fields. Earlier steps may have replaced pieces of a token, so the token shapes take in markers.
-  steps.push_back({compile(R"re(\b([Bb]earer)@WS@+[A-Za-z0-9\-._~+/<>#]+=*)re"), groupOneThen(" <removed>")});
+  // Credentials, last. Earlier steps may have replaced pieces of a secret, so the value shapes
+  // take in markers; every value is replaced whole, up to its delimiter.
+  // Authorization and cookie headers (any letter case), plain, printed or JSON: the scheme stays.
+  steps.push_back(
+      {compile(R"re((?<![\w\-])("?)((?i:(?:proxy-)?authorization|(?:set-)?cookie))\1(@WS@*[:=]@WS@*"?))re"
+               R"re((?:((?i:bearer|basic|digest|negotiate))@WS@+)?(?:(?!, [\w\-]+: )[^\r\n"}])*)re"),
+       [](const QRegularExpressionMatch& m) {
+         const QString scheme = m.capturedLength(4) > 0 ? m.captured(4) + QLatin1Char(' ') : QString();
+         return m.captured(1) + m.captured(2) + m.captured(1) + m.captured(3) + scheme + QStringLiteral("<removed>");
+       }});
+  // Bearer tokens anywhere else.
+  steps.push_back({compile(R"re(\b((?i:bearer))@WS@+[A-Za-z0-9\-._~+/<>#]+=*)re"), groupOneThen(" <removed>")});
+  // ID tokens (JWTs).
   steps.push_back({compile(R"re((?<![A-Za-z0-9_\-])eyJ[A-Za-z0-9_\-]{8,}[^@WSC@"'&,;()\[\]{}]*)re"),
                    fixed(QStringLiteral("<token>"))});
+  // The names of secret fields, headers and query parameters.
+  const QString secretNames = QStringLiteral(
+      R"re((?i:[A-Za-z_]*password|[\w\-]*secret[\w\-]*|\w*token|[\w\-]*signature|(?:x-[\w\-]*)?api[\-_]?key|\w*sess(?:ion)?[\-_]?id))re");
+  // Query values and form fields after "?" or "&", and "key=" opening a form body: URL-encoded,
+  // so they end at white space.
+  steps.push_back({compile(QStringLiteral(R"re(([?&](?:(?i:key)|%1)=)[^&@WSC@"'#]+)re").arg(secretNames)),
+                   groupOneThen("<removed>")});
+  steps.push_back({compile(R"re(((?:^|(?<=[@WSC@"'(]))(?i:key)=)[^&@WSC@"'#]+)re"), groupOneThen("<removed>")});
+  // Secret fields, JSON, printed or assigned: a quoted value to its closing quote, a bare one to
+  // the end of its field (the next ", name: ", "&", "}" or "]", or the line's end), spaces and all.
   steps.push_back(
-      {compile(R"re(([?&](?:key|token|api_key|apiKey|access_token|id_token|refresh_token)=)[^&@WSC@"'#]+)re"),
-       groupOneThen("<removed>")});
-  steps.push_back(
-      {compile(R"re((?<![A-Za-z0-9_])("?)([A-Za-z_]*[Pp]assword|idToken|refreshToken|accessToken)\1(@WS@*[:=]@WS@*))re"
-               R"re((?:(")(?:[^"\\\n]|\\@DOT@)*"?|[^@WSC@,;&}\]"]+))re"),
+      {compile(QStringLiteral(R"re((?<![\w\-?&])("?)(%1)\1(@WS@*[:=]@WS@*))re"
+                              R"re((?:(")(?:[^"\\\n]|\\@DOT@)*"?|(?:(?!, [\w\-]+[:=] ?)[^\r\n"&}\]])+))re")
+                   .arg(secretNames)),
        [](const QRegularExpressionMatch& m) {
          const QString marker = m.capturedLength(4) > 0 ? QStringLiteral(R"re("<removed>")re") : QStringLiteral("<removed>");
          return m.captured(1) + m.captured(2) + m.captured(1) + m.captured(3) + marker;
@@ -181,20 +200,48 @@ QString withoutTrailingSeparators(QString path) {
   return path;
 }
 
+// A folder as texts may spell it: either separator (Windows paths ignore case). None for an
+// empty or "/" folder, which would mark every path.
+std::vector<QString> spellings(const QString& path) {
+  const QString root = withoutTrailingSeparators(path.trimmed());
+  if (root.size() < 2) return {};
+  const QString forward = QString(root).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return {forward, QString(forward).replace(QLatin1Char('/'), QLatin1Char('\\'))};
+}
+
+// Replaces the folder only where its name ends ("/home/ann" is not the start of "/home/anna").
+QString withFolderMarker(QString text, const QString& folder, const QString& marker) {
+  const auto letter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'); };
+  // A longer name goes on after the folder's: a letter, or a full stop that a letter follows.
+  const auto nameGoesOn = [&](qsizetype end) {
+    if (end >= text.size()) return false;
+    if (letter(text.at(end))) return true;
+    return text.at(end) == QLatin1Char('.') && end + 1 < text.size() && letter(text.at(end + 1));
+  };
+  for (qsizetype at = text.indexOf(folder, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(folder, at, Qt::CaseInsensitive)) {
+    const qsizetype end = at + folder.size();
+    if (nameGoesOn(end)) {
+      at = end;
+      continue;
+    }
+    text.replace(at, folder.size(), marker);
+    at += marker.size();
+  }
+  return text;
+}
+
 QString withFolderMarkers(QString text, const ScrubFolders& folders) {
   std::vector<std::pair<QString, QString>> roots;
   for (const auto& [path, marker] : {std::pair{folders.applicationSupport, QStringLiteral("<app-support>")},
                                      std::pair{folders.documents, QStringLiteral("<documents>")}}) {
-    const QString root = withoutTrailingSeparators(path.trimmed());
-    if (root.size() < 2) continue;  // an empty or "/" root would mark every path
-    // Texts may spell a path with either separator; Windows paths ignore case.
-    const QString forward = QString(root).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    roots.emplace_back(forward, marker);
-    roots.emplace_back(QString(forward).replace(QLatin1Char('/'), QLatin1Char('\\')), marker);
+    for (const QString& spelling : spellings(path)) roots.emplace_back(spelling, marker);
   }
   // A folder inside another is replaced first.
   std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   for (const auto& [root, marker] : roots) text.replace(root, marker, Qt::CaseInsensitive);
+  // Then whatever else lies under the user's home folder, which is named after the person.
+  for (const QString& spelling : spellings(folders.home)) text = withFolderMarker(text, spelling, QStringLiteral("<home>"));
   return text;
 }
 
@@ -216,7 +263,7 @@ QString scrubForCrashReport(const QString& text, const ScrubFolders& folders) {
 
 QString scrubForCrashReport(const QString& text) {
   return scrubForCrashReport(text, ScrubFolders{folderOrNothing(&FolderRoots::applicationSupport),
-                                                folderOrNothing(&FolderRoots::documents)});
+                                                folderOrNothing(&FolderRoots::documents), QDir::homePath()});
 }
 
 }  // namespace quorvel

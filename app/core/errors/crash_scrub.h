@@ -6,10 +6,12 @@ namespace quorvel {
 
 // Folders whose paths name the person using the till (C:\Users\<name>\...). They are replaced by
 // fixed markers before any pattern runs, so a user name with a space in it cannot survive as the
-// part of a path that a pattern stops short of.
+// part of a path that a pattern stops short of. The two known roots go first, then the home
+// folder that holds any other path of the person's.
 struct ScrubFolders {
   QString applicationSupport;  // becomes "<app-support>"
   QString documents;           // becomes "<documents>"
+  QString home;                // becomes "<home>"
 };
 
 // Replaces personal and free-text fields, e-mail addresses, money fields and amounts, ids in

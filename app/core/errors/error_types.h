@@ -48,15 +48,20 @@ class NetworkException : public std::runtime_error {
 };
 
 // Opening, writing, moving or deleting a file failed; carries the operating-system code when known
-// (Windows numbering: 5 access denied, 32 sharing violation, 39/112 disk full).
+// (Windows numbering: 5 access denied, 32 sharing violation, 39/112 disk full; see
+// core/errors/file_error for turning errno into it) and the operating system's own text for it.
 class FileSystemException : public std::runtime_error {
  public:
-  FileSystemException(const std::string& message, std::optional<int> osErrorCode = std::nullopt)
-      : std::runtime_error(message), osErrorCode_(osErrorCode) {}
+  FileSystemException(const std::string& message, std::optional<int> osErrorCode = std::nullopt,
+                      std::string osMessage = {})
+      : std::runtime_error(message), osErrorCode_(osErrorCode), osMessage_(std::move(osMessage)) {}
   std::optional<int> osErrorCode() const { return osErrorCode_; }
+  // Empty when the system gave none.
+  const std::string& osMessage() const { return osMessage_; }
 
  private:
   std::optional<int> osErrorCode_;
+  std::string osMessage_;
 };
 
 // An error reported by a platform service behind a named channel ("storage_full", ...).

@@ -66,8 +66,13 @@ void writeString(std::string_view text, std::string& out) {
   out += '"';
 }
 
-// Map keys compare by UTF-16 code units; for keys outside the basic plane this differs from
-// plain byte order, so compare the UTF-16 forms.
+bool outsideBasicPlane(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+}
+
+// Map keys compare by UTF-16 code units. UTF-8 bytes sort as code points, which is the same order
+// unless a character outside the basic plane (a 4-byte sequence) meets one from U+E000 up: only
+// maps with such a key compare the UTF-16 forms.
 bool utf16Less(const std::string& a, const std::string& b) {
   const QString left = QString::fromUtf8(a.data(), qsizetype(a.size()));
   const QString right = QString::fromUtf8(b.data(), qsizetype(b.size()));
@@ -99,8 +104,14 @@ void writeValue(const nlohmann::ordered_json& value, std::string& out) {
       std::vector<std::pair<const std::string*, const nlohmann::ordered_json*>> entries;
       entries.reserve(value.size());
       for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
-      std::sort(entries.begin(), entries.end(),
-                [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+      const bool anyOutside =
+          std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return outsideBasicPlane(*entry.first); });
+      if (anyOutside) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+      } else {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      }
       out += '{';
       bool first = true;
       for (const auto& [key, element] : entries) {

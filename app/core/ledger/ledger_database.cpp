@@ -3,12 +3,14 @@
 #include "core/ledger/canonical_json.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_event_hash.h"
+#include "core/ledger/ledger_exceptions.h"
 #include "core/ledger/ledger_file.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_schema.h"
 #include "core/ledger/ledger_time.h"
 #include "core/platform/clock.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <chrono>
@@ -50,25 +52,34 @@ std::unique_ptr<LedgerDatabase> LedgerDatabase::open(const QString& path, const 
                                                      const std::string& businessId, const std::string& registerId,
                                                      bool training, const std::optional<LedgerReplacement>& replaces) {
   requireLedgerBusinessId(businessId);
+  recoverInterruptedWrite(path);
   checkLedgerFileAt(path, businessId, training);
-  // No busy time-out: BEGIN IMMEDIATE fails at once when another program holds the write lock.
-  auto connection = std::make_unique<SqliteDatabase>(
-      SqliteDatabase::open(path, SqliteOpenMode::ReadWriteCreate, std::chrono::milliseconds(0)));
   try {
-    connection->exec("PRAGMA synchronous = FULL");
-    applyLedgerSchema(*connection);
-    std::unique_ptr<LedgerDatabase> database(new LedgerDatabase(std::move(connection), registerId));
+    // No busy time-out: BEGIN IMMEDIATE fails at once when another program holds the write lock.
+    auto connection = std::make_unique<SqliteDatabase>(
+        SqliteDatabase::open(path, SqliteOpenMode::ReadWriteCreate, std::chrono::milliseconds(0)));
     try {
-      if (database->eventCount() < 1) database->writeIdentity(appVersion, businessId, training, replaces);
-      else database->probeWritable();
-      database->connection().exec("PRAGMA journal_mode = WAL");
+      connection->exec("PRAGMA synchronous = FULL");
+      // The write-ahead journal before anything is written: a crash while a new file gets its
+      // schema or identity then leaves an uncommitted tail that every reader ignores, never a
+      // rollback journal that only a writer may replay.
+      connection->exec("PRAGMA journal_mode = WAL");
+      applyLedgerSchema(*connection);
+      std::unique_ptr<LedgerDatabase> database(new LedgerDatabase(std::move(connection), registerId));
+      try {
+        if (database->eventCount() < 1) database->writeIdentity(appVersion, businessId, training, replaces);
+        else database->probeWritable();
+      } catch (...) {
+        database->dispose();
+        throw;
+      }
+      return database;
     } catch (...) {
-      database->dispose();
+      if (connection) connection->close();
       throw;
     }
-    return database;
-  } catch (...) {
-    if (connection) connection->close();
+  } catch (const SqliteException& error) {
+    if (isLedgerDamage(error)) throw DamagedLedgerFileException("The sales file is damaged.", error);
     throw;
   }
 }
@@ -126,8 +137,22 @@ void LedgerDatabase::probeWritable() {
 }
 
 void LedgerDatabase::requireOpen() const {
+  if (damaged_) throw DamagedLedgerFileException("The sales file is damaged.");
   if (disposed_) throw StateError("the sales file is closed");
 }
+
+void LedgerDatabase::throwDamaged(const SqliteException& error) {
+  const bool first = !damaged_;
+  damaged_ = true;
+  if (first && onDamage_) {
+    // After the failed call has returned: the listener closes this file.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [listener = onDamage_, error] { listener(error); },
+                              Qt::QueuedConnection);
+  }
+  throw DamagedLedgerFileException("The sales file is damaged.", error);
+}
+
+void LedgerDatabase::onDamage(std::function<void(const SqliteException&)> listener) { onDamage_ = std::move(listener); }
 
 SqliteDatabase& LedgerDatabase::connection() {
   requireOpen();
@@ -149,7 +174,8 @@ SqliteStatement& LedgerDatabase::cached(std::string_view sql) {
 }
 
 std::int64_t LedgerDatabase::appendEvent(const std::optional<std::string>& actorUid, std::string_view kind,
-                                         const nlohmann::ordered_json& payload, std::string_view refId) {
+                                         const nlohmann::ordered_json& payload, std::string_view refId,
+                                         std::string* payloadText) {
   requireOpen();
   if (!pendingKinds_ || !connection_->inTransaction())
     throw StateError("appendEvent must run inside transaction()");
@@ -166,20 +192,22 @@ std::int64_t LedgerDatabase::appendEvent(const std::optional<std::string>& actor
     head.reset();
   }
   const std::string occurredAt = ledgerTimestamp(Clock::current().now());
-  const std::string payloadText = canonicalJson(payload);
-  const std::string hash = ledgerEventHash(seq, kind, occurredAt, registerId_, actorUid, refId, payloadText, prevHash);
+  std::string canonical = canonicalJson(payload);
+  const std::string hash = ledgerEventHash(seq, kind, occurredAt, registerId_, actorUid, refId, canonical, prevHash);
 
   auto& insert = cached(kInsertEvent);
-  insert.bindAll(seq, kind, occurredAt, registerId_, actorUid, refId, payloadText, prevHash, hash);
+  insert.bindAll(seq, kind, occurredAt, registerId_, actorUid, refId, canonical, prevHash, hash);
   insert.run();
   insert.reset();
   pendingKinds_->emplace_back(kind);
+  if (payloadText) *payloadText = std::move(canonical);
   return seq;
 }
 
 std::vector<LedgerRow> LedgerDatabase::select(std::string_view sql, const std::vector<LedgerValue>& parameters) {
   requireOpen();
-  auto statement = connection_->prepare(sql);
+  // Stepped to its end before it returns, so one compiled statement per text serves every call.
+  auto& statement = cached(sql);
   for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(statement, int(i) + 1, parameters[i]);
   auto columns = std::make_shared<std::vector<std::string>>();
   for (int c = 0; c < statement.columnCount(); ++c) columns->push_back(statement.columnName(c));
@@ -190,12 +218,18 @@ std::vector<LedgerRow> LedgerDatabase::select(std::string_view sql, const std::v
     for (int c = 0; c < int(columns->size()); ++c) values.push_back(columnValue(statement, c));
     rows.emplace_back(columns, std::move(values));
   }
+  statement.reset();
   return rows;
 }
 
 SqliteStatement LedgerDatabase::prepare(std::string_view sql) {
   requireOpen();
   return connection_->prepare(sql);
+}
+
+SqliteStatement& LedgerDatabase::statement(std::string_view sql) {
+  requireOpen();
+  return cached(sql);
 }
 
 std::int64_t LedgerDatabase::lastSeq() {
@@ -256,6 +290,9 @@ void LedgerDatabase::dispose() {
   pendingTableNotices_.clear();
   changes_->close();
   statements_.clear();
+  // A damaged file is set aside as it was found: its log is copied beside it, not into it (should
+  // SQLite refuse, the log's committed pages go into the file, which loses nothing).
+  if (damaged_) connection_->keepWriteAheadLogOnClose();
   connection_->close();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/ledger/ledger_changes.h"
+#include "core/ledger/ledger_file.h"
 #include "core/ledger/ledger_row.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/platform/sqlite_database.h"
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +85,10 @@ class LedgerDatabase {
         afterCommit();
         return result;
       }
+    } catch (const SqliteException& error) {
+      pendingKinds_.reset();
+      if (isLedgerDamage(error)) throwDamaged(error);
+      throw;
     } catch (...) {
       pendingKinds_.reset();
       throw;
@@ -90,13 +97,19 @@ class LedgerDatabase {
 
   // Appends the next fiscal event, chained to the one before it; only inside transaction().
   // The payload is stored as canonical JSON. Gives the new seq, for the rows that must name it.
+  // `payloadText`, when given, receives the stored canonical JSON (a writer whose row keeps the
+  // same map as its body stores it once, not encoded twice).
   std::int64_t appendEvent(const std::optional<std::string>& actorUid, std::string_view kind,
-                           const nlohmann::ordered_json& payload, std::string_view refId);
+                           const nlohmann::ordered_json& payload, std::string_view refId,
+                           std::string* payloadText = nullptr);
 
   // A plain read with positional ("?") or numbered ("?1") parameters; no transaction.
   std::vector<LedgerRow> select(std::string_view sql, const std::vector<LedgerValue>& parameters = {});
   // A statement to bind and run (inside transaction() for writes).
   SqliteStatement prepare(std::string_view sql);
+  // The same, compiled once per text and kept for the file's life: for statements every sale
+  // runs. Reset, bindings cleared; valid until the next statement() of the same text.
+  SqliteStatement& statement(std::string_view sql);
 
   std::int64_t lastSeq();
   std::string headHash();  // 64 "0" when the file holds no event
@@ -106,6 +119,11 @@ class LedgerDatabase {
 
   // Change notices: table names as rows change, "event:<kind>" after each commit.
   LedgerChangeSubscription listenChanges(LedgerChanges::Listener onNotice, LedgerChanges::EndListener onEnd = {});
+
+  // Called once, through the event loop, after a transaction found the file corrupt. From then on
+  // every call throws DamagedLedgerFileException: a damaged file is never written into again.
+  void onDamage(std::function<void(const SqliteException& cause)> listener);
+  bool isDamaged() const { return damaged_; }
 
   // Closes everything; listeners see the end. A second call does nothing; nothing else may follow.
   void dispose();
@@ -117,6 +135,7 @@ class LedgerDatabase {
  private:
   LedgerDatabase(std::unique_ptr<SqliteDatabase> connection, std::string registerId);
   void requireOpen() const;
+  [[noreturn]] void throwDamaged(const SqliteException& error);
   void afterCommit();
   void setHookActive(bool active);
   void flushTableNotices();
@@ -132,6 +151,8 @@ class LedgerDatabase {
   std::unique_ptr<QObject> noticeContext_;  // queued table notices die with it
   std::vector<std::string> pendingTableNotices_;
   std::unique_ptr<LedgerChanges> changes_;
+  std::function<void(const SqliteException&)> onDamage_;
+  bool damaged_ = false;
   bool disposed_ = false;
 };
 

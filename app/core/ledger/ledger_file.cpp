@@ -1,6 +1,7 @@
 #include "core/ledger/ledger_file.h"
 
 #include "core/ledger/fiscal_event_kinds.h"
+#include "core/ledger/ledger_event_hash.h"
 #include "core/ledger/ledger_exceptions.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_schema.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr const char* kLedgerTables[] = {"ledger_meta", "fiscal_events", "shifts",           "orders",
                                          "sessions",    "bills",         "table_reservations"};
 
-bool isDamageCode(const SqliteException& error) {
-  return error.primaryCode() == 11 /* SQLITE_CORRUPT */ || error.primaryCode() == 26 /* SQLITE_NOTADB */;
-}
-
 SqliteDatabase openReadOnly(const QString& path) {
   return SqliteDatabase::open(path, SqliteOpenMode::ReadOnly, std::chrono::milliseconds(0));
 }
@@ -34,7 +31,7 @@ auto withReadOnlyFile(const QString& path, Read&& read) {
     SqliteDatabase connection = openReadOnly(path);
     return read(connection);  // the connection closes as it leaves scope, also on a throw
   } catch (const SqliteException& error) {
-    if (isDamageCode(error)) throw DamagedLedgerFileException("The sales file is damaged.", error);
+    if (isLedgerDamage(error)) throw DamagedLedgerFileException("The sales file is damaged.", error);
     throw;
   }
 }
@@ -75,12 +72,64 @@ void checkOpenDay(SqliteDatabase& connection) {
   }
 }
 
+// SQLite's own structural check of every page; a file that fails it is never written into. A
+// size that is not whole pages is a truncated file, which the page check may not notice when the
+// missing bytes were zeros.
+void checkPages(SqliteDatabase& connection, const QString& path) {
+  auto pageSize = connection.prepare("PRAGMA page_size");
+  const qint64 size = QFileInfo(path).size();
+  if (pageSize.step() && pageSize.columnInt64(0) > 0 && size % pageSize.columnInt64(0) != 0)
+    throw DamagedLedgerFileException("The sales file is damaged.");
+  auto check = connection.prepare("PRAGMA quick_check(1)");
+  if (!check.step() || check.columnType(0) != SqliteType::Text || check.columnText(0) != "ok")
+    throw DamagedLedgerFileException("The sales file is damaged.");
+}
+
+// The newest events still chain: each hash recomputed from its fields, each prev_hash naming the
+// one before. A broken end of the chain would otherwise be extended by the next sale.
+constexpr int kCheckedChainTail = 16;
+
+void checkChainTail(SqliteDatabase& connection) {
+  auto tail = connection.prepare(
+      "SELECT seq, kind, occurred_at, register_id, actor_uid, ref_id, payload, prev_hash, hash FROM fiscal_events "
+      "ORDER BY seq DESC LIMIT ?");
+  tail.bindInt64(1, kCheckedChainTail + 1);
+  std::optional<std::int64_t> laterSeq;
+  std::string laterPrevHash;
+  int checked = 0;
+  while (tail.step()) {
+    for (int column = 0; column < 9; ++column) {
+      const bool text = tail.columnType(column) == SqliteType::Text;
+      const bool fits = column == 0 ? tail.columnType(0) == SqliteType::Integer : column == 4 ? text || tail.isNull(4) : text;
+      if (!fits) throw DamagedLedgerFileException("The sales file is damaged.");
+    }
+    const std::int64_t seq = tail.columnInt64(0);
+    const std::string hash = tail.columnText(8);
+    if (laterSeq && (seq != *laterSeq - 1 || hash != laterPrevHash))
+      throw DamagedLedgerFileException("The sales file is damaged.");
+    if (checked == kCheckedChainTail) break;  // the extra row only anchors the oldest one checked
+    const std::optional<std::string> actor = tail.isNull(4) ? std::nullopt : std::optional(tail.columnText(4));
+    const std::string prevHash = tail.columnText(7);
+    if (ledgerEventHash(seq, tail.columnText(1), tail.columnText(2), tail.columnText(3), actor, tail.columnText(5),
+                        tail.columnText(6), prevHash) != hash ||
+        (seq == 1 && prevHash != kLedgerGenesisPrevHash))
+      throw DamagedLedgerFileException("The sales file is damaged.");
+    laterSeq = seq;
+    laterPrevHash = prevHash;
+    ++checked;
+  }
+}
+
 bool holdsEvents(SqliteDatabase& connection) {
   auto any = connection.prepare("SELECT 1 FROM fiscal_events LIMIT 1");
   return any.step();
 }
 
 }  // namespace
+
+bool isLedgerDamage(const SqliteException& error) {
+  return error.primaryCode() == 11 /* SQLITE_CORRUPT */ || error.primaryCode() == 26 /* SQLITE_NOTADB */;
+}
 
 std::optional<SealedLedgerIdentity> sealedLedgerIdentity(SqliteDatabase& connection) {
   if (!holdsEvents(connection)) return std::nullopt;
@@ -111,11 +160,25 @@ void checkLedgerFileAt(const QString& path, const std::string& businessId, bool 
   if (!QFileInfo::exists(path)) return;
   withReadOnlyFile(path, [&](SqliteDatabase& connection) {
     if (!checkFormat(connection)) return;
+    checkPages(connection, path);
     const auto identity = sealedLedgerIdentity(connection);
     if (!identity) return;
     if (const auto problem = ledgerOwnershipProblem(*identity, businessId, training)) std::rethrow_exception(problem);
     checkOpenDay(connection);
+    checkChainTail(connection);
   });
+}
+
+void recoverInterruptedWrite(const QString& path) {
+  if (!QFileInfo::exists(path) || !QFileInfo::exists(path + QStringLiteral("-journal"))) return;
+  try {
+    SqliteDatabase connection = SqliteDatabase::open(path, SqliteOpenMode::ReadWriteCreate, std::chrono::milliseconds(0));
+    auto read = connection.prepare("SELECT COUNT(*) FROM sqlite_master");  // the first read rolls a hot journal back
+    read.step();
+  } catch (const SqliteException& error) {
+    if (isLedgerDamage(error)) throw DamagedLedgerFileException("The sales file is damaged.", error);
+    throw;
+  }
 }
 
 QStringList ledgerFileSet(const QString& path) {

@@ -10,6 +10,10 @@
 namespace quorvel {
 
 class SqliteDatabase;
+class SqliteException;
+
+// Whether SQLite called the file corrupt or not a database: such a file is damaged.
+bool isLedgerDamage(const SqliteException& error);
 
 // What a sales file says about itself once it holds events.
 struct SealedLedgerIdentity {
@@ -23,7 +27,14 @@ struct SealedLedgerIdentity {
 // day; carrying SQLite's error when SQLite called it corrupt or not a database), the format
 // exceptions of another format, or LedgerMismatchException (another restaurant, the other mode).
 // Other SQLite errors pass unchanged. The read-only connection is always closed.
+// A sales file also fails the check when SQLite's page check finds it broken, when it is not whole
+// pages long, or when its newest events no longer chain.
 void checkLedgerFileAt(const QString& path, const std::string& businessId, bool training);
+
+// Rolls back, through a read-write connection, a write that a crash left in a rollback journal
+// beside the file: a read-only connection cannot, and would refuse the file for good. Does
+// nothing without a journal; DamagedLedgerFileException when SQLite calls the file corrupt.
+void recoverInterruptedWrite(const QString& path);
 
 // The file and its write-ahead side files ("-wal", "-shm") that exist, in that order.
 QStringList ledgerFileSet(const QString& path);

@@ -1,6 +1,7 @@
 #include "core/platform/downloads_sink_io.h"
 
 #include "core/errors/error_types.h"
+#include "core/errors/file_error.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sales_data_folder.h"
 
@@ -16,9 +17,15 @@
 
 #include <filesystem>
 
+#include <algorithm>
+#include <cerrno>
+
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -32,33 +39,107 @@ void requirePlainName(const QString& part) {
     throw ArgumentError("an export file name part must be a plain name");
 }
 
-void flushToDisk(QFile& file) {
-  if (!file.flush()) throw FileSystemException("Couldn't write " + file.fileName().toStdString());
+// One file opened straight through the C library, so a failure carries its errno to the exception
+// (QFile keeps only a text).
+class OsFile {
+ public:
+  enum class Mode { read, replace };
+
+  OsFile(const QString& path, Mode mode) : path_(path) {
 #ifdef _WIN32
-  const int result = _commit(file.handle());
+    const int flags = mode == Mode::read ? (_O_RDONLY | _O_BINARY) : (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY);
+    descriptor_ = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()), flags, _S_IREAD | _S_IWRITE);
 #else
-  const int result = ::fsync(file.handle());
+    const int flags = mode == Mode::read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+    descriptor_ = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
 #endif
-  if (result != 0) throw FileSystemException("Couldn't flush " + file.fileName().toStdString(), errno);
-}
+    if (descriptor_ < 0)
+      throw fileErrorFromErrno((mode == Mode::read ? "Couldn't read " : "Couldn't create ") + name(), errno);
+  }
+  ~OsFile() {
+    if (descriptor_ >= 0) closeDescriptor();
+  }
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+
+  void writeAll(const char* data, qint64 size) {
+    while (size > 0) {
+      const unsigned chunk = unsigned(std::min<qint64>(size, 1 << 20));
+      errno = 0;
+#ifdef _WIN32
+      const auto written = ::_write(descriptor_, data, chunk);
+#else
+      const auto written = ::write(descriptor_, data, chunk);
+#endif
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throw fileErrorFromErrno("Couldn't write " + name(), errno);
+      }
+      // No progress and no reason: the disk is full.
+      if (written == 0) throw shortWriteError("Couldn't write " + name());
+      data += written;
+      size -= written;
+    }
+  }
+
+  // Gives the bytes read into `buffer`, 0 at the end.
+  qint64 readSome(char* buffer, unsigned size) {
+    for (;;) {
+#ifdef _WIN32
+      const auto got = ::_read(descriptor_, buffer, size);
+#else
+      const auto got = ::read(descriptor_, buffer, size);
+#endif
+      if (got >= 0) return got;
+      if (errno != EINTR) throw fileErrorFromErrno("Couldn't read " + name(), errno);
+    }
+  }
+
+  // Flushes to the disk and closes; a close can still report a delayed write error.
+  void syncAndClose() {
+#ifdef _WIN32
+    const int synced = ::_commit(descriptor_);
+#else
+    const int synced = ::fsync(descriptor_);
+#endif
+    if (synced != 0) throw fileErrorFromErrno("Couldn't flush " + name(), errno);
+    const int closed = closeDescriptor();
+    if (closed != 0 && errno != EINTR) throw fileErrorFromErrno("Couldn't write " + name(), errno);
+  }
+
+ private:
+  std::string name() const { return path_.toStdString(); }
+  int closeDescriptor() {
+    const int fd = descriptor_;
+    descriptor_ = -1;
+#ifdef _WIN32
+    return ::_close(fd);
+#else
+    return ::close(fd);
+#endif
+  }
+
+  QString path_;
+  int descriptor_ = -1;
+};
 
 void writeTemporary(const ExportFile& file, const QString& temporary) {
+  OsFile out(temporary, OsFile::Mode::replace);
   if (!file.sourcePath) {
-    QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw FileSystemException("Couldn't create " + temporary.toStdString());
     const QByteArray bytes = file.textContent.value_or(QString()).toUtf8();
-    if (out.write(bytes) != bytes.size()) throw FileSystemException("Couldn't write " + temporary.toStdString());
-    flushToDisk(out);
-    return;
+    out.writeAll(bytes.constData(), bytes.size());
+  } else {
+    OsFile in(*file.sourcePath, OsFile::Mode::read);
+    std::vector<char> buffer(1 << 16);
+    while (const qint64 got = in.readSome(buffer.data(), unsigned(buffer.size()))) out.writeAll(buffer.data(), got);
   }
-  if (QFile::exists(temporary) && !QFile::remove(temporary))
-    throw FileSystemException("Couldn't replace " + temporary.toStdString());
-  if (!QFile::copy(*file.sourcePath, temporary))
-    throw FileSystemException("Couldn't copy " + file.fileName.toStdString());
-  QFile out(temporary);
-  if (!out.open(QIODevice::Append)) throw FileSystemException("Couldn't open " + temporary.toStdString());
-  flushToDisk(out);
+  out.syncAndClose();
+}
+
+void createFolder(const QString& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+  if (error) throw fileErrorFromSystem("Couldn't create " + folder.toStdString(), error);
 }
 
 QString notVerifiedMessage(const ExportFile& file) {
@@ -71,11 +152,15 @@ QString notVerifiedMessage(const ExportFile& file) {
 }  // namespace
 
 FileDigest digestOfFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw FileSystemException("Couldn't read " + path.toStdString());
+  OsFile file(path, OsFile::Mode::read);
   QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&file)) throw FileSystemException("Couldn't read " + path.toStdString());
-  return FileDigest{QString::fromLatin1(hash.result().toHex()), file.size()};
+  std::vector<char> buffer(1 << 16);
+  qint64 size = 0;
+  while (const qint64 got = file.readSome(buffer.data(), unsigned(buffer.size()))) {
+    hash.addData(QByteArrayView(buffer.data(), got));
+    size += got;
+  }
+  return FileDigest{QString::fromLatin1(hash.result().toHex()), size};
 }
 
 FileDigest digestOf(const ExportFile& file) {
@@ -94,7 +179,7 @@ void saveExportFilesToDirectory(const QString& base, const std::vector<ExportFil
       folder += QLatin1Char('/') + part;
     }
     requirePlainName(file.fileName);
-    if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create " + folder.toStdString());
+    createFolder(folder);
     const QString target = folder + QLatin1Char('/') + file.fileName;
     if (file.keepIfExistsMessage && QFile::exists(target)) throw ExportFileKeptException(file.keepIfExistsMessage->toStdString());
 
@@ -111,7 +196,7 @@ void saveExportFilesToDirectory(const QString& base, const std::vector<ExportFil
     }
     std::error_code error;
     std::filesystem::rename(temporary.toStdU16String(), target.toStdU16String(), error);
-    if (error) throw FileSystemException("Couldn't save " + file.fileName.toStdString(), error.value());
+    if (error) throw fileErrorFromSystem("Couldn't save " + file.fileName.toStdString(), error);
   }
 }
 

@@ -122,6 +122,10 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
   return result;
 }
 
+bool SqliteDatabase::keepWriteAheadLogOnClose() noexcept {
+  return database_ && sqlite3_db_config(database_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK;
+}
+
 bool SqliteDatabase::inTransaction() const { return database_ && sqlite3_get_autocommit(database_) == 0; }
 
 void SqliteDatabase::beginImmediate() {

@@ -42,6 +42,9 @@ class SqliteDatabase {
   ~SqliteDatabase();
 
   bool isOpen() const { return database_ != nullptr; }
+  // The last close then leaves the write-ahead log as it is instead of copying it into the file
+  // (for a file that must not be written again). False when SQLite refused the setting.
+  bool keepWriteAheadLogOnClose() noexcept;
   // Closes now; statements still alive keep the connection until they are destroyed. Idempotent.
   void close();
 

@@ -2,6 +2,8 @@
 
 #include "core/platform/folder_roots.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using quorvel::scrubForCrashReport;
@@ -91,10 +93,32 @@ INSTANTIATE_TEST_SUITE_P(
         ScrubCase{"password fields, JSON and printed", R"({"email":"a@b.co","newPassword":"hunter 2"} {password: s3cret, x: 1})",
                   R"({"email":"<removed>","newPassword":"<removed>"} {password: <removed>, x: 1})"},
         ScrubCase{"words about passwords stay", "Password is too weak. Use at least 6 characters.",
-                  "Password is too weak. Use at least 6 characters."}));
+                  "Password is too weak. Use at least 6 characters."},
+        ScrubCase{"authorization header in any case, basic scheme", "authorization: basic dXNlcjpwYXNz\nnext",
+                  "authorization: basic <removed>\nnext"},
+        ScrubCase{"authorization in JSON and a printed map",
+                  R"({"Authorization":"BEARER abc.def"} {AUTHORIZATION: Basic Zm9v, Accept: x})",
+                  R"({"Authorization":"BEARER <removed>"} {AUTHORIZATION: Basic <removed>, Accept: x})"},
+        ScrubCase{"bearer in any case elsewhere", "sent bearer abc-123 to server", "sent bearer <removed> to server"},
+        ScrubCase{"API key header and field", "X-Goog-Api-Key: AIzaSyA1\n{\"apiKey\":\"AIzaSyB2\"}\nx-api-key=k3",
+                  "X-Goog-Api-Key: <removed>\n{\"apiKey\":\"<removed>\"}\nx-api-key=<removed>"},
+        ScrubCase{"token fields", R"({"token":"t1","fcm_token":"t2","pushToken":"t3"} refresh_token: t4)",
+                  R"({"token":"<removed>","fcm_token":"<removed>","pushToken":"<removed>"} refresh_token: <removed>)"},
+        ScrubCase{"secret fields", "{\"client_secret\":\"s1\"} secretKey=s2&a=1\nX-Webhook-Secret: s3",
+                  "{\"client_secret\":\"<removed>\"} secretKey=<removed>&a=1\nX-Webhook-Secret: <removed>"},
+        ScrubCase{"signature field and query value", R"(GET /f?alt=media&X-Goog-Signature=ab12cd done {"signature":"zz"})",
+                  R"(GET /f?alt=media&X-Goog-Signature=<removed> done {"signature":"<removed>"})"},
+        ScrubCase{"key= opening a form body", "POST body: key=AIzaSyC3&returnSecureToken=true",
+                  "POST body: key=<removed>&returnSecureToken=<removed>"},
+        ScrubCase{"cookies and session ids", "Cookie: sid=1; theme=dark\nSet-Cookie: a=b; Path=/\n{sessionId: abc, x: 1}",
+                  "Cookie: <removed>\nSet-Cookie: <removed>\n{sessionId: <removed>, x: 1}"},
+        ScrubCase{"a password's whole value up to its delimiter",
+                  "{password: correct horse battery, x: 1} password=two words&next=1 newPassword: my pass\nend",
+                  "{password: <removed>, x: 1} password=<removed>&next=1 newPassword: <removed>\nend"}));
 
-TEST(ScrubFolders, KnownFoldersBecomeMarkersSoNamesWithSpacesDoNotLeak) {
-  const ScrubFolders folders{R"(C:\Users\Jane Doe\AppData\Roaming\Quorvel\)", R"(C:\Users\Jane Doe\Documents)"};
+TEST(ScrubFolders, KnownFoldersAndTheHomeFolderBecomeMarkersSoNamesWithSpacesDoNotLeak) {
+  const ScrubFolders folders{R"(C:\Users\Jane Doe\AppData\Roaming\Quorvel\)", R"(C:\Users\Jane Doe\Documents)",
+                             R"(C:\Users\Jane Doe)"};
   const struct {
     QString input;
     QString expected;
@@ -103,7 +127,10 @@ TEST(ScrubFolders, KnownFoldersBecomeMarkersSoNamesWithSpacesDoNotLeak) {
        R"(Couldn't save <documents>\Quorvel Sales Data\2024-03-01.csv)"},
       {"open c:/users/jane doe/documents/x.csv", "open <documents>/x.csv"},
       {R"(cannot open C:\Users\Jane Doe\AppData\Roaming\Quorvel\businesses\b1\ledger.sqlite)", "cannot open <ledger file>"},
-      {R"(C:\Users\Jane Doe\Pictures\menu.jpg)", R"(C:\Users\Jane Doe\Pictures\menu.jpg)"},
+      {R"(C:\Users\Jane Doe\Pictures\menu.jpg)", R"(<home>\Pictures\menu.jpg)"},
+      {"opened c:/users/jane doe/Desktop/menu.pdf.", "opened <home>/Desktop/menu.pdf."},
+      {R"(C:\Users\Jane Doe)", "<home>"},
+      {R"(C:\Users\Jane Doe2\x and C:\Users\Jane Doe.old\y)", R"(C:\Users\Jane Doe2\x and C:\Users\Jane Doe.old\y)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(scrubForCrashReport(c.input, folders).toStdString(), c.expected.toStdString());
@@ -118,7 +145,13 @@ TEST(ScrubFolders, TheAppsOwnFoldersAreHiddenWithoutBeingNamed) {
 }
 
 TEST(ScrubFolders, AnEmptyOrRootFolderMarksNothing) {
-  EXPECT_EQ(scrubForCrashReport("read /etc/x", ScrubFolders{"/", ""}).toStdString(), "read /etc/x");
+  EXPECT_EQ(scrubForCrashReport("read /etc/x", ScrubFolders{"/", "", "/"}).toStdString(), "read /etc/x");
+}
+
+TEST(ScrubFolders, TheUsersHomeFolderIsHiddenByDefault) {
+  const QString home = QDir::homePath();
+  if (home.size() < 2) GTEST_SKIP() << "no home folder";
+  EXPECT_EQ(scrubForCrashReport("read " + home + "/notes/a.txt").toStdString(), "read <home>/notes/a.txt");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include "core/errors/error_messages.h"
 #include "core/errors/error_types.h"
+#include "core/errors/file_error.h"
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/exported_files.h"
 #include "core/platform/folder_roots.h"
@@ -10,6 +12,11 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+
+#include "support/file_size_limit.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -167,4 +174,80 @@ TEST(FreeSpace, LevelsAndTheDiskOfTheSalesFolder) {
   for (const auto& [bytes, level] : cases) EXPECT_EQ(storageLevelFor(bytes), level) << bytes;
   ScopedFolderRoots roots;
   EXPECT_GT(freeSpaceBytes(), 0);  // even before the folder exists
+}
+
+// Real failures of the file system reach staff as the texts of their kind, not as the raw errno
+// read as a Windows code (EIO is 5, which reads as "in use") nor as no code at all.
+TEST(ExportFiles, RealFileSystemFailuresShowTheirKindsText) {
+  const QString storageFull = QStringLiteral("Storage is full. Free up space on this device and try again.");
+  const QString inUse = QStringLiteral("The file is open in another program. Close it and try again.");
+  const QString fallback = QStringLiteral("Couldn't export. Try again.");
+  const QString folder = QStringLiteral("Quorvel Sales Data/2025/03 March");
+  struct Case {
+    const char* what;
+    std::function<void(QTemporaryDir&)> arrange;  // gives the failure
+    std::vector<ExportFile> (*files)(QTemporaryDir&);
+    QString expected;
+    bool needsPermissions = false;  // root writes through a read-only folder
+  };
+  const auto sheet = [](QTemporaryDir&) { return std::vector<ExportFile>{textFile("a.csv", QString(20000, 'x'))}; };
+  const auto copy = [](QTemporaryDir& base) {
+    write(base.filePath("ledger.sqlite"), QByteArray(200000, 's'));
+    ExportFile file;
+    file.relativeFolder = QStringLiteral("Quorvel Sales Data - Set Aside/unreadable");
+    file.fileName = QStringLiteral("ledger-2025-03-07-090503.sqlite");
+    file.sourcePath = base.filePath("ledger.sqlite");
+    file.verifyCopy = true;
+    return std::vector<ExportFile>{file};
+  };
+  const auto savingIsDevFull = [folder](QTemporaryDir& base) {
+    ASSERT_TRUE(QDir().mkpath(base.filePath(folder)));
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(base.filePath(folder + "/a.csv.saving")).constData()), 0);
+  };
+  const auto readOnlyFolder = [folder](QTemporaryDir& base) {
+    ASSERT_TRUE(QDir().mkpath(base.filePath(folder)));
+    ASSERT_TRUE(QFile::setPermissions(base.filePath(folder), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  };
+  const auto parentIsAFile = [](QTemporaryDir& base) { write(base.filePath("Quorvel Sales Data"), "not a folder"); };
+  const Case cases[] = {
+      {"a full disk (/dev/full)", savingIsDevFull, +sheet, storageFull},
+      {"a text file over the size limit", [](QTemporaryDir&) {}, +sheet, storageFull},
+      {"a copy over the size limit", [](QTemporaryDir&) {}, +copy, storageFull},
+      {"a read-only folder", readOnlyFolder, +sheet, inUse, true},
+      {"a folder whose parent is a file", parentIsAFile, +sheet, fallback},
+  };
+  for (const Case& c : cases) {
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    QTemporaryDir base;
+    c.arrange(base);
+    const auto files = c.files(base);
+    std::exception_ptr error;
+    {
+      const bool limited = QString(c.what).contains("size limit");
+      std::optional<quorvel::testing::ScopedFileSizeLimit> limit;
+      if (limited) limit.emplace(8192);
+      try {
+        saveExportFilesToDirectory(base.path(), files);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
+    ASSERT_TRUE(error) << c.what;
+    EXPECT_EQ(friendlyError(error, fallback).toStdString(), c.expected.toStdString()) << c.what;
+    QFile::setPermissions(base.filePath(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+}
+
+TEST(FileErrors, ErrnoValuesMapToTheKindsTheTextsKnow) {
+  using namespace file_error_code;
+  const std::pair<int, std::optional<int>> cases[] = {
+      {ENOSPC, diskFull}, {EDQUOT, diskFull},         {EFBIG, diskFull},  {EACCES, accessDenied},
+      {EPERM, accessDenied}, {EBUSY, sharingViolation}, {ETXTBSY, sharingViolation},
+      {EIO, std::nullopt},   {EPIPE, std::nullopt},     {ENOENT, std::nullopt}, {ENOTDIR, std::nullopt}, {0, std::nullopt},
+  };
+  for (const auto& [number, code] : cases) EXPECT_EQ(fileErrorCodeOf(number), code) << number;
+  const FileSystemException full = fileErrorFromErrno("Couldn't write a.csv", ENOSPC);
+  EXPECT_STREQ(full.what(), "Couldn't write a.csv");
+  EXPECT_EQ(full.osMessage(), "No space left on device");
+  EXPECT_EQ(shortWriteError("Couldn't write a.csv").osErrorCode(), handleDiskFull);
 }

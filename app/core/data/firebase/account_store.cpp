@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 namespace quorvel::cloud {
 namespace {
@@ -70,10 +69,37 @@ std::string normalisedEmail(const std::string& email) {
   return text;
 }
 
+constexpr int kMaximumEmailLength = 254;  // the longest address mail can carry
+
+bool emailSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// One "@" with something before it, and after it two or more dot-separated labels, none empty;
+// no white space anywhere. One pass, no backtracking, so any length is safe.
+bool emailShaped(const std::string& address) {
+  const auto at = address.find('@');
+  if (at == 0 || at == std::string::npos || address.find('@', at + 1) != std::string::npos) return false;
+  std::size_t labels = 0;
+  std::size_t labelLength = 0;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    if (emailSpace(c)) return false;
+    if (i <= at) continue;
+    if (c == '.') {
+      if (labelLength == 0) return false;
+      ++labels;
+      labelLength = 0;
+    } else {
+      ++labelLength;
+    }
+  }
+  return labelLength > 0 && labels + 1 >= 2;
+}
+
 std::string requireEmail(const std::string& email) {
-  static const std::regex kShape(R"([^@\s]+@[^@\s.]+(\.[^@\s.]+)+)");
   std::string normalised = normalisedEmail(email);
-  if (!std::regex_match(normalised, kShape)) throw AuthException("invalid-email", "The email address is badly formatted.");
+  // Refused before any look at its shape: an address no mail can carry.
+  if (QString::fromStdString(normalised).toUcs4().size() > kMaximumEmailLength || !emailShaped(normalised))
+    throw AuthException("invalid-email", "The email address is badly formatted.");
   return normalised;
 }
 

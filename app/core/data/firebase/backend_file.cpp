@@ -2,11 +2,15 @@
 
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
+#include "core/errors/file_error.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <sodium.h>
+#include <sqlite3.h>
+
+#include <chrono>
 
 namespace quorvel::cloud {
 namespace {
@@ -29,18 +33,45 @@ CREATE TABLE files(path TEXT PRIMARY KEY, bytes BLOB NOT NULL, content_type TEXT
   custom_metadata TEXT NOT NULL, uploaded_at INTEGER NOT NULL);
 )";
 
+const std::string kInUseText =
+    "The cloud store file is in use by another copy of Quorvel or another program. Close it and start Quorvel again.";
+
+// One opener at a time: a second one (another copy of the app, a tool) would write its own idea
+// of the accounts over the first's. The lock is held until the connection closes; the opener that
+// finds it taken is refused before it changes anything.
+void takeExclusiveLock(SqliteDatabase& database) {
+  database.exec("PRAGMA locking_mode = EXCLUSIVE");
+  try {
+    database.exec("BEGIN EXCLUSIVE; COMMIT;");
+  } catch (const SqliteException& error) {
+    if (error.primaryCode() != SQLITE_BUSY && error.primaryCode() != SQLITE_LOCKED) throw;
+    throw FileSystemException(kInUseText, file_error_code::sharingViolation);
+  }
+}
+
+// Password hashes, sessions and the signing key live here: only the owner may read it, whoever
+// created the file or changed its mode since.
+void restrictToOwner(const QString& path) {
+  for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    if (file != path && !QFile::exists(file)) continue;
+    if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+      throw FileSystemException("Couldn't restrict access to the cloud store file.");
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<BackendFile> BackendFile::open(const QString& path) {
-  const bool existed = QFile::exists(path);
-  auto database = SqliteDatabase::open(path);
-  // Password hashes, sessions and the signing key live here: only the owner may read it.
-  if (!existed && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    throw FileSystemException("Couldn't restrict access to the cloud store file.");
+  // A short wait covers a copy that is just closing; a running one is not waited for.
+  auto database = SqliteDatabase::open(path, SqliteOpenMode::ReadWriteCreate, std::chrono::milliseconds(500));
+  takeExclusiveLock(database);
   database.exec("PRAGMA journal_mode = WAL");
   database.exec("PRAGMA synchronous = FULL");
+  // Freed pages are zeroed, so a secret removed from a row is gone from the file too.
+  database.exec("PRAGMA secure_delete = ON");
   std::shared_ptr<BackendFile> file(new BackendFile(path, std::move(database)));
-  file->prepareSchema();
+  file->prepareSchema();  // refuses a file that is not ours before its mode is touched
+  restrictToOwner(path);
   return file;
 }
 
@@ -56,6 +87,12 @@ void BackendFile::prepareSchema() {
     }
     if (applicationId != kApplicationId) throw FormatException("The cloud store file is not one of Quorvel's.");
     if (version > kSchemaVersion) throw FormatException("The cloud store file was written by a newer version of Quorvel.");
+    // Files from before action codes were kept only as hashes still hold them in their mails.
+    database_.exec(
+        "UPDATE action_codes SET mail = json_remove(mail, '$.actionCode')"
+        " WHERE json_valid(mail) AND json_type(mail, '$.actionCode') IS NOT NULL;"
+        "UPDATE outbox SET mail = json_remove(mail, '$.actionCode')"
+        " WHERE json_valid(mail) AND json_type(mail, '$.actionCode') IS NOT NULL;");
   });
 }
 

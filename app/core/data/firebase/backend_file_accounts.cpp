@@ -11,12 +11,13 @@ const char* kindName(OutboxMail::Kind kind) {
   return kind == OutboxMail::Kind::passwordReset ? "passwordReset" : "verifyEmail";
 }
 
+// The action code stays out of the file: the file keeps only its hash, so a copy of the file
+// opens no account. A mail read back from the file has no code.
 std::string encodeMail(const OutboxMail& mail) {
   return nlohmann::ordered_json{{"kind", kindName(mail.kind)},
                                 {"to", mail.to},
                                 {"subject", mail.subject},
                                 {"body", mail.body},
-                                {"actionCode", mail.actionCode},
                                 {"sentAt", mail.sentAt.microsSinceEpoch()}}
       .dump();
 }
@@ -37,7 +38,6 @@ OutboxMail decodeMail(const std::string& text) {
     mail.to = json.at("to").get<std::string>();
     mail.subject = json.at("subject").get<std::string>();
     mail.body = json.at("body").get<std::string>();
-    mail.actionCode = json.at("actionCode").get<std::string>();
     mail.sentAt = Instant::fromMicrosSinceEpoch(json.at("sentAt").get<std::int64_t>());
     return mail;
   } catch (const nlohmann::json::exception& e) {

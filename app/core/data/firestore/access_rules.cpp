@@ -122,9 +122,21 @@ bool writeUser(const Request& r) {
 
 bool readSettings(const Request& r) { return isActiveMember(r, r.ids[0]); }
 
+// The same value, or absent, on both sides.
+bool fieldUnchanged(const Request& r, std::string_view key) {
+  const ValueMap* before = beforeData(r);
+  const ValueMap* after = afterData(r);
+  const Value* was = before ? before->find(key) : nullptr;
+  const Value* now = after ? after->find(key) : nullptr;
+  return was == now || (was && now && *was == *now);
+}
+
 bool writeSettings(const Request& r) {
   const std::string& document = r.ids[1];
-  if (document == "setup" || document == "receiptLayout") return hasSwitch(r, r.ids[0], settingsWrite);
+  // The store hours name the business days of every till: only the owner changes them.
+  if (document == "setup")
+    return isOwner(r, r.ids[0]) || (fieldUnchanged(r, "storeHours") && hasSwitch(r, r.ids[0], settingsWrite));
+  if (document == "receiptLayout") return hasSwitch(r, r.ids[0], settingsWrite);
   if (document == "tableConfig") return hasSwitch(r, r.ids[0], tablesWrite);
   if (document == "menuNames") return hasSwitch(r, r.ids[0], menuWrite);
   if (document == "closingTasks") return hasSwitch(r, r.ids[0], closingTasksWrite);
@@ -150,7 +162,16 @@ bool writeMember(const Request& r) {
 bool readMemberPrefs(const Request& r) { return isSelf(r, r.ids[1]) || isOwner(r, r.ids[0]); }
 bool writeMemberPrefs(const Request& r) { return isSelf(r, r.ids[1]) && isActiveMember(r, r.ids[0]); }
 
-// An invite is read by its code, which is its secret, also before the person has an account.
+// An invite is read by its code, which is its secret, also before the person has an account,
+// but only while it can still be used; afterwards only the owner reads it.
+bool readInvite(const Request& r) {
+  if (isOwner(r, r.ids[0])) return true;
+  if (!isValidSegment(r.ids[1])) return false;
+  const auto invite = r.lookup(ResourcePath::parse("businesses/" + r.ids[0] + "/invites/" + r.ids[1]));
+  if (!invite || textField(*invite, "status") != "pending") return false;
+  const Value* expires = invite->find("expiresAt");
+  return expires && expires->isTimestamp() && Clock::current().now() < expires->asTimestamp();
+}
 bool listInvites(const Request& r) { return isOwner(r, r.ids[0]); }
 bool writeInvite(const Request& r) {
   if (isOwner(r, r.ids[0])) return true;
@@ -197,7 +218,7 @@ constexpr Entry rules[] = {
   {"businesses/*/settings/*",                  readSettings,            readSettings,            writeSettings},
   {"businesses/*/members/*",                   readMember,              activeMemberOfBusiness,  writeMember},
   {"businesses/*/members/*/prefs/*",           readMemberPrefs,         nobody,                  writeMemberPrefs},
-  {"businesses/*/invites/*",                   anyone,                  listInvites,             writeInvite},
+  {"businesses/*/invites/*",                   readInvite,              listInvites,             writeInvite},
   {"businesses/*/roles/*",                     activeMemberOfBusiness,  activeMemberOfBusiness,  ownerOfBusiness},
   {"businesses/*/printers/*",                  activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<printersWrite>},
   {"businesses/*/categories/*",                activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},

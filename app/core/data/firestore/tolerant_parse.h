@@ -70,13 +70,22 @@ auto parseEach(const std::vector<DocumentEntry>& entries, Parse parse, std::stri
 }
 
 // parseEach over the snapshot's documents, in the snapshot's order.
+// The documents are read in place, not copied first: a live list reads every document of its
+// collection on every change.
 template <class Parse>
 auto parseSnapshotDocs(const QuerySnapshot& snapshot, Parse parse, std::string_view what) {
-  std::vector<DocumentEntry> entries;
-  entries.reserve(snapshot.size());
-  for (const auto& document : snapshot.documents())
-    entries.push_back(DocumentEntry{document.data().value_or(ValueMap{}), document.id()});
-  return parseEach(entries, std::move(parse), what);
+  using T = std::decay_t<std::invoke_result_t<Parse&, const std::string&, const ValueMap&>>;
+  static const ValueMap kNoData;
+  std::vector<T> parsed;
+  parsed.reserve(snapshot.size());
+  for (const auto& document : snapshot.documents()) {
+    try {
+      parsed.push_back(parse(document.id(), document.data() ? *document.data() : kNoData));
+    } catch (...) {
+      tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " + document.id());
+    }
+  }
+  return parsed;
 }
 
 // The parse function's result; a failure is reported as what + ": unreadable document " + id

@@ -2,6 +2,7 @@
 #include "core/data/sales/local_sales_repository.h"
 
 #include "core/ledger/fiscal_event_kinds.h"
+#include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_time.h"
 
 namespace quorvel {
@@ -25,11 +26,18 @@ void refuseStaleBill(LedgerDatabase& db, const std::vector<OrderModel>& orders) 
   }
 }
 
+// A bill is filed under a real day: any other id could never be exported, nor changed again.
+void requireBillDay(const std::string& dayId) {
+  if (!isDayId(dayId)) throw ArgumentError("dayId: not a YYYY-MM-DD day");
+}
+
 }  // namespace
 
 QCoro::Task<void> LocalSalesRepository::createOrUpdateBill(SessionBillModel bill, std::vector<OrderModel> orders,
                                                            std::string dayId) {
-  auto db = co_await ledger_.get();
+  requireBillDay(dayId);
+  const LedgerFuture ledger = ledger_;
+  auto db = co_await ledger.get();
   const std::string body = bill.toMap().dump();
   // The stored text must read back as this unpaid bill before anything is written.
   StoredMap readBack = decodeBody(body);
@@ -57,8 +65,10 @@ QCoro::Task<SessionBillModel> LocalSalesRepository::markBillPaidAndClose(
     std::optional<std::string> actorName, SessionBillModel bill, std::vector<OrderModel> billableOrders,
     std::optional<std::int64_t> cashReceivedPence, PaymentMethod method, TableSessionModel closedVisit,
     std::string dayId, std::optional<std::string> actorUid) {
-  auto db = co_await ledger_.get();
+  requireBillDay(dayId);
   const std::string paidAt = ledgerTimestamp(now());
+  const LedgerFuture ledger = ledger_;
+  auto db = co_await ledger.get();
   co_return db->transaction([&]() -> SessionBillModel {
     const auto stored = db->select("SELECT * FROM bills WHERE id = ?", {bill.id});
     if (!stored.empty() && stored.front().text("settlement_status") == "paid") {
@@ -79,22 +89,22 @@ QCoro::Task<SessionBillModel> LocalSalesRepository::markBillPaidAndClose(
     if (cashReceivedPence) map["cashReceived"] = double(*cashReceivedPence) / 100.0;
     SessionBillModel paid = SessionBillModel::fromMap(map);
 
-    const std::int64_t seq = db->appendEvent(actorUid, fiscal_event_kind::kBillPaid, map, bill.id);
-    const std::string body = map.dump();
+    std::string body;  // the event's canonical text of the same map
+    const std::int64_t seq = db->appendEvent(actorUid, fiscal_event_kind::kBillPaid, map, bill.id, &body);
     if (!stored.empty()) {
-      db->prepare(
+      db->statement(
             "UPDATE bills SET body = ?, settlement_status = 'paid', paid_by_uid = ?, paid_by_name = ?, paid_at = ?, "
             "payment_method = ?, paid_seq = ? WHERE id = ?")
           .bindAll(body, actorUid, actorName, paidAt, enumName(method), seq, bill.id)
           .run();
     } else {
-      db->prepare(
+      db->statement(
             "INSERT INTO bills (id, shift_id, session_id, body, settlement_status, paid_by_uid, paid_by_name, paid_at, "
             "payment_method, paid_seq) VALUES (?, ?, ?, ?, 'paid', ?, ?, ?, ?, ?)")
           .bindAll(bill.id, dayId, bill.sessionId, body, actorUid, actorName, paidAt, enumName(method), seq)
           .run();
     }
-    auto settle = db->prepare(
+    auto& settle = db->statement(
         "UPDATE orders SET status = 'paid', session_bill_id = ?, paid_by_uid = ?, paid_by_name = ?, paid_seq = ? "
         "WHERE id = ?");
     for (const auto& order : billableOrders) {

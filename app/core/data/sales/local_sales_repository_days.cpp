@@ -2,11 +2,11 @@
 // cashed-out day, what blocks Cash Out, and stepping through recorded days.
 #include "core/data/sales/local_sales_repository.h"
 
-#include "core/data/sales/day_id.h"
 #include "core/data/sales/no_open_day_exception.h"
 #include "core/data/sales/sales_row_values.h"
 #include "core/format/business_day_format.h"
 #include "core/ledger/fiscal_event_kinds.h"
+#include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_time.h"
 #include "features/orders/models/text_trim.h"
 
@@ -29,10 +29,11 @@ std::optional<LedgerRow> newestDayEvent(LedgerDatabase& db) {
 
 bool isCashIn(const LedgerRow& event) { return textOrNone(event, "kind") == fiscal_event_kind::kDayCashedIn; }
 
-// The day a day event names; a format error when it names none.
+// The day a day event names; a format error when it names none. The same rule as the file's
+// read-only check: exactly a real "YYYY-MM-DD", so an open day always names its sheets.
 std::string dayOf(const LedgerRow& event, bool cashIn) {
   auto day = textOrNone(event, "ref_id");
-  if (!day || !isStoredDay(*day)) {
+  if (!day || !isDayId(*day)) {
     throw FormatException(std::string("a ") + (cashIn ? "Cash in" : "Cash out") + " event with no day");
   }
   return *day;
@@ -99,7 +100,7 @@ std::optional<std::string> LocalSalesRepository::openDayId(LedgerDatabase& db) {
 }
 
 void LocalSalesRepository::recordDay(LedgerDatabase& db, const std::string& dayId, Instant now) {
-  db.prepare("INSERT INTO shifts (id, opened_at) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM shifts WHERE id = ?)")
+  db.statement("INSERT INTO shifts (id, opened_at) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM shifts WHERE id = ?)")
       .bindAll(dayId, ledgerTimestamp(now), dayId)
       .run();
 }
@@ -126,8 +127,10 @@ void LocalSalesRepository::requireFiledUnder(const std::string& what, const std:
 QCoro::Task<void> LocalSalesRepository::cashIn(std::string dayId, std::string actorName, std::string actorUid) {
   if (training_) throw FriendlyMessageException("Leave training mode to cash in.");
   requireDayId(dayId);
-  auto db = co_await ledger_.get();
-  const Instant at = now();
+  const LedgerFuture ledger = ledger_;
+  const ClockFunction clock = clock_;
+  auto db = co_await ledger.get();
+  const Instant at = clock();
   db->transaction([&] {
     if (auto open = openDayId(*db)) {
       throw FriendlyMessageException(businessDayText(*open) + " is already open. Cash it out before cashing in again.");

@@ -232,50 +232,66 @@ std::vector<UnreadableRecord> LocalSalesRepository::unreadableRecords(LedgerData
           .failures;
 
   std::vector<UnreadableRecord> records;
-  for (const auto& failure : failedOrders) {
-    const auto& row = failure.row;
-    UnreadableRecord record;
-    record.fulfilment = textOrNone(row, "fulfilment");
-    record.kind = row.isNull("fulfilment") ? UnreadableRecordKind::order : UnreadableRecordKind::takeout;
-    record.id = row.text("id");
-    record.shiftId = row.text("shift_id");
-    record.status = row.text("status");
-    record.tableId = tableOfVisit(db, row["session_id"]);
-    const auto submitSeq = row.optionalInteger("submit_seq");
-    const auto voidSeq = row.optionalInteger("void_seq");
-    if (submitSeq) {
-      const auto events = db.select("SELECT occurred_at FROM fiscal_events WHERE seq = ?", {*submitSeq});
-      if (!events.empty()) record.at = timeOrNone(textOrNone(events.front(), "occurred_at"));
+  // A row too damaged to say even what it was (no id, say) is reported and left off; the rest
+  // of the sheet still shows.
+  const auto add = [&](const RowFailure& failure, const std::string& label, auto build) {
+    try {
+      records.push_back(build(failure.row));
+    } catch (...) {
+      const auto error = std::current_exception();
+      if (!isRowDamage(error)) throw;
+      const std::string id = rowIdText(failure.row);
+      reportDamageOnce(db, "unreadable " + label + ":" + id, error, "ledger row",
+                       "ledger row: unreadable " + label + " " + id);
     }
-    record.seq = voidSeq ? voidSeq : submitSeq;
-    record.who = whoOf(row, "voided_by_name", "voided_by_uid");
-    record.voidReason = textOrNone(row, "void_reason");
-    records.push_back(std::move(record));
+  };
+  for (const auto& failure : failedOrders) {
+    add(failure, "order", [&db](const LedgerRow& row) {
+      UnreadableRecord record;
+      record.fulfilment = textOrNone(row, "fulfilment");
+      record.kind = row.isNull("fulfilment") ? UnreadableRecordKind::order : UnreadableRecordKind::takeout;
+      record.id = row.text("id");
+      record.shiftId = row.text("shift_id");
+      record.status = row.text("status");
+      record.tableId = tableOfVisit(db, row["session_id"]);
+      const auto submitSeq = row.optionalInteger("submit_seq");
+      const auto voidSeq = row.optionalInteger("void_seq");
+      if (submitSeq) {
+        const auto events = db.select("SELECT occurred_at FROM fiscal_events WHERE seq = ?", {*submitSeq});
+        if (!events.empty()) record.at = timeOrNone(textOrNone(events.front(), "occurred_at"));
+      }
+      record.seq = voidSeq ? voidSeq : submitSeq;
+      record.who = whoOf(row, "voided_by_name", "voided_by_uid");
+      record.voidReason = textOrNone(row, "void_reason");
+      return record;
+    });
   }
   for (const auto& failure : failedBills) {
-    const auto& row = failure.row;
-    UnreadableRecord record;
-    record.kind = UnreadableRecordKind::bill;
-    record.id = row.text("id");
-    record.shiftId = row.text("shift_id");
-    record.status = row.text("settlement_status");
-    record.tableId = tableOfVisit(db, row["session_id"]);
-    record.at = timeOrNone(textOrNone(row, "paid_at"));
-    record.seq = row.optionalInteger("paid_seq");
-    record.paymentMethod = textOrNone(row, "payment_method");
-    record.who = whoOf(row, "paid_by_name", "paid_by_uid");
-    records.push_back(std::move(record));
+    add(failure, "bill", [&db](const LedgerRow& row) {
+      UnreadableRecord record;
+      record.kind = UnreadableRecordKind::bill;
+      record.id = row.text("id");
+      record.shiftId = row.text("shift_id");
+      record.status = row.text("settlement_status");
+      record.tableId = tableOfVisit(db, row["session_id"]);
+      record.at = timeOrNone(textOrNone(row, "paid_at"));
+      record.seq = row.optionalInteger("paid_seq");
+      record.paymentMethod = textOrNone(row, "payment_method");
+      record.who = whoOf(row, "paid_by_name", "paid_by_uid");
+      return record;
+    });
   }
   for (const auto& failure : failedVisits) {
-    const auto& row = failure.row;
-    UnreadableRecord record;
-    record.kind = UnreadableRecordKind::tableVisit;
-    record.id = row.text("id");
-    record.shiftId = row.text("shift_id");
-    record.status = row.text("status");
-    record.tableId = textOrNone(row, "table_id");
-    record.at = timeOrNone(textOrNone(row, "opened_at"));
-    records.push_back(std::move(record));
+    add(failure, "table visit", [](const LedgerRow& row) {
+      UnreadableRecord record;
+      record.kind = UnreadableRecordKind::tableVisit;
+      record.id = row.text("id");
+      record.shiftId = row.text("shift_id");
+      record.status = row.text("status");
+      record.tableId = textOrNone(row, "table_id");
+      record.at = timeOrNone(textOrNone(row, "opened_at"));
+      return record;
+    });
   }
   return records;
 }

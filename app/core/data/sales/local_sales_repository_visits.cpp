@@ -41,12 +41,13 @@ void LocalSalesRepository::insertOrder(LedgerDatabase& db, const OrderModel& ord
   const StoredMap map = order.toMap();
   OrderModel::fromMap(map);  // a map that does not read back is never stored
   const std::string day = shiftOf(order);
-  const std::int64_t seq = db.appendEvent(order.createdByUid, eventKind, map, order.id);
+  std::string body;  // the event's canonical text of the same map
+  const std::int64_t seq = db.appendEvent(order.createdByUid, eventKind, map, order.id, &body);
   const bool paid = order.status == OrderStatus::paid;
-  db.prepare(
+  db.statement(
         "INSERT INTO orders (id, shift_id, session_id, body, status, print_status, print_requested_at, fulfilment, "
         "submit_seq, paid_seq, paid_by_uid, paid_by_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-      .bindAll(order.id, day, order.sessionId, map.dump(), enumName(order.status), enumName(order.printStatus),
+      .bindAll(order.id, day, order.sessionId, body, enumName(order.status), enumName(order.printStatus),
                timeText(order.printRequestedAt), nameOf(order.fulfilment), seq,
                paid ? std::optional<std::int64_t>(seq) : std::nullopt,
                paid ? order.createdByUid : std::nullopt, paid ? order.createdByName : std::nullopt)
@@ -95,7 +96,7 @@ void LocalSalesRepository::refuseUnpaidOrdersOn(LedgerDatabase& db, const std::s
 }
 
 void LocalSalesRepository::releaseReservation(LedgerDatabase& db, const std::string& tableId) {
-  db.prepare("DELETE FROM table_reservations WHERE table_id = ?").bindAll(tableId).run();
+  db.statement("DELETE FROM table_reservations WHERE table_id = ?").bindAll(tableId).run();
 }
 
 void LocalSalesRepository::closeVisit(LedgerDatabase& db, const std::string& visitId, const std::string& closedAt,
@@ -104,20 +105,30 @@ void LocalSalesRepository::closeVisit(LedgerDatabase& db, const std::string& vis
   if (rows.empty()) return;
   releaseReservation(db, rows.front().text("table_id"));
   if (finalBillId) {
-    db.prepare("UPDATE sessions SET status = 'closed', closed_at = ?, final_bill_id = ? WHERE id = ? AND status <> 'closed'")
+    db.statement("UPDATE sessions SET status = 'closed', closed_at = ?, final_bill_id = ? WHERE id = ? AND status <> 'closed'")
         .bindAll(closedAt, *finalBillId, visitId)
         .run();
   } else {
-    db.prepare("UPDATE sessions SET status = 'closed', closed_at = ? WHERE id = ? AND status <> 'closed'")
+    db.statement("UPDATE sessions SET status = 'closed', closed_at = ? WHERE id = ? AND status <> 'closed'")
         .bindAll(closedAt, visitId)
         .run();
   }
 }
 
 QCoro::Task<TableSessionModel> LocalSalesRepository::attachOrder(OrderModel order, TableSessionModel visit) {
-  auto dayDb = co_await dayLedger_.get();
-  auto db = co_await ledger_.get();
-  const Instant at = now();
+  // A table order is paid through its bill: a paid one would record a payment that never
+  // happened, and one placed on the counter would wait on the visit as uncollected takeout.
+  if (order.status == OrderStatus::paid || order.fulfilment) {
+    throw ArgumentError("order: a table order is written unpaid, with no place on the counter");
+  }
+  // Everything the operation needs is copied before the first wait: the repository may be gone
+  // when the file has opened.
+  const LedgerFuture dayLedger = dayLedger_;
+  const LedgerFuture ledger = ledger_;
+  const ClockFunction clock = clock_;
+  auto dayDb = co_await dayLedger.get();
+  auto db = co_await ledger.get();
+  const Instant at = clock();
   co_return db->transaction([&]() -> TableSessionModel {
     std::string visitId = visit.id;
     if (auto stored = orderById(*db, order.id)) {
@@ -134,13 +145,24 @@ QCoro::Task<TableSessionModel> LocalSalesRepository::attachOrder(OrderModel orde
       } else {
         requireFiledUnder("Session " + visit.id, visit.shiftId, openDay);
         recordDay(*db, openDay, at);
-        db->prepare("INSERT INTO sessions (id, shift_id, table_id, status, opened_at, note) VALUES (?, ?, ?, ?, ?, ?)")
+        db->statement("INSERT INTO sessions (id, shift_id, table_id, status, opened_at, note) VALUES (?, ?, ?, ?, ?, ?)")
             .bindAll(visit.id, openDay, visit.tableId, "open", ledgerTimestamp(visit.openedAt), visit.note)
             .run();
         orderDay = openDay;
       }
-      insertOrder(*db, order.copyWith({.sessionId = visit.id, .shiftId = orderDay}),
-                  fiscal_event_kind::kOrderSubmitted);
+      const OrderModel filed = order.copyWith({.sessionId = visit.id, .shiftId = orderDay});
+      insertOrder(*db, filed, fiscal_event_kind::kOrderSubmitted);
+      if (rows.empty() && !isBlankText(visit.id) && !isBlankText(visit.tableId)) {
+        // A visit opened by this order holds just what was written: no need to read it back.
+        TableSessionModel opened = visit;
+        opened.status = TableSessionStatus::open;
+        opened.closedAt.reset();
+        opened.finalBillId.reset();
+        opened.shiftId = orderDay;
+        opened.orderIds = {filed.id};
+        opened.total = sumMoney({filed.total()});
+        return opened;
+      }
     }
     auto stored = sessions(*db, "id = ?", {visitId});
     if (stored.empty()) throw StateError("Session " + visitId + " could not be read back.");
@@ -171,8 +193,9 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchOrdersForSession(std:
 }
 
 QCoro::Task<void> LocalSalesRepository::closeSessionById(std::string visitId) {
-  auto db = co_await ledger_.get();
   const std::string closedAt = ledgerTimestamp(now());
+  const LedgerFuture ledger = ledger_;
+  auto db = co_await ledger.get();
   db->transaction([&] {
     const auto rows = db->select("SELECT status FROM sessions WHERE id = ?", {visitId});
     if (rows.empty()) throw FriendlyMessageException("This table no longer exists.");
@@ -183,10 +206,12 @@ QCoro::Task<void> LocalSalesRepository::closeSessionById(std::string visitId) {
 }
 
 QCoro::Task<void> LocalSalesRepository::setTableReserved(std::string tableId, bool reserved) {
-  auto db = co_await ledger_.get();
+  const std::string reservedAt = ledgerTimestamp(now());
+  const LedgerFuture ledger = ledger_;
+  auto db = co_await ledger.get();
   if (reserved) {
     db->prepare("INSERT OR IGNORE INTO table_reservations (table_id, reserved_at) VALUES (?, ?)")
-        .bindAll(tableId, ledgerTimestamp(now()))
+        .bindAll(tableId, reservedAt)
         .run();
   } else {
     releaseReservation(*db, tableId);
@@ -218,8 +243,9 @@ QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId,
                                                             std::string reason, std::optional<std::string> actorUid) {
   if (isBlankText(reason)) throw FriendlyMessageException("Give a reason for the void.");
   if (!actorUid || isBlankText(*actorUid)) throw FriendlyMessageException("Sign in again to void an order.");
-  auto db = co_await ledger_.get();
   const std::string voidedAt = ledgerTimestamp(now());
+  const LedgerFuture ledger = ledger_;
+  auto db = co_await ledger.get();
   co_return db->transaction([&]() -> VoidResult {
     const auto live = liveOrder(*db, orderId);
     if (!live || live->row.text("status") == "cancelled") return {false, VoidPrintOutcome::nothingToRecall};

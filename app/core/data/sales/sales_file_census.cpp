@@ -28,7 +28,8 @@ bool tiesDevice(const QString& path, bool isMainFile, const std::string& busines
   } catch (const LedgerFormatException&) {
     return true;
   } catch (const DamagedLedgerFileException& error) {
-    if (isMainFile && report) report(std::current_exception(), context);
+    // SQLite's own error says what is wrong with the file; the wrapper only that it is damaged.
+    if (isMainFile && report) report(error.cause() ? std::make_exception_ptr(*error.cause()) : std::current_exception(), context);
     return true;
   } catch (const std::exception&) {
     if (report) report(std::current_exception(), context);

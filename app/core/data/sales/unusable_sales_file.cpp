@@ -5,6 +5,7 @@
 #include "core/data/sales/sales_file_names.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
+#include "core/errors/file_error.h"
 #include "core/ledger/ledger_exceptions.h"
 #include "core/ledger/ledger_file.h"
 #include "core/platform/clock.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace quorvel {
 
@@ -32,9 +36,12 @@ void refuseTaken(const QString& target) {
   if (pathTaken(target)) throw FileSystemException("A file of this name is already there, so nothing was moved");
 }
 
+// The target was checked to be free just before; the system's reason travels with a failure.
 void renameOrThrow(const QString& from, const QString& to) {
-  QFile file(from);
-  if (!file.rename(to)) throw FileSystemException(file.errorString().toStdString());
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                          error);
+  if (error) throw fileErrorFromSystem("Couldn't move " + from.toStdString(), error);
 }
 
 void moveSideFiles(const QString& from, const QString& to) {
@@ -61,6 +68,8 @@ std::optional<QString> latestSetAsideIn(const QString& folder, bool training) {
 QString reasonOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const FileSystemException& e) {
+    return QString::fromStdString(e.osMessage().empty() ? e.what() : e.osMessage()).trimmed();
   } catch (const std::exception& e) {
     return QString::fromStdString(e.what()).trimmed();
   } catch (...) {
@@ -93,6 +102,30 @@ QString heldText(bool training) {
   return (training ? QStringLiteral("The training sales records") : QStringLiteral("The sales records")) +
          QStringLiteral(" on this device could not be opened. A copy was saved to ") +
          setAsideLocation(SetAsideSalesFile::unreadable, training) + QStringLiteral(".");
+}
+
+// A file found damaged while open: closed at once and sent the damaged file's way, so the next
+// open finds it held. A failure of the setting aside was reported where it happened.
+QCoro::Task<void> setAsideDamagedFile(std::weak_ptr<LedgerDatabase> opened, QString path, bool training,
+                                      SaveToDocuments save) {
+  if (auto database = opened.lock(); database && !database->isDisposed()) database->dispose();
+  if (!QFileInfo::exists(path)) co_return;
+  try {
+    co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, SetAsideSalesFile::unreadable,
+                               std::move(save));
+  } catch (const SalesFileNotSetAsideException&) {
+  }
+}
+
+std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase> opened, const QString& path,
+                                                 bool training, const SaveToDocuments& save) {
+  std::shared_ptr<LedgerDatabase> database(std::move(opened));
+  std::weak_ptr<LedgerDatabase> weak = database;
+  database->onDamage([weak, path, training, save](const SqliteException& cause) {
+    ErrorReporter::report(std::make_exception_ptr(cause), {}, QStringLiteral("unreadable sales file"));
+    setAsideDamagedFile(weak, path, training, save);
+  });
+  return database;
 }
 
 }  // namespace
@@ -164,7 +197,9 @@ void setAsideLedgerFile(const QString& from, const QString& to) {
   refuseTaken(to + kWal);
   refuseTaken(to + kShm);
   const QString folder = folderOf(to);
-  if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the folder " + folder.toStdString());
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+  if (error) throw fileErrorFromSystem("Couldn't create the folder " + folder.toStdString(), error);
   renameOrThrow(from, to);
   moveSideFiles(from, to);
 }
@@ -189,7 +224,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
   if (QFileInfo::exists(path)) {
     std::optional<SetAsideSalesFile> setAside;
     try {
-      co_return std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, appVersion, businessId, registerId, training));
+      co_return watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training,
+                                 save);
     } catch (const OlderLedgerFormatException&) {
       setAside = SetAsideSalesFile::olderVersion;
     } catch (const DamagedLedgerFileException& damaged) {
@@ -214,7 +250,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
   }
   if (held) throw SalesFileSetAsideException(training, heldText(training).toStdString());
 
-  std::shared_ptr<LedgerDatabase> database(LedgerDatabase::open(path, appVersion, businessId, registerId, training));
+  auto database =
+      watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training, save);
   if (olderSaved && tell) tell(olderVersionSavedNotice(training));
   co_return database;
 }

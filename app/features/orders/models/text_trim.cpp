@@ -1,15 +1,11 @@
 #include "features/orders/models/text_trim.h"
 
+#include "core/format/unicode_white_space.h"
+
 #include <cstdint>
 
 namespace quorvel {
 namespace {
-
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
-}
 
 // Decodes the code point starting at `at`; returns its length in bytes (1 for a broken sequence).
 std::size_t decodeAt(std::string_view text, std::size_t at, char32_t& out) {
@@ -46,14 +42,14 @@ std::string_view trimTextView(std::string_view text) {
   while (begin < text.size()) {
     char32_t c;
     const std::size_t length = decodeAt(text, begin, c);
-    if (!isWhiteSpace(c)) break;
+    if (!isUnicodeWhiteSpace(c)) break;
     begin += length;
   }
   std::size_t end = text.size();
   while (end > begin) {
     const std::size_t start = previousStart(text, end);
     char32_t c;
-    if (decodeAt(text, start, c) != end - start || !isWhiteSpace(c)) break;
+    if (decodeAt(text, start, c) != end - start || !isUnicodeWhiteSpace(c)) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -45,6 +45,12 @@ TEST_F(AccountStoreTest, RefusesBadInputWithTheServiceCodes) {
       {"ana@example", "secret1", "invalid-email"},
       {"a na@example.com", "secret1", "invalid-email"},
       {"@example.com", "secret1", "invalid-email"},
+      {"ana@b@example.com", "secret1", "invalid-email"},
+      {"ana@.example.com", "secret1", "invalid-email"},
+      {"ana@example..com", "secret1", "invalid-email"},
+      {"ana@example.com.", "secret1", "invalid-email"},
+      {"ana@exa\tmple.com", "secret1", "invalid-email"},
+      {"a.b+c@mail.example.co.uk", "secret1", ""},
       {"ben@example.com", "12345", "weak-password"},
       {"ben@example.com", "\u00e9\u00e9\u00e9\u00e9\u00e9", "weak-password"},  // ten bytes, five characters
       {"ANA@example.com", "other12", "email-already-in-use"},
@@ -52,6 +58,20 @@ TEST_F(AccountStoreTest, RefusesBadInputWithTheServiceCodes) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(authFailure([&] { store.createAccount(c.email, c.password); }), c.code) << c.email << " " << c.password;
+}
+
+// An address no mail can carry is refused before its shape is looked at: a huge one once
+// overflowed the stack of a recursive matcher in sign-in, account creation and reset.
+TEST_F(AccountStoreTest, AddressesOverTheMailLimitAreRefusedEverywhere) {
+  const std::string domain = "@example.com";
+  const std::string longest = std::string(254 - domain.size(), 'a') + domain;
+  const std::string huge = std::string(20000, 'a') + "@" + std::string(20000, 'b') + ".com";
+  EXPECT_EQ(authFailure([&] { store.createAccount(longest, "secret1"); }), "");
+  EXPECT_EQ(authFailure([&] { store.createAccount("b" + longest, "secret1"); }), "invalid-email");
+  EXPECT_EQ(authFailure([&] { store.createAccount(huge, "secret1"); }), "invalid-email");
+  EXPECT_EQ(authFailure([&] { store.signIn(huge, "secret1"); }), "invalid-email");
+  EXPECT_EQ(authFailure([&] { store.sendPasswordReset(huge); }), "invalid-email");
+  EXPECT_EQ(authFailure([&] { store.signIn(std::string(200000, '.'), "secret1"); }), "invalid-email");
 }
 
 TEST_F(AccountStoreTest, SignInTellsNoAddressApartAndChecksTurnedOffAccountsAfterThePassword) {

@@ -7,8 +7,17 @@
 #include "core/platform/folder_roots.h"
 #include "core/platform/sqlite_database.h"
 
+#include "core/errors/error_messages.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -93,9 +102,13 @@ TEST_F(BackendFileTest, ReopeningGivesTheSameState) {
   const auto till = backend->connectThisDevice();
   ASSERT_TRUE(till->auth()->currentUser());
   EXPECT_EQ(till->auth()->currentUser()->uid, uid);
-  EXPECT_EQ(backend->accounts()->outbox(), outboxBefore);
+  // The mail comes back without its code (the file keeps only the code's hash), and the code
+  // that was sent still works.
   ASSERT_EQ(outboxBefore.size(), 1u);
-  backend->accounts()->applyEmailVerification(outboxBefore[0].actionCode);  // its code still works
+  std::vector<OutboxMail> withoutCodes = outboxBefore;
+  withoutCodes[0].actionCode.clear();
+  EXPECT_EQ(backend->accounts()->outbox(), withoutCodes);
+  backend->accounts()->applyEmailVerification(outboxBefore[0].actionCode);
   EXPECT_TRUE(backend->accounts()->account(uid)->emailVerified);
 
   const auto file = backend->uploads()->file("businesses/" + uid + "/menu-import-temp/i1/page_001.jpg");
@@ -105,8 +118,16 @@ TEST_F(BackendFileTest, ReopeningGivesTheSameState) {
 
   // A device that signs out stays signed out after the next start.
   finish(till->auth()->signOut());
+}
+
+TEST_F(BackendFileTest, ASignOutAndThePasswordLastThroughARestart) {
+  std::string uid;
+  {
+    const auto till = CloudBackend::openFile(path)->connectThisDevice();
+    uid = finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
+    finish(till->auth()->signOut());
+  }
   EXPECT_FALSE(CloudBackend::openFile(path)->connectThisDevice()->auth()->currentUser());
-  // The password still opens the account.
   const auto other = CloudBackend::openFile(path)->connectDevice();
   EXPECT_EQ(finish(other->auth()->signInWithEmailAndPassword("owner@example.com", "secret1")).uid, uid);
 }
@@ -188,11 +209,133 @@ TEST_F(BackendFileTest, RefusesAFileThatIsNotACloudStoreAndKeepsItsOwnPrivate) {
 
 TEST_F(BackendFileTest, TheDefaultLivesInTheApplicationSupportFolder) {
   ScopedFolderRoots roots;
-  const auto backend = CloudBackend::openDefault();
-  backend->documents()->adminCommit(
-      {WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("joinCodes/QRV-A-1234"), one("businessId", "b")}});
-  EXPECT_TRUE(QFile::exists(roots.applicationSupport() + "/cloud.sqlite"));
+  {
+    const auto backend = CloudBackend::openDefault();
+    backend->documents()->adminCommit(
+        {WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("joinCodes/QRV-A-1234"), one("businessId", "b")}});
+  }
   EXPECT_TRUE(CloudBackend::openDefault()->documents()->adminRead(ResourcePath::parse("joinCodes/QRV-A-1234")).data);
+  EXPECT_TRUE(QFile::exists(roots.applicationSupport() + "/cloud.sqlite"));
+}
+
+
+// Everything in the file and its journal, as bytes.
+QByteArray fileBytes(const QString& path) {
+  QByteArray all;
+  for (const QString& file : {path, path + "-wal", path + "-shm"}) {
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) all += in.readAll();
+  }
+  return all;
+}
+
+// Size and time of change of the file and its journal, read without opening them.
+std::vector<std::pair<long long, long long>> fileStamps(const QString& path) {
+  std::vector<std::pair<long long, long long>> stamps;
+  for (const QString& file : {path, path + "-wal", path + "-shm"}) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
+      stamps.emplace_back(-1, -1);
+      continue;
+    }
+    stamps.emplace_back(info.st_size, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
+  }
+  return stamps;
+}
+
+// A second opener, in this process or another, is refused with a clear text and changes nothing:
+// the first opener's accounts survive.
+TEST_F(BackendFileTest, ASecondOpenerIsRefusedAndChangesNothing) {
+  const auto first = CloudBackend::openFile(path);
+  const auto till = first->connectDevice();
+  const std::string uid = finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
+  // Looked at without opening: closing any descriptor of the file would drop this process's lock.
+  const auto before = fileStamps(path);
+
+  try {
+    CloudBackend::openFile(path);
+    FAIL() << "opened twice";
+  } catch (const FileSystemException& e) {
+    EXPECT_STREQ(e.what(), "The cloud store file is in use by another copy of Quorvel or another program. "
+                           "Close it and start Quorvel again.");
+    EXPECT_EQ(friendlyError(std::current_exception()).toStdString(),
+              "The file is open in another program. Close it and try again.");
+  }
+  // Another program: this test binary again, in a process of its own, opening the same file.
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUORVEL_SECOND_OPENER", path);
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BackendFileTest.SecondOpenerInAChild"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_TRUE(child.readAllStandardOutput().contains("second opener: refused"));
+
+  EXPECT_EQ(fileStamps(path), before);
+  EXPECT_EQ(first->accounts()->account(uid)->email, "owner@example.com");
+  finish(till->auth()->signOut());
+  EXPECT_EQ(finish(till->auth()->signInWithEmailAndPassword("owner@example.com", "secret1")).uid, uid);
+}
+
+// Run by the test above in a child process.
+TEST_F(BackendFileTest, SecondOpenerInAChild) {
+  const QString other = qEnvironmentVariable("QUORVEL_SECOND_OPENER");
+  if (other.isEmpty()) GTEST_SKIP() << "run as the child of ASecondOpenerIsRefusedAndChangesNothing";
+  try {
+    CloudBackend::openFile(other);
+    std::printf("second opener: opened\n");
+  } catch (const FileSystemException&) {
+    std::printf("second opener: refused\n");
+  }
+  std::fflush(stdout);
+}
+
+TEST_F(BackendFileTest, TheLockEndsWithTheBackend) {
+  { const auto first = CloudBackend::openFile(path); }
+  EXPECT_NO_THROW(CloudBackend::openFile(path));
+}
+
+// Whoever widened the file's mode, the next open makes it the owner's again.
+TEST_F(BackendFileTest, EveryOpenLeavesTheFileToItsOwner) {
+  { CloudBackend::openFile(path); }
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+  { CloudBackend::openFile(path); }
+  EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+}
+
+// The store file keeps the hash of a mail's action code, never the code: a copy of the file
+// resets no password. A file written before that is cleaned at its next open.
+TEST_F(BackendFileTest, ActionCodesAreKeptOnlyAsHashes) {
+  std::vector<std::string> codes;
+  {
+    const auto backend = CloudBackend::openFile(path);
+    const auto till = backend->connectThisDevice();
+    finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1"));
+    finish(till->auth()->sendEmailVerification());
+    backend->accounts()->sendPasswordReset("owner@example.com");
+    for (const auto& mail : backend->accounts()->outbox()) codes.push_back(mail.actionCode);
+  }
+  ASSERT_EQ(codes.size(), 2u);
+  const QByteArray stored = fileBytes(path);
+  for (const auto& code : codes) {
+    ASSERT_FALSE(code.empty());
+    EXPECT_FALSE(stored.contains(QByteArray::fromStdString(code))) << "code in clear";
+  }
+
+  // An older file with a code in its mails.
+  {
+    auto database = SqliteDatabase::open(path);
+    database.exec(
+        "UPDATE outbox SET mail = json_set(mail, '$.actionCode', 'oldclearcode1234');"
+        "UPDATE action_codes SET mail = json_set(mail, '$.actionCode', 'oldclearcode1234');");
+  }
+  ASSERT_TRUE(fileBytes(path).contains("oldclearcode1234"));
+  { const auto backend = CloudBackend::openFile(path); }
+  EXPECT_FALSE(fileBytes(path).contains("oldclearcode1234"));
+  // The codes that were sent still work.
+  const auto backend = CloudBackend::openFile(path);
+  EXPECT_NO_THROW(backend->accounts()->confirmPasswordReset(codes[1], "newpass1"));
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
 // anyone signed in may add) still refuse a stranger's other requests.
 TEST_F(AccessRulesTest, OpenDocumentsStillRefuseStrangersTheRest) {
   server->adminCommit({WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/invites/ABCD2345"),
-                                      ValueMap{{"email", "new@example.com"}, {"status", "pending"}}}});
+                                      ValueMap{{"email", "new@example.com"},
+                                               {"status", "pending"},
+                                               {"expiresAt", Clock::current().now().plus(std::chrono::hours(2))}}}});
   for (Device* device : {&stranger, &signedOut}) {
     const auto invite = device->client->doc("businesses/own1/invites/ABCD2345");
     EXPECT_EQ(failureCode(invite.get(Source::server)), "");
@@ -142,6 +144,72 @@ TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
   EXPECT_EQ(failureCode(idleStaff.client->collection("businesses/own1/menuItems").get(Source::server)),
             "permission-denied");
   EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/members/idle1").get(Source::server)), "");
+}
+
+// An invite code opens its invite only while it can be used: once used or expired, only the
+// owner still reads it (the Staff tab), not the person who joined, a stranger or anyone signed out.
+TEST_F(AccessRulesTest, AnInviteIsReadableByItsCodeOnlyWhilePending) {
+  ScopedVirtualClock clock;
+  const auto invite = [&](std::string status, Instant expiresAt) {
+    return ValueMap{{"email", "new@example.com"}, {"status", std::move(status)}, {"expiresAt", expiresAt}};
+  };
+  const auto later = clock->now().plus(std::chrono::hours(2));
+  const auto earlier = clock->now().minus(std::chrono::seconds(1));
+  WriteList seed;
+  const auto put = [&](const std::string& code, ValueMap data) {
+    seed.push_back(WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/invites/" + code),
+                                  std::move(data)});
+  };
+  put("PENDING2", invite("pending", later));
+  put("USEDCODE", invite("used", later));
+  put("EXPIRED2", invite("pending", earlier));
+  put("NOEXPIRY", ValueMap{{"email", "new@example.com"}, {"status", "pending"}});
+  seed.push_back(WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/new1"),
+                                memberRecord("active", "settingsWrite")});
+  server->adminCommit(seed);
+
+  Device owner{server, user("own1")};
+  Device joined{server, user("new1", "new@example.com")};
+  const struct {
+    const char* code;
+    bool othersRead;
+  } cases[] = {{"PENDING2", true}, {"USEDCODE", false}, {"EXPIRED2", false}, {"NOEXPIRY", false}, {"MISSING2", false}};
+  for (const auto& c : cases) {
+    const std::string path = std::string("businesses/own1/invites/") + c.code;
+    EXPECT_EQ(failureCode(owner.client->doc(path).get(Source::server)), "") << c.code;
+    for (Device* device : {&stranger, &signedOut, &joined})
+      EXPECT_EQ(failureCode(device->client->doc(path).get(Source::server)), c.othersRead ? "" : "permission-denied")
+          << c.code;
+  }
+  // The moment it expires, it closes.
+  clock->advance(std::chrono::hours(2));
+  EXPECT_EQ(failureCode(stranger.client->doc("businesses/own1/invites/PENDING2").get(Source::server)),
+            "permission-denied");
+}
+
+// The store hours in the settings are the owner's; settings staff change the rest of the document.
+TEST_F(AccessRulesTest, OnlyTheOwnerWritesTheStoreHours) {
+  const ValueMap hours{{"mon", ValueMap{{"open", 540}, {"close", 1320}}}, {"tue", nullptr}};
+  server->adminCommit(
+      {WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/set1"),
+                      memberRecord("active", "settingsWrite")},
+       WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/settings/setup"),
+                      ValueMap{{"taxRate", 0.2}, {"storeHours", hours}}}});
+  Device owner{server, user("own1")};
+  Device settingsStaff{server, user("set1")};
+  Device menuStaff{server, user("menu1")};
+  const auto setup = [](Device& d) { return d.client->doc("businesses/own1/settings/setup"); };
+  const ValueMap otherHours{{"mon", ValueMap{{"open", 600}, {"close", 1320}}}};
+
+  EXPECT_EQ(failureCode(setup(settingsStaff).update(ValueMap{{"taxRate", 0.15}})), "");
+  EXPECT_EQ(failureCode(setup(settingsStaff).set(ValueMap{{"taxRate", 0.1}, {"storeHours", hours}})), "");
+  EXPECT_EQ(failureCode(setup(settingsStaff).update(ValueMap{{"storeHours", otherHours}})), "permission-denied");
+  EXPECT_EQ(failureCode(setup(settingsStaff).set(ValueMap{{"taxRate", 0.1}})), "permission-denied");  // drops them
+  EXPECT_EQ(failureCode(setup(settingsStaff).remove()), "permission-denied");
+  EXPECT_EQ(failureCode(setup(menuStaff).update(ValueMap{{"storeHours", otherHours}})), "permission-denied");
+  EXPECT_EQ(failureCode(setup(stranger).update(ValueMap{{"storeHours", otherHours}})), "permission-denied");
+  EXPECT_EQ(failureCode(setup(owner).update(ValueMap{{"storeHours", otherHours}})), "");
+  EXPECT_EQ(finish(setup(owner).get(Source::server)).get("storeHours"), Value(otherHours));
 }
 
 TEST_F(AccessRulesTest, AJoinCodeBelongsToOneRestaurant) {

@@ -1,5 +1,6 @@
 #include "core/data/sales/sales_file_census.h"
 #include "core/data/sales/sales_file_location.h"
+#include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_database.h"
@@ -60,7 +61,17 @@ TEST(SalesFileLocation, AFirstStartCreatesTheRestaurantFolder) {
 TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
   ScopedFolderRoots roots;
   std::vector<std::string> reported;
-  const auto report = [&](std::exception_ptr, const std::string& context) { reported.push_back(context); };
+  std::vector<std::string> causes;  // what each report carries: SQLite's own error when it has one
+  const auto report = [&](std::exception_ptr error, const std::string& context) {
+    reported.push_back(context);
+    try {
+      std::rethrow_exception(error);
+    } catch (const SqliteException& e) {
+      causes.push_back(std::string("sqlite: ") + e.what());
+    } catch (const std::exception& e) {
+      causes.push_back(e.what());
+    }
+  };
   EXPECT_TRUE(restaurantsTiedToDevice(report).empty());  // no root folder yet
 
   const QString root = roots.applicationSupport() + "/quorvel/";
@@ -83,4 +94,5 @@ TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
   EXPECT_THAT(restaurantsTiedToDevice(report),
               ElementsAre("cashed", "damaged", "damaged_copy", "held", "newer", "set_aside"));
   EXPECT_THAT(reported, ElementsAre("device census: damaged"));
+  EXPECT_THAT(causes, ElementsAre("sqlite: file is not a database"));
 }

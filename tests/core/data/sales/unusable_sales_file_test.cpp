@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_exceptions.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
+#include "support/file_size_limit.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -188,6 +189,27 @@ TEST_F(UnusableSalesFileTest, FailedCopyChangesNothingAndNamesTheReason) {
   }
   EXPECT_TRUE(QFileInfo::exists(path()));
   EXPECT_FALSE(QDir(device_.filePath("older-version")).exists());
+}
+
+// The device's own writer under a file size limit: the reason staff read is the system's.
+TEST_F(UnusableSalesFileTest, ACopyThatTheDiskRefusesNamesTheSystemsReason) {
+  makeFile(path(), kBusiness, false);
+  setUserVersion(path(), 4);
+  const QString base = documents();
+  const SaveToDocuments limitedWriter = [base](std::vector<ExportFile> files) -> QCoro::Task<void> {
+    const testing::ScopedFileSizeLimit limit(4096);
+    saveExportFilesToDirectory(base, files);
+    co_return;
+  };
+  try {
+    open(false, limitedWriter);
+    FAIL();
+  } catch (const SalesFileNotSetAsideException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Couldn't save the older version's sales to Documents › Quorvel Sales Data - Set Aside › older-version, "
+                 "so a new sales file was not started. Nothing was changed. Try again. Reason: File too large");
+  }
+  EXPECT_TRUE(QFileInfo::exists(path()));
 }
 
 TEST_F(UnusableSalesFileTest, MoveNeverReplacesAFile) {

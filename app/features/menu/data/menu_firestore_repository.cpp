@@ -1,0 +1,151 @@
+#include "features/menu/data/menu_firestore_repository.h"
+
+#include "core/data/firestore/cloud_client.h"
+#include "core/data/firestore/firestore_business_paths.h"
+#include "core/data/firestore/resilient_stream.h"
+#include "core/data/firestore/snapshot_streams.h"
+#include "core/data/firestore/tolerant_parse.h"
+#include "features/menu/models/category_order.h"
+#include "features/menu/models/utf16_order.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kItemsLabel = "menu items";
+constexpr const char* kCategoriesLabel = "menu categories";
+constexpr const char* kChoicesLabel = "menu choices";
+
+// By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
+// names keep their order.
+template <class T>
+std::vector<T> byName(std::vector<T> list) {
+  std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return lessByUtf16(a.name, b.name); });
+  return list;
+}
+
+MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }
+MenuCategoryModel readCategory(const std::string&, const cloud::ValueMap& data) {
+  return MenuCategoryModel::fromMap(data);
+}
+MenuChoice readChoice(const std::string&, const cloud::ValueMap& data) { return MenuChoice::fromMap(data); }
+
+std::vector<cloud::DocumentEntry> entriesOf(QueriedDocuments rows) {
+  std::vector<cloud::DocumentEntry> entries;
+  entries.reserve(rows.size());
+  for (auto& [data, id] : rows) entries.push_back(cloud::DocumentEntry{std::move(data), std::move(id)});
+  return entries;
+}
+
+template <class Snapshot>
+Stream<Snapshot> liveRead(const std::string& businessId, cloud::CollectionReference collection, const char* label,
+                          Snapshot (*convert)(const cloud::QuerySnapshot&)) {
+  if (businessId.empty()) return Stream<Snapshot>::value(Snapshot{});
+  return resilientStream<Snapshot>(
+      [collection, convert] { return snapshotsOf(collection, cloud::MetadataChanges::exclude).map(convert); },
+      label, ResilientStreamOptions{.forwardErrors = false, .refusalReport = RefusalReport::byRecord});
+}
+
+QCoro::Task<std::vector<MenuCategoryModel>> readServerCategories(SetUpWrite& write,
+                                                                 cloud::CollectionReference collection) {
+  auto query = write.queryAll(collection);
+  auto rows = co_await query;
+  co_return cloud::parseEach(entriesOf(std::move(rows)), &readCategory, kCategoriesLabel);
+}
+
+QCoro::Task<std::vector<MenuChoice>> readServerChoices(SetUpWrite& write, cloud::CollectionReference collection) {
+  auto query = write.queryAll(collection);
+  auto rows = co_await query;
+  co_return cloud::parseEach(entriesOf(std::move(rows)), &readChoice, kChoicesLabel);
+}
+
+QCoro::Task<FiledDishes> readFiledUnder(SetUpWrite& write, cloud::CollectionReference menuItems,
+                                        std::string categoryId, std::optional<std::size_t> limit) {
+  auto query = write.queryEqual(menuItems, "categoryId", cloud::Value(categoryId));
+  const QueriedDocuments rows = co_await query;
+  const std::size_t taken = limit ? std::min(*limit, rows.size()) : rows.size();
+  std::vector<cloud::DocumentReference> documents;
+  documents.reserve(taken);
+  for (std::size_t i = 0; i < taken; ++i) documents.push_back(menuItems.doc(rows[i].second));
+  // Every read is on its way before the first is awaited; from here the transaction conflicts
+  // with any change to these dishes.
+  std::vector<QCoro::Task<StoredDocument>> reads;
+  reads.reserve(taken);
+  for (const auto& document : documents) reads.push_back(write.read(document));
+  FiledDishes filed;
+  filed.more = limit && rows.size() > *limit;
+  for (std::size_t i = 0; i < taken; ++i) {
+    auto& read = reads[i];
+    StoredDocument stored = co_await read;
+    // Moved, deleted or emptied between the query and the read: no longer filed here.
+    if (!stored.exists || !stored.data) continue;
+    const cloud::Value* storedCategory = stored.data->find("categoryId");
+    if (!storedCategory || !(*storedCategory == cloud::Value(categoryId))) continue;
+    filed.dishes.push_back(FiledDish{rows[i].second, std::move(stored)});
+  }
+  co_return filed;
+}
+
+}  // namespace
+
+MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+  return {byName(cloud::parseSnapshotDocs(snapshot, &readDish, kItemsLabel)), snapshot.metadata().fromCache};
+}
+
+MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+  return {inOwnerOrder(cloud::parseSnapshotDocs(snapshot, &readCategory, kCategoriesLabel)),
+          snapshot.metadata().fromCache};
+}
+
+MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+  return {byName(cloud::parseSnapshotDocs(snapshot, &readChoice, kChoicesLabel)), snapshot.metadata().fromCache};
+}
+
+MenuFirestoreRepository::MenuFirestoreRepository(std::string businessId, std::shared_ptr<cloud::CloudClient> client,
+                                                 std::shared_ptr<OnlineWriter> writer, ServerDoc serverDoc)
+    : businessId_(std::move(businessId)),
+      client_(std::move(client)),
+      writer_(std::move(writer)),
+      serverDoc_(std::move(serverDoc)) {
+  if (businessId_.empty() || !client_) return;
+  const cloud::FirestoreBusinessPaths paths(client_);
+  categoriesRef_ = paths.categories(businessId_);
+  menuItemsRef_ = paths.menuItems(businessId_);
+  choicesRef_ = paths.choices(businessId_);
+  namesRef_ = paths.menuNames(businessId_);
+}
+
+Stream<MenuItemsSnapshot> MenuFirestoreRepository::watchMenuItems() const {
+  return liveRead(businessId_, menuItemsRef_, kItemsLabel, &menuItemsSnapshotOf);
+}
+
+Stream<MenuCategoriesSnapshot> MenuFirestoreRepository::watchCategories() const {
+  return liveRead(businessId_, categoriesRef_, kCategoriesLabel, &menuCategoriesSnapshotOf);
+}
+
+Stream<MenuChoicesSnapshot> MenuFirestoreRepository::watchChoices() const {
+  return liveRead(businessId_, choicesRef_, kChoicesLabel, &menuChoicesSnapshotOf);
+}
+
+std::optional<MenuItemModel> MenuFirestoreRepository::dishFrom(const std::string& id, const StoredDocument& stored) {
+  if (!stored.exists || !stored.data) return std::nullopt;
+  auto parsed = cloud::parseEach({cloud::DocumentEntry{*stored.data, id}}, &readDish, kItemsLabel);
+  if (parsed.empty()) return std::nullopt;
+  return std::move(parsed.front());
+}
+
+QCoro::Task<std::vector<MenuCategoryModel>> MenuFirestoreRepository::serverCategories(SetUpWrite& write) const {
+  return readServerCategories(write, categoriesRef_);
+}
+
+QCoro::Task<std::vector<MenuChoice>> MenuFirestoreRepository::serverChoices(SetUpWrite& write) const {
+  return readServerChoices(write, choicesRef_);
+}
+
+QCoro::Task<FiledDishes> MenuFirestoreRepository::filedUnder(SetUpWrite& write, std::string categoryId,
+                                                             std::optional<std::size_t> limit) const {
+  return readFiledUnder(write, menuItemsRef_, std::move(categoryId), limit);
+}
+
+}  // namespace quorvel

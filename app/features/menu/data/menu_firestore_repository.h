@@ -1,0 +1,94 @@
+#pragma once
+
+// The menu in the cloud: the live reads of the restaurant's dishes, categories and choices that
+// feed the menu notifiers, and the reads its transaction bodies make. Every write runs through
+// the online writer.
+
+#include "core/data/firestore/collection_reference.h"
+#include "core/data/firestore/document_reference.h"
+#include "core/data/firestore/set_up_write.h"
+#include "core/providers/stream.h"
+#include "features/menu/data/menu_snapshots.h"
+
+#include <QCoroTask>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+namespace cloud {
+class CloudClient;
+class QuerySnapshot;
+}  // namespace cloud
+class OnlineWriter;
+
+// A dish filed under a category, as read through the transaction.
+struct FiledDish {
+  std::string id;
+  StoredDocument stored;
+};
+
+struct FiledDishes {
+  std::vector<FiledDish> dishes;
+  bool more = false;  // a limit was given and the query matched more dishes
+};
+
+// One query snapshot of a menu collection as a snapshot record: the documents that read, in the
+// list's order (dishes and choices by name, categories in the owner's order); each document that
+// doesn't read is left out and reported as "<label>: skipped malformed document <id>".
+MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot);
+MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot);
+MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot);
+
+class MenuFirestoreRepository {
+ public:
+  // A document's data read from the server, never from the device's cache; none when it doesn't
+  // exist.
+  using ServerDoc = std::function<QCoro::Task<std::optional<cloud::ValueMap>>(cloud::DocumentReference)>;
+
+  // `businessId` "" (no restaurant selected) leaves the repository without documents: its live
+  // reads give one empty list and end.
+  MenuFirestoreRepository(std::string businessId, std::shared_ptr<cloud::CloudClient> client,
+                          std::shared_ptr<OnlineWriter> writer, ServerDoc serverDoc);
+  virtual ~MenuFirestoreRepository() = default;
+
+  const std::string& businessId() const { return businessId_; }
+
+  // Whole-collection listens (no metadata-only events) through the resilient stream: ordinary
+  // errors are reported and listened again after the back-off, never delivered; a refusal is
+  // delivered and ends the stream, and is left to the listener health to report.
+  virtual Stream<MenuItemsSnapshot> watchMenuItems() const;
+  virtual Stream<MenuCategoriesSnapshot> watchCategories() const;
+  virtual Stream<MenuChoicesSnapshot> watchChoices() const;
+
+  // A dish parsed from a document read in a transaction: none when it doesn't exist, has no data
+  // or doesn't read (reported as "menu items: skipped malformed document <id>").
+  static std::optional<MenuItemModel> dishFrom(const std::string& id, const StoredDocument& stored);
+
+ private:
+  friend struct MenuFirestoreRepositoryPeer;  // the tests reach the transaction reads
+
+  // Whole collections read from the server, outside the transaction's read set.
+  QCoro::Task<std::vector<MenuCategoryModel>> serverCategories(SetUpWrite& write) const;
+  QCoro::Task<std::vector<MenuChoice>> serverChoices(SetUpWrite& write) const;
+  // The dishes whose stored "categoryId" is the id: queried from the server, then each read
+  // through the transaction (all requested together) and kept only when still filed there.
+  QCoro::Task<FiledDishes> filedUnder(SetUpWrite& write, std::string categoryId,
+                                      std::optional<std::size_t> limit = std::nullopt) const;
+
+  std::string businessId_;
+  std::shared_ptr<cloud::CloudClient> client_;
+  std::shared_ptr<OnlineWriter> writer_;
+  ServerDoc serverDoc_;
+  cloud::CollectionReference categoriesRef_;
+  cloud::CollectionReference menuItemsRef_;
+  cloud::CollectionReference choicesRef_;
+  cloud::DocumentReference namesRef_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,50 @@
+#pragma once
+
+// The menu's memory cache for one restaurant over the process-wide LocalStore: it outlives the
+// provider container, so a rebuilt container starts from the last known lists, and sign-out
+// empties it (LocalStore::instance().clear()). Memory only.
+
+#include "core/data/local/local_store.h"
+#include "features/menu/models/menu_category_model.h"
+#include "features/menu/models/menu_choice.h"
+#include "features/menu/models/menu_item_model.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+using LocalStore = LocalStoreOf<MenuItemModel, MenuCategoryModel, MenuChoice>;
+using BusinessLocalStore = LocalStore::BusinessLocalStore;
+
+class MenuLocalRepository {
+ public:
+  MenuLocalRepository(LocalStore& store, std::string businessId)
+      : store_(store), businessId_(std::move(businessId)) {}
+
+  const std::string& businessId() const { return businessId_; }
+
+  // Replace the list and mark it loaded.
+  void replaceMenuItemsSync(std::vector<MenuItemModel> items);
+  void saveCategoriesSync(std::vector<MenuCategoryModel> categories);
+  void saveChoicesSync(std::vector<MenuChoice> choices);
+
+  // Copies: later changes of the store don't reach them.
+  std::vector<MenuItemModel> getMenuItemsSync() const;
+  std::vector<MenuCategoryModel> getCategoriesSync() const;
+  std::vector<MenuChoice> getChoicesSync() const;
+
+  bool hasMenuItemsSync() const;
+  bool hasCategoriesSync() const;
+  bool hasChoicesSync() const;
+
+ private:
+  // Asked of the store each time, so a repository that outlives a sign-out never writes into a
+  // store the cache has already forgotten.
+  std::shared_ptr<BusinessLocalStore> businessStore() const { return store_.scope(businessId_); }
+
+  LocalStore& store_;
+  std::string businessId_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,168 @@
+#include "features/menu/models/menu_rules.h"
+
+#include "core/errors/exceptions.h"
+#include "core/format/unicode_white_space.h"
+#include "features/menu/models/menu_name_key.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <set>
+
+namespace quorvel {
+namespace {
+
+constexpr std::size_t kMaxCategoryNameLength = 120;  // UTF-16 code units
+constexpr std::size_t kMaxChoicesAsked = 50;
+
+bool hasRepeats(const std::vector<std::string>& ids) {
+  return std::set<std::string>(ids.begin(), ids.end()).size() != ids.size();
+}
+
+// "<name>: <text>", or the text alone when the name is blank.
+std::string named(std::string_view name, const std::string& text) {
+  const std::string trimmed = trimmedName(name);
+  return trimmed.empty() ? text : trimmed + ": " + text;
+}
+
+}  // namespace
+
+std::vector<ChoiceAnswer> namedAnswers(const std::vector<ChoiceAnswer>& answers) {
+  std::vector<ChoiceAnswer> named;
+  for (const auto& answer : answers) {
+    std::string name = trimmedName(answer.name);
+    if (!name.empty()) named.push_back(answer.withName(std::move(name)));
+  }
+  return named;
+}
+
+MenuChoice cleanChoice(const MenuChoice& choice) {
+  MenuChoice clean = choice;
+  clean.name = trimmedName(choice.name);
+  clean.answers = namedAnswers(choice.answers);
+  if (clean.pick != ChoicePick::upTo) clean.upTo.reset();
+  bool defaultKept = false;
+  for (auto& answer : clean.answers) {
+    if (!answer.isDefault) continue;
+    answer.isDefault = clean.pick == ChoicePick::one && !defaultKept;
+    defaultKept = true;
+  }
+  return clean;
+}
+
+Problem choiceNameMissing(std::string_view name) {
+  if (isBlankName(name)) return "Enter what the waiter should ask.";
+  return std::nullopt;
+}
+
+Problem answersMissing(const std::vector<ChoiceAnswer>& answers) {
+  for (const auto& answer : answers)
+    if (!isBlankName(answer.name)) return std::nullopt;
+  return "Add at least one answer.";
+}
+
+Problem duplicateChoiceName(const std::vector<MenuChoice>& otherChoices, std::string_view id, std::string_view name) {
+  const std::string key = menuNameKey(name);
+  if (key.empty()) return std::nullopt;
+  for (const auto& other : otherChoices)
+    if (other.id != id && menuNameKey(other.name) == key) return "A choice with this name already exists.";
+  return std::nullopt;
+}
+
+Problem duplicateAnswerName(const std::vector<ChoiceAnswer>& answers, std::string_view id, std::string_view name) {
+  const std::string key = menuNameKey(name);
+  if (key.empty()) return std::nullopt;
+  for (const auto& other : answers)
+    if (other.id != id && menuNameKey(other.name) == key) return "This answer is already in the choice.";
+  return std::nullopt;
+}
+
+Problem defaultProblem(const MenuChoice& choice) {
+  std::size_t defaults = 0;
+  for (const auto& answer : choice.answers) defaults += answer.isDefault ? 1 : 0;
+  if (defaults == 0 || (choice.pick == ChoicePick::one && defaults == 1)) return std::nullopt;
+  return "Only a \"Just one\" choice has a default.";
+}
+
+Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices) {
+  if (auto problem = choiceNameMissing(choice.name)) return problem;
+  if (auto problem = answersMissing(choice.answers)) return problem;
+  if (choice.pick == ChoicePick::upTo) {
+    if (!choice.upTo) return "Choose how many.";
+    if (*choice.upTo < 2) return "\"Up to\" must be 2 or more.";
+  }
+  if (auto problem = duplicateChoiceName(otherChoices, choice.id, choice.name)) return problem;
+  for (const auto& answer : choice.answers)
+    if (auto problem = duplicateAnswerName(choice.answers, answer.id, answer.name)) return problem;
+  return defaultProblem(choice);
+}
+
+void requireChoice(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices) {
+  const MenuChoice clean = cleanChoice(choice);
+  if (auto problem = choiceProblem(clean, otherChoices)) throw FriendlyMessageException(named(clean.name, *problem));
+}
+
+std::string cleanCategoryName(std::string_view name) {
+  const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+  QStringList words;
+  QString word;
+  for (QChar c : text) {
+    if (!isUnicodeWhiteSpace(c.unicode())) {
+      word.append(c);
+    } else if (!word.isEmpty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.isEmpty()) words.push_back(word);
+  for (auto& each : words) each = each.left(1).toUpper() + each.mid(1).toLower();
+  return words.join(QLatin1Char(' ')).toStdString();
+}
+
+std::optional<MenuCategoryModel> categoryNamed(const std::vector<MenuCategoryModel>& categories,
+                                               std::string_view name, std::string_view categoryId) {
+  const std::string key = menuNameKey(name);
+  if (key.empty()) return std::nullopt;
+  for (const auto& category : categories)
+    if (category.id != categoryId && menuNameKey(category.name) == key) return category;
+  return std::nullopt;
+}
+
+Problem categoryProblem(const MenuCategoryModel& category, const std::vector<MenuCategoryModel>& otherCategories) {
+  const std::string trimmed = trimmedName(category.name);
+  if (trimmed.empty()) return "Enter a category name.";
+  if (std::size_t(QString::fromStdString(trimmed).size()) > kMaxCategoryNameLength)
+    return "A category name can be at most 120 characters.";
+  if (categoryNamed(otherCategories, category.name, category.id)) return "That category name already exists.";
+  if (hasRepeats(category.choiceIds)) return "A choice is on the category twice.";
+  if (category.choiceIds.size() > kMaxChoicesAsked) return "A category can ask at most 50 choices.";
+  return std::nullopt;
+}
+
+void requireCategory(const MenuCategoryModel& category, const std::vector<MenuCategoryModel>& otherCategories) {
+  if (auto problem = categoryProblem(category, otherCategories)) throw FriendlyMessageException(*problem);
+}
+
+std::string categoryExistsMessage(std::string_view name) {
+  return "Category \"" + std::string(name) + "\" already exists.";
+}
+
+std::string categoryUnreadableMessage(std::string_view categoryId) {
+  return "A category could not be read (" + std::string(categoryId) + "). Fix or delete it, then try again.";
+}
+
+void requireCategoryId(std::string_view categoryId) {
+  if (isBlankName(categoryId)) throw FriendlyMessageException("Choose a category.");
+}
+
+void requireDishCategory(const MenuItemModel& dish) {
+  if (isBlankName(dish.categoryId)) throw FriendlyMessageException(named(dish.name, "Choose a category."));
+}
+
+void requireDishChoiceIds(std::string_view dishName, const std::vector<std::string>& choiceIds) {
+  const std::string name = trimmedName(dishName);
+  if (hasRepeats(choiceIds)) throw FriendlyMessageException(name + ": a choice is on the dish twice.");
+  if (choiceIds.size() > kMaxChoicesAsked) throw FriendlyMessageException(name + ": a dish can ask at most 50 choices.");
+}
+
+}  // namespace quorvel

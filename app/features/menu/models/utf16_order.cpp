@@ -1,0 +1,43 @@
+#include "features/menu/models/utf16_order.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quorvel {
+namespace {
+
+// The code point at `at`, or none (-1) for a broken sequence.
+std::int32_t codePointAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return -1;
+  std::int32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return -1;
+    value = (value << 6) | (next & 0x3F);
+  }
+  return value;
+}
+
+// A key in UTF-16 order: U+E000..U+FFFF move above every supplementary character.
+std::int32_t utf16Key(std::int32_t codePoint) {
+  return codePoint >= 0xE000 && codePoint <= 0xFFFF ? codePoint + 0x200000 : codePoint;
+}
+
+}  // namespace
+
+bool lessByUtf16(std::string_view a, std::string_view b) {
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (ib == b.end()) return false;  // b is a prefix of a, or equal
+  if (ia == a.end()) return true;   // a is a proper prefix of b
+  // Back to the start of the character both texts differ in (their prefixes are the same).
+  std::size_t at = static_cast<std::size_t>(ia - a.begin());
+  while (at > 0 && (static_cast<unsigned char>(a[at]) & 0xC0) == 0x80) --at;
+  const std::int32_t ca = codePointAt(a, at);
+  const std::int32_t cb = codePointAt(b, at);
+  if (ca < 0 || cb < 0) return static_cast<unsigned char>(*ia) < static_cast<unsigned char>(*ib);
+  return utf16Key(ca) < utf16Key(cb);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,142 @@
+// A live menu snapshot as the notifiers apply it: every document parsed, the lists put in order,
+// compared with what is shown and, when changed, cached and shown. The figure is set beside
+// reading the same documents with fromMap alone, measured in the same run, rounds interleaved.
+// Menu: 2,000 dishes (3 own choices with own prices each), 200 choices, 30 categories.
+// Target: at most 1.5x the baseline, for a changed and for an unchanged snapshot.
+#include "core/data/business/business_scope.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "core/data/firestore/snapshots.h"
+#include "core/providers/providers.h"
+#include "features/menu/providers/menu_providers.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+cloud::QuerySnapshot snapshotOf(const std::string& collection, std::vector<cloud::ValueMap> maps) {
+  std::vector<cloud::DocumentSnapshot> documents;
+  for (auto& map : maps) {
+    const std::string id = map.at("id").asText();
+    documents.emplace_back(cloud::ResourcePath::parse("businesses/bench/" + collection + "/" + id), std::move(map),
+                           cloud::SnapshotMetadata{false, false});
+  }
+  return cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false});
+}
+
+struct Menu {
+  cloud::QuerySnapshot dishes, categories, choices;
+};
+
+// `version` changes the last dish's price, so a changed snapshot differs only at its end.
+Menu menu(int version) {
+  std::vector<cloud::ValueMap> dishes, categories, choices;
+  for (int c = 0; c < 200; ++c) {
+    std::vector<ChoiceAnswer> answers;
+    for (int a = 0; a < 4; ++a)
+      answers.push_back(ChoiceAnswer{"a" + std::to_string(a), "Answer " + std::to_string(a), 0.5 * a, a == 0});
+    choices.push_back(MenuChoice{"ch" + std::to_string(c), "Choice " + std::to_string(c), ChoicePick::one,
+                                 std::nullopt, c % 2 == 0, answers}
+                          .toMap());
+  }
+  for (int k = 0; k < 30; ++k)
+    categories.push_back(MenuCategoryModel{"k" + std::to_string(k), "Category " + std::to_string(k), 0xFF2A9D8Fu, k,
+                                           {"ch" + std::to_string(k)}}
+                             .toMap());
+  for (int d = 0; d < 2000; ++d) {
+    MenuItemModel dish{std::to_string(1'700'000'000'000'000LL + d), "Dish number " + std::to_string(d),
+                       "k" + std::to_string(d % 30), 9.5 + (d == 1999 ? version : 0), true, "Served hot", {}, {}};
+    for (int c = 0; c < 3; ++c) {
+      const std::string choiceId = "ch" + std::to_string((d + c * 7) % 200);
+      dish.choiceIds.push_back(choiceId);
+      dish.choicePrices.set(choiceId, AnswerPrices{{"a1", 1.25}, {"a2", 1.5}});
+    }
+    dishes.push_back(dish.toMap());
+  }
+  return {snapshotOf("menuItems", std::move(dishes)), snapshotOf("categories", std::move(categories)),
+          snapshotOf("choices", std::move(choices))};
+}
+
+class BenchRepository final : public MenuFirestoreRepository {
+ public:
+  BenchRepository() : MenuFirestoreRepository("bench", nullptr, nullptr, {}) {}
+  mutable StreamController<MenuItemsSnapshot> items;
+  mutable StreamController<MenuCategoriesSnapshot> categories;
+  mutable StreamController<MenuChoicesSnapshot> choices;
+  Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.stream(); }
+  Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.stream(); }
+  Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.stream(); }
+};
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char** argv) {
+  using namespace quorvel;
+  QCoreApplication application(argc, argv);
+  const Menu menus[2] = {menu(0), menu(1)};
+  auto repository = std::make_shared<BenchRepository>();
+  ProviderContainer container({
+      currentBusinessIdProvider.overrideWithValue("bench"),
+      menuFirestoreRepositoryProvider.overrideWithValue(repository),
+      connectionStatusProvider.overrideWithValue(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online)),
+  });
+  int notified = 0;
+  std::vector<ProviderSubscription> watching;
+  watching.push_back(container.listen(menuProvider, [&](const auto&) { ++notified; }));
+  watching.push_back(container.listen(menuCategoriesProvider, [&](const auto&) { ++notified; }));
+  watching.push_back(container.listen(menuChoicesProvider, [&](const auto&) { ++notified; }));
+
+  auto apply = [&](const Menu& m) {
+    repository->items.add(menuItemsSnapshotOf(m.dishes));
+    repository->categories.add(menuCategoriesSnapshotOf(m.categories));
+    repository->choices.add(menuChoicesSnapshotOf(m.choices));
+  };
+  auto baseline = [&](const Menu& m) {
+    std::size_t read = 0;
+    for (const auto& d : m.dishes.documents()) read += MenuItemModel::fromMap(*d.data()).choiceIds.size();
+    for (const auto& d : m.categories.documents()) read += MenuCategoryModel::fromMap(*d.data()).choiceIds.size();
+    for (const auto& d : m.choices.documents()) read += MenuChoice::fromMap(*d.data()).answers.size();
+    return read;
+  };
+
+  const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 41;
+  std::vector<double> base, changed, unchanged;
+  std::size_t sink = 0;
+  apply(menus[1]);
+  for (int round = 0; round < rounds; ++round) {
+    const Menu& next = menus[round % 2];
+    auto t0 = Clock::now();
+    sink += baseline(next);
+    auto t1 = Clock::now();
+    apply(next);  // differs from what is shown: compared, cached, shown
+    auto t2 = Clock::now();
+    apply(next);  // the same again: compared only
+    auto t3 = Clock::now();
+    base.push_back(micros(t1 - t0));
+    changed.push_back(micros(t2 - t1));
+    unchanged.push_back(micros(t3 - t2));
+  }
+  const double b = median(base), c = median(changed), u = median(unchanged);
+  std::printf("menu snapshot: 2,000 dishes, 200 choices, 30 categories; median of %d interleaved rounds\n", rounds);
+  std::printf("%-32s %10.0f us\n", "fromMap alone (baseline)", b);
+  std::printf("%-32s %10.0f us %7.2fx (target <= 1.50x)\n", "notifiers, changed snapshot", c, c / b);
+  std::printf("%-32s %10.0f us %7.2fx (target <= 1.50x)\n", "notifiers, unchanged snapshot", u, u / b);
+  std::printf("(notifications %d, read %zu)\n", notified, sink);
+  return 0;
+}

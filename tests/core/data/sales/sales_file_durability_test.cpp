@@ -1,0 +1,299 @@
+// A sales file through crashes and damage: a file whose creation or whose writes were cut short
+// opens again with every acknowledged write, and a damaged file is set aside and held, never
+// written into.
+#include "sqlite_kill_switch.h"
+
+#include "core/data/sales/sales_file_exceptions.h"
+#include "core/data/sales/unusable_sales_file.h"
+#include "core/errors/error_types.h"
+#include "core/ledger/fiscal_event_kinds.h"
+#include "core/ledger/ledger_exceptions.h"
+#include "core/platform/clock.h"
+#include "core/platform/sqlite_database.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <unistd.h>
+
+namespace quorvel::testing {
+namespace {
+
+constexpr const char* kBusiness = "biz_1";
+const QString kHeldText = QStringLiteral(
+    "The sales records on this device could not be opened. A copy was saved to Documents › Quorvel Sales Data - "
+    "Set Aside › unreadable.");
+
+class SalesFileDurabilityTest : public ::testing::Test {
+ public:
+  QString path() const { return device_.filePath(QStringLiteral("ledger.sqlite")); }
+  QString heldFolder() const { return device_.filePath(QStringLiteral("unreadable/held")); }
+
+  // Copies into the test's Documents folder, as the device writer does.
+  SaveToDocuments saver() {
+    const QString base = documents_.path();
+    return [base, this](std::vector<ExportFile> files) -> QCoro::Task<void> {
+      for (const auto& file : files) {
+        const QString folder = base + QLatin1Char('/') + file.relativeFolder;
+        QDir().mkpath(folder);
+        if (!QFile::copy(*file.sourcePath, folder + QLatin1Char('/') + file.fileName))
+          throw FileSystemException("copy failed");
+        saved_.push_back(file.fileName);
+      }
+      co_return;
+    };
+  }
+
+  std::shared_ptr<LedgerDatabase> open() {
+    return runTask(openLedgerFile(path(), "1.0+1", kBusiness, "reg", {}, false, saver()));
+  }
+
+  // The open's refusal text, or none when it opened (the database is then closed again).
+  std::optional<std::string> openRefusal() {
+    try {
+      open()->dispose();
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  }
+
+  // The held sales files (their side files aside).
+  QStringList held() const { return QDir(heldFolder()).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name); }
+
+  static void cashIn(LedgerDatabase& db, const std::string& day) {
+    db.transaction([&] {
+      db.appendEvent(std::string("uid_1"), fiscal_event_kind::kDayCashedIn,
+                     {{"dayId", day}, {"uid", "uid_1"}, {"actorName", "Ann"}}, day);
+    });
+  }
+
+  QTemporaryDir device_;
+  QTemporaryDir documents_;
+  std::vector<QString> saved_;
+  ScopedVirtualClock clock_{Instant::fromQDateTime(QDateTime(QDate(2026, 1, 5), QTime(15, 4, 9)))};
+};
+
+// Every change SQLite makes to the files while a new sales file is created, in turn, is where the
+// process dies; the next open through the recovery either finds the whole file or starts it
+// fresh, and never refuses it.
+TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfCreationLeavesAFileThatOpens) {
+  long step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE("killed at change " + std::to_string(step));
+    QFile::remove(path());
+    QFile::remove(path() + "-wal");
+    QFile::remove(path() + "-shm");
+    QFile::remove(path() + "-journal");
+    const ChildEnd end = runInChild([&] {
+      armSqliteKillSwitch(step);
+      LedgerDatabase::open(path(), "1.0+1", kBusiness, "reg", false)->dispose();
+    });
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+      break;  // the creation finished before this step
+    }
+    std::shared_ptr<LedgerDatabase> db;
+    ASSERT_NO_THROW(db = open());
+    EXPECT_EQ(db->eventCount(), 1);
+    EXPECT_EQ(db->select("SELECT kind FROM fiscal_events WHERE seq = 1").front().text("kind"), "genesis");
+    EXPECT_EQ(db->select("SELECT COUNT(*) AS n FROM ledger_meta").front().integer("n"), 5);
+    db->dispose();
+    EXPECT_FALSE(openRefusal()) << *openRefusal();  // and again
+    EXPECT_TRUE(held().isEmpty());
+    ASSERT_LT(step, 500);
+  }
+  EXPECT_GT(step, 5);  // the creation really was cut at several points
+}
+
+// A file left with a rollback journal (as an earlier version's interrupted creation left it)
+// is recovered by a writer before the read-only check looks at it.
+TEST_F(SalesFileDurabilityTest, AHotJournalFromAnInterruptedCreationIsRolledBack) {
+  const ChildEnd end = runInChild([&] {
+    auto connection = SqliteDatabase::open(path());
+    connection.exec("PRAGMA journal_mode = DELETE");
+    connection.exec("BEGIN IMMEDIATE; CREATE TABLE half (a); CREATE TABLE done (b);");
+    connection.exec("PRAGMA cache_size = 1");
+    connection.exec("INSERT INTO half VALUES (zeroblob(100000))");  // spills to the file, journal hot
+    ::kill(::getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(end.killed);
+  ASSERT_TRUE(QFileInfo::exists(path() + "-journal"));
+  std::shared_ptr<LedgerDatabase> db;
+  ASSERT_NO_THROW(db = open());
+  EXPECT_EQ(db->eventCount(), 1);
+  EXPECT_TRUE(held().isEmpty());
+}
+
+// Writes cut at every change of a run of sales: each write acknowledged before the crash is there
+// after it, the file opens and its chain still verifies.
+TEST_F(SalesFileDurabilityTest, ACrashDuringWritesKeepsEveryAcknowledgedWrite) {
+  {
+    auto db = open();
+    cashIn(*db, "2026-01-05");
+    db->dispose();
+  }
+  constexpr int kWrites = 4;
+  long step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE("killed at change " + std::to_string(step));
+    int acknowledged[2];
+    ASSERT_EQ(::pipe(acknowledged), 0);
+    const ChildEnd end = runInChild([&] {
+      ::close(acknowledged[0]);
+      armSqliteKillSwitch(step);
+      auto db = LedgerDatabase::open(path(), "1.0+1", kBusiness, "reg", false);
+      for (int i = 0; i < kWrites; ++i) {
+        const std::int64_t seq = db->transaction([&] {
+          return db->appendEvent(std::string("uid_1"), fiscal_event_kind::kTrainingOn,
+                                 {{"deviceId", "reg"}, {"on", true}, {"uid", "uid_1"}}, "reg");
+        });
+        if (::write(acknowledged[1], &seq, sizeof seq) != sizeof seq) ::_exit(4);
+      }
+    });
+    ::close(acknowledged[1]);
+    std::int64_t seq = 0;
+    std::int64_t lastAcknowledged = 0;
+    while (::read(acknowledged[0], &seq, sizeof seq) == sizeof seq) lastAcknowledged = seq;
+    ::close(acknowledged[0]);
+
+    std::shared_ptr<LedgerDatabase> db;
+    ASSERT_NO_THROW(db = open());
+    EXPECT_GE(db->lastSeq(), lastAcknowledged);
+    const std::int64_t before = db->lastSeq();
+    cashIn(*db, "2026-01-06");  // and it takes the next write
+    EXPECT_EQ(db->lastSeq(), before + 1);
+    db->dispose();
+    EXPECT_FALSE(openRefusal());
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+      break;
+    }
+    ASSERT_LT(step, 500);
+  }
+  EXPECT_GT(step, kWrites);
+}
+
+// A sales file with enough in it to span many pages, closed (everything in the main file).
+void fillFile(LedgerDatabase& db) {
+  db.transaction([&] {
+    db.appendEvent(std::string("uid_1"), fiscal_event_kind::kDayCashedIn,
+                   {{"dayId", "2026-01-05"}, {"uid", "uid_1"}, {"actorName", "Ann"}}, "2026-01-05");
+    for (int i = 0; i < 300; ++i) {
+      db.appendEvent(std::string("uid_1"), fiscal_event_kind::kTrainingOff,
+                     {{"deviceId", "reg"}, {"on", false}, {"uid", "uid_1"}, {"pad", std::string(200, 'p')}}, "reg");
+    }
+  });
+}
+
+QByteArray readAll(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  return in.readAll();
+}
+
+void writeAll(const QString& file, const QByteArray& bytes) {
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(bytes);
+}
+
+TEST_F(SalesFileDurabilityTest, ADamagedFileIsSetAsideAndHeldWithoutBeingWrittenInto) {
+  struct Case {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+  };
+  const std::vector<Case> cases{
+      {"truncated by one byte", [](QByteArray& bytes) { bytes.chop(1); }},
+      {"truncated by half", [](QByteArray& bytes) { bytes.truncate(bytes.size() / 2); }},
+      {"bytes flipped in a page",
+       [](QByteArray& bytes) {
+         const qsizetype page = (bytes.size() / 4096 / 2) * 4096;  // a page in the middle
+         for (qsizetype i = page; i < page + 8; ++i) bytes[i] = char(~bytes[i]);
+       }},
+      {"zeroed header", [](QByteArray& bytes) { std::fill(bytes.begin(), bytes.begin() + 100, '\0'); }},
+      {"a text file", [](QByteArray& bytes) { bytes = QByteArray("Table 4: 2 soups, 1 tea\n").repeated(400); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& folder : {device_.path(), documents_.path()}) {
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+    }
+    {
+      auto db = open();
+      fillFile(*db);
+      db->dispose();
+    }
+    ASSERT_FALSE(QFileInfo::exists(path() + "-wal"));
+    QByteArray damaged = readAll(path());
+    c.damage(damaged);
+    writeAll(path(), damaged);
+
+    EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+    ASSERT_EQ(held().size(), 1);
+    const QString heldFile = heldFolder() + QLatin1Char('/') + held().front();
+    EXPECT_EQ(readAll(heldFile), damaged);  // exactly as found
+    EXPECT_EQ(QFileInfo(heldFile + "-wal").size(), 0);  // the check's reader may leave an empty log
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_EQ(openRefusal(), kHeldText.toStdString());  // held until new records are started
+  }
+}
+
+TEST_F(SalesFileDurabilityTest, ABrokenEndOfTheChainIsDamage) {
+  {
+    auto db = open();
+    fillFile(*db);
+    db->dispose();
+  }
+  {
+    auto raw = SqliteDatabase::open(path());
+    raw.exec("DROP TRIGGER fiscal_events_no_update");
+    raw.exec("UPDATE fiscal_events SET payload = '{\"on\":true}' WHERE seq = (SELECT MAX(seq) - 3 FROM fiscal_events)");
+  }
+  EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+  EXPECT_EQ(held().size(), 1);
+}
+
+// A write that finds the file corrupt fails with the damaged text, the file is closed and set
+// aside, and every later open finds it held.
+TEST_F(SalesFileDurabilityTest, AWriteThatFindsTheFileCorruptSetsItAside) {
+  auto db = open();
+  cashIn(*db, "2026-01-05");
+  {
+    // The index of event kinds now points at the shifts table's page: inserting an event corrupts.
+    auto raw = SqliteDatabase::open(path());
+    raw.exec("PRAGMA writable_schema = ON");
+    raw.exec(
+        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
+        "WHERE name = 'fiscal_events_by_kind'");
+    auto read = raw.prepare("PRAGMA schema_version");
+    read.step();
+    raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
+  }
+  std::string message;
+  try {
+    cashIn(*db, "2026-01-06");
+  } catch (const DamagedLedgerFileException& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "The sales file is damaged.");
+  EXPECT_THROW(db->lastSeq(), DamagedLedgerFileException);  // never written into again
+  for (int i = 0; i < 5 && held().isEmpty(); ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(db->isDisposed());
+  EXPECT_EQ(held().size(), 1);
+  EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+}
+
+}  // namespace
+}  // namespace quorvel::testing

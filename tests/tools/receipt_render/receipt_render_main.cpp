@@ -1,0 +1,98 @@
+// Writes the till's three papers in every output form into a folder, for later checks and for
+// people to look at: the layout editor's sample order, a paid final bill and a printer test page,
+// each as ESC/POS streams (58 mm, 80 mm and 42 columns) with their band images, and as PDFs
+// (58 mm, 80 mm and A4).
+//
+//   quorvel_receipt_render <folder> <business name>
+#include "core/data/business/business_settings.h"
+#include "features/orders/models/order_model.h"
+#include "features/orders/receipts/receipt_document_builder.h"
+#include "features/orders/receipts/receipt_pdf_builder.h"
+#include "features/orders/receipts/receipt_raster_encoder.h"
+#include "features/orders/receipts/receipt_render_spec.h"
+#include "features/orders/receipts/receipt_renderer.h"
+#include "features/orders/receipts/sample_receipt_order.h"
+#include "features/settings/models/printer_paper_size.h"
+#include "support/receipt_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <exception>
+#include <iostream>
+
+namespace quorvel::tools {
+namespace {
+
+struct Paper {
+  const char* name;
+  PrinterPaperSize size;
+  std::optional<int> columns;
+};
+
+void writeFile(const QDir& folder, const QString& name, const QByteArray& bytes) {
+  QFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+    throw std::runtime_error("Couldn't write " + file.fileName().toStdString() + ".");
+  }
+}
+
+void writeAll(const QDir& folder, const std::string& stem, const ReceiptDocument& document) {
+  const QString base = QString::fromStdString(stem);
+  for (const Paper& paper : {Paper{"mm58", PrinterPaperSize::mm58, std::nullopt},
+                             Paper{"mm80", PrinterPaperSize::mm80, std::nullopt},
+                             Paper{"42col", PrinterPaperSize::mm80, 42}}) {
+    const int width = ReceiptRenderSpec::printWidthDots(paper.size, paper.columns);
+    const std::vector<QImage> bands = ReceiptRenderer().renderImageBands(document, 200, width, 1);
+    const QString name = base + "_" + paper.name;
+    writeFile(folder, name + ".escpos", ReceiptRasterEncoder::encode(bands));
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      const QString png = folder.filePath(name + QStringLiteral("_band%1.png").arg(i + 1));
+      if (!bands[i].save(png)) throw std::runtime_error("Couldn't write " + png.toStdString() + ".");
+    }
+  }
+  for (const Paper& paper : {Paper{"mm58", PrinterPaperSize::mm58, std::nullopt},
+                             Paper{"mm80", PrinterPaperSize::mm80, std::nullopt},
+                             Paper{"a4", PrinterPaperSize::a4, std::nullopt}}) {
+    writeFile(folder, base + "_" + paper.name + ".pdf", ReceiptPdfBuilder().build(document, {}, paper.size));
+  }
+}
+
+int run(const QString& folderPath, const std::string& businessName) {
+  QDir folder(folderPath);
+  if (!folder.mkpath(QStringLiteral("."))) throw std::runtime_error("Couldn't make the folder.");
+  const ReceiptDocumentBuilder builder;
+  BusinessSettings settings;
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "£";
+  settings.taxRate = 0.2;
+  writeAll(folder, "sample_order",
+           builder.buildOrderReceipt(businessName, ReceiptLayoutSettings::defaults(), sampleReceiptOrder(), settings,
+                                     false));
+  writeAll(folder, "final_bill",
+           builder.buildSessionReceipt(testing::paidFinalBill(), businessName, ReceiptLayoutSettings::defaults(),
+                                       false));
+  writeAll(folder, "test_page",
+           builder.buildTestReceipt(std::string("192.168.1.50"), "Back kitchen", "Raw Network Socket", 9100,
+                                    "Kitchen"));
+  return 0;
+}
+
+}  // namespace
+}  // namespace quorvel::tools
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  if (argc != 3) {
+    std::cerr << "usage: quorvel_receipt_render <folder> <business name>\n";
+    return 2;
+  }
+  try {
+    return quorvel::tools::run(QString::fromLocal8Bit(argv[1]), argv[2]);
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
+  }
+}
