@@ -103,9 +103,21 @@ QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork wor
     failure = std::current_exception();
   }
   if (failure) {
+    bool spent = false;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const SignOutLeftContainerSpent& left) {
+      spent = true;
+      failure = left.cause();
+    } catch (...) {
+    }
     ErrorReporter::reportUnexpected(failure, QString(), QStringLiteral("sign out"));
     notifier.error(friendlyError(failure, QStringLiteral("Couldn't sign out. Try again.")));
-    if (self) self->setSigningOut(false);  // the old container stays in use
+    if (!self) co_return false;
+    // A spent container's print stations won't start again: the person stays signed in on a
+    // fresh one. Otherwise the old container stays in use.
+    if (spent) self->restart();
+    self->setSigningOut(false);
     co_return false;
   }
   if (!self) co_return true;

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,19 @@ namespace quorvel {
 namespace cloud {
 class FirestoreOfflineCache;
 }
+
+// Sign-out work that failed after it had finished the container's sales work (its print
+// stations are stopped for good): the runner shows `cause` as it would any failure, then replaces
+// the container instead of keeping it, so automatic printing can start again.
+class SignOutLeftContainerSpent : public std::exception {
+ public:
+  explicit SignOutLeftContainerSpent(std::exception_ptr cause) : cause_(std::move(cause)) {}
+  const char* what() const noexcept override { return "sign-out failed after finishing sales work"; }
+  const std::exception_ptr& cause() const { return cause_; }
+
+ private:
+  std::exception_ptr cause_;
+};
 
 // Runs the sign-out work; gives whether the sign-out went through.
 using SignOutWork = std::function<QCoro::Task<void>()>;
@@ -62,7 +76,8 @@ class AppWrapper : public QObject {
 
   // The sign-out: the panel at once; the work; then, with the container unmounted, the offline
   // copy cleared; the panel for at least 2 seconds from the start; a fresh container. A failed
-  // work keeps the old container and shows the friendly text or "Couldn't sign out. Try again.".
+  // work shows the friendly text or "Couldn't sign out. Try again." and keeps the old container,
+  // unless it left it spent (SignOutLeftContainerSpent), which is then replaced.
   // A sign-out asked for while one runs gives no at once.
   QCoro::Task<bool> runSignOut(SignOutWork work, AppNotifier notifier);
 

@@ -1,5 +1,6 @@
 // The app wrapper's container: restart builds a fresh one, sign-out holds its panel at least two
-// seconds, clears the offline copy while nothing runs, and keeps the old container on failure.
+// seconds, clears the offline copy while nothing runs, and keeps the old container on failure
+// unless the failed work left it spent.
 #include "core/config/app_wrapper.h"
 
 #include "core/data/firebase/firestore_offline_cache.h"
@@ -158,6 +159,25 @@ TEST_F(AppWrapperTest, FailedWorkKeepsTheOldContainerAndSaysWhy) {
     EXPECT_EQ(wrapper.container(), before) << c.name;
     EXPECT_EQ(cache->clears, 0) << c.name;
   }
+}
+
+TEST_F(AppWrapperTest, WorkThatLeftTheContainerSpentFailsOnAFreshContainer) {
+  SetUpWrapper();
+  ToastOverlay overlay;
+  const int key = wrapper.scopeKey();
+  const auto spent = std::make_exception_ptr(
+      SignOutLeftContainerSpent(std::make_exception_ptr(FriendlyMessageException("The printer jammed."))));
+  ProviderContainer* before = wrapper.container();
+  auto signOut = wrapper.runSignOut(workTaking(0ms, spent), AppNotifier(&overlay));
+  settle();
+  ASSERT_TRUE(signOut.isReady());
+  EXPECT_NE(wrapper.container(), before);
+  EXPECT_FALSE(QCoro::waitFor(std::move(signOut)));
+  EXPECT_EQ(overlay.text(), QStringLiteral("The printer jammed."));
+  EXPECT_TRUE(wrapper.scopeMounted());
+  EXPECT_NE(wrapper.scopeKey(), key);
+  EXPECT_FALSE(wrapper.signingOut());
+  EXPECT_EQ(cache->clears, 0);  // still signed in: nothing of the person is cleared
 }
 
 TEST_F(AppWrapperTest, AnOfflineCopyThatWontClearIsReportedAndTheSignOutGoesOn) {

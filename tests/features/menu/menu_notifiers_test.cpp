@@ -7,6 +7,7 @@
 #include "core/providers/providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "menu_test_support.h"
+#include "support/member_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class MenuNotifiersTest : public ::testing::Test {
           return std::shared_ptr<MenuFirestoreRepository>(repository);
         }),
         connectionStatusProvider.overrideWithValue(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online)),
-        menuMemberReaderProvider.overrideWithValue([] { return MenuMemberValue::data(SalesMember{true, true, 100}); }),
+        menuMemberReaderProvider.overrideWithValue([] { return quorvel::testing::knownMember(true, "active"); }),
     };
     container_ = std::make_unique<ProviderContainer>(std::move(overrides));
   }

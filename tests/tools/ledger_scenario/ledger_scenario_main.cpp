@@ -12,6 +12,7 @@
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/folder_roots.h"
 #include "features/orders/services/session_bill_service.h"
+#include "support/member_fixtures.h"
 #include "support/order_fixtures.h"
 #include "support/run_task.h"
 
@@ -82,10 +83,13 @@ class Day {
     SessionBillService bills(
         repo_, [payer] { return std::optional<std::string>(payer.uid); },
         [payer] { return std::optional<std::string>(payer.name); },
-        [] { return SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = true, .discountLimit = 20}); },
+        [] { return testing::knownMember(false, "active", 20); },
         kDay);
     const auto orders = runTask(repo_->ordersForSession(visit.id));
-    const BillSettings settings{0.2, "GBP", "\u00A3"};
+    BusinessSettings settings;
+    settings.taxRate = 0.2;
+    settings.currencyCode = "GBP";
+    settings.currencySymbol = "\u00A3";
     const BillTable where{visit.tableId, room, table};
     BillAdjustments adjustments;
     adjustments.discountPercent = discountPercent;

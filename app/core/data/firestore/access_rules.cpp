@@ -101,6 +101,24 @@ constexpr char printersWrite[] = "printersWrite";
 constexpr char closingTasksWrite[] = "closingTasksWrite";
 constexpr char settingsWrite[] = "settingsWrite";
 
+// A person's own record, written by that person only. Once made, only the acceptance fields
+// change: the uid, e-mail and restaurant it names never do, and it is never deleted from a device.
+bool writeUser(const Request& r) {
+  if (!selfFirst(r)) return false;
+  const ValueMap* before = beforeData(r);
+  const ValueMap* after = afterData(r);
+  if (!before) return after != nullptr;
+  if (!after) return false;
+  auto changeable = [](std::string_view key) {
+    return key == "acceptedTermsVersion" || key == "acceptedPrivacyVersion" || key == "acceptedAt";
+  };
+  for (const auto& entry : *before)
+    if (!changeable(entry.key) && !sameField(*before, *after, entry.key)) return false;
+  for (const auto& entry : *after)
+    if (!changeable(entry.key) && !before->contains(entry.key)) return false;
+  return true;
+}
+
 bool readSettings(const Request& r) { return isActiveMember(r, r.ids[0]); }
 
 // The same value, or absent, on both sides.
@@ -193,7 +211,7 @@ struct Entry {
 // clang-format off
 constexpr Entry rules[] = {
   // pattern                                   get                      list                     write
-  {"users/*",                                  selfFirst,               nobody,                  selfFirst},
+  {"users/*",                                  selfFirst,               nobody,                  writeUser},
   {"joinCodes/*",                              anyone,                  nobody,                  writeJoinCode},
   {"businesses/*",                             memberOfBusiness,        nobody,                  ownerOfBusiness},
   {"businesses/*/settings/*",                  readSettings,            readSettings,            writeSettings},

@@ -9,12 +9,25 @@
 //   using LocalStore = LocalStoreOf<MenuItemModel, MenuCategoryModel, MenuChoice>;
 //   LocalStore::instance().scope(businessId)->menuItems = items;
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quorvel {
+
+// How every store made in this process is emptied, so sign-out clears them without naming the
+// menu's types.
+inline std::vector<std::function<void()>>& localStoreClearers() {
+  static std::vector<std::function<void()>> clearers;
+  return clearers;
+}
+
+// Empties every store made so far (one not made yet holds nothing).
+inline void clearLocalStores() {
+  for (const auto& clear : localStoreClearers()) clear();
+}
 
 // One restaurant's menu lists with whether each has been filled from the cloud.
 template <class MenuItem, class Category, class Choice>
@@ -41,6 +54,8 @@ class LocalStoreOf {
 
   static LocalStoreOf& instance() {
     static LocalStoreOf store;
+    static const bool registered = (localStoreClearers().push_back([] { instance().clear(); }), true);
+    (void)registered;
     return store;
   }
 

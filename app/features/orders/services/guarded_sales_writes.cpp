@@ -5,7 +5,7 @@
 namespace quorvel {
 
 QCoro::Task<VoidPrintOutcome> voidOrderAs(std::shared_ptr<OrderWriteRepository> repository,
-                                          std::optional<std::string> actorName, SalesMemberValue member,
+                                          std::optional<std::string> actorName, MemberValue member,
                                           std::string orderId, std::string reason, std::optional<std::string> actorUid) {
   requireActiveMember(member, "void orders");
   const VoidResult result =
@@ -13,7 +13,7 @@ QCoro::Task<VoidPrintOutcome> voidOrderAs(std::shared_ptr<OrderWriteRepository> 
   co_return result.printOutcome;
 }
 
-QCoro::Task<void> setTakeoutFulfilmentAs(std::shared_ptr<OrderWriteRepository> repository, SalesMemberValue member,
+QCoro::Task<void> setTakeoutFulfilmentAs(std::shared_ptr<OrderWriteRepository> repository, MemberValue member,
                                          std::string orderId, Fulfilment fulfilment) {
   requireActiveMember(member, "update takeout tickets");
   co_await repository->setTakeoutFulfilmentById(std::move(orderId), fulfilment);

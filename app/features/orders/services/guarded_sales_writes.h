@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/orders/services/order_write_repository.h"
-#include "features/orders/services/sales_member.h"
+#include "features/auth/models/member_model.h"
 
 #include <QCoroTask>
 
@@ -13,11 +13,11 @@ namespace quorvel {
 
 // Voids an order after the active-member check ("void orders"); answers what became of its ticket.
 QCoro::Task<VoidPrintOutcome> voidOrderAs(std::shared_ptr<OrderWriteRepository> repository,
-                                          std::optional<std::string> actorName, SalesMemberValue member,
+                                          std::optional<std::string> actorName, MemberValue member,
                                           std::string orderId, std::string reason, std::optional<std::string> actorUid);
 
 // Moves a takeout ticket after the active-member check ("update takeout tickets").
-QCoro::Task<void> setTakeoutFulfilmentAs(std::shared_ptr<OrderWriteRepository> repository, SalesMemberValue member,
+QCoro::Task<void> setTakeoutFulfilmentAs(std::shared_ptr<OrderWriteRepository> repository, MemberValue member,
                                          std::string orderId, Fulfilment fulfilment);
 
 }  // namespace quorvel

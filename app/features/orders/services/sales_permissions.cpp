@@ -16,16 +16,16 @@ QString withoutPercentSigns(QString text) { return text.remove(QLatin1Char('%'))
 
 }  // namespace
 
-SalesMember requireActiveMember(const SalesMemberValue& member, std::string_view action) {
-  const std::optional<SalesMember> known = requireKnown(member);
-  if (known && (known->isOwner || known->isActive)) return *known;
+MemberModel requireActiveMember(const MemberValue& member, std::string_view action) {
+  const MaybeMember known = requireKnown(member);
+  if (known && known->canWork()) return *known;
   throw FriendlyMessageException("Can't " + std::string(action) + ": your account is not active in this restaurant. Ask the owner.");
 }
 
-void requireDiscountWithin(const SalesMemberValue& member, double percent) {
-  const SalesMember active = requireActiveMember(member, "take payments");
+void requireDiscountWithin(const MemberValue& member, double percent) {
+  const MemberModel active = requireActiveMember(member, "take payments");
   if (percent <= 0) return;
-  if (!(percent <= active.discountLimit)) throw FriendlyMessageException(discountRefusal(active.discountLimit).toStdString());
+  if (!(percent <= active.discountLimit())) throw FriendlyMessageException(discountRefusal(active.discountLimit()).toStdString());
 }
 
 QString discountRefusal(double limitPercent) {

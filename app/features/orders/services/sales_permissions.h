@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/orders/services/sales_member.h"
+#include "features/auth/models/member_model.h"
 
 #include <QString>
 
@@ -17,10 +17,10 @@ namespace quorvel {
 // The member, when known and the owner or active. Loading: "Still loading. Try again."; a failed
 // value rethrows its error; anyone else: "Can't <action>: your account is not active in this
 // restaurant. Ask the owner."
-SalesMember requireActiveMember(const SalesMemberValue& member, std::string_view action);
+MemberModel requireActiveMember(const MemberValue& member, std::string_view action);
 
 // An active member ("take payments") whose discount limit covers `percent`.
-void requireDiscountWithin(const SalesMemberValue& member, double percent);
+void requireDiscountWithin(const MemberValue& member, double percent);
 
 QString discountRefusal(double limitPercent);
 

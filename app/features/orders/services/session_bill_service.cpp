@@ -81,7 +81,7 @@ std::vector<SessionBillLineItem> SessionBillService::billLines(const std::vector
 }
 
 QCoro::Task<SessionBillModel> SessionBillService::createOrUpdateBill(std::vector<OrderModel> orders, TableSessionModel visit,
-                                                                     BillSettings settings, BillTable table,
+                                                                     BusinessSettings settings, BillTable table,
                                                                      BillAdjustments adjustments) {
   requireDiscountWithin(member_(), adjustments.discountPercent);
   const Instant now = Clock::current().now();

@@ -3,7 +3,8 @@
 #include "features/orders/models/order_model.h"
 #include "features/orders/models/session_bill_model.h"
 #include "features/orders/services/bill_repository.h"
-#include "features/orders/services/sales_member.h"
+#include "core/data/business/business_settings.h"
+#include "features/auth/models/member_model.h"
 #include "features/tables/models/table_session_model.h"
 
 #include <QCoroTask>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// What a bill takes from the restaurant's business settings.
-struct BillSettings {
-  double taxRate = 0;
-  std::string currencyCode;
-  std::string currencySymbol;
-};
 
 // The table a bill is for.
 struct BillTable {
@@ -43,7 +37,7 @@ struct BillAdjustments {
 class SessionBillService {
  public:
   using TextReader = std::function<std::optional<std::string>()>;
-  using MemberReader = std::function<SalesMemberValue()>;
+  using MemberReader = quorvel::MemberReader;
 
   SessionBillService(std::shared_ptr<BillRepository> repository, TextReader uid, TextReader displayName,
                      MemberReader member, std::string dayId);
@@ -56,7 +50,7 @@ class SessionBillService {
 
   // Writes the visit's bill unpaid, rebuilt whole from the present orders, and answers it.
   QCoro::Task<SessionBillModel> createOrUpdateBill(std::vector<OrderModel> orders, TableSessionModel visit,
-                                                   BillSettings settings, BillTable table, BillAdjustments adjustments = {});
+                                                   BusinessSettings settings, BillTable table, BillAdjustments adjustments = {});
 
   // Marks the bill paid and closes the visit in one sales-file transaction; answers the paid bill.
   QCoro::Task<SessionBillModel> markBillPaidAndClose(SessionBillModel bill, std::optional<std::int64_t> cashReceivedPence,

@@ -68,7 +68,7 @@ TEST_F(BackendFileTest, ReopeningGivesTheSameState) {
     backend->documents()->adminCommit(
         {WriteOperation{WriteOperation::Kind::remove, ResourcePath::parse("businesses/b1/rooms/gone"), {}}});
     // Transforms are stored as the values the server resolved them to.
-    const auto userDoc = till->firestore()->doc("users/" + uid);
+    const auto userDoc = till->firestore()->doc("businesses/" + uid);
     finish(userDoc.set(ValueMap{{"businessId", uid}, {"at", FieldValue::serverTimestamp()}}));
     finish(userDoc.update(one("visits", FieldValue::increment(std::int64_t(2)))));
 
@@ -93,7 +93,7 @@ TEST_F(BackendFileTest, ReopeningGivesTheSameState) {
   EXPECT_TRUE(room.at("price").isReal());
   EXPECT_TRUE(room.at("note").isNull());
   EXPECT_EQ(room.entries().back().key, "apple");
-  const ValueMap user = *backend->documents()->adminRead(ResourcePath::parse("users/" + uid)).data;
+  const ValueMap user = *backend->documents()->adminRead(ResourcePath::parse("businesses/" + uid)).data;
   EXPECT_TRUE(user.at("at").isTimestamp());
   EXPECT_EQ(user.at("visits"), Value(2));
 
@@ -165,8 +165,8 @@ TEST_F(BackendFileTest, TwoDevicesShareTheFileBackedBackend) {
     const auto b = backend->connectDevice();
     uid = finish(a->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
     finish(b->auth()->signInWithEmailAndPassword("owner@example.com", "secret1"));
-    const auto mine = a->firestore()->doc("users/" + uid);
-    const auto theirs = b->firestore()->doc("users/" + uid);
+    const auto mine = a->firestore()->doc("businesses/" + uid);
+    const auto theirs = b->firestore()->doc("businesses/" + uid);
 
     std::vector<DocumentSnapshot> heard;
     auto registration = mine.listen([&](const DocumentSnapshot& s) { heard.push_back(s); }, [](std::exception_ptr) {});
@@ -183,7 +183,7 @@ TEST_F(BackendFileTest, TwoDevicesShareTheFileBackedBackend) {
     EXPECT_EQ(heard.back().get("count"), Value(50));
     registration.remove();
   }
-  EXPECT_EQ(CloudBackend::openFile(path)->documents()->adminRead(ResourcePath::parse("users/" + uid)).data,
+  EXPECT_EQ(CloudBackend::openFile(path)->documents()->adminRead(ResourcePath::parse("businesses/" + uid)).data,
             one("count", 50));
 }
 

@@ -89,6 +89,32 @@ TEST_F(AccessRulesTest, OpenDocumentsStillRefuseStrangersTheRest) {
             "permission-denied");  // added, never replaced
 }
 
+// A person's own record: made by that person; afterwards only the acceptance fields change, and
+// the uid, e-mail and restaurant it names never do.
+TEST_F(AccessRulesTest, AUserRecordChangesOnlyInItsAcceptance) {
+  Device person{server, user("new1")};
+  const auto mine = person.client->doc("users/new1");
+  EXPECT_EQ(failureCode(stranger.client->doc("users/new1").set(ValueMap{{"businessId", "own1"}})), "permission-denied");
+  EXPECT_EQ(failureCode(mine.set(ValueMap{{"uid", "new1"}, {"email", "new@example.com"}, {"businessId", "new1"}})), "");
+  const struct {
+    const char* name;
+    ValueMap change;
+    std::string code;
+  } cases[] = {
+      {"acceptance", ValueMap{{"acceptedPrivacyVersion", "2026-10-12"}, {"acceptedAt", FieldValue::serverTimestamp()}}, ""},
+      {"terms", ValueMap{{"acceptedTermsVersion", "2026-10-12"}}, ""},
+      {"another restaurant", ValueMap{{"businessId", "own1"}}, "permission-denied"},
+      {"another address", ValueMap{{"email", "other@example.com"}}, "permission-denied"},
+      {"another uid", ValueMap{{"uid", "own1"}}, "permission-denied"},
+      {"a new field", ValueMap{{"role", "owner"}}, "permission-denied"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureCode(mine.update(c.change)), c.code) << c.name;
+  EXPECT_EQ(failureCode(mine.set(ValueMap{{"uid", "new1"}, {"email", "new@example.com"}, {"businessId", "own1"}})),
+            "permission-denied");
+  EXPECT_EQ(failureCode(mine.remove()), "permission-denied");
+  EXPECT_EQ(finish(mine.get(Source::server)).get("businessId"), Value("new1"));
+}
+
 TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
   Device menuStaff{server, user("menu1")};
   Device idleStaff{server, user("idle1")};

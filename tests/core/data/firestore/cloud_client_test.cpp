@@ -17,8 +17,8 @@ struct TwoDevices : ::testing::Test {
   std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
   Device a{server, user("u1")};
   Device b{server, user("u1")};
-  DocumentReference docA = a.client->doc("users/u1");
-  DocumentReference docB = b.client->doc("users/u1");
+  DocumentReference docA = a.client->doc("businesses/u1");
+  DocumentReference docB = b.client->doc("businesses/u1");
 };
 
 // GCC 12 cannot build initializer lists inside coroutine bodies; maps are made out here.
@@ -152,7 +152,7 @@ TEST_F(TwoDevices, RefusedListenersFailWithPermissionDeniedUntilAllowed) {
   };
   auto live = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
   settle();
-  server->refuseListeners(ResourcePath::parse("users"));
+  server->refuseListeners(ResourcePath::parse("businesses"));
   settle();
   EXPECT_EQ(errors, std::vector<std::string>{"permission-denied"});
   auto late = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
@@ -160,11 +160,11 @@ TEST_F(TwoDevices, RefusedListenersFailWithPermissionDeniedUntilAllowed) {
   EXPECT_EQ(errors, (std::vector<std::string>{"permission-denied", "permission-denied"}));
   EXPECT_EQ(snapshots, 1);
   server->allowListeners();
-  server->breakListeners(ResourcePath::parse("users"));  // nothing live any more: nobody hears it
+  server->breakListeners(ResourcePath::parse("businesses"));  // nothing live any more: nobody hears it
   auto again = docA.listen([&](const DocumentSnapshot&) { ++snapshots; }, onError);
   settle();
   EXPECT_EQ(snapshots, 2);
-  server->breakListeners(ResourcePath::parse("users"), "unavailable");
+  server->breakListeners(ResourcePath::parse("businesses"), "unavailable");
   settle();
   EXPECT_EQ(errors.back(), "unavailable");
 }

@@ -1,5 +1,6 @@
 #include "core/errors/exceptions.h"
 #include "features/orders/services/guarded_sales_writes.h"
+#include "support/member_fixtures.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ QCoro::Task<std::string> outcomeOf(QCoro::Task<T> task) {
   }
 }
 
-SalesMemberValue active() { return SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = true, .discountLimit = 0}); }
-SalesMemberValue inactive() { return SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = false, .discountLimit = 0}); }
+MemberValue active() { return quorvel::testing::knownMember(false, "active"); }
+MemberValue inactive() { return quorvel::testing::knownMember(false, "inactive"); }
 
 }  // namespace
 
@@ -55,13 +56,13 @@ TEST(GuardedSalesWrites, VoidAnswersTheTicketOutcome) {
 TEST(GuardedSalesWrites, RefusedMembersWriteNothing) {
   auto writes = std::make_shared<FakeOrderWrites>();
   const struct {
-    SalesMemberValue member;
+    MemberValue member;
     const char* voidRefusal;
     const char* moveRefusal;
   } cases[] = {
       {inactive(), "Can't void orders: your account is not active in this restaurant. Ask the owner.",
        "Can't update takeout tickets: your account is not active in this restaurant. Ask the owner."},
-      {SalesMemberValue::loading(), "Still loading. Try again.", "Still loading. Try again."},
+      {MemberValue::loading(), "Still loading. Try again.", "Still loading. Try again."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QCoro::waitFor(outcomeOf(voidOrderAs(writes, "Kim", c.member, "order_1", "x", "uid"))), c.voidRefusal);

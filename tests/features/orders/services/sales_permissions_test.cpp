@@ -1,5 +1,6 @@
 #include "core/errors/exceptions.h"
 #include "features/orders/services/sales_permissions.h"
+#include "support/member_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace quorvel;
 
 namespace {
 
-SalesMemberValue member(bool owner, bool active, double limit) {
-  return SalesMemberValue::data(SalesMember{.isOwner = owner, .isActive = active, .discountLimit = limit});
+MemberValue member(bool owner, bool active, double limit) {
+  return quorvel::testing::knownMember(owner, active ? "active" : "inactive", limit);
 }
 
 // The refusal text, or "" when the check passed.
@@ -30,25 +31,25 @@ TEST(SalesPermissions, ActiveMember) {
   const std::string notActive = "Can't void orders: your account is not active in this restaurant. Ask the owner.";
   const struct {
     const char* name;
-    SalesMemberValue fact;
+    MemberValue fact;
     std::string refusal;
   } cases[] = {
       {"active member", member(false, true, 0), ""},
       {"owner who is not active", member(true, false, 100), ""},
       {"inactive member", member(false, false, 50), notActive},
-      {"nobody", SalesMemberValue::data(std::nullopt), notActive},
-      {"still loading", SalesMemberValue::loading(), "Still loading. Try again."},
+      {"nobody", MemberValue::data(std::nullopt), notActive},
+      {"still loading", MemberValue::loading(), "Still loading. Try again."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusalOf([&] { requireActiveMember(c.fact, "void orders"); }), c.refusal) << c.name;
   }
-  const auto failed = SalesMemberValue::error(std::make_exception_ptr(std::runtime_error("members unreadable")));
+  const auto failed = MemberValue::error(std::make_exception_ptr(std::runtime_error("members unreadable")));
   EXPECT_THROW(requireActiveMember(failed, "void orders"), std::runtime_error);
 }
 
 TEST(SalesPermissions, DiscountWithinTheLimit) {
   const struct {
-    SalesMemberValue fact;
+    MemberValue fact;
     double percent;
     std::string refusal;
   } cases[] = {
@@ -60,7 +61,7 @@ TEST(SalesPermissions, DiscountWithinTheLimit) {
       {member(true, false, 100), 100, ""},
       {member(true, false, 100), 150, "A discount can't be more than 100%."},
       {member(false, false, 50), 0, "Can't take payments: your account is not active in this restaurant. Ask the owner."},
-      {SalesMemberValue::loading(), 0, "Still loading. Try again."},
+      {MemberValue::loading(), 0, "Still loading. Try again."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusalOf([&] { requireDiscountWithin(c.fact, c.percent); }), c.refusal) << c.percent;

@@ -1,6 +1,7 @@
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
 #include "features/orders/services/session_bill_service.h"
+#include "support/member_fixtures.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -98,13 +99,23 @@ TableSessionModel openVisit(std::optional<std::string> finalBillId = std::nullop
   return visit;
 }
 
+BusinessSettings gbSettings() {
+  BusinessSettings settings;
+  settings.countryCode = "GB";
+  settings.countryName = "United Kingdom";
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "\u00A3";
+  settings.taxRate = 0.2;
+  return settings;
+}
+
 struct Fixture {
   std::shared_ptr<FakeBillRepository> repository = std::make_shared<FakeBillRepository>();
-  SalesMemberValue member = SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = true, .discountLimit = 10});
+  MemberValue member = quorvel::testing::knownMember(false, "active", 10);
   std::optional<std::string> uid = "uid_1";
   SessionBillService service{repository, [this] { return uid; }, [] { return std::optional<std::string>("Sam"); },
                              [this] { return member; }, "2024-05-01"};
-  const BillSettings settings{.taxRate = 0.2, .currencyCode = "GBP", .currencySymbol = "\u00A3"};
+  const BusinessSettings settings = gbSettings();
   const BillTable table{.tableId = "table_4", .tableLocation = "Garden", .tableName = "T4"};
 };
 
@@ -204,9 +215,9 @@ TEST(SessionBillService, RefusalsStopBeforeAnythingIsStored) {
   const std::vector<OrderModel> orders{order("o1", {line("Chips", 3, 1)})};
   EXPECT_EQ(refusalOf(f.service.createOrUpdateBill(orders, openVisit(), f.settings, f.table, {.discountPercent = 15})),
             "Your discount limit is 10%. Ask a manager or the owner for more.");
-  f.member = SalesMemberValue::loading();
+  f.member = MemberValue::loading();
   EXPECT_EQ(refusalOf(f.service.createOrUpdateBill(orders, openVisit(), f.settings, f.table)), "Still loading. Try again.");
-  f.member = SalesMemberValue::data(SalesMember{.isOwner = false, .isActive = false, .discountLimit = 0});
+  f.member = quorvel::testing::knownMember(false, "inactive");
   SessionBillModel bill;
   bill.id = "bill_session_7";
   EXPECT_EQ(refusalOf(f.service.markBillPaidAndClose(bill, 2000, orders, PaymentMethod::cash, openVisit())),
