@@ -10,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-QCoro::Task<void> done() { co_return; }
+QCoro::Task<void> nothingToConfirm() { co_return; }
 
 QCoro::Task<void> accept(std::shared_ptr<OnlineWriter> writer, std::shared_ptr<cloud::CloudClient> client,
                          std::shared_ptr<cloud::CloudAuth> auth, bool withTerms) {
@@ -19,7 +19,7 @@ QCoro::Task<void> accept(std::shared_ptr<OnlineWriter> writer, std::shared_ptr<c
     if (!login) throw FriendlyMessageException("You are signed out. Sign in again to accept the Terms.");
     write.change(cloud::FirestoreBusinessPaths(client).user(login->uid),
                  legalAcceptanceFields(withTerms ? std::optional<std::string>(currentTermsVersion) : std::nullopt));
-    return done();
+    return nothingToConfirm();
   });
   co_await std::move(saving);
 }

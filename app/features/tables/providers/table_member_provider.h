@@ -1,15 +1,15 @@
 #pragma once
 
-// The one seam through which the floor reads the signed-in member: the member's standing as the
-// sales checks take it. The accounts feature overrides it with the live current member; until
-// then it answers loading, so writes are refused with "Still loading. Try again.".
+// The signed-in member as the floor's checks take it: the live member record of the current
+// restaurant. Tests override it with a fixed member.
 
 #include "core/providers/provider.h"
-#include "features/orders/services/sales_member.h"
+#include "features/auth/models/member_model.h"
+#include "features/auth/providers/member_providers.h"
 
 namespace quorvel {
 
-inline const Provider<SalesMemberValue> tableMemberProvider{
-    "tableMemberProvider", [](Ref&) { return SalesMemberValue::loading(); }};
+inline const Provider<MemberValue> tableMemberProvider{
+    "tableMemberProvider", [](Ref& ref) { return ref.watch(currentMemberProvider); }};
 
 }  // namespace quorvel

@@ -33,7 +33,7 @@ OpenSessions TableSessionNotifier::build(Ref& ref) {
   session_.reset();
   repository_.reset();
   // Keeps the member loaded for the checks of the operations.
-  ref.listen(tableMemberProvider, [](const SalesMemberValue&) {});
+  ref.listen(tableMemberProvider, [](const MemberValue&) {});
 
   const AsyncValue<SalesRepositoryRef> repository = ref.watch(salesRepositoryProvider);
   switch (factState(repository)) {
@@ -93,7 +93,7 @@ std::optional<TableSessionModel> TableSessionNotifier::requireActiveSession(cons
 }
 
 void TableSessionNotifier::requireMember(std::string_view action) const {
-  const SalesMemberValue member = mounted() ? ref().read(tableMemberProvider) : SalesMemberValue::loading();
+  const MemberValue member = mounted() ? ref().read(tableMemberProvider) : MemberValue::loading();
   requireActiveMember(member, action);
 }
 

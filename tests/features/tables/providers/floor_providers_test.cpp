@@ -16,6 +16,7 @@
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "core/data/sales/sales_test_support.h"
+#include "support/member_fixtures.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ using testing::outcomeOf;
 const Provider<std::shared_ptr<Ref>> refHolderProvider{"refHolderProvider",
                                                        [](Ref& ref) { return std::make_shared<Ref>(ref); }};
 
-SalesMemberValue activeMember() { return SalesMemberValue::data(SalesMember{false, true, 0}); }
+MemberValue activeMember() { return testing::knownMember(false, "active"); }
 
 // The owner's device on an in-memory cloud, and the restaurant's real and training sales files
 // (biz_1's files, read here as the owner's restaurant), with a container over both.
@@ -108,7 +109,7 @@ class FloorProvidersTest : public ::testing::Test {
   std::shared_ptr<cloud::CloudBackend> backend_ = cloud::CloudBackend::inMemory();
   std::shared_ptr<cloud::CloudApp> app_ = backend_->connectDevice();
   std::string uid_;
-  SalesMemberValue member_ = activeMember();
+  MemberValue member_ = activeMember();
   std::unique_ptr<ProviderContainer> container_;
   std::vector<ProviderSubscription> subscriptions_;
 };
@@ -310,7 +311,7 @@ TEST_F(FloorProvidersTest, EveryWriteChecksTheMemberWithItsVerb) {
   start();
   watch(tableSessionProvider);
   settle();
-  member_ = SalesMemberValue::data(SalesMember{false, false, 0});
+  member_ = testing::knownMember(false, "inactive");
   container_->invalidate(tableMemberProvider);
   auto notifier = sessions();
   const auto refusal = [](const std::string& verb) {
@@ -323,7 +324,7 @@ TEST_F(FloorProvidersTest, EveryWriteChecksTheMemberWithItsVerb) {
   EXPECT_EQ(outcomeOf(notifier->applyTableStatus("t1", TableStatus::reserved)).message, refusal("change table status"));
   EXPECT_EQ(outcomeOf(notifier->setTableReserved("t1", true)).message, refusal("reserve tables"));
   EXPECT_EQ(outcomeOf(notifier->setTableReserved("t1", false)).message, refusal("free tables"));
-  member_ = SalesMemberValue::loading();
+  member_ = MemberValue::loading();
   container_->invalidate(tableMemberProvider);
   EXPECT_EQ(outcomeOf(notifier->setTableReserved("t1", true)).message, "Still loading. Try again.");
 }
