@@ -82,4 +82,24 @@ struct KitchenStationIdle {
 using KitchenStation =
     std::variant<KitchenStationRunning, KitchenStationWaiting, KitchenStationUnreadable, KitchenStationIdle>;
 
+// The need's name ("printing") and its label, shown after "Still loading " and "Couldn't load ".
+inline QString kitchenStationNeedName(KitchenStationNeed need) {
+  switch (need) {
+    case KitchenStationNeed::printing: return QStringLiteral("printing");
+    case KitchenStationNeed::settings: return QStringLiteral("settings");
+    case KitchenStationNeed::businessName: return QStringLiteral("businessName");
+    case KitchenStationNeed::receiptLayout: return QStringLiteral("receiptLayout");
+  }
+  return {};
+}
+inline QString kitchenStationNeedLabel(KitchenStationNeed need) {
+  switch (need) {
+    case KitchenStationNeed::printing: return QStringLiteral("printer settings");
+    case KitchenStationNeed::settings: return QStringLiteral("business settings");
+    case KitchenStationNeed::businessName: return QStringLiteral("the restaurant name");
+    case KitchenStationNeed::receiptLayout: return QStringLiteral("the receipt layout");
+  }
+  return {};
+}
+
 }  // namespace quorvel

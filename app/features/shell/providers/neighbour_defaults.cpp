@@ -1,0 +1,64 @@
+#include "features/shell/providers/neighbour_defaults.h"
+
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/providers/known.h"
+
+namespace quorvel {
+
+const Provider<bool> deviceSetUpForAnotherRestaurantProvider{"deviceSetUpForAnotherRestaurantProvider",
+                                                             [](Ref&) { return false; }};
+
+const Provider<TillAccess> tillAccessProvider{"tillAccessProvider", [](Ref& ref) -> TillAccess {
+                                                if (ref.watch(deviceSetUpForAnotherRestaurantProvider)) {
+                                                  return TillOnAnotherRestaurantsDevice{};
+                                                }
+                                                return TillOpen{};
+                                              }};
+
+const Provider<OpeningHours> openingHoursProvider{"openingHoursProvider",
+                                                  [](Ref&) -> OpeningHours { return OpeningHoursKnown{}; }};
+
+const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider{
+    "recordsNoticeProvider", [](Ref&) { return AsyncValue<RecordsNotice>::data(RecordsNotice::accepted); }};
+
+const StreamProvider<std::optional<OpenDay>> openDayProvider{"openDayProvider", [](Ref ref) {
+                                                               const SalesRepositoryRef repository =
+                                                                   ref.watch(realSalesRepositoryProvider);
+                                                               if (!repository || repository->businessId().empty()) {
+                                                                 return Stream<std::optional<OpenDay>>::empty();
+                                                               }
+                                                               return repository->watchOpenDay();
+                                                             }};
+
+const Provider<BusinessToday> businessTodayProvider{"businessTodayProvider", [](Ref& ref) {
+                                                      BusinessToday today;
+                                                      const auto openDay = ref.watch(openDayProvider);
+                                                      if (factState(openDay) == FactState::known && openDay.value()) {
+                                                        today.openDayId = openDay.value()->id;
+                                                      }
+                                                      return today;
+                                                    }};
+
+const Provider<std::vector<std::string>> unsavedClosedDaysProvider{"unsavedClosedDaysProvider",
+                                                                   [](Ref&) { return std::vector<std::string>{}; }};
+
+const Provider<RecordsSaveState> recordsSaveProvider{"recordsSaveProvider", [](Ref&) { return RecordsSaveState{}; }};
+
+const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvider",
+                                                            [](Ref&) { return AsyncValue<DayTakings>::data({}); }};
+
+const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider{
+    "confirmedOrdersProvider", [](Ref&) { return AsyncValue<std::vector<OrderModel>>::data({}); }};
+
+const Provider<KitchenStation> kitchenStationProvider{
+    "kitchenStationProvider",
+    [](Ref&) -> KitchenStation { return KitchenStationIdle{KitchenStationIdleReason::printingOff}; }};
+
+const Provider<AppAlerts> printFailureAlertsProvider{"printFailureAlertsProvider", [](Ref&) { return AppAlerts{}; }};
+
+const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
+    "autoPrintServiceFactoryProvider", [](Ref&) {
+      return AutoPrintServiceFactory([](const std::shared_ptr<SalesRepository>&) { return nullptr; });
+    }};
+
+}  // namespace quorvel

@@ -1,0 +1,67 @@
+#pragma once
+
+// The one place where the shell reads neighbours that are built in their own features: the
+// business day and cash, opening hours, records saving, the kitchen station and automatic
+// printing, print-failure alerts, takings and the order flow's confirmed orders. Each provider
+// here gives the value that lets a new restaurant through; the feature that owns it replaces its
+// line with its own provider. Tests override them to drive every gate, banner and alert.
+
+#include "core/data/sales/open_day.h"
+#include "core/data/sales/records_notice.h"
+#include "core/data/sales/sales_repository.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider.h"
+#include "core/providers/stream_provider.h"
+#include "features/alerts/models/app_alert.h"
+#include "features/orders/models/order_model.h"
+#include "features/shell/models/neighbour_states.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// Business day and cash.
+extern const Provider<bool> deviceSetUpForAnotherRestaurantProvider;  // the device check: no
+extern const Provider<TillAccess> tillAccessProvider;                  // TillOpen
+extern const Provider<OpeningHours> openingHoursProvider;              // OpeningHoursKnown
+extern const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider;  // accepted
+extern const Provider<BusinessToday> businessTodayProvider;            // the open day, no Cash Out due
+extern const Provider<std::vector<std::string>> unsavedClosedDaysProvider;  // none
+extern const Provider<RecordsSaveState> recordsSaveProvider;           // idle
+
+// The real sales file's open business day, read from the repository.
+extern const StreamProvider<std::optional<OpenDay>> openDayProvider;
+
+// Today's figures of the open day.
+struct DayTakings {
+  std::int64_t revenuePence = 0;
+  std::vector<OrderModel> liveOrders;
+  bool operator==(const DayTakings&) const = default;
+};
+extern const Provider<AsyncValue<DayTakings>> todayTakingsProvider;  // empty takings
+
+// The order flow's confirmed orders of the open day.
+extern const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider;  // none
+
+// Ticket printing: this device's kitchen station, and its print-failure alerts.
+extern const Provider<KitchenStation> kitchenStationProvider;  // idle: printing is off
+extern const Provider<AppAlerts> printFailureAlertsProvider;   // none
+
+// Automatic kitchen-ticket printing for one sales repository.
+class AutoPrintService {
+ public:
+  virtual ~AutoPrintService() = default;
+  virtual void start() = 0;
+  virtual void dispose() = 0;
+};
+using AutoPrintServiceFactory =
+    std::function<std::shared_ptr<AutoPrintService>(const std::shared_ptr<SalesRepository>& repository)>;
+// No service: printing is off on this device.
+extern const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider;
+
+}  // namespace quorvel
