@@ -72,11 +72,11 @@ TEST(BellLook, ColoursBadgeAndTooltip) {
     const char* tooltip;
   };
   const std::vector<Row> rows = {
-      {{}, 0xFF6B7280, "notifications_none", "Notifications"},
-      {{alert("a", AppAlertSeverity::warning)}, 0xFFB45309, "notifications_active", "Notifications: 1 needs attention"},
-      {{alert("a", AppAlertSeverity::info)}, 0xFF1D4ED8, "notifications_active", "Notifications: 1 needs attention"},
+      {{}, 0xFF6B7280, "bell", "Notifications"},
+      {{alert("a", AppAlertSeverity::warning)}, 0xFFB45309, "bell_active", "Notifications: 1 needs attention"},
+      {{alert("a", AppAlertSeverity::info)}, 0xFF1D4ED8, "bell_active", "Notifications: 1 needs attention"},
       {mergeAlerts({{alert("w", AppAlertSeverity::warning)}, {alert("e", AppAlertSeverity::error)}}), 0xFFDC2626,
-       "notifications_active", "Notifications: 2 need attention"},
+       "bell_active", "Notifications: 2 need attention"},
   };
   for (const Row& row : rows) {
     const BellLook look = bellLook(row.alerts);

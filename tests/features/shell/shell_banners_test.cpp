@@ -23,8 +23,14 @@ TEST(ShellBanners, AllInOrder) {
   facts.unsavedClosedDays = {"2026-12-10", "2026-12-11"};
   facts.today = BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask};
   facts.trainingOn = true;
+  facts.clockWrong = true;
+  facts.storage = StorageLevel::low;
   const auto banners = shellBanners(facts);
-  EXPECT_EQ(ids(banners), (QStringList{"sales-records", "refused-listeners", "unsaved-days", "cash-out", "training"}));
+  EXPECT_EQ(ids(banners), (QStringList{"sales-records", "refused-listeners", "unsaved-days", "cash-out", "training",
+                                       "device-clock", "device-storage"}));
+  EXPECT_EQ(banners[5].actionLabel, QStringLiteral("Check Again"));
+  EXPECT_EQ(banners[6].colour, kBannerAmber);
+  EXPECT_TRUE(banners[6].actionLabel.isEmpty());
   EXPECT_EQ(banners[0].message, QStringLiteral("Sales records can't be opened. Orders can't be taken."));
   EXPECT_EQ(banners[0].actionLabel, QStringLiteral("Try Again"));
   EXPECT_EQ(banners[0].colour, kBannerDarkRed);
@@ -71,6 +77,12 @@ TEST(ShellBanners, Conditions) {
   EXPECT_TRUE(shellBanners(facts).empty());
   facts.today = BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force};
   EXPECT_TRUE(shellBanners(facts).empty());
+
+  facts = BannerFacts{};
+  facts.storage = StorageLevel::ok;
+  EXPECT_TRUE(shellBanners(facts).empty());
+  facts.storage = StorageLevel::critical;
+  EXPECT_EQ(shellBanners(facts).at(0).colour, kBannerDarkRed);
 }
 
 TEST(ShellBanners, ButtonsGoBelowOnlyWithAButtonInANarrowStrip) {
@@ -87,17 +99,17 @@ TEST(HeaderBattery, Thresholds) {
     const char* icon;
   };
   const Row rows[] = {
-      {20, BatteryState::discharging, 0xFFDC2626, "battery_2_bar"},
-      {21, BatteryState::discharging, 0xFF6B7280, "battery_2_bar"},
+      {20, BatteryState::discharging, 0xFFDC2626, "battery_low"},
+      {21, BatteryState::discharging, 0xFF6B7280, "battery_low"},
       {9, BatteryState::discharging, 0xFFDC2626, "battery_alert"},
       {10, BatteryState::discharging, 0xFFDC2626, "battery_1_bar"},
       {35, BatteryState::unknown, 0xFF6B7280, "battery_3_bar"},
       {50, BatteryState::connectedNotCharging, 0xFF6B7280, "battery_4_bar"},
       {65, BatteryState::discharging, 0xFF6B7280, "battery_5_bar"},
       {80, BatteryState::discharging, 0xFF6B7280, "battery_6_bar"},
-      {95, BatteryState::discharging, 0xFF6B7280, "battery_full"},
-      {5, BatteryState::full, 0xFF15803D, "battery_charging_full"},
-      {15, BatteryState::charging, 0xFF15803D, "battery_charging_full"},
+      {95, BatteryState::discharging, 0xFF6B7280, "battery"},
+      {5, BatteryState::full, 0xFF15803D, "battery_charging"},
+      {15, BatteryState::charging, 0xFF15803D, "battery_charging"},
   };
   for (const Row& row : rows) {
     const BatteryLook look = batteryLook(row.level, row.state);

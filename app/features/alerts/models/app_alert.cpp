@@ -31,7 +31,7 @@ BellLook bellLook(const AppAlerts& alerts) {
   const int count = int(alerts.size());
   const auto top = topSeverity(alerts);
   look.colour = top ? alertSeverityColour(*top) : QColor::fromRgba(0xFF6B7280);
-  look.icon = count > 0 ? QStringLiteral("notifications_active") : QStringLiteral("notifications_none");
+  look.icon = count > 0 ? QStringLiteral("bell_active") : QStringLiteral("bell");
   look.badge = count;
   look.tooltip = count == 0 ? QStringLiteral("Notifications")
                             : QStringLiteral("Notifications: ") + QString::number(count) +

@@ -10,9 +10,9 @@ BatteryLook batteryLook(std::optional<int> level, BatteryState state) {
   look.visible = true;
   look.colour = charging ? QColor::fromRgba(0xFF15803D) : low ? QColor::fromRgba(0xFFDC2626) : QColor::fromRgba(0xFF6B7280);
   if (charging) {
-    look.icon = QStringLiteral("battery_charging_full");
+    look.icon = QStringLiteral("battery_charging");
   } else if (*level >= 95) {
-    look.icon = QStringLiteral("battery_full");
+    look.icon = QStringLiteral("battery");
   } else if (*level >= 80) {
     look.icon = QStringLiteral("battery_6_bar");
   } else if (*level >= 65) {
@@ -22,7 +22,7 @@ BatteryLook batteryLook(std::optional<int> level, BatteryState state) {
   } else if (*level >= 35) {
     look.icon = QStringLiteral("battery_3_bar");
   } else if (*level >= 20) {
-    look.icon = QStringLiteral("battery_2_bar");
+    look.icon = QStringLiteral("battery_low");
   } else if (*level >= 10) {
     look.icon = QStringLiteral("battery_1_bar");
   } else {

@@ -70,6 +70,16 @@ std::vector<BannerSpec> shellBanners(const BannerFacts& facts) {
                              QStringLiteral("Training mode is on. Nothing counts as sales."),
                              QStringLiteral("Leave Training"), BannerAction::leaveTraining));
   }
+  if (facts.clockWrong) {
+    banners.push_back(banner("device-clock", kBannerDarkRed, "time",
+                             QStringLiteral("This device's date and time are wrong. Correct them in the device's settings."),
+                             QStringLiteral("Check Again"), BannerAction::checkClockAgain));
+  }
+  if (facts.storage && *facts.storage != StorageLevel::ok) {
+    banners.push_back(banner("device-storage", *facts.storage == StorageLevel::critical ? kBannerDarkRed : kBannerAmber,
+                             "storage", QStringLiteral("Storage almost full. Free up space on this device."), {},
+                             BannerAction::none));
+  }
   return banners;
 }
 

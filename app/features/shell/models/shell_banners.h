@@ -2,6 +2,7 @@
 
 // The workspace's banner strip: which banners show, in order, with their texts and actions.
 
+#include "core/platform/free_space_io.h"
 #include "features/shell/models/neighbour_states.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@ enum class BannerAction {
   saveRecords,
   cashOut,               // goes to "/cash-out"
   leaveTraining,
+  checkClockAgain,
 };
 
 struct BannerSpec {
@@ -47,6 +49,9 @@ struct BannerFacts {
   std::vector<std::string> unsavedClosedDays;
   BusinessToday today;
   bool trainingOn = false;
+  // Device health.
+  bool clockWrong = false;
+  std::optional<StorageLevel> storage;  // none while unknown
 };
 
 std::vector<BannerSpec> shellBanners(const BannerFacts& facts);

@@ -44,6 +44,9 @@ const Provider<std::vector<std::string>> unsavedClosedDaysProvider{"unsavedClose
 
 const Provider<RecordsSaveState> recordsSaveProvider{"recordsSaveProvider", [](Ref&) { return RecordsSaveState{}; }};
 
+const Provider<std::function<void()>> recordsSaveActionProvider{"recordsSaveActionProvider",
+                                                                [](Ref&) { return std::function<void()>([] {}); }};
+
 const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvider",
                                                             [](Ref&) { return AsyncValue<DayTakings>::data({}); }};
 

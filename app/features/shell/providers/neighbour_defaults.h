@@ -33,6 +33,8 @@ extern const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider;  // acce
 extern const Provider<BusinessToday> businessTodayProvider;            // the open day, no Cash Out due
 extern const Provider<std::vector<std::string>> unsavedClosedDaysProvider;  // none
 extern const Provider<RecordsSaveState> recordsSaveProvider;           // idle
+// Saves the closed days' sheets to Documents; its end shows in recordsSaveProvider.
+extern const Provider<std::function<void()>> recordsSaveActionProvider;  // nothing to save
 
 // The real sales file's open business day, read from the repository.
 extern const StreamProvider<std::optional<OpenDay>> openDayProvider;
