@@ -12,11 +12,15 @@ Item {
     property Component page: null
     readonly property bool narrow: model.narrowAt(width)
     readonly property real uiScale: AppTheme.uiScale(Window.width, Window.height)
+    signal signOutNeeded()
+    signal restartNeeded()
 
     AppShellModel {
         id: model
         view: root
         onDrawerCloseNeeded: drawer.close()
+        onSignOutNeeded: root.signOutNeeded()
+        onRestartNeeded: root.restartNeeded()
     }
 
     // Gates.

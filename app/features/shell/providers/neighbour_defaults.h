@@ -59,11 +59,17 @@ class AutoPrintService {
  public:
   virtual ~AutoPrintService() = default;
   virtual void start() = 0;
+  // Stops at once: timers and print-job subscriptions cancelled.
   virtual void dispose() = 0;
+  // Disposes, then finishes the ticket being printed.
+  virtual QCoro::Task<void> stopAndFinish() = 0;
 };
 using AutoPrintServiceFactory =
     std::function<std::shared_ptr<AutoPrintService>(const std::shared_ptr<SalesRepository>& repository)>;
 // No service: printing is off on this device.
 extern const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider;
+
+// The legal documents' slugs ("/legal/<slug>"), until the legal screens land with their list.
+bool legalDocumentExists(const QString& slug);
 
 }  // namespace quorvel
