@@ -4,7 +4,6 @@
 #include "core/errors/error_messages.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "features/tables/providers/floor_providers.h"
-#include "features/tables/providers/table_session_provider.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QTimer>
@@ -34,7 +33,7 @@ void DashboardModel::start(ProviderContainer& container) {
   subscriptions_.push_back(container.listen(todayTakingsProvider, changed));
   subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
   subscriptions_.push_back(container.listen(floorTablesProvider, changed));
-  subscriptions_.push_back(container.listen(tableSessionProvider, changed));
+  subscriptions_.push_back(container.listen(openVisitsProvider, changed));
   subscriptions_.push_back(container.listen(openTablesOnFloorProvider, changed));
   subscriptions_.push_back(container.listen(confirmedOrdersProvider, changed));
   recompute();
@@ -58,7 +57,7 @@ void DashboardModel::recompute() {
   const auto takings = c.read(todayTakingsProvider);
   const auto settings = c.read(knownBusinessSettingsProvider);
   const auto tables = c.read(floorTablesProvider);
-  const auto visits = c.read(tableSessionProvider);
+  const auto visits = c.read(openVisitsProvider);
   const auto openCount = c.read(openTablesOnFloorProvider);
   const auto orders = c.read(confirmedOrdersProvider);
   // The nesting of the combined fact: the first failure in this order is the one shown.

@@ -248,8 +248,8 @@ void AppShellModel::recompute() {
   BannerFacts bannerFacts;
   bannerFacts.path = path_;
   bannerFacts.salesError = decision_.salesError;
-  bannerFacts.refusedListenersText =
-      QString::fromStdString(refusedListenersText(readOr(c, refusedListenersProvider, std::set<RefusedListener>())));
+  const auto refused = readOr(c, refusedListenersProvider, std::set<RefusedListener>());
+  if (!refused.empty()) bannerFacts.refusedListenersText = QString::fromStdString(refusedListenersText(refused));
   bannerFacts.recordsSave = readOr(c, recordsSaveProvider, RecordsSaveState{});
   bannerFacts.unsavedClosedDays = readOr(c, unsavedClosedDaysProvider, std::vector<std::string>());
   bannerFacts.today = facts.today;

@@ -2,6 +2,7 @@
 
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/providers/known.h"
+#include "features/tables/providers/table_session_provider.h"
 
 namespace quorvel {
 
@@ -49,6 +50,9 @@ const Provider<std::function<void()>> recordsSaveActionProvider{"recordsSaveActi
 
 const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvider",
                                                             [](Ref&) { return AsyncValue<DayTakings>::data({}); }};
+
+const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
+    "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
 
 const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider{
     "confirmedOrdersProvider", [](Ref&) { return AsyncValue<std::vector<OrderModel>>::data({}); }};

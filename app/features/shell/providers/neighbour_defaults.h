@@ -15,6 +15,7 @@
 #include "features/alerts/models/app_alert.h"
 #include "features/orders/models/order_model.h"
 #include "features/shell/models/neighbour_states.h"
+#include "features/tables/models/table_session_model.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct DayTakings {
   bool operator==(const DayTakings&) const = default;
 };
 extern const Provider<AsyncValue<DayTakings>> todayTakingsProvider;  // empty takings
+
+// The open table visits, as the floor plan has them.
+extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider;
 
 // The order flow's confirmed orders of the open day.
 extern const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider;  // none
