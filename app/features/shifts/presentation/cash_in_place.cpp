@@ -52,8 +52,9 @@ void CashInPlace::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange && isComponentComplete()) follow();
 }
 
-void CashInPlace::follow() {
-  ProviderContainer* container = provider_scope::containerOf(this);
+void CashInPlace::follow() { attach(provider_scope::containerOf(this)); }
+
+void CashInPlace::attach(ProviderContainer* container) {
   if (container && container == followed_ && trainingSubscription_.isOpen()) return;
   trainingSubscription_ = ProviderSubscription();
   followed_ = container;

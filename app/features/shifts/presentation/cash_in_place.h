@@ -51,6 +51,9 @@ class CashInPlace : public QQuickItem {
   // Without a handler while busy, so the action shows disabled.
   bool actionEnabled() const { return !busy_; }
 
+  // Follows this container's facts (the window's, once shown; tests hand one in directly).
+  void attach(ProviderContainer* container);
+
   // Runs Cash In, or leaving training mode; a press while a flow runs does nothing.
   Q_INVOKABLE void press();
 
