@@ -6,8 +6,8 @@ DayGateCard {
     id: screen
     icon: "sun"
     title: place.title
-    message: place.message
     cardWidth: 560
+    showsSupport: false
 
     CashInPlace {
         id: place
@@ -24,6 +24,17 @@ DayGateCard {
         font.family: AppTheme.fontFamily
         font.pixelSize: 15
         font.weight: Font.DemiBold
+    }
+    Text {
+        width: parent.width
+        visible: text.length > 0
+        horizontalAlignment: Text.AlignHCenter
+        text: place.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: AppTheme.muted
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 15
     }
     AppActionBar {
         width: parent.width

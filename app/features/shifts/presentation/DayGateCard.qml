@@ -9,6 +9,7 @@ Rectangle {
     property string title: ""
     property string message: ""
     property int cardWidth: 520
+    property bool showsSupport: true
     default property alias content: extra.data
 
     color: AppTheme.pageBackground
@@ -73,6 +74,7 @@ Rectangle {
                 }
                 SupportContact {
                     width: parent.width
+                    visible: page.showsSupport
                     centred: true
                 }
                 Column {
