@@ -31,8 +31,11 @@ cloud::Value valueOfPlainJson(const nlohmann::json& json) {
     }
     case nlohmann::json::value_t::number_integer:
       return cloud::Value(json.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned:
-      return cloud::Value(double(json.get<std::uint64_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+      const std::uint64_t number = json.get<std::uint64_t>();
+      if (number <= std::uint64_t(INT64_MAX)) return cloud::Value(std::int64_t(number));
+      return cloud::Value(double(number));
+    }
     case nlohmann::json::value_t::number_float:
       return cloud::Value(json.get<double>());
     case nlohmann::json::value_t::string:
