@@ -2,6 +2,7 @@
 
 #include "core/data/business/business_scope.h"
 #include "core/data/sales/sales_file_census.h"
+#include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_reporter.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
@@ -64,5 +65,14 @@ void TillAccessNotifier::recheck() {
 const NotifierProvider<TillAccessNotifier> tillAccessProvider{"tillAccessProvider"};
 
 void retryDeviceCheck(ProviderContainer& container) { container.invalidate(deviceSetUpForAnotherRestaurantProvider); }
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+void retryOpeningSalesRecords(ProviderContainer& container) {
+  retryDeviceCheck(container);
+  retrySalesFiles(container);
+}
 
 }  // namespace quorvel

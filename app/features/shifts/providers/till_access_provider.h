@@ -35,7 +35,10 @@ class TillAccessNotifier : public Notifier<TillAccess> {
 };
 extern const NotifierProvider<TillAccessNotifier> tillAccessProvider;
 
-// The shell's retry: runs the device check again.
+// The shell's retry of a failed check: runs the device check again.
 void retryDeviceCheck(ProviderContainer& container);
+// The shell's retry while the answer is slow to come: the device check again, and the sales
+// files reopened.
+void retryOpeningSalesRecords(ProviderContainer& container);
 
 }  // namespace quorvel

@@ -211,6 +211,17 @@ TEST_F(BusinessTodayTest, RecheckReadsTheClockAgainAfterAJump) {
   EXPECT_EQ(clock_->pendingTimers(), 0);
 }
 
+TEST_F(BusinessTodayTest, AFireBeforeTheInstantOnTheWallClockArmsAgainForWhatIsLeft) {
+  open("2026-03-03");
+  clock_->jumpWallClock(-1s);  // the wall clock was set back a second
+  clock_->advance(1h);
+  EXPECT_EQ(today().cashOut(), CashOutDue::notYet) << "21:59:59 on the wall clock";
+  EXPECT_EQ(clock_->pendingTimers(), 1);
+  clock_->advance(1s);
+  EXPECT_EQ(today().now, at("2026-03-03T22:00:00Z"));
+  EXPECT_EQ(today().cashOut(), CashOutDue::ask);
+}
+
 TEST_F(BusinessTodayTest, LeavesNoTimerAfterTheDayClosesOrTheProviderGoes) {
   open("2026-03-03");
   open("2026-03-04");  // rebuilt: the old timer goes, one new one
