@@ -135,6 +135,22 @@ TEST_F(OpeningHoursTest, AnEmptyBusinessIdReadsAndWritesNoCopy) {
   EXPECT_TRUE(preferences_->keys().empty());
 }
 
+TEST_F(OpeningHoursTest, FollowsTheSettingsSoTheGateLeavesByItself) {
+  auto settings = StreamController<MaybeBusinessSettings>::broadcast();
+  ProviderContainer container({currentBusinessIdProvider.overrideWithValue(std::string("biz_1")),
+                               businessSettingsProvider.overrideWith([settings](Ref) { return settings.stream(); }),
+                               storeHoursCacheProvider.overrideWithValue(cache_)});
+  std::vector<std::string> seen;
+  auto watching = container.listen(
+      openingHoursProvider, [&seen](const OpeningHours& hours) { seen.push_back(describe(hours)); }, true);
+  settings.add(settingsWith(StoreHours()).value());
+  settings.add(settingsWith(testing::tenToTenHours()).value());
+  settle();
+  EXPECT_EQ(seen, (std::vector<std::string>{"unknown", "missing", "known " + testing::tenToTenHours().toJsonText()}));
+  watching.close();
+  container.dispose();
+}
+
 TEST_F(OpeningHoursTest, CalendarOnlyFromKnownHours) {
   ProviderContainer container({currentBusinessIdProvider.overrideWithValue(std::string("biz_1")),
                                businessSettingsProvider.overrideWithValue(settingsWith(StoreHours())),
