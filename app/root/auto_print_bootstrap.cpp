@@ -33,7 +33,7 @@ AutoPrintBootstrap::AutoPrintBootstrap(ProviderContainer& container)
       },
       /*fireImmediately=*/true));
   subscriptions_.push_back(container.listen(salesClosingProvider, changed));
-  subscriptions_.push_back(container.listen(tillAccessProvider, changed));
+  subscriptions_.push_back(container.listen(shellTillAccessProvider, changed));
   subscriptions_.push_back(container.listen(kitchenStationProvider, changed));
   subscriptions_.push_back(container.listen(trainingModeProvider, changed));
   subscriptions_.push_back(container.listen(autoPrintServiceFactoryProvider, changed));
@@ -65,7 +65,7 @@ void AutoPrintBootstrap::update() {
       running_.clear();  // sign-out stops them through the registry
       continue;
     }
-    const TillAccess till = container_.read(tillAccessProvider);
+    const TillAccess till = container_.read(shellTillAccessProvider);
     const KitchenStation station = container_.read(kitchenStationProvider);
     if (!std::holds_alternative<TillOpen>(till) || !std::holds_alternative<KitchenStationRunning>(station)) {
       stopAll();

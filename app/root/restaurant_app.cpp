@@ -76,7 +76,7 @@ void RestaurantApp::installRouterHooks() {
     facts.accountSetupHolds = AccountSetupGate::instance().count() > 0;
     bool tillOpen = false;
     try {
-      tillOpen = std::holds_alternative<TillOpen>(c.read(tillAccessProvider));
+      tillOpen = std::holds_alternative<TillOpen>(c.read(shellTillAccessProvider));
     } catch (...) {
     }
     std::optional<MemberStanding> standing;
@@ -125,7 +125,7 @@ void RestaurantApp::start(ProviderContainer& container) {
   };
   subscriptions_.push_back(container.listen(authStateProvider, refresh));
   subscriptions_.push_back(container.listen(currentStandingProvider, refresh));
-  subscriptions_.push_back(container.listen(tillAccessProvider, refresh));
+  subscriptions_.push_back(container.listen(shellTillAccessProvider, refresh));
   subscriptions_.push_back(container.listen(
       connectionStatusProvider,
       [self](const AsyncValue<ConnectionStatus>& status) {

@@ -48,7 +48,7 @@ class BootstrapTest : public ::testing::Test {
   std::unique_ptr<ProviderContainer> make() {
     auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_1"),
-        tillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
+        shellTillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
         kitchenStationProvider.overrideWith([this](Ref& ref) { return ref.watch(station); }),
         trainingModeProvider.overrideWith([this](Ref ref) -> QCoro::Task<bool> { co_return ref.watch(training); }),
         realSalesRepositoryProvider.overrideWith([this](Ref& ref) { return fakeRepository(1 + ref.watch(realFile)); }),

@@ -88,7 +88,7 @@ TEST_F(ShellModelTest, GatesFollowTheWatchedValues) {
 TEST_F(ShellModelTest, ForcedCashOutLeavesOnceWithoutAsking) {
   bool dirty = true;
   container->read(unsavedDraftsProvider)->registerDraft(UnsavedDraft::menuCategory, {&dirty, [&] { return dirty; }});
-  set(world.today, BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
   EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
   EXPECT_FALSE(container->read(unsavedDraftsProvider)->any({UnsavedDraft::menuCategory}));
   // The person may go back to History; the dashboard sends them again.
@@ -144,7 +144,7 @@ TEST_F(ShellModelTest, RecordsSaveEndAndSalesFileNoticesBecomeToasts) {
 
 TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
   set(world.unsavedDays, std::vector<std::string>{"2026-12-10", "2026-12-11"});
-  set(world.today, BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
   const QVariantList banners = model.banners();
   QStringList ids;
   for (const QVariant& banner : banners) ids << banner.toMap()["id"].toString();
@@ -183,7 +183,7 @@ TEST_F(ShellModelTest, AShellThatHasGoneDoesNothingAfterTheFrame) {
   auto gone = std::make_unique<AppShellModel>();
   gone->setRouter(&router);
   gone->start(*container);
-  set(world.today, BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
   gone.reset();
   settle();
   // The fixture's own shell still moved; the one that went did not crash.

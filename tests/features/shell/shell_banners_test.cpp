@@ -21,7 +21,7 @@ TEST(ShellBanners, AllInOrder) {
   facts.salesError = std::make_exception_ptr(FriendlyMessageException("No file."));
   facts.refusedListenersText = "The menu can't be refreshed.";
   facts.unsavedClosedDays = {"2026-12-10", "2026-12-11"};
-  facts.today = BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask};
+  facts.today = ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask};
   facts.trainingOn = true;
   facts.clockWrong = true;
   facts.storage = StorageLevel::low;
@@ -75,7 +75,7 @@ TEST(ShellBanners, Conditions) {
   facts = BannerFacts{};
   facts.today.cashOut = CashOutDue::ask;
   EXPECT_TRUE(shellBanners(facts).empty());
-  facts.today = BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force};
+  facts.today = ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force};
   EXPECT_TRUE(shellBanners(facts).empty());
 
   facts = BannerFacts{};

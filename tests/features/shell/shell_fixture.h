@@ -55,7 +55,7 @@ struct ShellWorld {
   NotifierProvider<Knob<TillAccess>> till{"test till"};
   NotifierProvider<Knob<OpeningHours>> hours{"test hours"};
   NotifierProvider<Knob<AsyncValue<RecordsNotice>>> notice{"test notice"};
-  NotifierProvider<Knob<BusinessToday>> today{"test today"};
+  NotifierProvider<Knob<ShellToday>> today{"test today"};
   NotifierProvider<Knob<std::vector<std::string>>> unsavedDays{"test unsaved days"};
   NotifierProvider<Knob<RecordsSaveState>> recordsSave{"test records save"};
   NotifierProvider<Knob<AppAlerts>> alerts{"test alerts"};
@@ -86,10 +86,10 @@ struct ShellWorld {
         currentStandingProvider.overrideWith([this](Ref& ref) { return ref.watch(standing); }),
         termsReacceptanceRequiredProvider.overrideWithValue(false),
         deviceCheckInProvider.overrideWithValue(nullptr),
-        tillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
+        shellTillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
         openingHoursProvider.overrideWith([this](Ref& ref) { return ref.watch(hours); }),
         recordsNoticeProvider.overrideWith([this](Ref& ref) { return ref.watch(notice); }),
-        businessTodayProvider.overrideWith([this](Ref& ref) { return ref.watch(today); }),
+        shellTodayProvider.overrideWith([this](Ref& ref) { return ref.watch(today); }),
         unsavedClosedDaysProvider.overrideWith([this](Ref& ref) { return ref.watch(unsavedDays); }),
         recordsSaveProvider.overrideWith([this](Ref& ref) { return ref.watch(recordsSave); }),
         appAlertsProvider.overrideWith([this](Ref& ref) { return ref.watch(alerts); }),
@@ -125,7 +125,7 @@ struct ShellWorld {
     container.read(till.notifier())->set(TillOpen{});
     container.read(hours.notifier())->set(OpeningHoursKnown{});
     container.read(notice.notifier())->set(AsyncValue<RecordsNotice>::data(RecordsNotice::accepted));
-    container.read(today.notifier())->set(BusinessToday{.openDayId = "2026-12-14"});
+    container.read(today.notifier())->set(ShellToday{.openDayId = "2026-12-14"});
     container.read(member.notifier())->set(AsyncValue<MaybeMember>::data(memberWith(false, "active")));
     container.read(orders.notifier())->set(AsyncValue<std::vector<OrderModel>>::data({}));
     container.read(takings.notifier())->set(AsyncValue<DayTakings>::data({}));

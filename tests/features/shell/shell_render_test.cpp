@@ -124,7 +124,7 @@ const RenderCase kCases[] = {
     {"dashboard_no_day", "/dashboard",
      [](ShellWorld& w, ProviderContainer& c) {
        w.openDay.reset();
-       turn(c, w.today, BusinessToday{});
+       turn(c, w.today, ShellToday{});
      }},
     {"sidebar_collapsed", "/settings", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel& shell) {
@@ -138,12 +138,12 @@ const RenderCase kCases[] = {
      [](ShellWorld& w, ProviderContainer& c) {
        w.offline = true;
        turn(c, w.unsavedDays, std::vector<std::string>{"2026-12-12", "2026-12-13"});
-       turn(c, w.today, BusinessToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
+       turn(c, w.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
      }},
     {"cash_in", "/order",
      [](ShellWorld& w, ProviderContainer& c) {
        w.openDay.reset();
-       turn(c, w.today, BusinessToday{});
+       turn(c, w.today, ShellToday{});
      }},
     {"bell_panel", "/settings",
      [](ShellWorld& w, ProviderContainer& c) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// The states the shell reads from neighbours that are built in their own features (the business
-// day and cash, the kitchen station). Each owner replaces its type here when it lands.
+// The states the shell reads from neighbours: the business day's own types, and those of
+// neighbours still to come (records saving, the kitchen station), which their owners replace.
 
 #include "core/providers/caught_error.h"
+#include "features/shifts/models/business_calendar.h"
+#include "features/shifts/models/opening_hours.h"
+#include "features/shifts/models/till_access.h"
 
 #include <QString>
 
@@ -13,44 +16,11 @@
 
 namespace quorvel {
 
-// Whether this till may take sales.
-struct TillOpen {
-  bool operator==(const TillOpen&) const = default;
-};
-struct TillWaiting {
-  bool operator==(const TillWaiting&) const = default;
-};
-struct TillCheckFailed {
-  CaughtError error;
-  bool operator==(const TillCheckFailed& other) const { return error.error == other.error.error; }
-};
-struct TillOnAnotherRestaurantsDevice {
-  bool operator==(const TillOnAnotherRestaurantsDevice&) const = default;
-};
-using TillAccess = std::variant<TillOpen, TillWaiting, TillCheckFailed, TillOnAnotherRestaurantsDevice>;
-
-// Whether the restaurant's opening hours are set.
-struct OpeningHoursKnown {
-  bool operator==(const OpeningHoursKnown&) const = default;
-};
-struct OpeningHoursMissing {
-  bool operator==(const OpeningHoursMissing&) const = default;
-};
-struct OpeningHoursUnknown {
-  std::optional<CaughtError> error;
-  bool operator==(const OpeningHoursUnknown& other) const {
-    return error.has_value() == other.error.has_value() && (!error || error->error == other.error->error);
-  }
-};
-using OpeningHours = std::variant<OpeningHoursKnown, OpeningHoursMissing, OpeningHoursUnknown>;
-
-enum class CashOutDue { notYet, ask, force };
-
-// The business day now: the open day's id, and whether its Cash Out is due.
-struct BusinessToday {
+// The business day now as the shell reads it: the open day and whether its Cash Out is due.
+struct ShellToday {
   std::optional<std::string> openDayId;
   CashOutDue cashOut = CashOutDue::notYet;
-  bool operator==(const BusinessToday&) const = default;
+  bool operator==(const ShellToday&) const = default;
 };
 
 // The saving of closed days' sales to Documents.

@@ -47,7 +47,7 @@ struct BannerFacts {
   QString refusedListenersText;  // empty when no listener was refused
   RecordsSaveState recordsSave;
   std::vector<std::string> unsavedClosedDays;
-  BusinessToday today;
+  ShellToday today;
   bool trainingOn = false;
   // Device health.
   bool clockWrong = false;

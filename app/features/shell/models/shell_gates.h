@@ -78,7 +78,7 @@ struct ShellFacts {
   bool isOwner = false;
   AsyncValue<RecordsNotice> recordsNotice = AsyncValue<RecordsNotice>::data(RecordsNotice::accepted);
   AsyncValue<std::optional<OpenDay>> openDay = AsyncValue<std::optional<OpenDay>>::data(std::nullopt);
-  BusinessToday today;
+  ShellToday today;
   // The sales repository: its state, and whether it is the training one.
   AsyncValue<bool> salesRepositoryIsTraining = AsyncValue<bool>::data(false);
   AsyncValue<bool> trainingSalesFile = AsyncValue<bool>::data(true);

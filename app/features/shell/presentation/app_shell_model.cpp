@@ -9,6 +9,7 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
 #include "core/fleet/device_check_in_provider.h"
 #include "core/format/clock_format.h"
 #include "core/platform/app_version_provider.h"
@@ -147,12 +148,12 @@ void AppShellModel::start(ProviderContainer& container) {
   subscriptions_.push_back(container.listen(termsReacceptanceRequiredProvider, changed));
   subscriptions_.push_back(container.listen(signedInUidProvider, changed));
   subscriptions_.push_back(container.listen(deviceCheckInProvider, [](const auto&) {}));
-  subscriptions_.push_back(container.listen(tillAccessProvider, changed));
+  subscriptions_.push_back(container.listen(shellTillAccessProvider, changed));
   subscriptions_.push_back(container.listen(appUpdateProvider, changed));
   subscriptions_.push_back(container.listen(openingHoursProvider, changed));
   subscriptions_.push_back(container.listen(recordsNoticeProvider, changed));
   subscriptions_.push_back(container.listen(openDayProvider, changed));
-  subscriptions_.push_back(container.listen(businessTodayProvider, changed));
+  subscriptions_.push_back(container.listen(shellTodayProvider, changed));
   subscriptions_.push_back(container.listen(unsavedClosedDaysProvider, changed));
   subscriptions_.push_back(container.listen(salesRepositoryProvider, changed));
   subscriptions_.push_back(container.listen(
@@ -217,7 +218,7 @@ void AppShellModel::recompute() {
   facts.termsRequired = readOr(c, termsReacceptanceRequiredProvider, false);
   facts.uid = readOr(c, signedInUidProvider, std::optional<std::string>());
   try {
-    facts.till = c.read(tillAccessProvider);
+    facts.till = c.read(shellTillAccessProvider);
   } catch (...) {
     facts.till = TillCheckFailed{CaughtError::currentUnwrapped()};
   }
@@ -230,7 +231,7 @@ void AppShellModel::recompute() {
   facts.isOwner = isOwnerUid(facts.uid, facts.businessId);
   facts.recordsNotice = c.read(recordsNoticeProvider);
   facts.openDay = c.read(openDayProvider);
-  facts.today = readOr(c, businessTodayProvider, BusinessToday{});
+  facts.today = readOr(c, shellTodayProvider, ShellToday{});
   const auto repository = c.read(salesRepositoryProvider);
   switch (factState(repository)) {
     case FactState::known:
@@ -551,8 +552,13 @@ void AppShellModel::retrySalesRecords() {
 
 void AppShellModel::recheckToday() {
   if (!container_ || container_->isDisposed()) return;
-  container_->invalidate(businessTodayProvider);
-  container_->invalidate(tillAccessProvider);
+  // Only what is running is checked again; a recheck that fails is reported, not thrown at Qt.
+  try {
+    if (container_->exists(businessTodayProvider)) container_->read(businessTodayProvider.notifier())->recheck();
+    if (container_->exists(tillAccessProvider)) container_->read(tillAccessProvider.notifier())->recheck();
+  } catch (...) {
+    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("recheck today"));
+  }
 }
 
 }  // namespace quorvel

@@ -6,39 +6,16 @@
 
 namespace quorvel {
 
-const Provider<bool> deviceSetUpForAnotherRestaurantProvider{"deviceSetUpForAnotherRestaurantProvider",
-                                                             [](Ref&) { return false; }};
+const Provider<TillAccess> shellTillAccessProvider{"shellTillAccessProvider",
+                                                   [](Ref& ref) { return ref.watch(tillAccessProvider); }};
 
-const Provider<TillAccess> tillAccessProvider{"tillAccessProvider", [](Ref& ref) -> TillAccess {
-                                                if (ref.watch(deviceSetUpForAnotherRestaurantProvider)) {
-                                                  return TillOnAnotherRestaurantsDevice{};
-                                                }
-                                                return TillOpen{};
+const Provider<ShellToday> shellTodayProvider{"shellTodayProvider", [](Ref& ref) {
+                                                const BusinessToday today = ref.watch(businessTodayProvider);
+                                                return ShellToday{today.openDayId, today.cashOut()};
                                               }};
-
-const Provider<OpeningHours> openingHoursProvider{"openingHoursProvider",
-                                                  [](Ref&) -> OpeningHours { return OpeningHoursKnown{}; }};
 
 const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider{
     "recordsNoticeProvider", [](Ref&) { return AsyncValue<RecordsNotice>::data(RecordsNotice::accepted); }};
-
-const StreamProvider<std::optional<OpenDay>> openDayProvider{"openDayProvider", [](Ref ref) {
-                                                               const SalesRepositoryRef repository =
-                                                                   ref.watch(realSalesRepositoryProvider);
-                                                               if (!repository || repository->businessId().empty()) {
-                                                                 return Stream<std::optional<OpenDay>>::empty();
-                                                               }
-                                                               return repository->watchOpenDay();
-                                                             }};
-
-const Provider<BusinessToday> businessTodayProvider{"businessTodayProvider", [](Ref& ref) {
-                                                      BusinessToday today;
-                                                      const auto openDay = ref.watch(openDayProvider);
-                                                      if (factState(openDay) == FactState::known && openDay.value()) {
-                                                        today.openDayId = openDay.value()->id;
-                                                      }
-                                                      return today;
-                                                    }};
 
 const Provider<std::vector<std::string>> unsavedClosedDaysProvider{"unsavedClosedDaysProvider",
                                                                    [](Ref&) { return std::vector<std::string>{}; }};

@@ -15,6 +15,9 @@
 #include "features/alerts/models/app_alert.h"
 #include "features/orders/models/order_model.h"
 #include "features/shell/models/neighbour_states.h"
+#include "features/shifts/providers/business_today_provider.h"
+#include "features/shifts/providers/opening_hours_provider.h"
+#include "features/shifts/providers/till_access_provider.h"
 #include "features/tables/models/table_session_model.h"
 
 #include <cstdint>
@@ -26,19 +29,16 @@
 
 namespace quorvel {
 
-// Business day and cash.
-extern const Provider<bool> deviceSetUpForAnotherRestaurantProvider;  // the device check: no
-extern const Provider<TillAccess> tillAccessProvider;                  // TillOpen
-extern const Provider<OpeningHours> openingHoursProvider;              // OpeningHoursKnown
+// Business day and cash: the till check, the opening hours, the open day and the business day
+// now are the business day's own (features/shifts); the shell reads the till and the day through
+// these two, so tests can drive them without sales files.
+extern const Provider<TillAccess> shellTillAccessProvider;
+extern const Provider<ShellToday> shellTodayProvider;
 extern const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider;  // accepted
-extern const Provider<BusinessToday> businessTodayProvider;            // the open day, no Cash Out due
 extern const Provider<std::vector<std::string>> unsavedClosedDaysProvider;  // none
 extern const Provider<RecordsSaveState> recordsSaveProvider;           // idle
 // Saves the closed days' sheets to Documents; its end shows in recordsSaveProvider.
 extern const Provider<std::function<void()>> recordsSaveActionProvider;  // nothing to save
-
-// The real sales file's open business day, read from the repository.
-extern const StreamProvider<std::optional<OpenDay>> openDayProvider;
 
 // Today's figures of the open day.
 struct DayTakings {
