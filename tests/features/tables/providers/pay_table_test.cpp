@@ -2,6 +2,7 @@
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"
+#include "features/tables/providers/void_all.h"
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
@@ -53,7 +54,7 @@ QCoro::Task<bool> printOn(std::shared_ptr<TestPrinter> printer, SessionBillModel
 
 // The owner's till on an in-memory cloud (table "t1" in room "Dining") and a real sales file
 // with the day cashed in.
-class PayTableTest : public ::testing::Test {
+class TableServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     owner_ = quorvel::testing::runTask(app_->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery")).uid;
@@ -142,7 +143,7 @@ class PayTableTest : public ::testing::Test {
   std::vector<ProviderSubscription> subscriptions_;
 };
 
-TEST_F(PayTableTest, PaysClosesAndPrints) {
+TEST_F(TableServiceTest, PaysClosesAndPrints) {
   const TableSessionModel visit = visitWith("order_1", 4.5);
   EXPECT_EQ(payNow(visit, 500), "paid");
   EXPECT_EQ(outcome_->bill.id, "bill_" + visit.id);
@@ -157,7 +158,7 @@ TEST_F(PayTableTest, PaysClosesAndPrints) {
   EXPECT_EQ(rows(" WHERE settlement_status = 'paid'"), 2);
 }
 
-TEST_F(PayTableTest, ASecondCallForTheVisitJoinsTheRunningPayment) {
+TEST_F(TableServiceTest, ASecondCallForTheVisitJoinsTheRunningPayment) {
   const TableSessionModel visit = visitWith("order_1", 4.5);
   printer_->held.emplace();
   auto first = std::make_shared<PayTableOutcome>();
@@ -176,7 +177,7 @@ TEST_F(PayTableTest, ASecondCallForTheVisitJoinsTheRunningPayment) {
   EXPECT_EQ(payNow(visit, 500), "This table is already closed.");
 }
 
-TEST_F(PayTableTest, EachFailingStepLeavesWhatItShould) {
+TEST_F(TableServiceTest, EachFailingStepLeavesWhatItShould) {
   // A visit the sales file no longer holds open: nothing is written.
   const TableSessionModel gone = container_->read(tableSessionProvider.notifier())->sessionForOrder("t1");
   EXPECT_EQ(payNow(gone, 500), "This table is already closed.");
@@ -214,6 +215,32 @@ TEST_F(PayTableTest, EachFailingStepLeavesWhatItShould) {
                 (*container_->read(payTableProvider))(0, 500, PaymentMethod::cash, other.id, "t2", 0), outcome_)),
             "This table no longer exists.");
   EXPECT_TRUE(visitOpen(other.id));
+}
+
+TEST_F(TableServiceTest, VoidingEveryUnpaidOrderThenFreeingTheTable) {
+  const TableSessionModel visit = visitWith("order_1", 4.5);
+  visitWith("order_2", 2.0);
+  const auto ordersOfVisit = [&] { return quorvel::testing::runTask(files_.repo->ordersForSession(visit.id)); };
+  const auto statuses = [&] {
+    std::vector<OrderStatus> out;
+    for (const OrderModel& order : ordersOfVisit()) out.push_back(order.status);
+    return out;
+  };
+  // A failing step ends it: the orders voided before stay voided and the status is not applied
+  // (here the sales file refuses to free a table that still has an unpaid order).
+  std::vector<OrderModel> orders = ordersOfVisit();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_FALSE(quorvel::testing::runTask(
+      voidAllAndApplyStatus(*container_, AppNotifier(), TableStatus::available, "walkout", "t1", {orders[0]})));
+  EXPECT_EQ(statuses(), (std::vector<OrderStatus>{OrderStatus::cancelled, OrderStatus::submitted}));
+  EXPECT_TRUE(visitOpen(visit.id));
+
+  settle();
+  EXPECT_TRUE(quorvel::testing::runTask(
+      voidAllAndApplyStatus(*container_, AppNotifier(), TableStatus::available, "walkout", "t1", {orders[1]})));
+  EXPECT_EQ(statuses(), (std::vector<OrderStatus>{OrderStatus::cancelled, OrderStatus::cancelled}));
+  EXPECT_FALSE(visitOpen(visit.id));
+  EXPECT_EQ(rows(""), 0);
 }
 
 }  // namespace
