@@ -124,7 +124,9 @@ int main() {
          benchmark::DoNotOptimize(derive(large, largeReserved));
        },
        {}},
-      21, 20, 15);
+      // Short rounds, many of them: on a busy machine a round that lost the processor to
+      // another job is one of many, and the median leaves it out.
+      101, 2, 15);
 
   const std::vector<TableModel> tables(large.tables.begin(), large.tables.begin() + 20);
   std::vector<CellRect> footprints;
@@ -137,7 +139,7 @@ int main() {
   int geometryHits = 0, rectangleHits = 0;
   bench::interleave("10,000 taps over one room of 20 tables",
                     {"footprint rectangles only", [&] { rectangleHits = hitsByRectangle(footprints, at); }, {}},
-                    {"each table's geometry contains", [&] { geometryHits = hitsByGeometry(placed, at); }, {}}, 21, 5,
+                    {"each table's geometry contains", [&] { geometryHits = hitsByGeometry(placed, at); }, {}}, 101, 1,
                     3);
   std::printf("  taps on a table: %d by geometry, %d inside a footprint\n", geometryHits, rectangleHits);
   return 0;
