@@ -49,6 +49,17 @@ class FakeWrites final : public MenuFirestoreRepository {
   QCoro::Task<void> deleteCategory(std::string id, std::optional<std::string> target) const override {
     return started("delete category " + id + " to " + target.value_or("-"));
   }
+  QCoro::Task<void> saveChoice(MenuChoice choice, bool isNew) const override {
+    return started("choice " + choice.id + (isNew ? " new" : " known"));
+  }
+  QCoro::Task<ChoiceUsageCounts> setChoiceUsage(std::string id, std::vector<std::string> categoriesOn,
+                                                std::vector<std::string> dishesOn, std::vector<std::string>,
+                                                std::vector<std::string>) const override {
+    return usage(started("usage " + id + " " + std::to_string(categoriesOn.size() + dishesOn.size())));
+  }
+  QCoro::Task<ChoiceDeleteCounts> deleteChoice(std::string id) const override {
+    return counted(started("delete choice " + id));
+  }
   QCoro::Task<void> moveMenuItems(std::vector<std::string> ids, std::string target) const override {
     std::string what = "move to " + target;
     for (const auto& id : ids) what += " " + id;
@@ -64,6 +75,14 @@ class FakeWrites final : public MenuFirestoreRepository {
   static QCoro::Task<void> waitFor(Completer<bool> end) {
     auto waiting = end.future();
     co_await waiting;
+  }
+  static QCoro::Task<ChoiceUsageCounts> usage(QCoro::Task<void> write) {
+    co_await write;
+    co_return ChoiceUsageCounts{4, 1};
+  }
+  static QCoro::Task<ChoiceDeleteCounts> counted(QCoro::Task<void> write) {
+    co_await write;
+    co_return ChoiceDeleteCounts{2, 3};
   }
   static QCoro::Task<std::string> named(QCoro::Task<void> write, std::string id) {
     co_await write;
@@ -126,10 +145,15 @@ class MenuSavesTest : public ::testing::Test {
     });
     dishes_ = container_->read(menuProvider.notifier());
     categories_ = container_->read(menuCategoriesProvider.notifier());
+    choices_ = container_->read(menuChoicesProvider.notifier());
+    repository_->choices.last().add({{sauce()}, false});
     repository_->items.last().add({{dish("d1", "c1"), dish("d2", "c1"), dish("d3", "c2")}, false});
     repository_->categories.last().add({{MenuCategoryModel{"c1", "Mains", 0, 0, {}},
                                          MenuCategoryModel{"c2", "Sides", 0, 1, {}}},
                                         false});
+  }
+  static MenuChoice sauce() {
+    return MenuChoice{"x", "Sauce", ChoicePick::one, std::nullopt, false, {{"a", "Mayo", 0, false}}};
   }
   static MenuItemModel dish(const std::string& id, const std::string& categoryId) {
     return MenuItemModel{id, "Dish " + id, categoryId, 4.5, true, "", {}, {}};
@@ -155,6 +179,7 @@ class MenuSavesTest : public ::testing::Test {
   std::unique_ptr<ProviderContainer> container_;
   std::shared_ptr<MenuNotifier> dishes_;
   std::shared_ptr<MenuCategoryNotifier> categories_;
+  std::shared_ptr<MenuChoiceNotifier> choices_;
 };
 
 TEST_F(MenuSavesTest, TheGuardRefusesInItsOrder) {
@@ -295,6 +320,42 @@ TEST_F(MenuSavesTest, SavesOfOneKeyRunInTheOrderAsked) {
   end(1);
   EXPECT_TRUE(second->done && third->done && other->done);
   EXPECT_EQ(saves().size(), 0u);
+}
+
+TEST_F(MenuSavesTest, ChoiceWritesKnowANewChoiceAndPassTheCountsOn) {
+  EXPECT_EQ(thrownText([&] { choices_->saveChoice(sauce().withName(" SAUCE ").withUpTo(std::nullopt)); }), "");
+  auto fresh = watch(choices_->saveChoice(MenuChoice{"y", "Size", ChoicePick::one, std::nullopt, false,
+                                                     {{"s", "Small", 0, false}}}));
+  EXPECT_EQ(thrownText([&] {
+              choices_->saveChoice(MenuChoice{"z", " sauce ", ChoicePick::one, std::nullopt, false,
+                                              {{"a", "Mayo", 0, false}}});
+            }),
+            "sauce: A choice with this name already exists.");
+  EXPECT_EQ(repository_->asked, (std::vector<std::string>{"choice x known", "choice y new"}));
+
+  auto counts = std::make_shared<ChoiceDeleteCounts>();
+  auto deleting = [](QCoro::Task<ChoiceDeleteCounts> task, std::shared_ptr<ChoiceDeleteCounts> into) -> QCoro::Task<void> {
+    *into = co_await task;
+  };
+  deleting(choices_->deleteChoice("x"), counts);
+  endAll();
+  EXPECT_EQ(*counts, (ChoiceDeleteCounts{2, 3}));
+  EXPECT_EQ(repository_->asked.back(), "delete choice x");
+  EXPECT_TRUE(fresh->done);
+
+  // 499 ids in all go through; 500 are refused by the call, the registry untouched.
+  const std::vector<std::string> many(250, "d1");
+  EXPECT_EQ(thrownText([&] { choices_->setChoiceUsage("x", {"c1"}, many, {}, many); }),
+            "Choose up to 499 dishes at a time.");
+  EXPECT_EQ(saves().size(), 0u);
+  auto usage = std::make_shared<ChoiceUsageCounts>();
+  auto using_ = [](QCoro::Task<ChoiceUsageCounts> task, std::shared_ptr<ChoiceUsageCounts> into) -> QCoro::Task<void> {
+    *into = co_await task;
+  };
+  using_(choices_->setChoiceUsage("x", {}, many, {}, std::vector<std::string>(249, "d2")), usage);
+  endAll();
+  EXPECT_EQ(*usage, (ChoiceUsageCounts{4, 1}));
+  EXPECT_EQ(repository_->asked.back(), "usage x 250");
 }
 
 }  // namespace

@@ -543,6 +543,113 @@ TEST_F(MenuWritesTest, ReorderingClosesTheGapOfAMissingCategory) {
   EXPECT_EQ(log_->count(0, "merge"), 0u);            // names don't change: the guard isn't touched
 }
 
+TEST_F(MenuWritesTest, SavingAChoicePrunesOnlyThePricesOfAnswersItLost) {
+  putAll(categories_, {category("k1", "Mains", 0)});
+  putAll(choices_, {choice("x", "Sauce"), choice("y", "Size")});
+  putAll(dishes_, {dish("both", "k1", {{"x", {{"a", 1.0}, {"b", 2.0}}}, {"y", {{"a", 3.0}}}}),
+                   dish("onlyB", "k1", {{"x", {{"b", 2.0}}}}), dish("none", "k1")});
+  const MenuChoice renamed{"x", "Dip", ChoicePick::one, std::nullopt, false, {{"a", "A", 0, false}, {"b", "B", 0, false}}};
+  finish(repository_->saveChoice(renamed, false));
+  EXPECT_EQ(log_->count(0, "change menuItems/"), 0u);  // no answer lost: no dish read or written
+  EXPECT_EQ(log_->count(0, "merge"), 1u);              // renamed: the name guard is stamped
+
+  log_->attempts.clear();
+  finish(repository_->saveChoice(renamed.withAnswers({{"a", "A", 0, false}, {"c", " ", 0, false}}), false));
+  EXPECT_EQ(log_->count(0, "change menuItems/"), 2u);
+  EXPECT_EQ(jsonText(stored(dishes_.doc("both"))->at("choicePrices").asMap()), R"({"x":{"a":1.0},"y":{"a":3.0}})");
+  EXPECT_EQ(jsonText(stored(dishes_.doc("onlyB"))->at("choicePrices").asMap()), "{}");
+  EXPECT_EQ(stored(choices_.doc("x"))->at("answers").asArray().size(), 1u);  // the blank answer dropped
+
+  // A choice deleted on another till isn't brought back by a save of its old copy.
+  finish(choices_.doc("y").remove());
+  const MenuChoice size = MenuChoice::fromMap(choice("y", "Size"));
+  EXPECT_EQ(thrownText([&] { finish(repository_->saveChoice(size, false)); }),
+            "That choice no longer exists. Try again.");
+  EXPECT_FALSE(stored(choices_.doc("y")));
+  finish(repository_->saveChoice(size, true));
+  EXPECT_TRUE(stored(choices_.doc("y")));
+}
+
+TEST_F(MenuWritesTest, DeletingAChoiceTakesItOffEverythingThenRemovesIt) {
+  putAll(categories_, {category("k1", "Mains", 0, {"x", "z"}), category("k2", "Sides", 1)});
+  putAll(choices_, {choice("x", "Sauce"), choice("z", "Size")});
+  std::vector<cloud::ValueMap> all;
+  for (int i = 0; i < 450; ++i)
+    all.push_back(MenuItemModel{"d" + std::to_string(i), "Dish", "k2", 5.0, true, "", {"x"}, {{"x", {{"a", 1.0}}}}}
+                      .toMap());
+  all.push_back(dish("plain", "k2"));
+  putAll(dishes_, all);
+  EXPECT_EQ(finish(repository_->deleteChoice("x")), (ChoiceDeleteCounts{1, 450}));
+  ASSERT_EQ(log_->attempts.size(), 3u);  // 1 category + 399 dishes, 51 dishes, then the removal
+  EXPECT_EQ(log_->count(0, "change menuItems/"), 399u);
+  EXPECT_EQ(log_->count(1, "change menuItems/"), 51u);
+  EXPECT_EQ(log_->attempts[2], (std::vector<std::string>{"remove choices/x"}));
+  EXPECT_EQ(jsonText(cloud::ValueMap{{"ids", stored(categories_.doc("k1"))->at("choiceIds")}}), R"({"ids":["z"]})");
+  EXPECT_EQ(jsonText(stored(dishes_.doc("d7"))->at("choicePrices").asMap()), "{}");
+  EXPECT_FALSE(stored(choices_.doc("x")));
+
+  // Used nowhere: one pass that removes it; already gone: nothing to do.
+  log_->attempts.clear();
+  putAll(choices_, {choice("w", "Dip")});
+  EXPECT_EQ(finish(repository_->deleteChoice("w")), (ChoiceDeleteCounts{0, 0}));
+  EXPECT_EQ(finish(repository_->deleteChoice("w")), (ChoiceDeleteCounts{0, 0}));
+  EXPECT_EQ(log_->attempts.size(), 2u);
+
+  // A dish that mentions it but can't be read, and a listing category that can't be read, refuse.
+  auto broken = dish("broken", "k2", {{"z", {{"a", 1.0}}}});
+  broken.erase("name");
+  putAll(dishes_, {broken});
+  EXPECT_EQ(thrownText([&] { finish(repository_->deleteChoice("z")); }),
+            "A dish could not be read (broken). Fix or delete it, then delete the choice again.");
+  finish(dishes_.doc("broken").remove());
+  auto unreadable = category("k1", "Mains", 0, {"z"});
+  unreadable.set("color", "red");
+  putAll(categories_, {unreadable});
+  EXPECT_EQ(thrownText([&] { finish(repository_->deleteChoice("z")); }),
+            "A category could not be read (k1). Fix or delete it, then try again.");
+  EXPECT_TRUE(stored(choices_.doc("z")));
+}
+
+TEST_F(MenuWritesTest, ChoiceUsageWritesOnlyWhatChangesAndCountsTheDishes) {
+  putAll(categories_, {category("k1", "Mains", 0), category("k2", "Sides", 1, {"x"})});
+  putAll(choices_, {choice("x", "Sauce")});
+  std::vector<cloud::ValueMap> mains;
+  for (int i = 0; i < 30; ++i) mains.push_back(dish("m" + std::to_string(i), "k1"));
+  mains.push_back(MenuItemModel{"own", "Own", "k1", 5.0, true, "", {"x"}, {}}.toMap());
+  putAll(dishes_, mains);
+  putAll(dishes_, {MenuItemModel{"side", "Side", "k2", 5.0, true, "", {}, {{"x", {{"a", 1.0}}}}}.toMap(),
+                   MenuItemModel{"sideOwn", "Side own", "k2", 5.0, true, "", {"x"}, {{"x", {{"a", 1.0}}}}}.toMap()});
+
+  // On for a category of 31 dishes, one of which already asks it itself.
+  EXPECT_EQ(finish(repository_->setChoiceUsage("x", {"k1"}, {}, {}, {})), (ChoiceUsageCounts{30, 0}));
+  EXPECT_EQ(log_->count(0, "put categories/k1"), 1u);
+  EXPECT_EQ(log_->count(0, "change menuItems/"), 0u);
+  EXPECT_EQ(log_->count(0, "change choices/x"), 1u);
+
+  // Off for a category: the dish asking it itself keeps it and its prices; the other loses them.
+  log_->attempts.clear();
+  EXPECT_EQ(finish(repository_->setChoiceUsage("x", {}, {}, {"k2"}, {})), (ChoiceUsageCounts{0, 1}));
+  EXPECT_EQ(jsonText(stored(dishes_.doc("side"))->at("choicePrices").asMap()), "{}");
+  EXPECT_EQ(jsonText(stored(dishes_.doc("sideOwn"))->at("choicePrices").asMap()), R"({"x":{"a":1.0}})");
+  EXPECT_EQ(log_->count(0, "change menuItems/"), 1u);
+
+  // Off for a dish whose category asks it: its own ids lose it, it still asks it.
+  log_->attempts.clear();
+  EXPECT_EQ(finish(repository_->setChoiceUsage("x", {}, {}, {}, {"own"})), (ChoiceUsageCounts{0, 0}));
+  EXPECT_EQ(stored(dishes_.doc("own"))->at("choiceIds").asArray().size(), 0u);
+
+  // Limits: 500 ids refused before any transaction; only-off after a delete elsewhere goes through.
+  log_->attempts.clear();
+  std::vector<std::string> on(250, "m1"), off(250, "m2");
+  EXPECT_EQ(thrownText([&] { finish(repository_->setChoiceUsage("x", {}, on, {}, off)); }),
+            "Choose up to 499 dishes at a time.");
+  EXPECT_TRUE(log_->attempts.empty());
+  finish(choices_.doc("x").remove());
+  EXPECT_EQ(thrownText([&] { finish(repository_->setChoiceUsage("x", {}, {"m1"}, {}, {})); }),
+            "That choice no longer exists. Try again.");
+  EXPECT_EQ(finish(repository_->setChoiceUsage("x", {}, {}, {"k1"}, {})), (ChoiceUsageCounts{0, 31}));
+}
+
 // The engine itself refuses menu writes without the switch, whatever the client checked.
 TEST_F(MenuWritesTest, TheEngineRefusesAWriteWithoutTheMenuSwitch) {
   putAll(categories_, {category("k1", "Mains", 0)});

@@ -113,4 +113,45 @@ QCoro::Task<void> MenuCategoryNotifier::reorderCategories(std::vector<std::strin
                     [repository, ids] { return repository->reorderCategories(ids); });
 }
 
+QCoro::Task<void> MenuChoiceNotifier::saveChoice(MenuChoice choice) {
+  ensureEditable();
+  const List known = this->known();
+  const bool isNew = std::none_of(known.begin(), known.end(), [&](const MenuChoice& c) { return c.id == choice.id; });
+  requireChoice(choice, known);
+  auto repository = this->repository();
+  return once<void>("choice:" + choice.id, {std::string("save"), choice},
+                    [repository, choice, isNew] { return repository->saveChoice(choice, isNew); });
+}
+
+QCoro::Task<ChoiceUsageCounts> MenuChoiceNotifier::setChoiceUsage(std::string choiceId,
+                                                                    std::vector<std::string> categoriesOn,
+                                                                    std::vector<std::string> dishesOn,
+                                                                    std::vector<std::string> categoriesOff,
+                                                                    std::vector<std::string> dishesOff) {
+  ensureEditable();
+  if (categoriesOn.size() + dishesOn.size() + categoriesOff.size() + dishesOff.size() > 499)
+    throw FriendlyMessageException("Choose up to 499 dishes at a time.");
+  MenuSaveChange change{std::string("usage")};
+  addTexts(change, dishesOn);
+  change.emplace_back(std::string("|"));
+  addTexts(change, dishesOff);
+  change.emplace_back(std::string("|"));
+  addTexts(change, categoriesOn);
+  change.emplace_back(std::string("|"));
+  addTexts(change, categoriesOff);
+  auto repository = this->repository();
+  return once<ChoiceUsageCounts>("choice:" + choiceId, std::move(change),
+                                 [repository, choiceId, categoriesOn, dishesOn, categoriesOff, dishesOff] {
+                                   return repository->setChoiceUsage(choiceId, categoriesOn, dishesOn, categoriesOff,
+                                                                     dishesOff);
+                                 });
+}
+
+QCoro::Task<ChoiceDeleteCounts> MenuChoiceNotifier::deleteChoice(std::string id) {
+  ensureEditable();
+  auto repository = this->repository();
+  return once<ChoiceDeleteCounts>("choice:" + id, {std::string("delete")},
+                                  [repository, id] { return repository->deleteChoice(id); });
+}
+
 }  // namespace quorvel

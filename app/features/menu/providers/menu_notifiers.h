@@ -39,6 +39,18 @@ class MenuCategoryNotifier final : public MenuListNotifier<MenuCategoryModel> {
 };
 
 // The current restaurant's choices, by name.
-class MenuChoiceNotifier final : public MenuListNotifier<MenuChoice> {};
+class MenuChoiceNotifier final : public MenuListNotifier<MenuChoice> {
+ public:
+  // New when the known list has no choice of its id; the choice rules hold it against the list.
+  QCoro::Task<void> saveChoice(MenuChoice choice);
+  // At most 499 ids in the four sets together; gives the dishes that newly ask it and those that
+  // no longer do.
+  QCoro::Task<ChoiceUsageCounts> setChoiceUsage(std::string choiceId, std::vector<std::string> categoriesOn,
+                                                std::vector<std::string> dishesOn,
+                                                std::vector<std::string> categoriesOff,
+                                                std::vector<std::string> dishesOff);
+  // Gives how many categories and dishes it was taken off.
+  QCoro::Task<ChoiceDeleteCounts> deleteChoice(std::string id);
+};
 
 }  // namespace quorvel
