@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,7 +59,10 @@ struct Engine {
                                             "", {"ch1", "ch2"}, {{"ch1", {{"a", 1.0}}}}}
                                   .toMap()));
     }
-    server->adminCommit(writes);
+    // The engine takes at most 500 writes a commit.
+    for (std::size_t at = 0; at < writes.size(); at += 500)
+      server->adminCommit(cloud::WriteList(writes.begin() + std::ptrdiff_t(at),
+                                           writes.begin() + std::ptrdiff_t(std::min(writes.size(), at + 500))));
     client = cloud::CloudClient::create(server, link, [] {
       return cloud::MaybeAuth(cloud::RequestAuth{kBusiness, kBusiness + "@example.com", true});
     });
