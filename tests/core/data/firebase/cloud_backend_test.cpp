@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "../firestore/cloud_fixture.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/error_types.h"
@@ -13,7 +14,7 @@ using namespace testing;
 
 // Two devices on one in-memory backend: each request carries whoever is signed in on its device.
 TEST(CloudBackend, DevicesShareOneBackendAndActAsTheirSignedInAccount) {
-  const auto backend = CloudBackend::inMemory();
+  const auto backend = quorvel::testing::testBackend();
   const auto till = backend->connectDevice();
   const auto other = backend->connectDevice();
 
@@ -41,7 +42,7 @@ TEST(CloudBackend, DevicesShareOneBackendAndActAsTheirSignedInAccount) {
 }
 
 TEST(CloudBackend, FunctionsAnswerTheDeviceWithItsIdToken) {
-  const auto backend = CloudBackend::inMemory();
+  const auto backend = quorvel::testing::testBackend();
   const auto till = backend->connectDevice();
   const AuthUser owner = finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1"));
   const std::string token = finish(till->auth()->idToken());

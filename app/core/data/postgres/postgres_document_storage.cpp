@@ -1,0 +1,157 @@
+#include "core/data/postgres/postgres_document_storage.h"
+
+#include "core/data/postgres/postgres_connection.h"
+#include "core/data/firestore/value_json.h"
+#include "core/errors/error_types.h"
+
+#include <QCryptographicHash>
+#include <QSocketNotifier>
+#include <QUuid>
+
+namespace quorvel::cloud {
+namespace {
+
+constexpr const char* kDocumentSchema = R"(
+CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version BIGINT NOT NULL, data TEXT);
+CREATE SEQUENCE IF NOT EXISTS document_versions;
+)";
+
+// A notification's payload stays under PostgreSQL's 8000 bytes.
+constexpr std::size_t kPayloadBytes = 7000;
+
+StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
+  StoredVersion stored;
+  stored.version = std::stoll(row.at(versionColumn).value_or("0"));
+  // A deleted document keeps its version, so a transaction that saw it missing still notices
+  // a create-and-delete in between.
+  if (row.at(versionColumn + 1)) stored.data = decodeDocument(*row.at(versionColumn + 1));
+  return stored;
+}
+
+}  // namespace
+
+PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection)
+    : writer_(PostgresConnection::open(connection)),
+      listener_(PostgresConnection::open(connection)),
+      instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+  const auto rows = writer_->exec("SELECT current_schema()");
+  schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
+  notifier_ = std::make_unique<QSocketNotifier>(qintptr(listener_->socket()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readNotifications(); });
+}
+
+PostgresDocumentStorage::~PostgresDocumentStorage() = default;
+
+void PostgresDocumentStorage::createSchema(const std::string& connection) {
+  PostgresConnection::open(connection)->execScript(kDocumentSchema);
+}
+
+std::string PostgresDocumentStorage::channelOf(const ResourcePath& path, std::size_t depth) const {
+  // Ids may be long or hold any character; a hash keeps the name a short plain identifier, and
+  // the schema in it keeps two stores on one database apart.
+  std::string key = schema_;
+  for (std::size_t i = 0; i < depth && i < path.length(); ++i) key += "/" + path.segments()[i];
+  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
+  return "quorvel_" + hash.toHex().left(40).toStdString();
+}
+
+void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
+  if (path.empty()) return;
+  const std::string channel = channelOf(path, path.length() >= 2 ? 2 : 1);
+  if (listening_.count(channel)) return;
+  listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
+  listening_.insert(channel);
+}
+
+StoredVersion PostgresDocumentStorage::get(const ResourcePath& document) {
+  listenFor(document);
+  const auto rows = writer_->exec("SELECT version, data FROM documents WHERE path = $1", {document.toString()});
+  return rows.empty() ? StoredVersion{} : storedFromRow(rows.front(), 0);
+}
+
+std::vector<std::pair<ResourcePath, StoredVersion>> PostgresDocumentStorage::scan(const ResourcePath& prefix) {
+  listenFor(prefix);
+  const auto rows = prefix.empty()
+                        ? writer_->exec("SELECT path, version, data FROM documents")
+                        // The paths below "a/b" sort from "a/b/" to just before "a/b0".
+                        : writer_->exec("SELECT path, version, data FROM documents WHERE path = $1"
+                                        " OR (path >= $1 || '/' AND path < $1 || '0')",
+                                        {prefix.toString()});
+  std::vector<std::pair<ResourcePath, StoredVersion>> found;
+  found.reserve(rows.size());
+  for (const auto& row : rows) found.emplace_back(ResourcePath::parse(row.at(0).value_or("")), storedFromRow(row, 1));
+  return found;
+}
+
+bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                     const std::map<ResourcePath, std::int64_t>& expected) {
+  // What each channel is told: this instance (which has told its own listeners already) and
+  // the paths, in payloads small enough for NOTIFY.
+  std::map<std::string, std::vector<std::string>> payloads;
+  for (const auto& [path, data] : changed) {
+    for (const std::size_t depth : {std::size_t(1), std::size_t(2)}) {
+      auto& chunks = payloads[channelOf(path, depth)];
+      const std::string line = "\n" + path.toString();
+      if (chunks.empty() || chunks.back().size() + line.size() > kPayloadBytes) chunks.push_back(instance_);
+      chunks.back() += line;
+    }
+  }
+  try {
+    writer_->exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    try {
+      for (const auto& [path, version] : expected) {
+        const auto rows = writer_->exec("SELECT version FROM documents WHERE path = $1", {path.toString()});
+        const std::int64_t now = rows.empty() ? 0 : std::stoll(rows.front().at(0).value_or("0"));
+        if (now != version) {
+          writer_->exec("ROLLBACK");
+          return false;
+        }
+      }
+      for (const auto& [path, data] : changed)
+        writer_->exec(
+            "INSERT INTO documents(path, version, data) VALUES ($1, nextval('document_versions'), $2)"
+            " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
+            {path.toString(), data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt});
+      for (const auto& [channel, chunks] : payloads)
+        for (const auto& payload : chunks) writer_->exec("SELECT pg_notify($1, $2)", {channel, payload});
+      writer_->exec("COMMIT");
+      return true;
+    } catch (const CloudException&) {
+      const std::string state = writer_->lastState();
+      try {
+        writer_->exec("ROLLBACK");
+      } catch (const CloudException&) {
+        // The link is gone; the server rolls the transaction back itself.
+      }
+      if (isPostgresConflict(state)) return false;
+      throw;
+    }
+  } catch (const CloudException&) {
+    if (isPostgresConflict(writer_->lastState())) return false;
+    throw;
+  }
+}
+
+void PostgresDocumentStorage::setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) {
+  foreignChanges_ = std::move(handler);
+}
+
+void PostgresDocumentStorage::readNotifications() {
+  std::set<ResourcePath> paths;
+  const auto received = listener_->takeNotifications();
+  // A closed link would wake us for ever.
+  if (!listener_->isOpen()) notifier_->setEnabled(false);
+  for (const auto& [channel, payload] : received) {
+    std::size_t start = payload.find('\n');
+    if (start == std::string::npos || payload.compare(0, start, instance_) == 0) continue;
+    while (start != std::string::npos) {
+      const std::size_t end = payload.find('\n', start + 1);
+      const std::string line = payload.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+      if (!line.empty()) paths.insert(ResourcePath::parse(line));
+      start = end;
+    }
+  }
+  if (!paths.empty() && foreignChanges_) foreignChanges_(paths);
+}
+
+}  // namespace quorvel::cloud
