@@ -43,7 +43,10 @@ bool PostgresConnection::ensureOpen() {
 
 void PostgresConnection::fail(const char* what, const std::string& state) {
   lastState_ = state;
-  const bool lost = PQstatus(connection_) != CONNECTION_OK;
+  // A server shutting down or crashed (57P..) ends the link even when libpq has not seen it yet;
+  // a failure without a SQLSTATE is libpq's own: the link broke.
+  const bool lost = PQstatus(connection_) != CONNECTION_OK || state.empty() || state.rfind("08", 0) == 0 ||
+                    state.rfind("57P", 0) == 0;
   throw CloudException(lost ? "unavailable" : "internal",
                        std::string(what) + ": " + trimmedError(PQerrorMessage(connection_)));
 }
@@ -99,6 +102,8 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
   PQfreemem(quoted);
   return text;
 }
+
+void PostgresConnection::reset() { PQreset(connection_); }
 
 bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
 

@@ -33,6 +33,8 @@ class PostgresConnection {
   // Whether the link is up; reconnects once when it is not.
   bool ensureOpen();
   bool isOpen() const;
+  // Drops the link and opens a new one (after the server went away).
+  void reset();
   int socket() const;
   // Reads what has arrived and gives the notifications (channel, payload) received so far.
   std::vector<std::pair<std::string, std::string>> takeNotifications();

@@ -36,8 +36,7 @@ PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection)
       instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
   const auto rows = writer_->exec("SELECT current_schema()");
   schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
-  notifier_ = std::make_unique<QSocketNotifier>(qintptr(listener_->socket()), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readNotifications(); });
+  watchListener();
 }
 
 PostgresDocumentStorage::~PostgresDocumentStorage() = default;
@@ -58,23 +57,64 @@ std::string PostgresDocumentStorage::channelOf(const ResourcePath& path, std::si
 void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
   if (path.empty()) return;
   const std::string channel = channelOf(path, path.length() >= 2 ? 2 : 1);
-  if (listening_.count(channel)) return;
-  listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
+  if (listening_.count(channel) && listener_->isOpen()) return;
   listening_.insert(channel);
+  try {
+    if (listener_->isOpen()) {
+      listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
+      return;
+    }
+  } catch (const CloudException& error) {
+    if (error.code() != "unavailable") {
+      listening_.erase(channel);
+      throw;
+    }
+  }
+  relisten();
+}
+
+void PostgresDocumentStorage::relisten() {
+  // The database went away: listen again on a new link, to every channel this instance had.
+  // The old notifier may be the one whose signal is running.
+  if (notifier_) {
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+  }
+  listener_->reset();
+  watchListener();
+  for (const auto& known : listening_) listener_->exec("LISTEN " + listener_->quoteIdentifier(known));
+}
+
+void PostgresDocumentStorage::watchListener() {
+  notifier_ = std::make_unique<QSocketNotifier>(qintptr(listener_->socket()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readNotifications(); });
+}
+
+std::vector<PostgresRow> PostgresDocumentStorage::read(const std::string& sql,
+                                                      const std::vector<std::optional<std::string>>& params) {
+  try {
+    return writer_->exec(sql, params);
+  } catch (const CloudException& error) {
+    // A read can be asked again: once more, over a new link, when the old one was lost (the
+    // database restarted or failed over).
+    if (error.code() != "unavailable") throw;
+    writer_->reset();
+    return writer_->exec(sql, params);
+  }
 }
 
 StoredVersion PostgresDocumentStorage::get(const ResourcePath& document) {
   listenFor(document);
-  const auto rows = writer_->exec("SELECT version, data FROM documents WHERE path = $1", {document.toString()});
+  const auto rows = read("SELECT version, data FROM documents WHERE path = $1", {document.toString()});
   return rows.empty() ? StoredVersion{} : storedFromRow(rows.front(), 0);
 }
 
 std::vector<std::pair<ResourcePath, StoredVersion>> PostgresDocumentStorage::scan(const ResourcePath& prefix) {
   listenFor(prefix);
   const auto rows = prefix.empty()
-                        ? writer_->exec("SELECT path, version, data FROM documents")
+                        ? read("SELECT path, version, data FROM documents")
                         // The paths below "a/b" sort from "a/b/" to just before "a/b0".
-                        : writer_->exec("SELECT path, version, data FROM documents WHERE path = $1"
+                        : read("SELECT path, version, data FROM documents WHERE path = $1"
                                         " OR (path >= $1 || '/' AND path < $1 || '0')",
                                         {prefix.toString()});
   std::vector<std::pair<ResourcePath, StoredVersion>> found;
@@ -97,7 +137,8 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
     }
   }
   try {
-    writer_->exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    // Nothing is written before BEGIN succeeds, so it may be asked again on a new link.
+    read("BEGIN ISOLATION LEVEL SERIALIZABLE");
     try {
       for (const auto& [path, version] : expected) {
         const auto rows = writer_->exec("SELECT version FROM documents WHERE path = $1", {path.toString()});

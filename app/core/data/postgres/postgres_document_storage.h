@@ -38,6 +38,10 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::string channelOf(const ResourcePath& path, std::size_t depth) const;
   void listenFor(const ResourcePath& path);
   void readNotifications();
+  void relisten();
+  void watchListener();
+  std::vector<std::vector<std::optional<std::string>>> read(const std::string& sql,
+                                                            const std::vector<std::optional<std::string>>& params = {});
 
   std::unique_ptr<PostgresConnection> writer_;
   std::unique_ptr<PostgresConnection> listener_;
