@@ -195,6 +195,10 @@ SignedInSession AccountStore::signIn(const std::string& email, const std::string
   // Guessing passwords for one address gets slower with every miss: after a few, each try
   // waits for a pause that doubles, up to a quarter of an hour.
   const Instant now = Clock::current().now();
+  // Addresses tried at random must not grow the table without end: past a bound, those no
+  // longer waiting are forgotten.
+  if (failedSignIns_.size() >= kTrackedSignInAddresses)
+    std::erase_if(failedSignIns_, [&](const auto& entry) { return !entry.second.notBefore || *entry.second.notBefore <= now; });
   auto& misses = failedSignIns_[address];
   if (misses.notBefore && now < *misses.notBefore)
     throw AuthException("too-many-requests", "Too many failed sign-ins for this address. Try again later.");

@@ -110,6 +110,7 @@ class AccountStore {
   };
   static constexpr int kFreeSignInMisses = 3;
   static constexpr std::chrono::seconds kLongestSignInPause{15 * 60};
+  static constexpr std::size_t kTrackedSignInAddresses = 10000;
 
   AccountStoreOptions options_;
   // Failed sign-ins by address; in memory, so a restart forgives them.
