@@ -35,8 +35,9 @@ class DocumentStorage {
   // each of `expected` still has its version; false, with nothing written, when one changed.
   virtual bool commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                       const std::map<ResourcePath, std::int64_t>& expected) = 0;
-  // Called with the paths that another writer (another server instance) committed; a storage
-  // that has no other writers never calls it.
+  // Called with the paths that another writer (another server instance) committed; an empty set
+  // when changes may have been missed (the link to the other writers was lost), so everything
+  // watched must be read again. A storage that has no other writers never calls it.
   virtual void setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) {
     (void)handler;
   }

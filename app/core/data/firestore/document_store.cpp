@@ -227,7 +227,8 @@ void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     if (!storage_->commit(working, basis)) continue;
     std::set<ResourcePath> paths;
     for (const auto& [path, data] : working) paths.insert(path);
-    notify(paths);
+    // An empty set would tell watchers that anything may have changed.
+    if (!paths.empty()) notify(paths);
     return;
   }
   throw CloudException("aborted", "The documents kept changing while this was being saved; try again.");

@@ -48,7 +48,8 @@ class DocumentStore {
   // Every document at or below `path` (a document and its sub-collections, or a collection).
   std::vector<ResourcePath> adminListTree(const ResourcePath& path) const;
 
-  // Watchers hear the paths of every commit after it is applied, and the listeners broken by
+  // Watchers hear the paths of every commit after it is applied (none: anything may have changed,
+  // as after the storage lost sight of other instances' commits), and the listeners broken by
   // the test hooks below.
   struct Watcher {
     std::function<void(const std::set<ResourcePath>& changed)> committed;

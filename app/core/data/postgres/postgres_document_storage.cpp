@@ -3,6 +3,7 @@
 #include "core/data/postgres/postgres_connection.h"
 #include "core/data/firestore/value_json.h"
 #include "core/errors/error_types.h"
+#include "core/platform/clock.h"
 
 #include <QCryptographicHash>
 #include <QSocketNotifier>
@@ -81,8 +82,23 @@ void PostgresDocumentStorage::relisten() {
     notifier_.release()->deleteLater();
   }
   listener_->reset();
+  if (!listener_->isOpen()) throw CloudException("unavailable", "Couldn't reach the cloud database.");
   watchListener();
   for (const auto& known : listening_) listener_->exec("LISTEN " + listener_->quoteIdentifier(known));
+}
+
+void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) {
+  if (relistenTimer_ && relistenTimer_->isActive()) return;
+  relistenTimer_ = Clock::current().startTimer(delay, [this, delay] {
+    try {
+      relisten();
+    } catch (const CloudException&) {
+      scheduleRelisten(std::min<std::chrono::milliseconds>(delay * 2, std::chrono::seconds(30)));
+      return;
+    }
+    // What changed while nobody listened is unknown: an empty set asks for everything again.
+    if (foreignChanges_) foreignChanges_({});
+  });
 }
 
 void PostgresDocumentStorage::watchListener() {
@@ -180,8 +196,12 @@ void PostgresDocumentStorage::setForeignChangeHandler(std::function<void(const s
 void PostgresDocumentStorage::readNotifications() {
   std::set<ResourcePath> paths;
   const auto received = listener_->takeNotifications();
-  // A closed link would wake us for ever.
-  if (!listener_->isOpen()) notifier_->setEnabled(false);
+  if (!listener_->isOpen()) {
+    // A closed link would wake us for ever; the database went away, so listen again as soon as
+    // it is back (another instance's commits meanwhile are not told to us).
+    notifier_->setEnabled(false);
+    scheduleRelisten(std::chrono::milliseconds(200));
+  }
   for (const auto& [channel, payload] : received) {
     std::size_t start = payload.find('\n');
     if (start == std::string::npos || payload.compare(0, start, instance_) == 0) continue;

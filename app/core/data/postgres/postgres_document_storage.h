@@ -9,11 +9,16 @@
 
 #include "core/data/firestore/document_storage.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 
 class QSocketNotifier;
+
+namespace quorvel {
+class ClockTimer;
+}
 
 namespace quorvel::cloud {
 
@@ -40,6 +45,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   void readNotifications();
   void relisten();
   void watchListener();
+  // While the listening link is down: tries to open it again, waiting longer each time.
+  void scheduleRelisten(std::chrono::milliseconds delay);
   std::vector<std::vector<std::optional<std::string>>> read(const std::string& sql,
                                                             const std::vector<std::optional<std::string>>& params = {});
 
@@ -50,6 +57,7 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::string instance_;
   std::set<std::string> listening_;
   std::function<void(const std::set<ResourcePath>&)> foreignChanges_;
+  std::unique_ptr<ClockTimer> relistenTimer_;
 };
 
 }  // namespace quorvel::cloud

@@ -105,5 +105,23 @@ TEST_F(TwoInstances, ADatabaseCrashLosesNoCommittedWrite) {
   EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"name", "Bo's"}}));
 }
 
+// A device listening through an instance keeps hearing the others after the database
+// restarts: the instance listens again by itself and its listeners read what they missed.
+TEST_F(TwoInstances, ListenersResumeAfterTheDatabaseRestarts) {
+  Device till(first, user("u1"));
+  Device phone(second, user("u1"));
+  std::vector<ValueMap> heard;
+  auto registration = phone.client->doc("businesses/u1").listen(
+      [&](const DocumentSnapshot& s) { if (s.exists()) heard.push_back(*s.data()); }, [](std::exception_ptr) {});
+  settle();
+  postgres->crashAndRestart();
+  // Written while the phone's instance has not yet noticed the restart.
+  first->adminCommit({setOf(ResourcePath::parse("businesses/u1"), ValueMap{{"name", "missed"}})});
+  EXPECT_TRUE(within([&] { return !heard.empty() && heard.back() == ValueMap{{"name", "missed"}}; }));
+  finish(till.client->doc("businesses/u1").set(ValueMap{{"name", "after"}}));
+  EXPECT_TRUE(within([&] { return !heard.empty() && heard.back() == ValueMap{{"name", "after"}}; }));
+  registration.remove();
+}
+
 }  // namespace
 }  // namespace quorvel::cloud
