@@ -52,7 +52,8 @@ struct Listeners {
       devices.push_back(device(servers[std::size_t(i) % servers.size()]));
       registrations.push_back(devices.back()->doc("businesses/u1").listen(
           [this, i](const DocumentSnapshot& s) {
-            if (const Value* position = s.exists() ? s.get("position") : nullptr) heard[std::size_t(i)] = position->asInteger();
+            if (!s.exists()) return;
+            if (const auto position = s.get("position")) heard[std::size_t(i)] = position->asInteger();
           },
           [](std::exception_ptr) {}));
     }

@@ -169,8 +169,17 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
             "INSERT INTO documents(path, version, data) VALUES ($1, nextval('document_versions'), $2)"
             " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
             {path.toString(), data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt});
+      // Every notification in one statement: a round trip less per commit.
+      std::string notify = "SELECT";
+      std::vector<std::optional<std::string>> notifyParams;
       for (const auto& [channel, chunks] : payloads)
-        for (const auto& payload : chunks) writer_->exec("SELECT pg_notify($1, $2)", {channel, payload});
+        for (const auto& payload : chunks) {
+          notify += (notifyParams.empty() ? " pg_notify($" : ", pg_notify($") + std::to_string(notifyParams.size() + 1) +
+                    ", $" + std::to_string(notifyParams.size() + 2) + ")";
+          notifyParams.emplace_back(channel);
+          notifyParams.emplace_back(payload);
+        }
+      if (!notifyParams.empty()) writer_->exec(notify, notifyParams);
       writer_->exec("COMMIT");
       return true;
     } catch (const CloudException&) {
