@@ -26,7 +26,8 @@ namespace {
 
 // Runs `work` on a fresh worker; its error comes back to the caller unchanged.
 QCoro::Task<void> onPrintWorker(std::function<void()> work) {
-  const std::exception_ptr error = co_await QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
+  // Named, not temporaries of the co_await expression (GCC 12 destroys those twice).
+  QFuture<std::exception_ptr> running = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
     try {
       work();
       return nullptr;
@@ -34,6 +35,7 @@ QCoro::Task<void> onPrintWorker(std::function<void()> work) {
       return std::current_exception();
     }
   });
+  const std::exception_ptr error = co_await running;
   if (error) std::rethrow_exception(error);
 }
 
@@ -64,7 +66,8 @@ void cupsJob(const std::string& queue, const QByteArray& bytes, const std::strin
 class CupsRawSpooler final : public RawPrintSpooler {
  public:
   QCoro::Task<void> printCopy(std::string printerName, QByteArray bytes, std::string jobName) override {
-    co_await onPrintWorker([printerName, bytes, jobName] { cupsJob(printerName, bytes, jobName, CUPS_FORMAT_RAW); });
+    QCoro::Task<void> job = onPrintWorker([printerName, bytes, jobName] { cupsJob(printerName, bytes, jobName, CUPS_FORMAT_RAW); });
+    co_await std::move(job);
   }
 };
 
@@ -117,10 +120,11 @@ WindowsSpoolerCalls boundSpoolerCalls() {
 class WinspoolSpooler final : public RawPrintSpooler {
  public:
   QCoro::Task<void> printCopy(std::string printerName, QByteArray bytes, std::string jobName) override {
-    co_await onPrintWorker([printerName, bytes, jobName] {
+    QCoro::Task<void> job = onPrintWorker([printerName, bytes, jobName] {
       // Bound on first use in this worker.
       printOneCopyThroughSpooler(boundSpoolerCalls(), printerName, bytes, jobName);
     });
+    co_await std::move(job);
   }
 };
 
@@ -139,7 +143,8 @@ class QtSystemPrinting final : public SystemPrinting {
     const QByteArray pdf = layout(PdfPageOffer{});
 #ifndef _WIN32
     try {
-      co_await onPrintWorker([url, pdf, jobName] { cupsJob(url, pdf, jobName, "application/pdf"); });
+      QCoro::Task<void> job = onPrintWorker([url, pdf, jobName] { cupsJob(url, pdf, jobName, "application/pdf"); });
+      co_await std::move(job);
     } catch (const PrinterFailure& failure) {
       ErrorReporter::report(std::current_exception(), {}, "printer failure");
       co_return false;
