@@ -59,7 +59,10 @@ QCoro::Task<void> sendOverNetwork(std::string host, int port, QByteArray bytes, 
   s->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
   // Conditions are named, not temporaries of the co_await expression (GCC 12 destroys those twice).
   const std::function<bool()> isConnected = [s] { return s->state() == QAbstractSocket::ConnectedState; };
-  const std::function<bool()> isFlushed = [s] { return s->bytesToWrite() == 0; };
+  // Flushed only while still connected: a printer that hung up has not taken the ticket.
+  const std::function<bool()> isFlushed = [s] {
+    return s->bytesToWrite() == 0 && s->state() == QAbstractSocket::ConnectedState;
+  };
   const std::function<bool()> isClosed = [s] { return s->state() == QAbstractSocket::UnconnectedState; };
   const SocketWait connected = co_await waitOnSocket(s, isConnected, std::nullopt);
   if (connected != SocketWait::done) {
