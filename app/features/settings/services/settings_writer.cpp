@@ -37,7 +37,7 @@ cloud::ValueMap chargeFields(const BusinessCharges& charges) {
                          {"currencySymbol", charges.country.currencySymbol},
                          {"taxRate", charges.taxRate},
                          {"bagFeePerBag", charges.bagFeePerBag},
-                         {"updatedAt", cloud::serverTimestamp()}};
+                         {"updatedAt", cloud::FieldValue::serverTimestamp()}};
 }
 
 // One online save: `check` reads the member on every run of the body, then the fields are merged.
@@ -79,7 +79,7 @@ QCoro::Task<void> SettingsWriter::saveStoreHours(StoreHours hours) const {
         requireOwner(m, "change the store hours");
         if (!complete) throw FriendlyMessageException("Every open day needs an opening and a closing time.");
       },
-      cloud::ValueMap{{"storeHours", hours.toMap()}, {"updatedAt", cloud::serverTimestamp()}});
+      cloud::ValueMap{{"storeHours", hours.toMap()}, {"updatedAt", cloud::FieldValue::serverTimestamp()}});
 }
 
 QCoro::Task<void> SettingsWriter::saveReceiptLayout(ReceiptLayoutSettings layout) const {

@@ -4,6 +4,7 @@
 // restaurant exists. Each save is one online write that checks its own permission inside the
 // transaction (so a retry checks again) and merges only its own fields.
 
+#include "core/data/locale/country_data.h"
 #include "features/auth/models/member_model.h"
 
 #include <QCoroTask>
@@ -17,8 +18,6 @@ namespace quorvel {
 
 class OnlineWriter;
 class StoreHours;
-struct CountryData;
-struct ProvinceData;
 struct ReceiptLayoutSettings;
 
 namespace cloud {

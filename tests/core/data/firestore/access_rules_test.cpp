@@ -238,9 +238,9 @@ TEST_F(AccessRulesTest, EachSetupSaveNeedsItsOwnPermission) {
                          {"provinceCode", nullptr}, {"provinceName", nullptr},
                          {"currencyCode", "GBP"},   {"currencySymbol", "\u00a3"},
                          {"taxRate", 0.2},          {"bagFeePerBag", 0.1},
-                         {"updatedAt", serverTimestamp()}};
+                         {"updatedAt", FieldValue::serverTimestamp()}};
   const ValueMap hours{{"storeHours", ValueMap{{"mon", ValueMap{{"open", 540}, {"close", 1320}}}}},
-                       {"updatedAt", serverTimestamp()}};
+                       {"updatedAt", FieldValue::serverTimestamp()}};
   const ValueMap fee{{"deliveryFee", 3.75}};
   const ValueMap feeAndTax{{"deliveryFee", 4.0}, {"taxRate", 0.05}};
   struct Case {
