@@ -1,0 +1,45 @@
+#pragma once
+
+// What the Settings print-queue panel reads of the printing and ordering work, in one place.
+// Each is a narrow seam: the printing work (this device's switch, its print station, the print
+// state of a ticket) and the ordering work (the open day's print queue) fill them; until then
+// the defaults below stand.
+
+#include "core/data/sales/open_day.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider.h"
+#include "core/providers/stream_provider.h"
+#include "features/orders/models/order_model.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// This device's printing switch. Until the printing work fills it: loading.
+extern const Provider<AsyncValue<bool>> panelPrintingSwitchProvider;
+// Whether this device's print station is ready (enabled, with a target for its transport).
+// Until the printing work fills it: loading.
+extern const Provider<AsyncValue<bool>> panelPrintStationReadyProvider;
+
+// A ticket's print state as a row shows it.
+struct TicketPrintView {
+  QString label;
+  QColor color;
+  bool operator==(const TicketPrintView&) const = default;
+};
+using TicketPrintViewFn = std::function<TicketPrintView(const OrderModel&)>;
+// The print state of a ticket. Until the printing work's watch fills it: read from the stored
+// print status alone.
+extern const Provider<TicketPrintViewFn> ticketPrintViewProvider;
+TicketPrintView storedPrintView(const OrderModel& order);
+
+// The open business day of the sales file in use, and the print queue of that day.
+extern const StreamProvider<std::optional<OpenDay>> panelOpenDayProvider;
+extern const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider;
+
+}  // namespace quorvel
