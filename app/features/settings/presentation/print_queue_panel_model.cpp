@@ -1,5 +1,6 @@
 #include "features/settings/presentation/print_queue_panel_model.h"
 
+#include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/format/clock_format.h"
@@ -205,6 +206,12 @@ void PrintQueuePanelModel::follow() {
         if (!self) return;
         self->queue_ = v;
         self->showJobs();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      currentBusinessNameProvider,
+      [self](const AsyncValue<std::string>& v) {
+        if (self) showAsyncValue(self->nameFact_, v, [](const std::string& name) { return QString::fromStdString(name); });
       },
       true));
   subscriptions_.push_back(found->listen(

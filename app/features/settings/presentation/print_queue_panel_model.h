@@ -90,6 +90,7 @@ class PrintQueuePanelModel : public QQuickItem {
   Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusChanged)
   Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
   Q_PROPERTY(quorvel::AsyncFact* jobsFact READ jobsFact CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* restaurantName READ restaurantName CONSTANT)
   Q_PROPERTY(quorvel::PrintJobListModel* jobs READ jobs CONSTANT)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY jobsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY jobsChanged)
@@ -112,6 +113,7 @@ class PrintQueuePanelModel : public QQuickItem {
   QString statusLabel() const { return status_.label; }
   QColor statusColor() const { return status_.color; }
   AsyncFact* jobsFact() { return &jobsFact_; }
+  AsyncFact* restaurantName() { return &nameFact_; }
   PrintJobListModel* jobs() { return &jobs_; }
   bool showCancelAll() const;
   bool empty() const { return jobs_.rows().empty(); }
@@ -154,6 +156,7 @@ class PrintQueuePanelModel : public QQuickItem {
   TicketPrintViewFn printView_ = &storedPrintView;
   PrintQueueStatus status_;
   AsyncFact jobsFact_;
+  AsyncFact nameFact_;
   PrintJobListModel jobs_;
   std::vector<OrderModel> shownOrders_;  // in row order
   std::optional<BusinessSettings> shownSettings_;
