@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quorvel {
 namespace {
@@ -21,6 +22,34 @@ namespace {
 const QColor kQueueGrey(0x6B, 0x72, 0x80);
 
 QString localClock(Instant time) { return formatClock(time.toUtcDateTime().toLocalTime()); }
+
+// The clock texts of one list: the local offset is asked of the time zone once per six hours,
+// at both ends (no zone changes its offset twice within six hours), and exactly for each time in
+// a stretch that holds a change.
+class LocalClockTexts {
+ public:
+  QString of(Instant time) {
+    const std::int64_t seconds = floorDiv(time.millisSinceEpoch(), 1000);
+    const std::int64_t stretch = floorDiv(seconds, kStretch);
+    auto found = offsets_.find(stretch);
+    if (found == offsets_.end()) {
+      const int atStart = offsetAt(stretch * kStretch);
+      const int atEnd = offsetAt(stretch * kStretch + kStretch - 1);
+      found = offsets_.emplace(stretch, atStart == atEnd ? std::optional<int>(atStart) : std::nullopt).first;
+    }
+    if (!found->second) return localClock(time);
+    const std::int64_t local = seconds + *found->second;
+    return formatMinutesOfDay(((local / 60) % 1440 + 1440) % 1440);
+  }
+
+ private:
+  static constexpr std::int64_t kStretch = 6 * 60 * 60;
+  static std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  static int offsetAt(std::int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime().offsetFromUtc();
+  }
+  std::unordered_map<std::int64_t, std::optional<int>> offsets_;
+};
 
 QString trimmedText(std::string_view text) { return QString::fromStdString(trimText(text)); }
 
@@ -64,9 +93,10 @@ std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, cons
   const QString symbol = QString::fromStdString(settings.currencySymbol);
   std::vector<PrintJobRow> rows;
   rows.reserve(queue.size());
+  LocalClockTexts clock;
   for (const OrderModel* order : newestFirst(queue)) {
     const TicketPrintView view = printView(*order);
-    rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, localClock(order->printActivityAt()),
+    rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, clock.of(order->printActivityAt()),
                                formatMoney(order->chargesFor(settings.taxRate).total(), symbol),
                                order->printStatus == OrderPrintStatus::pending});
   }

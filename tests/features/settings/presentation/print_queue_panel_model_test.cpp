@@ -89,6 +89,21 @@ TEST(PrintJobRowsTest, NewestFirstByPrintActivityWithAmounts) {
   EXPECT_EQ(rows[2].stateLabel, "Failed");
 }
 
+// The rows' clock texts read the time zone once per stretch of hours; they must agree with the
+// zone's own answer for every time, also around offset changes.
+TEST(PrintJobRowsTest, ClockTimesAgreeWithTheLocalZone) {
+  std::vector<OrderModel> queue;
+  const Instant springChange = Instant::fromMicrosSinceEpoch(1'774'746'000'000'000);  // 2026-03-29 01:00 UTC
+  for (int i = -200; i < 200; ++i)
+    queue.push_back(ticket("o" + std::to_string(i), "T", 0, OrderPrintStatus::printed));
+  for (int i = 0; i < int(queue.size()); ++i)
+    queue[std::size_t(i)].printRequestedAt = springChange.plus(std::chrono::minutes((i - 200) * 7));
+  for (const PrintJobRow& row : printJobRows(queue, pounds(), &storedPrintView)) {
+    const auto& order = *std::find_if(queue.begin(), queue.end(), [&](const OrderModel& o) { return o.id == row.orderId; });
+    EXPECT_EQ(row.timeText, formatClock(order.printRequestedAt->toUtcDateTime().toLocalTime())) << row.orderId;
+  }
+}
+
 TEST(ReceiptPreviewTest, TitleAndRowsPerKindOfOrder) {
   OrderModel table = ticket("o1", "Table 4", 0, OrderPrintStatus::printed);
   table.sessionId = "session_1";
