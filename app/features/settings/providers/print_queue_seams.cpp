@@ -2,6 +2,7 @@
 
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/providers/known.h"
+#include "features/shifts/providers/business_today_provider.h"
 
 namespace quorvel {
 
@@ -26,14 +27,9 @@ TicketPrintView storedPrintView(const OrderModel& order) {
 const Provider<TicketPrintViewFn> ticketPrintViewProvider{"ticketPrintViewProvider",
                                                           [](Ref&) { return TicketPrintViewFn(&storedPrintView); }};
 
-const StreamProvider<std::optional<OpenDay>> panelOpenDayProvider{"panelOpenDayProvider", [](Ref ref) {
-  return salesStream(ref.watch(salesRepositoryProvider),
-                     [](const SalesRepositoryRef& repository) { return repository->watchOpenDay(); });
-}};
-
 const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider{"panelPrintQueueProvider", [](Ref ref) {
   const AsyncValue<SalesRepositoryRef> repository = ref.watch(salesRepositoryProvider);
-  const AsyncValue<std::optional<OpenDay>> day = ref.watch(panelOpenDayProvider);
+  const AsyncValue<std::optional<OpenDay>> day = ref.watch(openDayProvider);
   if (factState(day) == FactState::failed) return Stream<std::vector<OrderModel>>::error(day.error());
   if (factState(day) == FactState::loading) return Stream<std::vector<OrderModel>>::empty();
   std::optional<std::string> dayId;

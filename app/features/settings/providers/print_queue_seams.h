@@ -5,7 +5,6 @@
 // state of a ticket) and the ordering work (the open day's print queue) fill them; until then
 // the defaults below stand.
 
-#include "core/data/sales/open_day.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
@@ -38,8 +37,7 @@ using TicketPrintViewFn = std::function<TicketPrintView(const OrderModel&)>;
 extern const Provider<TicketPrintViewFn> ticketPrintViewProvider;
 TicketPrintView storedPrintView(const OrderModel& order);
 
-// The open business day of the sales file in use, and the print queue of that day.
-extern const StreamProvider<std::optional<OpenDay>> panelOpenDayProvider;
+// The print queue of the open business day (the business day's openDayProvider).
 extern const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider;
 
 }  // namespace quorvel
