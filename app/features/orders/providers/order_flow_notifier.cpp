@@ -47,12 +47,13 @@ const char* reportContextOf(int source) {
   }
 }
 
-// Started and not awaited: a failure to remember the default only leaves a report.
+// Started and not awaited: a failure to remember the default only leaves a report. Nobody is
+// shown it, so even a friendly refusal is reported.
 QCoro::Task<void> rememberDeliveryFeeQuietly(DeliveryFeeMemory memory, double fee) {
   try {
     co_await memory(fee);
   } catch (...) {
-    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("save delivery fee default"));
+    ErrorReporter::report(std::current_exception(), QString(), QStringLiteral("save delivery fee default"));
   }
 }
 
@@ -273,7 +274,7 @@ QCoro::Task<std::optional<OrderModel>> OrderFlowNotifier::confirm(std::shared_pt
     try {
       memory = self->ref().read(deliveryFeeMemoryProvider);
     } catch (...) {
-      ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("save delivery fee default"));
+      ErrorReporter::report(std::current_exception(), QString(), QStringLiteral("save delivery fee default"));
     }
     if (memory) {
       auto remembering = rememberDeliveryFeeQuietly(std::move(memory), result.deliveryFee);
