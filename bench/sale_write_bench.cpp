@@ -10,7 +10,8 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
-#include "features/orders/services/session_bill_service.h"
+#include "support/order_fixtures.h"
+#include "support/sale_fixtures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,57 +31,16 @@ constexpr int kSalesPerRound = 20;
 const std::string kUid = "uid_ann";
 
 OrderModel order(const std::string& id, const std::string& visitId, Instant at) {
-  OrderModel order;
-  order.id = id;
+  OrderModel order = testing::submittedTableOrder(
+      id, "Table 7", at, kUid, "Ann",
+      {{"Soup", "Mains", 1, 4.5}, {"Fish", "Mains", 2, 5.5}, {"Noodles", "Mains", 1, 6.5}});
   order.tableId = "table_7";
-  order.tableName = "Table 7";
   order.tableLocation = "Main room";
   order.sessionId = visitId;
-  order.status = OrderStatus::submitted;
-  order.createdAt = at;
-  order.submittedAt = at;
-  order.printStatus = OrderPrintStatus::pending;
-  order.printRequestedAt = at;
-  order.createdByUid = kUid;
-  order.createdByName = "Ann";
-  const char* dishes[] = {"Soup", "Fish", "Noodles"};
-  for (int i = 0; i < 3; ++i) {
-    OrderItemModel item;
-    item.id = id + "_" + std::to_string(i);
-    item.menuItemId = std::string("menu_") + dishes[i];
-    item.name = dishes[i];
-    item.category = "Mains";
-    item.quantity = 1 + i % 2;
-    item.basePrice = 4.5 + i;
-    order.items.push_back(item);
-  }
   return order;
 }
 
-TableSessionModel visit(const std::string& id, Instant at) {
-  TableSessionModel visit;
-  visit.id = id;
-  visit.tableId = "table_7";
-  visit.openedAt = at;
-  return visit;
-}
-
-SessionBillModel billFor(const TableSessionModel& visit, const std::vector<OrderModel>& orders) {
-  SessionBillModel bill;
-  bill.id = "bill_" + visit.id;
-  bill.sessionId = visit.id;
-  bill.tableId = visit.tableId;
-  bill.tableName = orders.front().tableName;
-  for (const auto& order : orders) bill.orderIds.push_back(order.id);
-  bill.items = SessionBillService::billLines(orders);
-  bill.createdAt = visit.openedAt;
-  bill.closedAt = visit.openedAt;
-  bill.subtotal = SessionBillService::billableSubtotal(orders);
-  bill.total = bill.subtotal;
-  bill.currencyCode = "GBP";
-  bill.currencySymbol = "\u00A3";
-  return bill;
-}
+TableSessionModel visit(const std::string& id, Instant at) { return testing::newVisit(id, "table_7", at); }
 
 // The floor: one row of `bytes` bytes inserted and committed per operation.
 struct BareFile {
@@ -167,7 +127,7 @@ int main(int argc, char** argv) {
                              [&] {
                                auto closed = waiting->visit;
                                closed.status = TableSessionStatus::closed;
-                               const auto bill = billFor(waiting->visit, {waiting->order});
+                               const auto bill = testing::billFor(waiting->visit, {waiting->order});
                                lastBill = bill.id;
                                QCoro::waitFor(sales.repo->markBillPaidAndClose(std::string("Ann"), bill, {waiting->order},
                                                                                std::nullopt, PaymentMethod::card,

@@ -16,6 +16,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
 #include "features/orders/services/session_bill_service.h"
+#include "support/order_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -56,31 +57,14 @@ Instant dayStart(const QDate& day) {
 
 OrderModel tableOrder(const std::string& id, const std::string& visitId, const std::string& dayId, int table,
                       Instant at) {
-  OrderModel order;
-  order.id = id;
+  OrderModel order = testing::submittedTableOrder(
+      id, "Table " + std::to_string(table), at, kUid, "Ann",
+      {{"Soup", "Mains", 1, 4.5}, {"Fish", "Mains", 2, 5.5}, {"Noodles", "Mains", 1, 6.5}});
   order.tableId = "table_" + std::to_string(table);
-  order.tableName = "Table " + std::to_string(table);
   order.tableLocation = "Main room";
   order.sessionId = visitId;
   order.shiftId = dayId;
-  order.status = OrderStatus::submitted;
-  order.createdAt = at;
-  order.submittedAt = at;
   order.printStatus = OrderPrintStatus::printed;
-  order.printRequestedAt = at;
-  order.createdByUid = kUid;
-  order.createdByName = "Ann";
-  const char* dishes[] = {"Soup", "Fish", "Noodles"};
-  for (int i = 0; i < 3; ++i) {
-    OrderItemModel item;
-    item.id = id + "_" + std::to_string(i);
-    item.menuItemId = std::string("menu_") + dishes[i];
-    item.name = dishes[i];
-    item.category = "Mains";
-    item.quantity = 1 + i % 2;
-    item.basePrice = 4.5 + i;
-    order.items.push_back(item);
-  }
   return order;
 }
 

@@ -1,6 +1,7 @@
 #include "sales_test_support.h"
 
 #include "support/order_fixtures.h"
+#include "support/sale_fixtures.h"
 
 #include "core/data/sales/sales_error_report.h"
 #include "core/errors/error_types.h"
@@ -68,31 +69,6 @@ OrderModel dineInOrder(const std::string& id, const std::string& tableName,
   std::vector<testing::OrderLine> orderLines;
   for (const auto& [name, quantity, price] : lines) orderLines.push_back({name, "Mains", quantity, price});
   return testing::submittedTableOrder(id, tableName, submittedAt, "uid_sam", "Sam", orderLines);
-}
-
-TableSessionModel newVisit(const std::string& id, const std::string& tableId, Instant openedAt) {
-  TableSessionModel visit;
-  visit.id = id;
-  visit.tableId = tableId;
-  visit.openedAt = openedAt;
-  return visit;
-}
-
-SessionBillModel billFor(const TableSessionModel& visit, const std::vector<OrderModel>& orders) {
-  SessionBillModel bill;
-  bill.id = "bill_" + visit.id;
-  bill.sessionId = visit.id;
-  bill.tableId = visit.tableId;
-  bill.tableName = orders.empty() ? "" : orders.front().tableName;
-  for (const auto& order : orders) bill.orderIds.push_back(order.id);
-  bill.items = SessionBillService::billLines(orders);
-  bill.createdAt = visit.openedAt;
-  bill.closedAt = visit.openedAt;
-  bill.subtotal = SessionBillService::billableSubtotal(orders);
-  bill.total = bill.subtotal;
-  bill.currencyCode = "GBP";
-  bill.currencySymbol = "\u00A3";
-  return bill;
 }
 
 }  // namespace quorvel::testing

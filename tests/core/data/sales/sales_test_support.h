@@ -4,6 +4,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/providers/stream.h"
+#include "support/sale_fixtures.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/models/session_bill_model.h"
 #include "features/tables/models/table_session_model.h"
@@ -110,10 +111,9 @@ std::int64_t countRows(LedgerDatabase& db, const std::string& sql);
 OrderModel dineInOrder(const std::string& id, const std::string& tableName,
                        const std::vector<std::tuple<std::string, std::int64_t, double>>& lines,
                        Instant submittedAt = Instant::fromMicrosSinceEpoch(kTestStartMicros));
-TableSessionModel newVisit(const std::string& id, const std::string& tableId,
-                           Instant openedAt = Instant::fromMicrosSinceEpoch(kTestStartMicros));
-// The untaxed bill of the orders, unpaid, for the visit.
-SessionBillModel billFor(const TableSessionModel& visit, const std::vector<OrderModel>& orders);
+inline TableSessionModel newVisit(const std::string& id, const std::string& tableId) {
+  return newVisit(id, tableId, Instant::fromMicrosSinceEpoch(kTestStartMicros));
+}
 
 }  // namespace quorvel::testing
 
