@@ -351,6 +351,109 @@ TEST_F(OrderFlowNotifierTest, DishesTappedWhileSendingStayOnTheNextDraft) {
   EXPECT_EQ(next.items[1].menuItemId, "d3");
 }
 
+TEST_F(OrderFlowNotifierTest, ADoubleTapWhileTheStoreIsHeldSellsOnce) {
+  struct Case {
+    const char* name;
+    std::string table;
+    OrderConfirmation confirmation;
+  };
+  const std::vector<Case> cases{{"table order", "t1", {}}, {"takeout", "takeout", cashTakeout()}};
+  start();
+  auto orders = flow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orders->selectTable(c.table);
+    orders->addMenuItem(dish("d1", "Cola", 2.0), "Drinks");
+    const OrderModel sentDraft = draft();
+    gated_->gate = std::make_shared<Completer<bool>>();
+    gated_->stores = 0;
+    auto first = std::make_shared<Sent>();
+    auto second = std::make_shared<Sent>();
+    auto firstTask = sendInto(orders, c.confirmation, first);
+    auto secondTask = sendInto(orders, c.confirmation, second);
+    settle();
+    EXPECT_EQ(gated_->stores, 2);  // both taps reached the file, which is held
+    orders->increaseQuantity(sentDraft.items[0].id);  // one more while it is held
+    gated_->gate->complete(true);
+    first->outcome = outcomeOf(std::move(firstTask));
+    second->outcome = outcomeOf(std::move(secondTask));
+    gated_->gate.reset();
+    ASSERT_TRUE(first->outcome.ok()) << *first->outcome.message;
+    ASSERT_TRUE(second->outcome.ok()) << *second->outcome.message;
+    EXPECT_EQ(first->order->id, sentDraft.id);
+    EXPECT_EQ(second->order->id, sentDraft.id);
+    // One sale with the quantity sent; the extra one waits on the next draft.
+    int copies = 0;
+    for (const auto& stored : storedOrders())
+      if (stored.id == sentDraft.id) {
+        ++copies;
+        EXPECT_EQ(stored.items[0].quantity, 1);
+      }
+    EXPECT_EQ(copies, 1);
+    ASSERT_EQ(draft().items.size(), 1u);
+    EXPECT_EQ(draft().items[0].quantity, 1);
+    EXPECT_NE(draft().items[0].id, sentDraft.items[0].id);
+    orders->clearOrder();
+  }
+  EXPECT_EQ(testing::countRows(*files_.real, "SELECT COUNT(*) AS n FROM sessions"), 1);
+}
+
+TEST_F(OrderFlowNotifierTest, StreamErrorsShowOnlyBeforeTheFirstList) {
+  gated_->listsByHand = true;
+  start();
+  auto orders = flow();
+  auto fail = [](StreamController<std::vector<OrderModel>>& source, const std::string& text) {
+    source.addError(CaughtError::of(std::runtime_error(text), "test"));
+  };
+  OrderModel unpaid;
+  unpaid.id = "order_1";
+  EXPECT_TRUE(confirmed().isLoading());
+  fail(gated_->unpaid, "disk I/O error");
+  EXPECT_TRUE(confirmed().hasError());
+  EXPECT_EQ(reports_.contexts(), std::vector<QString>{"order sync stream (unpaid)"});
+  orders->resubscribe();  // from an error: loading again
+  EXPECT_TRUE(confirmed().isLoading());
+  EXPECT_FALSE(confirmed().hasError());
+
+  gated_->today.add({});
+  gated_->unpaid.add({unpaid});
+  EXPECT_TRUE(confirmed().isLoading());  // not all three yet
+  gated_->uncollected.add({});
+  EXPECT_EQ(confirmedIds(), std::vector<std::string>{"order_1"});
+  fail(gated_->today, "disk I/O error");
+  fail(gated_->uncollected, "disk I/O error");
+  EXPECT_EQ(confirmedIds(), std::vector<std::string>{"order_1"});  // the last list stays
+  EXPECT_FALSE(confirmed().hasError());
+  EXPECT_EQ(reports_.contexts(), (std::vector<QString>{"order sync stream (unpaid)", "order sync stream",
+                                                       "order sync stream (uncollected takeout)"}));
+  orders->resubscribe();  // from a list: the list stays on show
+  EXPECT_EQ(confirmedIds(), std::vector<std::string>{"order_1"});
+}
+
+TEST_F(OrderFlowNotifierTest, ListenersThatDisposeOrResubscribeDuringANotice) {
+  gated_->listsByHand = true;
+  start();
+  auto orders = flow();
+  int notices = 0;
+  auto subscription = container_->listen(confirmedOrdersProvider, [&](const ConfirmedOrders&) {
+    ++notices;
+    if (notices == 1) orders->resubscribe();
+    if (notices == 2) container_->dispose();
+  });
+  gated_->today.add({});
+  gated_->unpaid.add({});
+  gated_->uncollected.add({});  // first notice: resubscribes from inside it
+  OrderModel order;
+  order.id = "order_1";
+  gated_->today.add({order});
+  gated_->unpaid.add({});
+  gated_->uncollected.add({});  // second notice (a new list): throws the container away
+  gated_->today.add({});
+  EXPECT_EQ(notices, 2);
+  EXPECT_FALSE(orders->mounted());
+  container_.reset();
+}
+
 TEST_F(OrderFlowNotifierTest, AFailedSendKeepsEverythingTapped) {
   start();
   auto orders = flow();

@@ -8,6 +8,7 @@
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/sales_test_support.h"
+#include "gated_sales_repository.h"
 #include "core/providers/completer.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
@@ -90,7 +91,7 @@ class OrderFlowFixture : public ::testing::Test {
   void start() {
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_1"),
-        salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(files_.repo)),
+        salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(gated_)),
         realSalesRepositoryProvider.overrideWithValue(files_.repo),
         currentMemberProvider.overrideWith([this](Ref) { return Stream<MaybeMember>::value(memberNow()); }),
         tableMemberProvider.overrideWith([this](Ref&) { return member_; }),
@@ -150,6 +151,7 @@ class OrderFlowFixture : public ::testing::Test {
 
   ScopedRecordingSink reports_;
   SalesFiles files_;
+  std::shared_ptr<GatedSalesRepository> gated_ = std::make_shared<GatedSalesRepository>(files_.repo);
   BusinessSettings settings_;
   MemberValue member_ = knownMember(false, "active", 20);
   std::vector<TableModel> tables_{planTable("t1", "Table 1"), planTable("t2", "Table 2", "room_1")};
