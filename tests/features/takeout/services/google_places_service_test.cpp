@@ -1,6 +1,12 @@
 #include "features/takeout/services/google_places_service.h"
 
+#include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firebase/cloud_auth.h"
+#include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/cloud_function_exception.h"
+#include "core/data/firebase/cloud_functions_provider.h"
+#include "core/providers/providers.h"
+#include "support/run_task.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
@@ -209,6 +215,42 @@ TEST_F(GooglePlacesServiceTest, NoAnswerIn12SecondsOfVirtualTime) {
 TEST_F(GooglePlacesServiceTest, SessionTokens) {
   const std::string token = GooglePlacesService::createSessionToken();
   EXPECT_TRUE(std::regex_match(token, std::regex(R"(1741435200000000-[0-9a-f]{1,8})"))) << token;
+}
+
+// The outside endpoint as the till would reach it: answers every post with one body.
+class AnsweringEndpoint : public cloud::FunctionEndpoint {
+ public:
+  QCoro::Task<cloud::FunctionResponse> post(std::string functionName, QByteArray jsonBody, std::string,
+                                            std::chrono::milliseconds) override {
+    posted.emplace_back(std::move(functionName), jsonBody);
+    co_return cloud::FunctionResponse{200, R"({"result":{"suggestions":[{"placePrediction":{"placeId":"p1"}}]}})",
+                                      "application/json"};
+  }
+  std::vector<std::pair<std::string, QByteArray>> posted;
+};
+
+TEST_F(GooglePlacesServiceTest, TheServiceNeedsAnOutsideEndpoint) {
+  auto backend = cloud::CloudBackend::inMemory();
+  auto app = backend->connectDevice();
+  testing::runTask(app->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery"));
+  {
+    ProviderContainer container({cloudAppProvider.overrideWithValue(app)});
+    EXPECT_EQ(container.read(googlePlacesServiceProvider), nullptr);  // address search unavailable
+    container.dispose();
+  }
+  auto endpoint = std::make_shared<AnsweringEndpoint>();
+  ProviderContainer container({cloudAppProvider.overrideWithValue(app),
+                               outsideFunctionsEndpointProvider.overrideWithValue(endpoint)});
+  const auto service = container.read(googlePlacesServiceProvider);
+  ASSERT_NE(service, nullptr);
+  const auto suggestions = QCoro::waitFor(service->autocomplete("1 high", "tok"));
+  ASSERT_EQ(suggestions.size(), 1u);
+  EXPECT_EQ(suggestions[0].placeId, "p1");
+  ASSERT_EQ(endpoint->posted.size(), 1u);
+  EXPECT_EQ(endpoint->posted[0].first, "addressLookup");
+  EXPECT_EQ(json::parse(endpoint->posted[0].second.toStdString()),
+            (json{{"data", {{"kind", "autocomplete"}, {"input", "1 high"}, {"sessionToken", "tok"}}}}));
+  container.dispose();
 }
 
 }  // namespace
