@@ -22,9 +22,16 @@ const QRegularExpression& isoPattern() {
   return pattern;
 }
 
-// The calendar day the key names; with a zone, the UTC day of that moment. Impossible dates and
-// times are refused rather than rolled over into another day.
-std::optional<QDate> businessDate(const QString& key) {
+QString shortWeekday(const QDate& date) { return QLatin1String(kShortWeekdays[std::size_t(date.dayOfWeek() - 1)]); }
+QString fullWeekday(const QDate& date) { return QLatin1String(kFullWeekdays[std::size_t(date.dayOfWeek() - 1)]); }
+QString dayAndMonth(const QDate& date) {
+  return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kShortMonths[std::size_t(date.month())]);
+}
+
+}  // namespace
+
+// Impossible dates and times are refused rather than rolled over into another day.
+std::optional<QDate> readBusinessDate(const QString& key) {
   const QRegularExpressionMatch match = isoPattern().match(key);
   if (!match.hasMatch()) return std::nullopt;
   const auto number = [&](int group) { return match.captured(group).toInt(); };
@@ -45,33 +52,25 @@ std::optional<QDate> businessDate(const QString& key) {
   return QDateTime(date, time, QTimeZone::utc()).addSecs(-offsetMinutes * 60).date();
 }
 
-QString shortWeekday(const QDate& date) { return QLatin1String(kShortWeekdays[std::size_t(date.dayOfWeek() - 1)]); }
-QString fullWeekday(const QDate& date) { return QLatin1String(kFullWeekdays[std::size_t(date.dayOfWeek() - 1)]); }
-QString dayAndMonth(const QDate& date) {
-  return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kShortMonths[std::size_t(date.month())]);
-}
-
-}  // namespace
-
 QString formatBusinessDay(const QString& key) {
-  const auto date = businessDate(key);
+  const auto date = readBusinessDate(key);
   return date ? shortWeekday(*date) + QLatin1Char(' ') + dayAndMonth(*date) : key;
 }
 
 QString formatBusinessDayFull(const QString& key) {
-  const auto date = businessDate(key);
+  const auto date = readBusinessDate(key);
   return date ? fullWeekday(*date) + QLatin1Char(' ') + dayAndMonth(*date) : key;
 }
 
 QString formatBusinessDayWithYear(const QString& key) {
-  const auto date = businessDate(key);
+  const auto date = readBusinessDate(key);
   return date ? shortWeekday(*date) + QLatin1Char(' ') + dayAndMonth(*date) + QLatin1Char(' ') +
                     QString::number(date->year())
               : key;
 }
 
 QString formatBusinessWeekday(const QString& key) {
-  const auto date = businessDate(key);
+  const auto date = readBusinessDate(key);
   return date ? fullWeekday(*date) : key;
 }
 

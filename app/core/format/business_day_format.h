@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace quorvel {
+
+// The calendar day an ISO 8601 date or date-time names (with a zone, the UTC day of that
+// moment); none for anything else, impossible dates included. The one reader of day ids.
+std::optional<QDate> readBusinessDate(const QString& key);
 
 // A business-day key ("2026-01-05", or any ISO 8601 date or date-time) for people. A key that is
 // not a real date comes back unchanged, so an odd stored key is still shown as it is.

@@ -1,5 +1,7 @@
 #include "features/shifts/models/store_hours.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 
@@ -16,6 +18,35 @@ std::optional<int> minuteOf(const cloud::Value* stored) {
   const double truncated = std::trunc(stored->asNumber());
   if (!(truncated >= 0 && truncated < kMinutesPerDay)) return std::nullopt;
   return int(truncated);
+}
+
+// Plain JSON as a stored value: numbers keep whole apart from real; anything the hours never
+// hold (booleans, texts, lists) still reads as a value, so fromMap marks the day unreadable.
+cloud::Value valueOfPlainJson(const nlohmann::json& json) {
+  switch (json.type()) {
+    case nlohmann::json::value_t::object: {
+      cloud::ValueMap map;
+      for (const auto& [key, item] : json.items()) map.set(key, valueOfPlainJson(item));
+      return cloud::Value(std::move(map));
+    }
+    case nlohmann::json::value_t::number_integer:
+      return cloud::Value(json.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned: {
+      const std::uint64_t number = json.get<std::uint64_t>();
+      if (number <= std::uint64_t(INT64_MAX)) return cloud::Value(std::int64_t(number));
+      return cloud::Value(double(number));
+    }
+    case nlohmann::json::value_t::number_float:
+      return cloud::Value(json.get<double>());
+    case nlohmann::json::value_t::string:
+      return cloud::Value(json.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+      return cloud::Value(json.get<bool>());
+    case nlohmann::json::value_t::array:
+      return cloud::Value(cloud::ValueArray{});
+    default:
+      return cloud::Value(nullptr);
+  }
 }
 
 }  // namespace
@@ -66,6 +97,24 @@ cloud::ValueMap StoreHours::toMap() const {
     }
   }
   return map;
+}
+
+std::string StoreHours::toJsonText() const {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  for (int weekday = 1; weekday <= 7; ++weekday) {
+    auto found = periods_.find(weekday);
+    if (found == periods_.end()) {
+      json[kWeekdayKeys[weekday - 1]] = nullptr;
+    } else {
+      json[kWeekdayKeys[weekday - 1]] = {{"open", found->second.open}, {"close", found->second.close}};
+    }
+  }
+  return json.dump();
+}
+
+StoreHours StoreHours::fromJsonText(std::string_view text) {
+  const cloud::Value value = valueOfPlainJson(nlohmann::json::parse(text));
+  return fromMap(&value);
 }
 
 bool StoreHours::isComplete() const { return !periods_.empty() && unreadable_.empty(); }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
@@ -37,6 +38,11 @@ class StoreHours {
   // The stored form: the seven keys in weekday order; a day without a period (an unreadable one
   // included) is null.
   cloud::ValueMap toMap() const;
+  // The stored form as plain JSON text ({"mon":{"open":600,"close":1320},"tue":null,...}), as the
+  // device copy keeps it.
+  std::string toJsonText() const;
+  // fromMap of plain JSON text; text that is not JSON throws the decoder's error.
+  static StoreHours fromJsonText(std::string_view text);
 
   // Weekday 1 (Monday) to 7 (Sunday) to its period; a weekday without one is closed.
   const std::map<int, OpeningPeriod>& periods() const { return periods_; }

@@ -89,3 +89,24 @@ TEST(StoreHours, StoredFormHasTheSevenKeysInOrderAndWritesUnreadableDaysAsClosed
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(StoreHours, DeviceCopyTextRoundTripsAndRefusesWhatIsNotJson) {
+  const StoreHours hours({{1, {600, 1320}}, {5, {1080, 120}}});
+  EXPECT_EQ(hours.toJsonText(),
+            R"({"mon":{"open":600,"close":1320},"tue":null,"wed":null,"thu":null,"fri":{"open":1080,"close":120},)"
+            R"("sat":null,"sun":null})");
+  EXPECT_EQ(StoreHours::fromJsonText(hours.toJsonText()), hours);
+  // Read as leniently as the cloud form: fractions truncate, a text minute is unreadable.
+  const StoreHours read = StoreHours::fromJsonText(R"({"mon":{"open":600.9,"close":1320},"tue":{"open":"600","close":1320}})");
+  EXPECT_EQ(read.periods().at(1), (OpeningPeriod{600, 1320}));
+  EXPECT_EQ(read.unreadableWeekdays(), (std::set<int>{2}));
+  EXPECT_FALSE(read.isComplete());
+  EXPECT_EQ(StoreHours::fromJsonText("[1, 2]"), StoreHours());
+  EXPECT_ANY_THROW(StoreHours::fromJsonText("{not json"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+import QtQuick
+import Quorvel
+
+// The owner's store-hours gate: the week is edited and saved in the store hours card; the gate
+// leaves by itself once the saved settings hold complete hours.
+DayGateCard {
+    id: screen
+    icon: gate.icon
+    title: gate.title
+    message: gate.message
+    cardWidth: gate.cardWidth
+
+    DayGate {
+        id: gate
+        gate: DayGate.SetStoreHours
+    }
+    // The store hours card of the business settings goes here.
+    Item {
+        objectName: "storeHoursCardSlot"
+        width: parent.width
+        height: 0
+    }
+    AppActionBar {
+        width: parent.width
+        actions: [
+            AppAction {
+                label: gate.signOutLabel
+                kind: AppAction.Risky
+                icon: "logout"
+                busy: gate.signingOut
+                handler: function() { gate.signOut() }
+            }
+        ]
+    }
+}
