@@ -5,6 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/providers/providers.h"
 #include "features/orders/providers/order_flow_neighbours.h"
+#include "features/shifts/providers/business_today_provider.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +37,7 @@ const ProviderFamily<StreamProvider<MonthCounts>, std::string> monthCountsProvid
 const Provider<std::vector<std::string>> popularItemIdsProvider{
     "popularItemIdsProvider",
     [](Ref& ref) {
-      const QDate day = popularMonthDay(ref.watch(orderOpenDayIdProvider));
+      const QDate day = popularMonthDay(ref.watch(openDayIdProvider));
       const MonthCounts thisMonth = countsOrEmpty(ref.watch(monthCountsProvider(itemSalesMonthKey(day))));
       const MonthCounts lastMonth =
           countsOrEmpty(ref.watch(monthCountsProvider(itemSalesMonthKey(previousMonthOf(day)))));

@@ -5,8 +5,6 @@
 #include "core/data/firebase/online_writer_provider.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
-#include "core/data/sales/sales_repository.h"
-#include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/exceptions.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/orders/services/sales_permissions.h"
@@ -29,22 +27,6 @@ QCoro::Task<void> rememberFeeOnline(std::shared_ptr<OnlineWriter> writer, std::s
 }
 
 }  // namespace
-
-const StreamProvider<std::optional<std::string>> orderOpenDayStreamProvider{
-    "orderOpenDayStreamProvider", [](Ref ref) {
-      const SalesRepositoryRef real = ref.watch(realSalesRepositoryProvider);
-      if (!real || real->businessId().empty()) return Stream<std::optional<std::string>>::value(std::nullopt);
-      return real->watchOpenDay().map([](const std::optional<OpenDay>& day) -> std::optional<std::string> {
-        if (!day) return std::nullopt;
-        return day->id;
-      });
-    }};
-
-const Provider<std::optional<std::string>> orderOpenDayIdProvider{
-    "orderOpenDayIdProvider", [](Ref& ref) -> std::optional<std::string> {
-      const auto day = ref.watch(orderOpenDayStreamProvider);
-      return day.hasValue() ? day.value() : std::nullopt;
-    }};
 
 const Provider<AsyncValue<std::chrono::seconds>> orderStaleClaimTimeoutProvider{
     "orderStaleClaimTimeoutProvider",

@@ -2,7 +2,6 @@
 
 // What the order flow reads of neighbours whose own providers are still to come, one provider
 // each, so the owner replaces one definition and nothing else moves:
-// - orderOpenDayIdProvider stands for openDayIdProvider (business day);
 // - orderStaleClaimTimeoutProvider stands for printStationSettingsProvider (print station), of
 //   which the order flow reads only the stale-job time-out;
 // - deliveryFeeMemoryProvider stands for the settings writer's rememberDeliveryFee.
@@ -10,7 +9,6 @@
 
 #include "core/providers/async_value.h"
 #include "core/providers/provider.h"
-#include "core/providers/stream_provider.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,11 +18,6 @@
 #include <string>
 
 namespace quorvel {
-
-// The open business day of the real sales file, live from its cash-in and cash-out events.
-extern const StreamProvider<std::optional<std::string>> orderOpenDayStreamProvider;
-// The open business day id ("YYYY-MM-DD"), or none while no day is open or it is not yet known.
-extern const Provider<std::optional<std::string>> orderOpenDayIdProvider;
 
 // How long a print claim lasts before another device may take the ticket over.
 inline constexpr std::chrono::seconds kDefaultStaleClaimTimeout{60};

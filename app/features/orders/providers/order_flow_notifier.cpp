@@ -16,6 +16,7 @@
 #include "features/orders/models/order_draft.h"
 #include "features/orders/models/text_trim.h"
 #include "features/orders/providers/order_flow_neighbours.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/orders/services/guarded_sales_writes.h"
 #include "features/orders/services/sales_permissions.h"
 #include "features/tables/models/table_model.h"
@@ -98,13 +99,14 @@ OrderFlowState OrderFlowNotifier::build(Ref& ref) {
   } endBuild{building_};
   if (!live_) live_ = std::make_shared<Live>();
   cancelAll();
+  live_->member = nullptr;  // the last build's reader is spent: "Still loading." until this one ends
   // A repository that is not known fails the provider; the old lists have no file left.
   std::shared_ptr<SalesRepository> repository = requireSalesRepository(ref.watch(salesRepositoryProvider));
   live_->member = liveMemberReader(ref);
   // Kept loaded for takeout sends; a change of the settings never rebuilds the notifier.
   ref.listen(knownBusinessSettingsProvider, [](const AsyncValue<BusinessSettings>&) {});
   std::weak_ptr<OrderFlowNotifier> weak = weak_from_this();
-  ref.listen(orderOpenDayIdProvider, [weak](const std::optional<std::string>& day) {
+  ref.listen(openDayIdProvider, [weak](const std::optional<std::string>& day) {
     if (auto self = weak.lock()) self->switchShift(day);
   });
   ref.onDispose([weak] {
@@ -114,7 +116,7 @@ OrderFlowState OrderFlowNotifier::build(Ref& ref) {
   if (repository != repository_) {
     repository_ = std::move(repository);
     current_ = OrderFlowState{newDraftOrder(""), ConfirmedOrders::loading()};
-    dayId_ = ref.read(orderOpenDayIdProvider);
+    dayId_ = ref.read(openDayIdProvider);
   } else if (!current_.confirmedOrders.hasValue()) {
     current_.confirmedOrders = ConfirmedOrders::loading();
   }

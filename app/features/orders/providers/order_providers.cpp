@@ -6,6 +6,7 @@
 #include "core/providers/providers.h"
 #include "features/orders/models/money.h"
 #include "features/orders/providers/order_flow_neighbours.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/orders/services/session_bill_service.h"
 #include "features/tables/models/open_sessions.h"
 #include "features/tables/providers/floor_providers.h"
@@ -129,7 +130,7 @@ const Provider<AsyncValue<std::vector<SettleableTable>>> settleableTablesProvide
 
 const StreamProvider<OrderList> printQueueProvider{
     "printQueueProvider", [](Ref ref) {
-      const std::optional<std::string> dayId = ref.watch(orderOpenDayIdProvider);
+      const std::optional<std::string> dayId = ref.watch(openDayIdProvider);
       return salesStream(ref.watch(salesRepositoryProvider), [&](const SalesRepositoryRef& repository) {
         if (repository->businessId().empty()) return Stream<OrderList>::empty();
         return repository->watchPrintQueue(dayId);

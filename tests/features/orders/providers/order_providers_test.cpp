@@ -1,5 +1,6 @@
 #include "features/orders/models/item_sales_ranking.h"
 #include "features/orders/providers/item_sales_provider.h"
+#include "features/shifts/providers/business_today_provider.h"
 
 #include "order_flow_test_support.h"
 
@@ -96,7 +97,7 @@ class OrderProvidersTest : public testing::OrderFlowFixture {};
 TEST_F(OrderProvidersTest, PopularItemsReadTheOpenDaysMonths) {
   std::vector<std::string> asked;
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-      orderOpenDayIdProvider.overrideWithValue(std::optional<std::string>("2024-01-15")),
+      openDayIdProvider.overrideWithValue(std::optional<std::string>("2024-01-15")),
       monthCountsProvider.overrideWith([&asked](Ref, const std::string& month) {
         asked.push_back(month);
         if (month == "2024-01") return Stream<MonthCounts>::value({{"a", 3}});
@@ -113,7 +114,7 @@ TEST_F(OrderProvidersTest, PopularItemsReadTheOpenDaysMonths) {
 TEST_F(OrderProvidersTest, PopularItemsEmptyWhileTheRepositoryLoads) {
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::loading()),
-      orderOpenDayIdProvider.overrideWithValue(std::optional<std::string>()),
+      openDayIdProvider.overrideWithValue(std::optional<std::string>()),
   });
   watch(popularItemIdsProvider);
   settle();
