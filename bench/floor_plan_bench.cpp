@@ -1,21 +1,23 @@
-// The floor after a status change, and tapping tables, as rooms and tables grow. Figures, each
-// beside its baseline measured in the same run with rounds interleaved:
+// The floor after a status change, and tapping tables, as rooms and tables grow. Each figure is
+// printed beside its baseline, measured in the same run with rounds interleaved:
 // - the floor derivation after one status change (live status, rooms with their tables, the Not
 //   Placed tray, conflicts) on 20 rooms x 20 tables against 2 rooms x 20: the work should grow with
-//   the tables of each room (about 10 times), not with all pairs of tables (about 100 times);
+//   the tables of each room (about 10 times), not with all pairs of tables (about 100 times).
+//   Target: at most 15x.
 // - 10,000 taps spread over a room, each tested against the room's tables through their
-//   geometry's hit test, against testing the footprint rectangles only.
+//   geometry's hit test, against testing the footprint rectangles only. Target: at most 3x.
 #include "features/tables/models/floor_plan.h"
 #include "features/tables/models/floor_rooms.h"
-#include "features/tables/models/table_geometry.h"
 #include "features/tables/models/floor_tables.h"
+#include "features/tables/models/table_geometry.h"
+
+#include "interleaved.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,15 +60,6 @@ Derived derive(const FloorPlan& plan, const std::set<std::string>& reserved) {
   return out;
 }
 
-void deriveAfterOneChange(benchmark::State& state, const FloorPlan& plan) {
-  bool flip = false;
-  for (auto _ : state) {
-    std::set<std::string> reserved;
-    if ((flip = !flip)) reserved.insert(plan.tables.front().id);
-    benchmark::DoNotOptimize(derive(plan, reserved));
-  }
-}
-
 struct Tap {
   double x, y;
 };
@@ -77,12 +70,18 @@ std::vector<Tap> taps() {
   return out;
 }
 
-int hitsByGeometry(const std::vector<TableModel>& tables, const std::vector<Tap>& at) {
+// A room view holds each table's shared geometry and origin while it is shown, as the baseline
+// holds the footprints.
+struct Placed {
+  const TableGeometry* geometry;
+  QPointF origin;
+};
+
+int hitsByGeometry(const std::vector<Placed>& tables, const std::vector<Tap>& at) {
   int hits = 0;
   for (const Tap& tap : at)
-    for (const TableModel& table : tables) {
-      const TablePlacement& p = *table.placement;
-      if (table.geometry()->contains(QPointF(tap.x - p.column, tap.y - p.row))) {
+    for (const Placed& table : tables) {
+      if (table.geometry->contains(QPointF(tap.x, tap.y) - table.origin)) {
         ++hits;
         break;
       }
@@ -101,72 +100,47 @@ int hitsByRectangle(const std::vector<CellRect>& footprints, const std::vector<T
   return hits;
 }
 
-const FloorPlan& largePlan() {
-  static const FloorPlan plan = planOf(20, 20);
-  return plan;
-}
-const FloorPlan& smallPlan() {
-  static const FloorPlan plan = planOf(2, 20);
-  return plan;
-}
-std::vector<TableModel> firstRoomTables() {
-  return {largePlan().tables.begin(), largePlan().tables.begin() + 20};
-}
-std::vector<CellRect> firstRoomFootprints() {
-  std::vector<CellRect> out;
-  for (const TableModel& table : firstRoomTables()) out.push_back(*footprintOf(table));
-  return out;
-}
-
-void BM_DeriveFloor20Rooms(benchmark::State& state) { deriveAfterOneChange(state, largePlan()); }
-void BM_BaselineDeriveFloor2Rooms(benchmark::State& state) { deriveAfterOneChange(state, smallPlan()); }
-void BM_TapsByGeometry(benchmark::State& state) {
-  const auto tables = firstRoomTables();
-  const auto at = taps();
-  for (auto _ : state) benchmark::DoNotOptimize(hitsByGeometry(tables, at));
-}
-void BM_BaselineTapsByRectangle(benchmark::State& state) {
-  const auto footprints = firstRoomFootprints();
-  const auto at = taps();
-  for (auto _ : state) benchmark::DoNotOptimize(hitsByRectangle(footprints, at));
-}
-
-BENCHMARK(BM_DeriveFloor20Rooms)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineDeriveFloor2Rooms)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TapsByGeometry)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineTapsByRectangle)->Unit(benchmark::kMicrosecond);
-
-// The ratios, from rounds of the two sides interleaved (best round of each).
-template <class A, class B>
-double interleavedRatio(A measured, B baseline, int rounds, int repeats) {
-  using Clock = std::chrono::steady_clock;
-  double best[2] = {1e300, 1e300};
-  for (int round = 0; round < rounds; ++round) {
-    for (int side = 0; side < 2; ++side) {
-      const auto start = Clock::now();
-      for (int i = 0; i < repeats; ++i) side == 0 ? measured() : baseline();
-      best[side] = std::min(best[side], std::chrono::duration<double>(Clock::now() - start).count());
-    }
-  }
-  return best[0] / best[1];
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  const std::set<std::string> reserved{"room_0_t0"};
-  const double deriveRatio = interleavedRatio([&] { benchmark::DoNotOptimize(derive(largePlan(), reserved)); },
-                                              [&] { benchmark::DoNotOptimize(derive(smallPlan(), reserved)); }, 15, 20);
-  const auto tables = firstRoomTables();
-  const auto footprints = firstRoomFootprints();
-  const auto at = taps();
-  const double tapRatio = interleavedRatio([&] { benchmark::DoNotOptimize(hitsByGeometry(tables, at)); },
-                                           [&] { benchmark::DoNotOptimize(hitsByRectangle(footprints, at)); }, 15, 5);
-  std::printf("floor derivation, 20 rooms x 20 against 2 rooms x 20: %.2f (at most 15; all pairs would give about 100)\n",
-              deriveRatio);
-  std::printf("10,000 taps, geometry hit test against footprint rectangles: %.2f (at most 3)\n", tapRatio);
-  benchmark::Shutdown();
+int main() {
+  const FloorPlan large = planOf(20, 20);
+  const FloorPlan small = planOf(2, 20);
+  // Each operation is one status change: the first table of the plan turns reserved, then free.
+  std::set<std::string> largeReserved, smallReserved;
+  const auto flip = [](std::set<std::string>& reserved, const std::string& id) {
+    if (!reserved.erase(id)) reserved.insert(id);
+  };
+  bench::interleave(
+      "Floor derivation after one status change",
+      {"2 rooms x 20 tables",
+       [&] {
+         flip(smallReserved, small.tables.front().id);
+         benchmark::DoNotOptimize(derive(small, smallReserved));
+       },
+       {}},
+      {"20 rooms x 20 tables",
+       [&] {
+         flip(largeReserved, large.tables.front().id);
+         benchmark::DoNotOptimize(derive(large, largeReserved));
+       },
+       {}},
+      // Short rounds, many of them: on a busy machine a round that lost the processor to
+      // another job is one of many, and the median leaves it out.
+      101, 2, 15);
+
+  const std::vector<TableModel> tables(large.tables.begin(), large.tables.begin() + 20);
+  std::vector<CellRect> footprints;
+  std::vector<Placed> placed;
+  for (const TableModel& table : tables) {
+    footprints.push_back(*footprintOf(table));
+    placed.push_back({table.geometry(), QPointF(table.placement->column, table.placement->row)});
+  }
+  const std::vector<Tap> at = taps();
+  int geometryHits = 0, rectangleHits = 0;
+  bench::interleave("10,000 taps over one room of 20 tables",
+                    {"footprint rectangles only", [&] { rectangleHits = hitsByRectangle(footprints, at); }, {}},
+                    {"each table's geometry contains", [&] { geometryHits = hitsByGeometry(placed, at); }, {}}, 101, 1,
+                    3);
+  std::printf("  taps on a table: %d by geometry, %d inside a footprint\n", geometryHits, rectangleHits);
   return 0;
 }

@@ -57,4 +57,27 @@ Stream<StoredRooms> watchFirestoreRooms(std::shared_ptr<cloud::CloudClient> clie
       .map(&storedRoomsOf);
 }
 
+cloud::DocumentReference tableConfigDoc(std::shared_ptr<cloud::CloudClient> client, std::string_view businessId) {
+  return cloud::FirestoreBusinessPaths(std::move(client)).settings(businessId).doc("tableConfig");
+}
+
+FloorPlan floorPlanOfRows(const QueriedDocuments& tables, const QueriedDocuments& rooms) {
+  const auto entries = [](const QueriedDocuments& rows) {
+    std::vector<cloud::DocumentEntry> out;
+    out.reserve(rows.size());
+    for (const auto& [data, id] : rows) out.push_back(cloud::DocumentEntry{data, id});
+    return out;
+  };
+  FloorPlan plan;
+  plan.tables = cloud::parseEach(
+      entries(tables),
+      [](const std::string& id, const cloud::ValueMap& data) { return TableModel::fromMap(data.with("id", id)); },
+      "table sync");
+  plan.rooms = cloud::parseEach(
+      entries(rooms),
+      [](const std::string& id, const cloud::ValueMap& data) { return RoomModel::fromMap(data.with("id", id)); },
+      "rooms");
+  return plan;
+}
+
 }  // namespace quorvel

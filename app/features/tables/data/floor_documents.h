@@ -2,12 +2,16 @@
 
 // The floor plan's cloud reads: the tables and rooms collections, read tolerantly.
 
+#include "core/data/firestore/document_reference.h"
+#include "core/data/firestore/set_up_write.h"
 #include "core/providers/stream.h"
+#include "features/tables/models/floor_plan.h"
 #include "features/tables/models/room_model.h"
 #include "features/tables/models/table_model.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -35,5 +39,13 @@ Stream<std::vector<TableModel>> watchFirestoreTables(std::shared_ptr<cloud::Clou
                                                      const std::string& businessId);
 // The live rooms ("rooms": only a refusal passed on, recorded by the listener health).
 Stream<StoredRooms> watchFirestoreRooms(std::shared_ptr<cloud::CloudClient> client, const std::string& businessId);
+
+// settings/tableConfig: the marker every floor-plan save reads and replaces, so that two saves
+// collide and a save whose answer was lost can tell whether it landed.
+cloud::DocumentReference tableConfigDoc(std::shared_ptr<cloud::CloudClient> client, std::string_view businessId);
+
+// The stored plan as a save reads it from the server: every readable document in stored order,
+// unreadable ones skipped and reported; nothing else is filtered.
+FloorPlan floorPlanOfRows(const QueriedDocuments& tables, const QueriedDocuments& rooms);
 
 }  // namespace quorvel

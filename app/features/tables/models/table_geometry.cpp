@@ -109,6 +109,9 @@ TableGeometry TableGeometry::build(TableShape shape, int seats, int rotation) {
     chair.facing += alpha;
   }
   geometry.chairs_ = std::move(chairs);
+  geometry.reach_ = geometry.top_;
+  for (const ChairSpot& chair : geometry.chairs_)
+    geometry.reach_ |= QRectF(chair.at - QPointF(chairReach, chairReach), QSizeF(2 * chairReach, 2 * chairReach));
   return geometry;
 }
 
@@ -126,18 +129,20 @@ const TableGeometry& TableGeometry::of(TableShape shape, int seats, int rotation
   return *built[cacheIndex(shape, seats, rotation)];
 }
 
-bool TableGeometry::contains(QPointF point) const {
+// Distances are compared squared.
+bool TableGeometry::withinReach(QPointF point) const {
+  const auto within = [&point](QPointF centre, double radius) {
+    const QPointF d = point - centre;
+    return d.x() * d.x() + d.y() * d.y() <= radius * radius;
+  };
   if (shape_ == TableShape::round) {
-    const QPointF d = point - top_.center();
-    if (std::hypot(d.x(), d.y()) <= top_.width() / 2) return true;
+    if (within(top_.center(), top_.width() / 2)) return true;
   } else if (point.x() >= top_.left() && point.x() < top_.right() && point.y() >= top_.top() &&
              point.y() < top_.bottom()) {
     return true;
   }
-  return std::any_of(chairs_.begin(), chairs_.end(), [&](const ChairSpot& chair) {
-    const QPointF d = point - chair.at;
-    return std::hypot(d.x(), d.y()) <= chairReach;
-  });
+  return std::any_of(chairs_.begin(), chairs_.end(),
+                     [&](const ChairSpot& chair) { return within(chair.at, chairReach); });
 }
 
 std::size_t TableGeometryHash::operator()(const TableGeometry& geometry) const {

@@ -35,7 +35,14 @@ class TableGeometry {
   const std::vector<ChairSpot>& chairs() const { return chairs_; }
 
   // Hit test of a point in cell units of the footprint: the top, or within 0.2 of a chair.
-  bool contains(QPointF point) const;
+  bool contains(QPointF point) const {
+    // Most taps miss most tables: the box around the top and every chair's reach rules them out
+    // here, inline, before any distance is measured.
+    if (point.x() < reach_.left() || point.x() > reach_.right() || point.y() < reach_.top() ||
+        point.y() > reach_.bottom())
+      return false;
+    return withinReach(point);
+  }
 
   // Geometry is determined by its triple.
   bool operator==(const TableGeometry& other) const {
@@ -46,6 +53,7 @@ class TableGeometry {
 
  private:
   TableGeometry() = default;
+  bool withinReach(QPointF point) const;
 
   TableShape shape_ = TableShape::round;
   int seats_ = 1;
@@ -53,6 +61,7 @@ class TableGeometry {
   int columns_ = 0;
   int rows_ = 0;
   QRectF top_;
+  QRectF reach_;  // the top and every chair's reach: nothing outside it is hit
   std::vector<ChairSpot> chairs_;
 };
 

@@ -66,12 +66,23 @@ std::string tableNameTakenMessage(std::string_view name) {
 std::optional<std::string> tableNameRefusal(const std::vector<TableModel>& tables, std::string_view proposed,
                                             const std::optional<std::string>& id,
                                             const std::optional<std::string>& was) {
+  return TableNameKeys(tables).refusal(proposed, id, was);
+}
+
+TableNameKeys::TableNameKeys(const std::vector<TableModel>& tables) {
+  idsByKey_.reserve(tables.size());
+  for (const TableModel& table : tables) idsByKey_.emplace(normalizeTableValue(table.name), table.id);
+}
+
+std::optional<std::string> TableNameKeys::refusal(std::string_view proposed, const std::optional<std::string>& id,
+                                                  const std::optional<std::string>& was) const {
   const std::string trimmed = trimText(proposed);
   if (trimmed.empty()) return "Table name is required.";
   const std::string key = normalizeTableValue(trimmed);
   if (was && normalizeTableValue(*was) == key) return std::nullopt;
-  for (const TableModel& table : tables)
-    if ((!id || table.id != *id) && normalizeTableValue(table.name) == key) return tableNameTakenMessage(trimmed);
+  const auto [first, last] = idsByKey_.equal_range(key);
+  for (auto at = first; at != last; ++at)
+    if (!id || at->second != *id) return tableNameTakenMessage(trimmed);
   return std::nullopt;
 }
 

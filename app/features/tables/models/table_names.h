@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -25,6 +26,18 @@ std::string tableNameTakenMessage(std::string_view name);
 std::optional<std::string> tableNameRefusal(const std::vector<TableModel>& tables, std::string_view proposed,
                                             const std::optional<std::string>& id = std::nullopt,
                                             const std::optional<std::string>& was = std::nullopt);
+
+// The name keys of a list of tables, made once for many refusals against the same list.
+class TableNameKeys {
+ public:
+  explicit TableNameKeys(const std::vector<TableModel>& tables);
+  // tableNameRefusal against the tables given.
+  std::optional<std::string> refusal(std::string_view proposed, const std::optional<std::string>& id = std::nullopt,
+                                     const std::optional<std::string>& was = std::nullopt) const;
+
+ private:
+  std::unordered_multimap<std::string, std::string> idsByKey_;
+};
 
 // The suggested name of a new table, continuing the numbering most in use.
 std::string nextTableName(const std::vector<TableModel>& tables);

@@ -4,15 +4,22 @@
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/online_writer_provider.h"
 #include "core/data/firestore/auto_id.h"
+#include "core/data/firestore/firestore_business_paths.h"
+#include "core/data/firestore/online_writer.h"
+#include "core/data/firestore/server_doc.h"
 #include "core/data/firestore/refused_listeners.h"
 #include "core/data/sales/sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/exceptions.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
+#include "features/auth/services/permission_checks.h"
+#include "features/tables/models/floor_plan_check.h"
+#include "features/tables/models/floor_plan_draft.h"
 #include "features/tables/models/floor_tables.h"
 #include "features/tables/models/open_sessions.h"
 #include "features/tables/models/table_names.h"
+#include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"
 #include "features/tables/services/table_delete_rule.h"
 
@@ -61,7 +68,11 @@ StoredTables TableNotifier::build(Ref& ref) {
   businessId_ = ref.watch(currentBusinessIdProvider);
   writer_ = ref.watch(onlineWriterProvider);
   deleteRule_ = ref.read(tableDeleteRuleProvider);
+  client_.reset();
+  // Keeps the member loaded for the save's check.
+  ref.listen(tableMemberProvider, [](const MemberValue&) {});
   if (businessId_.empty()) return StoredTables::data({});
+  client_ = ref.watch(cloudClientProvider);
 
   auto listening = std::make_shared<Listening>();
   listening_ = listening;
@@ -72,7 +83,7 @@ StoredTables TableNotifier::build(Ref& ref) {
     auto listening = weakListening.lock();
     return self && listening && self->listening_ == listening ? self : nullptr;
   };
-  listening->subscription = watchFirestoreTables(ref.watch(cloudClientProvider), businessId_)
+  listening->subscription = watchFirestoreTables(client_, businessId_)
                                 .listen(
                                     [current](const std::vector<TableModel>& tables) {
                                       if (auto self = current()) {
@@ -101,6 +112,92 @@ QCoro::Task<void> TableNotifier::checkDeletable(TableModel table) {
   if (!rule) throw StateError("The table store has no delete rule before its first build.");
   const std::optional<std::string> refusal = co_await rule(std::move(table));
   if (refusal) throw FriendlyMessageException(*refusal);
+}
+
+// One save of a draft's changes; its token is made on the first run that gets that far and kept
+// for every retry, so the landed check can recognise this save's own marker.
+struct TableNotifier::Save {
+  FloorPlanChanges changes;
+  std::string businessId;
+  std::shared_ptr<cloud::CloudClient> client;
+  cloud::DocumentReference marker;
+  mutable std::optional<std::string> token;
+};
+
+MemberValue TableNotifier::member() const {
+  return mounted() ? ref().read(tableMemberProvider) : MemberValue::loading();
+}
+
+QCoro::Task<void> TableNotifier::saveFloorPlan(FloorPlanChanges changes) {
+  if (businessId_.empty() || !writer_ || !client_) throw StateError("There is no restaurant whose floor plan to save.");
+  auto save = std::make_shared<const Save>(
+      Save{std::move(changes), businessId_, client_, tableConfigDoc(client_, businessId_), std::nullopt});
+  auto self = shared_from_this();
+  OnlineWriter::Body body = [self, save](SetUpWrite& write) { return saveBody(self, save, write); };
+  auto settled = writer_->saveSettling(std::move(body), [save] { return saveLanded(save); });
+  co_await settled;
+}
+
+// Runs inside the transaction, again after each collision, always on fresh reads.
+QCoro::Task<void> TableNotifier::saveBody(std::shared_ptr<TableNotifier> self, std::shared_ptr<const Save> save,
+                                          SetUpWrite& write) {
+  requireSwitch(self->member(), "tablesWrite");
+  for (const TableChange& change : save->changes.tables) {
+    if (change.after) continue;
+    auto deletable = self->checkDeletable(*change.before);
+    co_await deletable;
+  }
+  // Read, not used: from here a save by another till makes this transaction collide.
+  auto marker = write.read(save->marker);
+  co_await marker;
+
+  const cloud::FirestoreBusinessPaths paths(save->client);
+  const cloud::CollectionReference tables = paths.tables(save->businessId);
+  const cloud::CollectionReference rooms = paths.rooms(save->businessId);
+  // Every created id is read before the first is awaited.
+  std::vector<QCoro::Task<StoredDocument>> createdReads;
+  for (const TableChange& change : save->changes.tables)
+    if (!change.before) createdReads.push_back(write.read(tables.doc(change.after->id)));
+  for (const RoomChange& change : save->changes.rooms)
+    if (!change.before) createdReads.push_back(write.read(rooms.doc(change.after->id)));
+  bool taken = false;
+  for (auto& read : createdReads) {
+    const StoredDocument created = co_await read;
+    taken = taken || created.exists;
+  }
+  if (taken) throw FriendlyMessageException("The floor plan changed on another device.");
+
+  auto tableQuery = write.queryAll(tables);
+  const QueriedDocuments tableRows = co_await tableQuery;
+  auto roomQuery = write.queryAll(rooms);
+  const QueriedDocuments roomRows = co_await roomQuery;
+  applyFloorPlanChanges(floorPlanOfRows(tableRows, roomRows), save->changes);
+
+  if (!save->token) save->token = cloud::newAutoId();
+  write.put(save->marker,
+            cloud::ValueMap{{"updatedAt", cloud::FieldValue::serverTimestamp()}, {"saveToken", *save->token}});
+  for (const RoomChange& change : save->changes.rooms) {
+    if (change.after)
+      write.put(rooms.doc(change.after->id), change.after->toMap());
+    else
+      write.remove(rooms.doc(change.before->id));
+  }
+  for (const TableChange& change : save->changes.tables) {
+    if (change.after)
+      write.put(tables.doc(change.after->id), change.after->toMap());
+    else
+      write.remove(tables.doc(change.before->id));
+  }
+}
+
+// Whether the marker on the server carries this save's token: an earlier run did commit.
+QCoro::Task<bool> TableNotifier::saveLanded(std::shared_ptr<const Save> save) {
+  if (!save->token) co_return false;
+  auto read = firestoreServerDoc(save->marker);
+  const std::optional<cloud::ValueMap> stored = co_await read;
+  if (!stored) co_return false;
+  const cloud::Value* token = stored->find("saveToken");
+  co_return token && *token == cloud::Value(*save->token);
 }
 
 TableRoomsNotifier::~TableRoomsNotifier() {

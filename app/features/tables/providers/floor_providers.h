@@ -9,6 +9,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/provider_family.h"
 #include "core/providers/stream_provider.h"
+#include "features/auth/models/member_model.h"
 #include "features/tables/data/floor_documents.h"
 #include "features/tables/models/room_model.h"
 #include "features/tables/models/table_model.h"
@@ -26,6 +27,11 @@ namespace quorvel {
 
 class ProviderContainer;
 class OnlineWriter;
+class SetUpWrite;
+struct FloorPlanChanges;
+namespace cloud {
+class CloudClient;
+}
 
 using StoredTables = AsyncValue<std::vector<TableModel>>;
 using StoredRoomList = AsyncValue<std::vector<RoomModel>>;
@@ -42,12 +48,22 @@ class TableNotifier : public Notifier<StoredTables>, public std::enable_shared_f
   std::string newRoomId() const;
   // Throws the delete rule's refusal as a FriendlyMessageException.
   QCoro::Task<void> checkDeletable(TableModel table);
+  // Stores every change of a draft in one cloud transaction, online only, after checking them
+  // against the plan as the server holds it; fails with the text to show.
+  QCoro::Task<void> saveFloorPlan(FloorPlanChanges changes);
   void give(StoredTables state) { setState(std::move(state)); }
 
  private:
   struct Listening;
+  struct Save;
+  static QCoro::Task<void> saveBody(std::shared_ptr<TableNotifier> self, std::shared_ptr<const Save> save,
+                                    SetUpWrite& write);
+  static QCoro::Task<bool> saveLanded(std::shared_ptr<const Save> save);
+  MemberValue member() const;
+
   std::string businessId_;
   std::shared_ptr<OnlineWriter> writer_;
+  std::shared_ptr<cloud::CloudClient> client_;
   TableDeleteRule deleteRule_;
   std::shared_ptr<Listening> listening_;
 };
