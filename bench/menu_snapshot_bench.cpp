@@ -9,18 +9,18 @@
 #include "core/providers/providers.h"
 #include "features/menu/providers/menu_providers.h"
 
+#include "interleaved.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace quorvel {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 cloud::QuerySnapshot snapshotOf(const std::string& collection, std::vector<cloud::ValueMap> maps) {
   std::vector<cloud::DocumentSnapshot> documents;
@@ -76,13 +76,6 @@ class BenchRepository final : public MenuFirestoreRepository {
   Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.stream(); }
 };
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 }  // namespace quorvel
 
@@ -115,28 +108,21 @@ int main(int argc, char** argv) {
     return read;
   };
 
-  const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 41;
-  std::vector<double> base, changed, unchanged;
+  const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 21;
   std::size_t sink = 0;
-  apply(menus[1]);
-  for (int round = 0; round < rounds; ++round) {
-    const Menu& next = menus[round % 2];
-    auto t0 = Clock::now();
-    sink += baseline(next);
-    auto t1 = Clock::now();
-    apply(next);  // differs from what is shown: compared, cached, shown
-    auto t2 = Clock::now();
-    apply(next);  // the same again: compared only
-    auto t3 = Clock::now();
-    base.push_back(micros(t1 - t0));
-    changed.push_back(micros(t2 - t1));
-    unchanged.push_back(micros(t3 - t2));
-  }
-  const double b = median(base), c = median(changed), u = median(unchanged);
-  std::printf("menu snapshot: 2,000 dishes, 200 choices, 30 categories; median of %d interleaved rounds\n", rounds);
-  std::printf("%-32s %10.0f us\n", "fromMap alone (baseline)", b);
-  std::printf("%-32s %10.0f us %7.2fx (target <= 1.50x)\n", "notifiers, changed snapshot", c, c / b);
-  std::printf("%-32s %10.0f us %7.2fx (target <= 1.50x)\n", "notifiers, unchanged snapshot", u, u / b);
+  int shown = 1;
+  apply(menus[shown]);
+  // The baseline reads the menu the subject is about to apply, so both parse the same documents.
+  int next = 0;
+  const bench::Side base{"fromMap alone (baseline)", [&] { sink += baseline(menus[next]); }, {}};
+  const bench::Side changed{"notifiers, changed snapshot", [&] { apply(menus[next]); },
+                            [&] { shown = next; next = 1 - next; }};
+  std::printf("menu snapshot: 2,000 dishes (3 own choices with own prices each), 200 choices, 30 categories\n");
+  bench::interleave("a snapshot that differs from what is shown: parsed, sorted, compared, cached, shown", base, changed,
+                    rounds, 3, 1.5);
+  next = shown;
+  const bench::Side unchanged{"notifiers, unchanged snapshot", [&] { apply(menus[shown]); }, {}};
+  bench::interleave("the snapshot shown, delivered again: parsed, sorted, compared", base, unchanged, rounds, 3, 1.5);
   std::printf("(notifications %d, read %zu)\n", notified, sink);
   return 0;
 }

@@ -72,7 +72,7 @@ class MenuNotifiersTest : public ::testing::Test {
   }
 
   // Watches the dish list, counting notifications.
-  AsyncValue<std::vector<MenuItemModel>> watchItems() {
+  AsyncValue<SharedList<MenuItemModel>> watchItems() {
     subscriptions_.push_back(container_->listen(menuProvider, [this](const auto&) { ++notified_; }));
     return container_->read(menuProvider);
   }

@@ -197,6 +197,32 @@ bool stampedWith(const std::string& id, const std::string& prefix) {
   return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Copies share their lists; a change through one copy must never reach another.
+TEST(MenuRecords, CopiesShareListsButChangesStayApart) {
+  const MenuItemModel original = MenuItemModel::fromMap(mapOf(kDish));
+  MenuItemModel copy = original;
+  EXPECT_TRUE(copy.choiceIds.sharesWith(original.choiceIds));
+  copy.choiceIds.push_back("z");
+  copy.choicePrices.set("x", AnswerPrices{{"a1", 9.0}});
+  copy.choicePrices.set("z", AnswerPrices{{"b", 1.0}});
+  copy.choicePrices.erase("x");
+  EXPECT_EQ(original.choiceIds, (std::vector<std::string>{"x", "y"}));
+  ASSERT_NE(original.choicePrices.find("x"), nullptr);
+  EXPECT_EQ(*original.choicePrices.find("x")->find("a1"), 1.5);
+  EXPECT_FALSE(original.choicePrices.contains("z"));
+  EXPECT_EQ(jsonText(original.toMap()), jsonText(MenuItemModel::fromMap(mapOf(kDish)).toMap()));
+  EXPECT_NE(copy, original);
+
+  // Lists built apart but alike are equal; an emptied list equals one never filled.
+  MenuChoice choice = MenuChoice::fromMap(mapOf(kChoice));
+  const MenuChoice again = MenuChoice::fromMap(mapOf(kChoice));
+  EXPECT_FALSE(choice.answers.sharesWith(again.answers));
+  EXPECT_EQ(choice, again);
+  choice.answers.clear();
+  EXPECT_EQ(choice.answers, SharedList<ChoiceAnswer>{});
+  EXPECT_TRUE(again.answers.size() == 1 && choice.answers.empty());
+}
+
 TEST(MenuRecords, NewIdsCarryTheClockAndACounter) {
   ScopedVirtualClock clock;
   const std::string stamp = std::to_string(Clock::current().now().microsSinceEpoch());

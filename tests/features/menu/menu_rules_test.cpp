@@ -195,7 +195,7 @@ TEST(MenuChoiceWords, SummariesAndDeleteQuestion) {
   EXPECT_EQ(choiceSummary(upTo), "Up to 3 · Optional · 5 answers");
   upTo.mustAsk = true;
   upTo.pick = ChoicePick::one;
-  upTo.answers.resize(1);
+  upTo.answers.edit().resize(1);
   EXPECT_EQ(choiceSummary(upTo), "Just one · Must ask · 1 answer");
   upTo.pick = ChoicePick::any;
   EXPECT_EQ(choicePickWords(upTo), "Any number");

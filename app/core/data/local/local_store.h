@@ -29,12 +29,13 @@ inline void clearLocalStores() {
   for (const auto& clear : localStoreClearers()) clear();
 }
 
-// One restaurant's menu lists with whether each has been filled from the cloud.
-template <class MenuItem, class Category, class Choice>
+// One restaurant's menu lists with whether each has been filled from the cloud. `List` is the
+// list type the menu hands its lists around in (one that copies cheaply saves copying the menu).
+template <class MenuItem, class Category, class Choice, template <class> class List = std::vector>
 struct BusinessLocalStoreOf {
-  std::vector<MenuItem> menuItems;
-  std::vector<Category> categories;
-  std::vector<Choice> choices;
+  List<MenuItem> menuItems;
+  List<Category> categories;
+  List<Choice> choices;
   bool menuItemsLoaded = false;
   bool categoriesLoaded = false;
   bool choicesLoaded = false;
@@ -47,10 +48,10 @@ struct BusinessLocalStoreOf {
   }
 };
 
-template <class MenuItem, class Category, class Choice>
+template <class MenuItem, class Category, class Choice, template <class> class List = std::vector>
 class LocalStoreOf {
  public:
-  using BusinessLocalStore = BusinessLocalStoreOf<MenuItem, Category, Choice>;
+  using BusinessLocalStore = BusinessLocalStoreOf<MenuItem, Category, Choice, List>;
 
   static LocalStoreOf& instance() {
     static LocalStoreOf store;

@@ -1,5 +1,6 @@
 #include "features/menu/data/linked_categories.h"
 
+#include "core/data/firestore/set_up_write.h"
 #include "core/data/firestore/tolerant_parse.h"
 #include "core/errors/exceptions.h"
 #include "features/menu/data/linked_reads.h"
@@ -53,6 +54,13 @@ const MenuCategoryModel& LinkedCategories::readable(const std::string& id) const
 std::optional<MenuCategoryModel> LinkedCategories::readableIfThere(const std::string& id) const {
   if (!entries_.contains(id)) return std::nullopt;
   return readable(id);
+}
+
+MenuCategoryModel LinkedCategories::file(SetUpWrite& write, const std::string& id) {
+  MenuCategoryModel category = readable(id);
+  if (collection_ && filed_.insert(id).second)
+    write.change(collection_->doc(id), cloud::ValueMap{{"filedAt", cloud::FieldValue::serverTimestamp()}});
+  return category;
 }
 
 }  // namespace quorvel

@@ -41,6 +41,8 @@ class LinkedCategories {
   const MenuCategoryModel& readable(const std::string& id) const;
   // readable when there is an entry; none without one.
   std::optional<MenuCategoryModel> readableIfThere(const std::string& id) const;
+  // readable; then, unless a plan, stamps "filedAt" on the category once in this run.
+  MenuCategoryModel file(SetUpWrite& write, const std::string& id);
 
   const std::optional<cloud::CollectionReference>& collection() const { return collection_; }
   const Entries& entries() const { return entries_; }

@@ -2,6 +2,7 @@
 
 #include "core/data/firestore/collection_reference.h"
 #include "features/menu/models/choice_answer.h"
+#include "features/menu/models/menu_choice.h"
 
 #include <QCoroTask>
 
@@ -29,6 +30,17 @@ class LinkedChoices {
   // Repeats are read once; blank ids are not dropped.
   static QCoro::Task<LinkedChoices> read(SetUpWrite& write, cloud::CollectionReference collection,
                                          std::vector<std::string> ids);
+
+  // A plan: each choice's id maps to its answers; linking writes nothing.
+  static LinkedChoices planned(const std::vector<MenuChoice>& choices);
+
+  // "That choice no longer exists. Try again." unless every id has an entry (an unreadable
+  // choice exists).
+  void require(const std::vector<std::string>& ids) const;
+  // require; then, unless a plan, stamps "linkedAt" on each choice not yet linked in this run.
+  void link(SetUpWrite& write, const std::vector<std::string>& ids);
+  // The choice's answer ids; none when it is absent or can't be read.
+  std::optional<std::set<std::string>> answersOf(const std::string& choiceId) const;
 
   const std::optional<cloud::CollectionReference>& collection() const { return collection_; }
   const Entries& entries() const { return entries_; }

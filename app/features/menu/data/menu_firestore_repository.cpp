@@ -1,4 +1,5 @@
 #include "features/menu/data/menu_firestore_repository.h"
+#include "features/menu/data/menu_server_reads.h"
 
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/firestore_business_paths.h"
@@ -19,10 +20,17 @@ constexpr const char* kChoicesLabel = "menu choices";
 
 // By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
 // names keep their order.
+// The places are sorted rather than the records, so each record moves once.
 template <class T>
 std::vector<T> byName(std::vector<T> list) {
-  std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return lessByUtf16(a.name, b.name); });
-  return list;
+  std::vector<std::size_t> places(list.size());
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+  std::stable_sort(places.begin(), places.end(),
+                   [&list](std::size_t a, std::size_t b) { return lessByUtf16(list[a].name, list[b].name); });
+  std::vector<T> ordered;
+  ordered.reserve(list.size());
+  for (std::size_t place : places) ordered.push_back(std::move(list[place]));
+  return ordered;
 }
 
 MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }
@@ -147,5 +155,22 @@ QCoro::Task<FiledDishes> MenuFirestoreRepository::filedUnder(SetUpWrite& write, 
                                                              std::optional<std::size_t> limit) const {
   return readFiledUnder(write, menuItemsRef_, std::move(categoryId), limit);
 }
+
+namespace menu_reads {
+
+QCoro::Task<std::vector<MenuCategoryModel>> serverCategories(SetUpWrite& write, cloud::CollectionReference collection) {
+  return readServerCategories(write, std::move(collection));
+}
+
+QCoro::Task<std::vector<MenuChoice>> serverChoices(SetUpWrite& write, cloud::CollectionReference collection) {
+  return readServerChoices(write, std::move(collection));
+}
+
+QCoro::Task<FiledDishes> filedUnder(SetUpWrite& write, cloud::CollectionReference menuItems, std::string categoryId,
+                                    std::optional<std::size_t> limit) {
+  return readFiledUnder(write, std::move(menuItems), std::move(categoryId), limit);
+}
+
+}  // namespace menu_reads
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,20 @@ MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot);
 MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot);
 MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot);
 
+// How many listing categories and mentioning dishes the passes of a choice delete handled.
+struct ChoiceDeleteCounts {
+  std::int64_t categories = 0;
+  std::int64_t dishes = 0;
+  bool operator==(const ChoiceDeleteCounts&) const = default;
+};
+
+// How many dishes newly ask a choice, and how many no longer do, after a change of its usage.
+struct ChoiceUsageCounts {
+  std::int64_t added = 0;
+  std::int64_t removed = 0;
+  bool operator==(const ChoiceUsageCounts&) const = default;
+};
+
 class MenuFirestoreRepository {
  public:
   // A document's data read from the server, never from the device's cache; none when it doesn't
@@ -65,6 +80,45 @@ class MenuFirestoreRepository {
   virtual Stream<MenuItemsSnapshot> watchMenuItems() const;
   virtual Stream<MenuCategoriesSnapshot> watchCategories() const;
   virtual Stream<MenuChoicesSnapshot> watchChoices() const;
+
+  // ---- dish and category writes; each ends when its last transaction has committed (virtual
+  // so that the notifiers' tests can stand in for the cloud).
+
+  // Files the dish under its category (which must exist and read), links its own choices and
+  // puts it. Settled by the server copy being the dish as written.
+  virtual QCoro::Task<void> saveMenuItem(MenuItemModel dish) const;
+  // Removes the dish; a dish already gone is no error.
+  virtual QCoro::Task<void> deleteMenuItem(std::string id) const;
+  // A new category of the (cleaned) name with the next colour and position; gives its id.
+  virtual QCoro::Task<std::string> createCategory(std::string name, std::string id) const;
+  // Links and unlinks choices, and sets the colour and the (cleaned) name when given; dishes
+  // filed under it lose the own prices of choices they no longer ask. At most 500 writes.
+  virtual QCoro::Task<void> saveCategory(std::string id, std::vector<std::string> link, std::optional<std::uint32_t> color,
+                                 std::optional<std::string> name, std::vector<std::string> unlink) const;
+  // Positions 0, 1, ... in the given order; missing and unreadable categories take no place.
+  virtual QCoro::Task<void> reorderCategories(std::vector<std::string> ids) const;
+  // Moves its dishes to the target in passes of 400, then removes the category.
+  virtual QCoro::Task<void> deleteCategory(std::string id, std::optional<std::string> target) const;
+  // Moves the dishes to the target, one transaction per 400 ids; gone or unreadable dishes are
+  // skipped.
+  virtual QCoro::Task<void> moveMenuItems(std::vector<std::string> ids, std::string target) const;
+
+  // ---- choice writes
+
+  // Puts the cleaned choice (a choice not new must still be there); dishes holding own prices
+  // for answers it no longer has lose those prices. Settled by the server copy being the choice
+  // as written.
+  virtual QCoro::Task<void> saveChoice(MenuChoice choice, bool isNew) const;
+  // Puts the choice on and takes it off categories and dishes in one save (at most 499 ids, and
+  // at most 499 categories and concerned dishes); gives how many dishes newly ask it and how
+  // many no longer do. Only what changes is written.
+  virtual QCoro::Task<ChoiceUsageCounts> setChoiceUsage(std::string choiceId, std::vector<std::string> categoriesOn,
+                                                        std::vector<std::string> dishesOn,
+                                                        std::vector<std::string> categoriesOff,
+                                                        std::vector<std::string> dishesOff) const;
+  // Takes the choice off every category and dish, at most 400 of them a pass (the listing
+  // categories first), then removes it in a pass that finds it used nowhere.
+  virtual QCoro::Task<ChoiceDeleteCounts> deleteChoice(std::string id) const;
 
   // A dish parsed from a document read in a transaction: none when it doesn't exist, has no data
   // or doesn't read (reported as "menu items: skipped malformed document <id>").

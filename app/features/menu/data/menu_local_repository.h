@@ -8,13 +8,14 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
+#include "features/menu/models/shared_list.h"
 
 #include <string>
 #include <vector>
 
 namespace quorvel {
 
-using LocalStore = LocalStoreOf<MenuItemModel, MenuCategoryModel, MenuChoice>;
+using LocalStore = LocalStoreOf<MenuItemModel, MenuCategoryModel, MenuChoice, SharedList>;
 using BusinessLocalStore = LocalStore::BusinessLocalStore;
 
 class MenuLocalRepository {
@@ -25,14 +26,14 @@ class MenuLocalRepository {
   const std::string& businessId() const { return businessId_; }
 
   // Replace the list and mark it loaded.
-  void replaceMenuItemsSync(std::vector<MenuItemModel> items);
-  void saveCategoriesSync(std::vector<MenuCategoryModel> categories);
-  void saveChoicesSync(std::vector<MenuChoice> choices);
+  void replaceMenuItemsSync(SharedList<MenuItemModel> items);
+  void saveCategoriesSync(SharedList<MenuCategoryModel> categories);
+  void saveChoicesSync(SharedList<MenuChoice> choices);
 
-  // Copies: later changes of the store don't reach them.
-  std::vector<MenuItemModel> getMenuItemsSync() const;
-  std::vector<MenuCategoryModel> getCategoriesSync() const;
-  std::vector<MenuChoice> getChoicesSync() const;
+  // Copies (sharing the elements): later changes of the store don't reach them.
+  SharedList<MenuItemModel> getMenuItemsSync() const;
+  SharedList<MenuCategoryModel> getCategoriesSync() const;
+  SharedList<MenuChoice> getChoicesSync() const;
 
   bool hasMenuItemsSync() const;
   bool hasCategoriesSync() const;

@@ -3,16 +3,17 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
+#include "features/menu/models/shared_list.h"
 
 #include <vector>
 
 namespace quorvel {
 
 // One event of a live menu read: the parsed list, in its order, and whether the cloud client
-// answered from this device's offline cache.
+// answered from this device's offline cache. The list is shared, not copied, as it is handed on.
 template <class T>
 struct MenuListSnapshot {
-  std::vector<T> list;
+  SharedList<T> list;
   bool fromCache = false;
   bool operator==(const MenuListSnapshot&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/firestore/value.h"
+#include "features/menu/models/shared_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@ struct MenuCategoryModel {
   std::string name;  // stored cleaned (cleanCategoryName)
   std::uint32_t color = 0;  // ARGB, alpha in the top byte
   std::int64_t position = 0;
-  std::vector<std::string> choiceIds;
+  SharedList<std::string> choiceIds;
 
   MenuCategoryModel withName(std::string value) const;
   MenuCategoryModel withColor(std::uint32_t value) const;

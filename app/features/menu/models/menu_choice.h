@@ -2,6 +2,7 @@
 
 #include "features/menu/models/choice_answer.h"
 #include "features/menu/models/choice_pick.h"
+#include "features/menu/models/shared_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct MenuChoice {
   ChoicePick pick = ChoicePick::one;
   std::optional<std::int64_t> upTo;  // the most answers that may be picked; only on an upTo choice
   bool mustAsk = false;
-  std::vector<ChoiceAnswer> answers;
+  SharedList<ChoiceAnswer> answers;
 
   MenuChoice withName(std::string value) const;
   // The limit as given; none clears it.

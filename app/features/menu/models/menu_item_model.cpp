@@ -77,22 +77,26 @@ ChoicePrices choicePricesFromMap(const cloud::ValueMap& map) {
   const cloud::Value* stored = map.find("choicePrices");
   const cloud::ValueMap* byChoice = stored ? stored->mapOrNull() : nullptr;
   if (!byChoice) throw MissingFieldException("choicePrices");
+  // A stored map's keys are distinct, so its entries are appended as they come.
   ChoicePrices prices;
+  prices.reserve(byChoice->size());
   for (const auto& [choiceId, value] : *byChoice) {
     const cloud::ValueMap* byAnswer = value.mapOrNull();
     if (!byAnswer) throw MissingFieldException("choicePrices", "not a map of prices");
     AnswerPrices answers;
+    answers.reserve(byAnswer->size());
     for (const auto& [answerId, price] : *byAnswer) {
       if (!price.isNumber() || !std::isfinite(price.asNumber()))
         throw MissingFieldException("choicePrices", "not a price");
-      answers.set(answerId, price.asNumber());
+      answers.append(answerId, price.asNumber());
     }
-    prices.set(choiceId, std::move(answers));
+    prices.append(choiceId, std::move(answers));
   }
   return prices;
 }
 
 bool sameChoicePrices(const ChoicePrices& a, const ChoicePrices& b) {
+  if (a == b) return true;  // the same entries in the same order: the usual case, and quick
   auto nonEmpty = [](const ChoicePrices& prices) {
     std::size_t count = 0;
     for (const auto& [id, answers] : prices) count += answers.empty() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "core/data/firestore/value.h"
 #include "features/menu/models/ordered_map.h"
+#include "features/menu/models/shared_list.h"
 
 #include <cstddef>
 #include <functional>
@@ -18,7 +19,7 @@ struct MenuItemModel {
   double basePrice = 0;  // major units
   bool isAvailable = true;
   std::string description;  // empty when the dish has none
-  std::vector<std::string> choiceIds;  // its own choices, asked after the category's
+  SharedList<std::string> choiceIds;  // its own choices, asked after the category's
   ChoicePrices choicePrices;  // its own price of an answer, in place of the answer's priceDelta
 
   MenuItemModel withCategoryId(std::string value) const;

@@ -42,7 +42,7 @@ MenuChoice cleanChoice(const MenuChoice& choice) {
   clean.answers = namedAnswers(choice.answers);
   if (clean.pick != ChoicePick::upTo) clean.upTo.reset();
   bool defaultKept = false;
-  for (auto& answer : clean.answers) {
+  for (auto& answer : clean.answers.edit()) {
     if (!answer.isDefault) continue;
     answer.isDefault = clean.pick == ChoicePick::one && !defaultKept;
     defaultKept = true;

@@ -2,16 +2,22 @@
 
 // A small map that keeps the order its keys were first written in, as stored maps do: a dish's
 // own prices are written back in the order they were read, while equality of the records that
-// hold them ignores the order (see sameChoicePrices).
+// hold them ignores the order (see sameChoicePrices). Copies share their entries until one of
+// them changes.
+
+#include "features/menu/models/shared_list.h"
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace quorvel {
 
-template <class V>
+// `Storage` is std::vector for a map held inside another, or SharedList for one a record holds,
+// so that the record copies in constant time.
+template <class V, template <class> class Storage = SharedList>
 class OrderedMap {
  public:
   using Entry = std::pair<std::string, V>;
@@ -20,6 +26,11 @@ class OrderedMap {
   OrderedMap(std::initializer_list<Entry> entries) {
     for (const auto& [key, value] : entries) set(key, value);
   }
+
+  // Room for `count` entries, so a map read whole allocates once.
+  void reserve(std::size_t count) { entries_.reserve(count); }
+  // Appends without looking for the key: only for keys known to be new (a stored map's keys).
+  void append(std::string key, V value) { entries_.push_back(Entry(std::move(key), std::move(value))); }
 
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
@@ -31,15 +42,16 @@ class OrderedMap {
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   // Replaces the value of an existing key in place, else appends.
   void set(std::string key, V value) {
-    for (auto& entry : entries_)
-      if (entry.first == key) {
-        entry.second = std::move(value);
+    for (std::size_t at = 0; at < entries_.size(); ++at)
+      if (entries_[at].first == key) {
+        editable()[at].second = std::move(value);
         return;
       }
-    entries_.emplace_back(std::move(key), std::move(value));
+    entries_.push_back(Entry(std::move(key), std::move(value)));
   }
   void erase(std::string_view key) {
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.first == key; });
+    if (!contains(key)) return;
+    std::erase_if(editable(), [&](const Entry& entry) { return entry.first == key; });
   }
 
   auto begin() const { return entries_.begin(); }
@@ -49,11 +61,21 @@ class OrderedMap {
   bool operator==(const OrderedMap&) const = default;
 
  private:
-  std::vector<Entry> entries_;
+  std::vector<Entry>& editable() {
+    if constexpr (std::is_same_v<Storage<Entry>, std::vector<Entry>>)
+      return entries_;
+    else
+      return entries_.edit();
+  }
+
+  Storage<Entry> entries_;
 };
 
+template <class T>
+using PlainList = std::vector<T>;
+
 // A dish's own price of each answer id of one choice.
-using AnswerPrices = OrderedMap<double>;
+using AnswerPrices = OrderedMap<double, PlainList>;
 // A dish's own prices by choice id.
 using ChoicePrices = OrderedMap<AnswerPrices>;
 

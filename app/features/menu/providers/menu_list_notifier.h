@@ -14,6 +14,7 @@
 #include "features/menu/data/menu_local_repository.h"
 #include "features/menu/providers/live_connection_fact.h"
 #include "features/menu/providers/menu_member_reader.h"
+#include "features/menu/providers/menu_saves.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,9 +33,9 @@ template <class T>
 struct MenuListKind;
 
 template <class T>
-class MenuListNotifier : public Notifier<AsyncValue<std::vector<T>>> {
+class MenuListNotifier : public Notifier<AsyncValue<SharedList<T>>> {
  public:
-  using List = std::vector<T>;
+  using List = SharedList<T>;
   using State = AsyncValue<List>;
   using Snapshot = MenuListSnapshot<T>;
 
@@ -58,6 +59,15 @@ class MenuListNotifier : public Notifier<AsyncValue<std::vector<T>>> {
  protected:
   const State& currentState() const { return building_ ? pending_ : this->state(); }
 
+  // The write guard, in this order: a known connection that is online, the menuWrite switch,
+  // training mode off ("Leave training mode to edit the menu.").
+  void ensureEditable() const;
+  // Hands the save to the restaurant's registry (see MenuSaves::once).
+  template <class R>
+  QCoro::Task<R> once(std::string key, MenuSaveChange change, std::function<QCoro::Task<R>()> run) const {
+    return saves_->template once<R>(std::move(key), std::move(change), std::move(run));
+  }
+
  private:
   using Kind = MenuListKind<T>;
 
@@ -73,6 +83,7 @@ class MenuListNotifier : public Notifier<AsyncValue<std::vector<T>>> {
   MenuMemberReader member_;
   ListenerHealth health_;
   TrainingModeReader trainingMode_;
+  std::shared_ptr<MenuSaves> saves_;
   StreamSubscription<Snapshot> subscription_;
   // Bumped by every subscribe and by the end of a build, so a cancelled listen (or one of a
   // replaced build) changes nothing even when its handler was already on its way.
@@ -89,8 +100,8 @@ struct MenuListKind<MenuItemModel> {
     return repository.watchMenuItems();
   }
   static bool loaded(const MenuLocalRepository& cache) { return cache.hasMenuItemsSync(); }
-  static std::vector<MenuItemModel> seeded(const MenuLocalRepository& cache) { return cache.getMenuItemsSync(); }
-  static void store(MenuLocalRepository& cache, std::vector<MenuItemModel> list) {
+  static SharedList<MenuItemModel> seeded(const MenuLocalRepository& cache) { return cache.getMenuItemsSync(); }
+  static void store(MenuLocalRepository& cache, SharedList<MenuItemModel> list) {
     cache.replaceMenuItemsSync(std::move(list));
   }
 };
@@ -102,8 +113,8 @@ struct MenuListKind<MenuCategoryModel> {
     return repository.watchCategories();
   }
   static bool loaded(const MenuLocalRepository& cache) { return cache.hasCategoriesSync(); }
-  static std::vector<MenuCategoryModel> seeded(const MenuLocalRepository& cache);  // in the owner's order
-  static void store(MenuLocalRepository& cache, std::vector<MenuCategoryModel> list) {
+  static SharedList<MenuCategoryModel> seeded(const MenuLocalRepository& cache);  // in the owner's order
+  static void store(MenuLocalRepository& cache, SharedList<MenuCategoryModel> list) {
     cache.saveCategoriesSync(std::move(list));
   }
 };
@@ -115,8 +126,8 @@ struct MenuListKind<MenuChoice> {
     return repository.watchChoices();
   }
   static bool loaded(const MenuLocalRepository& cache) { return cache.hasChoicesSync(); }
-  static std::vector<MenuChoice> seeded(const MenuLocalRepository& cache) { return cache.getChoicesSync(); }
-  static void store(MenuLocalRepository& cache, std::vector<MenuChoice> list) { cache.saveChoicesSync(std::move(list)); }
+  static SharedList<MenuChoice> seeded(const MenuLocalRepository& cache) { return cache.getChoicesSync(); }
+  static void store(MenuLocalRepository& cache, SharedList<MenuChoice> list) { cache.saveChoicesSync(std::move(list)); }
 };
 
 extern template class MenuListNotifier<MenuItemModel>;

@@ -4,10 +4,12 @@
 #include "features/menu/models/category_order.h"
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/providers/menu_providers.h"
+#include "core/data/firestore/offline_submit_exception.h"
+#include "features/auth/services/permission_checks.h"
 
 namespace quorvel {
 
-std::vector<MenuCategoryModel> MenuListKind<MenuCategoryModel>::seeded(const MenuLocalRepository& cache) {
+SharedList<MenuCategoryModel> MenuListKind<MenuCategoryModel>::seeded(const MenuLocalRepository& cache) {
   return inOwnerOrder(cache.getCategoriesSync());
 }
 
@@ -23,6 +25,7 @@ typename MenuListNotifier<T>::State MenuListNotifier<T>::build(Ref& ref) {
   member_ = ref.read(menuMemberReaderProvider);
   health_ = listenerHealth(ref.container(), Kind::listener);
   trainingMode_ = trainingModeReader(ref);
+  saves_ = ref.watch(menuSavesProvider);
   ref.onDispose([this] {
     ++generation_;
     subscription_.cancel();
@@ -88,6 +91,13 @@ void MenuListNotifier<T>::put(State next) {
     pending_ = std::move(next);
   else
     this->setState(std::move(next));
+}
+
+template <class T>
+void MenuListNotifier<T>::ensureEditable() const {
+  if (requireKnown(connection_()) == ConnectionStatus::offline) throw OfflineSubmitException();
+  requireSwitch(member_(), "menuWrite");
+  if (trainingMode_()) throw FriendlyMessageException("Leave training mode to edit the menu.");
 }
 
 template class MenuListNotifier<MenuItemModel>;

@@ -27,6 +27,11 @@ const Provider<std::shared_ptr<MenuFirestoreRepository>> menuFirestoreRepository
                                                        &firestoreServerDoc);
     }};
 
+const Provider<std::shared_ptr<MenuSaves>> menuSavesProvider{"menuSavesProvider", [](Ref& ref) {
+                                                                 ref.watch(currentBusinessIdProvider);
+                                                                 return std::make_shared<MenuSaves>();
+                                                               }};
+
 TrainingModeReader trainingModeReader(const Ref& ref) {
   ProviderContainer* container = &ref.container();  // the notifiers live no longer than it
   return [container] { return requireKnown(container->read(trainingModeProvider)); };

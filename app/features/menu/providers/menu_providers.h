@@ -19,6 +19,9 @@ extern const Provider<std::shared_ptr<MenuLocalRepository>> menuLocalRepositoryP
 // The current restaurant's cloud repository over the container's online writer.
 extern const Provider<std::shared_ptr<MenuFirestoreRepository>> menuFirestoreRepositoryProvider;
 
+// The current restaurant's save registry, empty for each restaurant and each container.
+extern const Provider<std::shared_ptr<MenuSaves>> menuSavesProvider;
+
 // Reads trainingModeProvider when called, as a known fact.
 TrainingModeReader trainingModeReader(const Ref& ref);
 
