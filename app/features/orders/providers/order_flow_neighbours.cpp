@@ -1,46 +1,33 @@
 #include "features/orders/providers/order_flow_neighbours.h"
 
-#include "core/data/business/business_scope.h"
-#include "core/data/firebase/cloud_app_provider.h"
-#include "core/data/firebase/online_writer_provider.h"
-#include "core/data/firestore/firestore_business_paths.h"
-#include "core/data/firestore/online_writer.h"
-#include "core/errors/exceptions.h"
-#include "features/auth/providers/member_providers.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/settings/providers/print_station_providers.h"
+#include "features/settings/providers/settings_writer_provider.h"
+#include "features/settings/services/settings_writer.h"
 
 namespace quorvel {
 namespace {
 
-QCoro::Task<void> deliveryFeeSaved() { co_return; }
-
-QCoro::Task<void> rememberFeeOnline(std::shared_ptr<OnlineWriter> writer, std::shared_ptr<cloud::CloudClient> client,
-                                    std::string businessId, MemberReader member, double fee) {
-  if (businessId.empty()) throw FriendlyMessageException("No restaurant is signed in.");
-  auto saving = writer->saveVoid([client, businessId, member, fee](SetUpWrite& write) {
-    requireActiveMember(member(), "take orders");
-    write.merge(cloud::FirestoreBusinessPaths(client).settings(businessId).doc("setup"),
-                cloud::ValueMap{{"deliveryFee", fee}});
-    return deliveryFeeSaved();
-  });
-  co_await std::move(saving);
+// Holds the writer for the whole save: the caller does not wait for it, and the provider may
+// be rebuilt meanwhile.
+QCoro::Task<void> rememberFeeWith(std::shared_ptr<SettingsWriter> writer, double fee) {
+  co_await writer->rememberDeliveryFee(fee);
 }
 
 }  // namespace
 
 const Provider<AsyncValue<std::chrono::seconds>> orderStaleClaimTimeoutProvider{
-    "orderStaleClaimTimeoutProvider",
-    [](Ref&) { return AsyncValue<std::chrono::seconds>::data(kDefaultStaleClaimTimeout); }};
+    "orderStaleClaimTimeoutProvider", [](Ref& ref) {
+      const PrintStationValue station = ref.watch(printStationSettingsProvider);
+      if (const auto* error = station.errorOrNull()) return AsyncValue<std::chrono::seconds>::error(*error);
+      if (const auto* settings = station.valueOrNull())
+        return AsyncValue<std::chrono::seconds>::data(std::chrono::seconds(settings->staleTimeoutSeconds));
+      return AsyncValue<std::chrono::seconds>::loading();
+    }};
 
 const Provider<DeliveryFeeMemory> deliveryFeeMemoryProvider{
     "deliveryFeeMemoryProvider", [](Ref& ref) -> DeliveryFeeMemory {
-      auto writer = ref.watch(onlineWriterProvider);
-      auto client = ref.watch(cloudClientProvider);
-      const std::string businessId = ref.watch(currentBusinessIdProvider);
-      MemberReader member = liveMemberReader(ref);
-      return [writer, client, businessId, member](double fee) {
-        return rememberFeeOnline(writer, client, businessId, member, fee);
-      };
+      std::shared_ptr<SettingsWriter> writer = ref.watch(settingsWriterProvider);
+      return [writer](double fee) { return rememberFeeWith(writer, fee); };
     }};
 
 }  // namespace quorvel

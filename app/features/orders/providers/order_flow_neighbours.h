@@ -1,11 +1,8 @@
 #pragma once
 
-// What the order flow reads of neighbours whose own providers are still to come, one provider
-// each, so the owner replaces one definition and nothing else moves:
-// - orderStaleClaimTimeoutProvider stands for printStationSettingsProvider (print station), of
-//   which the order flow reads only the stale-job time-out;
-// - deliveryFeeMemoryProvider stands for the settings writer's rememberDeliveryFee.
-// Tests override them.
+// The two things the order flow reads of its neighbours, one provider each so tests set them:
+// - orderStaleClaimTimeoutProvider: this device's print station's stale-job time-out;
+// - deliveryFeeMemoryProvider: the settings writer's rememberDeliveryFee.
 
 #include "core/providers/async_value.h"
 #include "core/providers/provider.h"
@@ -23,8 +20,7 @@ namespace quorvel {
 inline constexpr std::chrono::seconds kDefaultStaleClaimTimeout{60};
 extern const Provider<AsyncValue<std::chrono::seconds>> orderStaleClaimTimeoutProvider;
 
-// Remembers a delivery fee (major units) as the restaurant's default: one online save that
-// requires an active member ("take orders") and merges "deliveryFee" alone into settings/setup.
+// Remembers a delivery fee (major units) as the restaurant's default.
 using DeliveryFeeMemory = std::function<QCoro::Task<void>(double fee)>;
 extern const Provider<DeliveryFeeMemory> deliveryFeeMemoryProvider;
 
