@@ -102,3 +102,11 @@ function(quorvel_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
     TIMEOUT 900)
 endfunction()
+
+# Runs the test program <name> once more with its cloud documents on a private PostgreSQL.
+function(quorvel_test_on_postgres name)
+  add_test(NAME ${name}_postgres COMMAND test_${name})
+  set_tests_properties(${name}_postgres PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QUORVEL_TEST_STORAGE=postgres"
+    TIMEOUT 900)
+endfunction()

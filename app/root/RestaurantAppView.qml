@@ -1,8 +1,8 @@
 import QtQuick
 import Quorvel
 
-// The root view: the page for the person at the till, the toasts, and a tap anywhere outside a
-// field that takes the keyboard away from it.
+// The root view: the router's page for the person at the till under the offline strip, the
+// toasts, and a tap anywhere outside a field that takes the keyboard away from it.
 Item {
     id: root
     property AppWrapper wrapper: null
@@ -10,22 +10,58 @@ Item {
     RestaurantApp {
         id: app
         wrapper: root.wrapper
+        view: root
     }
 
     TapHandler {
         onTapped: root.forceActiveFocus()
     }
 
-    SignedOutScreen {
+    NoInternetBannerHost {
         anchors.fill: parent
-        visible: app.page === RestaurantApp.SignedOut
+        offline: app.offline
+
+        SignedOutScreen {
+            anchors.fill: parent
+            visible: app.page === RestaurantApp.SignedOut
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: app.page === RestaurantApp.LoadingRestaurant
+            sourceComponent: WorkspaceLoadingView {
+                objectName: "loadingRestaurantScreen"
+                problem: app.welcomeProblem
+                errorText: app.welcomeErrorText
+            }
+        }
+
+        UnavailablePage {
+            objectName: "routePlaceholder"
+            anchors.fill: parent
+            visible: app.page === RestaurantApp.Register || app.page === RestaurantApp.Join
+                     || app.page === RestaurantApp.Records || app.page === RestaurantApp.Legal
+                     || app.page === RestaurantApp.Unknown
+            headline: app.page === RestaurantApp.Unknown ? "Page not found" : ""
+            message: app.page === RestaurantApp.Unknown ? "This page doesn't exist." : app.pageTitle + " isn't available on this till yet."
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Shell
+            sourceComponent: AppShellView {
+                objectName: "appShell"
+                router: app.router
+                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                onSignOutNeeded: app.signOut()
+                onRestartNeeded: app.restart()
+            }
+        }
     }
 
-    AppLoadingScreen {
-        objectName: "loadingRestaurantScreen"
-        anchors.fill: parent
-        visible: app.page === RestaurantApp.LoadingRestaurant
-        message: "Loading your restaurant..."
+    Component {
+        id: dashboardPage
+        DashboardScreen { objectName: "dashboardScreen" }
     }
 
     AppToastLayer {}

@@ -1,15 +1,50 @@
 #include "root/restaurant_app.h"
 
 #include "core/config/app_wrapper.h"
+#include "core/data/business/business_scope.h"
+#include "core/data/business/signed_in_user.h"
 #include "core/data/firebase/auth_state_provider.h"
-#include "core/providers/known.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "core/errors/error_messages.h"
 #include "core/platform/health/device_clock_provider.h"
+#include "core/providers/known.h"
+#include "core/routes/app_routes.h"
+#include "core/routes/unsaved_drafts.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/auth/providers/sign_out.h"
+#include "features/auth/services/account_setup_gate.h"
+#include "features/shell/providers/neighbour_defaults.h"
+#include "root/auto_print_bootstrap.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/confirmation_dialog.h"
+
+#include <QTimer>
 
 namespace quorvel {
 
+namespace {
+
+QCoro::Task<bool> rootAnswer(bool value) { co_return value; }
+
+QString pageTitleFor(RestaurantApp::Page page, const RouteMatch& match) {
+  switch (page) {
+    case RestaurantApp::Register: return QStringLiteral("Registering a restaurant");
+    case RestaurantApp::Join: return QStringLiteral("Joining with an invite");
+    case RestaurantApp::Records: return QStringLiteral("Sales records");
+    case RestaurantApp::Legal: return match.page == RoutePage::legalDocument ? QStringLiteral("This document")
+                                                                             : QStringLiteral("Legal");
+    default: return {};
+  }
+}
+
+}  // namespace
+
 RestaurantApp::RestaurantApp(QObject* parent) : QObject(parent) {}
 
-RestaurantApp::~RestaurantApp() = default;
+RestaurantApp::~RestaurantApp() {
+  subscriptions_.clear();
+  autoPrint_.reset();
+}
 
 void RestaurantApp::setWrapper(AppWrapper* wrapper) {
   if (wrapper_ == wrapper) return;
@@ -17,30 +52,167 @@ void RestaurantApp::setWrapper(AppWrapper* wrapper) {
   Q_EMIT wrapperChanged();
 }
 
+void RestaurantApp::setView(QQuickItem* view) {
+  if (view_ == view) return;
+  view_ = view;
+  Q_EMIT wrapperChanged();
+}
+
+AppRouter* RestaurantApp::router() const { return &appRouter(); }
+
 void RestaurantApp::componentComplete() {
   if (wrapper_ && wrapper_->container()) start(*wrapper_->container());
+}
+
+void RestaurantApp::installRouterHooks() {
+  AppRouter& r = appRouter();
+  QPointer<RestaurantApp> self(this);
+  r.setFactsSource([self]() {
+    RedirectFacts facts;
+    if (!self || !self->container_ || self->container_->isDisposed()) return facts;
+    ProviderContainer& c = *self->container_;
+    const auto user = c.read(authStateProvider);
+    if (factState(user) == FactState::known && user.value()) facts.uid = user.value()->uid;
+    facts.accountSetupHolds = AccountSetupGate::instance().count() > 0;
+    bool tillOpen = false;
+    try {
+      tillOpen = std::holds_alternative<TillOpen>(c.read(shellTillAccessProvider));
+    } catch (...) {
+    }
+    std::optional<MemberStanding> standing;
+    try {
+      standing = c.read(currentStandingProvider);
+    } catch (...) {
+    }
+    facts.salesRecordsOpen = facts.uid && standing == MemberStanding::working && tillOpen;
+    facts.isLegalDocument = &legalDocumentExists;
+    return facts;
+  });
+  r.setLetGoOfDrafts([self] {
+    if (self && self->container_ && !self->container_->isDisposed()) self->container_->read(unsavedDraftsProvider)->letGo();
+  });
+  r.setLeaveHook([self](QString path) -> QCoro::Task<bool> {
+    const auto question = leaveQuestionFor(path);
+    if (!question || !self || !self->container_ || self->container_->isDisposed()) return rootAnswer(true);
+    QPointer<QQuickItem> context = self->view_;
+    return leaveUnlessUnsaved(self->container_->read(unsavedDraftsProvider), *question,
+                              [context](LeaveQuestion asked) {
+                                RiskQuestion risk;
+                                risk.title = asked.title;
+                                risk.message = asked.message;
+                                risk.confirmLabel = asked.confirmLabel;
+                                risk.icon = asked.icon;
+                                return confirmRisk(context, risk);
+                              });
+  });
 }
 
 void RestaurantApp::start(ProviderContainer& container) {
   if (started_) return;
   started_ = true;
+  container_ = &container;
   // The device clock is checked for as long as the app runs (the health banner shows it).
   subscriptions_.push_back(container.listen(deviceClockProvider, [](const ClockVerdict&) {}));
+  autoPrint_ = std::make_unique<AutoPrintBootstrap>(container);
 
+  installRouterHooks();
   QPointer<RestaurantApp> self(this);
+  connect(&appRouter(), &AppRouter::locationChanged, this, &RestaurantApp::followRouter);
+  connect(&AccountSetupGate::instance(), &AccountSetupGate::changed, this, [] { appRouter().refresh(); });
+  // The refresh signal: the signed-in user, and what opens the sales records page.
+  auto refresh = [self](const auto&...) {
+    if (self) QTimer::singleShot(0, self, [] { appRouter().refresh(); });
+  };
+  subscriptions_.push_back(container.listen(authStateProvider, refresh));
+  subscriptions_.push_back(container.listen(currentStandingProvider, refresh));
+  subscriptions_.push_back(container.listen(shellTillAccessProvider, refresh));
   subscriptions_.push_back(container.listen(
-      authStateProvider,
-      [self](const AsyncValue<std::optional<cloud::AuthUser>>& user) {
-        if (self && knownFact(user).isKnown()) self->setSignedIn(user.value().has_value());
+      connectionStatusProvider,
+      [self](const AsyncValue<ConnectionStatus>& status) {
+        if (!self) return;
+        const bool offline = factState(status) == FactState::known && status.value() == ConnectionStatus::offline;
+        if (offline == self->offline_) return;
+        self->offline_ = offline;
+        Q_EMIT self->offlineChanged();
       },
       /*fireImmediately=*/true));
+  auto welcome = [self](const auto&...) {
+    if (self) self->updateWelcome();
+  };
+  subscriptions_.push_back(container.listen(currentUserDocProvider, welcome));
+  subscriptions_.push_back(container.listen(currentBusinessIdProvider, welcome));
+  appRouter().refresh();
+  followRouter();
 }
 
-void RestaurantApp::setSignedIn(bool signedIn) {
-  const Page page = signedIn ? LoadingRestaurant : SignedOut;
-  if (page_ == page) return;
-  page_ = page;
-  Q_EMIT pageChanged();
+void RestaurantApp::followRouter() {
+  const AppRouter& r = appRouter();
+  const RouteMatch match = r.currentMatch();
+  Page page = Unknown;
+  switch (match.page) {
+    case RoutePage::start:
+    case RoutePage::login: page = SignedOut; break;
+    case RoutePage::registerOwner: page = Register; break;
+    case RoutePage::join: page = Join; break;
+    case RoutePage::welcome: page = LoadingRestaurant; break;
+    case RoutePage::records: page = Records; break;
+    case RoutePage::legal:
+    case RoutePage::legalDocument: page = Legal; break;
+    case RoutePage::unknown: page = Unknown; break;
+    default: page = match.inShell ? Shell : Unknown; break;
+  }
+  const int shellPage = match.page == RoutePage::dashboard ? DashboardPage : NoShellPage;
+  const QString title = pageTitleFor(page, match);
+  if (page != page_ || shellPage != shellPage_ || title != pageTitle_) {
+    page_ = page;
+    shellPage_ = shellPage;
+    pageTitle_ = title;
+    Q_EMIT pageChanged();
+  }
+  updateWelcome();
+}
+
+// The welcome page waits for the user's document and the restaurant id, then hands off to the
+// dashboard. It says so when the account has no restaurant or the document can't be read.
+void RestaurantApp::updateWelcome() {
+  if (!container_ || container_->isDisposed()) return;
+  const auto doc = container_->read(currentUserDocProvider);
+  int problem = 0;
+  QString errorText;
+  if (factState(doc) == FactState::failed) {
+    problem = 2;
+    errorText = friendlyError(doc.error().error, QStringLiteral("Try again."));
+  } else if (factState(doc) == FactState::known && !doc.value()) {
+    problem = 1;
+  }
+  if (problem != welcomeProblem_ || errorText != welcomeErrorText_) {
+    welcomeProblem_ = problem;
+    welcomeErrorText_ = errorText;
+    Q_EMIT welcomeChanged();
+  }
+  if (page_ != LoadingRestaurant) return;
+  std::string businessId;
+  try {
+    businessId = container_->read(currentBusinessIdProvider);
+  } catch (...) {
+  }
+  if (factState(doc) != FactState::known || !doc.value() || businessId.empty()) return;
+  QPointer<RestaurantApp> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || self->page_ != LoadingRestaurant) return;
+    appRouter().clearWelcomePending();
+    appRouter().goForced(QStringLiteral("/dashboard?welcomeComplete=true"));
+  });
+}
+
+void RestaurantApp::signOut() {
+  if (!wrapper_ || !container_ || container_->isDisposed()) return;
+  SignOutWork work = container_->read(signOutProvider);
+  wrapper_->runSignOut(std::move(work), AppNotifier::forItem(view_));
+}
+
+void RestaurantApp::restart() {
+  if (wrapper_) wrapper_->restart();
 }
 
 }  // namespace quorvel

@@ -5,30 +5,46 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 namespace quorvel {
 
+class AppRouter;
 class AppWrapper;
+class AutoPrintBootstrap;
 
-// The root view inside the provider container: which page the window shows and the work that
-// runs for the whole app once start-up is done (the device clock checks, the fleet check-in,
-// the current restaurant handed to the crash sink). One per container: a restart or sign-out
-// builds a new one.
+// The root view inside the provider container: the router's page for the person at the till,
+// the offline strip, and the work that runs for the whole app (the device clock checks,
+// automatic ticket printing, the current restaurant handed to the crash sink). One per
+// container: a restart or sign-out builds a new one; the router outlives them all.
 class RestaurantApp : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/config/app_wrapper.h")
+  Q_MOC_INCLUDE("core/routes/app_routes.h")
   Q_PROPERTY(AppWrapper* wrapper READ wrapper WRITE setWrapper NOTIFY wrapperChanged)
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY wrapperChanged)
+  Q_PROPERTY(quorvel::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(Page page READ page NOTIFY pageChanged)
+  Q_PROPERTY(int shellPage READ shellPage NOTIFY pageChanged)
+  Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  Q_PROPERTY(int welcomeProblem READ welcomeProblem NOTIFY welcomeChanged)
+  Q_PROPERTY(QString welcomeErrorText READ welcomeErrorText NOTIFY welcomeChanged)
  public:
-  enum Page { SignedOut, LoadingRestaurant };
+  // Welcome waits for the restaurant before it hands off to the dashboard.
+  enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
+  // The shell's own pages; every other shell route shows a placeholder for now.
+  enum ShellPage { NoShellPage, DashboardPage };
+  Q_ENUM(ShellPage)
 
   static inline const QString loadingRestaurantText = QStringLiteral("Loading your restaurant...");
 
@@ -37,11 +53,23 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
 
   AppWrapper* wrapper() const { return wrapper_; }
   void setWrapper(AppWrapper* wrapper);
+  QQuickItem* view() const { return view_; }
+  void setView(QQuickItem* view);
+  AppRouter* router() const;
   Page page() const { return page_; }
+  int shellPage() const { return shellPage_; }
+  QString pageTitle() const { return pageTitle_; }
   QString title() const { return QStringLiteral("Quorvel"); }
+  bool offline() const { return offline_; }
+  int welcomeProblem() const { return welcomeProblem_; }
+  QString welcomeErrorText() const { return welcomeErrorText_; }
 
   // Starts the app-wide work on `container`; the QML element does this for its wrapper's.
   void start(ProviderContainer& container);
+
+  // The shell's effects: the user's document is gone; the standing turned working again.
+  Q_INVOKABLE void signOut();
+  Q_INVOKABLE void restart();
 
   void classBegin() override {}
   void componentComplete() override;
@@ -49,14 +77,26 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void wrapperChanged();
   void pageChanged();
+  void offlineChanged();
+  void welcomeChanged();
 
  private:
-  void setSignedIn(bool signedIn);
+  void followRouter();
+  void updateWelcome();
+  void installRouterHooks();
 
   QPointer<AppWrapper> wrapper_;
+  QPointer<QQuickItem> view_;
+  ProviderContainer* container_ = nullptr;
   Page page_ = SignedOut;
+  int shellPage_ = NoShellPage;
+  QString pageTitle_;
+  bool offline_ = false;
+  int welcomeProblem_ = 0;
+  QString welcomeErrorText_;
   bool started_ = false;
   std::vector<ProviderSubscription> subscriptions_;
+  std::unique_ptr<AutoPrintBootstrap> autoPrint_;
 };
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "core/config/app_environment.h"
 #include "core/theme/app_fonts.h"
 #include "support/qml_warning_guard.h"
+#include "support/test_storage.h"
 
 // Every test program runs inside a GUI application on the offscreen platform, so timers,
 // coroutines and screens behave as they do in the till.
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   // forget it for a while (ScopedNoEnvironment).
   quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   ::testing::InitGoogleMock(&argc, argv);
+  quorvel::testing::requireTestStorage();
   return RUN_ALL_TESTS();
 }

@@ -192,11 +192,29 @@ SignedInSession AccountStore::createAccount(const std::string& email, const std:
 
 SignedInSession AccountStore::signIn(const std::string& email, const std::string& password) {
   const std::string address = requireEmail(email);
+  // Guessing passwords for one address gets slower with every miss: after a few, each try
+  // waits for a pause that doubles, up to a quarter of an hour.
+  const Instant now = Clock::current().now();
+  // Addresses tried at random must not grow the table without end: past a bound, those no
+  // longer waiting are forgotten.
+  if (failedSignIns_.size() >= kTrackedSignInAddresses)
+    std::erase_if(failedSignIns_, [&](const auto& entry) { return !entry.second.notBefore || *entry.second.notBefore <= now; });
+  auto& misses = failedSignIns_[address];
+  if (misses.notBefore && now < *misses.notBefore)
+    throw AuthException("too-many-requests", "Too many failed sign-ins for this address. Try again later.");
   const auto account = accountByEmail(address);
   // One answer for an unknown address and a wrong password, so sign-in does not tell which
   // addresses have accounts.
-  if (!account || crypto_pwhash_str_verify(account->passwordHash.c_str(), password.data(), password.size()) != 0)
+  if (!account || crypto_pwhash_str_verify(account->passwordHash.c_str(), password.data(), password.size()) != 0) {
+    ++misses.count;
+    if (misses.count >= kFreeSignInMisses) {
+      const int doublings = std::min(misses.count - kFreeSignInMisses, 10);
+      const auto pause = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), kLongestSignInPause);
+      misses.notBefore = now.plus(pause);
+    }
     throw AuthException("invalid-credential", "The email or password is incorrect.");
+  }
+  failedSignIns_.erase(address);
   requireEnabled(*account);
   auto session = openSession(*account);
   persist();
@@ -223,6 +241,9 @@ std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
   const nlohmann::json payload = {{"sub", account.uid},
                                   {"email", account.email},
                                   {"email_verified", account.emailVerified},
+                                  // The session behind the token: ending it (sign-out elsewhere,
+                                  // a password reset) ends the token's access too.
+                                  {"sid", secretHash(refreshToken)},
                                   {"iat", issuedAt},
                                   {"exp", issuedAt + options_.tokenLifetime.count()}};
   const std::string signedPart = base64Url(QByteArray::fromStdString(header.dump())) + "." +
@@ -246,6 +267,11 @@ RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
     throw AuthException("id-token-expired", "The ID token has expired.");
   const AccountRecord& account = requireAccount(sub->get<std::string>());
   requireEnabled(account);
+  const auto sid = payload->find("sid");
+  const auto session = sid != payload->end() && sid->is_string() ? state_.sessions.find(sid->get<std::string>())
+                                                                   : state_.sessions.end();
+  if (session == state_.sessions.end() || session->second != account.uid)
+    throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
   return RequestAuth{account.uid, account.email, account.emailVerified};
 }
 

@@ -65,7 +65,8 @@ class AccountStore {
 
   // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use".
   SignedInSession createAccount(const std::string& email, const std::string& password);
-  // "invalid-email", "invalid-credential" (unknown address or wrong password), "user-disabled".
+  // "invalid-email", "invalid-credential" (unknown address or wrong password), "user-disabled",
+  // "too-many-requests" while an address waits after repeated failures.
   SignedInSession signIn(const std::string& email, const std::string& password);
   // The account of a refresh session: "user-token-expired" when the session was revoked,
   // "user-not-found", "user-disabled".
@@ -75,7 +76,7 @@ class AccountStore {
   // A signed ID token for the session's account, valid for the token lifetime.
   std::string issueIdToken(const std::string& refreshToken) const;
   // The caller named by a token: "id-token-expired", "invalid-id-token", "user-not-found",
-  // "user-disabled".
+  // "user-disabled", "user-token-expired" when its session has ended (signed out, password reset).
   RequestAuth verifyIdToken(const std::string& idToken) const;
   // When a token says it expires, read without checking its signature: for a device deciding
   // whether to fetch a fresh one, never for trusting it. None when it does not read.
@@ -103,7 +104,17 @@ class AccountStore {
   std::string hashPassword(const std::string& password) const;
   const AccountRecord& requireAccount(const std::string& uid) const;
 
+  struct SignInMisses {
+    int count = 0;
+    std::optional<Instant> notBefore;
+  };
+  static constexpr int kFreeSignInMisses = 3;
+  static constexpr std::chrono::seconds kLongestSignInPause{15 * 60};
+  static constexpr std::size_t kTrackedSignInAddresses = 10000;
+
   AccountStoreOptions options_;
+  // Failed sign-ins by address; in memory, so a restart forgives them.
+  std::map<std::string, SignInMisses> failedSignIns_;
   std::unique_ptr<AccountPersistence> persistence_;
   AccountPersistence::State state_;
   AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed

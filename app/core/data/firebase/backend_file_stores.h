@@ -14,14 +14,18 @@
 
 namespace quorvel::cloud {
 
-class FileDocumentPersistence final : public DocumentPersistence {
+// Documents are read from the file as they are asked for; only the next version number is kept.
+class FileDocumentStorage final : public DocumentStorage {
  public:
-  explicit FileDocumentPersistence(std::shared_ptr<BackendFile> file) : file_(std::move(file)) {}
-  std::map<ResourcePath, StoredVersion> loadDocuments() override;
-  void saveDocuments(const std::map<ResourcePath, StoredVersion>& changed) override;
+  explicit FileDocumentStorage(std::shared_ptr<BackendFile> file);
+  StoredVersion get(const ResourcePath& document) override;
+  std::vector<std::pair<ResourcePath, StoredVersion>> scan(const ResourcePath& prefix) override;
+  bool commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+              const std::map<ResourcePath, std::int64_t>& expected) override;
 
  private:
   std::shared_ptr<BackendFile> file_;
+  std::int64_t nextVersion_ = 1;
 };
 
 class FileAccountPersistence final : public AccountPersistence {

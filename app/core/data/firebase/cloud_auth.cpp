@@ -56,6 +56,19 @@ MaybeAuth CloudAuth::requestAuth() const {
   return RequestAuth{user_->uid, user_->email, user_->emailVerified};
 }
 
+std::optional<std::string> CloudAuth::requestToken() {
+  if (!refreshToken_ || !user_) return std::nullopt;
+  if (idToken_ && idTokenExpiry_ && Clock::current().now().plus(kTokenRefreshMargin) < *idTokenExpiry_) return idToken_;
+  try {
+    idToken_ = server_->issueIdToken(*refreshToken_);
+  } catch (const AuthException&) {
+    // The session has ended on the server; the request goes as nobody's and is refused.
+    return std::nullopt;
+  }
+  idTokenExpiry_ = AccountStore::idTokenExpiry(*idToken_);
+  return idToken_;
+}
+
 void CloudAuth::setSession(std::optional<std::string> refreshToken, std::optional<AuthUser> user) {
   refreshToken_ = std::move(refreshToken);
   user_ = std::move(user);

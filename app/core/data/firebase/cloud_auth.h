@@ -58,6 +58,9 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
 
   // Who the device's requests come from (for the document client and storage).
   MaybeAuth requestAuth() const;
+  // The ID token a request to the server carries: the kept one while it is fresh, else a new
+  // one. None when nobody is signed in or the session no longer gives one.
+  std::optional<std::string> requestToken();
 
  private:
   CloudAuth(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,

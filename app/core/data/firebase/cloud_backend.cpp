@@ -23,12 +23,19 @@ std::string randomSigningKey() {
 
 }  // namespace
 
-std::shared_ptr<CloudBackend> CloudBackend::inMemory() {
+std::shared_ptr<CloudBackend> CloudBackend::inMemory() { return onStorage(nullptr); }
+
+std::shared_ptr<CloudBackend> CloudBackend::onStorage(std::unique_ptr<DocumentStorage> documents) {
   AccountStoreOptions accounts;
   accounts.tokenSigningKey = randomSigningKey();
   accounts.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
   accounts.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-  return inMemory(std::move(accounts));
+  return assemble(std::move(accounts), nullptr, std::move(documents));
+}
+
+std::shared_ptr<CloudBackend> CloudBackend::create(AccountStoreOptions accounts,
+                                                   std::unique_ptr<DocumentStorage> documents) {
+  return assemble(std::move(accounts), nullptr, std::move(documents));
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::inMemory(AccountStoreOptions accounts) {
@@ -48,17 +55,18 @@ std::shared_ptr<CloudBackend> CloudBackend::openDefault() {
   return openFile(QDir(folder).filePath(QString::fromUtf8(kDefaultFileName)));
 }
 
-std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file) {
+std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
+                                                     std::unique_ptr<DocumentStorage> documents) {
   std::shared_ptr<CloudBackend> backend(new CloudBackend());
   backend->file_ = file;
-  backend->documents_ =
-      std::make_shared<DocumentStore>(file ? std::make_unique<FileDocumentPersistence>(file) : nullptr);
+  if (file) documents = std::make_unique<FileDocumentStorage>(file);
+  backend->documents_ = std::make_shared<DocumentStore>(std::move(documents));
   backend->accounts_ = std::make_shared<AccountStore>(
       std::move(accounts), file ? std::make_unique<FileAccountPersistence>(file) : nullptr);
-  const std::weak_ptr<DocumentStore> documents = backend->documents_;
+  const std::weak_ptr<DocumentStore> weakDocuments = backend->documents_;
   backend->uploads_ = std::make_shared<UploadStore>(
-      [documents](const ResourcePath& path, const MaybeAuth& auth) {
-        const auto store = documents.lock();
+      [weakDocuments](const ResourcePath& path, const MaybeAuth& auth) {
+        const auto store = weakDocuments.lock();
         return store &&
                AccessRules::mayUpload(path, auth, [&](const ResourcePath& p) { return store->adminRead(p).data; });
       },
@@ -72,11 +80,22 @@ CloudBackend::~CloudBackend() = default;
 std::shared_ptr<CloudApp> CloudBackend::connectDevice(std::unique_ptr<SessionKeeper> sessionKeeper) {
   auto link = std::make_shared<NetworkLink>();
   auto auth = CloudAuth::create(accounts_, link, std::move(sessionKeeper));
-  // Requests carry whoever is signed in on the device at the time they are sent.
+  // Requests carry the ID token of whoever is signed in on the device when they are sent, and
+  // the server believes only what the token proves: a token whose session has ended (signed
+  // out, password reset elsewhere) or whose account is disabled or deleted makes a stranger.
   const std::weak_ptr<CloudAuth> weakAuth = auth;
-  const auto who = [weakAuth]() -> MaybeAuth {
+  const std::weak_ptr<AccountStore> weakAccounts = accounts_;
+  const auto who = [weakAuth, weakAccounts]() -> MaybeAuth {
     const auto signedIn = weakAuth.lock();
-    return signedIn ? signedIn->requestAuth() : std::nullopt;
+    const auto accounts = weakAccounts.lock();
+    if (!signedIn || !accounts) return std::nullopt;
+    const auto token = signedIn->requestToken();
+    if (!token) return std::nullopt;
+    try {
+      return accounts->verifyIdToken(*token);
+    } catch (const AuthException&) {
+      return std::nullopt;
+    }
   };
   auto firestore = CloudClient::create(documents_, link, who);
   auto storage = CloudStorage::create(uploads_, link, who);

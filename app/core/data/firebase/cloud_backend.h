@@ -24,6 +24,10 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   // In memory; a fresh random signing key and the cheapest password hashing.
   static std::shared_ptr<CloudBackend> inMemory();
   static std::shared_ptr<CloudBackend> inMemory(AccountStoreOptions accounts);
+  // As inMemory(), with the documents in `documents` (the tests run the engine on each storage).
+  static std::shared_ptr<CloudBackend> onStorage(std::unique_ptr<DocumentStorage> documents);
+  // Accounts with `accounts`, documents in `documents` (the shared cloud's server).
+  static std::shared_ptr<CloudBackend> create(AccountStoreOptions accounts, std::unique_ptr<DocumentStorage> documents);
   // One SQLite file, created when missing; its signing key is made once, at random, and kept in
   // the file's settings. Reopening gives the state of the last write.
   static std::shared_ptr<CloudBackend> openFile(const QString& sqlitePath);
@@ -48,7 +52,8 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
 
  private:
   CloudBackend() = default;
-  static std::shared_ptr<CloudBackend> assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file);
+  static std::shared_ptr<CloudBackend> assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
+                                                std::unique_ptr<DocumentStorage> documents = nullptr);
 
   std::shared_ptr<BackendFile> file_;
   std::shared_ptr<DocumentStore> documents_;

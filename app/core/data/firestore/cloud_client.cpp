@@ -332,7 +332,8 @@ void CloudClient::onCommitted(const std::set<ResourcePath>& changed) {
   if (!link_->online() || terminated_) return;
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) {
-    const bool touched = std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
+    // No paths: the server cannot tell what changed, so every listener reads again.
+    const bool touched = changed.empty() || std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
       return listener->query ? listener->query->covers(path) : listener->path == path;
     });
     // A commit can also change who may read (a member record), so every live listener of a

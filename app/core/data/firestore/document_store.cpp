@@ -1,6 +1,7 @@
 #include "core/data/firestore/document_store.h"
 
 #include "core/data/firestore/access_rules.h"
+#include "core/data/firestore/memory_document_storage.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 
@@ -107,19 +108,15 @@ void mergeInto(ValueMap& target, const ValueMap& fields, Instant now) {
 
 }  // namespace
 
-DocumentStore::DocumentStore(std::unique_ptr<DocumentPersistence> persistence) : persistence_(std::move(persistence)) {
-  if (persistence_) {
-    documents_ = persistence_->loadDocuments();
-    for (const auto& [path, stored] : documents_) nextVersion_ = std::max(nextVersion_, stored.version + 1);
-  }
+DocumentStore::DocumentStore(std::unique_ptr<DocumentStorage> storage)
+    : storage_(storage ? std::move(storage) : std::make_unique<MemoryDocumentStorage>()) {
+  // Another server instance's commits reach this instance's listeners as its own do.
+  storage_->setForeignChangeHandler([this](const std::set<ResourcePath>& changed) { notify(changed); });
 }
 
-DocumentStore::~DocumentStore() = default;
+DocumentStore::~DocumentStore() { storage_->setForeignChangeHandler(nullptr); }
 
-StoredVersion DocumentStore::adminRead(const ResourcePath& document) const {
-  const auto it = documents_.find(document);
-  return it == documents_.end() ? StoredVersion{} : it->second;
-}
+StoredVersion DocumentStore::adminRead(const ResourcePath& document) const { return storage_->get(document); }
 
 StoredVersion DocumentStore::read(const ResourcePath& document, const MaybeAuth& auth) const {
   if (!document.isDocument()) throw CloudException("invalid-argument", "Not a document path: " + document.toString());
@@ -129,11 +126,8 @@ StoredVersion DocumentStore::read(const ResourcePath& document, const MaybeAuth&
 
 std::vector<std::pair<ResourcePath, ValueMap>> DocumentStore::adminQuery(const QuerySpec& spec) const {
   std::vector<std::pair<ResourcePath, ValueMap>> found;
-  for (auto it = documents_.lower_bound(spec.collection); it != documents_.end(); ++it) {
-    if (!spec.collection.isPrefixOf(it->first)) break;
-    if (spec.covers(it->first) && it->second.data && spec.matches(*it->second.data))
-      found.emplace_back(it->first, *it->second.data);
-  }
+  for (auto& [path, stored] : storage_->scan(spec.collection))
+    if (spec.covers(path) && stored.data && spec.matches(*stored.data)) found.emplace_back(path, std::move(*stored.data));
   spec.sortAndLimit(found);
   return found;
 }
@@ -146,8 +140,9 @@ std::vector<std::pair<ResourcePath, ValueMap>> DocumentStore::query(const QueryS
 
 std::vector<ResourcePath> DocumentStore::adminListTree(const ResourcePath& path) const {
   std::vector<ResourcePath> found;
-  for (auto it = documents_.lower_bound(path); it != documents_.end() && path.isPrefixOf(it->first); ++it)
-    if (it->second.data) found.push_back(it->first);
+  for (const auto& [stored, version] : storage_->scan(path))
+    if (version.data) found.push_back(stored);
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -159,68 +154,84 @@ void DocumentStore::checkListen(const ResourcePath& document, const std::optiona
   if (query ? !AccessRules::mayList(*query, auth, lookup) : !AccessRules::mayGet(document, auth, lookup)) deny();
 }
 
+namespace {
+[[noreturn]] void abortChangedTransaction() {
+  throw CloudException("aborted", "The transaction's documents changed; try again.");
+}
+// Rounds of a commit whose documents another writer changed while it was being computed.
+constexpr int kCommitRounds = 20;
+}  // namespace
+
 void DocumentStore::commit(const WriteList& writes, const MaybeAuth& auth,
                            const std::map<ResourcePath, std::int64_t>& expectedVersions) {
-  if (!expectedVersions.empty() || forcedConflicts_ > 0) {
-    if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
-      --forcedConflicts_;
-      throw CloudException("aborted", "The transaction's documents changed; try again.");
-    }
-    for (const auto& [path, version] : expectedVersions)
-      if (adminRead(path).version != version)
-        throw CloudException("aborted", "The transaction's documents changed; try again.");
+  if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
+    --forcedConflicts_;
+    abortChangedTransaction();
   }
   apply(writes, &auth, expectedVersions);
 }
 
 void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr, {}); }
 
-void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>&) {
+void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
+                          const std::map<ResourcePath, std::int64_t>& expected) {
   if (writes.size() > maxWritesPerCommit)
     throw CloudException("invalid-argument", "Too many writes in one commit (" + std::to_string(writes.size()) + ").");
-  const Instant now = Clock::current().now();
-  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
-  // Work on copies so that a refused write leaves nothing applied.
-  std::map<ResourcePath, std::optional<ValueMap>> working;
   for (const auto& write : writes) {
     if (!write.path.isDocument()) throw CloudException("invalid-argument", "Not a document path: " + write.path.toString());
     for (const auto& entry : write.data) checkNoTransformInArrays(entry.value, false);
-    auto slot = working.find(write.path);
-    if (slot == working.end()) slot = working.emplace(write.path, adminRead(write.path).data).first;
-    const std::optional<ValueMap> before = slot->second;
-    std::optional<ValueMap> after;
-    switch (write.kind) {
-      case WriteOperation::Kind::set:
-        after = ValueMap{};
-        for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, nullptr, now));
-        break;
-      case WriteOperation::Kind::merge:
-        after = before.value_or(ValueMap{});
-        mergeInto(*after, write.data, now);
-        break;
-      case WriteOperation::Kind::update:
-        if (!before) throw CloudException("not-found", "No document to update: " + write.path.toString());
-        after = *before;
-        for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, before->find(entry.key), now));
-        break;
-      case WriteOperation::Kind::remove: break;
-    }
-    if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
-      throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
-    if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
-    slot->second = std::move(after);
   }
-  std::map<ResourcePath, StoredVersion> changed;
-  for (auto& [path, data] : working) changed[path] = StoredVersion{std::move(data), nextVersion_++};
-  if (persistence_) persistence_->saveDocuments(changed);
-  std::set<ResourcePath> paths;
-  for (auto& [path, stored] : changed) {
-    paths.insert(path);
+  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
+  for (int round = 0; round < kCommitRounds; ++round) {
+    // A transaction whose reads changed is the caller's to re-run.
+    for (const auto& [path, version] : expected)
+      if (adminRead(path).version != version) abortChangedTransaction();
+    const Instant now = Clock::current().now();
+    // The commit is computed from the documents as they are now; the storage writes it only if
+    // they still are, so a concurrent writer elsewhere never has its write overwritten unseen.
+    std::map<ResourcePath, std::int64_t> basis = expected;
+    // Work on copies so that a refused write leaves nothing applied.
+    std::map<ResourcePath, std::optional<ValueMap>> working;
+    for (const auto& write : writes) {
+      auto slot = working.find(write.path);
+      if (slot == working.end()) {
+        StoredVersion stored = adminRead(write.path);
+        basis.emplace(write.path, stored.version);
+        slot = working.emplace(write.path, std::move(stored.data)).first;
+      }
+      const std::optional<ValueMap> before = slot->second;
+      std::optional<ValueMap> after;
+      switch (write.kind) {
+        case WriteOperation::Kind::set:
+          after = ValueMap{};
+          for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, nullptr, now));
+          break;
+        case WriteOperation::Kind::merge:
+          after = before.value_or(ValueMap{});
+          mergeInto(*after, write.data, now);
+          break;
+        case WriteOperation::Kind::update:
+          if (!before) throw CloudException("not-found", "No document to update: " + write.path.toString());
+          after = *before;
+          for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, before->find(entry.key), now));
+          break;
+        case WriteOperation::Kind::remove: break;
+      }
+      if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
+        throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
+      if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
+      slot->second = std::move(after);
+    }
     // A deleted document stays as a version without data, so a transaction that saw it
     // missing notices when it was created and deleted again meanwhile.
-    documents_[path] = std::move(stored);
+    if (!storage_->commit(working, basis)) continue;
+    std::set<ResourcePath> paths;
+    for (const auto& [path, data] : working) paths.insert(path);
+    // An empty set would tell watchers that anything may have changed.
+    if (!paths.empty()) notify(paths);
+    return;
   }
-  notify(paths);
+  throw CloudException("aborted", "The documents kept changing while this was being saved; try again.");
 }
 
 void DocumentStore::notify(const std::set<ResourcePath>& changed) {

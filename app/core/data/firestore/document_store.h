@@ -4,6 +4,7 @@
 // the access rules for every request that comes from a device. Synchronous; devices reach it
 // only through their CloudClient, which puts the network between them.
 
+#include "core/data/firestore/document_storage.h"
 #include "core/data/firestore/query_spec.h"
 #include "core/data/firestore/request_auth.h"
 #include "core/data/firestore/write_operation.h"
@@ -20,20 +21,6 @@ namespace quorvel::cloud {
 
 class AccessRules;
 
-struct StoredVersion {
-  std::optional<ValueMap> data;  // none: the document does not exist
-  std::int64_t version = 0;      // 0 for a missing document; grows with every write
-};
-
-// Where the server keeps its documents between runs (memory only when none is given).
-class DocumentPersistence {
- public:
-  virtual ~DocumentPersistence() = default;
-  virtual std::map<ResourcePath, StoredVersion> loadDocuments() = 0;
-  // Called once per commit with every changed document (data none: deleted), all or nothing.
-  virtual void saveDocuments(const std::map<ResourcePath, StoredVersion>& changed) = 0;
-};
-
 class DocumentStore {
  public:
   // Per-document limit of the encoded size (field names, values and nested maps).
@@ -41,7 +28,8 @@ class DocumentStore {
   // Writes one commit may carry.
   static constexpr std::size_t maxWritesPerCommit = 2000;
 
-  explicit DocumentStore(std::unique_ptr<DocumentPersistence> persistence = nullptr);
+  // In memory when no storage is given.
+  explicit DocumentStore(std::unique_ptr<DocumentStorage> storage = nullptr);
   ~DocumentStore();
 
   // Device requests: checked by the access rules ("permission-denied").
@@ -60,7 +48,8 @@ class DocumentStore {
   // Every document at or below `path` (a document and its sub-collections, or a collection).
   std::vector<ResourcePath> adminListTree(const ResourcePath& path) const;
 
-  // Watchers hear the paths of every commit after it is applied, and the listeners broken by
+  // Watchers hear the paths of every commit after it is applied (none: anything may have changed,
+  // as after the storage lost sight of other instances' commits), and the listeners broken by
   // the test hooks below.
   struct Watcher {
     std::function<void(const std::set<ResourcePath>& changed)> committed;
@@ -87,9 +76,7 @@ class DocumentStore {
   void apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>& expected);
   void notify(const std::set<ResourcePath>& changed);
 
-  std::unique_ptr<DocumentPersistence> persistence_;
-  std::map<ResourcePath, StoredVersion> documents_;
-  std::int64_t nextVersion_ = 1;
+  std::unique_ptr<DocumentStorage> storage_;
   int forcedConflicts_ = 0;
   std::optional<ResourcePath> refusedPrefix_;
   int nextWatcher_ = 0;

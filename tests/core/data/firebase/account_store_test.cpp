@@ -203,5 +203,59 @@ TEST_F(AccountStoreTest, AChangeThatCannotBeSavedIsUndone) {
   EXPECT_EQ(accounts.signIn("ana@example.com", "secret1").account.uid, ana.account.uid);
 }
 
+// A token proves its session: ending the session, resetting the password or disabling the
+// account ends what its unexpired tokens open.
+TEST_F(AccountStoreTest, ATokenIsRefusedOnceItsSessionOrAccountIsGone) {
+  const auto created = store.createAccount("ana@example.com", "secret1");
+  const auto other = store.signIn("ana@example.com", "secret1");
+  const std::string token = store.issueIdToken(created.refreshToken);
+  const std::string otherToken = store.issueIdToken(other.refreshToken);
+  EXPECT_EQ(store.verifyIdToken(token).uid, created.account.uid);
+
+  store.endSession(created.refreshToken);
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(token); }), "user-token-expired");
+  EXPECT_EQ(store.verifyIdToken(otherToken).uid, created.account.uid);
+
+  store.sendPasswordReset("ana@example.com");
+  store.confirmPasswordReset(store.outbox().back().actionCode, "newpass1");
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(otherToken); }), "user-token-expired");
+
+  const auto fresh = store.signIn("ana@example.com", "newpass1");
+  const std::string freshToken = store.issueIdToken(fresh.refreshToken);
+  store.setDisabled(fresh.account.uid, true);
+  EXPECT_EQ(authFailure([&] { store.verifyIdToken(freshToken); }), "user-disabled");
+}
+
+// After a few misses for one address each try waits for a doubling pause, whatever the
+// password; other addresses are not held up, and a success starts the count again.
+TEST_F(AccountStoreTest, RepeatedFailedSignInsAreSlowedDown) {
+  store.createAccount("ana@example.com", "secret1");
+  store.createAccount("bo@example.com", "secret1");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "wrong!!"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1"); }), "too-many-requests");
+  EXPECT_EQ(authFailure([&] { store.signIn(" ANA@example.com", "secret1"); }), "too-many-requests");
+  EXPECT_NO_THROW(store.signIn("bo@example.com", "secret1"));
+
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "wrong!!"); }), "invalid-credential");
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1"); }), "too-many-requests");
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_NO_THROW(store.signIn("ana@example.com", "secret1"));
+  // Forgiven: the next miss is free again.
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "wrong!!"); }), "invalid-credential");
+  EXPECT_NO_THROW(store.signIn("ana@example.com", "secret1"));
+
+  // Unknown addresses are slowed the same way, so the answer tells nothing.
+  for (int i = 0; i < 3; ++i) authFailure([&] { store.signIn("nobody@example.com", "wrong!!"); });
+  EXPECT_EQ(authFailure([&] { store.signIn("nobody@example.com", "wrong!!"); }), "too-many-requests");
+  // The pause never grows past a quarter of an hour.
+  for (int i = 0; i < 40; ++i) {
+    clock->advance(std::chrono::minutes(15));
+    EXPECT_EQ(authFailure([&] { store.signIn("nobody@example.com", "wrong!!"); }), "invalid-credential");
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::cloud

@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "accounts_fixture.h"
 
 #include "../firestore/cloud_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace testing;
 
 struct BackendFunctionsTest : ::testing::Test {
-  std::shared_ptr<DocumentStore> documents = std::make_shared<DocumentStore>();
+  std::shared_ptr<DocumentStore> documents = quorvel::testing::testDocumentStore();
   std::shared_ptr<AccountStore> accounts = std::make_shared<AccountStore>(cheapAccounts());
   BackendFunctions functions{documents, accounts};
   SignedInSession owner = accounts->createAccount("owner@example.com", "secret1");

@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "../firestore/cloud_fixture.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/error_types.h"
@@ -13,7 +14,7 @@ using namespace testing;
 
 // Two devices on one in-memory backend: each request carries whoever is signed in on its device.
 TEST(CloudBackend, DevicesShareOneBackendAndActAsTheirSignedInAccount) {
-  const auto backend = CloudBackend::inMemory();
+  const auto backend = quorvel::testing::testBackend();
   const auto till = backend->connectDevice();
   const auto other = backend->connectDevice();
 
@@ -41,7 +42,7 @@ TEST(CloudBackend, DevicesShareOneBackendAndActAsTheirSignedInAccount) {
 }
 
 TEST(CloudBackend, FunctionsAnswerTheDeviceWithItsIdToken) {
-  const auto backend = CloudBackend::inMemory();
+  const auto backend = quorvel::testing::testBackend();
   const auto till = backend->connectDevice();
   const AuthUser owner = finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1"));
   const std::string token = finish(till->auth()->idToken());
@@ -52,6 +53,40 @@ TEST(CloudBackend, FunctionsAnswerTheDeviceWithItsIdToken) {
   const FunctionResponse again =
       finish(till->functions()->post("cleanupFailedRegistration", R"({"data":{}})", token, std::chrono::seconds(60)));
   EXPECT_EQ(again.status, 401);  // the login is gone
+}
+
+// The backend believes only what a request's token proves: a device whose session ended on
+// the server, or whose account was disabled or deleted, is a stranger at its next request.
+TEST(CloudBackend, ADeviceLosesDocumentAccessAtItsNextRequestOnceItsLoginIsGone) {
+  const struct {
+    const char* name;
+    void (*revoke)(CloudBackend& backend, const std::string& uid);
+  } cases[] = {
+      {"password reset elsewhere",
+       [](CloudBackend& backend, const std::string&) {
+         backend.accounts()->sendPasswordReset("owner@example.com");
+         backend.accounts()->confirmPasswordReset(backend.accounts()->outbox().back().actionCode, "newpass1");
+       }},
+      {"account disabled", [](CloudBackend& backend, const std::string& uid) { backend.accounts()->setDisabled(uid, true); }},
+      {"account deleted", [](CloudBackend& backend, const std::string& uid) { backend.accounts()->deleteAccount(uid); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto backend = quorvel::testing::testBackend();
+    const auto till = backend->connectDevice();
+    const AuthUser owner = finish(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1"));
+    const auto userDoc = till->firestore()->doc("users/" + owner.uid);
+    finish(userDoc.set(ValueMap{{"businessId", owner.uid}}));
+    EXPECT_TRUE(finish(userDoc.get(Source::server)).exists());
+
+    c.revoke(*backend, owner.uid);
+    // The device still holds its unexpired token and its signed-in user.
+    EXPECT_EQ(failureCode(userDoc.get(Source::server)), "permission-denied");
+    EXPECT_EQ(failureCode(userDoc.set(ValueMap{{"businessId", "x"}})), "permission-denied");
+    EXPECT_EQ(failureCode(till->storage()->putData("businesses/" + owner.uid + "/menu-import-temp/p.jpg",
+                                                   QByteArray("x"), "image/jpeg")),
+              "permission-denied");
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "../firestore/cloud_fixture.h"
 #include "core/data/firebase/auth_state_provider.h"
 #include "core/data/firebase/cloud_backend.h"
@@ -18,7 +19,7 @@ using cloud::testing::settle;
 
 // One device of an in-memory backend made the process's cloud app for the test.
 struct CloudProvidersTest : ::testing::Test {
-  std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
+  std::shared_ptr<cloud::CloudBackend> backend = quorvel::testing::testBackend();
   std::shared_ptr<cloud::CloudApp> app = backend->connectDevice();
   ProviderContainer container;
 

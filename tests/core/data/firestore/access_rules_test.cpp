@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "cloud_fixture.h"
 
 #include "core/platform/clock.h"
@@ -17,7 +18,7 @@ ValueMap memberRecord(std::string status, std::string onSwitch) {
 }
 
 struct AccessRulesTest : ::testing::Test {
-  std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
+  std::shared_ptr<DocumentStore> server = quorvel::testing::testDocumentStore();
   Device stranger{server, user("stranger")};
   Device signedOut{server};
 

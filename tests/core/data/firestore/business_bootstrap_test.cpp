@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "core/data/firestore/firestore_business_bootstrap.h"
 
 #include "cloud_fixture.h"
@@ -13,7 +14,7 @@ using cloud::testing::user;
 
 class BusinessBootstrapTest : public ::testing::Test {
  protected:
-  std::shared_ptr<cloud::DocumentStore> server = std::make_shared<cloud::DocumentStore>();
+  std::shared_ptr<cloud::DocumentStore> server = quorvel::testing::testDocumentStore();
   Device owner{server, user("u1", "owner@example.com")};
   std::vector<int> digits{4821, 4821, 1234};
   std::size_t drawn = 0;

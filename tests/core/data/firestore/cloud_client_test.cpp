@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "cloud_fixture.h"
 
 #include "core/platform/clock.h"
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 // Both devices are signed in as u1, who owns the restaurant u1 and so may write its documents.
 struct TwoDevices : ::testing::Test {
-  std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
+  std::shared_ptr<DocumentStore> server = quorvel::testing::testDocumentStore();
   Device a{server, user("u1")};
   Device b{server, user("u1")};
   DocumentReference docA = a.client->doc("businesses/u1");

@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "core/data/firestore/connection_status_stream.h"
 
 #include "cloud_fixture.h"
@@ -16,7 +17,7 @@ using enum ConnectionStatus;
 
 TEST(ConnectionStatusStream, FollowsWhereTheProbesAnswersComeFrom) {
   ScopedVirtualClock clock;
-  auto server = std::make_shared<cloud::DocumentStore>();
+  auto server = quorvel::testing::testDocumentStore();
   Device device(server);
   EXPECT_EQ(connectionProbe(device.client, {true, std::nullopt}).pathText(), "joinCodes/_connection-probe");
   EXPECT_EQ(connectionProbe(device.client, {true, "u1"}).pathText(), "users/u1");

@@ -1,3 +1,4 @@
+#include "support/test_storage.h"
 #include "cloud_fixture.h"
 
 #include "core/data/firestore/firestore_business_paths.h"
@@ -12,7 +13,7 @@ namespace {
 using namespace testing;
 
 struct FirestoreBusinessPathsTest : ::testing::Test {
-  std::shared_ptr<DocumentStore> server = std::make_shared<DocumentStore>();
+  std::shared_ptr<DocumentStore> server = quorvel::testing::testDocumentStore();
   Device device{server, user("own1")};
   FirestoreBusinessPaths paths{device.client};
 };

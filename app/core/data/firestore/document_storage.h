@@ -1,0 +1,46 @@
+#pragma once
+
+// Where the server keeps its documents: memory, the embedded SQLite file or a PostgreSQL
+// database shared by several server instances. The store above it applies writes and rules;
+// a storage only reads, and applies a computed commit all or nothing after checking that the
+// versions the commit was computed from still hold.
+
+#include "core/data/firestore/document_path.h"
+#include "core/data/firestore/value.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace quorvel::cloud {
+
+struct StoredVersion {
+  std::optional<ValueMap> data;  // none: the document does not exist
+  std::int64_t version = 0;      // 0 for a missing document; grows with every write
+};
+
+class DocumentStorage {
+ public:
+  virtual ~DocumentStorage() = default;
+
+  virtual StoredVersion get(const ResourcePath& document) = 0;
+  // Every stored document at or below `prefix` (deleted ones too, as versions without data),
+  // in any order.
+  virtual std::vector<std::pair<ResourcePath, StoredVersion>> scan(const ResourcePath& prefix) = 0;
+  // Writes every changed document (data none: deleted) with a new version, all or nothing, when
+  // each of `expected` still has its version; false, with nothing written, when one changed.
+  virtual bool commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                      const std::map<ResourcePath, std::int64_t>& expected) = 0;
+  // Called with the paths that another writer (another server instance) committed; an empty set
+  // when changes may have been missed (the link to the other writers was lost), so everything
+  // watched must be read again. A storage that has no other writers never calls it.
+  virtual void setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) {
+    (void)handler;
+  }
+};
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,56 @@
+#pragma once
+
+// One libpq connection, synchronous on the UI thread like the SQLite files. Statements take
+// their values as parameters, never spliced into the text. Failures are CloudException
+// ("unavailable" when the database cannot be reached, "internal" otherwise) carrying the
+// statement's SQLSTATE, so callers can tell a serialisation conflict from a fault.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct pg_conn;
+
+namespace quorvel::cloud {
+
+using PostgresRow = std::vector<std::optional<std::string>>;
+
+class PostgresConnection {
+ public:
+  // `connection` is a libpq connection string or URI.
+  static std::unique_ptr<PostgresConnection> open(const std::string& connection);
+  ~PostgresConnection();
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  std::vector<PostgresRow> exec(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
+  // Several statements without parameters (a schema).
+  void execScript(const std::string& sql);
+  std::string quoteIdentifier(const std::string& name) const;
+
+  // Whether the link is up; reconnects once when it is not.
+  bool ensureOpen();
+  bool isOpen() const;
+  // Drops the link and opens a new one (after the server went away).
+  void reset();
+  int socket() const;
+  // Reads what has arrived and gives the notifications (channel, payload) received so far.
+  std::vector<std::pair<std::string, std::string>> takeNotifications();
+
+  // The SQLSTATE of the last failed statement ("" when it had none).
+  const std::string& lastState() const { return lastState_; }
+
+ private:
+  explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
+  [[noreturn]] void fail(const char* what, const std::string& state);
+
+  pg_conn* connection_;
+  std::string lastState_;
+};
+
+// Whether `error` (thrown by a statement) was a conflict with a concurrent transaction.
+bool isPostgresConflict(const std::string& sqlState);
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,227 @@
+#include "core/data/postgres/postgres_document_storage.h"
+
+#include "core/data/postgres/postgres_connection.h"
+#include "core/data/firestore/value_json.h"
+#include "core/errors/error_types.h"
+#include "core/platform/clock.h"
+
+#include <QCryptographicHash>
+#include <QSocketNotifier>
+#include <QUuid>
+
+namespace quorvel::cloud {
+namespace {
+
+constexpr const char* kDocumentSchema = R"(
+CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version BIGINT NOT NULL, data TEXT);
+CREATE SEQUENCE IF NOT EXISTS document_versions;
+)";
+
+// A notification's payload stays under PostgreSQL's 8000 bytes.
+constexpr std::size_t kPayloadBytes = 7000;
+
+StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
+  StoredVersion stored;
+  stored.version = std::stoll(row.at(versionColumn).value_or("0"));
+  // A deleted document keeps its version, so a transaction that saw it missing still notices
+  // a create-and-delete in between.
+  if (row.at(versionColumn + 1)) stored.data = decodeDocument(*row.at(versionColumn + 1));
+  return stored;
+}
+
+}  // namespace
+
+PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection)
+    : writer_(PostgresConnection::open(connection)),
+      listener_(PostgresConnection::open(connection)),
+      instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+  const auto rows = writer_->exec("SELECT current_schema()");
+  schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
+  watchListener();
+}
+
+PostgresDocumentStorage::~PostgresDocumentStorage() = default;
+
+void PostgresDocumentStorage::createSchema(const std::string& connection) {
+  PostgresConnection::open(connection)->execScript(kDocumentSchema);
+}
+
+std::string PostgresDocumentStorage::channelOf(const ResourcePath& path, std::size_t depth) const {
+  // Ids may be long or hold any character; a hash keeps the name a short plain identifier, and
+  // the schema in it keeps two stores on one database apart.
+  std::string key = schema_;
+  for (std::size_t i = 0; i < depth && i < path.length(); ++i) key += "/" + path.segments()[i];
+  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
+  return "quorvel_" + hash.toHex().left(40).toStdString();
+}
+
+void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
+  if (path.empty()) return;
+  const std::string channel = channelOf(path, path.length() >= 2 ? 2 : 1);
+  if (listening_.count(channel) && listener_->isOpen()) return;
+  listening_.insert(channel);
+  try {
+    if (listener_->isOpen()) {
+      listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
+      return;
+    }
+  } catch (const CloudException& error) {
+    if (error.code() != "unavailable") {
+      listening_.erase(channel);
+      throw;
+    }
+  }
+  relisten();
+}
+
+void PostgresDocumentStorage::relisten() {
+  // The database went away: listen again on a new link, to every channel this instance had.
+  // The old notifier may be the one whose signal is running.
+  if (notifier_) {
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+  }
+  listener_->reset();
+  if (!listener_->isOpen()) throw CloudException("unavailable", "Couldn't reach the cloud database.");
+  watchListener();
+  for (const auto& known : listening_) listener_->exec("LISTEN " + listener_->quoteIdentifier(known));
+}
+
+void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) {
+  if (relistenTimer_ && relistenTimer_->isActive()) return;
+  relistenTimer_ = Clock::current().startTimer(delay, [this, delay] {
+    try {
+      relisten();
+    } catch (const CloudException&) {
+      scheduleRelisten(std::min<std::chrono::milliseconds>(delay * 2, std::chrono::seconds(30)));
+      return;
+    }
+    // What changed while nobody listened is unknown: an empty set asks for everything again.
+    if (foreignChanges_) foreignChanges_({});
+  });
+}
+
+void PostgresDocumentStorage::watchListener() {
+  notifier_ = std::make_unique<QSocketNotifier>(qintptr(listener_->socket()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readNotifications(); });
+}
+
+std::vector<PostgresRow> PostgresDocumentStorage::read(const std::string& sql,
+                                                      const std::vector<std::optional<std::string>>& params) {
+  try {
+    return writer_->exec(sql, params);
+  } catch (const CloudException& error) {
+    // A read can be asked again: once more, over a new link, when the old one was lost (the
+    // database restarted or failed over).
+    if (error.code() != "unavailable") throw;
+    writer_->reset();
+    return writer_->exec(sql, params);
+  }
+}
+
+StoredVersion PostgresDocumentStorage::get(const ResourcePath& document) {
+  listenFor(document);
+  const auto rows = read("SELECT version, data FROM documents WHERE path = $1", {document.toString()});
+  return rows.empty() ? StoredVersion{} : storedFromRow(rows.front(), 0);
+}
+
+std::vector<std::pair<ResourcePath, StoredVersion>> PostgresDocumentStorage::scan(const ResourcePath& prefix) {
+  listenFor(prefix);
+  const auto rows = prefix.empty()
+                        ? read("SELECT path, version, data FROM documents")
+                        // The paths below "a/b" sort from "a/b/" to just before "a/b0".
+                        : read("SELECT path, version, data FROM documents WHERE path = $1"
+                                        " OR (path >= $1 || '/' AND path < $1 || '0')",
+                                        {prefix.toString()});
+  std::vector<std::pair<ResourcePath, StoredVersion>> found;
+  found.reserve(rows.size());
+  for (const auto& row : rows) found.emplace_back(ResourcePath::parse(row.at(0).value_or("")), storedFromRow(row, 1));
+  return found;
+}
+
+bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                     const std::map<ResourcePath, std::int64_t>& expected) {
+  // What each channel is told: this instance (which has told its own listeners already) and
+  // the paths, in payloads small enough for NOTIFY.
+  std::map<std::string, std::vector<std::string>> payloads;
+  for (const auto& [path, data] : changed) {
+    for (const std::size_t depth : {std::size_t(1), std::size_t(2)}) {
+      auto& chunks = payloads[channelOf(path, depth)];
+      const std::string line = "\n" + path.toString();
+      if (chunks.empty() || chunks.back().size() + line.size() > kPayloadBytes) chunks.push_back(instance_);
+      chunks.back() += line;
+    }
+  }
+  try {
+    // Nothing is written before BEGIN succeeds, so it may be asked again on a new link.
+    read("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    try {
+      for (const auto& [path, version] : expected) {
+        const auto rows = writer_->exec("SELECT version FROM documents WHERE path = $1", {path.toString()});
+        const std::int64_t now = rows.empty() ? 0 : std::stoll(rows.front().at(0).value_or("0"));
+        if (now != version) {
+          writer_->exec("ROLLBACK");
+          return false;
+        }
+      }
+      for (const auto& [path, data] : changed)
+        writer_->exec(
+            "INSERT INTO documents(path, version, data) VALUES ($1, nextval('document_versions'), $2)"
+            " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
+            {path.toString(), data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt});
+      // Every notification in one statement: a round trip less per commit.
+      std::string notify = "SELECT";
+      std::vector<std::optional<std::string>> notifyParams;
+      for (const auto& [channel, chunks] : payloads)
+        for (const auto& payload : chunks) {
+          notify += (notifyParams.empty() ? " pg_notify($" : ", pg_notify($") + std::to_string(notifyParams.size() + 1) +
+                    ", $" + std::to_string(notifyParams.size() + 2) + ")";
+          notifyParams.emplace_back(channel);
+          notifyParams.emplace_back(payload);
+        }
+      if (!notifyParams.empty()) writer_->exec(notify, notifyParams);
+      writer_->exec("COMMIT");
+      return true;
+    } catch (const CloudException&) {
+      const std::string state = writer_->lastState();
+      try {
+        writer_->exec("ROLLBACK");
+      } catch (const CloudException&) {
+        // The link is gone; the server rolls the transaction back itself.
+      }
+      if (isPostgresConflict(state)) return false;
+      throw;
+    }
+  } catch (const CloudException&) {
+    if (isPostgresConflict(writer_->lastState())) return false;
+    throw;
+  }
+}
+
+void PostgresDocumentStorage::setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) {
+  foreignChanges_ = std::move(handler);
+}
+
+void PostgresDocumentStorage::readNotifications() {
+  std::set<ResourcePath> paths;
+  const auto received = listener_->takeNotifications();
+  if (!listener_->isOpen()) {
+    // A closed link would wake us for ever; the database went away, so listen again as soon as
+    // it is back (another instance's commits meanwhile are not told to us).
+    notifier_->setEnabled(false);
+    scheduleRelisten(std::chrono::milliseconds(200));
+  }
+  for (const auto& [channel, payload] : received) {
+    std::size_t start = payload.find('\n');
+    if (start == std::string::npos || payload.compare(0, start, instance_) == 0) continue;
+    while (start != std::string::npos) {
+      const std::size_t end = payload.find('\n', start + 1);
+      const std::string line = payload.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+      if (!line.empty()) paths.insert(ResourcePath::parse(line));
+      start = end;
+    }
+  }
+  if (!paths.empty() && foreignChanges_) foreignChanges_(paths);
+}
+
+}  // namespace quorvel::cloud

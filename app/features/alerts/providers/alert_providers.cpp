@@ -1,0 +1,73 @@
+#include "features/alerts/providers/alert_providers.h"
+
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "core/providers/known.h"
+#include "features/alerts/models/ticket_alerts.h"
+#include "features/shell/providers/neighbour_defaults.h"
+
+namespace quorvel {
+
+namespace {
+
+bool trainingIsOn(Ref& ref) {
+  const auto training = ref.watch(trainingModeProvider);
+  return factState(training) == FactState::known && training.value();
+}
+
+// A retry that runs later, from a tap: it does nothing once the build that made it has ended
+// (a newer build's alert carries its own retry).
+template <class P>
+std::function<void()> rebuildLater(Ref& ref, const P& provider) {
+  return [ref, &provider] {
+    if (ref.mounted()) ref.invalidate(provider);
+  };
+}
+
+}  // namespace
+
+const StreamProvider<std::vector<OrderModel>> waitingKitchenTicketsProvider{
+    "waitingKitchenTicketsProvider", [](Ref ref) {
+      const SalesRepositoryRef repository = ref.watch(realSalesRepositoryProvider);
+      if (!repository || repository->businessId().empty()) return Stream<std::vector<OrderModel>>::empty();
+      return repository->watchPrintJobs();
+    }};
+
+const StreamProvider<std::vector<OrderModel>> expiredKitchenTicketsProvider{
+    "expiredKitchenTicketsProvider", [](Ref ref) {
+      const SalesRepositoryRef repository = ref.watch(realSalesRepositoryProvider);
+      if (!repository || repository->businessId().empty()) return Stream<std::vector<OrderModel>>::empty();
+      return repository->watchExpiredPrintJobs();
+    }};
+
+const Provider<AppAlerts> waitingTicketAlertsProvider{"waitingTicketAlertsProvider", [](Ref& ref) {
+  const auto tickets = ref.watch(waitingKitchenTicketsProvider);
+  const KitchenStation station = ref.watch(kitchenStationProvider);
+  const bool training = trainingIsOn(ref);
+  return alertsFrom(tickets, QStringLiteral("waiting kitchen tickets"), QStringLiteral("tickets-waiting"),
+                    rebuildLater(ref, waitingKitchenTicketsProvider), [&](const std::vector<OrderModel>& list) {
+                      // Reloading a need belongs to the kitchen station; rebuilding it reads it again.
+                      auto reload = rebuildLater(ref, kitchenStationProvider);
+                      return waitingTicketAlerts(list, station, training, [reload](KitchenStationNeed) { reload(); });
+                    });
+}};
+
+const Provider<AppAlerts> expiredTicketAlertsProvider{"expiredTicketAlertsProvider", [](Ref& ref) {
+  const auto tickets = ref.watch(expiredKitchenTicketsProvider);
+  const bool training = trainingIsOn(ref);
+  return alertsFrom(tickets, QStringLiteral("old kitchen tickets"), QStringLiteral("tickets-not-printed"),
+                    rebuildLater(ref, expiredKitchenTicketsProvider),
+                    [&](const std::vector<OrderModel>& list) { return expiredTicketAlerts(list, training); });
+}};
+
+const Provider<AppAlerts> usbPermissionAlertsProvider{"usbPermissionAlertsProvider", [](Ref&) { return AppAlerts{}; }};
+
+const Provider<AppAlerts> appAlertsProvider{"appAlertsProvider", [](Ref& ref) {
+  return mergeAlerts({ref.watch(printFailureAlertsProvider), ref.watch(waitingTicketAlertsProvider),
+                      ref.watch(expiredTicketAlertsProvider), ref.watch(usbPermissionAlertsProvider)});
+}};
+
+const Provider<std::optional<AppAlertSeverity>> appAlertsTopSeverityProvider{
+    "appAlertsTopSeverityProvider", [](Ref& ref) { return topSeverity(ref.watch(appAlertsProvider)); }};
+
+}  // namespace quorvel

@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// The day at a glance: four figures, the newest orders and the open tables. It only shows.
+Rectangle {
+    id: screen
+    color: AppTheme.pageBackground
+
+    DashboardModel {
+        id: model
+        view: screen
+    }
+
+    PageStrip {
+        id: strip
+        objectName: "noBusinessDayStrip"
+        visible: model.showNoDayStrip
+        x: 20
+        y: visible ? 20 : 0
+        width: screen.width - 40
+        height: visible ? implicitHeight : 0
+        icon: "sun"
+        title: "No business day open"
+        message: "Cash in to start taking orders."
+    }
+
+    Item {
+        id: area
+        anchors.top: strip.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        AppLoadingPanel {
+            anchors.centerIn: parent
+            visible: model.loadState === 0
+        }
+
+        Column {
+            anchors.centerIn: parent
+            width: Math.min(380, area.width - 48)
+            spacing: 10
+            visible: model.loadState === 2
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: model.errorTitle
+                wrapMode: Text.Wrap
+                color: AppTheme.ink
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 18
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: model.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppTheme.muted
+                font.family: AppTheme.fontFamily
+            }
+            AppActionBar {
+                width: parent.width
+                size: AppActionBarModel.Finishing
+                actions: [ AppAction { label: "Try Again"; kind: AppAction.Main; icon: "refresh"; handler: function() { model.retry() } } ]
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "dashboardContent"
+            anchors.fill: parent
+            visible: model.loadState === 1
+            contentWidth: width
+            contentHeight: content.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                id: content
+                x: 20
+                y: 20
+                width: scroller.width - 40
+                spacing: 20
+
+                CardGrid {
+                    width: content.width
+                    StatCard { title: "Today's Sales"; value: model.sales; subtitle: "Paid bills and takeout"; icon: "money" }
+                    StatCard { title: "Orders"; value: model.orders; subtitle: "Confirmed today"; icon: "receipt" }
+                    StatCard { title: "Open Tables"; value: model.openTables; subtitle: "Tables in use"; icon: "table" }
+                    StatCard { title: "Kitchen Queue"; value: model.kitchenQueue; subtitle: "Orders not paid yet"; icon: "restaurant" }
+                }
+
+                GridLayout {
+                    width: content.width
+                    columns: model.sideBySideAt(content.width) ? 2 : 1
+                    columnSpacing: 16
+                    rowSpacing: 16
+
+                    DashboardCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 3
+                        Layout.alignment: Qt.AlignTop
+                        title: "Recent Orders"
+                        emptyText: "No confirmed orders yet."
+                        rows: model.recentOrders
+                        rowDelegate: Component {
+                            Rectangle {
+                                property var row
+                                height: 64
+                                radius: 12
+                                color: AppTheme.lightPanel
+                                RowLayout {
+                                    anchors.fill: parent
+                                    anchors.margins: 10
+                                    spacing: 10
+                                    Rectangle {
+                                        width: 40; height: 40; radius: 20
+                                        color: AppTheme.overWhite(row.statusColour, 0.15)
+                                        AppIcon { anchors.centerIn: parent; name: "receipt"; size: 20; color: row.statusColour }
+                                    }
+                                    Column {
+                                        Layout.fillWidth: true
+                                        Text {
+                                            width: parent.width
+                                            text: row.name
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            maximumLineCount: 1
+                                            color: AppTheme.ink
+                                            font.family: AppTheme.fontFamily
+                                            font.bold: true
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            text: row.lines
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            color: AppTheme.muted
+                                            font.family: AppTheme.fontFamily
+                                            font.pixelSize: 13
+                                        }
+                                    }
+                                    Rectangle {
+                                        implicitWidth: statusText.implicitWidth + 20
+                                        implicitHeight: 26
+                                        radius: 13
+                                        color: AppTheme.overWhite(row.statusColour, 0.12)
+                                        Text {
+                                            id: statusText
+                                            anchors.centerIn: parent
+                                            text: row.statusWord
+                                            color: row.statusColour
+                                            font.family: AppTheme.fontFamily
+                                            font.pixelSize: 12
+                                            font.bold: true
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    DashboardCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        Layout.alignment: Qt.AlignTop
+                        title: "Active Tables"
+                        emptyText: "No active tables."
+                        rows: model.activeTables
+                        rowDelegate: Component {
+                            Rectangle {
+                                property var row
+                                height: 56
+                                radius: 12
+                                color: AppTheme.lightPanel
+                                RowLayout {
+                                    anchors.fill: parent
+                                    anchors.margins: 10
+                                    spacing: 10
+                                    Rectangle {
+                                        width: 36; height: 36; radius: 18
+                                        color: AppTheme.overWhite("#B45309", 0.15)
+                                        AppIcon { anchors.centerIn: parent; name: "table"; size: 18; color: "#B45309" }
+                                    }
+                                    Column {
+                                        Layout.fillWidth: true
+                                        Text {
+                                            width: parent.width
+                                            text: row.name
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            color: AppTheme.ink
+                                            font.family: AppTheme.fontFamily
+                                            font.bold: true
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            text: row.line
+                                            elide: Text.ElideRight
+                                            color: AppTheme.muted
+                                            font.family: AppTheme.fontFamily
+                                            font.pixelSize: 13
+                                        }
+                                    }
+                                    Rectangle { width: 10; height: 10; radius: 5; color: "#B45309" }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

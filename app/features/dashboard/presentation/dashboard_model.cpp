@@ -1,0 +1,124 @@
+#include "features/dashboard/presentation/dashboard_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/errors/error_messages.h"
+#include "features/shell/providers/neighbour_defaults.h"
+#include "features/tables/providers/floor_providers.h"
+#include "shared/widgets/provider_scope.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+namespace quorvel {
+
+DashboardModel::DashboardModel(QObject* parent) : QObject(parent) {}
+
+DashboardModel::~DashboardModel() = default;
+
+void DashboardModel::setView(QQuickItem* view) {
+  if (view_ == view) return;
+  view_ = view;
+  Q_EMIT changed();
+}
+
+void DashboardModel::componentComplete() {
+  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
+}
+
+void DashboardModel::start(ProviderContainer& container) {
+  if (container_) return;
+  container_ = &container;
+  auto changed = [this](const auto&...) { scheduleRecompute(); };
+  subscriptions_.push_back(container.listen(openDayProvider, changed));
+  subscriptions_.push_back(container.listen(todayTakingsProvider, changed));
+  subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
+  subscriptions_.push_back(container.listen(floorTablesProvider, changed));
+  subscriptions_.push_back(container.listen(openVisitsProvider, changed));
+  subscriptions_.push_back(container.listen(openTablesOnFloorProvider, changed));
+  subscriptions_.push_back(container.listen(confirmedOrdersProvider, changed));
+  recompute();
+}
+
+void DashboardModel::scheduleRecompute() {
+  if (posted_) return;
+  posted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    posted_ = false;
+    recompute();
+  });
+}
+
+void DashboardModel::recompute() {
+  if (!container_ || container_->isDisposed()) return;
+  ProviderContainer& c = *container_;
+  const auto openDay = c.read(openDayProvider);
+  showNoDayStrip_ = factState(openDay) == FactState::known && !openDay.value();
+
+  const auto takings = c.read(todayTakingsProvider);
+  const auto settings = c.read(knownBusinessSettingsProvider);
+  const auto tables = c.read(floorTablesProvider);
+  const auto visits = c.read(openVisitsProvider);
+  const auto openCount = c.read(openTablesOnFloorProvider);
+  const auto orders = c.read(confirmedOrdersProvider);
+  // The nesting of the combined fact: the first failure in this order is the one shown.
+  const std::vector<std::pair<FactState, const CaughtError*>> facts = {
+      {factState(takings), takings.errorOrNull()}, {factState(settings), settings.errorOrNull()},
+      {factState(tables), tables.errorOrNull()},   {factState(visits), visits.errorOrNull()},
+      {factState(openCount), openCount.errorOrNull()}, {factState(orders), orders.errorOrNull()}};
+  state_ = 1;
+  errorText_.clear();
+  for (const auto& [state, error] : facts) {
+    if (state == FactState::failed) {
+      state_ = 2;
+      errorText_ = friendlyError(error ? error->error : nullptr, QStringLiteral("Try again."));
+      break;
+    }
+  }
+  if (state_ == 1) {
+    for (const auto& [state, error] : facts) {
+      if (state == FactState::loading) state_ = 0;
+    }
+  }
+  if (state_ == 1) {
+    DashboardInputs inputs;
+    inputs.revenuePence = takings.value().revenuePence;
+    inputs.liveOrders = takings.value().liveOrders.size();
+    inputs.openTables = openCount.value();
+    inputs.currencySymbol = QString::fromStdString(settings.value().currencySymbol);
+    inputs.tables = &tables.value();
+    inputs.visits = &visits.value();
+    inputs.confirmedOrders = &orders.value();
+    figures_ = dashboardFigures(inputs);
+  }
+  Q_EMIT changed();
+}
+
+void DashboardModel::retry() {
+  if (!container_ || container_->isDisposed()) return;
+  retryFloor(*container_);
+  container_->invalidate(confirmedOrdersProvider);
+  container_->invalidate(todayTakingsProvider);
+  container_->invalidate(businessSettingsProvider);
+}
+
+QVariantList DashboardModel::recentOrders() const {
+  QVariantList list;
+  for (const auto& row : figures_.recentOrders) {
+    list.append(QVariantMap{{"id", row.id},
+                            {"name", row.name},
+                            {"lines", row.lines},
+                            {"statusWord", row.statusWord},
+                            {"statusColour", row.statusColour}});
+  }
+  return list;
+}
+
+QVariantList DashboardModel::activeTables() const {
+  QVariantList list;
+  for (const auto& row : figures_.activeTables) {
+    list.append(QVariantMap{{"id", row.id}, {"name", row.name}, {"line", row.line}});
+  }
+  return list;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The frame of every working screen: a full-screen gate, or the workspace with its sidebar (a
+// drawer on a narrow window), header, banners and the body that the shell model chooses.
+Item {
+    id: root
+    property alias shell: model
+    property alias router: model.router
+    // The route's page; the shell puts it in the body when nothing else takes its place.
+    property Component page: null
+    readonly property bool narrow: model.narrowAt(width)
+    readonly property real uiScale: AppTheme.uiScale(Window.width, Window.height)
+    signal signOutNeeded()
+    signal restartNeeded()
+
+    AppShellModel {
+        id: model
+        view: root
+        onDrawerCloseNeeded: drawer.close()
+        onSignOutNeeded: root.signOutNeeded()
+        onRestartNeeded: root.restartNeeded()
+    }
+
+    // Gates.
+    Loader {
+        objectName: "shellGateLoading"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.LoadingRestaurantGate || model.gate === AppShellModel.TillCheckFailedGate
+                || model.gate === AppShellModel.TillWaitingGate || model.gate === AppShellModel.StoreHoursLoadingGate
+        sourceComponent: WorkspaceLoadingView {
+            objectName: "workspaceLoadingView"
+            message: model.loadingMessage
+            problem: model.loadingProblem
+            errorText: model.loadingErrorText
+            problemTitle: model.loadingProblemTitle
+            stallMessage: model.loadingStallMessage
+            ownerRetries: !model.loadingOwnRetry
+            onRetryRequested: model.retryLoading()
+        }
+    }
+    UnavailablePage {
+        objectName: "shellGatePage"
+        anchors.fill: parent
+        visible: model.gate !== AppShellModel.Workspace && !gateLoadingActive()
+        headline: model.gateHeadline
+        message: model.gateMessage
+        function gateLoadingActive() {
+            return model.gate === AppShellModel.LoadingRestaurantGate || model.gate === AppShellModel.TillCheckFailedGate
+                || model.gate === AppShellModel.TillWaitingGate || model.gate === AppShellModel.StoreHoursLoadingGate
+        }
+    }
+
+    // Workspace.
+    Item {
+        id: workspace
+        objectName: "workspace"
+        anchors.fill: parent
+        visible: model.gate === AppShellModel.Workspace
+
+        AppSidebar {
+            id: sidebar
+            objectName: "sidebar"
+            visible: !root.narrow
+            width: visible ? model.sidebarWidth(model.collapsed, root.uiScale) : 0
+            height: parent.height
+            shell: model
+            collapsed: model.collapsed
+            uiScale: root.uiScale
+        }
+
+        Column {
+            id: column
+            anchors.left: sidebar.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+
+            ShellHeader {
+                id: header
+                width: column.width
+                shell: model
+                narrow: root.narrow
+                onMenuPressed: root.narrow ? drawer.open() : model.toggleCollapsed()
+                onBellPressed: model.openAlerts(root)
+            }
+            Column {
+                id: banners
+                objectName: "banners"
+                width: column.width
+                Repeater {
+                    model: root.shell.banners
+                    delegate: ShellBanner {
+                        required property var modelData
+                        width: banners.width
+                        colour: modelData.colour
+                        icon: modelData.icon
+                        message: modelData.message
+                        actionLabel: modelData.actionLabel
+                        onActionPressed: root.shell.bannerAction(modelData.id)
+                    }
+                }
+            }
+            Item {
+                id: body
+                objectName: "shellBody"
+                width: column.width
+                height: column.height - header.height - banners.height
+
+                Loader {
+                    objectName: "routePage"
+                    anchors.fill: parent
+                    active: model.body === AppShellModel.PageBody && root.page !== null
+                    sourceComponent: root.page
+                }
+                UnavailablePage {
+                    anchors.fill: parent
+                    visible: model.body === AppShellModel.PageBody && root.page === null
+                    message: model.placeholderText
+                }
+                UnavailablePage {
+                    anchors.fill: parent
+                    visible: model.body === AppShellModel.CashInBody || model.body === AppShellModel.RecordsUnavailableBody
+                    headline: model.body === AppShellModel.RecordsUnavailableBody ? model.placeholderText : ""
+                    message: model.body === AppShellModel.CashInBody ? model.placeholderText
+                             : "Sales records can't be opened. Orders can't be taken."
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: model.body === AppShellModel.OpeningSalesRecordsBody
+                    sourceComponent: WorkspaceLoadingView {
+                        message: model.loadingMessage
+                        stallMessage: model.loadingStallMessage
+                        ownerRetries: true
+                        onRetryRequested: model.retrySalesRecords()
+                    }
+                }
+            }
+        }
+
+        Drawer {
+            id: drawer
+            objectName: "drawer"
+            width: 250 * root.uiScale
+            height: root.height
+            interactive: root.narrow
+            AppSidebar {
+                anchors.fill: parent
+                shell: model
+                collapsed: false
+                uiScale: root.uiScale
+                onNavigated: drawer.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// The workspace header: menu button, title, connection, (wide) battery and clock, the bell.
+Rectangle {
+    id: header
+    property AppShellModel shell: null
+    property bool narrow: false
+    signal menuPressed()
+    signal bellPressed()
+
+    height: 76
+    color: "white"
+
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 8
+
+        ToolButton {
+            objectName: "menuButton"
+            implicitWidth: 44
+            implicitHeight: 44
+            ToolTip.visible: hovered
+            ToolTip.text: "Open navigation menu"
+            background: Item {}
+            contentItem: AppIcon { name: "navigation_menu"; size: 24; color: AppTheme.ink }
+            onClicked: header.menuPressed()
+        }
+        Text {
+            objectName: "headerTitle"
+            Layout.fillWidth: true
+            text: header.shell ? header.shell.title : ""
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: AppTheme.ink
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+        }
+        AppIcon {
+            objectName: "connectionIcon"
+            name: header.shell && header.shell.offline ? "wifi_off" : "wifi"
+            size: 22
+            color: header.shell && header.shell.offline ? "#DC2626" : AppTheme.muted
+        }
+        Text {
+            objectName: "headerClock"
+            visible: !header.narrow
+            text: header.shell ? header.shell.clockText : ""
+            color: AppTheme.ink
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+        AlertsBell {
+            shell: header.shell
+            onOpened: header.bellPressed()
+        }
+    }
+}

@@ -1,0 +1,564 @@
+#include "features/shell/presentation/app_shell_model.h"
+
+#include "core/data/business/business_scope.h"
+#include "core/data/business/owner_rule.h"
+#include "core/data/business/signed_in_user.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "core/data/firestore/refused_listeners.h"
+#include "core/data/sales/sales_file_notice.h"
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/error_reporter.h"
+#include "core/fleet/device_check_in_provider.h"
+#include "core/format/clock_format.h"
+#include "core/platform/app_version_provider.h"
+#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_clock_provider.h"
+#include "core/routes/app_routes.h"
+#include "core/routes/unsaved_drafts.h"
+#include "core/update/app_update_provider.h"
+#include "features/alerts/providers/alert_providers.h"
+#include "core/routes/sales_routes.h"
+#include "features/auth/providers/account_providers.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/auth/providers/sign_out.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/menu/providers/menu_providers.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/shell/providers/neighbour_defaults.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/provider_scope.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace quorvel {
+
+struct AppShellModel::AlertRow {
+  AppAlert alert;
+};
+
+namespace {
+
+constexpr std::chrono::seconds kClockTick{10};
+
+struct SidebarEntry {
+  const char* title;
+  const char* route;
+  const char* icon;
+};
+
+constexpr SidebarEntry kSidebarEntries[] = {
+    {"Dashboard", "/dashboard", "dashboard"}, {"Takeout", "/takeout", "bag"},
+    {"Tables", "/tables", "table"},          {"Orders", "/order", "receipt"},
+    {"History", "/history", "history"},      {"Payments", "/payment", "cash"},
+    {"Menu", "/menu-management", "menu"},    {"Settings", "/settings", "settings"},
+};
+
+// A failed plain provider reads as its fallback; its failure is reported where it was raised.
+template <class P, class T>
+T readOr(ProviderContainer& container, const P& provider, T fallback) {
+  try {
+    return container.read(provider);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+QCoro::Task<bool> answerShell(bool value) { co_return value; }
+
+QString alertIcon(AppAlertSeverity severity) {
+  switch (severity) {
+    case AppAlertSeverity::error: return QStringLiteral("error");
+    case AppAlertSeverity::warning: return QStringLiteral("warning");
+    case AppAlertSeverity::info: return QStringLiteral("info");
+  }
+  return {};
+}
+
+}  // namespace
+
+AppShellModel::AppShellModel(QObject* parent) : QObject(parent) {
+  clockText_ = formatClock(Clock::current().now().toLocalDateTime());
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive) recheckToday();
+    });
+  }
+}
+
+AppShellModel::~AppShellModel() = default;
+
+void AppShellModel::setView(QQuickItem* view) {
+  if (view_ == view) return;
+  view_ = view;
+  Q_EMIT viewChanged();
+}
+
+AppRouter* AppShellModel::router() const { return router_ ? router_.data() : &appRouter(); }
+
+void AppShellModel::setRouter(AppRouter* router) {
+  if (router_ == router) return;
+  if (router_) disconnect(router_, nullptr, this, nullptr);
+  router_ = router;
+  if (router_) connect(router_, &AppRouter::locationChanged, this, &AppShellModel::scheduleRecompute);
+  Q_EMIT viewChanged();
+}
+
+void AppShellModel::componentComplete() {
+  if (!router_) connect(&appRouter(), &AppRouter::locationChanged, this, &AppShellModel::scheduleRecompute);
+  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
+}
+
+void AppShellModel::start(ProviderContainer& container) {
+  if (started_) return;
+  started_ = true;
+  container_ = &container;
+  auto changed = [this](const auto&...) { scheduleRecompute(); };
+  QPointer<AppShellModel> self(this);
+  subscriptions_.push_back(container.listen(currentUserDocProvider,
+                                            [self](const AsyncValue<MaybeUserDoc>*, const AsyncValue<MaybeUserDoc>& next) {
+                                              if (!self) return;
+                                              self->scheduleRecompute();
+                                              // The user's document no longer exists: sign out.
+                                              if (next.kind() == AsyncKind::data && !next.isLoading() && !next.value()) {
+                                                QTimer::singleShot(0, self, [self] {
+                                                  if (self) Q_EMIT self->signOutNeeded();
+                                                });
+                                              }
+                                            }));
+  subscriptions_.push_back(container.listen(currentBusinessIdProvider, changed));
+  subscriptions_.push_back(container.listen(currentMemberProvider, changed));
+  subscriptions_.push_back(container.listen(
+      currentStandingProvider,
+      [self](const std::optional<MemberStanding>* previous, const std::optional<MemberStanding>& next) {
+        if (!self) return;
+        self->scheduleRecompute();
+        if (previous && *previous && **previous != MemberStanding::working && next == MemberStanding::working) {
+          QTimer::singleShot(0, self, [self] {
+            if (self) Q_EMIT self->restartNeeded();
+          });
+        }
+      }));
+  subscriptions_.push_back(container.listen(termsReacceptanceRequiredProvider, changed));
+  subscriptions_.push_back(container.listen(signedInUidProvider, changed));
+  subscriptions_.push_back(container.listen(deviceCheckInProvider, [](const auto&) {}));
+  subscriptions_.push_back(container.listen(shellTillAccessProvider, changed));
+  subscriptions_.push_back(container.listen(appUpdateProvider, changed));
+  subscriptions_.push_back(container.listen(openingHoursProvider, changed));
+  subscriptions_.push_back(container.listen(recordsNoticeProvider, changed));
+  subscriptions_.push_back(container.listen(openDayProvider, changed));
+  subscriptions_.push_back(container.listen(shellTodayProvider, changed));
+  subscriptions_.push_back(container.listen(unsavedClosedDaysProvider, changed));
+  subscriptions_.push_back(container.listen(salesRepositoryProvider, changed));
+  subscriptions_.push_back(container.listen(
+      recordsSaveProvider, [self](const RecordsSaveState* previous, const RecordsSaveState& next) {
+        if (!self) return;
+        self->scheduleRecompute();
+        if (!previous || !previous->saving || next.saving) return;
+        if (next.outcomeDestination) {
+          self->toast(NotifyKind::Success, QStringLiteral("Sales saved to ") + *next.outcomeDestination + QLatin1Char('.'));
+        } else if (next.errorText) {
+          self->toast(NotifyKind::Error, *next.errorText);
+        }
+      }));
+  subscriptions_.push_back(container.listen(refusedListenersProvider, changed));
+  subscriptions_.push_back(container.listen(trainingModeProvider, changed));
+  subscriptions_.push_back(container.listen(deviceClockProvider, changed));
+  subscriptions_.push_back(container.listen(deviceStorageProvider, changed));
+  subscriptions_.push_back(container.listen(connectionStatusProvider, changed));
+  subscriptions_.push_back(container.listen(appAlertsProvider, changed));
+  subscriptions_.push_back(container.listen(currentBusinessNameProvider, changed));
+  subscriptions_.push_back(container.listen(appVersionProvider, changed));
+  subscriptions_.push_back(container.listen(
+      salesFileNoticesProvider,
+      [self](const QStringList& notices) {
+        if (!self || notices.isEmpty()) return;
+        QTimer::singleShot(0, self, [self] {
+          if (self) self->showSalesFileNotices();
+        });
+      },
+      /*fireImmediately=*/true));
+  recompute();
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->tickClock();
+  });
+}
+
+void AppShellModel::scheduleRecompute() {
+  if (recomputePosted_) return;
+  recomputePosted_ = true;
+  // Listeners fire while the container is still notifying: decide once it is done.
+  QTimer::singleShot(0, this, [this] {
+    recomputePosted_ = false;
+    recompute();
+  });
+}
+
+void AppShellModel::recompute() {
+  if (!container_ || container_->isDisposed()) return;
+  ProviderContainer& c = *container_;
+  AppRouter* r = router();
+  const RouteLocation* shell = r->shellLocation();
+  const QString newPath = shell ? shell->path : r->path();
+  if (newPath != path_) Q_EMIT drawerCloseNeeded();
+  path_ = newPath;
+
+  ShellFacts facts;
+  facts.path = path_;
+  facts.userDoc = c.read(currentUserDocProvider);
+  facts.businessId = readOr(c, currentBusinessIdProvider, std::string());
+  facts.member = c.read(currentMemberProvider);
+  facts.standing = readOr(c, currentStandingProvider, std::optional<MemberStanding>());
+  facts.termsRequired = readOr(c, termsReacceptanceRequiredProvider, false);
+  facts.uid = readOr(c, signedInUidProvider, std::optional<std::string>());
+  try {
+    facts.till = c.read(shellTillAccessProvider);
+  } catch (...) {
+    facts.till = TillCheckFailed{CaughtError::currentUnwrapped()};
+  }
+  facts.updateRequired = std::holds_alternative<AppUpdateRequired>(readOr(c, appUpdateProvider, AppUpdateState{}));
+  try {
+    facts.openingHours = c.read(openingHoursProvider);
+  } catch (...) {
+    facts.openingHours = OpeningHoursUnknown{CaughtError::currentUnwrapped()};
+  }
+  facts.isOwner = isOwnerUid(facts.uid, facts.businessId);
+  facts.recordsNotice = c.read(recordsNoticeProvider);
+  facts.openDay = c.read(openDayProvider);
+  facts.today = readOr(c, shellTodayProvider, ShellToday{});
+  const auto repository = c.read(salesRepositoryProvider);
+  switch (factState(repository)) {
+    case FactState::known:
+      facts.salesRepositoryIsTraining = AsyncValue<bool>::data(repository.value() && repository.value()->isTraining());
+      break;
+    case FactState::failed:
+      facts.salesRepositoryIsTraining = AsyncValue<bool>::error(repository.error());
+      break;
+    case FactState::loading:
+      facts.salesRepositoryIsTraining = AsyncValue<bool>::loading();
+      break;
+  }
+  decision_ = decideShell(facts, memory_);
+
+  BannerFacts bannerFacts;
+  bannerFacts.path = path_;
+  bannerFacts.salesError = decision_.salesError;
+  const auto refused = readOr(c, refusedListenersProvider, std::set<RefusedListener>());
+  if (!refused.empty()) bannerFacts.refusedListenersText = QString::fromStdString(refusedListenersText(refused));
+  bannerFacts.recordsSave = readOr(c, recordsSaveProvider, RecordsSaveState{});
+  bannerFacts.unsavedClosedDays = readOr(c, unsavedClosedDaysProvider, std::vector<std::string>());
+  bannerFacts.today = facts.today;
+  const auto training = c.read(trainingModeProvider);
+  bannerFacts.trainingOn = factState(training) == FactState::known && training.value();
+  bannerFacts.clockWrong = readOr(c, deviceClockProvider, ClockVerdict::clockRight) != ClockVerdict::clockRight;
+  const auto storage = c.read(deviceStorageProvider);
+  if (factState(storage) == FactState::known) bannerFacts.storage = storage.value();
+  banners_ = shellBanners(bannerFacts);
+
+  const auto status = c.read(connectionStatusProvider);
+  offline_ = factState(status) == FactState::known && status.value() == ConnectionStatus::offline;
+
+  alerts_.clear();
+  for (const AppAlert& alert : readOr(c, appAlertsProvider, AppAlerts{})) {
+    alerts_.push_back(std::make_shared<AlertRow>(AlertRow{alert}));
+  }
+  const auto name = c.read(currentBusinessNameProvider);
+  businessName_ = factState(name) == FactState::known ? QString::fromStdString(name.value())
+                  : factState(name) == FactState::failed ? QStringLiteral("Couldn't load the restaurant name")
+                                                         : QString();
+  const auto version = c.read(appVersionProvider);
+  versionLabel_ = factState(version) == FactState::known ? QString::fromStdString(version.value().label()) : QString();
+  Q_EMIT changed();
+
+  if (decision_.sendToCashOut || decision_.turnAway) {
+    QPointer<AppShellModel> self(this);
+    ShellDecision effects = decision_;
+    QTimer::singleShot(0, this, [self, effects] {
+      if (self) self->runEffects(effects);
+    });
+  }
+}
+
+void AppShellModel::runEffects(ShellDecision decision) {
+  if (decision.turnAway) {
+    toast(NotifyKind::Info, decision.turnAway->toast);
+    leaveForced(decision.turnAway->location);
+  } else if (decision.sendToCashOut) {
+    leaveForced(QStringLiteral("/cash-out"));
+  }
+}
+
+void AppShellModel::leaveForced(const QString& location) {
+  if (container_ && !container_->isDisposed()) container_->read(unsavedDraftsProvider)->letGo();
+  router()->goForced(location);
+}
+
+void AppShellModel::toast(int kind, const QString& text) {
+  Q_EMIT toasted(kind, text);
+  if (view_) ToastOverlay::showOn(ToastOverlay::of(view_), text, NotifyKind::Value(kind));
+}
+
+void AppShellModel::showSalesFileNotices() {
+  if (!container_ || container_->isDisposed()) return;
+  const QStringList notices = container_->read(salesFileNoticesProvider);
+  for (const QString& text : notices) {
+    toast(NotifyKind::Success, text);
+    if (!container_ || container_->isDisposed()) return;
+    container_->read(salesFileNoticesProvider.notifier())->shown(text);
+  }
+}
+
+void AppShellModel::tickClock() {
+  const QString text = formatClock(Clock::current().now().toLocalDateTime());
+  if (text != clockText_) {
+    clockText_ = text;
+    Q_EMIT clockChanged();
+  }
+  QPointer<AppShellModel> self(this);
+  clockTimer_ = Clock::current().startTimer(kClockTick, [self] {
+    if (self) self->tickClock();
+  });
+}
+
+QString AppShellModel::title() const { return shellTitleFor(path_); }
+
+QString AppShellModel::gateHeadline() const {
+  switch (decision_.gate) {
+    case ShellGate::otherRestaurant: return QStringLiteral("This device is set up for another restaurant.");
+    case ShellGate::standing: return QStringLiteral("Account status");
+    case ShellGate::terms: return QStringLiteral("Updated terms");
+    case ShellGate::setStoreHours: return QStringLiteral("Store hours");
+    case ShellGate::storeHoursRequired: return QStringLiteral("Store hours");
+    case ShellGate::recordsNotice: return QStringLiteral("Your sales records");
+    case ShellGate::forcedUpdate: return QStringLiteral("Update required");
+    default: return {};
+  }
+}
+
+QString AppShellModel::gateMessage() const {
+  if (decision_.gate == ShellGate::otherRestaurant) {
+    return QStringLiteral(
+        "It holds another restaurant's sales records. Sign in with that restaurant's account, or use your own device.");
+  }
+  const QString headline = gateHeadline();
+  return headline.isEmpty() ? QString() : headline + QStringLiteral(" isn't available on this till yet.");
+}
+
+QString AppShellModel::placeholderText() const {
+  switch (decision_.body) {
+    case ShellBody::cashIn: return QStringLiteral("Cash In isn't available on this till yet.");
+    case ShellBody::recordsUnavailable: return QStringLiteral("Couldn't open sales records");
+    default: break;
+  }
+  return title() + QStringLiteral(" isn't available on this till yet.");
+}
+
+QString AppShellModel::loadingErrorText() const {
+  if (!decision_.loading.error) return {};
+  return friendlyError(decision_.loading.error, QStringLiteral("Try again."));
+}
+
+QVariantList AppShellModel::banners() const {
+  QVariantList list;
+  for (const BannerSpec& banner : banners_) {
+    list.append(QVariantMap{{"id", banner.id},
+                            {"colour", banner.colour},
+                            {"icon", banner.icon},
+                            {"message", banner.message},
+                            {"actionLabel", banner.actionLabel}});
+  }
+  return list;
+}
+
+QColor AppShellModel::bellColour() const {
+  AppAlerts alerts;
+  for (const auto& row : alerts_) alerts.push_back(row->alert);
+  return bellLook(alerts).colour;
+}
+QString AppShellModel::bellIcon() const { return alerts_.empty() ? QStringLiteral("bell") : QStringLiteral("bell_active"); }
+int AppShellModel::bellBadge() const { return int(alerts_.size()); }
+QString AppShellModel::bellTooltip() const {
+  AppAlerts alerts;
+  for (const auto& row : alerts_) alerts.push_back(row->alert);
+  return bellLook(alerts).tooltip;
+}
+
+QVariantList AppShellModel::alerts() const {
+  QVariantList list;
+  for (const auto& row : alerts_) {
+    const AppAlert& alert = row->alert;
+    QString button;
+    if (alert.actionRoute) {
+      button = alert.actionLabel.value_or(QString());
+    } else if (alert.retry) {
+      button = QStringLiteral("Try Again");
+    }
+    list.append(QVariantMap{{"id", alert.id},
+                            {"icon", alertIcon(alert.severity)},
+                            {"colour", alertSeverityColour(alert.severity)},
+                            {"title", alert.title},
+                            {"detail", alert.detail.value_or(QString())},
+                            {"buttonLabel", button}});
+  }
+  return list;
+}
+
+bool AppShellModel::alertAction(const QString& id) {
+  for (const auto& row : alerts_) {
+    if (row->alert.id != id) continue;
+    if (row->alert.actionRoute) {
+      const QString route = *row->alert.actionRoute;
+      QPointer<AppShellModel> self(this);
+      // The panel closes first; the move follows once it has gone.
+      QTimer::singleShot(0, this, [self, route] {
+        if (self) self->navigate(route);
+      });
+      return true;
+    }
+    if (row->alert.retry) {
+      const std::shared_ptr<AlertRow> keep = row;  // the retry may rebuild the list it sits in
+      keep->alert.retry();
+    }
+    return false;
+  }
+  return false;
+}
+
+QVariantList AppShellModel::sidebarEntries() const {
+  QVariantList list;
+  for (const SidebarEntry& entry : kSidebarEntries) {
+    const QString route = QString::fromUtf8(entry.route);
+    // Every entry passes unless its route needs a switch the member lacks.
+    if (const auto permission = RoutePermission::forRoute(route)) {
+      if (!container_ || container_->isDisposed()) continue;
+      const auto member = container_->read(currentMemberProvider);
+      if (factState(member) != FactState::known || !member.value() || !member.value()->can(*permission)) continue;
+    }
+    list.append(QVariantMap{{"title", QString::fromUtf8(entry.title)},
+                            {"route", route},
+                            {"icon", QString::fromUtf8(entry.icon)},
+                            {"selected", path_ == route}});
+  }
+  return list;
+}
+
+void AppShellModel::toggleCollapsed() {
+  collapsed_ = !collapsed_;
+  Q_EMIT collapsedChanged();
+}
+
+void AppShellModel::navigate(const QString& route) { router()->navigate(route); }
+
+void AppShellModel::bannerAction(const QString& id) {
+  if (!container_ || container_->isDisposed()) return;
+  for (const BannerSpec& banner : banners_) {
+    if (banner.id != id) continue;
+    switch (banner.action) {
+      case BannerAction::retrySalesFiles:
+        retrySalesFiles(*container_);
+        break;
+      case BannerAction::startNewSalesRecords: {
+        // The question first; starting new records is the sales repository's.
+        QPointer<AppShellModel> self(this);
+        const bool training = banner.training;
+        auto ask = [](QPointer<AppShellModel> self, bool training) -> QCoro::Task<void> {
+          RiskQuestion question;
+          question.title = QStringLiteral("Start new sales records?");
+          question.message = QStringLiteral(
+              "Nothing is deleted: the records that couldn't be opened stay saved in Documents \u203A Quorvel Sales Data. "
+              "Sales start again in new, empty records on this device.");
+          question.confirmLabel = QStringLiteral("Start New Sales Records");
+          RiskFlow flow;
+          flow.work = [self, training](AppNotifier) { return answerShell(self && self->startNewRecords(training)); };
+          co_await askRisk(self ? self->view_ : nullptr, question, flow);
+        };
+        ask(self, training);
+        break;
+      }
+      case BannerAction::reloadRefusedListeners:
+        // Only lists that exist are listened to again; the floor plan is read again in any case.
+        if (container_->exists(menuProvider)) container_->read(menuProvider.notifier())->resubscribe();
+        if (container_->exists(menuCategoriesProvider)) container_->read(menuCategoriesProvider.notifier())->resubscribe();
+        if (container_->exists(menuChoicesProvider)) container_->read(menuChoicesProvider.notifier())->resubscribe();
+        retryFloor(*container_);
+        break;
+      case BannerAction::saveRecords:
+        readOr(*container_, recordsSaveActionProvider, std::function<void()>([] {}))();
+        break;
+      case BannerAction::cashOut:
+        navigate(QStringLiteral("/cash-out"));
+        break;
+      case BannerAction::leaveTraining: {
+        TrainingModeLeaver leave = readOr(*container_, leaveTrainingModeProvider, TrainingModeLeaver());
+        if (leave) runAndReport(view_, std::move(leave), QStringLiteral("Couldn't change training mode. Try again."));
+        break;
+      }
+      case BannerAction::checkClockAgain:
+        container_->read(deviceClockProvider.notifier())->checkAgain();
+        break;
+      case BannerAction::none:
+        break;
+    }
+    return;
+  }
+}
+
+void AppShellModel::openAlerts(QQuickItem* context) {
+  showAppNotice(context, QStringLiteral("AlertsPanel"), QVariantMap{{"shell", QVariant::fromValue<QObject*>(this)}});
+}
+
+bool AppShellModel::startNewRecords(bool training) {
+  if (!container_ || container_->isDisposed()) return false;
+  ProviderContainer& c = *container_;
+  const TextReader actorName = readOr(c, currentActorNameProvider, TextReader());
+  const auto name = actorName ? actorName() : std::nullopt;
+  const auto uid = readOr(c, signedInUidProvider, std::optional<std::string>());
+  startNewSalesRecords(c, name.value_or(std::string()), training, uid.value_or(std::string()));
+  return true;
+}
+
+void AppShellModel::retryLoading() {
+  if (!container_ || container_->isDisposed()) return;
+  switch (decision_.loading.retry) {
+    case ShellRetry::own:
+      container_->invalidate(currentUserDocProvider);
+      container_->invalidate(currentMemberProvider);
+      break;
+    case ShellRetry::recheckDevice:
+      container_->invalidate(deviceSetUpForAnotherRestaurantProvider);
+      break;
+    case ShellRetry::recheckDeviceAndSales:
+      container_->invalidate(deviceSetUpForAnotherRestaurantProvider);
+      retrySalesFiles(*container_);
+      break;
+    case ShellRetry::reloadSettings:
+      container_->invalidate(businessSettingsProvider);
+      break;
+    case ShellRetry::reopenSalesFiles:
+      retrySalesFiles(*container_);
+      break;
+  }
+}
+
+void AppShellModel::retrySalesRecords() {
+  if (container_ && !container_->isDisposed()) retrySalesFiles(*container_);
+}
+
+void AppShellModel::recheckToday() {
+  if (!container_ || container_->isDisposed()) return;
+  // Only what is running is checked again; a recheck that fails is reported, not thrown at Qt.
+  try {
+    if (container_->exists(businessTodayProvider)) container_->read(businessTodayProvider.notifier())->recheck();
+    if (container_->exists(tillAccessProvider)) container_->read(tillAccessProvider.notifier())->recheck();
+  } catch (...) {
+    ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("recheck today"));
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/providers/providers.h"
+#include "features/shell/models/shell_banners.h"
+#include "features/shell/models/shell_gates.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class AppRouter;
+class ClockTimer;
+
+// The brain of the app shell: which gate shows, what takes the route page's place, the banners,
+// the header's indicators and the bell, and the sidebar. Every build decision is a function of
+// the watched values (decideShell, shellBanners); the moves it decides run after the frame and
+// only while the shell is still there.
+class AppShellModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+  Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY viewChanged)
+  Q_PROPERTY(QString path READ path NOTIFY changed)
+  Q_PROPERTY(int gate READ gate NOTIFY changed)
+  Q_PROPERTY(int body READ body NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
+  Q_PROPERTY(QString gateHeadline READ gateHeadline NOTIFY changed)
+  Q_PROPERTY(QString gateMessage READ gateMessage NOTIFY changed)
+  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY changed)
+  Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY changed)
+  Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY changed)
+  Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY changed)
+  Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY changed)
+  Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY changed)
+  Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
+  Q_PROPERTY(bool offline READ offline NOTIFY changed)
+  Q_PROPERTY(QColor bellColour READ bellColour NOTIFY changed)
+  Q_PROPERTY(QString bellIcon READ bellIcon NOTIFY changed)
+  Q_PROPERTY(int bellBadge READ bellBadge NOTIFY changed)
+  Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
+  Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
+  Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
+  Q_PROPERTY(bool batteryVisible READ batteryVisible NOTIFY changed)
+  Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY changed)
+  Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY changed)
+  Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
+  Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
+  Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
+ public:
+  enum Gate {
+    StandingGate, TermsGate, LoadingRestaurantGate, OtherRestaurantGate, TillCheckFailedGate, TillWaitingGate,
+    ForcedUpdateGate, StoreHoursLoadingGate, SetStoreHoursGate, StoreHoursRequiredGate, RecordsNoticeGate, Workspace
+  };
+  Q_ENUM(Gate)
+  enum Body { PageBody, EmptyBody, CashInBody, RecordsUnavailableBody, OpeningSalesRecordsBody };
+  Q_ENUM(Body)
+
+  explicit AppShellModel(QObject* parent = nullptr);
+  ~AppShellModel() override;
+
+  QQuickItem* view() const { return view_; }
+  void setView(QQuickItem* view);
+  AppRouter* router() const;
+  void setRouter(AppRouter* router);
+  // Tests give the container directly; the QML element finds it through its view's window.
+  void start(ProviderContainer& container);
+
+  QString path() const { return path_; }
+  int gate() const { return int(decision_.gate); }
+  int body() const { return int(decision_.body); }
+  QString title() const;
+  QString placeholderText() const;
+  QString gateHeadline() const;
+  QString gateMessage() const;
+  QString loadingMessage() const { return decision_.loading.message; }
+  int loadingProblem() const { return int(decision_.loading.problem); }
+  QString loadingErrorText() const;
+  QString loadingProblemTitle() const { return decision_.loading.problemTitle; }
+  QString loadingStallMessage() const { return decision_.loading.stallMessage; }
+  bool loadingOwnRetry() const { return decision_.loading.retry == ShellRetry::own; }
+  QVariantList banners() const;
+  const std::vector<BannerSpec>& bannerSpecs() const { return banners_; }
+  const ShellDecision& decision() const { return decision_; }
+  bool offline() const { return offline_; }
+  QColor bellColour() const;
+  QString bellIcon() const;
+  int bellBadge() const;
+  QString bellTooltip() const;
+  QVariantList alerts() const;
+  QString clockText() const { return clockText_; }
+  bool batteryVisible() const { return false; }  // this desktop till reads no battery
+  QVariantList sidebarEntries() const;
+  bool endOfDaySelected() const { return path_ == QLatin1String("/end-of-day"); }
+  bool collapsed() const { return collapsed_; }
+  QString businessName() const { return businessName_; }
+  QString versionLabel() const { return versionLabel_; }
+
+  Q_INVOKABLE bool narrowAt(double width) const { return width < 600; }
+  Q_INVOKABLE double sidebarWidth(bool collapsed, double scale) const { return collapsed ? 88 : 250 * scale; }
+  Q_INVOKABLE bool bannerButtonsBelowAt(bool hasButton, double width) const { return bannerButtonsBelow(hasButton, width); }
+  Q_INVOKABLE void toggleCollapsed();
+  Q_INVOKABLE void navigate(const QString& route);
+  Q_INVOKABLE void bannerAction(const QString& id);
+  // The panel's button of an alert: gives true when the panel should close (a route follows).
+  Q_INVOKABLE bool alertAction(const QString& id);
+  // Opens the Notifications panel over the window of `context`.
+  Q_INVOKABLE void openAlerts(QQuickItem* context);
+  Q_INVOKABLE void retryLoading();
+  Q_INVOKABLE void retrySalesRecords();
+  // The app came back to the front: the business day and the till are checked again.
+  Q_INVOKABLE void recheckToday();
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+ Q_SIGNALS:
+  void viewChanged();
+  void changed();
+  void clockChanged();
+  void collapsedChanged();
+  // Effects for the root view: the user's document is gone; the standing turned working again.
+  void signOutNeeded();
+  void restartNeeded();
+  // Every toast the shell shows (kind of NotifyKind), also without a window.
+  void toasted(int kind, const QString& text);
+  void drawerCloseNeeded();
+
+ private:
+  void scheduleRecompute();
+  void recompute();
+  void runEffects(ShellDecision decision);
+  void leaveForced(const QString& location);
+  void toast(int kind, const QString& text);
+  void showSalesFileNotices();
+  void tickClock();
+  bool startNewRecords(bool training);
+  ProviderContainer* container() const { return container_; }
+
+  QPointer<QQuickItem> view_;
+  QPointer<AppRouter> router_;
+  ProviderContainer* container_ = nullptr;
+  std::shared_ptr<const bool> containerAlive_;
+  std::vector<ProviderSubscription> subscriptions_;
+  bool recomputePosted_ = false;
+  QString path_;
+  ShellMemory memory_;
+  ShellDecision decision_;
+  std::vector<BannerSpec> banners_;
+  struct AlertRow;
+  std::vector<std::shared_ptr<AlertRow>> alerts_;
+  bool offline_ = false;
+  bool collapsed_ = false;
+  QString clockText_;
+  QString businessName_;
+  QString versionLabel_;
+  std::unique_ptr<ClockTimer> clockTimer_;
+  bool started_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,53 @@
+#include "features/shell/providers/neighbour_defaults.h"
+
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/providers/known.h"
+#include "features/tables/providers/table_session_provider.h"
+
+namespace quorvel {
+
+const Provider<TillAccess> shellTillAccessProvider{"shellTillAccessProvider",
+                                                   [](Ref& ref) { return ref.watch(tillAccessProvider); }};
+
+const Provider<ShellToday> shellTodayProvider{"shellTodayProvider", [](Ref& ref) {
+                                                const BusinessToday today = ref.watch(businessTodayProvider);
+                                                return ShellToday{today.openDayId, today.cashOut()};
+                                              }};
+
+const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider{
+    "recordsNoticeProvider", [](Ref&) { return AsyncValue<RecordsNotice>::data(RecordsNotice::accepted); }};
+
+const Provider<std::vector<std::string>> unsavedClosedDaysProvider{"unsavedClosedDaysProvider",
+                                                                   [](Ref&) { return std::vector<std::string>{}; }};
+
+const Provider<RecordsSaveState> recordsSaveProvider{"recordsSaveProvider", [](Ref&) { return RecordsSaveState{}; }};
+
+const Provider<std::function<void()>> recordsSaveActionProvider{"recordsSaveActionProvider",
+                                                                [](Ref&) { return std::function<void()>([] {}); }};
+
+const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvider",
+                                                            [](Ref&) { return AsyncValue<DayTakings>::data({}); }};
+
+const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
+    "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
+
+const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider{
+    "confirmedOrdersProvider", [](Ref&) { return AsyncValue<std::vector<OrderModel>>::data({}); }};
+
+const Provider<KitchenStation> kitchenStationProvider{
+    "kitchenStationProvider",
+    [](Ref&) -> KitchenStation { return KitchenStationIdle{KitchenStationIdleReason::printingOff}; }};
+
+const Provider<AppAlerts> printFailureAlertsProvider{"printFailureAlertsProvider", [](Ref&) { return AppAlerts{}; }};
+
+const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
+    "autoPrintServiceFactoryProvider", [](Ref&) {
+      return AutoPrintServiceFactory([](const std::shared_ptr<SalesRepository>&) { return nullptr; });
+    }};
+
+bool legalDocumentExists(const QString& slug) {
+  return slug == QLatin1String("terms") || slug == QLatin1String("privacy") || slug == QLatin1String("cookies") ||
+         slug == QLatin1String("data-processing");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,143 @@
+// The engine with its documents in PostgreSQL, as the shared cloud's instances run it, on a
+// private PostgreSQL started for the run (fsync off, as in the tests: the figures compare the
+// engine's own cost with the database's, not the disk).
+// Figures: a device's document write round trip through the engine, beside a bare libpq
+// INSERT and COMMIT of the same bytes on the same database; and the time from a commit to the
+// last of 50 listening devices hearing it, the devices spread over two instances on one
+// database, beside the same 50 devices on one in-memory store.
+#include "interleaved.h"
+
+#include "core/data/firestore/cloud_client.h"
+#include "core/data/firestore/document_store.h"
+#include "core/data/firestore/value_json.h"
+#include "core/data/postgres/postgres_connection.h"
+#include "core/data/postgres/postgres_document_storage.h"
+#include "support/private_postgres.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quorvel;
+using namespace quorvel::cloud;
+
+constexpr int kListeners = 50;
+
+ValueMap dish(std::int64_t i) {
+  return ValueMap{{"name", "Dish number " + std::to_string(i)}, {"basePrice", 12.5}, {"available", true},
+                  {"description", std::string(120, 'd')}, {"position", i}};
+}
+
+std::shared_ptr<CloudClient> device(const std::shared_ptr<DocumentStore>& server) {
+  return CloudClient::create(server, std::make_shared<NetworkLink>(),
+                             [] { return MaybeAuth(RequestAuth{"u1", "u1@example.com", true}); });
+}
+
+// Devices listening to one document, counting who has heard the latest value.
+struct Listeners {
+  std::vector<std::shared_ptr<CloudClient>> devices;
+  std::vector<ListenerRegistration> registrations;
+  std::vector<std::int64_t> heard;
+
+  void attach(const std::vector<std::shared_ptr<DocumentStore>>& servers) {
+    heard.assign(kListeners, -1);
+    for (int i = 0; i < kListeners; ++i) {
+      devices.push_back(device(servers[std::size_t(i) % servers.size()]));
+      registrations.push_back(devices.back()->doc("businesses/u1").listen(
+          [this, i](const DocumentSnapshot& s) {
+            if (!s.exists()) return;
+            if (const auto position = s.get("position")) heard[std::size_t(i)] = position->asInteger();
+          },
+          [](std::exception_ptr) {}));
+    }
+  }
+  bool allHeard(std::int64_t value) const {
+    for (const auto h : heard)
+      if (h != value) return false;
+    return true;
+  }
+  void waitFor(std::int64_t value) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (!allHeard(value)) {
+      if (timer.elapsed() > 10000) {
+        std::fprintf(stderr, "listeners did not all hear the write\n");
+        std::abort();
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  auto* postgres = testing::PrivatePostgres::shared();
+  if (!postgres) {
+    std::printf("cloud on PostgreSQL: skipped (%s)\n", testing::PrivatePostgres::why().c_str());
+    return 0;
+  }
+  const std::string connection = postgres->freshSchema();
+  PostgresDocumentStorage::createSchema(connection);
+  const auto first = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  const auto second = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  const auto writer = device(first);
+
+  auto bare = PostgresConnection::open(connection);
+  bare->execScript("CREATE TABLE bare(path TEXT COLLATE \"C\" PRIMARY KEY, version BIGINT NOT NULL, data TEXT)");
+  const std::string text = encodeDocument(dish(1));
+  std::int64_t bareWrites = 0, engineWrites = 0;
+  bench::interleave(
+      "One document written by a device",
+      {"bare libpq INSERT + COMMIT",
+       [&] {
+         bare->exec("BEGIN");
+         bare->exec("INSERT INTO bare(path, version, data) VALUES ($1, $2, $3)"
+                    " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
+                    {"businesses/u1/menuItems/d" + std::to_string(bareWrites % 500), std::to_string(bareWrites), text});
+         bare->exec("COMMIT");
+         ++bareWrites;
+       },
+       {}},
+      {"device write through the engine on PostgreSQL",
+       [&] {
+         testing::runTask(
+             writer->doc("businesses/u1/menuItems/d" + std::to_string(engineWrites % 500)).set(dish(engineWrites)));
+         ++engineWrites;
+       },
+       {}},
+      15, 20, 2.0);
+
+  Listeners shared, alone;
+  shared.attach({first, second});
+  const auto memory = std::make_shared<DocumentStore>();
+  alone.attach({memory});
+  const auto memoryWriter = device(memory);
+  std::int64_t sharedValue = 0, aloneValue = 0;
+  bench::interleave(
+      "From a commit to the last of 50 listening devices",
+      {"50 devices on one in-memory store",
+       [&] {
+         testing::runTask(memoryWriter->doc("businesses/u1").set(dish(++aloneValue)));
+         alone.waitFor(aloneValue);
+       },
+       {}},
+      {"50 devices over two instances on PostgreSQL",
+       [&] {
+         testing::runTask(writer->doc("businesses/u1").set(dish(++sharedValue)));
+         shared.waitFor(sharedValue);
+       },
+       {}},
+      9, 5, 0);
+  for (auto& registration : shared.registrations) registration.remove();
+  for (auto& registration : alone.registrations) registration.remove();
+  return 0;
+}

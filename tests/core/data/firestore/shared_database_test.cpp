@@ -1,0 +1,127 @@
+#include "cloud_fixture.h"
+#include "core/data/postgres/postgres_document_storage.h"
+#include "support/private_postgres.h"
+#include "support/test_storage.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::cloud {
+namespace {
+
+using namespace testing;
+
+// Lets events arrive until `done` holds (a notification crosses the database's socket).
+WriteOperation setOf(const ResourcePath& path, ValueMap data) {
+  return WriteOperation{WriteOperation::Kind::set, path, std::move(data)};
+}
+WriteOperation updateOf(const ResourcePath& path, ValueMap data) {
+  return WriteOperation{WriteOperation::Kind::update, path, std::move(data)};
+}
+
+template <class F>
+bool within(F done, int millis = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > millis) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Two server instances over one PostgreSQL database, as two quorvel-cloud processes would be.
+struct TwoInstances : ::testing::Test {
+  void SetUp() override {
+    if (!quorvel::testing::testsOnPostgres()) GTEST_SKIP() << "Runs in the PostgreSQL pass.";
+    auto* server = quorvel::testing::PrivatePostgres::shared();
+    ASSERT_TRUE(server) << quorvel::testing::PrivatePostgres::why();
+    postgres = server;
+    connection = server->freshSchema();
+    PostgresDocumentStorage::createSchema(connection);
+    first = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+    second = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  }
+  quorvel::testing::PrivatePostgres* postgres = nullptr;
+  std::string connection;
+  std::shared_ptr<DocumentStore> first;
+  std::shared_ptr<DocumentStore> second;
+};
+
+TEST_F(TwoInstances, AWriteOnOneDeviceReachesListenersOnTheOthers) {
+  Device till(first, user("u1"));
+  Device phone(second, user("u1"));
+  Device tablet(second, user("u1"));
+  std::vector<ValueMap> heardByPhone, heardByTablet;
+  auto one = phone.client->doc("businesses/u1").listen(
+      [&](const DocumentSnapshot& s) { if (s.exists()) heardByPhone.push_back(*s.data()); }, [](std::exception_ptr) {});
+  auto two = tablet.client->doc("businesses/u1").listen(
+      [&](const DocumentSnapshot& s) { if (s.exists()) heardByTablet.push_back(*s.data()); }, [](std::exception_ptr) {});
+  settle();
+  finish(till.client->doc("businesses/u1").set(ValueMap{{"price", 450}}));
+  EXPECT_TRUE(within([&] { return !heardByPhone.empty() && !heardByTablet.empty(); }));
+  ASSERT_FALSE(heardByPhone.empty());
+  EXPECT_EQ(heardByPhone.back(), (ValueMap{{"price", 450}}));
+  ASSERT_FALSE(heardByTablet.empty());
+  EXPECT_EQ(heardByTablet.back(), (ValueMap{{"price", 450}}));
+
+  // A stranger on the other instance is refused exactly as on the writer's.
+  Device stranger(second, user("u2"));
+  EXPECT_EQ(failureCode(stranger.client->doc("businesses/u1").get(Source::server)), "permission-denied");
+  one.remove();
+  two.remove();
+}
+
+// A transaction computed on one instance does not land over another instance's newer write.
+TEST_F(TwoInstances, AChangedReadAbortsTheCommitOnTheOtherInstance) {
+  const ResourcePath doc = ResourcePath::parse("businesses/u1");
+  first->adminCommit({setOf(doc, ValueMap{{"count", 1}})});
+  const std::int64_t seen = first->adminRead(doc).version;
+  second->adminCommit({updateOf(doc, ValueMap{{"count", FieldValue::increment(std::int64_t(10))}})});
+  try {
+    first->commit({setOf(doc, ValueMap{{"count", 2}})}, user("u1"), {{doc, seen}});
+    ADD_FAILURE() << "the stale transaction was committed";
+  } catch (const CloudException& error) {
+    EXPECT_EQ(error.code(), "aborted");
+  }
+  EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"count", 11}}));
+  // Increments from both instances all count.
+  for (int i = 0; i < 5; ++i) {
+    first->adminCommit({updateOf(doc, ValueMap{{"count", FieldValue::increment(std::int64_t(1))}})});
+    second->adminCommit({updateOf(doc, ValueMap{{"count", FieldValue::increment(std::int64_t(1))}})});
+  }
+  EXPECT_EQ(first->adminRead(doc).data, (ValueMap{{"count", 21}}));
+}
+
+// The database stops dead and comes back: what was committed is there, and the instance
+// reconnects for the next request.
+TEST_F(TwoInstances, ADatabaseCrashLosesNoCommittedWrite) {
+  const ResourcePath doc = ResourcePath::parse("businesses/u1");
+  first->adminCommit({setOf(doc, ValueMap{{"name", "Ann's"}})});
+  postgres->crashAndRestart();
+  EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"name", "Ann's"}}));
+  first->adminCommit({updateOf(doc, ValueMap{{"name", "Bo's"}})});
+  EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"name", "Bo's"}}));
+}
+
+// A device listening through an instance keeps hearing the others after the database
+// restarts: the instance listens again by itself and its listeners read what they missed.
+TEST_F(TwoInstances, ListenersResumeAfterTheDatabaseRestarts) {
+  Device till(first, user("u1"));
+  Device phone(second, user("u1"));
+  std::vector<ValueMap> heard;
+  auto registration = phone.client->doc("businesses/u1").listen(
+      [&](const DocumentSnapshot& s) { if (s.exists()) heard.push_back(*s.data()); }, [](std::exception_ptr) {});
+  settle();
+  postgres->crashAndRestart();
+  // Written while the phone's instance has not yet noticed the restart.
+  first->adminCommit({setOf(ResourcePath::parse("businesses/u1"), ValueMap{{"name", "missed"}})});
+  EXPECT_TRUE(within([&] { return !heard.empty() && heard.back() == ValueMap{{"name", "missed"}}; }));
+  finish(till.client->doc("businesses/u1").set(ValueMap{{"name", "after"}}));
+  EXPECT_TRUE(within([&] { return !heard.empty() && heard.back() == ValueMap{{"name", "after"}}; }));
+  registration.remove();
+}
+
+}  // namespace
+}  // namespace quorvel::cloud

@@ -1,0 +1,128 @@
+#include "features/dashboard/models/dashboard_figures.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+Instant at(int minute) { return Instant::fromMicrosSinceEpoch(1'765'000'000'000'000 + std::int64_t(minute) * 60'000'000); }
+
+OrderModel order(const char* id, int minute, const char* tableId, const char* tableName, OrderStatus status,
+                 std::vector<std::pair<int, const char*>> lines = {}, bool submitted = true) {
+  OrderModel o;
+  o.id = id;
+  o.createdAt = at(minute - 100);
+  if (submitted) o.submittedAt = at(minute);
+  else o.createdAt = at(minute);
+  o.tableId = tableId;
+  o.tableName = tableName;
+  o.status = status;
+  for (auto [quantity, name] : lines) {
+    OrderItemModel item;
+    item.quantity = quantity;
+    item.name = name;
+    o.items.push_back(item);
+  }
+  return o;
+}
+
+TableModel table(const char* id, const char* name) {
+  TableModel t;
+  t.id = id;
+  t.name = name;
+  return t;
+}
+
+TableSessionModel visit(const char* id, const char* tableId, int orders, double total,
+                        TableSessionStatus status = TableSessionStatus::open) {
+  TableSessionModel v;
+  v.id = id;
+  v.tableId = tableId;
+  v.status = status;
+  for (int i = 0; i < orders; ++i) v.orderIds.push_back("o" + std::to_string(i));
+  v.total = total;
+  return v;
+}
+
+TEST(DashboardFigures, FiguresRowsAndNames) {
+  const std::vector<TableModel> tables = {table("t1", "Window"), table("t2", "Patio")};
+  const std::vector<OrderModel> orders = {
+      order("a", 1, "t1", "Old name", OrderStatus::submitted, {{2, "Margherita"}, {1, "Cola"}}),
+      order("b", 6, "gone", "Bar 3", OrderStatus::paid),
+      order("c", 3, "takeout", "Takeout", OrderStatus::submitted, {{1, "Chips"}}),
+      order("d", 4, "gone", "   ", OrderStatus::draft),
+      order("e", 5, "t2", "", OrderStatus::cancelled, {}, /*submitted=*/false),
+      order("f", 2, "t2", "", OrderStatus::submitted),
+  };
+  const std::vector<TableSessionModel> visits = {
+      visit("v1", "t1", 1, 12.5), visit("v2", "t9", 2, 42.5), visit("v3", "t2", 3, 1, TableSessionStatus::closed),
+      visit("v4", "t2", 0, 0), visit("v5", "t1", 1, 1), visit("v6", "t1", 1, 1)};
+  DashboardInputs inputs;
+  inputs.revenuePence = 123456;
+  inputs.liveOrders = 1234;
+  inputs.openTables = 3;
+  inputs.currencySymbol = QStringLiteral("£");
+  inputs.tables = &tables;
+  inputs.visits = &visits;
+  inputs.confirmedOrders = &orders;
+  const DashboardFigures figures = dashboardFigures(inputs);
+  EXPECT_EQ(figures.sales, QStringLiteral("£1,234.56"));
+  EXPECT_EQ(figures.orders, QStringLiteral("1,234"));
+  EXPECT_EQ(figures.openTables, QStringLiteral("3"));
+  EXPECT_EQ(figures.kitchenQueue, QStringLiteral("3"));
+
+  // Six orders: the five newest, by submit time or else creation time.
+  ASSERT_EQ(figures.recentOrders.size(), 5u);
+  QStringList ids, names;
+  for (const auto& row : figures.recentOrders) {
+    ids << row.id;
+    names << row.name;
+  }
+  EXPECT_EQ(ids, (QStringList{"b", "e", "d", "c", "f"}));
+  EXPECT_EQ(names, (QStringList{"Bar 3", "Patio", "Unknown Table", "Takeout", "Patio"}));
+  EXPECT_EQ(figures.recentOrders[0].lines, QStringLiteral("No items"));
+  EXPECT_EQ(figures.recentOrders[0].statusWord, QStringLiteral("Paid"));
+  EXPECT_EQ(figures.recentOrders[0].statusColour.rgba(), 0xFF15803Du);
+  EXPECT_EQ(figures.recentOrders[1].statusWord, QStringLiteral("Cancelled"));
+  EXPECT_EQ(figures.recentOrders[2].statusWord, QStringLiteral("Draft"));
+  EXPECT_EQ(figures.recentOrders[3].lines, QStringLiteral("1x Chips"));
+
+  // Open visits only, four at most, in order; the table's current name.
+  ASSERT_EQ(figures.activeTables.size(), 4u);
+  EXPECT_EQ(figures.activeTables[0].name, QStringLiteral("Window"));
+  EXPECT_EQ(figures.activeTables[0].line, QStringLiteral("1 order \u2022 £12.50"));
+  EXPECT_EQ(figures.activeTables[1].name, QStringLiteral("Unknown Table"));
+  EXPECT_EQ(figures.activeTables[1].line, QStringLiteral("2 orders \u2022 £42.50"));
+  EXPECT_EQ(figures.activeTables[2].id, QStringLiteral("v4"));
+  EXPECT_EQ(figures.activeTables[2].line, QStringLiteral("0 orders \u2022 £0.00"));
+}
+
+TEST(DashboardFigures, NothingYet) {
+  DashboardInputs inputs;
+  inputs.currencySymbol = QStringLiteral("$");
+  const DashboardFigures figures = dashboardFigures(inputs);
+  EXPECT_EQ(figures.sales, QStringLiteral("$0.00"));
+  EXPECT_EQ(figures.orders, QStringLiteral("0"));
+  EXPECT_TRUE(figures.recentOrders.empty());
+  EXPECT_TRUE(figures.activeTables.empty());
+}
+
+TEST(DashboardLayout, Breakpoints) {
+  EXPECT_TRUE(dashboardCardsSideBySide(1100));
+  EXPECT_FALSE(dashboardCardsSideBySide(1099));
+  const std::pair<double, int> columns[] = {{888, 4}, {887, 2}, {436, 2}, {435, 1}, {200, 1}, {2000, 4}};
+  for (auto [width, expected] : columns) EXPECT_EQ(dashboardFigureColumns(width), expected) << width;
+}
+
+TEST(DashboardFigures, NewestOrdersMatchesAFullSort) {
+  std::vector<OrderModel> orders;
+  for (int i = 0; i < 50; ++i) orders.push_back(order(("o" + std::to_string(i)).c_str(), (i * 37) % 50, "", "", OrderStatus::submitted));
+  const auto newest = newestOrders(orders, 5);
+  ASSERT_EQ(newest.size(), 5u);
+  for (std::size_t i = 1; i < newest.size(); ++i) EXPECT_FALSE(*newest[i - 1]->submittedAt < *newest[i]->submittedAt);
+  EXPECT_EQ(*newest[0]->submittedAt, at(49));
+  EXPECT_EQ(newestOrders(orders, 100).size(), 50u);
+}
+
+}  // namespace
+}  // namespace quorvel

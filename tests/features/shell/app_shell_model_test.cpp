@@ -1,0 +1,246 @@
+#include "core/data/sales/sales_file_notice.h"
+#include "core/platform/clock.h"
+#include "core/routes/app_routes.h"
+#include "core/routes/unsaved_drafts.h"
+#include "features/shell/presentation/app_shell_model.h"
+#include "features/shell/presentation/workspace_loading_model.h"
+#include "shell_fixture.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using quorvel::testing::settle;
+
+class ShellModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    container = std::make_unique<ProviderContainer>(world.overrides());
+    world.ready(*container);
+    router.setFactsSource([] { return RedirectFacts{.uid = "uid_staff", .salesRecordsOpen = true}; });
+    router.goForced("/welcome");
+    router.goForced("/dashboard");
+    model.setRouter(&router);
+    QObject::connect(&model, &AppShellModel::toasted, [this](int, const QString& text) { toasts << text; });
+    model.start(*container);
+    world.userDocument();
+    settle();
+  }
+  void TearDown() override {
+    model.setRouter(nullptr);
+  }
+
+  template <class K, class T>
+  void set(const K& knob, T value) {
+    container->read(knob.notifier())->set(std::move(value));
+    settle();
+  }
+
+  quorvel::testing::ShellWorld world;
+  std::unique_ptr<ProviderContainer> container;
+  AppRouter router;
+  AppShellModel model;
+  QStringList toasts;
+};
+
+TEST_F(ShellModelTest, WorkspaceWithItsFrame) {
+  EXPECT_EQ(model.gate(), AppShellModel::Workspace);
+  EXPECT_EQ(model.body(), AppShellModel::PageBody);
+  EXPECT_EQ(model.title(), QStringLiteral("Dashboard"));
+  EXPECT_EQ(model.businessName(), QStringLiteral("Harbour Cafe"));
+  EXPECT_EQ(model.versionLabel(), QStringLiteral("v2.2.0 (21)"));
+  EXPECT_EQ(model.bellTooltip(), QStringLiteral("Notifications"));
+  EXPECT_FALSE(model.offline());
+  const QVariantList entries = model.sidebarEntries();
+  ASSERT_EQ(entries.size(), 8);
+  EXPECT_EQ(entries[0].toMap()["title"], QStringLiteral("Dashboard"));
+  EXPECT_TRUE(entries[0].toMap()["selected"].toBool());
+  EXPECT_EQ(entries[7].toMap()["route"], QStringLiteral("/settings"));
+  EXPECT_FALSE(model.narrowAt(600));
+  EXPECT_TRUE(model.narrowAt(599));
+  EXPECT_EQ(model.sidebarWidth(true, 1.0), 88);
+  EXPECT_EQ(model.sidebarWidth(false, 1.2), 300);
+}
+
+TEST_F(ShellModelTest, GatesFollowTheWatchedValues) {
+  set(world.standing, std::optional<MemberStanding>(MemberStanding::awaitingApproval));
+  EXPECT_EQ(model.gate(), AppShellModel::StandingGate);
+  set(world.standing, std::optional<MemberStanding>(MemberStanding::working));
+  set(world.till, TillAccess(TillWaiting{}));
+  EXPECT_EQ(model.gate(), AppShellModel::TillWaitingGate);
+  EXPECT_EQ(model.loadingMessage(), QStringLiteral("Opening sales records..."));
+  set(world.till, TillAccess(TillOpen{}));
+  set(world.hours, OpeningHours(OpeningHoursMissing{}));
+  EXPECT_EQ(model.gate(), AppShellModel::StoreHoursRequiredGate);
+  set(world.hours, OpeningHours(OpeningHoursKnown{}));
+  set(world.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
+  EXPECT_EQ(model.gate(), AppShellModel::RecordsNoticeGate);
+  EXPECT_EQ(model.gateMessage(), QStringLiteral("Your sales records isn't available on this till yet."));
+  set(world.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::accepted));
+  set(world.member, AsyncValue<MaybeMember>::loading());
+  EXPECT_EQ(model.gate(), AppShellModel::LoadingRestaurantGate);
+  EXPECT_EQ(model.loadingMessage(), QStringLiteral("Loading your restaurant..."));
+  EXPECT_TRUE(model.loadingOwnRetry());
+}
+
+TEST_F(ShellModelTest, ForcedCashOutLeavesOnceWithoutAsking) {
+  bool dirty = true;
+  container->read(unsavedDraftsProvider)->registerDraft(UnsavedDraft::menuCategory, {&dirty, [&] { return dirty; }});
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
+  EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
+  EXPECT_FALSE(container->read(unsavedDraftsProvider)->any({UnsavedDraft::menuCategory}));
+  // The person may go back to History; the dashboard sends them again.
+  router.goForced("/history");
+  settle();
+  EXPECT_EQ(router.path(), QStringLiteral("/history"));
+  router.goForced("/dashboard");
+  settle();
+  EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
+}
+
+TEST_F(ShellModelTest, LostPermissionTurnsAwayWithItsToast) {
+  router.goForced("/receipt-layout");
+  settle();
+  EXPECT_EQ(router.path(), QStringLiteral("/settings"));
+  EXPECT_EQ(toasts, QStringList{"You can't change the receipt layout any more. Ask the owner."});
+  // The sidebar hides nothing: no entry needs a switch.
+  EXPECT_EQ(model.sidebarEntries().size(), 8);
+}
+
+TEST_F(ShellModelTest, DeletedUserDocumentSignsOutAndWorkingStandingRestarts) {
+  QSignalSpy signOut(&model, &AppShellModel::signOutNeeded);
+  QSignalSpy restart(&model, &AppShellModel::restartNeeded);
+  set(world.standing, std::optional<MemberStanding>(MemberStanding::inactive));
+  EXPECT_EQ(restart.count(), 0);
+  set(world.standing, std::optional<MemberStanding>(MemberStanding::working));
+  EXPECT_EQ(restart.count(), 1);
+  // Unknown to working is the first decision, not a turn.
+  set(world.standing, std::optional<MemberStanding>());
+  set(world.standing, std::optional<MemberStanding>(MemberStanding::working));
+  EXPECT_EQ(restart.count(), 1);
+
+  EXPECT_EQ(signOut.count(), 0);
+  world.userDocs.add(std::nullopt);
+  settle();
+  EXPECT_EQ(signOut.count(), 1);
+}
+
+TEST_F(ShellModelTest, RecordsSaveEndAndSalesFileNoticesBecomeToasts) {
+  set(world.recordsSave, RecordsSaveState{.saving = true});
+  set(world.recordsSave, RecordsSaveState{.outcomeDestination = QStringLiteral("Documents \u203A Quorvel Sales Data")});
+  set(world.recordsSave, RecordsSaveState{.saving = true});
+  set(world.recordsSave, RecordsSaveState{.errorText = QStringLiteral("Couldn't save sales.")});
+  auto notices = container->read(salesFileNoticesProvider.notifier());
+  notices->tell("First notice.");
+  notices->tell("Second notice.");
+  notices->tell("Third notice.");
+  settle();
+  EXPECT_EQ(toasts, (QStringList{"Sales saved to Documents \u203A Quorvel Sales Data.", "Couldn't save sales.",
+                                 "First notice.", "Second notice.", "Third notice."}));
+  EXPECT_TRUE(container->read(salesFileNoticesProvider).isEmpty());
+}
+
+TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
+  set(world.unsavedDays, std::vector<std::string>{"2026-12-10", "2026-12-11"});
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
+  const QVariantList banners = model.banners();
+  QStringList ids;
+  for (const QVariant& banner : banners) ids << banner.toMap()["id"].toString();
+  ASSERT_EQ(ids, (QStringList{"unsaved-days", "cash-out"}));
+  EXPECT_EQ(banners[1].toMap()["message"], QStringLiteral("Mon 14 Dec's business day is over and hasn't been cashed out."));
+  model.bannerAction(QStringLiteral("cash-out"));
+  settle();
+  EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
+
+  int retried = 0;
+  AppAlert failing;
+  failing.id = "tickets-not-printed-unreadable";
+  failing.severity = AppAlertSeverity::error;
+  failing.title = "Couldn't check old kitchen tickets";
+  failing.retry = [&] { ++retried; };
+  AppAlert routed;
+  routed.id = "tickets-waiting";
+  routed.severity = AppAlertSeverity::warning;
+  routed.title = "2 kitchen tickets waiting";
+  routed.actionLabel = "Open Settings";
+  routed.actionRoute = "/settings";
+  set(world.alerts, AppAlerts{failing, routed});
+  EXPECT_EQ(model.bellBadge(), 2);
+  EXPECT_EQ(model.bellTooltip(), QStringLiteral("Notifications: 2 need attention"));
+  EXPECT_EQ(model.alerts()[0].toMap()["buttonLabel"], QStringLiteral("Try Again"));
+  EXPECT_FALSE(model.alertAction("tickets-not-printed-unreadable"));  // the panel stays open
+  EXPECT_EQ(retried, 1);
+  // A routed alert closes the panel first; the move follows.
+  EXPECT_TRUE(model.alertAction("tickets-waiting"));
+  EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
+  settle();
+  EXPECT_EQ(router.path(), QStringLiteral("/settings"));
+}
+
+TEST_F(ShellModelTest, AShellThatHasGoneDoesNothingAfterTheFrame) {
+  auto gone = std::make_unique<AppShellModel>();
+  gone->setRouter(&router);
+  gone->start(*container);
+  set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
+  gone.reset();
+  settle();
+  // The fixture's own shell still moved; the one that went did not crash.
+  EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
+}
+
+TEST(WorkspaceLoadingView, StallsAfterFifteenSecondsAndRetries) {
+  ScopedVirtualClock clock;
+  quorvel::testing::ShellWorld world;
+  ProviderContainer container(world.overrides());
+  auto subscription = container.listen(currentUserDocProvider, [](const auto&) {});
+  WorkspaceLoadingModel loading;
+  loading.setContainer(&container);
+  loading.setMessage(QStringLiteral("Loading your restaurant..."));
+  loading.start();
+  EXPECT_FALSE(loading.panel());
+  clock->advance(std::chrono::seconds(14));
+  EXPECT_FALSE(loading.stalled());
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_TRUE(loading.stalled());
+  EXPECT_EQ(loading.title(), QStringLiteral("Still trying to load..."));
+  EXPECT_EQ(loading.icon(), QStringLiteral("cloud_off"));
+  EXPECT_EQ(loading.explanation(), QStringLiteral("This is taking longer than usual. Check your network and try again."));
+  EXPECT_TRUE(loading.offersTryAgain());
+  const int before = world.userDocBuilds;
+  loading.tryAgain();
+  quorvel::testing::settle();
+  EXPECT_FALSE(loading.stalled());
+  EXPECT_GT(world.userDocBuilds, before);  // its own retry reads the user's document again
+  clock->advance(std::chrono::seconds(15));
+  EXPECT_TRUE(loading.stalled());
+}
+
+TEST(WorkspaceLoadingView, PanelsByProblem) {
+  ScopedVirtualClock clock;
+  WorkspaceLoadingModel loading;
+  loading.setStallMessage(QStringLiteral("Sales records are taking longer than usual to open. Try again, or restart the app."));
+  loading.setOwnerRetries(true);
+  QSignalSpy retried(&loading, &WorkspaceLoadingModel::retryRequested);
+  loading.start();
+  clock->advance(std::chrono::seconds(15));
+  EXPECT_EQ(loading.icon(), QStringLiteral("hourglass"));
+  EXPECT_EQ(loading.explanation(), loading.stallMessage());
+  loading.tryAgain();
+  EXPECT_EQ(retried.count(), 1);
+
+  loading.setProblem(1);
+  EXPECT_EQ(loading.title(), QStringLiteral("No restaurant on this account"));
+  EXPECT_FALSE(loading.offersTryAgain());  // only "Sign Out"
+  loading.setProblem(2);
+  EXPECT_EQ(loading.title(), QStringLiteral("Couldn't load your restaurant"));
+  EXPECT_EQ(loading.explanation(), QStringLiteral("Try again."));
+  loading.setErrorText(QStringLiteral("No internet connection. Check your network and try again."));
+  loading.setProblemTitle(QStringLiteral("Couldn't load settings"));
+  EXPECT_EQ(loading.title(), QStringLiteral("Couldn't load settings"));
+  EXPECT_EQ(loading.explanation(), QStringLiteral("No internet connection. Check your network and try again."));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,244 @@
+// The app shell in a real window: every gate, the workspace with its sidebar expanded and
+// collapsed, the drawer, the banners, the bell's panel and the dashboard with data, at 1280 and
+// 599 wide. Any QML warning fails; each state is saved as a screenshot.
+#include "core/routes/app_routes.h"
+#include "features/shell/presentation/app_shell_model.h"
+#include "shared/widgets/provider_scope.h"
+#include "shell_fixture.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+using quorvel::testing::ShellWorld;
+
+struct RenderCase {
+  const char* name;
+  const char* path;
+  std::function<void(ShellWorld&, ProviderContainer&)> setUp;
+  // After the window shows: taps on the menu button, the bell, ...
+  std::function<void(QQuickWindow&, AppShellModel&)> act = {};
+};
+
+template <class K, class T>
+void turn(ProviderContainer& c, const K& knob, T value) {
+  c.read(knob.notifier())->set(std::move(value));
+}
+
+OrderModel dashboardOrder(const char* id, int minute, const char* table, OrderStatus status,
+                          std::vector<std::pair<int, const char*>> lines) {
+  OrderModel order;
+  order.id = id;
+  order.tableId = std::string("t_") + table;
+  order.tableName = table;
+  order.status = status;
+  order.createdAt = Instant::fromMicrosSinceEpoch(1'765'000'000'000'000 + std::int64_t(minute) * 60'000'000);
+  order.submittedAt = order.createdAt;
+  for (auto [quantity, name] : lines) {
+    OrderItemModel item;
+    item.quantity = quantity;
+    item.name = name;
+    order.items.push_back(item);
+  }
+  return order;
+}
+
+void dashboardData(ShellWorld& world, ProviderContainer& c) {
+  for (const char* name : {"Window", "Patio", "Bar 3"}) {
+    TableModel table;
+    table.id = std::string("t_") + name;
+    table.name = name;
+    world.tables.push_back(table);
+  }
+  TableSessionModel visit;
+  visit.id = "v1";
+  visit.tableId = "t_Window";
+  visit.orderIds = {"o1", "o2", "o3"};
+  visit.total = 42.5;
+  world.visits.push_back(visit);
+  visit.id = "v2";
+  visit.tableId = "t_Patio";
+  visit.orderIds = {"o4"};
+  visit.total = 12;
+  world.visits.push_back(visit);
+  std::vector<OrderModel> orders = {
+      dashboardOrder("o1", 1, "Window", OrderStatus::submitted, {{2, "Margherita"}, {1, "Sparkling water"}}),
+      dashboardOrder("o2", 2, "Window", OrderStatus::paid, {{1, "Tiramisu"}}),
+      dashboardOrder("o3", 3, "Takeout", OrderStatus::submitted, {{3, "Fries"}, {2, "Cola"}, {1, "Burger"}}),
+      dashboardOrder("o4", 4, "Patio", OrderStatus::submitted, {}),
+  };
+  turn(c, world.orders, AsyncValue<std::vector<OrderModel>>::data(orders));
+  DayTakings takings;
+  takings.revenuePence = 128450;
+  takings.liveOrders = {orders[0], orders[1]};
+  turn(c, world.takings, AsyncValue<DayTakings>::data(takings));
+}
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void press(QQuickWindow& window, const char* name) {
+  auto* item = findNamed(window.contentItem(), QString::fromUtf8(name));
+  ASSERT_NE(item, nullptr) << name;
+  QMetaObject::invokeMethod(item, "clicked");
+}
+
+const RenderCase kCases[] = {
+    {"gate_loading_restaurant", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.member, AsyncValue<MaybeMember>::loading()); }},
+    {"gate_loading_failed", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       turn(c, w.till, TillAccess(TillCheckFailed{CaughtError{
+                          std::make_exception_ptr(FriendlyMessageException("Couldn't read this device's sales folder.")), {}}}));
+     }},
+    {"gate_till_waiting", "/dashboard", [](ShellWorld& w, ProviderContainer& c) { turn(c, w.till, TillAccess(TillWaiting{})); }},
+    {"gate_other_restaurant", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.till, TillAccess(TillOnAnotherRestaurantsDevice{})); }},
+    {"gate_standing", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       turn(c, w.standing, std::optional<MemberStanding>(MemberStanding::awaitingApproval));
+     }},
+    {"gate_store_hours", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.hours, OpeningHours(OpeningHoursMissing{})); }},
+    {"gate_records_notice", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       turn(c, w.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
+     }},
+    {"dashboard", "/dashboard", dashboardData},
+    {"dashboard_no_day", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       w.openDay.reset();
+       turn(c, w.today, ShellToday{});
+     }},
+    {"sidebar_collapsed", "/settings", [](ShellWorld&, ProviderContainer&) {},
+     [](QQuickWindow& window, AppShellModel& shell) {
+       if (!shell.narrowAt(window.width())) press(window, "menuButton");
+     }},
+    {"drawer", "/tables", [](ShellWorld&, ProviderContainer&) {},
+     [](QQuickWindow& window, AppShellModel& shell) {
+       if (shell.narrowAt(window.width())) press(window, "menuButton");
+     }},
+    {"banners", "/settings",
+     [](ShellWorld& w, ProviderContainer& c) {
+       w.offline = true;
+       turn(c, w.unsavedDays, std::vector<std::string>{"2026-12-12", "2026-12-13"});
+       turn(c, w.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
+     }},
+    {"cash_in", "/order",
+     [](ShellWorld& w, ProviderContainer& c) {
+       w.openDay.reset();
+       turn(c, w.today, ShellToday{});
+     }},
+    {"bell_panel", "/settings",
+     [](ShellWorld& w, ProviderContainer& c) {
+       AppAlert failed;
+       failed.id = "print-failed";
+       failed.severity = AppAlertSeverity::error;
+       failed.title = "2 kitchen tickets didn't print";
+       failed.detail = "Window, Patio";
+       failed.actionLabel = "Open Print Queue";
+       failed.actionRoute = "/print-queue";
+       AppAlert unreadable;
+       unreadable.id = "tickets-not-printed-unreadable";
+       unreadable.severity = AppAlertSeverity::error;
+       unreadable.title = "Couldn't check old kitchen tickets";
+       unreadable.retry = [] {};
+       AppAlert waiting;
+       waiting.id = "tickets-waiting";
+       waiting.severity = AppAlertSeverity::warning;
+       waiting.title = "5 kitchen tickets waiting";
+       waiting.detail = "Kitchen tickets are off in Printer Setup \u00B7 A, B, C and 1 more";
+       turn(c, w.alerts, AppAlerts{failed, unreadable, waiting});
+     },
+     [](QQuickWindow& window, AppShellModel&) { press(window, "alertsBell"); }},
+    {"bell_panel_empty", "/settings", [](ShellWorld&, ProviderContainer&) {},
+     [](QQuickWindow& window, AppShellModel&) { press(window, "alertsBell"); }},
+};
+
+struct Shot {
+  const RenderCase* renderCase;
+  int width;
+};
+
+class ShellRender : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
+  const Shot& shot = GetParam();
+  const RenderCase& c = *shot.renderCase;
+  ShellWorld world;
+  auto container = std::make_unique<ProviderContainer>(world.overrides());
+  world.ready(*container);
+  c.setUp(world, *container);
+  AppRouter router;
+  router.setFactsSource([] { return RedirectFacts{.uid = "uid_staff", .salesRecordsOpen = true}; });
+  router.goForced("/welcome");
+  router.goForced(QString::fromUtf8(c.path));
+
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  engine.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router);
+  QQmlComponent component(&engine);
+  const bool dashboard = QString::fromUtf8(c.path) == QLatin1String("/dashboard");
+  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+                                   "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true\n"
+                                   " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
+                                   " AppShellView { objectName: 'shell'; anchors.fill: parent; router: testRouter\n"
+                                   "  page: %2 }\n"
+                                   " Component { id: dashboardPage; DashboardScreen {} }\n"
+                                   " AppToastLayer {}\n}\n")
+                        .arg(shot.width)
+                        .arg(dashboard ? QStringLiteral("dashboardPage") : QStringLiteral("null"))
+                        .toUtf8(),
+                    QUrl(QStringLiteral("file:///shell/%1.qml").arg(QString::fromUtf8(c.name))));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  ProviderContainer* scope = container.get();
+  provider_scope::install(*window, [scope] { return scope; });
+  component.completeCreate();
+  world.userDocument();
+  QTest::qWait(100);
+  auto* shellItem = root->findChild<QQuickItem*>(QStringLiteral("shell"));
+  ASSERT_NE(shellItem, nullptr);
+  auto* shell = shellItem->findChild<AppShellModel*>();
+  ASSERT_NE(shell, nullptr);
+  if (c.act) c.act(*window, *shell);
+  QTest::qWait(400);
+  const QImage image = window->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
+                         QStringLiteral("/shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width)));
+  root.reset();
+  container.reset();
+}
+
+std::vector<Shot> allShots() {
+  std::vector<Shot> shots;
+  for (const RenderCase& c : kCases)
+    for (int width : {1280, 599}) shots.push_back({&c, width});
+  return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ShellRender, ::testing::ValuesIn(allShots()), [](const auto& info) {
+  return std::string(info.param.renderCase->name) + "_" + std::to_string(info.param.width);
+});
+
+}  // namespace
+}  // namespace quorvel
