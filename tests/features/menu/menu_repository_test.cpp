@@ -2,6 +2,7 @@
 #include "core/data/firestore/document_store.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/firestore/server_doc.h"
+#include "core/data/firestore/snapshots.h"
 #include "core/data/firestore/cloud_fixture.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/firestore/stream_test_helpers.h"
@@ -333,6 +334,28 @@ TEST_F(MenuRepositoryTest, DishFromAStoredDocument) {
   EXPECT_EQ(MenuFirestoreRepository::dishFrom("d", StoredDocument{true, cloud::ValueMap{}}), std::nullopt);
   EXPECT_EQ(reports_.contexts().back(), QStringLiteral("menu items: skipped malformed document d"));
   EXPECT_EQ(MenuFirestoreRepository::dishFrom("d", StoredDocument{true, dishMap("d", "Soup")})->name, "Soup");
+}
+
+TEST(MenuSnapshotOrder, ManyDishesSortByNameAndEqualNamesKeepTheirDocumentOrder) {
+  // Forty dishes scrambled so that the new order has several cycles; every name is used twice.
+  std::vector<cloud::DocumentSnapshot> documents;
+  std::vector<std::pair<std::string, int>> expected;  // (name, document place)
+  for (int i = 0; i < 40; ++i) {
+    const int key = (i * 17) % 20;
+    const std::string name = std::string("Dish ") + char('A' + key / 10) + char('a' + key % 10);
+    const std::string id = "d" + std::to_string(i);
+    documents.emplace_back(cloud::ResourcePath::parse("businesses/b/menuItems/" + id), dishMap(id, name),
+                           cloud::SnapshotMetadata{false, false});
+    expected.emplace_back(name, i);
+  }
+  std::sort(expected.begin(), expected.end());
+  const auto snapshot =
+      menuItemsSnapshotOf(cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false}));
+  ASSERT_EQ(snapshot.list.size(), expected.size());
+  for (std::size_t at = 0; at < expected.size(); ++at) {
+    EXPECT_EQ(snapshot.list[at].name, expected[at].first) << at;
+    EXPECT_EQ(snapshot.list[at].id, "d" + std::to_string(expected[at].second)) << at;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ template <class T>
 using OptionalField = std::variant<FieldAbsent, FieldRead<T>, FieldUnreadable>;
 
 namespace tolerant_parse_detail {
+// Converts to what `make` returns, so that emplace_back builds a parsed record in its place in
+// the list rather than moving it there.
+template <class Make>
+struct BuiltInPlace {
+  Make make;
+  operator std::invoke_result_t<Make&>() { return make(); }  // NOLINT(google-explicit-constructor)
+};
 // Reports the error being handled (call only inside a catch block).
 void reportCurrent(const std::string& context);
 }  // namespace tolerant_parse_detail
@@ -80,7 +87,8 @@ auto parseSnapshotDocs(const QuerySnapshot& snapshot, Parse parse, std::string_v
   parsed.reserve(snapshot.size());
   for (const auto& document : snapshot.documents()) {
     try {
-      parsed.push_back(parse(document.id(), document.data() ? *document.data() : kNoData));
+      const ValueMap& data = document.data() ? *document.data() : kNoData;
+      parsed.emplace_back(tolerant_parse_detail::BuiltInPlace{[&] { return parse(document.id(), data); }});
     } catch (...) {
       tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " + document.id());
     }

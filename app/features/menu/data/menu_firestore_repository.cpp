@@ -20,17 +20,36 @@ constexpr const char* kChoicesLabel = "menu choices";
 
 // By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
 // names keep their order.
-// The places are sorted rather than the records, so each record moves once.
+// Names and places are sorted together, so comparisons read one compact array rather than
+// reaching into every record; then each record moves once, within the list, round the cycles
+// of the new order (none when already in order).
 template <class T>
 std::vector<T> byName(std::vector<T> list) {
-  std::vector<std::size_t> places(list.size());
-  for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
-  std::stable_sort(places.begin(), places.end(),
-                   [&list](std::size_t a, std::size_t b) { return lessByUtf16(list[a].name, list[b].name); });
-  std::vector<T> ordered;
-  ordered.reserve(list.size());
-  for (std::size_t place : places) ordered.push_back(std::move(list[place]));
-  return ordered;
+  struct Keyed {
+    std::string_view name;
+    std::size_t place;  // where the record that goes here is now
+  };
+  std::vector<Keyed> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(Keyed{list[i].name, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return lessByUtf16(a.name, b.name); });
+  // The names are not read from here on: moving the records leaves them pointing nowhere.
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].place == start) continue;
+    T held = std::move(list[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = keys[at].place;
+      keys[at].place = at;
+      if (from == start) {
+        list[at] = std::move(held);
+        break;
+      }
+      list[at] = std::move(list[from]);
+      at = from;
+    }
+  }
+  return list;
 }
 
 MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }

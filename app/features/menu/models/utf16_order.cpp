@@ -31,6 +31,10 @@ bool lessByUtf16(std::string_view a, std::string_view b) {
   const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   if (ib == b.end()) return false;  // b is a prefix of a, or equal
   if (ia == a.end()) return true;   // a is a proper prefix of b
+  // Two ASCII bytes each start a character of their own: their order is the code units' order.
+  const auto byteA = static_cast<unsigned char>(*ia);
+  const auto byteB = static_cast<unsigned char>(*ib);
+  if (byteA < 0x80 && byteB < 0x80) return byteA < byteB;
   // Back to the start of the character both texts differ in (their prefixes are the same).
   std::size_t at = static_cast<std::size_t>(ia - a.begin());
   while (at > 0 && (static_cast<unsigned char>(a[at]) & 0xC0) == 0x80) --at;
