@@ -3,7 +3,10 @@
 // each as ESC/POS streams (58 mm, 80 mm and 42 columns) with their band images, and as PDFs
 // (58 mm, 80 mm and A4).
 //
-//   quorvel_receipt_render <folder> <business name>
+//   quorvel_receipt_render <folder> <business name> [--send HOST:PORT | --queue NAME] [--copies N]
+//
+// --send sends the 80 mm test page's ESC/POS stream to a network printer, --queue to an
+// installed system queue through the spooler, N copies (1 to 5, default 1).
 #include "core/data/business/business_settings.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/receipts/receipt_document_builder.h"
@@ -12,8 +15,12 @@
 #include "features/orders/receipts/receipt_render_spec.h"
 #include "features/orders/receipts/receipt_renderer.h"
 #include "features/orders/receipts/sample_receipt_order.h"
+#include "core/platform/raw_print_spooler.h"
+#include "core/platform/system_printing.h"
+#include "features/orders/printing/device_printer_transport.h"
 #include "features/settings/models/printer_paper_size.h"
 #include "support/receipt_fixtures.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +66,28 @@ void writeAll(const QDir& folder, const std::string& stem, const ReceiptDocument
   }
 }
 
-int run(const QString& folderPath, const std::string& businessName) {
+struct SendOptions {
+  std::optional<std::pair<std::string, int>> network;  // host, port
+  std::optional<std::string> queue;
+  int copies = 1;
+};
+
+void sendTestPage(const QDir& folder, const SendOptions& options) {
+  if (!options.network && !options.queue) return;
+  QFile file(folder.filePath(QStringLiteral("test_page_mm80.escpos")));
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Couldn't read the test page.");
+  const QByteArray bytes = file.readAll();
+  const int copies = clampPrintCopies(options.copies);
+  if (options.network) {
+    testing::runTask(
+        sendOverNetwork(options.network->first, options.network->second, bytes, copies, {}, kPrinterTimeout));
+  } else {
+    testing::runTask(printBytesThroughSpooler(RawPrintSpooler::system(), SystemPrinting::system(), bytes, copies,
+                                              "receipt-render-test-page", {}, *options.queue));
+  }
+}
+
+int run(const QString& folderPath, const std::string& businessName, const SendOptions& options) {
   QDir folder(folderPath);
   if (!folder.mkpath(QStringLiteral("."))) throw std::runtime_error("Couldn't make the folder.");
   const ReceiptDocumentBuilder builder;
@@ -76,7 +104,33 @@ int run(const QString& folderPath, const std::string& businessName) {
   writeAll(folder, "test_page",
            builder.buildTestReceipt(std::string("192.168.1.50"), "Back kitchen", "Raw Network Socket", 9100,
                                     "Kitchen"));
+  sendTestPage(folder, options);
   return 0;
+}
+
+// The options after the two positional arguments; none when they don't read.
+std::optional<SendOptions> sendOptionsOf(const QStringList& rest) {
+  SendOptions options;
+  for (int i = 0; i < rest.size(); i += 2) {
+    if (i + 1 >= rest.size()) return std::nullopt;
+    const QString& value = rest[i + 1];
+    bool ok = false;
+    if (rest[i] == QStringLiteral("--send")) {
+      const int colon = value.lastIndexOf(':');
+      const int port = value.mid(colon + 1).toInt(&ok);
+      if (colon <= 0 || !ok) return std::nullopt;
+      options.network = std::make_pair(value.left(colon).toStdString(), port);
+    } else if (rest[i] == QStringLiteral("--queue")) {
+      options.queue = value.toStdString();
+    } else if (rest[i] == QStringLiteral("--copies")) {
+      options.copies = value.toInt(&ok);
+      if (!ok) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.network && options.queue) return std::nullopt;
+  return options;
 }
 
 }  // namespace
@@ -85,12 +139,15 @@ int run(const QString& folderPath, const std::string& businessName) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: quorvel_receipt_render <folder> <business name>\n";
+  const QStringList arguments = application.arguments();
+  const auto options = arguments.size() >= 3 ? quorvel::tools::sendOptionsOf(arguments.mid(3)) : std::nullopt;
+  if (!options) {
+    std::cerr << "usage: quorvel_receipt_render <folder> <business name> [--send HOST:PORT | --queue NAME] "
+                 "[--copies N]\n";
     return 2;
   }
   try {
-    return quorvel::tools::run(QString::fromLocal8Bit(argv[1]), argv[2]);
+    return quorvel::tools::run(QString::fromLocal8Bit(argv[1]), argv[2], *options);
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 1;

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,46 @@ TEST(ReceiptRenderToolTest, WritesEveryPaperInEveryForm) {
     }
   }
   EXPECT_EQ(runTool({folder.path()}), 2) << "a missing business name is a usage error";
+}
+
+TEST(ReceiptRenderToolTest, SendsTheTestPageToANetworkPrinter) {
+  QTcpServer printer;
+  ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+  QByteArray received;
+  int connections = 0;
+  QObject::connect(&printer, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* peer = printer.nextPendingConnection()) {
+      ++connections;
+      QObject::connect(peer, &QTcpSocket::readyRead, [&received, peer] { received += peer->readAll(); });
+    }
+  });
+  QTemporaryDir folder;
+  QProcess process;
+  process.start(QStringLiteral(QUORVEL_RECEIPT_RENDER),
+                {folder.path(), QStringLiteral("Spice House"), QStringLiteral("--send"),
+                 QStringLiteral("127.0.0.1:%1").arg(printer.serverPort()), QStringLiteral("--copies"),
+                 QStringLiteral("2")});
+  // The event loop runs while the tool sends, so the printer reads.
+  while (process.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    process.waitForFinished(20);
+  }
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  QFile page(QDir(folder.path()).filePath(QStringLiteral("test_page_mm80.escpos")));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QByteArray stream = page.readAll();
+  EXPECT_EQ(connections, 1);
+  EXPECT_EQ(received, stream + stream);
+
+  EXPECT_EQ(runTool({folder.path(), QStringLiteral("Spice House"), QStringLiteral("--send"),
+                     QStringLiteral("127.0.0.1")}),
+            2)
+      << "a host without a port is a usage error";
+  EXPECT_EQ(runTool({folder.path(), QStringLiteral("Spice House"), QStringLiteral("--send"),
+                     QStringLiteral("127.0.0.1:70000")}),
+            1)
+      << "a port outside 1..65535 is refused";
 }
 
 }  // namespace

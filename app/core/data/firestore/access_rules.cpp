@@ -130,11 +130,29 @@ bool fieldUnchanged(const Request& r, std::string_view key) {
   return was == now || (was && now && *was == *now);
 }
 
+// Each save of the setup document is allowed by what it changes. The store hours name the
+// business days of every till: only the owner changes them. The default delivery fee, alone, is
+// remembered by any active member taking a delivery order. Everything else needs the settings switch.
+bool writeSetup(const Request& r) {
+  if (isOwner(r, r.ids[0])) return true;
+  if (!fieldUnchanged(r, "storeHours")) return false;
+  const ValueMap* before = beforeData(r);
+  const ValueMap* after = afterData(r);
+  bool onlyDeliveryFee = after != nullptr;
+  const auto changedBesidesFee = [&](const ValueMap* side) {
+    if (side)
+      for (const auto& entry : *side)
+        if (entry.key != "deliveryFee" && !fieldUnchanged(r, entry.key)) return true;
+    return false;
+  };
+  if (changedBesidesFee(before) || changedBesidesFee(after)) onlyDeliveryFee = false;
+  if (onlyDeliveryFee && isActiveMember(r, r.ids[0])) return true;
+  return hasSwitch(r, r.ids[0], settingsWrite);
+}
+
 bool writeSettings(const Request& r) {
   const std::string& document = r.ids[1];
-  // The store hours name the business days of every till: only the owner changes them.
-  if (document == "setup")
-    return isOwner(r, r.ids[0]) || (fieldUnchanged(r, "storeHours") && hasSwitch(r, r.ids[0], settingsWrite));
+  if (document == "setup") return writeSetup(r);
   if (document == "receiptLayout") return hasSwitch(r, r.ids[0], settingsWrite);
   if (document == "tableConfig") return hasSwitch(r, r.ids[0], tablesWrite);
   if (document == "menuNames") return hasSwitch(r, r.ids[0], menuWrite);

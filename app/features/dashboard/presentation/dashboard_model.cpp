@@ -2,6 +2,7 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
+#include "features/orders/providers/order_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/provider_scope.h"
@@ -96,7 +97,7 @@ void DashboardModel::recompute() {
 void DashboardModel::retry() {
   if (!container_ || container_->isDisposed()) return;
   retryFloor(*container_);
-  container_->invalidate(confirmedOrdersProvider);
+  retryOrderList(*container_);
   container_->invalidate(todayTakingsProvider);
   container_->invalidate(businessSettingsProvider);
 }

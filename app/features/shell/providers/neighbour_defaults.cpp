@@ -31,9 +31,6 @@ const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvide
 const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
     "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
 
-const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider{
-    "confirmedOrdersProvider", [](Ref&) { return AsyncValue<std::vector<OrderModel>>::data({}); }};
-
 const Provider<KitchenStation> kitchenStationProvider{
     "kitchenStationProvider",
     [](Ref&) -> KitchenStation { return KitchenStationIdle{KitchenStationIdleReason::printingOff}; }};

@@ -6,6 +6,7 @@
 // here gives the value that lets a new restaurant through; the feature that owns it replaces its
 // line with its own provider. Tests override them to drive every gate, banner and alert.
 
+#include "features/orders/providers/order_providers.h"
 #include "core/data/sales/open_day.h"
 #include "core/data/sales/records_notice.h"
 #include "core/data/sales/sales_repository.h"
@@ -51,8 +52,7 @@ extern const Provider<AsyncValue<DayTakings>> todayTakingsProvider;  // empty ta
 // The open table visits, as the floor plan has them.
 extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider;
 
-// The order flow's confirmed orders of the open day.
-extern const Provider<AsyncValue<std::vector<OrderModel>>> confirmedOrdersProvider;  // none
+// The order flow's confirmed orders: confirmedOrdersProvider of the orders feature.
 
 // Ticket printing: this device's kitchen station, and its print-failure alerts.
 extern const Provider<KitchenStation> kitchenStationProvider;  // idle: printing is off

@@ -12,6 +12,8 @@
 #include "features/orders/models/charge_breakdown.h"
 #include "features/orders/models/money.h"
 #include "features/orders/services/session_bill_service.h"
+#include "features/orders/printing/session_bill_print_service.h"
+#include "features/settings/providers/print_station_providers.h"
 #include "features/settings/providers/receipt_layout_provider.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
@@ -21,7 +23,13 @@
 namespace quorvel {
 
 const Provider<SessionBillPrinter> sessionBillPrinterProvider{
-    "sessionBillPrinterProvider", [](Ref&) { return SessionBillPrinter(&stand_in::printBill); }};
+    "sessionBillPrinterProvider", [](Ref&) {
+      return SessionBillPrinter([](SessionBillModel bill, std::string businessName, ReceiptLayoutSettings layout,
+                                   PrintStationSettings station, bool training) {
+        return SessionBillPrintService().printBill(std::move(bill), std::move(businessName), std::move(layout),
+                                                   std::move(station), training);
+      });
+    }};
 
 const Provider<std::shared_ptr<PayTable>> payTableProvider{"payTableProvider", [](Ref& ref) {
                                                              // Keeps the member known for the bill's checks.
@@ -101,7 +109,7 @@ QCoro::Task<bool> PayTable::printFailed(std::shared_ptr<PayTable> self, SessionB
   try {
     const Ref& ref = self->ref_;
     const SessionBillPrinter print = ref.read(sessionBillPrinterProvider);
-    const auto station = requireKnown(ref.read(stand_in::printStationSettingsProvider));
+    const auto station = requireKnown(ref.read(printStationSettingsProvider));
     const ReceiptLayoutSettings layout = requireKnown(ref.read(receiptLayoutProvider));
     const std::string businessName = requireBusinessName(ref.read(currentBusinessNameProvider));
     auto printed = print(std::move(bill), businessName, layout, station, training);

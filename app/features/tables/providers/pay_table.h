@@ -8,7 +8,8 @@
 #include "core/providers/provider.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/session_bill_model.h"
-#include "features/tables/providers/print_stand_in.h"
+#include "features/settings/models/print_station_settings.h"
+#include "features/settings/models/receipt_layout_settings.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,7 +30,7 @@ struct PayTableOutcome {
 // Prints a settled bill on this device's station; answers whether anything was sent.
 using SessionBillPrinter = std::function<QCoro::Task<bool>(SessionBillModel bill, std::string businessName,
                                                            ReceiptLayoutSettings layout,
-                                                           stand_in::PrintStationSettings station, bool training)>;
+                                                           PrintStationSettings station, bool training)>;
 extern const Provider<SessionBillPrinter> sessionBillPrinterProvider;
 
 class PayTable : public std::enable_shared_from_this<PayTable> {

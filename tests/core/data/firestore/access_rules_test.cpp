@@ -213,6 +213,75 @@ TEST_F(AccessRulesTest, OnlyTheOwnerWritesTheStoreHours) {
   EXPECT_EQ(finish(setup(owner).get(Source::server)).get("storeHours"), Value(otherHours));
 }
 
+// Each save of the setup document is judged by the fields it changes: the charges for settings
+// staff, the store hours for the owner alone, the default delivery fee alone for anyone active.
+TEST_F(AccessRulesTest, EachSetupSaveNeedsItsOwnPermission) {
+  ValueMap manager = memberRecord("active", "");
+  ValueMap all;
+  for (const char* key : {"menuWrite", "tablesWrite", "printersWrite", "closingTasksWrite", "settingsWrite"})
+    all.set(key, true);
+  manager.set("permissions", all);
+  ValueMap idleManager = manager;
+  idleManager.set("status", "inactive");
+  server->adminCommit(
+      {WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/boss1"), manager},
+       WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/idle2"), idleManager},
+       WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/staff1"),
+                      memberRecord("active", "")},
+       WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/settings/setup"),
+                      ValueMap{{"taxRate", 0.2}, {"deliveryFee", 2.5}}}});
+  Device owner{server, user("own1")};
+  Device managerDevice{server, user("boss1")};
+  Device idleManagerDevice{server, user("idle2")};
+  Device staff{server, user("staff1")};
+  Device idleStaff{server, user("idle1")};
+  const ValueMap charges{{"countryCode", "GB"},   {"countryName", "United Kingdom"},
+                         {"provinceCode", nullptr}, {"provinceName", nullptr},
+                         {"currencyCode", "GBP"},   {"currencySymbol", "\u00a3"},
+                         {"taxRate", 0.2},          {"bagFeePerBag", 0.1},
+                         {"updatedAt", FieldValue::serverTimestamp()}};
+  const ValueMap hours{{"storeHours", ValueMap{{"mon", ValueMap{{"open", 540}, {"close", 1320}}}}},
+                       {"updatedAt", FieldValue::serverTimestamp()}};
+  const ValueMap fee{{"deliveryFee", 3.75}};
+  const ValueMap feeAndTax{{"deliveryFee", 4.0}, {"taxRate", 0.05}};
+  struct Case {
+    const char* what;
+    Device* who;
+    const ValueMap* fields;
+    const char* document;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"charges, stranger", &stranger, &charges, "setup", "permission-denied"},
+      {"charges, Staff", &staff, &charges, "setup", "permission-denied"},
+      {"charges, inactive Manager", &idleManagerDevice, &charges, "setup", "permission-denied"},
+      {"charges, Manager", &managerDevice, &charges, "setup", ""},
+      {"charges, owner", &owner, &charges, "setup", ""},
+      {"hours, stranger", &stranger, &hours, "setup", "permission-denied"},
+      {"hours, Staff", &staff, &hours, "setup", "permission-denied"},
+      {"hours, Manager", &managerDevice, &hours, "setup", "permission-denied"},
+      {"hours, owner", &owner, &hours, "setup", ""},
+      {"fee, stranger", &stranger, &fee, "setup", "permission-denied"},
+      {"fee, signed out", &signedOut, &fee, "setup", "permission-denied"},
+      {"fee, inactive Staff", &idleStaff, &fee, "setup", "permission-denied"},
+      {"fee, Staff", &staff, &fee, "setup", ""},
+      {"fee, Manager", &managerDevice, &fee, "setup", ""},
+      {"fee and tax, Staff", &staff, &feeAndTax, "setup", "permission-denied"},
+      {"fee and tax, Manager", &managerDevice, &feeAndTax, "setup", ""},
+      {"layout, Staff", &staff, &fee, "receiptLayout", "permission-denied"},
+      {"layout, Manager", &managerDevice, &fee, "receiptLayout", ""},
+  };
+  for (const auto& c : cases) {
+    const auto path = std::string("businesses/own1/settings/") + c.document;
+    EXPECT_EQ(failureCode(c.who->client->doc(path).merge(*c.fields)), c.code) << c.what;
+  }
+  // A refused save leaves the document as it was; an allowed one keeps the other fields.
+  const auto stored = finish(owner.client->doc("businesses/own1/settings/setup").get(Source::server));
+  EXPECT_EQ(stored.get("deliveryFee"), Value(4.0));
+  EXPECT_EQ(stored.get("countryCode"), Value("GB"));
+  EXPECT_TRUE(stored.get("storeHours")->isMap());
+}
+
 TEST_F(AccessRulesTest, AJoinCodeBelongsToOneRestaurant) {
   Device owner{server, user("own1")};
   Device otherOwner{server, user("own2")};

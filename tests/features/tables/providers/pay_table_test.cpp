@@ -15,11 +15,14 @@
 #include "core/errors/exceptions.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
+#include "core/platform/device_preferences.h"
+#include "core/platform/device_preferences_provider.h"
 #include "features/settings/providers/receipt_layout_provider.h"
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,7 @@ QCoro::Task<bool> printOn(std::shared_ptr<TestPrinter> printer, SessionBillModel
 // with the day cashed in.
 class TableServiceTest : public ::testing::Test {
  protected:
+  QTemporaryDir preferencesDir_;  // this device's print station lives here
   void SetUp() override {
     owner_ = quorvel::testing::runTask(app_->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery")).uid;
     write("businesses/" + owner_, ValueMap{{"name", "Bistro"}});
@@ -79,9 +83,11 @@ class TableServiceTest : public ::testing::Test {
         currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_owner"); })),
         currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Olivia"); })),
         currentBusinessNameProvider.overrideWithValue(AsyncValue<std::string>::data("Bistro")),
+        devicePreferencesProvider.overrideWithValue(
+            std::make_shared<DevicePreferences>(preferencesDir_.filePath("device_preferences.json"))),
         receiptLayoutProvider.overrideWithValue(AsyncValue<ReceiptLayoutSettings>::data(ReceiptLayoutSettings{})),
         sessionBillPrinterProvider.overrideWithValue(SessionBillPrinter(
-            [printer](SessionBillModel bill, std::string, ReceiptLayoutSettings, stand_in::PrintStationSettings, bool) {
+            [printer](SessionBillModel bill, std::string, ReceiptLayoutSettings, PrintStationSettings, bool) {
               return printOn(printer, std::move(bill));
             })),
     });

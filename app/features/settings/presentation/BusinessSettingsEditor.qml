@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The Business & Tax dialog: country, state or province, tax rate and bag fee. Opened with the
+// settings known at that moment; a successful save closes it.
+AppFormDialog {
+    id: dialog
+    readonly property BusinessSettingsEditorModel model: editorModel
+
+    title: "Business & Tax"
+    message: "Used for prices and tax across the app."
+    frameWidth: 560
+    submitLabel: "Save Settings"
+    busy: editorModel.saving
+    submitHandler: function() { editorModel.save() }
+    cancelHandler: function() { editorModel.cancel() }
+
+    BusinessSettingsEditorModel {
+        id: editorModel
+        onCloseRequested: dialog.finish()
+    }
+    onAboutToShow: editorModel.startFromKnown()
+
+    Column {
+        width: parent.width
+        spacing: 16
+
+        AppField {
+            width: parent.width
+            label: "Country"
+            required: true
+            liveError: editorModel.countryError
+            ComboBox {
+                width: parent.width
+                enabled: !editorModel.saving
+                model: editorModel.countryNames
+                currentIndex: editorModel.countryIndex
+                displayText: currentIndex < 0 ? "" : currentText
+                font.family: AppTheme.fontFamily
+                onActivated: function(index) { editorModel.chooseCountry(index) }
+            }
+        }
+        AppField {
+            visible: editorModel.showProvince
+            width: parent.width
+            label: editorModel.provinceLabel
+            required: true
+            liveError: editorModel.provinceError
+            ComboBox {
+                width: parent.width
+                enabled: !editorModel.saving
+                model: editorModel.provinceNames
+                currentIndex: editorModel.provinceIndex
+                displayText: currentIndex < 0 ? "" : currentText
+                font.family: AppTheme.fontFamily
+                onActivated: function(index) { editorModel.chooseProvince(index) }
+            }
+        }
+        Row {
+            visible: editorModel.showCurrency
+            spacing: 8
+            Text { text: "Currency"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
+            Text { text: editorModel.currencyText; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.muted }
+        }
+        AppField {
+            width: parent.width
+            label: "Tax Rate"
+            liveError: editorModel.taxRateError
+            Row {
+                width: parent.width
+                spacing: 8
+                AppTextField {
+                    width: parent.width - 28
+                    enabled: !editorModel.saving
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    hasError: editorModel.taxRateError.length > 0
+                    text: editorModel.taxRateText
+                    onTextEdited: editorModel.taxRateText = text
+                }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted }
+            }
+        }
+        AppField {
+            width: parent.width
+            label: "Bag Fee (per bag)"
+            liveError: editorModel.bagFeeError
+            Column {
+                width: parent.width
+                spacing: 4
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        visible: editorModel.bagFeePrefix.length > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: editorModel.bagFeePrefix
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted
+                    }
+                    AppTextField {
+                        width: parent.width - (editorModel.bagFeePrefix.length > 0 ? 28 : 0)
+                        enabled: !editorModel.saving
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        hasError: editorModel.bagFeeError.length > 0
+                        text: editorModel.bagFeeText
+                        onTextEdited: editorModel.bagFeeText = text
+                    }
+                }
+                Text { text: "Leave empty for no bag charge."; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: info.implicitHeight + 20
+            radius: 12
+            color: AppTheme.lightPanel
+            Text {
+                id: info
+                x: 12; y: 10
+                width: parent.width - 24
+                wrapMode: Text.Wrap
+                text: "A price adds a Bags option to takeout and payment."
+                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                color: AppTheme.ink
+            }
+        }
+    }
+}

@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Quorvel
+
+// The Settings page's compact print queue: this device's printing status, the open day's
+// tickets newest first, and a read-only receipt preview of a tapped ticket. Changes go through
+// the printing work's own buttons (placed in the seams `cancelAllButton` and `jobActions`).
+Rectangle {
+    id: panel
+    readonly property PrintQueuePanelModel model: panelModel
+    // The printing work's "Cancel All Pending" button and a ticket's print action buttons.
+    property Component cancelAllButton: null
+    property Component jobActions: null
+
+    radius: 24
+    color: AppTheme.surface
+    border.width: 1
+    border.color: AppTheme.outline
+
+    PrintQueuePanelModel { id: panelModel }
+
+    Flow {
+        id: header
+        x: 18; y: 18
+        width: panel.width - 36
+        spacing: 10
+        Row {
+            spacing: 10
+            Rectangle {
+                width: 36; height: 36; radius: 12
+                color: Qt.rgba(panelModel.statusColor.r, panelModel.statusColor.g, panelModel.statusColor.b, 0.12)
+                AppIcon { anchors.centerIn: parent; name: "print"; size: 20; color: panelModel.statusColor }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: panelModel.title
+                font.family: AppTheme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
+                color: AppTheme.ink
+            }
+        }
+        Loader {
+            active: panelModel.showCancelAll && panel.cancelAllButton !== null
+            sourceComponent: panel.cancelAllButton
+        }
+        Rectangle {
+            height: 28
+            width: pill.implicitWidth + 24
+            radius: 14
+            color: Qt.rgba(panelModel.statusColor.r, panelModel.statusColor.g, panelModel.statusColor.b, 0.12)
+            Row {
+                id: pill
+                anchors.centerIn: parent
+                spacing: 6
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: panelModel.statusColor }
+                Text { text: panelModel.statusLabel; font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold; color: panelModel.statusColor }
+            }
+        }
+    }
+    Rectangle { id: divider; y: header.y + header.height + 12; width: panel.width; height: 1; color: AppTheme.outline }
+
+    AsyncDataView {
+        y: divider.y + 1
+        width: panel.width
+        height: panel.height - y - 12
+        fact: panelModel.jobsFact
+        source: AsyncDataSource.Ledger
+        errorTitle: panelModel.failedTitle
+        retry: function() { panelModel.retry() }
+        loaded: Component {
+            Item {
+                width: panel.width
+                height: panel.height - divider.y - 13
+                Text {
+                    visible: panelModel.empty
+                    anchors.centerIn: parent
+                    text: panelModel.emptyText
+                    font.family: AppTheme.fontFamily; font.pixelSize: 14
+                    color: AppTheme.muted
+                }
+                ListView {
+                    visible: !panelModel.empty
+                    anchors.fill: parent
+                    clip: true
+                    model: panelModel.jobs
+                    delegate: Item {
+                        id: job
+                        required property int index
+                        required property string orderId
+                        required property string place
+                        required property string stateLabel
+                        required property color stateColor
+                        required property string timeText
+                        required property string amountText
+                        width: ListView.view.width
+                        height: 62
+                        MouseArea { anchors.fill: parent; onClicked: panelModel.openPreview(job.index) }
+                        Rectangle { x: 20; y: 27; width: 8; height: 8; radius: 4; color: job.stateColor }
+                        Column {
+                            x: 38
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - x - amount.width - actions.width - 40
+                            Text {
+                                width: parent.width
+                                text: job.place
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
+                                color: AppTheme.ink
+                            }
+                            Text {
+                                width: parent.width
+                                text: job.stateLabel + "  \u00b7  " + job.timeText
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: AppTheme.fontFamily; font.pixelSize: 12
+                                color: job.stateColor
+                            }
+                        }
+                        Text {
+                            id: amount
+                            anchors.right: actions.left
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: job.amountText
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
+                            color: AppTheme.ink
+                        }
+                        Loader {
+                            id: actions
+                            anchors.right: parent.right
+                            anchors.rightMargin: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            active: panel.jobActions !== null
+                            sourceComponent: panel.jobActions
+                            property string orderId: job.orderId
+                        }
+                        Rectangle { visible: job.index > 0; x: 20; width: parent.width - 40; height: 1; color: AppTheme.outline }
+                    }
+                }
+            }
+        }
+    }
+
+    AppNoticeDialog {
+        id: preview
+        parent: T.Overlay.overlay
+        title: panelModel.previewTitle
+        frameWidth: 380
+        buttonLabel: "Close"
+        onClosed: panelModel.closePreview()
+
+        Column {
+            width: parent.width
+            spacing: 8
+            AsyncText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                fact: panelModel.restaurantName
+                what: "the restaurant name"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+            Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
+            Repeater {
+                model: panelModel.previewMeta
+                delegate: Row {
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    Text { width: 72; text: modelData.label; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                    Text { width: parent.width - 72; text: modelData.value; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
+            Repeater {
+                model: panelModel.previewLines
+                delegate: Column {
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    Item {
+                        width: parent.width
+                        height: lineTitle.implicitHeight
+                        Text { id: lineTitle; width: parent.width - lineAmount.width - 8; text: modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                        Text { id: lineAmount; anchors.right: parent.right; text: modelData.amount; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    }
+                    Text { visible: modelData.options.length > 0; width: parent.width; text: modelData.options; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { visible: modelData.note.length > 0; width: parent.width; text: modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
+            Repeater {
+                model: panelModel.previewBreakdown
+                delegate: Item {
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    height: 20
+                    Text { text: modelData.label; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { anchors.right: parent.right; text: modelData.value; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                }
+            }
+            Rectangle { visible: panelModel.previewNote.length > 0; width: parent.width; height: 1; color: AppTheme.outline }
+            Text { visible: panelModel.previewNote.length > 0; width: parent.width; text: panelModel.previewNote; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+        }
+    }
+    Connections {
+        target: panelModel
+        function onPreviewChanged() {
+            if (panelModel.previewOpen && !preview.visible) preview.open()
+            else if (!panelModel.previewOpen && preview.visible) preview.close()
+        }
+    }
+}

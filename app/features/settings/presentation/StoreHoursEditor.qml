@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Quorvel
+
+// The week's opening times: a switch per day and two time chips per open day. Every change goes
+// to the editor model's change callback; the editor itself keeps nothing.
+AppField {
+    id: field
+    required property StoreHoursEditorModel editor
+    property string fieldError: ""
+
+    label: "Opening times"
+    required: true
+    liveError: fieldError
+
+    Column {
+        id: rows
+        width: field.width
+        spacing: 0
+        onWidthChanged: field.editor.availableWidth = width
+        Component.onCompleted: field.editor.availableWidth = width
+
+        Row {
+            visible: field.editor.wide
+            width: parent.width
+            height: visible ? 28 : 0
+            Text { width: parent.width - 2 * field.editor.timeColumnWidth - 60; text: "DAY"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: field.editor.timeColumnWidth; text: "OPENS"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: field.editor.timeColumnWidth; text: "CLOSES"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: 60; text: "OPEN"; horizontalAlignment: Text.AlignHCenter; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+        }
+        Rectangle { visible: field.editor.wide; width: parent.width; height: 1; color: AppTheme.outline }
+
+        Repeater {
+            model: field.editor
+            delegate: Column {
+                id: day
+                required property int weekday
+                required property string dayName
+                required property bool isOpen
+                required property string openingText
+                required property string closingText
+                required property bool openingUnset
+                required property bool closingUnset
+                width: rows.width
+
+                Item {
+                    width: parent.width
+                    height: 44
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - (field.editor.wide ? 2 * field.editor.timeColumnWidth : 70) - 60
+                        text: day.dayName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: day.isOpen ? AppTheme.ink : AppTheme.muted
+                    }
+                    Row {
+                        visible: field.editor.wide && day.isOpen
+                        x: parent.width - 60 - 2 * field.editor.timeColumnWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday }
+                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday }
+                    }
+                    Text {
+                        visible: !day.isOpen
+                        x: field.editor.wide ? parent.width - 60 - 2 * field.editor.timeColumnWidth : parent.width - 60 - width - 10
+                        width: field.editor.wide ? 2 * field.editor.timeColumnWidth : implicitWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Closed"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                        color: AppTheme.muted
+                    }
+                    Switch {
+                        x: parent.width - 60 + (60 - width) / 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: day.isOpen
+                        enabled: field.editor.enabled
+                        onToggled: field.editor.setDayOpen(day.weekday, checked)
+                    }
+                }
+                Row {
+                    visible: !field.editor.wide && day.isOpen
+                    height: visible ? 40 : 0
+                    anchors.right: parent.right
+                    spacing: 6
+                    TimeChip { width: field.editor.timeColumnWidth; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday }
+                    TimeChip { width: field.editor.timeColumnWidth; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday }
+                }
+            }
+        }
+    }
+
+    component TimeChip: Button {
+        id: chip
+        property bool unset: false
+        property bool closing: false
+        property int weekday: 0
+        height: 32
+        leftPadding: 4
+        rightPadding: 4
+        enabled: field.editor.enabled
+        flat: true
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        contentItem: Text {
+            text: chip.text
+            textFormat: Text.PlainText
+            font: chip.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: chip.unset ? field.editor.unsetColor : (chip.enabled ? AppTheme.ink : AppTheme.muted)
+        }
+        background: Rectangle {
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: AppTheme.outline
+        }
+        onClicked: {
+            timePicker.weekday = chip.weekday
+            timePicker.closing = chip.closing
+            timePicker.helpText = field.editor.pickerHelp(chip.closing)
+            timePicker.startMinutes = field.editor.pickerStart(chip.weekday, chip.closing)
+            timePicker.open()
+        }
+    }
+
+    TimeOfDayPicker {
+        id: timePicker
+        property int weekday: 0
+        property bool closing: false
+        parent: T.Overlay.overlay
+        onPicked: function(hour, minute) { field.editor.pickTime(weekday, closing, hour, minute) }
+    }
+}

@@ -1,0 +1,200 @@
+#include "features/settings/presentation/print_queue_panel_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/format/clock_format.h"
+#include "core/errors/exceptions.h"
+#include "support/order_fixtures.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+using testing::OrderLine;
+using testing::selectedOption;
+using testing::submittedTableOrder;
+
+const Instant kNoon = Instant::fromMicrosSinceEpoch(1'767'355'200'000'000);  // 2026-01-02 12:00 UTC
+
+Instant minutesAfterNoon(int minutes) { return kNoon.plus(std::chrono::minutes(minutes)); }
+
+BusinessSettings pounds() {
+  BusinessSettings settings;
+  settings.countryCode = "GB";
+  settings.countryName = "United Kingdom";
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "\u00a3";
+  settings.taxRate = 0.2;
+  return settings;
+}
+
+OrderModel ticket(const std::string& id, const std::string& table, int minutes, OrderPrintStatus status) {
+  OrderModel order = submittedTableOrder(id, table, minutesAfterNoon(minutes), "u1", "Sam",
+                                         {OrderLine{"Soup", "Starters", 2, 4.5}});
+  order.printStatus = status;
+  return order;
+}
+
+AsyncValue<bool> known(bool on) { return AsyncValue<bool>::data(on); }
+AsyncValue<bool> failed() {
+  return AsyncValue<bool>::error(std::make_exception_ptr(FriendlyMessageException("Couldn't read the switch.")));
+}
+
+TEST(PrintQueueStatusTest, FromTheSwitchAndTheStation) {
+  struct Case {
+    AsyncValue<bool> printing, station;
+    QString label;
+    QColor color;
+  };
+  const QColor grey(0x6B, 0x72, 0x80);
+  const Case cases[] = {
+      {failed(), known(true), "Couldn't load", grey},
+      {known(true), failed(), "Couldn't load", grey},
+      {AsyncValue<bool>::loading(), known(true), "...", grey},
+      {known(true), known(true), "Ready", QColor(0x15, 0x80, 0x3D)},
+      {known(true), known(false), "No Printer", QColor(0xB4, 0x53, 0x09)},
+      {known(false), known(true), "Off", QColor(0x8E, 0x34, 0x34)},
+      {known(false), known(false), "Off", QColor(0x8E, 0x34, 0x34)},
+  };
+  for (const auto& c : cases) {
+    const PrintQueueStatus status = printQueueStatus(c.printing, c.station);
+    EXPECT_EQ(status.label, c.label);
+    EXPECT_EQ(status.color, c.color) << c.label.toStdString();
+  }
+}
+
+TEST(PrintJobRowsTest, NewestFirstByPrintActivityWithAmounts) {
+  OrderModel printed = ticket("o1", "Table 4", 0, OrderPrintStatus::printed);
+  printed.printRequestedAt.reset();
+  printed.printedAt = minutesAfterNoon(30);  // printed later than the others were requested
+  OrderModel takeout = ticket("o2", "  ", 10, OrderPrintStatus::failed);
+  takeout.tableId = "takeout";
+  takeout.takeoutType = TakeoutType::pickup;
+  takeout.taxRate = 0.1;  // a takeout ticket keeps its own rate
+  const OrderModel waiting = ticket("o3", "Patio 2", 20, OrderPrintStatus::pending);
+  const auto rows = printJobRows({printed, takeout, waiting}, pounds(), &storedPrintView);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].orderId, "o1");
+  EXPECT_EQ(rows[1].orderId, "o3");
+  EXPECT_EQ(rows[2].orderId, "o2");
+  EXPECT_EQ(rows[0].amountText, "\u00a310.80");  // dine-in: today's rate
+  EXPECT_EQ(rows[2].amountText, "\u00a39.90");
+  EXPECT_EQ(rows[2].place, "Takeout");
+  EXPECT_EQ(rows[1].place, "Patio 2");
+  EXPECT_TRUE(rows[1].pending);
+  EXPECT_FALSE(rows[0].pending);
+  EXPECT_EQ(rows[2].stateLabel, "Failed");
+}
+
+// The rows' clock texts read the time zone once per stretch of hours; they must agree with the
+// zone's own answer for every time, also around offset changes.
+TEST(PrintJobRowsTest, ClockTimesAgreeWithTheLocalZone) {
+  std::vector<OrderModel> queue;
+  const Instant springChange = Instant::fromMicrosSinceEpoch(1'774'746'000'000'000);  // 2026-03-29 01:00 UTC
+  for (int i = -200; i < 200; ++i)
+    queue.push_back(ticket("o" + std::to_string(i), "T", 0, OrderPrintStatus::printed));
+  for (int i = 0; i < int(queue.size()); ++i)
+    queue[std::size_t(i)].printRequestedAt = springChange.plus(std::chrono::minutes((i - 200) * 7));
+  for (const PrintJobRow& row : printJobRows(queue, pounds(), &storedPrintView)) {
+    const auto& order = *std::find_if(queue.begin(), queue.end(), [&](const OrderModel& o) { return o.id == row.orderId; });
+    EXPECT_EQ(row.timeText, formatClock(order.printRequestedAt->toUtcDateTime().toLocalTime())) << row.orderId;
+  }
+}
+
+TEST(ReceiptPreviewTest, TitleAndRowsPerKindOfOrder) {
+  OrderModel table = ticket("o1", "Table 4", 0, OrderPrintStatus::printed);
+  table.sessionId = "session_1";
+  table.tableLocation = "Patio";
+  table.items.front().selectedOptions = {selectedOption("Size", "Large", 1.0), selectedOption("Bread", "Rye", 0)};
+  table.items.front().note = " no salt ";
+  table.note = "  ";
+  const ReceiptPreview dineIn = receiptPreview(table, pounds());
+  EXPECT_EQ(dineIn.title, "Receipt");
+  ASSERT_EQ(dineIn.meta.size(), 4u);
+  EXPECT_EQ(dineIn.meta[0].first, "Date");
+  EXPECT_EQ(dineIn.meta[1], (std::pair<QString, QString>{"Session", "session_1"}));
+  EXPECT_EQ(dineIn.meta[2], (std::pair<QString, QString>{"Table", "Table 4"}));
+  EXPECT_EQ(dineIn.meta[3], (std::pair<QString, QString>{"Location", "Patio"}));
+  ASSERT_EQ(dineIn.lines.size(), 1u);
+  EXPECT_EQ(dineIn.lines[0].title, "2x Soup");
+  EXPECT_EQ(dineIn.lines[0].amount, "\u00a311.00");
+  EXPECT_EQ(dineIn.lines[0].options, "Large, Rye");
+  EXPECT_EQ(dineIn.lines[0].note, "* no salt");
+  EXPECT_EQ(dineIn.note, "");  // a note of blanks shows nothing
+  EXPECT_EQ(dineIn.breakdown.back().second, "\u00a313.20");
+
+  OrderModel delivery = ticket("o2", "", 0, OrderPrintStatus::pending);
+  delivery.takeoutType = TakeoutType::delivery;
+  delivery.tableLocation = "Hall";
+  delivery.customerName = "Ann";
+  delivery.customerPhone = "  ";
+  delivery.deliveryAddress = "1 High St";
+  delivery.submittedAt.reset();
+  delivery.createdAt = kNoon;
+  delivery.note = " ring twice ";
+  delivery.items.front().note = "   ";
+  const ReceiptPreview takeout = receiptPreview(delivery, pounds());
+  EXPECT_EQ(takeout.title, "Delivery Receipt");
+  std::vector<QString> labels;
+  for (const auto& [label, value] : takeout.meta) labels.push_back(label);
+  EXPECT_EQ(labels, (std::vector<QString>{"Date", "Name", "Address"}));
+  EXPECT_EQ(takeout.meta[0].second, formatDateTime(kNoon.toUtcDateTime().toLocalTime()));  // never submitted
+  EXPECT_EQ(takeout.lines[0].note, "");
+  EXPECT_EQ(takeout.note, "Note: ring twice");
+
+  delivery.takeoutType = TakeoutType::pickup;
+  EXPECT_EQ(receiptPreview(delivery, pounds()).title, "Pickup Receipt");
+}
+
+class PrintQueuePanelTest : public ::testing::Test {
+ protected:
+  void start(AsyncValue<std::vector<OrderModel>> queue) {
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        panelPrintingSwitchProvider.overrideWithValue(known(true)),
+        panelPrintStationReadyProvider.overrideWithValue(known(false)),
+        panelPrintQueueProvider.overrideWithValue(std::move(queue)),
+        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds()))});
+    panel_.useContainer(container_.get());
+  }
+  std::unique_ptr<ProviderContainer> container_;
+  PrintQueuePanelModel panel_;
+};
+
+TEST_F(PrintQueuePanelTest, EmptyQueue) {
+  start(AsyncValue<std::vector<OrderModel>>::data({}));
+  EXPECT_TRUE(panel_.empty());
+  EXPECT_FALSE(panel_.showCancelAll());
+  EXPECT_EQ(panel_.emptyText(), "No print jobs yet today.");
+  EXPECT_EQ(panel_.statusLabel(), "No Printer");
+  EXPECT_EQ(panel_.jobsFact()->state(), AsyncFact::Known);
+}
+
+TEST_F(PrintQueuePanelTest, CancelAllShowsOnlyWithAPendingTicketAndRowsOpenTheirPreview) {
+  start(AsyncValue<std::vector<OrderModel>>::data(
+      {ticket("o1", "Table 1", 0, OrderPrintStatus::printed), ticket("o2", "Table 2", 5, OrderPrintStatus::failed)}));
+  EXPECT_FALSE(panel_.showCancelAll());
+  EXPECT_EQ(panel_.jobs()->rowCount(), 2);
+  panel_.openPreview(0);
+  EXPECT_TRUE(panel_.previewOpen());
+  EXPECT_EQ(panel_.previewMeta()[1].toMap().value("value").toString(), "Table 2");  // newest first
+  panel_.closePreview();
+  EXPECT_FALSE(panel_.previewOpen());
+  panel_.openPreview(7);
+  EXPECT_FALSE(panel_.previewOpen());
+
+  start(AsyncValue<std::vector<OrderModel>>::data({ticket("o3", "Table 3", 0, OrderPrintStatus::pending)}));
+  EXPECT_TRUE(panel_.showCancelAll());
+}
+
+TEST_F(PrintQueuePanelTest, AQueueThatCantBeReadFailsTheList) {
+  start(AsyncValue<std::vector<OrderModel>>::error(std::make_exception_ptr(std::runtime_error("disk"))));
+  EXPECT_EQ(panel_.jobsFact()->state(), AsyncFact::Failed);
+  EXPECT_TRUE(panel_.empty());
+  EXPECT_EQ(panel_.failedTitle(), "Print jobs can't be shown");
+}
+
+}  // namespace
+}  // namespace quorvel
