@@ -2,7 +2,9 @@
 #include "core/data/sales/print_station_registry.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
+#include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
+#include "core/platform/folder_roots.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "tests/features/shell/shell_fixture.h"
@@ -45,9 +47,9 @@ class BootstrapTest : public ::testing::Test {
   std::vector<std::string> log;
   std::map<const SalesRepository*, std::string> names;
 
-  std::unique_ptr<ProviderContainer> make() {
+  std::unique_ptr<ProviderContainer> make(std::string businessId = "biz_1") {
     auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        currentBusinessIdProvider.overrideWithValue("biz_1"),
+        currentBusinessIdProvider.overrideWithValue(std::move(businessId)),
         shellTillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
         kitchenStationProvider.overrideWith([this](Ref& ref) { return ref.watch(station); }),
         trainingModeProvider.overrideWith([this](Ref ref) -> QCoro::Task<bool> { co_return ref.watch(training); }),
@@ -124,6 +126,42 @@ TEST_F(BootstrapTest, ClosingTheViewStopsItsServices) {
   set(*container, till, TillAccess(TillOpen{}));
   bootstrap.reset();
   EXPECT_EQ(log.back(), "dispose real");
+}
+
+// The crash sink learns the restaurant from the bootstrap: reports kept for the next start are
+// filed under it, and without a restaurant none are kept.
+TEST_F(BootstrapTest, HandsTheRestaurantToTheCrashSink) {
+  // The process's sink, with its device preferences in a folder of this test program's own.
+  static ScopedFolderRoots roots;
+  FirestoreCrashSink::install([] { return std::shared_ptr<cloud::CloudApp>(); });
+  ErrorReporter::installSink(nullptr);  // other tests' reports stay out of it
+  const auto sink = FirestoreCrashSink::installed();
+  ASSERT_NE(sink, nullptr);
+  const auto kept = [&] { return sink->queue().size(); };
+  const auto lastKeptFor = [&] { return sink->queue().back()["businessId"].get<std::string>(); };
+  const auto crash = [&] {
+    sink->submitBeforeExit(std::make_exception_ptr(std::runtime_error("printer thread died")), {}, "auto print");
+  };
+
+  struct Step {
+    const char* businessId;
+    std::optional<std::string> filedUnder;  // none: nothing kept
+  };
+  const Step steps[] = {{"biz_1", "biz_1"}, {"", std::nullopt}, {"biz_2", "biz_2"}};
+  for (const Step& step : steps) {
+    auto container = make(step.businessId);
+    auto bootstrap = std::make_unique<AutoPrintBootstrap>(*container);
+    settle();
+    const auto before = kept();
+    crash();
+    if (step.filedUnder) {
+      ASSERT_EQ(kept(), before + 1) << step.businessId;
+      EXPECT_EQ(lastKeptFor(), *step.filedUnder);
+    } else {
+      EXPECT_EQ(kept(), before) << "a report was kept without a restaurant";
+    }
+  }
+  FirestoreCrashSink::businessId(std::nullopt);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ShellModelTest, GatesFollowTheWatchedValues) {
   set(world.till, TillAccess(TillOpen{}));
   set(world.hours, OpeningHours(OpeningHoursMissing{}));
   EXPECT_EQ(model.gate(), AppShellModel::StoreHoursRequiredGate);
-  set(world.hours, OpeningHours(OpeningHoursKnown{}));
+  set(world.hours, OpeningHours(OpeningHoursKnown{testing::tenToTenHours()}));
   set(world.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
   EXPECT_EQ(model.gate(), AppShellModel::RecordsNoticeGate);
   EXPECT_EQ(model.gateMessage(), QStringLiteral("Your sales records isn't available on this till yet."));

@@ -19,7 +19,9 @@
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
+#include "features/shifts/providers/shifts_test_support.h"
 #include "features/tables/providers/floor_providers.h"
+#include "support/app_update_fixtures.h"
 #include "support/member_fixtures.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,13 @@ T knobStart() {
   } else {
     return T{};
   }
+}
+
+// Known hours are always complete, as the real reading gives them: the business calendar refuses
+// anything else.
+template <>
+inline OpeningHours knobStart<OpeningHours>() {
+  return OpeningHoursKnown{tenToTenHours()};
 }
 
 template <class T>
@@ -65,6 +74,8 @@ struct ShellWorld {
   StreamController<MaybeUserDoc> userDocs = StreamController<MaybeUserDoc>::broadcast();
   std::optional<OpenDay> openDay = OpenDay{.id = "2026-12-14"};
   bool offline = false;
+  AppUpdateState update = appUpdateUnknown;
+  std::string uid = "uid_staff";  // "uid_owner" signs the owner in
   int userDocBuilds = 0;
   std::vector<TableModel> tables;
   std::vector<TableSessionModel> visits;
@@ -76,7 +87,8 @@ struct ShellWorld {
           return userDocs.stream();
         }),
         currentBusinessIdProvider.overrideWithValue("uid_owner"),
-        signedInUidProvider.overrideWithValue(std::optional<std::string>("uid_staff")),
+        appUpdateProvider.overrideWith([this] { return std::make_shared<FixedAppUpdate>(update); }),
+        signedInUidProvider.overrideWith([this](Ref&) { return std::optional<std::string>(uid); }),
         currentMemberProvider.overrideWith([this](Ref ref) {
           const auto value = ref.watch(member);
           if (value.hasValue()) return Stream<MaybeMember>::value(value.value());
@@ -123,7 +135,7 @@ struct ShellWorld {
   void ready(ProviderContainer& container) {
     container.read(standing.notifier())->set(MemberStanding::working);
     container.read(till.notifier())->set(TillOpen{});
-    container.read(hours.notifier())->set(OpeningHoursKnown{});
+    container.read(hours.notifier())->set(OpeningHoursKnown{tenToTenHours()});
     container.read(notice.notifier())->set(AsyncValue<RecordsNotice>::data(RecordsNotice::accepted));
     container.read(today.notifier())->set(ShellToday{.openDayId = "2026-12-14"});
     container.read(member.notifier())->set(AsyncValue<MaybeMember>::data(memberWith(false, "active")));

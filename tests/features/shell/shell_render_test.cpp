@@ -28,6 +28,8 @@ struct RenderCase {
   std::function<void(ShellWorld&, ProviderContainer&)> setUp;
   // After the window shows: taps on the menu button, the bell, ...
   std::function<void(QQuickWindow&, AppShellModel&)> act = {};
+  // An item that must be on screen in this state.
+  const char* shows = nullptr;
 };
 
 template <class K, class T>
@@ -109,13 +111,21 @@ const RenderCase kCases[] = {
      }},
     {"gate_till_waiting", "/dashboard", [](ShellWorld& w, ProviderContainer& c) { turn(c, w.till, TillAccess(TillWaiting{})); }},
     {"gate_other_restaurant", "/dashboard",
-     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.till, TillAccess(TillOnAnotherRestaurantsDevice{})); }},
+     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.till, TillAccess(TillOnAnotherRestaurantsDevice{})); }, {},
+     "otherRestaurantGate"},
     {"gate_standing", "/dashboard",
      [](ShellWorld& w, ProviderContainer& c) {
        turn(c, w.standing, std::optional<MemberStanding>(MemberStanding::awaitingApproval));
      }},
     {"gate_store_hours", "/dashboard",
-     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.hours, OpeningHours(OpeningHoursMissing{})); }},
+     [](ShellWorld& w, ProviderContainer& c) { turn(c, w.hours, OpeningHours(OpeningHoursMissing{})); }, {},
+     "storeHoursRequiredGate"},
+    {"gate_set_store_hours", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       w.uid = "uid_owner";
+       turn(c, w.hours, OpeningHours(OpeningHoursMissing{}));
+     },
+     {}, "setStoreHoursGate"},
     {"gate_records_notice", "/dashboard",
      [](ShellWorld& w, ProviderContainer& c) {
        turn(c, w.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
@@ -125,7 +135,8 @@ const RenderCase kCases[] = {
      [](ShellWorld& w, ProviderContainer& c) {
        w.openDay.reset();
        turn(c, w.today, ShellToday{});
-     }},
+     },
+     {}, "noBusinessDayStrip"},
     {"sidebar_collapsed", "/settings", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel& shell) {
        if (!shell.narrowAt(window.width())) press(window, "menuButton");
@@ -144,7 +155,8 @@ const RenderCase kCases[] = {
      [](ShellWorld& w, ProviderContainer& c) {
        w.openDay.reset();
        turn(c, w.today, ShellToday{});
-     }},
+     },
+     {}, "cashInBody"},
     {"bell_panel", "/settings",
      [](ShellWorld& w, ProviderContainer& c) {
        AppAlert failed;
@@ -167,6 +179,12 @@ const RenderCase kCases[] = {
        turn(c, w.alerts, AppAlerts{failed, unreadable, waiting});
      },
      [](QQuickWindow& window, AppShellModel&) { press(window, "alertsBell"); }},
+    {"update_banner", "/settings",
+     [](ShellWorld& w, ProviderContainer&) { w.update = AppUpdateAvailable{testing::offeredRelease(22)}; }, {},
+     "appUpdateBanner"},
+    {"gate_forced_update", "/dashboard",
+     [](ShellWorld& w, ProviderContainer&) { w.update = AppUpdateRequired{testing::offeredRelease(30)}; }, {},
+     "forcedUpdateGate"},
     {"bell_panel_empty", "/settings", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel&) { press(window, "alertsBell"); }},
 };
@@ -221,6 +239,14 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
   ASSERT_NE(shell, nullptr);
   if (c.act) c.act(*window, *shell);
   QTest::qWait(400);
+  if (c.shows) {
+    auto* shown = findNamed(window->contentItem(), QString::fromUtf8(c.shows));
+    ASSERT_NE(shown, nullptr) << c.shows;
+    EXPECT_TRUE(shown->isVisible()) << c.shows;
+    if (auto* loader = qobject_cast<QQuickItem*>(shown); loader && loader->property("item").isValid()) {
+      EXPECT_NE(loader->property("item").value<QObject*>(), nullptr) << c.shows << " loaded nothing";
+    }
+  }
   const QImage image = window->grabWindow();
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +

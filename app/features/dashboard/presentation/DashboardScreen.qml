@@ -12,7 +12,7 @@ Rectangle {
         view: screen
     }
 
-    PageStrip {
+    NoBusinessDayStrip {
         id: strip
         objectName: "noBusinessDayStrip"
         visible: model.showNoDayStrip
@@ -20,9 +20,6 @@ Rectangle {
         y: visible ? 20 : 0
         width: screen.width - 40
         height: visible ? implicitHeight : 0
-        icon: "sun"
-        title: "No business day open"
-        message: "Cash in to start taking orders."
     }
 
     Item {

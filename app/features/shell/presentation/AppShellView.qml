@@ -40,16 +40,39 @@ Item {
             onRetryRequested: model.retryLoading()
         }
     }
+    Loader {
+        objectName: "otherRestaurantGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.OtherRestaurantGate
+        sourceComponent: OtherRestaurantDeviceScreen {}
+    }
+    Loader {
+        objectName: "setStoreHoursGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.SetStoreHoursGate
+        sourceComponent: SetStoreHoursScreen {}
+    }
+    Loader {
+        objectName: "storeHoursRequiredGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.StoreHoursRequiredGate
+        sourceComponent: StoreHoursRequiredScreen {}
+    }
+    Loader {
+        objectName: "forcedUpdateGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.ForcedUpdateGate
+        sourceComponent: ForcedUpdateScreen {
+            router: model.router
+        }
+    }
     UnavailablePage {
         objectName: "shellGatePage"
         anchors.fill: parent
-        visible: model.gate !== AppShellModel.Workspace && !gateLoadingActive()
+        visible: model.gate === AppShellModel.StandingGate || model.gate === AppShellModel.TermsGate
+                 || model.gate === AppShellModel.RecordsNoticeGate
         headline: model.gateHeadline
         message: model.gateMessage
-        function gateLoadingActive() {
-            return model.gate === AppShellModel.LoadingRestaurantGate || model.gate === AppShellModel.TillCheckFailedGate
-                || model.gate === AppShellModel.TillWaitingGate || model.gate === AppShellModel.StoreHoursLoadingGate
-        }
     }
 
     // Workspace.
@@ -89,10 +112,29 @@ Item {
                 id: banners
                 objectName: "banners"
                 width: column.width
+                // The update banner sits between the training banner and the device's health.
                 Repeater {
                     model: root.shell.banners
                     delegate: ShellBanner {
                         required property var modelData
+                        visible: !modelData.belowUpdate
+                        width: banners.width
+                        colour: modelData.colour
+                        icon: modelData.icon
+                        message: modelData.message
+                        actionLabel: modelData.actionLabel
+                        onActionPressed: root.shell.bannerAction(modelData.id)
+                    }
+                }
+                AppUpdateBanner {
+                    objectName: "appUpdateBannerHost"
+                    width: banners.width
+                }
+                Repeater {
+                    model: root.shell.banners
+                    delegate: ShellBanner {
+                        required property var modelData
+                        visible: modelData.belowUpdate
                         width: banners.width
                         colour: modelData.colour
                         icon: modelData.icon
@@ -119,12 +161,17 @@ Item {
                     visible: model.body === AppShellModel.PageBody && root.page === null
                     message: model.placeholderText
                 }
+                Loader {
+                    objectName: "cashInBody"
+                    anchors.fill: parent
+                    active: model.body === AppShellModel.CashInBody
+                    sourceComponent: CashInScreen {}
+                }
                 UnavailablePage {
                     anchors.fill: parent
-                    visible: model.body === AppShellModel.CashInBody || model.body === AppShellModel.RecordsUnavailableBody
-                    headline: model.body === AppShellModel.RecordsUnavailableBody ? model.placeholderText : ""
-                    message: model.body === AppShellModel.CashInBody ? model.placeholderText
-                             : "Sales records can't be opened. Orders can't be taken."
+                    visible: model.body === AppShellModel.RecordsUnavailableBody
+                    headline: model.placeholderText
+                    message: "Sales records can't be opened. Orders can't be taken."
                 }
                 Loader {
                     anchors.fill: parent

@@ -352,7 +352,6 @@ QString AppShellModel::gateMessage() const {
 
 QString AppShellModel::placeholderText() const {
   switch (decision_.body) {
-    case ShellBody::cashIn: return QStringLiteral("Cash In isn't available on this till yet.");
     case ShellBody::recordsUnavailable: return QStringLiteral("Couldn't open sales records");
     default: break;
   }
@@ -371,7 +370,8 @@ QVariantList AppShellModel::banners() const {
                             {"colour", banner.colour},
                             {"icon", banner.icon},
                             {"message", banner.message},
-                            {"actionLabel", banner.actionLabel}});
+                            {"actionLabel", banner.actionLabel},
+                            {"belowUpdate", banner.id.startsWith(QLatin1String("device-"))}});
   }
   return list;
 }
