@@ -100,9 +100,7 @@ QCoro::Task<void> ForcedUpdateModel::runSignOut() {
   QPointer<ForcedUpdateModel> self(this);
   ProviderContainer* container = provider_scope::containerOf(this);
   if (container && !container->isDisposed()) {
-    RiskFlow flow;
-    flow.work = signOutStarter(*container);
-    auto asking = askRisk(QPointer<QQuickItem>(this), signOutQuestion(), std::move(flow));
+    auto asking = askAndSignOut(QPointer<QQuickItem>(this), *container);
     co_await std::move(asking);
   }
   if (!self) co_return;

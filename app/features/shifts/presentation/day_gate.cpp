@@ -58,9 +58,7 @@ QCoro::Task<void> DayGate::runSignOut() {
   QPointer<DayGate> self(this);
   ProviderContainer* container = provider_scope::containerOf(this);
   if (container && !container->isDisposed()) {
-    RiskFlow flow;
-    flow.work = signOutStarter(*container);
-    auto asking = askRisk(QPointer<QQuickItem>(this), signOutQuestion(), std::move(flow));
+    auto asking = askAndSignOut(QPointer<QQuickItem>(this), *container);
     co_await std::move(asking);
   }
   if (!self) co_return;
