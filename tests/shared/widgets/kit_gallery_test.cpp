@@ -1,6 +1,7 @@
 // Every kit component instantiated offscreen with sample content; a screenshot of each goes
 // to the test output folder, and any QML warning fails the test.
 #include "support/test_paths.h"
+#include "support/sample_window.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -342,17 +343,7 @@ struct Shot {
   int width;
 };
 
-QString wrap(const Shot& shot) {
-  return QStringLiteral(
-             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-             "ApplicationWindow {\n id: win; width: %1; height: %2; visible: true; color: AppTheme.pageBackground\n"
-             " font: AppTheme.bodyFont\n"
-             " %3\n"
-             " AppToastLayer { id: toasts }\n}\n")
-      .arg(shot.width)
-      .arg(kHeight)
-      .arg(QString::fromUtf8(shot.sample.body));
-}
+QString wrap(const Shot& shot) { return testing::sampleWindowQml(shot.width, kHeight, shot.sample.body); }
 
 // The restaurant the gallery's prices and money icons belong to.
 AsyncValue<BusinessSettings> galleryRestaurant() {

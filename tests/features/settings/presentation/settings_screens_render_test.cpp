@@ -1,6 +1,7 @@
 // The settings screens offscreen with fixture data: any QML warning fails the test, and a
 // screenshot of each goes to the test output folder (settings_<shot>_<width>.png).
 #include "core/data/business/business_scope.h"
+#include "support/sample_window.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"
 #include "features/settings/providers/print_queue_seams.h"
@@ -125,17 +126,7 @@ struct Shot {
   int width;
 };
 
-QString wrap(const Shot& shot) {
-  return QStringLiteral(
-             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-             "ApplicationWindow {\n id: win; width: %1; height: %2; visible: true; color: AppTheme.pageBackground\n"
-             " font: AppTheme.bodyFont\n"
-             " %3\n"
-             " AppToastLayer { id: toasts }\n}\n")
-      .arg(shot.width)
-      .arg(kHeight)
-      .arg(QString::fromUtf8(shot.sample.body));
-}
+QString wrap(const Shot& shot) { return testing::sampleWindowQml(shot.width, kHeight, shot.sample.body); }
 
 class SettingsScreens : public ::testing::TestWithParam<Shot> {};
 
