@@ -6,6 +6,7 @@
 #include "server_config.h"
 
 #include "core/data/firebase/cloud_backend.h"
+#include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/errors/error_reporter.h"
 
@@ -37,6 +38,7 @@ int run(QCoreApplication& app) {
 
   if (parser.isSet(QStringLiteral("init-db"))) {
     cloud::PostgresDocumentStorage::createSchema(config.database);
+    cloud::PostgresAccountRecords::createSchema(config.database);
     if (cloudserver::createSigningKey(config.signingKeyFile)) say(QStringLiteral("created a new signing key file"));
     say(QStringLiteral("the database schema is ready"));
     return 0;
@@ -44,8 +46,12 @@ int run(QCoreApplication& app) {
 
   cloud::AccountStoreOptions accounts;
   accounts.tokenSigningKey = cloudserver::readSigningKey(config.signingKeyFile);
-  auto backend =
-      cloud::CloudBackend::create(std::move(accounts), std::make_unique<cloud::PostgresDocumentStorage>(config.database));
+  // Accounts, sessions and mail codes live in the database beside the documents, so every
+  // instance on it answers for every device and a restart forgets nobody.
+  auto accountStore = cloud::AccountStore::onRecords(
+      std::move(accounts), std::make_unique<cloud::PostgresAccountRecords>(config.database));
+  auto backend = cloud::CloudBackend::create(std::move(accountStore),
+                                             std::make_unique<cloud::PostgresDocumentStorage>(config.database));
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
   cloudserver::CloudServer server(backend, config.maxMessageBytes);
   QHostAddress address;

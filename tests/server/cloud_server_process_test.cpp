@@ -218,15 +218,43 @@ TEST_F(CloudServerProcessTest, TwoServersOneDatabaseThreeDevices) {
   EXPECT_EQ(WireDevice::code(staff.request("commit", {{"writes", setWrite(till, fromStaff)}, {"expected", expected}})),
             "aborted");
 
-  // Killing a server loses no committed write; its device reconnects to the other one.
+  // Killing a server loses no committed write; its device reconnects to the other one, where
+  // the owner's account (made on the killed server) signs in as before.
   a.kill();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.connected(); }, kWaitMs));
   WireDevice again(portB, authority_);
   ASSERT_TRUE(again.connected());
-  again.token = staff.token;
+  EXPECT_EQ(WireDevice::code(again.request("get", {{"path", till}})), "permission-denied");
+  const Json signedIn = again.request("signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}});
+  ASSERT_EQ(WireDevice::code(signedIn), "ok") << signedIn.dump();
+  EXPECT_EQ(signedIn["result"]["account"]["uid"], owner.uid);
+  again.token = signedIn["result"]["idToken"];
   const Json read = again.request("get", {{"path", till}});
   ASSERT_EQ(WireDevice::code(read), "ok") << read.dump();
   EXPECT_EQ(read["result"]["data"].dump(), written.dump());
+  // The owner's old token, issued by the killed server, still proves its session here.
+  again.token = owner.token;
+  EXPECT_EQ(WireDevice::code(again.request("get", {{"path", till}})), "ok");
+}
+
+TEST_F(CloudServerProcessTest, ASessionEndedOnOneServerIsRefusedByTheOtherAtItsNextRequest) {
+  ServerProcess a;
+  ServerProcess b;
+  const quint16 portA = startServer(a);
+  const quint16 portB = startServer(b);
+  ASSERT_TRUE(portA && portB);
+  WireDevice owner(portA, authority_);
+  owner.signUp("owner@example.com");
+  WireDevice tablet(portB, authority_);
+  const Json signedIn = tablet.request("signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}});
+  ASSERT_EQ(WireDevice::code(signedIn), "ok") << signedIn.dump();
+  tablet.token = signedIn["result"]["idToken"];
+  const std::string till = "businesses/" + owner.uid + "/devices/till1";
+  ASSERT_EQ(WireDevice::code(tablet.request("commit", {{"writes", setWrite(till, Json::object())}})), "ok");
+
+  ASSERT_EQ(WireDevice::code(owner.request("signOut", {{"refreshToken", signedIn["result"]["refreshToken"]}})), "ok");
+  EXPECT_EQ(WireDevice::code(tablet.request("get", {{"path", till}})), "permission-denied");
+  EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", till}})), "ok");
 }
 
 TEST_F(CloudServerProcessTest, RefusesOversizedAndForeignMessagesAndAnswersHealth) {

@@ -58,9 +58,13 @@ struct SignedInSession {
   std::string refreshToken;  // kept by the device; the server keeps only its hash
 };
 
+class AccountRecords;
+
 class AccountStore {
  public:
   explicit AccountStore(AccountStoreOptions options, std::unique_ptr<AccountPersistence> persistence = nullptr);
+  // Records read as they are asked for (PostgreSQL, shared by several server instances).
+  static std::shared_ptr<AccountStore> onRecords(AccountStoreOptions options, std::unique_ptr<AccountRecords> records);
   ~AccountStore();
 
   // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use".
@@ -95,14 +99,14 @@ class AccountStore {
   void setDisabled(const std::string& uid, bool disabled);
   std::optional<AccountRecord> account(const std::string& uid) const;
   std::optional<AccountRecord> accountByEmail(const std::string& email) const;
-  const std::vector<OutboxMail>& outbox() const { return state_.outbox; }
+  std::vector<OutboxMail> outbox() const;
 
  private:
-  void persist();
+  AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int);
   std::string newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
   std::string hashPassword(const std::string& password) const;
-  const AccountRecord& requireAccount(const std::string& uid) const;
+  AccountRecord requireAccount(const std::string& uid) const;
 
   struct SignInMisses {
     int count = 0;
@@ -115,9 +119,7 @@ class AccountStore {
   AccountStoreOptions options_;
   // Failed sign-ins by address; in memory, so a restart forgives them.
   std::map<std::string, SignInMisses> failedSignIns_;
-  std::unique_ptr<AccountPersistence> persistence_;
-  AccountPersistence::State state_;
-  AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed
+  std::unique_ptr<AccountRecords> records_;
 };
 
 }  // namespace quorvel::cloud
