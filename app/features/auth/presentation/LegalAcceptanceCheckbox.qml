@@ -9,7 +9,7 @@ AppField {
     property bool value: false
     property bool boxEnabled: true
     property string sentence: ""
-    property AppRouter router: null
+    property QtObject router: null
     signal changedTo(bool value)
 
     label: ""

@@ -5,14 +5,13 @@ import Quorvel
 // "/login": sign in with e-mail and password, or send a password-reset link.
 Rectangle {
     id: screen
-    property AppRouter router: null
+    property alias router: login.router
 
     color: AppTheme.pageBackground
 
     LoginViewModel {
         id: login
         view: screen
-        router: screen.router
     }
 
     AppLoadingOverlay {

@@ -6,14 +6,13 @@ import Quorvel
 // creates the restaurant and the owner's login together.
 Rectangle {
     id: screen
-    property AppRouter router: null
+    property alias router: registration.router
 
     color: AppTheme.pageBackground
 
     RegisterViewModel {
         id: registration
         view: screen
-        router: screen.router
     }
 
     AppLoadingOverlay {

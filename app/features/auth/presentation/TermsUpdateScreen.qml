@@ -4,7 +4,7 @@ import Quorvel
 // Instead of the workspace while the person must accept the current terms or privacy notice.
 DayGateCard {
     id: screen
-    property AppRouter router: null
+    property alias router: terms.router
 
     icon: "document"
     title: terms.title
@@ -13,7 +13,6 @@ DayGateCard {
     TermsUpdateModel {
         id: terms
         view: screen
-        router: screen.router
     }
     AppForm {
         id: form

@@ -4,14 +4,13 @@ import Quorvel
 // "/welcome": a greeting while the restaurant loads, then the dashboard.
 Rectangle {
     id: screen
-    property AppRouter router: null
+    property alias router: welcome.router
 
     color: AppTheme.pageBackground
 
     WelcomeModel {
         id: welcome
         view: screen
-        router: screen.router
     }
 
     Column {

@@ -5,14 +5,13 @@ import Quorvel
 // "About & legal": the documents, the licences, the app's version and the trading details.
 Rectangle {
     id: screen
-    property AppRouter router: null
+    property alias router: legal.router
 
     color: AppTheme.pageBackground
 
     LegalListModel {
         id: legal
         view: screen
-        router: screen.router
     }
 
     LegalPageHeader {
