@@ -78,40 +78,38 @@ LegalRuns parseLegalInline(const QString& text) {
   const qsizetype n = text.size();
   const std::vector<qsizetype> stars = closingStars(text);
   std::size_t starCursor = 0;  // stars before position i are never asked for again
-  // The last position of "**" in the text: another pair exists at or after p when p <= last.
+  // Another "**" exists at or after p exactly when p is at most the last one's position.
   const qsizetype lastPair = text.lastIndexOf(QStringLiteral("**"));
-  // The next backtick at or after a position, found by one forward cursor.
-  qsizetype nextTick = text.indexOf(QLatin1Char('`'));
+  // Plain characters are always a stretch of the text itself: [plainStart, i).
+  qsizetype plainStart = 0;
   bool bold = false;
   bool italic = false;
-  QString buffer;
-  auto emit = [&] {
-    if (buffer.isEmpty()) return;
-    runs.push_back(LegalInline{buffer, bold, italic, false});
-    buffer.clear();
+  bool backticksAhead = true;
+  auto emitPlain = [&](qsizetype end) {
+    if (end > plainStart) runs.push_back(LegalInline{text.mid(plainStart, end - plainStart), bold, italic, false});
   };
   qsizetype i = 0;
   while (i < n) {
     const QChar c = text[i];
-    if (c == QLatin1Char('`')) {
-      if (nextTick <= i) nextTick = text.indexOf(QLatin1Char('`'), i + 1);
-      if (nextTick > i) {
-        emit();
-        runs.push_back(LegalInline{text.mid(i + 1, nextTick - i - 1), bold, italic, true});
-        i = nextTick + 1;
-        nextTick = text.indexOf(QLatin1Char('`'), i);
+    if (c == QLatin1Char('`') && backticksAhead) {
+      const qsizetype close = text.indexOf(QLatin1Char('`'), i + 1);
+      if (close < 0) {
+        // No backtick follows, so every later one is ordinary too.
+        backticksAhead = false;
+        ++i;
         continue;
       }
-      buffer += c;
-      ++i;
+      emitPlain(i);
+      runs.push_back(LegalInline{text.mid(i + 1, close - i - 1), bold, italic, true});
+      i = close + 1;
+      plainStart = i;
       continue;
     }
     if (c == QLatin1Char('*') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-      if (bold || (lastPair >= i + 2)) {
-        emit();
+      if (bold || lastPair >= i + 2) {
+        emitPlain(i);
         bold = !bold;
-      } else {
-        buffer += QStringLiteral("**");
+        plainStart = i + 2;
       }
       i += 2;
       continue;
@@ -127,18 +125,16 @@ LegalRuns parseLegalInline(const QString& text) {
         switches = i > 0 && text[i - 1] != QLatin1Char(' ');
       }
       if (switches) {
-        emit();
+        emitPlain(i);
         italic = !italic;
-      } else {
-        buffer += c;
+        plainStart = i + 1;
       }
       ++i;
       continue;
     }
-    buffer += c;
     ++i;
   }
-  emit();
+  emitPlain(n);
   return runs;
 }
 
