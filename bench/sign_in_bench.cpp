@@ -1,11 +1,14 @@
 // "Sign In" on the sign-in page until the router shows the welcome page, beside the auth
 // client's own sign-in on the same store, measured interleaved in one run: the page's share is
-// its form, the account-record check and the router's move. Target: at most 1.5x.
+// its form, the account-record check and the router's move. The store is the till's own embedded
+// one (its file in a fresh folder, its password hashing at full cost), as a till signs in
+// against it. Target: at most 1.5x.
 #include "core/data/firebase/auth_state_provider.h"
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/connection_status_provider.h"
+#include "core/platform/folder_roots.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "core/routes/app_routes.h"
@@ -33,7 +36,8 @@ void spinUntil(const std::function<bool()>& done) {
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  const auto backend = cloud::CloudBackend::inMemory();
+  ScopedFolderRoots folders;
+  const auto backend = cloud::CloudBackend::openDefault();
   const auto device = backend->connectDevice();
   ProviderContainer container({cloudAppProvider.overrideWithValue(device)});
   auto status = container.listen(connectionStatusProvider, [](const auto&) {});
