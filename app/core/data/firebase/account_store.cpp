@@ -287,14 +287,19 @@ std::optional<Instant> AccountStore::idTokenExpiry(const std::string& idToken) {
   return Instant::fromMillisSinceEpoch(exp->get<std::int64_t>() * 1000);
 }
 
-std::string AccountStore::newActionCode(const std::string& uid, OutboxMail mail) {
+OutboxMail AccountStore::newActionCode(const std::string& uid, OutboxMail mail) {
   const std::string code = randomHex(24);
   mail.actionCode = code;
   records_->atomically([&] {
     records_->putActionCode(secretHash(code), uid, mail);
     records_->appendOutbox(mail);
   });
-  return code;
+  return mail;
+}
+
+// A copy of the mail and of the listener: the listener may send mail or replace itself.
+void AccountStore::tellMailListener(OutboxMail mail) const {
+  if (const auto listener = mailListener_) listener(mail);
 }
 
 void AccountStore::sendEmailVerification(const std::string& uid) {
@@ -306,7 +311,7 @@ void AccountStore::sendEmailVerification(const std::string& uid) {
   mail.subject = "Verify your email for Quorvel Till";
   mail.body = "Follow the link to verify your email address " + account.email + ".";
   mail.sentAt = Clock::current().now();
-  newActionCode(uid, std::move(mail));
+  tellMailListener(newActionCode(uid, std::move(mail)));
 }
 
 void AccountStore::sendPasswordReset(const std::string& email) {
@@ -319,7 +324,7 @@ void AccountStore::sendPasswordReset(const std::string& email) {
   mail.subject = "Reset your password for Quorvel Till";
   mail.body = "Follow the link to reset the password of " + account->email + ".";
   mail.sentAt = Clock::current().now();
-  newActionCode(account->uid, std::move(mail));
+  tellMailListener(newActionCode(account->uid, std::move(mail)));
 }
 
 void AccountStore::applyEmailVerification(const std::string& actionCode) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,10 +101,14 @@ class AccountStore {
   std::optional<AccountRecord> account(const std::string& uid) const;
   std::optional<AccountRecord> accountByEmail(const std::string& email) const;
   std::vector<OutboxMail> outbox() const;
+  // Told of every mail once it is in the outbox (the till's own mail delivery).
+  void setMailListener(std::function<void(const OutboxMail&)> listener) { mailListener_ = std::move(listener); }
 
  private:
   AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int);
-  std::string newActionCode(const std::string& uid, OutboxMail mail);
+  void tellMailListener(OutboxMail mail) const;
+  // The mail as sent (with its code), once it is in the outbox.
+  OutboxMail newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
   std::string hashPassword(const std::string& password) const;
   AccountRecord requireAccount(const std::string& uid) const;
@@ -120,6 +125,7 @@ class AccountStore {
   // Failed sign-ins by address; in memory, so a restart forgives them.
   std::map<std::string, SignInMisses> failedSignIns_;
   std::unique_ptr<AccountRecords> records_;
+  std::function<void(const OutboxMail&)> mailListener_;
 };
 
 }  // namespace quorvel::cloud
