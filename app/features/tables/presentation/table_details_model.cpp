@@ -273,7 +273,7 @@ void TableDetailsModel::refresh() {
 }
 
 QString TableDetailsModel::title() const {
-  return table_.hasValue() && table_.value() ? QString::fromStdString(table_.value()->name) : QStringLiteral("Table");
+  return view() == Shown ? QString::fromStdString(table_.value()->name) : QStringLiteral("Table");
 }
 
 QString TableDetailsModel::subtitle() const {
@@ -314,10 +314,10 @@ std::optional<QString> TableDetailsModel::knownSymbol() const {
   return QString::fromStdString(settings_.value().currencySymbol);
 }
 
-QVariantList TableDetailsModel::actionObjects() const {
-  QVariantList list;
+QList<QObject*> TableDetailsModel::actionObjects() const {
+  QList<QObject*> list;
   for (const auto& action : shownActions_)
-    if (action) list << QVariant::fromValue(static_cast<QObject*>(action.data()));
+    if (action) list << action.data();
   return list;
 }
 

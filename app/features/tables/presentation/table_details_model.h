@@ -131,7 +131,7 @@ class TableDetailsModel : public QQuickItem {
   Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
-  Q_PROPERTY(QVariantList actions READ actionObjects NOTIFY actionsChanged)
+  Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
 
  public:
   enum View { Loading, Failed, Shown, Gone };
@@ -167,7 +167,7 @@ class TableDetailsModel : public QQuickItem {
   Job job() const { return job_; }
   bool hasVisit() const;
   bool open() const { return open_; }
-  QVariantList actionObjects() const;
+  QList<QObject*> actionObjects() const;
   // The labels of the actions offered, in order.
   QStringList actionLabels() const;
 
