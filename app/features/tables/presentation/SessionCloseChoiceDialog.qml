@@ -28,7 +28,7 @@ AppFormDialog {
             title: dialog.model ? dialog.model.voidTitle : ""
             message: dialog.model ? dialog.model.voidMessage : ""
             confirmLabel: dialog.model ? dialog.model.voidConfirm : ""
-            icon: "delete"
+            icon: dialog.model ? dialog.model.voidIcon : ""
         }
         reason: AppRiskReason { hint: dialog.model ? dialog.model.voidHint : "" }
         onConfirmed: function(reason) { dialog.model.voidAll(reason, dialog.contentItem) }

@@ -84,7 +84,23 @@ AppFormDialog {
             onChanged: function(count) { dialog.model.bagCount = count }
         }
 
-        // The payment controls (method, charges, cash received) are placed here from the
-        // payments page's shared components.
+        PaymentMethodChoice {
+            width: parent.width
+            method: dialog.model ? dialog.model.method : PaymentMethodChoiceModel.NoMethod
+            onPicked: function(method) { dialog.model.method = method }
+        }
+
+        BillBreakdown {
+            width: parent.width
+            rows: dialog.model ? dialog.model.breakdown : []
+        }
+
+        CashReceivedField {
+            visible: dialog.model !== null && dialog.model.showsCash
+            width: parent.width
+            duePence: dialog.model ? dialog.model.totalPence : 0
+            currencySymbol: dialog.model ? dialog.model.currencySymbol : ""
+            onTextChanged: if (dialog.model) dialog.model.cashText = text
+        }
     }
 }

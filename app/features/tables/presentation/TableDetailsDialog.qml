@@ -145,6 +145,7 @@ AppDialogFrame {
                             questionTitle: voidTitle
                             questionMessage: voidMessage
                             questionConfirm: voidConfirm
+                            voidHint: details.voidHint
                             onVoidConfirmed: function(reason) { details.voidOrderAt(index, reason) }
                         }
                     }

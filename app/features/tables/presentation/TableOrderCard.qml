@@ -15,6 +15,7 @@ Rectangle {
     property string questionTitle: ""
     property string questionMessage: ""
     property string questionConfirm: ""
+    property string voidHint: ""
     signal voidConfirmed(string reason)
 
     implicitHeight: column.implicitHeight + 24
@@ -26,15 +27,15 @@ Rectangle {
     AppAction {
         id: voidAction
         label: "Void"
-        icon: "delete"
+        icon: "block"
         kind: AppAction.Risky
         risk: AppRiskConfirm {
             title: card.questionTitle
             message: card.questionMessage
             confirmLabel: card.questionConfirm
-            icon: "delete"
+            icon: "block"
         }
-        reason: AppRiskReason { hint: "e.g. wrong item, customer cancelled" }
+        reason: AppRiskReason { hint: card.voidHint }
         onConfirmed: function(reason) { card.voidConfirmed(reason) }
     }
 

@@ -1,12 +1,12 @@
 #include "features/tables/presentation/close_choice_model.h"
 
 #include "features/tables/models/table_details.h"
-#include "features/tables/presentation/void_feedback_stand_in.h"
+#include "features/orders/presentation/void_feedback.h"
 
 namespace quorvel {
 
 SessionCloseChoiceModel::SessionCloseChoiceModel(CloseChoiceAsk ask, QObject* parent)
-    : QObject(parent), ask_(std::move(ask)), question_(stand_in::voidOrdersCheck(ask_.unpaid, ask_.currencySymbol)) {}
+    : QObject(parent), ask_(std::move(ask)), question_(voidOrdersCheck(ask_.unpaid, ask_.currencySymbol)) {}
 
 QString SessionCloseChoiceModel::message() const {
   return QString::fromStdString(unpaidOrdersMessage(ask_.unpaid.size()));

@@ -3,6 +3,7 @@
 // The decisions behind SessionCloseChoiceDialog.qml, shown when staff free or reserve a table
 // that still has unpaid orders: take payment, void them all (with a reason), or cancel.
 
+#include "features/orders/presentation/void_feedback.h"
 #include "features/tables/presentation/table_details_model.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@ class SessionCloseChoiceModel : public QObject {
   Q_PROPERTY(QString voidTitle READ voidTitle CONSTANT)
   Q_PROPERTY(QString voidMessage READ voidMessage CONSTANT)
   Q_PROPERTY(QString voidConfirm READ voidConfirm CONSTANT)
+  Q_PROPERTY(QString voidIcon READ voidIcon CONSTANT)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -42,7 +44,8 @@ class SessionCloseChoiceModel : public QObject {
   QString voidTitle() const { return question_.title; }
   QString voidMessage() const { return question_.message; }
   QString voidConfirm() const { return question_.confirmLabel; }
-  static QString voidHint() { return QStringLiteral("e.g. table walkout, order entered on wrong table"); }
+  QString voidIcon() const { return question_.icon; }
+  static QString voidHint() { return voidReason(QStringLiteral("e.g. table walkout, order entered on wrong table")).hint; }
   bool busy() const { return busy_; }
 
   // "Take Payment": answers TakePayment when allowed.

@@ -4,7 +4,7 @@
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/breakdown_rows.h"
+#include "features/payments/presentation/payment_controls.h"
 #include "features/tables/presentation/table_details_model.h"
 #include "shared/widgets/app_notify.h"
 
@@ -102,17 +102,7 @@ QString SessionPaymentModel::currencySymbol() const {
 }
 
 QVariantList SessionPaymentModel::breakdown() const {
-  QVariantList list;
-  if (!form_) return list;
-  const QString symbol = currencySymbol();
-  for (const BreakdownRow& row : breakdownRows(form_->charges(), bagCount_)) {
-    QString amount = formatMoney(double(row.pence) / 100.0, symbol);
-    if (row.negative) amount = QStringLiteral("-") + amount;
-    list << QVariantMap{{QStringLiteral("label"), QString::fromStdString(row.label)},
-                        {QStringLiteral("amount"), amount},
-                        {QStringLiteral("total"), row.kind == BreakdownRowKind::total}};
-  }
-  return list;
+  return form_ ? billBreakdownRows(form_->charges(), bagCount_, currencySymbol()) : QVariantList();
 }
 
 void SessionPaymentModel::pickChip(int index) {

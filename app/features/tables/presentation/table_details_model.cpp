@@ -7,6 +7,7 @@
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/orders/models/money.h"
+#include "features/orders/presentation/void_feedback.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/orders/services/sales_permissions.h"
 #include "features/orders/services/session_bill_service.h"
@@ -14,7 +15,7 @@
 #include "features/tables/models/table_names.h"
 #include "features/tables/presentation/payment_ready.h"
 #include "features/tables/presentation/void_all.h"
-#include "features/tables/presentation/void_feedback_stand_in.h"
+#include "features/payments/presentation/payment_controls.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"
@@ -52,7 +53,7 @@ std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
     if (!note.isEmpty()) row.note = QStringLiteral("Note: ") + note;
     row.canVoid = order.status == OrderStatus::submitted;
     if (row.canVoid) {
-      const RiskQuestion question = stand_in::voidOrdersCheck({order}, currencySymbol);
+      const RiskQuestion question = voidOrdersCheck({order}, currencySymbol);
       row.voidTitle = question.title;
       row.voidMessage = question.message;
       row.voidConfirm = question.confirmLabel;
@@ -292,6 +293,8 @@ QColor TableDetailsModel::statusColor() const {
   return QColor::fromRgba(tableStatusColour(status));
 }
 
+QString TableDetailsModel::voidHint() { return voidReason().hint; }
+
 QString TableDetailsModel::memberNote() const {
   if (!knownFact(member_).isKnown() || memberMayWork()) return {};
   return QStringLiteral("Your account is not active in this restaurant.");
@@ -309,10 +312,7 @@ std::optional<bool> TableDetailsModel::hasBillableOrders() const {
   return !billable_.value().empty();
 }
 
-std::optional<QString> TableDetailsModel::knownSymbol() const {
-  if (!knownFact(settings_).isKnown()) return std::nullopt;
-  return QString::fromStdString(settings_.value().currencySymbol);
-}
+std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurrencySymbol(settings_); }
 
 QList<QObject*> TableDetailsModel::actionObjects() const {
   QList<QObject*> list;
@@ -404,7 +404,7 @@ void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
   auto flow = c->read(orderControllerProvider.notifier());
   const std::string why = reason.trimmed().toStdString();
   std::function<QCoro::Task<VoidPrintOutcome>()> work = [flow, order, why] { return flow->voidOrder(order, why); };
-  stand_in::runVoid(AppNotifier::forItem(this), std::move(work), QStringLiteral("Couldn't void the order. Try again."));
+  runVoid(AppNotifier::forItem(this), std::move(work), QStringLiteral("Couldn't void the order. Try again."));
 }
 
 void TableDetailsModel::dialogClosed() {
@@ -591,6 +591,8 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     else ToastOverlay::showOn(notifier.overlay(), text, kind);
   };
   std::shared_ptr<PayTable> payTable = c->read(payTableProvider);
+  // The window's root outlives this dialog: the change to give is shown there.
+  const QPointer<QQuickItem> root(self->window() ? self->window()->contentItem() : nullptr);
   self->setJob(Job::payment);
   self->setError(std::nullopt);
   std::optional<PayTableOutcome> outcome;
@@ -611,8 +613,12 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     co_return;
   }
   if (stillOpen) self->closeWith(QVariant());
-  stand_in::showChangeToGive(tell, QString::fromStdString(outcome->bill.currencySymbol), tableName,
-                             result->cashReceivedPence, Money::pence(outcome->bill.total));
+  const QString symbol = QString::fromStdString(outcome->bill.currencySymbol);
+  const std::int64_t totalPence = Money::pence(outcome->bill.total);
+  if (self && self->asks_.changeToGive)
+    self->asks_.changeToGive(symbol, tableName, result->cashReceivedPence, totalPence);
+  else if (root)
+    showChangeToGive(root, symbol, notifier, tableName, result->cashReceivedPence, totalPence);
   if (outcome->printFailed) tell(NotifyKind::Error, QStringLiteral("Bill didn't print. Reprint it from History."));
 }
 

@@ -63,6 +63,9 @@ struct TableDetailsAsks {
   std::function<QCoro::Task<bool>(QPointer<QQuickItem>, RiskQuestion)> confirm;
   // Toasts; by default on the window's toast layer.
   std::function<void(NotifyKind::Value, QString)> toast;
+  // The change to give after a paid bill (symbol, table name, cash received, total in pence);
+  // by default the payments page's notice over the window's root.
+  std::function<void(QString, QString, std::optional<std::int64_t>, std::int64_t)> changeToGive;
 };
 
 // The asks of a real window: the session payment, close-choice and confirmation dialogs.
@@ -131,6 +134,7 @@ class TableDetailsModel : public QQuickItem {
   Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
+  Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
 
  public:
@@ -162,6 +166,7 @@ class TableDetailsModel : public QQuickItem {
   QString statusLabel() const;
   QColor statusColor() const;
   QString memberNote() const;
+  static QString voidHint();
   QString errorLine() const { return errorLine_.value_or(QString()); }
   bool busy() const { return job_ != Job::none; }
   Job job() const { return job_; }

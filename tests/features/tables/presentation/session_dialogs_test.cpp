@@ -147,7 +147,7 @@ TEST(SessionCloseChoiceModel, TakesPaymentOrVoidsOrStays) {
   EXPECT_EQ(model.formNote(), "");
   EXPECT_TRUE(model.hasVoid());
   EXPECT_EQ(model.voidTitle(), "Void 2 orders?");
-  EXPECT_EQ(model.voidMessage(), "\u00A311.00 \u00B7 2x Soup, 1x Tea. This can't be undone.");
+  EXPECT_EQ(model.voidMessage(), "\u00A311.00 \u00B7 Soup, Tea. This can't be undone.");
   EXPECT_EQ(model.voidConfirm(), "Void 2 Orders");
 
   QSignalSpy finished(&model, &SessionCloseChoiceModel::finished);
@@ -168,7 +168,8 @@ TEST(SessionCloseChoiceModel, TakesPaymentOrVoidsOrStays) {
   EXPECT_EQ(barred.message(), "This table has 1 unpaid order. Take payment or void them first.");
   EXPECT_EQ(barred.formNote(), "Your account is not active in this restaurant. Ask the owner.");
   EXPECT_FALSE(barred.hasVoid());
-  EXPECT_EQ(barred.voidMessage(), "2x Soup. This can't be undone.");
+  EXPECT_EQ(barred.voidMessage(), "Soup. This can't be undone.");
+  EXPECT_EQ(barred.voidHint(), "e.g. table walkout, order entered on wrong table");
   QSignalSpy barredFinished(&barred, &SessionCloseChoiceModel::finished);
   barred.takePayment();
   EXPECT_EQ(barredFinished.count(), 0);

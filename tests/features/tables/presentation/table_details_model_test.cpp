@@ -4,6 +4,7 @@
 #include "features/tables/table_service_fixture.h"
 
 #include "features/orders/providers/order_providers.h"
+#include "features/payments/presentation/payment_controls.h"
 
 #include <QSignalSpy>
 
@@ -23,6 +24,7 @@ struct Asked {
   std::vector<RiskQuestion> confirms;
   bool confirm = true;
   std::vector<std::pair<NotifyKind::Value, QString>> toasts;
+  std::vector<ChangeToGive> changes;
   std::vector<QString> toastTexts() const {
     std::vector<QString> texts;
     for (const auto& toast : toasts) texts.push_back(toast.second);
@@ -52,6 +54,9 @@ TableDetailsAsks asksOf(std::shared_ptr<Asked> asked) {
   asks.closeChoice = [asked](QPointer<QQuickItem>, CloseChoiceAsk ask) { return answerChoice(asked, ask); };
   asks.confirm = [asked](QPointer<QQuickItem>, RiskQuestion question) { return answerConfirm(asked, question); };
   asks.toast = [asked](NotifyKind::Value kind, QString text) { asked->toasts.emplace_back(kind, text); };
+  asks.changeToGive = [asked](QString symbol, QString label, std::optional<std::int64_t> cash, std::int64_t total) {
+    asked->changes.push_back(changeToGiveOf(symbol, label, cash, total));
+  };
   return asks;
 }
 
@@ -196,7 +201,12 @@ TEST_F(TableDetailsTest, TakePaymentPaysClosesAndShowsTheChange) {
   EXPECT_TRUE(closed());
   EXPECT_FALSE(visitOpen(visit.id));
   EXPECT_EQ(rows(" WHERE settlement_status = 'paid'"), 1);
-  EXPECT_EQ(asked_->toastTexts(), (std::vector<QString>{"Paid \u00B7 One. Change to give \u00A30.50"}));
+  EXPECT_TRUE(asked_->toastTexts().empty());
+  ASSERT_EQ(asked_->changes.size(), 1u);
+  const auto* notice = std::get_if<CashChangeNoticeText>(&asked_->changes[0]);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->title, "Paid \u00B7 One");
+  EXPECT_EQ(notice->change, "\u00A30.50");
 }
 
 TEST_F(TableDetailsTest, APrintFailureIsToldAfterThePayment) {
