@@ -192,6 +192,28 @@ TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice)
   EXPECT_TRUE(closed());
 }
 
+TEST_F(TableDetailsTest, AFailedStatusChangeShowsWhyAndTheNextJobClearsIt) {
+  TableDetailsModel& details = open();
+  // The member's standing lapsed after the actions were drawn: the check's own words.
+  member_ = MemberValue::data(std::nullopt);
+  container_->invalidate(tableMemberProvider);
+  settle();
+  details.press("Reserve");
+  settle();
+  EXPECT_EQ(details.errorLine(),
+            "Can't change table status: your account is not active in this restaurant. Ask the owner.");
+  EXPECT_FALSE(closed());
+  EXPECT_FALSE(details.busy());
+
+  member_ = testing::knownMember(true, "active", 100);
+  container_->invalidate(tableMemberProvider);
+  settle();
+  details.press("Reserve");
+  settle();
+  EXPECT_EQ(details.errorLine(), "");
+  EXPECT_TRUE(closed());
+}
+
 TEST_F(TableDetailsTest, TakePaymentPaysClosesAndShowsTheChange) {
   const TableSessionModel visit = visitWith("order_1", 4.5);
   TableDetailsModel& details = open();
