@@ -33,9 +33,9 @@ AppAlert alert(const char* id, AppAlertSeverity severity) {
 }
 
 TEST(TicketSummary, DistinctNamesInOrderWithTakeoutAndMore) {
-  EXPECT_EQ(ticketSummary(ticketsAt({"A", "B", "A", "C", "D"})), QStringLiteral("A, B, C and 1 more"));
-  EXPECT_EQ(ticketSummary(ticketsAt({" A ", "", "  ", "B"})), QStringLiteral("A, Takeout, B"));
-  EXPECT_EQ(ticketSummary(ticketsAt({"A", "B", "C"})), QStringLiteral("A, B, C"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({"A", "B", "A", "C", "D"})), QStringLiteral("A, B, C and 1 more"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({" A ", "", "  ", "B"})), QStringLiteral("A, Takeout, B"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({"A", "B", "C"})), QStringLiteral("A, B, C"));
 }
 
 TEST(AlertsFrom, FailedLoadingKnown) {
