@@ -1,5 +1,7 @@
 #include "features/settings/presentation/print_queue_panel_model.h"
 
+#include "core/platform/clock.h"
+
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
@@ -231,6 +233,14 @@ void PrintQueuePanelModel::follow() {
       },
       true));
   subscriptions_.push_back(found->listen(
+      printStaleTimeoutProvider,
+      [self](const StaleTimeout& stale) {
+        if (!self) return;
+        self->staleTimeout_ = stale;
+        self->planLapseRebuild();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
       panelPrintQueueProvider,
       [self](const AsyncValue<std::vector<OrderModel>>& v) {
         if (!self) return;
@@ -289,7 +299,23 @@ void PrintQueuePanelModel::showJobs() {
     jobs_.replace(std::move(rows));
     jobsFact_.setKnown(QVariant(true));
   }
+  planLapseRebuild();
   Q_EMIT jobsChanged();
+}
+
+void PrintQueuePanelModel::planLapseRebuild() {
+  std::optional<std::chrono::milliseconds> next;
+  const Instant now = Clock::current().now();
+  for (const OrderModel& order : shownOrders_) {
+    const auto delay = printViewRebuildDelay(order, now, staleTimeout_);
+    if (delay && (!next || *delay < *next)) next = delay;
+  }
+  lapseTimer_.reset();
+  if (!next) return;
+  QPointer<PrintQueuePanelModel> self(this);
+  lapseTimer_ = Clock::current().startTimer(*next, [self] {
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->showJobs(); }, Qt::QueuedConnection);
+  });
 }
 
 bool PrintQueuePanelModel::showCancelAll() const {

@@ -22,6 +22,8 @@
 
 namespace quorvel {
 
+class ClockTimer;
+
 struct PrintQueueStatus {
   QString label;
   QColor color;
@@ -145,6 +147,7 @@ class PrintQueuePanelModel : public QQuickItem {
   void follow();
   void showStatus();
   void showJobs();
+  void planLapseRebuild();
 
   ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
@@ -161,6 +164,8 @@ class PrintQueuePanelModel : public QQuickItem {
   std::vector<OrderModel> shownOrders_;  // in row order
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
+  StaleTimeout staleTimeout_;
+  std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
 };
 
 }  // namespace quorvel
