@@ -52,7 +52,8 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage
+                    : app.shellPage === RestaurantApp.PrintQueuePage ? printQueuePage : null
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -62,6 +63,10 @@ Item {
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: printQueuePage
+        PrintQueueScreen { objectName: "printQueueScreen" }
     }
 
     AppToastLayer {}

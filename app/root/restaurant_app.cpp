@@ -161,7 +161,9 @@ void RestaurantApp::followRouter() {
     case RoutePage::unknown: page = Unknown; break;
     default: page = match.inShell ? Shell : Unknown; break;
   }
-  const int shellPage = match.page == RoutePage::dashboard ? DashboardPage : NoShellPage;
+  const int shellPage = match.page == RoutePage::dashboard    ? DashboardPage
+                        : match.page == RoutePage::printQueue ? PrintQueuePage
+                                                              : NoShellPage;
   const QString title = pageTitleFor(page, match);
   if (page != page_ || shellPage != shellPage_ || title != pageTitle_) {
     page_ = page;
