@@ -27,11 +27,11 @@ PrintActionInfo printActionInfo(PrintAction action) {
     case PrintAction::retryPrint:
       return {"retryPrint", "Retry Print", "refresh", true, false, "Print job re-queued."};
     case PrintAction::cancelPrint:
-      return {"cancelPrint", "Cancel Print", "print_disabled", false, true, "Print job cancelled."};
+      return {"cancelPrint", "Cancel Print", "close", false, true, "Print job cancelled."};
     case PrintAction::clearError:
-      return {"clearError", "Clear Error", "clear", false, false, "Removed from the queue."};
+      return {"clearError", "Clear Error", "delete", false, false, "Removed from the queue."};
     case PrintAction::markPrinted:
-      return {"markPrinted", "Mark Printed", "task_alt", false, false, "Marked as printed."};
+      return {"markPrinted", "Mark Printed", "check_circle", false, false, "Marked as printed."};
   }
   return {};
 }

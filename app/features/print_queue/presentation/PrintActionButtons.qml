@@ -15,15 +15,15 @@ Item {
 
     signal actionPressed(string name)
 
-    implicitWidth: row.implicitWidth + 2 * padding
-    implicitHeight: actions.length > 0 ? row.implicitHeight + 2 * padding : 0
+    implicitWidth: 200
+    implicitHeight: actions.length > 0 ? row.height + 2 * padding : 0
     visible: actions.length > 0
 
     Flow {
         id: row
-        x: bar.alignEnd ? bar.width - width - bar.padding : bar.padding
+        x: bar.padding
         y: bar.padding
-        width: Math.min(implicitWidth, bar.width - 2 * bar.padding)
+        width: bar.width - 2 * bar.padding
         spacing: 8
         layoutDirection: bar.alignEnd ? Qt.RightToLeft : Qt.LeftToRight
         Repeater {

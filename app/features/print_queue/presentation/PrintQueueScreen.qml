@@ -121,7 +121,7 @@ Item {
                         visible: queueModel.showCancelAll
                         alignEnd: true
                         actions: queueModel.showCancelAll
-                                 ? [{ "name": "cancelAll", "label": queueModel.cancelAllLabel, "icon": "cancel", "risky": true }]
+                                 ? [{ "name": "cancelAll", "label": queueModel.cancelAllLabel, "icon": "close", "risky": true }]
                                  : []
                         onActionPressed: queueModel.pressCancelAll()
                     }

@@ -246,7 +246,7 @@ void PrintQueueScreenModel::press(const QString& orderId, const QString& actionN
   if (printActionInfo(*action).risky) {
     Q_EMIT questionAsked(orderId, actionName, QStringLiteral("Cancel the ticket?"),
                          QStringLiteral("It won't print. The order itself is not changed."),
-                         QStringLiteral("Cancel Print"), QStringLiteral("print_disabled"));
+                         QStringLiteral("Cancel Print"), QStringLiteral("print"));
     return;
   }
   confirm(orderId, actionName);
@@ -256,7 +256,7 @@ void PrintQueueScreenModel::pressCancelAll() {
   Q_EMIT questionAsked(QString(), QStringLiteral("cancelAll"), QStringLiteral("Cancel all pending tickets?"),
                        QStringLiteral("Every ticket still waiting to print is cancelled. Printed tickets are not "
                                       "affected."),
-                       QStringLiteral("Cancel All"), QStringLiteral("cancel"));
+                       QStringLiteral("Cancel All"), QStringLiteral("close"));
 }
 
 void PrintQueueScreenModel::confirm(const QString& orderId, const QString& actionName) {

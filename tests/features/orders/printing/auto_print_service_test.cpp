@@ -10,6 +10,13 @@
 #include "failing_sales_repository.h"
 #include "core/data/sales/sales_test_support.h"
 
+#include "features/alerts/models/print_failure_alerts.h"
+#include "features/orders/printing/kitchen_station.h"
+#include "features/orders/receipts/receipt_document_builder.h"
+#include "features/orders/receipts/thermal_order_print_service.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -398,6 +405,95 @@ TEST_F(AutoPrintTest, TwoWorkersOfOneFilePrintEachTicketExactlyItsCopies) {
   EXPECT_EQ(status("order_0"), "printed");
   services_.clear();
   second.reset();
+}
+
+// A network printer on 127.0.0.1 that records every byte it is sent.
+class LoopbackPrinter : public QObject {
+ public:
+  LoopbackPrinter() {
+    listening = server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* peer = server.nextPendingConnection())
+        QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] { received += peer->readAll(); });
+    });
+  }
+  QTcpServer server;
+  bool listening = false;
+  QByteArray received;
+};
+
+PrintStationSettings loopbackStation(quint16 port) {
+  PrintStationSettings station = readyStation();
+  station.printerPort = port;
+  return station;
+}
+
+class AutoPrintEndToEnd : public AutoPrintTest {
+ protected:
+  // The real device transport, so tickets leave over TCP.
+  std::shared_ptr<AutoPrintService> networkService(PrintStationSettings station) {
+    auto made = AutoPrintService::create(files_.repo, std::move(station), sampleSettings(), "Quorvel Cafe",
+                                         ReceiptLayoutSettings{}, preferences_);
+    services_.push_back(made);
+    return made;
+  }
+  void pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) pump(10ms);
+  }
+};
+
+TEST_F(AutoPrintEndToEnd, ALoopbackPrinterGetsExactlyTheCopiesOfTheTicketsStream) {
+  LoopbackPrinter printer;
+  ASSERT_TRUE(printer.listening);
+  const OrderModel sent = order("order_1");
+  const PrintStationSettings station = loopbackStation(printer.server.serverPort());
+  const QByteArray ticket = ThermalOrderPrintService().buildDocumentBytes(
+      ReceiptDocumentBuilder().buildOrderReceipt("Quorvel Cafe", ReceiptLayoutSettings{}, sent, sampleSettings(), false),
+      station.columnsPerLine, station.parsedPaperSize());
+  networkService(station)->start();
+  pumpUntil([&] { return status("order_1") == "printed"; });
+  pump(100ms);
+  EXPECT_EQ(printer.received.size(), 2 * ticket.size());
+  EXPECT_EQ(printer.received, ticket + ticket);
+  EXPECT_EQ(status("order_1"), "printed");
+  EXPECT_EQ(column("order_1", "print_copies_done"), "2");
+  EXPECT_EQ(column("order_1", "print_completed_by"), kDevice);
+}
+
+TEST_F(AutoPrintEndToEnd, WithNoPrinterListeningTheTicketFailsAndTheBellSaysSo) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    closedPort = probe.serverPort();
+  }
+  order("order_1");
+  networkService(loopbackStation(closedPort))->start();
+  pumpUntil([&] { return status("order_1") == "failed"; });
+  EXPECT_EQ(status("order_1"), "failed");
+  EXPECT_EQ(column("order_1", "print_error"), "Couldn't connect to the printer. Check that it is on and connected.");
+  auto failed = testing::collect(files_.repo->watchFailedPrintJobs());
+  pump(100ms);
+  ASSERT_FALSE(failed->values.empty());
+  const AppAlerts alerts = failedPrintAlerts(failed->values.back(), false);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, "1 kitchen ticket didn't print");
+}
+
+TEST_F(AutoPrintEndToEnd, WithPrintingSwitchedOffTheTicketStaysPending) {
+  LoopbackPrinter printer;
+  preferences_->setBool("printing_enabled", false);
+  order("order_1");
+  networkService(loopbackStation(printer.server.serverPort()))->start();
+  pump(500ms);
+  EXPECT_EQ(status("order_1"), "pending");
+  EXPECT_TRUE(printer.received.isEmpty());
+  EXPECT_EQ(decideKitchenStation(AsyncValue<bool>::data(false),
+                                 AsyncValue<PrintStationSettings>::data(loopbackStation(printer.server.serverPort())),
+                                 AsyncValue<BusinessSettings>::data(sampleSettings()),
+                                 AsyncValue<std::string>::data("Quorvel Cafe"),
+                                 AsyncValue<ReceiptLayoutSettings>::data(ReceiptLayoutSettings{})),
+            KitchenStation(KitchenStationIdle{KitchenStationIdleReason::printingOff}));
 }
 
 }  // namespace
