@@ -22,6 +22,7 @@
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -292,7 +293,9 @@ int main(int argc, char** argv) {
   // The sheet shows local times: the scenario's day is told in UTC wherever it runs.
   qputenv("TZ", "UTC");
   tzset();
-  QCoreApplication application(argc, argv);
+  // Tickets are painted before they print: that needs the GUI side, with no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
   // The sales data folders are named only in a running environment, as the till runs.
   quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   const QStringList arguments = application.arguments();
