@@ -1,67 +1,45 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
-// A ticket's print actions as the view model gives them (name, label, icon, risky): a row of
-// icon buttons for list rows, or of compact buttons for cards, at the start or the end.
+// A ticket's print actions: a row of icon buttons for list rows, or of compact buttons for cards,
+// at the start or the end. What fits, the questions and the work are PrintActionsModel's.
 Item {
     id: bar
-    property var actions: []
-    property bool busy: false
+    // The ticket (an order as the view models give it).
+    property var order
+    property string olderDayLabel: ""
     property bool icons: false
     property bool alignEnd: false
     // Extra space around the buttons, when the caller wants it.
     property real padding: 0
+    readonly property PrintActionsModel model: actionsModel
 
-    signal actionPressed(string name)
+    signal done()
 
     implicitWidth: 200
-    implicitHeight: actions.length > 0 ? row.height + 2 * padding : 0
-    visible: actions.length > 0
+    implicitHeight: actionsModel.actions.length > 0 ? row.height + 2 * padding : 0
+    visible: actionsModel.actions.length > 0
 
-    Flow {
+    PrintActionsModel {
+        id: actionsModel
+        order: bar.order
+        olderDayLabel: bar.olderDayLabel
+        onDone: bar.done()
+    }
+
+    PrintActionRow {
         id: row
         x: bar.padding
         y: bar.padding
         width: bar.width - 2 * bar.padding
-        spacing: 8
-        layoutDirection: bar.alignEnd ? Qt.RightToLeft : Qt.LeftToRight
-        Repeater {
-            model: bar.actions
-            delegate: Button {
-                id: button
-                required property var modelData
-                enabled: !bar.busy
-                implicitHeight: bar.icons ? 40 : 34
-                implicitWidth: bar.icons ? 40 : contentItem.implicitWidth + 24
-                hoverEnabled: true
-                ToolTip.visible: bar.icons && hovered
-                ToolTip.text: modelData.label
-                Accessible.name: modelData.label
-                onClicked: bar.actionPressed(modelData.name)
-                background: Rectangle {
-                    radius: 10
-                    color: button.down ? AppTheme.outline : "transparent"
-                    border.width: bar.icons ? 0 : 1
-                    border.color: button.modelData.risky ? AppTheme.risky : AppTheme.outline
-                }
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: button.modelData.icon
-                        size: 18
-                        color: !button.enabled ? AppTheme.muted : (button.modelData.risky ? AppTheme.risky : AppTheme.teal)
-                    }
-                    Text {
-                        visible: !bar.icons
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: button.modelData.label
-                        font.family: AppTheme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold
-                        color: !button.enabled ? AppTheme.muted : (button.modelData.risky ? AppTheme.risky : AppTheme.teal)
-                    }
-                }
-            }
-        }
+        actions: actionsModel.actions
+        busy: actionsModel.busy
+        icons: bar.icons
+        alignEnd: bar.alignEnd
+        onActionPressed: function(name) { actionsModel.press(name) }
     }
+
+    PrintActionQuestion { model: actionsModel }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Quorvel
 
 // "/print-queue": this device's printing health, the ticket counts and a card per ticket with
@@ -116,14 +115,9 @@ Item {
                     }
 
                     // Cancel All Pending, at the end of its row.
-                    PrintActionButtons {
+                    CancelAllPendingButton {
                         width: column.width
                         visible: queueModel.showCancelAll
-                        alignEnd: true
-                        actions: queueModel.showCancelAll
-                                 ? [{ "name": "cancelAll", "label": queueModel.cancelAllLabel, "icon": "close", "risky": true }]
-                                 : []
-                        onActionPressed: queueModel.pressCancelAll()
                     }
 
                     Text {
@@ -257,40 +251,13 @@ Item {
                                 }
                                 PrintActionButtons {
                                     width: parent.width
-                                    actions: card.modelData.actions
-                                    busy: card.modelData.busy
-                                    onActionPressed: function(name) { queueModel.press(card.modelData.orderId, name) }
+                                    order: card.modelData.order
                                 }
                             }
                         }
                     }
                 }
             }
-        }
-    }
-
-    AppConfirmationDialog {
-        id: question
-        property string orderId: ""
-        property string action: ""
-        parent: T.Overlay.overlay
-        risky: true
-        cancelLabel: "Cancel"
-        confirmHandler: function() {
-            question.finish(true)
-            queueModel.confirm(question.orderId, question.action)
-        }
-    }
-    Connections {
-        target: queueModel
-        function onQuestionAsked(orderId, action, title, message, confirmLabel, icon) {
-            question.orderId = orderId
-            question.action = action
-            question.title = title
-            question.message = message
-            question.confirmLabel = confirmLabel
-            question.icon = icon
-            question.open()
         }
     }
 }

@@ -8,10 +8,10 @@
 #include "core/providers/known.h"
 #include "features/orders/models/text_trim.h"
 #include "features/orders/providers/order_providers.h"
+#include "features/print_queue/presentation/print_actions_model.h"
 #include "features/settings/presentation/print_queue_panel_model.h"
 #include "features/settings/providers/print_queue_seams.h"
 #include "features/settings/providers/print_station_providers.h"
-#include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 
 namespace quorvel {
@@ -202,11 +202,6 @@ QVariantList PrintQueueScreenModel::cards() const {
   for (const PrintJobCard& card : cards_) {
     QVariantList chips;
     for (const auto& [label, value] : card.chips) chips << (label + QStringLiteral(": ") + value);
-    QVariantList actions;
-    for (PrintAction action : card.actions) {
-      const PrintActionInfo info = printActionInfo(action);
-      actions << QVariantMap{{"name", info.name}, {"label", info.label}, {"icon", info.icon}, {"risky", info.risky}};
-    }
     list << QVariantMap{{"orderId", QString::fromStdString(card.orderId)},
                         {"badge", card.badge},
                         {"badgeColor", card.badgeColor},
@@ -216,102 +211,9 @@ QVariantList PrintQueueScreenModel::cards() const {
                         {"chips", chips},
                         {"errorText", card.errorText},
                         {"voidedNotice", card.voidedNotice},
-                        {"actions", actions},
-                        {"busy", busy_.contains(card.orderId)}};
+                        {"order", QVariant::fromValue(shownOrders_[std::size_t(&card - cards_.data())])}};
   }
   return list;
-}
-
-const OrderModel* PrintQueueScreenModel::shownOrder(const std::string& id) const {
-  for (const OrderModel& order : shownOrders_)
-    if (order.id == id) return &order;
-  return nullptr;
-}
-
-bool PrintQueueScreenModel::stillFits(const std::string& orderId, PrintAction action) const {
-  const OrderModel* order = shownOrder(orderId);
-  if (!order) return false;
-  const auto actions = printActionsFor(*order, Clock::current().now(), staleTimeout_);
-  return std::find(actions.begin(), actions.end(), action) != actions.end();
-}
-
-void PrintQueueScreenModel::press(const QString& orderId, const QString& actionName) {
-  const std::optional<PrintAction> action = printActionNamed(actionName);
-  const std::string id = orderId.toStdString();
-  if (!action || busy_.contains(id)) return;  // a second press while it runs does nothing
-  if (!stillFits(id, *action)) {
-    showAppInfo(this, QString::fromLatin1(kTicketChangedText));
-    return;
-  }
-  if (printActionInfo(*action).risky) {
-    Q_EMIT questionAsked(orderId, actionName, QStringLiteral("Cancel the ticket?"),
-                         QStringLiteral("It won't print. The order itself is not changed."),
-                         QStringLiteral("Cancel Print"), QStringLiteral("print"));
-    return;
-  }
-  confirm(orderId, actionName);
-}
-
-void PrintQueueScreenModel::pressCancelAll() {
-  Q_EMIT questionAsked(QString(), QStringLiteral("cancelAll"), QStringLiteral("Cancel all pending tickets?"),
-                       QStringLiteral("Every ticket still waiting to print is cancelled. Printed tickets are not "
-                                      "affected."),
-                       QStringLiteral("Cancel All"), QStringLiteral("close"));
-}
-
-void PrintQueueScreenModel::confirm(const QString& orderId, const QString& actionName) {
-  std::erase_if(running_, [](const QCoro::Task<void>& task) { return task.isReady(); });
-  if (actionName == QLatin1String("cancelAll")) {
-    running_.push_back(runCancelAll(QPointer<PrintQueueScreenModel>(this)));
-    return;
-  }
-  const std::optional<PrintAction> action = printActionNamed(actionName);
-  const std::string id = orderId.toStdString();
-  if (!action || busy_.contains(id)) return;
-  // Read again now: the ticket may have moved on while the question was open.
-  if (!stillFits(id, *action)) {
-    showAppInfo(this, QString::fromLatin1(kTicketChangedText));
-    return;
-  }
-  busy_.insert(id);
-  Q_EMIT changed();
-  running_.push_back(run(QPointer<PrintQueueScreenModel>(this), *shownOrder(id), *action));
-}
-
-QCoro::Task<void> PrintQueueScreenModel::run(QPointer<PrintQueueScreenModel> self, OrderModel order,
-                                             PrintAction action) {
-  ProviderContainer* found = self ? self->container() : nullptr;
-  const std::string id = order.id;
-  if (found) {
-    std::shared_ptr<OrderFlowNotifier> flow = found->read(orderControllerProvider.notifier());
-    AppNotifier::Work work = [flow, order, action]() -> QCoro::Task<void> {
-      switch (action) {
-        case PrintAction::printTicket:
-        case PrintAction::reprint:
-        case PrintAction::retryPrint: return flow->requestPrint(order);
-        case PrintAction::cancelPrint: return flow->cancelPrintJob(order);
-        case PrintAction::clearError: return flow->clearPrintState(order);
-        case PrintAction::markPrinted: return flow->markPrintCompleted(order);
-      }
-      return flow->markPrintCompleted(order);
-    };
-    const AppNotifier notifier = AppNotifier::forItem(self);
-    co_await notifier.run(std::move(work), QString::fromLatin1(kPrintActionFailedText),
-                          printActionInfo(action).successText);
-  }
-  if (!self) co_return;  // the screen has gone
-  self->busy_.erase(id);
-  Q_EMIT self->changed();
-}
-
-QCoro::Task<void> PrintQueueScreenModel::runCancelAll(QPointer<PrintQueueScreenModel> self) {
-  ProviderContainer* found = self ? self->container() : nullptr;
-  if (!found) co_return;
-  std::shared_ptr<OrderFlowNotifier> flow = found->read(orderControllerProvider.notifier());
-  const AppNotifier notifier = AppNotifier::forItem(self);
-  co_await notifier.run([flow]() { return flow->cancelAllPendingPrintJobs(); },
-                        QStringLiteral("Couldn't cancel the print jobs. Try again."),
-                        QStringLiteral("All pending jobs cancelled."));
 }
 
 void PrintQueueScreenModel::retry() {

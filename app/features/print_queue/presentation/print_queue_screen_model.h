@@ -2,8 +2,7 @@
 
 // The decisions behind PrintQueueScreen.qml ("/print-queue"): this device's printing health, the
 // counts of waiting, printing and failed tickets, and a card per ticket, newest print activity
-// first, with its live print state and the print actions that fit it. Actions run through the
-// order flow and say how they went in a toast.
+// first, with its live print state; each card's print actions are PrintActionButtons'.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
@@ -21,7 +20,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace quorvel {
@@ -72,7 +70,6 @@ class PrintQueueScreenModel : public QQuickItem {
   Q_PROPERTY(QString printerLine READ printerLine NOTIFY changed)
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY changed)
-  Q_PROPERTY(QString cancelAllLabel READ cancelAllLabel CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
   Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
@@ -91,25 +88,15 @@ class PrintQueueScreenModel : public QQuickItem {
   QString printerLine() const;
   QVariantList tiles() const;
   bool showCancelAll() const { return counts_.pending > 0; }
-  static QString cancelAllLabel() { return QStringLiteral("Cancel All Pending"); }
   bool empty() const { return cards_.empty(); }
   static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
   QVariantList cards() const;
   const std::vector<PrintJobCard>& cardList() const { return cards_; }
 
-  // A tap on one of a card's actions; a risky one asks first (questionAsked), then `confirm`.
-  Q_INVOKABLE void press(const QString& orderId, const QString& action);
-  Q_INVOKABLE void confirm(const QString& orderId, const QString& action);
-  // "Cancel All Pending": asks first, then `confirm` with the action "cancelAll".
-  Q_INVOKABLE void pressCancelAll();
   Q_INVOKABLE void retry();
-  bool isBusy(const std::string& orderId) const { return busy_.contains(orderId); }
 
  Q_SIGNALS:
   void changed();
-  // The question to ask before a risky action; answering yes calls confirm(orderId, action).
-  void questionAsked(const QString& orderId, const QString& action, const QString& title, const QString& message,
-                     const QString& confirmLabel, const QString& icon);
 
  protected:
   void componentComplete() override;
@@ -120,10 +107,6 @@ class PrintQueueScreenModel : public QQuickItem {
   void follow();
   void rebuild();
   void planLapseRebuild();
-  const OrderModel* shownOrder(const std::string& id) const;
-  bool stillFits(const std::string& orderId, PrintAction action) const;
-  static QCoro::Task<void> run(QPointer<PrintQueueScreenModel> self, OrderModel order, PrintAction action);
-  static QCoro::Task<void> runCancelAll(QPointer<PrintQueueScreenModel> self);
 
   ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
@@ -137,10 +120,8 @@ class PrintQueueScreenModel : public QQuickItem {
   PrintJobCounts counts_;
   std::vector<OrderModel> shownOrders_;
   std::vector<PrintJobCard> cards_;
-  std::set<std::string> busy_;
   AsyncFact jobsFact_;
   std::unique_ptr<ClockTimer> lapseTimer_;
-  std::vector<QCoro::Task<void>> running_;
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/print_queue_panel_model.h"
 
 #include "core/platform/clock.h"
+#include "features/print_queue/presentation/print_actions_model.h"
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
@@ -100,7 +101,7 @@ std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, cons
     const TicketPrintView view = printView(*order);
     rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, clock.of(order->printActivityAt()),
                                formatMoney(order->chargesFor(settings.taxRate).total(), symbol),
-                               order->printStatus == OrderPrintStatus::pending});
+                               order->printStatus == OrderPrintStatus::pending, *order});
   }
   return rows;
 }
@@ -168,13 +169,15 @@ QVariant PrintJobListModel::data(const QModelIndex& index, int role) const {
     case StateColorRole: return row.stateColor;
     case TimeRole: return row.timeText;
     case AmountRole: return row.amountText;
+    case OrderRole: return QVariant::fromValue(row.order);
     default: return {};
   }
 }
 
 QHash<int, QByteArray> PrintJobListModel::roleNames() const {
   return {{OrderIdRole, "orderId"},       {PlaceRole, "place"}, {StateLabelRole, "stateLabel"},
-          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"}};
+          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"},
+          {OrderRole, "order"}};
 }
 
 PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : QQuickItem(parent) { showStatus(); }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The decisions behind PrintQueuePanel.qml, the Settings page's compact print queue: the
-// status pill, the open day's tickets newest first with their amounts and print state, whether
-// "Cancel All Pending" shows, and the read-only receipt preview of a ticket.
+// status pill, the open day's tickets newest first with their amounts and print state (each
+// row's print actions are PrintActionButtons'), whether "Cancel All Pending" shows, and the
+// read-only receipt preview of a ticket.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/provider_container.h"
@@ -41,6 +42,7 @@ struct PrintJobRow {
   QString timeText;   // the clock time of the latest print activity
   QString amountText;
   bool pending = false;
+  OrderModel order;  // for the row's print actions
   bool operator==(const PrintJobRow&) const = default;
 };
 
@@ -72,7 +74,7 @@ class PrintJobListModel : public QAbstractListModel {
   QML_UNCREATABLE("Given by the print queue panel.")
 
  public:
-  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole };
+  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
   explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
   void replace(std::vector<PrintJobRow> rows);

@@ -1,5 +1,7 @@
 #include "features/print_queue/presentation/print_queue_screen_model.h"
 
+#include "features/print_queue/presentation/print_actions_model.h"
+
 #include "core/data/business/business_settings_provider.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
@@ -167,26 +169,69 @@ TEST_F(PrintQueueScreenTest, APrintingTicketTurnsStuckOneMillisecondAfterItsClai
             (std::vector{PrintAction::retryPrint, PrintAction::clearError, PrintAction::markPrinted}));
 }
 
-TEST_F(PrintQueueScreenTest, CancelAsksFirstAndAChangedTicketIsNotActedOn) {
-  auto container = make(queueInEveryState());
-  PrintQueueScreenModel model;
-  model.useContainer(container.get());
-  settle();
-  QSignalSpy asked(&model, &PrintQueueScreenModel::questionAsked);
-  model.press("order_5", "cancelPrint");
+TEST_F(PrintQueueScreenTest, PrintActionsAskFirstAndAChangedTicketIsNotActedOn) {
+  auto container = make({});
+  const auto jobs = queueInEveryState();
+  PrintActionsModel actions;
+  actions.useContainer(container.get());
+  QSignalSpy asked(&actions, &PrintActionsModel::questionAsked);
+
+  actions.setTicket(jobs[4]);  // pending
+  EXPECT_EQ(actions.view().actions, (std::vector{PrintAction::cancelPrint, PrintAction::markPrinted}));
+  actions.press("cancelPrint");
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_EQ(asked[0][2].toString(), "Cancel the ticket?");
-  EXPECT_EQ(asked[0][3].toString(), "It won't print. The order itself is not changed.");
-  EXPECT_EQ(asked[0][4].toString(), "Cancel Print");
-  // An action that no longer fits (the printed ticket offers no cancel) asks nothing and runs nothing.
-  model.press("order_1767355200000001", "cancelPrint");
-  model.confirm("order_1767355200000001", "cancelPrint");
+  EXPECT_EQ(asked[0][1].toString(), "Cancel the ticket?");
+  EXPECT_EQ(asked[0][2].toString(), "It won't print. The order itself is not changed.");
+  EXPECT_EQ(asked[0][3].toString(), "Cancel Print");
+  EXPECT_TRUE(asked[0][5].toBool());
+
+  // The ticket printed meanwhile: the cancel no longer fits and nothing runs.
+  actions.setTicket(jobs[0]);
+  actions.confirm("cancelPrint");
+  EXPECT_FALSE(actions.busy());
+  actions.press("cancelPrint");
   EXPECT_EQ(asked.size(), 1);
-  EXPECT_FALSE(model.isBusy("order_1767355200000001"));
-  model.pressCancelAll();
+
+  // A print of an older day asks first, naming the day; a plain one does not.
+  actions.setOlderDayLabel("Saturday 1 March");
+  actions.press("reprint");
   ASSERT_EQ(asked.size(), 2);
-  EXPECT_EQ(asked[1][2].toString(), "Cancel all pending tickets?");
-  EXPECT_EQ(asked[1][4].toString(), "Cancel All");
+  EXPECT_EQ(asked[1][1].toString(), "Print an older slip?");
+  EXPECT_EQ(asked[1][2].toString(),
+            "This order is from Saturday 1 March. Printing it again does not create a new order.");
+  EXPECT_EQ(asked[1][3].toString(), "Print");
+  EXPECT_FALSE(asked[1][5].toBool());
+  actions.press("markPrinted");
+  EXPECT_EQ(asked.size(), 2) << "only printing actions ask about the day";
+
+  actions.pressCancelAll();
+  ASSERT_EQ(asked.size(), 3);
+  EXPECT_EQ(asked[2][1].toString(), "Cancel all pending tickets?");
+  EXPECT_EQ(asked[2][2].toString(),
+            "Every ticket still waiting to print is cancelled. Printed tickets are not affected.");
+  EXPECT_EQ(asked[2][3].toString(), "Cancel All");
+}
+
+TEST_F(PrintQueueScreenTest, ButtonsRebuildOneMillisecondAfterTheClaimLapses) {
+  auto container = make({});
+  OrderModel printing = queueInEveryState()[3];
+  printing.printingStartedAt = clock_->now().minus(50s);
+  PrintActionsModel actions;
+  actions.setTicket(printing);
+  EXPECT_EQ(actions.label(), "Printing") << "nothing is stuck before the station has loaded";
+  actions.useContainer(container.get());
+  settle();
+  EXPECT_EQ(actions.view().actions, std::vector{PrintAction::markPrinted});
+  clock_->advance(10s);
+  settle();
+  EXPECT_FALSE(actions.stuck());
+  clock_->advance(1ms);
+  settle();
+  EXPECT_TRUE(actions.stuck());
+  EXPECT_EQ(actions.label(), "Printing stuck");
+  EXPECT_EQ(actions.color(), QColor(0xB4, 0x53, 0x09));
+  EXPECT_EQ(actions.view().actions,
+            (std::vector{PrintAction::retryPrint, PrintAction::clearError, PrintAction::markPrinted}));
 }
 
 }  // namespace
