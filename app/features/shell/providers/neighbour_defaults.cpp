@@ -31,9 +31,4 @@ const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvide
 const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
     "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
 
-bool legalDocumentExists(const QString& slug) {
-  return slug == QLatin1String("terms") || slug == QLatin1String("privacy") || slug == QLatin1String("cookies") ||
-         slug == QLatin1String("data-processing");
-}
-
 }  // namespace quorvel

@@ -53,7 +53,4 @@ extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProv
 
 // The order flow's confirmed orders: confirmedOrdersProvider of the orders feature.
 
-// The legal documents' slugs ("/legal/<slug>"), until the legal screens land with their list.
-bool legalDocumentExists(const QString& slug);
-
 }  // namespace quorvel
