@@ -73,7 +73,8 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage
+                    : app.shellPage === RestaurantApp.PrintQueuePage ? printQueuePage : null
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -94,6 +95,10 @@ Item {
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: printQueuePage
+        PrintQueueScreen { objectName: "printQueueScreen" }
     }
 
     AppToastLayer {}

@@ -157,7 +157,9 @@ void RestaurantApp::followRouter() {
     case RoutePage::unknown: page = Unknown; break;
     default: page = match.inShell ? Shell : Unknown; break;
   }
-  const int shellPage = match.page == RoutePage::dashboard ? DashboardPage : NoShellPage;
+  const int shellPage = match.page == RoutePage::dashboard    ? DashboardPage
+                        : match.page == RoutePage::printQueue ? PrintQueuePage
+                                                              : NoShellPage;
   const QString title = pageTitleFor(page, match);
   const QString slug = match.page == RoutePage::legalDocument ? match.legalDocument : QString();
   if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_) {

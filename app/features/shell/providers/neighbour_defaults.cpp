@@ -31,15 +31,4 @@ const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvide
 const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
     "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
 
-const Provider<KitchenStation> kitchenStationProvider{
-    "kitchenStationProvider",
-    [](Ref&) -> KitchenStation { return KitchenStationIdle{KitchenStationIdleReason::printingOff}; }};
-
-const Provider<AppAlerts> printFailureAlertsProvider{"printFailureAlertsProvider", [](Ref&) { return AppAlerts{}; }};
-
-const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
-    "autoPrintServiceFactoryProvider", [](Ref&) {
-      return AutoPrintServiceFactory([](const std::shared_ptr<SalesRepository>&) { return nullptr; });
-    }};
-
 }  // namespace quorvel

@@ -1,10 +1,9 @@
 #pragma once
 
 // The one place where the shell reads neighbours that are built in their own features: the
-// business day and cash, opening hours, records saving, the kitchen station and automatic
-// printing, print-failure alerts, takings and the order flow's confirmed orders. Each provider
-// here gives the value that lets a new restaurant through; the feature that owns it replaces its
-// line with its own provider. Tests override them to drive every gate, banner and alert.
+// business day and cash, opening hours, records saving, takings and the order flow's confirmed
+// orders. Each provider here gives the value that lets a new restaurant through; the feature that
+// owns it replaces its line with its own provider. Tests override them to drive every gate, banner and alert.
 
 #include "features/orders/providers/order_providers.h"
 #include "core/data/sales/open_day.h"
@@ -53,24 +52,5 @@ extern const Provider<AsyncValue<DayTakings>> todayTakingsProvider;  // empty ta
 extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider;
 
 // The order flow's confirmed orders: confirmedOrdersProvider of the orders feature.
-
-// Ticket printing: this device's kitchen station, and its print-failure alerts.
-extern const Provider<KitchenStation> kitchenStationProvider;  // idle: printing is off
-extern const Provider<AppAlerts> printFailureAlertsProvider;   // none
-
-// Automatic kitchen-ticket printing for one sales repository.
-class AutoPrintService {
- public:
-  virtual ~AutoPrintService() = default;
-  virtual void start() = 0;
-  // Stops at once: timers and print-job subscriptions cancelled.
-  virtual void dispose() = 0;
-  // Disposes, then finishes the ticket being printed.
-  virtual QCoro::Task<void> stopAndFinish() = 0;
-};
-using AutoPrintServiceFactory =
-    std::function<std::shared_ptr<AutoPrintService>(const std::shared_ptr<SalesRepository>& repository)>;
-// No service: printing is off on this device.
-extern const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider;
 
 }  // namespace quorvel
