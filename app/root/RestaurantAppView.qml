@@ -52,7 +52,14 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                page: {
+                    switch (app.shellPage) {
+                    case RestaurantApp.DashboardPage: return dashboardPage
+                    case RestaurantApp.TakeoutPage: return takeoutPage
+                    case RestaurantApp.PaymentPage: return paymentPage
+                    default: return null
+                    }
+                }
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -62,6 +69,14 @@ Item {
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: takeoutPage
+        TakeoutScreen { objectName: "takeoutScreen" }
+    }
+    Component {
+        id: paymentPage
+        PaymentScreen { objectName: "paymentScreen" }
     }
 
     AppToastLayer {}
