@@ -86,6 +86,7 @@ AppDialogFrame {
 
         Flickable {
             id: formScroller
+            objectName: "takeoutForm"
             visible: takeout.ready
             anchors.fill: parent
             contentWidth: width
@@ -379,13 +380,18 @@ AppDialogFrame {
                     rows: takeout.breakdownRows
                 }
 
-                CashReceivedField {
-                    visible: takeout.cashShown
+                // Made only for cash, so a card payment is never held up by the cash field.
+                Loader {
+                    active: takeout.cashShown
+                    visible: active
                     width: form.width
-                    duePence: takeout.totalPence
-                    currencySymbol: takeout.currencySymbol
-                    text: takeout.cashText
-                    onTextChanged: takeout.cashText = text
+                    sourceComponent: CashReceivedField {
+                        width: form.width
+                        duePence: takeout.totalPence
+                        currencySymbol: takeout.currencySymbol
+                        text: takeout.cashText
+                        onTextChanged: takeout.cashText = text
+                    }
                 }
             }
         }

@@ -394,6 +394,12 @@ TEST_P(DialogRender, ShowsPickupAndDeliveryWithSuggestions) {
   model->setMethod(0);
   model->setCashText("5");
   save("pickup");
+  // The bill and the cash field at the end of the form.
+  auto* form = dialog->findChild<QQuickItem*>(QStringLiteral("takeoutForm"));
+  ASSERT_NE(form, nullptr);
+  form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toDouble() - form->height()));
+  save("pickup_bill_and_cash");
+  form->setProperty("contentY", 0.0);
   model->setType(1);
   model->setSearchText("1 High Street");
   run.clock->advance(500ms);

@@ -4,7 +4,10 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "features/auth/providers/member_providers.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/takeout/providers/takeout_queue_provider.h"
+#include "core/providers/known.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "shared/widgets/recording_sink.h"
@@ -219,6 +222,37 @@ TEST(TakeoutScreenModel, MovesOnlyAlongTheLegalTableAndReportsTheOutcome) {
   QTest::qWait(20);
   EXPECT_EQ(voids.size(), 1u);
   container->dispose();
+}
+
+TEST(TakeoutQueueProvider, FollowsTheOrdersAndTheOpenDay) {
+  auto collected = ticket("t4", Fulfilment::collected, "Cy", {{"Wrap", 1}}, at(17, 0));
+  const std::vector<OrderModel> orders{ticket("t1", Fulfilment::placed, std::nullopt, {{"Chips", 1}}, at(18, 0)),
+                                       collected};
+  struct Case {
+    const char* what;
+    ConfirmedOrders orders;
+    std::optional<std::string> day;
+    FactState state;
+    std::size_t placed, collected;
+  };
+  const Case cases[] = {
+      {"loading", ConfirmedOrders::loading(), "2025-03-08", FactState::loading, 0, 0},
+      {"failed", ConfirmedOrders::error(std::make_exception_ptr(std::runtime_error("disk"))), "2025-03-08",
+       FactState::failed, 0, 0},
+      {"open day", ConfirmedOrders::data(orders), "2025-03-08", FactState::known, 1, 1},
+      {"no day open", ConfirmedOrders::data(orders), std::nullopt, FactState::known, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ProviderContainer container({confirmedOrdersProvider.overrideWithValue(c.orders),
+                                 openDayIdProvider.overrideWithValue(c.day)});
+    const AsyncValue<TakeoutQueue> queue = container.read(takeoutQueueProvider);
+    EXPECT_EQ(factState(queue), c.state) << c.what;
+    if (c.state == FactState::known) {
+      EXPECT_EQ(queue.value().placed.size(), c.placed) << c.what;
+      EXPECT_EQ(queue.value().collected.size(), c.collected) << c.what;
+    }
+    container.dispose();
+  }
 }
 
 // ---- Offscreen ----
