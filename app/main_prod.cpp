@@ -5,6 +5,7 @@
 #include "core/data/firebase/firebase_bootstrap.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
+#include "features/legal/services/licence_registry.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void reportBeforeExitToErrorReporter(std::exception_ptr error, const std::string
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
   quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(reportToErrorReporter);
   steps.options = compiledCloudProjectOptions;
+  steps.registerLicences = quorvel::registerBundledLicences;
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;

@@ -26,6 +26,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"battery_low", 0xebe0},     {"battery_alert", 0xe19c},  {"battery_charging", 0xe1a3},
     {"battery_6_bar", 0xebd2},   {"battery_5_bar", 0xebd4},  {"battery_4_bar", 0xebe2},  {"battery_3_bar", 0xebdd},
     {"battery_1_bar", 0xebd9},   {"school", 0xe80c},         {"navigation_menu", 0xe5d2},
+    {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
+    {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
