@@ -361,6 +361,26 @@ TEST(TakeoutDialog, APickupAnswersWithoutDeliveryFieldsAndShortCashBlocksConfirm
   EXPECT_EQ(run.model->nameError(), "Enter the customer's name.");
 }
 
+TEST(TakeoutDialog, WaitsForTheSettingsBeforeAnyOrderDataCanBeEntered) {
+  for (const bool failed : {false, true}) {
+    ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(
+                                     failed ? AsyncValue<BusinessSettings>::error(
+                                                  std::make_exception_ptr(std::runtime_error("offline")))
+                                            : AsyncValue<BusinessSettings>::loading()),
+                                 currentMemberProvider.overrideWithValue(testing::knownMember(false, "active")),
+                                 currentOrderProvider.overrideWithValue(OrderModel{}),
+                                 googlePlacesServiceProvider.overrideWithValue(std::shared_ptr<GooglePlacesService>())});
+    {
+      TakeoutDialogModel model;
+      model.start(container);
+      EXPECT_FALSE(model.ready()) << failed;
+      EXPECT_EQ(model.settings()->state(), failed ? AsyncFact::Failed : AsyncFact::Loading);
+      EXPECT_EQ(model.title(), "Takeout Details");
+    }
+    container.dispose();
+  }
+}
+
 // ---- Offscreen ----
 
 class DialogRender : public ::testing::TestWithParam<int> {};
