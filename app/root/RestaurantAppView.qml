@@ -73,8 +73,15 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage
-                    : app.shellPage === RestaurantApp.PrintQueuePage ? printQueuePage : null
+                page: {
+                    switch (app.shellPage) {
+                    case RestaurantApp.DashboardPage: return dashboardPage
+                    case RestaurantApp.PrintQueuePage: return printQueuePage
+                    case RestaurantApp.TakeoutPage: return takeoutPage
+                    case RestaurantApp.PaymentPage: return paymentPage
+                    default: return null
+                    }
+                }
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -99,6 +106,14 @@ Item {
     Component {
         id: printQueuePage
         PrintQueueScreen { objectName: "printQueueScreen" }
+    }
+    Component {
+        id: takeoutPage
+        TakeoutScreen { objectName: "takeoutScreen" }
+    }
+    Component {
+        id: paymentPage
+        PaymentScreen { objectName: "paymentScreen" }
     }
 
     AppToastLayer {}
