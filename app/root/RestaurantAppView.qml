@@ -52,7 +52,9 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage
+                      : app.shellPage === RestaurantApp.CashOutPage ? cashOutPage
+                      : app.shellPage === RestaurantApp.EndOfDayPage ? endOfDayPage : null
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -62,6 +64,14 @@ Item {
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: cashOutPage
+        CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: endOfDayPage
+        EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
     }
 
     AppToastLayer {}
