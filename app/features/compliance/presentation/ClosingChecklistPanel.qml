@@ -9,7 +9,7 @@ Rectangle {
     property string mainLabel: "Cash Out"
     property string caption: ""
     property bool busy: false
-    property AppRouter router: null
+    property var router: null
     signal mainPressed(string dayId)
 
     visible: checklist.hasDay

@@ -13,7 +13,7 @@ AppFormDialog {
 
     ClosingTasksEditorModel {
         id: editor
-        view: dialog
+        view: dialog.contentItem
     }
 
     Column {
@@ -34,7 +34,7 @@ AppFormDialog {
                 required property var modelData
                 required property int index
                 width: parent.width
-                height: Math.max(48, label.implicitHeight + 16)
+                height: Math.max(52, label.implicitHeight + 16, buttons.height + 8)
                 radius: 10
                 color: AppTheme.lightPanel
                 Text {
@@ -54,6 +54,7 @@ AppFormDialog {
                 }
                 AppActionBar {
                     id: buttons
+                    width: 4 * 42 + 3 * 8
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -82,6 +83,7 @@ AppFormDialog {
                 }
                 AppActionBar {
                     id: addBar
+                    width: 42
                     anchors.verticalCenter: field.verticalCenter
                     size: AppActionBarModel.Icons
                     actions: [ AppAction { label: "Add"; icon: "add"; kind: AppAction.Action; handler: function() { if (editor.add(field.text)) field.text = "" } } ]

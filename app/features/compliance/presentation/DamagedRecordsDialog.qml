@@ -12,7 +12,7 @@ AppNoticeDialog {
 
     DamagedRecordsModel {
         id: records
-        view: dialog
+        view: dialog.contentItem
         dayId: dialog.dayId
     }
 

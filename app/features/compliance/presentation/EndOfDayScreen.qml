@@ -6,7 +6,7 @@ import Quorvel
 // sales records card in both.
 Rectangle {
     id: screen
-    property AppRouter router: null
+    property var router: null
     readonly property bool beside: endOfDay.besideAt(width)
     color: AppTheme.pageBackground
 

@@ -15,6 +15,7 @@ void ComplianceViewModel::setView(QQuickItem* view) {
   if (view_ == view) return;
   view_ = view;
   Q_EMIT viewChanged();
+  if (completed_) tryStart();
 }
 
 AppRouter* ComplianceViewModel::router() const { return router_; }
@@ -26,7 +27,21 @@ void ComplianceViewModel::setRouter(AppRouter* router) {
 }
 
 void ComplianceViewModel::componentComplete() {
-  if (ProviderContainer* found = provider_scope::containerOf(view_)) start(*found);
+  completed_ = true;
+  tryStart();
+}
+
+// A dialog's items reach their window only once it opens: wait for it.
+void ComplianceViewModel::tryStart() {
+  if (container_ || !view_) return;
+  if (ProviderContainer* found = provider_scope::containerOf(view_)) {
+    start(*found);
+    return;
+  }
+  if (!waitingForWindow_) {
+    waitingForWindow_ = true;
+    connect(view_, &QQuickItem::windowChanged, this, [this] { tryStart(); });
+  }
 }
 
 void ComplianceViewModel::start(ProviderContainer& container) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <vector>
 
@@ -56,7 +57,11 @@ class ComplianceViewModel : public QObject, public QQmlParserStatus {
   ProviderContainer* container() const;
 
  private:
+  void tryStart();
+
   QPointer<QQuickItem> view_;
+  bool completed_ = false;
+  bool waitingForWindow_ = false;
   QPointer<AppRouter> router_;
   ProviderContainer* container_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
