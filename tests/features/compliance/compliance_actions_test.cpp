@@ -9,6 +9,10 @@
 #include "features/auth/providers/member_providers.h"
 #include "features/compliance/closing_tasks/closing_tasks_providers.h"
 #include "features/compliance/providers/cash_out_action.h"
+#include "features/compliance/providers/training_close_out.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/platform/device_preferences.h"
+#include "core/platform/device_preferences_provider.h"
 #include "features/compliance/records/records_export.h"
 #include "features/compliance/records/records_notice_provider.h"
 #include "shared/widgets/recording_sink.h"
@@ -355,6 +359,120 @@ TEST_F(ComplianceTest, CashInOrdersCashOutSavesTheSheetIntoDocuments) {
   ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
   EXPECT_TRUE(sheet.read(3) == QByteArray("\xEF\xBB\xBF"));
   EXPECT_TRUE(changedDays().empty());
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Leaving training mode over a training file with open work.
+class TrainingLeaveTest : public ::testing::Test {
+ protected:
+  void start(AsyncValue<MaybeMember> member) {
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        currentBusinessIdProvider.overrideWithValue("biz_1"),
+        realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
+        trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
+        currentMemberProvider.overrideWithValue(member),
+        currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),
+        currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
+        knownBusinessSettingsProvider.overrideWith([](Ref&) {
+          BusinessSettings settings;
+          settings.currencySymbol = "\u00A3";
+          settings.currencyCode = "GBP";
+          return AsyncValue<BusinessSettings>::data(settings);
+        }),
+        devicePreferencesProvider.overrideWithValue(
+            std::make_shared<DevicePreferences>(files_.path(QStringLiteral("prefs.json")))),
+        exportFileSinkProvider.overrideWithValue(ExportFileSink([](std::vector<ExportFile>) -> QCoro::Task<ExportDestination> {
+          co_return ExportDestination{QStringLiteral("Documents \u203A Quorvel Sales Data")};
+        })),
+    });
+    keep_ = container_->listen(trainingModeProvider, [](const auto&) {});
+  }
+  ~TrainingLeaveTest() override {
+    if (container_) container_->dispose();
+  }
+  void settle() {
+    for (int i = 0; i < 4; ++i) {
+      files_.settle();
+      QCoreApplication::processEvents();
+    }
+  }
+  // Training on, a day open, a table with one order and a ticket on the counter.
+  void practise() {
+    ASSERT_TRUE(outcomeOf(files_.repo->recordTrainingSwitch("device_1", true, "uid_sam")).ok());
+    ASSERT_TRUE(outcomeOf(files_.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
+    ASSERT_TRUE(outcomeOf(files_.trainingRepo->attachOrder(testing::dineInOrder("order_1", "T4", {{"Soup", 2, 4.5}}),
+                                                           testing::newVisit("session_1", "table_4")))
+                    .ok());
+    ASSERT_TRUE(outcomeOf(files_.trainingRepo->writeTakeoutOrder(testing::takeoutTicket("order_2", {{"Fries", 1, 3.0}}))).ok());
+    settle();
+  }
+  std::int64_t count(LedgerDatabase& db, const std::string& kind) {
+    return testing::countRows(db, "SELECT COUNT(*) AS n FROM fiscal_events WHERE kind = '" + kind + "'");
+  }
+
+  testing::SalesFiles files_;
+  std::unique_ptr<ProviderContainer> container_;
+  ProviderSubscription keep_;
+};
+
+TEST_F(TrainingLeaveTest, ClosesOutOnceThenRecordsTheSwitch) {
+  testing::ScopedRecordingSink reports;
+  practise();
+  start(testing::knownMember(false, "active"));
+  settle();
+  ASSERT_TRUE(container_->read(trainingModeProvider).value());
+  // The banner and a panel pressed together: one close-out.
+  auto leaving = container_->read(trainingModeSwitchProvider);
+  auto first = leaving->setEnabled();
+  auto second = leaving->setEnabled();
+  EXPECT_TRUE(outcomeOf(std::move(first)).ok());
+  EXPECT_TRUE(outcomeOf(std::move(second)).ok());
+  settle();
+  EXPECT_EQ(count(*files_.real, "training_off"), 1);
+  EXPECT_EQ(count(*files_.training, "export"), 1);
+  EXPECT_EQ(count(*files_.training, "bill_paid"), 1);
+  EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->openSessions()).empty());
+  EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->uncollectedTakeout()).empty());
+  EXPECT_FALSE(container_->read(trainingModeProvider).value());
+  EXPECT_TRUE(reports->contexts.isEmpty()) << reports->contexts.join(", ").toStdString();
+}
+
+TEST_F(TrainingLeaveTest, AFailingSettleIsReportedAndSkipped) {
+  testing::ScopedRecordingSink reports;
+  practise();
+  start(testing::knownMember(false, "inactive"));
+  settle();
+  EXPECT_TRUE(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).ok());
+  settle();
+  EXPECT_TRUE(reports->contexts.contains("training close-out: settle session_1"));
+  EXPECT_EQ(count(*files_.training, "bill_paid"), 0);
+  EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->uncollectedTakeout()).empty()) << "the other steps still ran";
+  EXPECT_EQ(count(*files_.real, "training_off"), 1);
+}
+
+TEST_F(TrainingLeaveTest, RefusesWithoutARestaurantOrAUid) {
+  practise();
+  start(testing::knownMember(false, "active"));
+  container_->dispose();
+  container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      currentBusinessIdProvider.overrideWithValue(""),
+  });
+  EXPECT_EQ(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).message,
+            std::optional<std::string>("No restaurant is signed in on this device."));
+  container_->dispose();
+  container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      currentBusinessIdProvider.overrideWithValue("biz_1"),
+      realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
+      currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>(); })),
+  });
+  EXPECT_EQ(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).message,
+            std::optional<std::string>("You are signed out. Sign in again to change training mode."));
+  EXPECT_EQ(count(*files_.real, "training_off"), 0);
 }
 
 }  // namespace

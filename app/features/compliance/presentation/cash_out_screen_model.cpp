@@ -158,7 +158,8 @@ QCoro::Task<void> CashOutScreenModel::confirmAndCashOut(std::string dayId) {
   self->recompute();
   auto outcome = std::make_shared<std::optional<CashOutOutcome>>();
   AppNotifier::Work work = [action = *action, dayId, outcome]() -> QCoro::Task<void> {
-    *outcome = co_await action(dayId);
+    auto awaited4 = action(dayId);
+    *outcome = co_await std::move(awaited4);
   };
   auto running = AppNotifier::forItem(context).run(std::move(work), QStringLiteral("Couldn't cash out. Try again."));
   co_await std::move(running);

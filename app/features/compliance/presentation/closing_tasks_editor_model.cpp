@@ -109,7 +109,7 @@ QCoro::Task<void> ClosingTasksEditorModel::saveNow(QPointer<QObject> dialog) {
   busy_ = true;
   Q_EMIT changed();
   const std::vector<ClosingTask> tasks = *working_;
-  AppNotifier::Work work = [writer, tasks]() -> QCoro::Task<void> { co_await writer->save(tasks); };
+  AppNotifier::Work work = [writer, tasks]() -> QCoro::Task<void> { auto awaited3 = writer->save(tasks); co_await std::move(awaited3); };
   auto running = AppNotifier::forItem(view()).run(std::move(work), QStringLiteral("Couldn't save closing jobs. Try again."),
                                                   QStringLiteral("Closing jobs saved."));
   const bool saved = co_await std::move(running);

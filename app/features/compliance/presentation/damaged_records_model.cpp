@@ -155,11 +155,16 @@ QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, Unreadabl
     case DamagedRecordAction::collect: {
       const bool placed = record.fulfilment == "placed";
       AppNotifier::Work work = [repository, member, id, placed]() -> QCoro::Task<void> {
-        if (placed) co_await setTakeoutFulfilmentAs(repository, member(), id, Fulfilment::ready);
-        co_await setTakeoutFulfilmentAs(repository, member(), id, Fulfilment::collected);
+        if (placed) {
+          auto awaited5 = setTakeoutFulfilmentAs(repository, member(), id, Fulfilment::ready);
+          co_await std::move(awaited5);
+        }
+        auto awaited6 = setTakeoutFulfilmentAs(repository, member(), id, Fulfilment::collected);
+        co_await std::move(awaited6);
       };
-      co_await AppNotifier::forItem(context).run(std::move(work), QStringLiteral("Couldn't update the ticket. Try again."),
+      auto awaited7 = AppNotifier::forItem(context).run(std::move(work), QStringLiteral("Couldn't update the ticket. Try again."),
                                                  QStringLiteral("Ticket marked collected."));
+      co_await std::move(awaited7);
       break;
     }
     case DamagedRecordAction::close: {
@@ -170,12 +175,15 @@ QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, Unreadabl
       flow.work = [repository, member, id](AppNotifier notifier) -> QCoro::Task<bool> {
         AppNotifier::Work closing = [repository, member, id]() -> QCoro::Task<void> {
           requireActiveMember(member(), "close tables");
-          co_await repository->closeSessionById(id);
+          auto awaited8 = repository->closeSessionById(id);
+          co_await std::move(awaited8);
         };
-        co_return co_await notifier.run(std::move(closing), QStringLiteral("Couldn't close the table. Try again."),
+        auto awaited9 = notifier.run(std::move(closing), QStringLiteral("Couldn't close the table. Try again."),
                                         QStringLiteral("Table closed."));
+        co_return co_await std::move(awaited9);
       };
-      co_await askRisk(context, question, std::move(flow));
+      auto awaited10 = askRisk(context, question, std::move(flow));
+      co_await std::move(awaited10);
       break;
     }
     case DamagedRecordAction::voidIt: {
@@ -191,13 +199,16 @@ QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, Unreadabl
       flow.work = [repository, member, id, uid, actor](QString reason, AppNotifier notifier) -> QCoro::Task<bool> {
         auto outcome = std::make_shared<VoidPrintOutcome>(VoidPrintOutcome::nothingToRecall);
         AppNotifier::Work voiding = [repository, member, id, uid, actor, reason, outcome]() -> QCoro::Task<void> {
-          *outcome = co_await voidOrderAs(repository, actor(), member(), id, reason.toStdString(), uid());
+          auto awaited11 = voidOrderAs(repository, actor(), member(), id, reason.toStdString(), uid());
+          *outcome = co_await std::move(awaited11);
         };
-        const bool done = co_await notifier.run(std::move(voiding), QStringLiteral("Couldn't void the order. Try again."));
+        auto awaited12 = notifier.run(std::move(voiding), QStringLiteral("Couldn't void the order. Try again."));
+        const bool done = co_await std::move(awaited12);
         if (done) notifier.success(voidOutcomeToast(*outcome));
         co_return done;
       };
-      co_await askRiskWithReason(context, question, prompt, std::move(flow));
+      auto awaited13 = askRiskWithReason(context, question, prompt, std::move(flow));
+      co_await std::move(awaited13);
       break;
     }
   }

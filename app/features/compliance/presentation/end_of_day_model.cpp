@@ -226,7 +226,7 @@ void EndOfDayModel::exportRecords() {
   ProviderContainer* c = container();
   if (!c) return;
   std::shared_ptr<RecordsSaveController> records = c->read(recordsSaveProvider.notifier());
-  AppNotifier::Work work = [records]() -> QCoro::Task<void> { co_await records->exportAll(); };
+  AppNotifier::Work work = [records]() -> QCoro::Task<void> { auto awaited2 = records->exportAll(); co_await std::move(awaited2); };
   AppNotifier::forItem(view()).run(std::move(work), QString::fromUtf8(kExportRecordsFailure),
                                    QString::fromUtf8(kExportRecordsSuccess), /*reported=*/true);
 }

@@ -23,7 +23,7 @@ QCoro::Task<void> LeaveTrainingAction::run() {
   ProviderContainer* container = provider_scope::containerOf(this);
   if (container && !container->isDisposed()) {
     const TrainingModeLeaver leave = container->read(leaveTrainingModeProvider);
-    AppNotifier::Work work = [leave]() -> QCoro::Task<void> { co_await leave(); };
+    AppNotifier::Work work = [leave]() -> QCoro::Task<void> { auto awaited1 = leave(); co_await std::move(awaited1); };
     auto running = AppNotifier::forItem(this).run(std::move(work), QStringLiteral("Couldn't leave training mode. Try again."),
                                                  QStringLiteral("Training mode is off."));
     co_await std::move(running);
