@@ -7,6 +7,7 @@
 #include "core/errors/firestore_crash_sink.h"
 #include "features/auth/providers/sign_out.h"
 #include "features/compliance/providers/training_close_out.h"
+#include "features/legal/services/licence_registry.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void reportBeforeExitToErrorReporter(std::exception_ptr error, const std::string
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
   quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(reportToErrorReporter);
   steps.options = compiledCloudProjectOptions;
+  steps.registerLicences = quorvel::registerBundledLicences;
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   // Leaving training mode runs the business day's close-out; the accounts feature only knows
   // the function.

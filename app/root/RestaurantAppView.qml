@@ -21,29 +21,50 @@ Item {
         anchors.fill: parent
         offline: app.offline
 
-        SignedOutScreen {
+        Loader {
+            objectName: "loginPage"
             anchors.fill: parent
-            visible: app.page === RestaurantApp.SignedOut
+            active: app.page === RestaurantApp.SignedOut
+            sourceComponent: LoginScreen {
+                objectName: "loginScreen"
+                router: app.router
+            }
+        }
+
+        Loader {
+            objectName: "registerPage"
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Register
+            sourceComponent: RegisterScreen {
+                objectName: "registerScreen"
+                router: app.router
+            }
         }
 
         Loader {
             anchors.fill: parent
             active: app.page === RestaurantApp.LoadingRestaurant
-            sourceComponent: WorkspaceLoadingView {
-                objectName: "loadingRestaurantScreen"
-                problem: app.welcomeProblem
-                errorText: app.welcomeErrorText
+            sourceComponent: WelcomeScreen {
+                objectName: "welcomeScreen"
+                router: app.router
             }
         }
 
         UnavailablePage {
             objectName: "routePlaceholder"
             anchors.fill: parent
-            visible: app.page === RestaurantApp.Register || app.page === RestaurantApp.Join
-                     || app.page === RestaurantApp.Records || app.page === RestaurantApp.Legal
+            visible: app.page === RestaurantApp.Join
+                     || app.page === RestaurantApp.Records
                      || app.page === RestaurantApp.Unknown
             headline: app.page === RestaurantApp.Unknown ? "Page not found" : ""
             message: app.page === RestaurantApp.Unknown ? "This page doesn't exist." : app.pageTitle + " isn't available on this till yet."
+        }
+
+        Loader {
+            objectName: "legalPage"
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Legal
+            sourceComponent: app.legalSlug.length > 0 ? legalDocumentPage : legalListPage
         }
 
         Loader {
@@ -61,6 +82,17 @@ Item {
         }
     }
 
+    Component {
+        id: legalListPage
+        LegalScreen { router: app.router }
+    }
+    Component {
+        id: legalDocumentPage
+        LegalDocumentScreen {
+            router: app.router
+            slug: app.legalSlug
+        }
+    }
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }

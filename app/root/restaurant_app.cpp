@@ -13,6 +13,7 @@
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
+#include "features/legal/models/legal_document.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "shared/widgets/app_notify.h"
@@ -85,7 +86,7 @@ void RestaurantApp::installRouterHooks() {
     } catch (...) {
     }
     facts.salesRecordsOpen = facts.uid && standing == MemberStanding::working && tillOpen;
-    facts.isLegalDocument = &legalDocumentExists;
+    facts.isLegalDocument = [](const QString& slug) { return legalDocumentFromSlug(slug).has_value(); };
     return facts;
   });
   r.setLetGoOfDrafts([self] {
@@ -136,11 +137,6 @@ void RestaurantApp::start(ProviderContainer& container) {
         Q_EMIT self->offlineChanged();
       },
       /*fireImmediately=*/true));
-  auto welcome = [self](const auto&...) {
-    if (self) self->updateWelcome();
-  };
-  subscriptions_.push_back(container.listen(currentUserDocProvider, welcome));
-  subscriptions_.push_back(container.listen(currentBusinessIdProvider, welcome));
   appRouter().refresh();
   followRouter();
 }
@@ -169,46 +165,14 @@ void RestaurantApp::followRouter() {
     default: break;
   }
   const QString title = pageTitleFor(page, match);
-  if (page != page_ || shellPage != shellPage_ || title != pageTitle_) {
+  const QString slug = match.page == RoutePage::legalDocument ? match.legalDocument : QString();
+  if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_) {
+    legalSlug_ = slug;
     page_ = page;
     shellPage_ = shellPage;
     pageTitle_ = title;
     Q_EMIT pageChanged();
   }
-  updateWelcome();
-}
-
-// The welcome page waits for the user's document and the restaurant id, then hands off to the
-// dashboard. It says so when the account has no restaurant or the document can't be read.
-void RestaurantApp::updateWelcome() {
-  if (!container_ || container_->isDisposed()) return;
-  const auto doc = container_->read(currentUserDocProvider);
-  int problem = 0;
-  QString errorText;
-  if (factState(doc) == FactState::failed) {
-    problem = 2;
-    errorText = friendlyError(doc.error().error, QStringLiteral("Try again."));
-  } else if (factState(doc) == FactState::known && !doc.value()) {
-    problem = 1;
-  }
-  if (problem != welcomeProblem_ || errorText != welcomeErrorText_) {
-    welcomeProblem_ = problem;
-    welcomeErrorText_ = errorText;
-    Q_EMIT welcomeChanged();
-  }
-  if (page_ != LoadingRestaurant) return;
-  std::string businessId;
-  try {
-    businessId = container_->read(currentBusinessIdProvider);
-  } catch (...) {
-  }
-  if (factState(doc) != FactState::known || !doc.value() || businessId.empty()) return;
-  QPointer<RestaurantApp> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || self->page_ != LoadingRestaurant) return;
-    appRouter().clearWelcomePending();
-    appRouter().goForced(QStringLiteral("/dashboard?welcomeComplete=true"));
-  });
 }
 
 void RestaurantApp::signOut() {

@@ -34,19 +34,17 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Q_PROPERTY(Page page READ page NOTIFY pageChanged)
   Q_PROPERTY(int shellPage READ shellPage NOTIFY pageChanged)
   Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
+  // "/legal/<slug>": the document's slug; empty on the list.
+  Q_PROPERTY(QString legalSlug READ legalSlug NOTIFY pageChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
-  Q_PROPERTY(int welcomeProblem READ welcomeProblem NOTIFY welcomeChanged)
-  Q_PROPERTY(QString welcomeErrorText READ welcomeErrorText NOTIFY welcomeChanged)
  public:
-  // Welcome waits for the restaurant before it hands off to the dashboard.
+  // LoadingRestaurant is "/welcome", which waits for the restaurant before the dashboard.
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
   enum ShellPage { NoShellPage, DashboardPage, CashOutPage, EndOfDayPage };
   Q_ENUM(ShellPage)
-
-  static inline const QString loadingRestaurantText = QStringLiteral("Loading your restaurant...");
 
   explicit RestaurantApp(QObject* parent = nullptr);
   ~RestaurantApp() override;
@@ -59,10 +57,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Page page() const { return page_; }
   int shellPage() const { return shellPage_; }
   QString pageTitle() const { return pageTitle_; }
+  QString legalSlug() const { return legalSlug_; }
   QString title() const { return QStringLiteral("Quorvel"); }
   bool offline() const { return offline_; }
-  int welcomeProblem() const { return welcomeProblem_; }
-  QString welcomeErrorText() const { return welcomeErrorText_; }
 
   // Starts the app-wide work on `container`; the QML element does this for its wrapper's.
   void start(ProviderContainer& container);
@@ -78,11 +75,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   void wrapperChanged();
   void pageChanged();
   void offlineChanged();
-  void welcomeChanged();
 
  private:
   void followRouter();
-  void updateWelcome();
   void installRouterHooks();
 
   QPointer<AppWrapper> wrapper_;
@@ -91,9 +86,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Page page_ = SignedOut;
   int shellPage_ = NoShellPage;
   QString pageTitle_;
+  QString legalSlug_;
   bool offline_ = false;
-  int welcomeProblem_ = 0;
-  QString welcomeErrorText_;
   bool started_ = false;
   std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AutoPrintBootstrap> autoPrint_;

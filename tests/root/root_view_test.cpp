@@ -89,15 +89,15 @@ TEST_F(RootStartTest, AfterStartUpASignedOutTillShowsTheSignInPageAndSigningOutC
   spinUntil([&] { return startup->isDone(); });
   ASSERT_TRUE(startup->isDone());
   QQuickWindow* window = windowOf(engine);
-  spinUntil([&] { return shows(window, "signInUnavailableText"); });
+  spinUntil([&] { return shows(window, "loginScreen"); });
   EXPECT_FALSE(shows(window, "startupScreen"));
-  EXPECT_TRUE(shows(window, "signInUnavailableText"));
+  EXPECT_TRUE(shows(window, "loginScreen"));
   saveShot(window, QStringLiteral("root_signed_out.png"));
 
   // Signing in moves the root past the sign-in page.
   quorvel::testing::runTask(device->auth()->createUserWithEmailAndPassword("owner@cafe.test", "secret1"));
-  spinUntil([&] { return shows(window, "loadingRestaurantScreen"); });
-  EXPECT_TRUE(shows(window, "loadingRestaurantScreen"));
+  spinUntil([&] { return shows(window, "welcomeScreen"); });
+  EXPECT_TRUE(shows(window, "welcomeScreen"));
 
   // Sign-out: the panel at once; afterwards a fresh root view.
   const int scopeKey = startup->wrapper()->scopeKey();
@@ -114,7 +114,7 @@ TEST_F(RootStartTest, AfterStartUpASignedOutTillShowsTheSignInPageAndSigningOutC
   QDeadlineTimer deadline(5000);
   while (!signOut.isReady() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_TRUE(signOut.isReady());
-  spinUntil([&] { return shows(window, "signInUnavailableText"); });
-  EXPECT_TRUE(shows(window, "signInUnavailableText"));
+  spinUntil([&] { return shows(window, "loginScreen"); });
+  EXPECT_TRUE(shows(window, "loginScreen"));
   EXPECT_NE(startup->wrapper()->scopeKey(), scopeKey);
 }

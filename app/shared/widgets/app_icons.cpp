@@ -28,6 +28,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"check_box", 0xe834},       {"check_box_blank", 0xe835}, {"folder", 0xe2c7},        {"folder_off", 0xeb83},
     {"shield", 0xe9e0},          {"arrow_up", 0xe5d8},       {"arrow_down", 0xe5db},     {"block", 0xe14b},
     {"note_add", 0xe89c},
+    {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
+    {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.

@@ -291,6 +291,11 @@ std::string AccountStore::newActionCode(const std::string& uid, OutboxMail mail)
   return code;
 }
 
+// A copy of the mail and of the listener: the listener may send mail or replace itself.
+void AccountStore::tellMailListener(OutboxMail mail) const {
+  if (const auto listener = mailListener_) listener(mail);
+}
+
 void AccountStore::sendEmailVerification(const std::string& uid) {
   const AccountRecord& account = requireAccount(uid);
   requireEnabled(account);
@@ -302,6 +307,7 @@ void AccountStore::sendEmailVerification(const std::string& uid) {
   mail.sentAt = Clock::current().now();
   newActionCode(uid, std::move(mail));
   persist();
+  tellMailListener(state_.outbox.back());
 }
 
 void AccountStore::sendPasswordReset(const std::string& email) {
@@ -316,6 +322,7 @@ void AccountStore::sendPasswordReset(const std::string& email) {
   mail.sentAt = Clock::current().now();
   newActionCode(account->uid, std::move(mail));
   persist();
+  tellMailListener(state_.outbox.back());
 }
 
 void AccountStore::applyEmailVerification(const std::string& actionCode) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,9 +97,12 @@ class AccountStore {
   std::optional<AccountRecord> account(const std::string& uid) const;
   std::optional<AccountRecord> accountByEmail(const std::string& email) const;
   const std::vector<OutboxMail>& outbox() const { return state_.outbox; }
+  // Told of every mail once it is in the outbox (the till's own mail delivery).
+  void setMailListener(std::function<void(const OutboxMail&)> listener) { mailListener_ = std::move(listener); }
 
  private:
   void persist();
+  void tellMailListener(OutboxMail mail) const;
   std::string newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
   std::string hashPassword(const std::string& password) const;
@@ -116,6 +120,7 @@ class AccountStore {
   // Failed sign-ins by address; in memory, so a restart forgives them.
   std::map<std::string, SignInMisses> failedSignIns_;
   std::unique_ptr<AccountPersistence> persistence_;
+  std::function<void(const OutboxMail&)> mailListener_;
   AccountPersistence::State state_;
   AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed
 };

@@ -1,5 +1,7 @@
 #include "core/data/firebase/firebase_bootstrap.h"
 
+#include "core/data/firebase/till_mail.h"
+
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/exceptions.h"
@@ -39,7 +41,10 @@ QCoro::Task<> signOutDefaultUser() {
 }  // namespace
 
 std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
-  return CloudBackend::openDefault()->connectThisDevice();
+  const auto backend = CloudBackend::openDefault();
+  // No mail relay on the embedded backend: its mails become files with links served here.
+  TillMail::startFor(backend->accounts());
+  return backend->connectThisDevice();
 }
 
 QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options, Connect connect) {

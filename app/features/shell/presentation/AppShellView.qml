@@ -66,11 +66,27 @@ Item {
             router: model.router
         }
     }
+    Loader {
+        objectName: "standingGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.StandingGate
+        sourceComponent: AccountStandingScreen {
+            standing: model.standing
+            email: model.standingEmail
+        }
+    }
+    Loader {
+        objectName: "termsGate"
+        anchors.fill: parent
+        active: model.gate === AppShellModel.TermsGate
+        sourceComponent: TermsUpdateScreen {
+            router: model.router
+        }
+    }
     UnavailablePage {
         objectName: "shellGatePage"
         anchors.fill: parent
-        visible: model.gate === AppShellModel.StandingGate || model.gate === AppShellModel.TermsGate
-                 || model.gate === AppShellModel.RecordsNoticeGate
+        visible: model.gate === AppShellModel.RecordsNoticeGate
         headline: model.gateHeadline
         message: model.gateMessage
     }

@@ -331,8 +331,6 @@ QString AppShellModel::title() const { return shellTitleFor(path_); }
 QString AppShellModel::gateHeadline() const {
   switch (decision_.gate) {
     case ShellGate::otherRestaurant: return QStringLiteral("This device is set up for another restaurant.");
-    case ShellGate::standing: return QStringLiteral("Account status");
-    case ShellGate::terms: return QStringLiteral("Updated terms");
     case ShellGate::setStoreHours: return QStringLiteral("Store hours");
     case ShellGate::storeHoursRequired: return QStringLiteral("Store hours");
     case ShellGate::recordsNotice: return QStringLiteral("Your sales records");

@@ -33,6 +33,9 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY viewChanged)
   Q_PROPERTY(QString path READ path NOTIFY changed)
   Q_PROPERTY(int gate READ gate NOTIFY changed)
+  // The account standing gate's standing (a MemberStanding) and e-mail address.
+  Q_PROPERTY(int standing READ standing NOTIFY changed)
+  Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY changed)
   Q_PROPERTY(int body READ body NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
@@ -79,6 +82,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
 
   QString path() const { return path_; }
   int gate() const { return int(decision_.gate); }
+  int standing() const { return int(decision_.standing); }
+  QString standingEmail() const { return decision_.standingEmail; }
   int body() const { return int(decision_.body); }
   QString title() const;
   QString placeholderText() const;

@@ -28,9 +28,4 @@ const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
       return AutoPrintServiceFactory([](const std::shared_ptr<SalesRepository>&) { return nullptr; });
     }};
 
-bool legalDocumentExists(const QString& slug) {
-  return slug == QLatin1String("terms") || slug == QLatin1String("privacy") || slug == QLatin1String("cookies") ||
-         slug == QLatin1String("data-processing");
-}
-
 }  // namespace quorvel

@@ -66,7 +66,4 @@ using AutoPrintServiceFactory =
 // No service: printing is off on this device.
 extern const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider;
 
-// The legal documents' slugs ("/legal/<slug>"), until the legal screens land with their list.
-bool legalDocumentExists(const QString& slug);
-
 }  // namespace quorvel

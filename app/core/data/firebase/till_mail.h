@@ -1,0 +1,51 @@
+#pragma once
+
+// The till's own mail, for a till without a mail relay: every mail of the embedded accounts
+// service is written as a file in "Quorvel Mail" under Documents (readable by its owner only:
+// it carries a one-time code), and its link is served on loopback while the till runs. A verify
+// link confirms the address; a reset link shows a form for the new password.
+
+#include "core/data/firebase/mail_outbox.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quorvel::cloud {
+
+class AccountStore;
+
+class TillMail : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kFolderName = "Quorvel Mail";
+  // Largest request the link server reads; anything bigger is refused.
+  static constexpr qint64 kMaxRequestBytes = 16 * 1024;
+
+  // Listens on 127.0.0.1 (a free port) and delivers `accounts`' mails from now on. Throws
+  // FileSystemException when the server cannot listen.
+  explicit TillMail(std::shared_ptr<AccountStore> accounts, QObject* parent = nullptr);
+  ~TillMail() override;
+
+  quint16 port() const;
+  // "http://127.0.0.1:<port>/verify?code=<code>" or ".../reset?code=<code>".
+  QString linkFor(const OutboxMail& mail) const;
+  // Writes the mail's file; gives its path. Throws FileSystemException.
+  QString deliver(const OutboxMail& mail) const;
+
+  // For the till's one embedded backend, for as long as the process runs.
+  static void startFor(std::shared_ptr<AccountStore> accounts);
+
+ private:
+  void serve(QTcpSocket* socket);
+  QByteArray answer(const QByteArray& method, const QString& path, const QString& code, const QByteArray& body);
+
+  std::weak_ptr<AccountStore> accounts_;
+  QTcpServer* server_ = nullptr;
+};
+
+}  // namespace quorvel::cloud

@@ -1,0 +1,63 @@
+import QtQuick
+import Quorvel
+
+// Instead of the workspace while the member's standing is not working: what is wrong and what
+// the person can do.
+DayGateCard {
+    id: screen
+    property int standing: 0
+    property string email: ""
+
+    icon: standingModel.icon
+    title: standingModel.title
+    message: standingModel.message
+
+    AccountStandingModel {
+        id: standingModel
+        view: screen
+        standing: screen.standing
+        email: screen.email
+    }
+    AppSpinner {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: standingModel.showsSpinner
+        size: 24
+    }
+    AppActionBar {
+        width: parent.width
+        size: AppActionBarModel.Finishing
+        actions: standingModel.offersConfirmation ? confirmationActions
+                 : standingModel.offersTryAgain ? tryAgainActions : signOutOnly
+    }
+
+    readonly property AppAction signOutAction: AppAction {
+        objectName: "standingSignOut"
+        label: "Sign Out"
+        icon: "logout"
+        handler: standingModel.busy ? null : function() { standingModel.signOut() }
+    }
+    readonly property AppAction tryAgainAction: AppAction {
+        objectName: "standingTryAgain"
+        label: "Try Again"
+        kind: AppAction.Main
+        icon: "refresh"
+        handler: function() { standingModel.tryAgain() }
+    }
+    readonly property AppAction resendAction: AppAction {
+        objectName: "standingResend"
+        label: "Send the Email Again"
+        icon: "mail"
+        handler: standingModel.busy ? null : function() { standingModel.resend() }
+    }
+    readonly property AppAction confirmedAction: AppAction {
+        objectName: "standingConfirmed"
+        label: "I've Confirmed It"
+        kind: AppAction.Main
+        icon: "check"
+        busy: standingModel.busy
+        handler: standingModel.busy ? null : function() { standingModel.confirm() }
+    }
+    readonly property list<AppAction> signOutOnly: [screen.signOutAction]
+    readonly property list<AppAction> tryAgainActions: [screen.signOutAction, screen.tryAgainAction]
+    readonly property list<AppAction> confirmationActions: [screen.signOutAction, screen.resendAction, screen.confirmedAction]
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import Quorvel
+
+// The registration's last check: the details as they will be sent, then "Confirm and Create".
+Column {
+    id: step
+    property RegisterViewModel model: null
+    spacing: 16
+
+    Row {
+        width: parent.width
+        spacing: 10
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "checklist"
+            size: 26
+            color: AppTheme.teal
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 36
+            text: "Confirm your details"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppTheme.ink
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+        }
+    }
+    Text {
+        width: parent.width
+        text: "Check these before creating your restaurant."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: AppTheme.muted
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 14
+    }
+    Repeater {
+        model: step.model.reviewRows
+        delegate: Row {
+            required property var modelData
+            width: step.width
+            spacing: 12
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: modelData.icon
+                size: 20
+                color: AppTheme.muted
+            }
+            Column {
+                width: parent.width - 32
+                Text {
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    color: AppTheme.muted
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+                Text {
+                    width: parent.width
+                    text: modelData.value
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.ink
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+    AppActionBar {
+        width: parent.width
+        size: AppActionBarModel.Finishing
+        alignment: Qt.AlignHCenter
+        busy: step.model.busy
+        actions: [
+            AppAction {
+                objectName: "editDetailsAction"
+                label: "Edit Details"
+                icon: "edit"
+                handler: step.model.busy ? null : function() { step.model.editDetails() }
+            },
+            AppAction {
+                objectName: "confirmCreateAction"
+                label: "Confirm and Create"
+                kind: AppAction.Main
+                icon: "check"
+                handler: step.model.busy ? null : function() { step.model.confirmAndCreate() }
+            }
+        ]
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/platform/clock.h"
+#include "core/providers/providers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class AppRouter;
+
+// The brain of "/welcome": waits until the user document and the restaurant id are known, then
+// hands off to the dashboard 700 ms later, once per page; says so when there is a problem.
+class WelcomeModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
+  Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString loadingLine READ loadingLine CONSTANT)
+  // 0 none, 1 no restaurant on this account, 2 the document failed to load.
+  Q_PROPERTY(int problem READ problem NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+ public:
+  static constexpr std::chrono::milliseconds handoffDelay{700};
+  static inline const QString dashboardLocation = QStringLiteral("/dashboard?welcomeComplete=true");
+
+  explicit WelcomeModel(QObject* parent = nullptr);
+  ~WelcomeModel() override;
+
+  QQuickItem* view() const { return view_; }
+  void setView(QQuickItem* view);
+  AppRouter* router() const;
+  void setRouter(AppRouter* router);
+  void setContainer(ProviderContainer* container) { container_ = container; }
+
+  static QString title() { return QStringLiteral("Welcome to Quorvel"); }
+  static QString loadingLine() { return QStringLiteral("Loading your restaurant..."); }
+  int problem() const { return problem_; }
+  QString errorText() const { return errorText_; }
+  bool handoffScheduled() const { return scheduled_; }
+
+  void start();
+  void classBegin() override {}
+  void componentComplete() override { start(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  ProviderContainer* container() const;
+  void follow();
+
+  QPointer<QQuickItem> view_;
+  QPointer<AppRouter> router_;
+  ProviderContainer* container_ = nullptr;
+  int problem_ = 0;
+  QString errorText_;
+  bool scheduled_ = false;
+  std::unique_ptr<ClockTimer> handoff_;
+  std::vector<ProviderSubscription> subscriptions_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,130 @@
+import QtQuick
+import Quorvel
+
+// The blocks of a legal document, top to bottom. Texts are styled text built from escaped runs.
+Column {
+    id: view
+    property var blocks: []
+
+    Repeater {
+        model: view.blocks
+        delegate: Column {
+            id: block
+            required property var modelData
+            width: view.width
+
+            Item {
+                width: 1
+                height: block.modelData.kind === "heading" ? (block.modelData.level === 1 ? 0 : 16)
+                        : block.modelData.kind === "divider" ? 12 : 0
+            }
+            TextEdit {
+                visible: block.modelData.kind === "heading" || block.modelData.kind === "paragraph"
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                text: visible ? block.modelData.text : ""
+                textFormat: TextEdit.RichText
+                wrapMode: TextEdit.Wrap
+                color: "#111827"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: block.modelData.kind !== "heading" ? 14 : block.modelData.level === 1 ? 22
+                                : block.modelData.level === 2 ? 18 : 15
+                font.weight: block.modelData.kind === "heading" ? Font.Bold : Font.Normal
+            }
+            Column {
+                visible: block.modelData.kind === "bullets"
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: block.modelData.kind === "bullets" ? block.modelData.items : []
+                    delegate: Row {
+                        required property var modelData
+                        width: block.width
+                        spacing: 8
+                        Text {
+                            text: "\u2022"
+                            color: "#111827"
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                        }
+                        TextEdit {
+                            width: parent.width - 16
+                            readOnly: true
+                            selectByMouse: true
+                            text: modelData
+                            textFormat: TextEdit.RichText
+                            wrapMode: TextEdit.Wrap
+                            color: "#111827"
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+            Column {
+                visible: block.modelData.kind === "table"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: block.modelData.kind === "table" ? block.modelData.cards : []
+                    delegate: Rectangle {
+                        id: tableCard
+                        required property var modelData
+                        width: block.width
+                        height: cells.implicitHeight + 24
+                        radius: 10
+                        color: "#F5F7FA"
+                        border.width: 1
+                        border.color: "#D7DEE7"
+                        Column {
+                            id: cells
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 8
+                            Repeater {
+                                model: tableCard.modelData
+                                delegate: Column {
+                                    required property var modelData
+                                    width: cells.width
+                                    Text {
+                                        visible: modelData.label.length > 0
+                                        width: parent.width
+                                        text: modelData.label
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        color: AppTheme.muted
+                                        font.family: AppTheme.fontFamily
+                                        font.pixelSize: 12
+                                    }
+                                    TextEdit {
+                                        width: parent.width
+                                        readOnly: true
+                                        selectByMouse: true
+                                        text: modelData.text
+                                        textFormat: TextEdit.RichText
+                                        wrapMode: TextEdit.Wrap
+                                        color: "#111827"
+                                        font.family: AppTheme.fontFamily
+                                        font.pixelSize: 14
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                visible: block.modelData.kind === "divider"
+                width: parent.width
+                height: 1
+                color: "#D7DEE7"
+            }
+            Item {
+                width: 1
+                height: block.modelData.kind === "heading" ? 8 : 12
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import Quorvel
+
+// The open-source licences: the app's name, version and legal notice, then every registered
+// licence with its packages and text.
+Flickable {
+    id: page
+    property string version: ""
+    property string notice: ""
+    property var licences: []
+
+    contentWidth: width
+    contentHeight: column.height + 48
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    Column {
+        id: column
+        y: 24
+        width: Math.min(760, page.width - 32)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 16
+
+        Text {
+            text: "Quorvel"
+            textFormat: Text.PlainText
+            color: AppTheme.ink
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 24
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            text: page.version
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppTheme.muted
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+        Text {
+            width: parent.width
+            text: page.notice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppTheme.muted
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+        Repeater {
+            model: page.licences
+            delegate: Rectangle {
+                required property var modelData
+                objectName: "licence"
+                width: column.width
+                height: licenceColumn.implicitHeight + 32
+                radius: 16
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.outline
+                Column {
+                    id: licenceColumn
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 8
+                    Text {
+                        width: parent.width
+                        text: modelData.packages
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        width: parent.width
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+            }
+        }
+    }
+}

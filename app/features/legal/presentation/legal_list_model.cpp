@@ -1,0 +1,110 @@
+#include "features/legal/presentation/legal_list_model.h"
+
+#include "core/errors/error_reporter.h"
+#include "core/platform/app_version_provider.h"
+#include "core/providers/known.h"
+#include "core/routes/app_routes.h"
+#include "features/legal/models/legal_document.h"
+#include "features/legal/services/licence_registry.h"
+#include "features/legal/services/operator_details.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/provider_scope.h"
+
+namespace quorvel {
+
+LegalListModel::LegalListModel(QObject* parent) : QObject(parent) {}
+
+LegalListModel::~LegalListModel() { subscriptions_.clear(); }
+
+void LegalListModel::setView(QQuickItem* view) {
+  if (view_ == view) return;
+  view_ = view;
+  Q_EMIT changed();
+}
+
+AppRouter* LegalListModel::router() const { return router_ ? router_.data() : &appRouter(); }
+
+void LegalListModel::setRouter(AppRouter* router) {
+  if (router_ == router) return;
+  router_ = router;
+  Q_EMIT changed();
+}
+
+ProviderContainer* LegalListModel::container() const {
+  if (container_) return container_;
+  return provider_scope::containerOf(view_);
+}
+
+QVariantList LegalListModel::entries() {
+  QVariantList list;
+  for (LegalDocument document : kLegalDocuments) {
+    QString subtitle;
+    if (document == LegalDocument::dataProcessing) {
+      subtitle = QStringLiteral("Schedule 1 to the Terms of Service");
+    } else if (const auto version = versionOf(document)) {
+      subtitle = QStringLiteral("Version ") + *version;
+    } else {
+      subtitle = QStringLiteral("What the app stores on this device");
+    }
+    list.push_back(QVariantMap{{QStringLiteral("icon"), iconOf(document)},
+                               {QStringLiteral("title"), titleOf(document)},
+                               {QStringLiteral("subtitle"), subtitle},
+                               {QStringLiteral("route"), routeOf(document)}});
+  }
+  return list;
+}
+
+QString LegalListModel::tradingDetails() { return operatorTradingDetails(); }
+
+QString LegalListModel::legalNotice() { return operatorLegalNotice(); }
+
+void LegalListModel::start() {
+  ProviderContainer* c = container();
+  if (!c || !subscriptions_.empty()) return;
+  QPointer<LegalListModel> self(this);
+  subscriptions_.push_back(c->listen(appVersionProvider, [self](const AsyncValue<AppVersion>&) {
+    if (self) self->followVersion();
+  }));
+  followVersion();
+}
+
+void LegalListModel::followVersion() {
+  ProviderContainer* c = container();
+  if (!c || c->isDisposed()) return;
+  const AsyncValue<AppVersion> version = c->read(appVersionProvider);
+  QString text;
+  switch (factState(version)) {
+    case FactState::known: text = QString::fromStdString(version.value().label()); break;
+    case FactState::failed: text = QStringLiteral("Couldn't load the app version"); break;
+    default: break;
+  }
+  if (text == version_) return;
+  version_ = text;
+  Q_EMIT changed();
+}
+
+void LegalListModel::open(const QString& route) { router()->pushPage(route); }
+
+void LegalListModel::openLicences() {
+  QVariantList list;
+  try {
+    for (const LicenceEntry& entry : LicenceRegistry::instance().collect()) {
+      list.push_back(QVariantMap{{QStringLiteral("packages"), entry.packages.join(QStringLiteral(", "))},
+                                 {QStringLiteral("text"), entry.paragraphs.join(QStringLiteral("\n\n"))}});
+    }
+  } catch (...) {
+    ErrorReporter::report(std::current_exception(), {}, QStringLiteral("licences page"));
+    showAppError(view_, QStringLiteral("Couldn't open the licences. Try again."));
+    return;
+  }
+  licences_ = list;
+  licencesShown_ = true;
+  Q_EMIT changed();
+}
+
+void LegalListModel::closeLicences() {
+  licencesShown_ = false;
+  Q_EMIT changed();
+}
+
+}  // namespace quorvel

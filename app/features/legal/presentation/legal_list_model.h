@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/providers/providers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace quorvel {
+
+class AppRouter;
+
+// The brain of "About & legal": the documents' entries, the licences entry and page, the app's
+// version and the operator's trading details (settings of the build).
+class LegalListModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
+  Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  // Each entry: icon, title, subtitle, route.
+  Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+  Q_PROPERTY(QString licencesTitle READ licencesTitle CONSTANT)
+  Q_PROPERTY(QString licencesSubtitle READ licencesSubtitle CONSTANT)
+  Q_PROPERTY(QString appLine READ appLine NOTIFY changed)
+  Q_PROPERTY(QString tradingDetails READ tradingDetails CONSTANT)
+  // The licences page, shown over the list.
+  Q_PROPERTY(bool licencesShown READ licencesShown NOTIFY changed)
+  Q_PROPERTY(QString licencesVersion READ licencesVersion NOTIFY changed)
+  Q_PROPERTY(QString legalNotice READ legalNotice CONSTANT)
+  // Each licence: packages (one text), text (paragraphs joined by blank lines).
+  Q_PROPERTY(QVariantList licences READ licences NOTIFY changed)
+ public:
+  explicit LegalListModel(QObject* parent = nullptr);
+  ~LegalListModel() override;
+
+  QQuickItem* view() const { return view_; }
+  void setView(QQuickItem* view);
+  AppRouter* router() const;
+  void setRouter(AppRouter* router);
+  // Tests give the container directly; screens find it through their view.
+  void setContainer(ProviderContainer* container) { container_ = container; }
+
+  static QString title() { return QStringLiteral("About & legal"); }
+  static QVariantList entries();
+  static QString licencesTitle() { return QStringLiteral("Open-source licences"); }
+  static QString licencesSubtitle() { return QStringLiteral("Software Quorvel is built with, and its licences"); }
+  QString appLine() const { return QStringLiteral("Quorvel ") + version_; }
+  static QString tradingDetails();
+  static QString legalNotice();
+  bool licencesShown() const { return licencesShown_; }
+  QString licencesVersion() const { return version_; }
+  QVariantList licences() const { return licences_; }
+
+  void start();
+  Q_INVOKABLE void open(const QString& route);
+  Q_INVOKABLE void openLicences();
+  Q_INVOKABLE void closeLicences();
+
+  void classBegin() override {}
+  void componentComplete() override { start(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  ProviderContainer* container() const;
+  void followVersion();
+
+  QPointer<QQuickItem> view_;
+  QPointer<AppRouter> router_;
+  ProviderContainer* container_ = nullptr;
+  QString version_;
+  bool licencesShown_ = false;
+  QVariantList licences_;
+  std::vector<ProviderSubscription> subscriptions_;
+};
+
+}  // namespace quorvel
