@@ -79,6 +79,8 @@ Item {
                     case RestaurantApp.PrintQueuePage: return printQueuePage
                     case RestaurantApp.TakeoutPage: return takeoutPage
                     case RestaurantApp.PaymentPage: return paymentPage
+                    case RestaurantApp.CashOutPage: return cashOutPage
+                    case RestaurantApp.EndOfDayPage: return endOfDayPage
                     default: return null
                     }
                 }
@@ -114,6 +116,14 @@ Item {
     Component {
         id: paymentPage
         PaymentScreen { objectName: "paymentScreen" }
+    }
+    Component {
+        id: cashOutPage
+        CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: endOfDayPage
+        EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
     }
 
     AppToastLayer {}

@@ -163,6 +163,8 @@ void RestaurantApp::followRouter() {
     case RoutePage::printQueue: shellPage = PrintQueuePage; break;
     case RoutePage::takeout: shellPage = TakeoutPage; break;
     case RoutePage::payment: shellPage = PaymentPage; break;
+    case RoutePage::cashOut: shellPage = CashOutPage; break;
+    case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
     default: break;
   }
   const QString title = pageTitleFor(page, match);
