@@ -8,6 +8,7 @@
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/compliance/records/unreadable_records_provider.h"
+#include "features/orders/presentation/void_feedback.h"
 #include "features/orders/services/guarded_sales_writes.h"
 #include "features/orders/services/sales_permissions.h"
 #include "features/shifts/providers/business_calendar_providers.h"
@@ -34,17 +35,6 @@ QString statusLabelOf(const UnreadableRecord& r) {
 
 bool awaitsHandOver(const UnreadableRecord& r) {
   return r.kind == UnreadableRecordKind::takeout && r.status != "cancelled" && r.fulfilment != "collected";
-}
-
-// How a void's kitchen ticket ended, in the words the order screens use.
-QString voidOutcomeToast(VoidPrintOutcome outcome) {
-  switch (outcome) {
-    case VoidPrintOutcome::ticketCancelled: return QStringLiteral("Order voided and its kitchen ticket cancelled.");
-    case VoidPrintOutcome::mayHavePrinted:
-      return QStringLiteral("Order voided. Its kitchen ticket already printed. Tell the kitchen.");
-    case VoidPrintOutcome::nothingToRecall: break;
-  }
-  return QStringLiteral("Order voided.");
 }
 
 }  // namespace
@@ -204,7 +194,7 @@ QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, Unreadabl
         };
         auto awaited12 = notifier.run(std::move(voiding), QStringLiteral("Couldn't void the order. Try again."));
         const bool done = co_await std::move(awaited12);
-        if (done) notifier.success(voidOutcomeToast(*outcome));
+        if (done) showVoidOutcome(notifier, *outcome);
         co_return done;
       };
       auto awaited13 = askRiskWithReason(context, question, prompt, std::move(flow));
