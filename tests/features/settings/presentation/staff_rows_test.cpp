@@ -2,6 +2,7 @@
 // texts, the role change question, the codes dialog, and the waiting invites in virtual time.
 #include "core/platform/clock.h"
 #include "features/settings/presentation/pending_invites_model.h"
+#include "features/settings/presentation/settings_screen_rules.h"
 #include "features/settings/presentation/staff_rows.h"
 #include "support/member_fixtures.h"
 
@@ -146,6 +147,43 @@ TEST(PendingInvitesTest, AnExpiredInviteLeavesTheListOneSecondAfterItsExpiry) {
   clock->jumpWallClock(std::chrono::hours(3));
   clock->advance(std::chrono::hours(3));
   EXPECT_EQ(model.rows().size(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(SettingsTabsTest, TheBusinessTabFollowsTheMemberRecord) {
+  MemberModel manager = testing::memberWith(false, "active");
+  manager.permissions.set("settingsWrite", true);
+  MemberModel inactiveManager = manager;
+  inactiveManager.status = "inactive";
+  const struct {
+    const char* what;
+    MaybeMember member;
+    SettingsTabs tabs;
+  } rows[] = {
+      {"owner", testing::memberWith(true, "active"), {true, true, true}},
+      {"manager with the switch", manager, {true, false, true}},
+      {"inactive with the switch", inactiveManager, {false, false, false}},
+      {"staff", testing::memberWith(false, "active"), {false, false, false}},
+      {"no record", std::nullopt, {false, false, false}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(settingsTabsFor(row.member), row.tabs) << row.what;
+}
+
+TEST(SettingsTabsTest, TheAccountCardSummary) {
+  BusinessSettings canada;
+  canada.countryName = "Canada";
+  canada.provinceName = "Ontario";
+  canada.currencyCode = "CAD";
+  canada.currencySymbol = "$";
+  canada.taxRate = 0.13;
+  EXPECT_EQ(businessAccountSummary(canada), QStringLiteral("Canada, Ontario  \u2022  CAD ($)  \u2022  13% tax"));
+  canada.provinceName.reset();
+  EXPECT_EQ(businessAccountSummary(canada), QStringLiteral("Canada  \u2022  CAD ($)  \u2022  13% tax"));
 }
 
 }  // namespace
