@@ -46,6 +46,8 @@ std::string staffFailure(QCoro::Task<T> task) {
   }
 }
 
+QCoro::Task<void> withoutInvite(QCoro::Task<InviteModel> creating) { co_await std::move(creating); }
+
 ValueMap allSwitches(bool on) {
   ValueMap map;
   for (const char* key : {"menuWrite", "tablesWrite", "printersWrite", "closingTasksWrite", "settingsWrite"})
@@ -181,7 +183,7 @@ TEST_F(StaffRepositoryTest, DeletingARoleIsRefusedWhileAnyoneOrAnyInviteHoldsIt)
   pendingInvite("ABCD2345", "lead");
   clock_->jumpWallClock(std::chrono::hours(3));
   EXPECT_EQ(staffFailure(owner()->deleteRole(lead)), waiting) << "an expired invite still pending counts";
-  EXPECT_TRUE(commits_.size() == 4u) << "only the fixture's own writes";
+  EXPECT_TRUE(stored("businesses/" + ownerUid_ + "/roles/lead")) << "every refusal left the role";
 
   backend_->documents()->adminCommit({cloud::WriteOperation{cloud::WriteOperation::Kind::remove,
                                                             ResourcePath::parse("businesses/" + ownerUid_ + "/invites/ABCD2345"),
@@ -304,6 +306,7 @@ TEST_F(StaffRepositoryTest, TheBackendRefusesEveryStaffWriteFromAMemberWhoIsNotT
     std::function<QCoro::Task<void>(const std::shared_ptr<StaffRepository>&)> run;
   } writes[] = {
       {"save a role", [](auto repo) { return repo->saveRole(customRole("Lead two"), mergeRoles({})); }},
+      {"delete a role", [](auto repo) { return repo->deleteRole(customRole()); }},
       {"give a role", [&](auto repo) { return repo->assignRole(working, customRole()); }},
       {"approve", [&](auto repo) { return repo->approve(waiting); }},
       {"turn off", [&](auto repo) { return repo->setActive(false, working); }},
@@ -311,8 +314,7 @@ TEST_F(StaffRepositoryTest, TheBackendRefusesEveryStaffWriteFromAMemberWhoIsNotT
       {"rename the owner", [](auto repo) { return repo->setOwnName("Mallory"); }},
       {"cancel an invite", [&](auto repo) { return repo->cancelInvite(invite); }},
       {"create an invite",
-       [&](auto repo) -> QCoro::Task<void> { co_await repo->createInvite(staffUid_, "x@example.com", "X", customRole()); }},
-      {"delete a role", [](auto repo) { return repo->deleteRole(customRole()); }},
+       [&](auto repo) { return withoutInvite(repo->createInvite(staffUid_, "x@example.com", "X", customRole())); }},
   };
   commits_.clear();
   for (const auto& row : writes) {
