@@ -137,7 +137,8 @@ void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
   const std::string staffUid = staff.device()->auth()->currentUser()->uid;
   std::optional<MemberModel> waiting;
   waitFor([&] {
-    if (const auto* members = owner.container().read(membersProvider).valueOrNull())
+    const auto listed = owner.container().read(membersProvider);
+    if (const auto* members = listed.valueOrNull())
       for (const MemberModel& m : *members)
         if (m.uid == staffUid) waiting = m;
     return waiting.has_value();

@@ -345,7 +345,7 @@ TEST_F(StaffRepositoryTest, TheLiveListsFollowTheStoreAndStayUnknownWithoutARest
   put("businesses/" + ownerUid_ + "/invites/DDDD2345", used);
   put("businesses/" + ownerUid_, ValueMap{{"name", "Spice House"}, {"joinCode", "QRV-SPIC-1234"}});
 
-  for (const std::string businessId : {ownerUid_, std::string()}) {
+  for (const std::string& businessId : {ownerUid_, std::string()}) {
     ProviderContainer container({cloudAppProvider.overrideWithValue(ownerApp_),
                                  currentBusinessIdProvider.overrideWithValue(businessId)});
     auto members = container.listen(membersProvider, [](const auto&) {});
@@ -358,7 +358,8 @@ TEST_F(StaffRepositoryTest, TheLiveListsFollowTheStoreAndStayUnknownWithoutARest
       EXPECT_TRUE(container.read(staffJoinCodeProvider).isLoading());
       continue;
     }
-    const auto* list = container.read(membersProvider).valueOrNull();
+    const auto membersValue = container.read(membersProvider);
+    const auto* list = membersValue.valueOrNull();
     ASSERT_TRUE(list);
     std::vector<std::string> uids;
     for (const MemberModel& m : *list) uids.push_back(m.uid);
@@ -368,11 +369,14 @@ TEST_F(StaffRepositoryTest, TheLiveListsFollowTheStoreAndStayUnknownWithoutARest
     EXPECT_EQ(uids, expected);
     EXPECT_EQ(list->size(), 3u) << "the unreadable record is left out";
     for (const MemberModel& m : *list) EXPECT_EQ(m.isOwner, m.uid == ownerUid_);
-    const auto* pending = container.read(pendingInvitesProvider).valueOrNull();
+    const auto pendingValue = container.read(pendingInvitesProvider);
+    const auto* pending = pendingValue.valueOrNull();
     ASSERT_TRUE(pending);
     ASSERT_EQ(pending->size(), 2u);
     EXPECT_EQ((*pending)[0].inviteCode, "CCCC2345") << "oldest first";
-    EXPECT_EQ(container.read(staffJoinCodeProvider).valueOrNull()->value_or(""), "QRV-SPIC-1234");
+    const auto codeValue = container.read(staffJoinCodeProvider);
+    ASSERT_TRUE(codeValue.valueOrNull());
+    EXPECT_EQ(codeValue.valueOrNull()->value_or(""), "QRV-SPIC-1234");
   }
 }
 
