@@ -21,7 +21,7 @@ TEST(StaffScenario, TheOwnerInvitesAndTheNewMemberJoinsConfirmsAndIsApproved) {
 
   const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^join code: QRV-CORN-[1-9][0-9]{3}$")).match(lines[0]).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^join code: QRV-CC-[1-9][0-9]{3}$")).match(lines[0]).hasMatch())
       << lines[0].toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^invite code: [A-HJ-NP-Z2-9]{8}$")).match(lines[1]).hasMatch())
       << lines[1].toStdString();
