@@ -130,7 +130,9 @@ Popup {
                 // Not by its height: a hidden column measures its children as hidden too.
                 visible: frame.content !== null || bodyHolder.children.length > 1
                 Layout.fillWidth: true
-                Layout.fillHeight: frame.fullScreen
+                // A scrollable body gives way to the window: it shrinks and scrolls rather than
+                // pushing the actions out of sight.
+                Layout.fillHeight: frame.fullScreen || frame.scrollable
                 Layout.preferredHeight: bodyHolder.implicitHeight
                 Layout.minimumHeight: Math.min(bodyHolder.implicitHeight, 48)
                 clip: true

@@ -22,13 +22,17 @@ std::optional<std::int64_t> cashReceivedPenceOf(const QString& text) {
   return std::nullopt;
 }
 
+QString cashShortWords(std::int64_t missingPence, const QString& currencySymbol) {
+  return QStringLiteral("Short by ") + formatMoney(double(missingPence) / 100.0, currencySymbol);
+}
+
 std::optional<QString> cashReceivedProblem(const QString& currencySymbol, const QString& text, std::int64_t duePence) {
   const CashReceived received = parseCashReceived(text);
   if (std::holds_alternative<InvalidCashReceived>(received)) return QStringLiteral("Enter a price of 0 or more.");
   if (const auto* amount = std::get_if<CashReceivedAmount>(&received)) {
     const CashBalance balance = cashBalanceOf(amount->pence, duePence);
     if (const auto* missing = std::get_if<CashShort>(&balance)) {
-      return QStringLiteral("Short by ") + formatMoney(double(missing->pence) / 100.0, currencySymbol);
+      return cashShortWords(missing->pence, currencySymbol);
     }
   }
   return std::nullopt;

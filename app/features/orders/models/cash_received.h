@@ -31,6 +31,9 @@ CashReceived parseCashReceived(const QString& text);
 // The typed cash in pence, or nothing when the field is empty or invalid.
 std::optional<std::int64_t> cashReceivedPenceOf(const QString& text);
 
+// "Short by £2.50": what is still missing, as the cash field and the short-cash toast say it.
+QString cashShortWords(std::int64_t missingPence, const QString& currencySymbol);
+
 // The field's error text: "Short by £2.50" or "Enter a price of 0 or more.", else nothing.
 std::optional<QString> cashReceivedProblem(const QString& currencySymbol, const QString& text, std::int64_t duePence);
 

@@ -1,7 +1,7 @@
-#include "features/tables/providers/void_all.h"
+#include "features/tables/presentation/void_all.h"
 
 #include "core/providers/providers.h"
-#include "features/tables/providers/order_flow_stand_in.h"
+#include "features/orders/providers/order_providers.h"
 #include "features/tables/providers/table_session_provider.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ QCoro::Task<void> voidAllThenApply(ProviderContainer* container, AppNotifier not
                                    std::string reason, std::string tableId, std::vector<OrderModel> orders) {
   bool mayHavePrinted = false;
   for (const OrderModel& order : orders) {
-    auto voiding = stand_in::voidOrder(*container, order, reason);
+    auto voiding = container->read(orderControllerProvider.notifier())->voidOrder(order, reason);
     const VoidPrintOutcome voided = co_await voiding;
     if (voided == VoidPrintOutcome::mayHavePrinted) mayHavePrinted = true;
   }

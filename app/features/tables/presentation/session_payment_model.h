@@ -1,0 +1,114 @@
+#pragma once
+
+// The decisions behind SessionPaymentDialog.qml over the payment form: the settings while they
+// load, the discount chips and field, bags, the method, the cash field and the charges, and what
+// "Complete Payment" does (answer the payment, bring the discount field into view, or a toast).
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "features/tables/services/session_payment_form.h"
+#include "shared/widgets/async_data_view.h"
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+struct PaymentAsk;
+
+class SessionPaymentModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Given by the table details.")
+  Q_PROPERTY(quorvel::AsyncFact* settingsFact READ settingsFact CONSTANT)
+  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(bool showsDiscount READ showsDiscount NOTIFY changed)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  Q_PROPERTY(QString discountText READ discountText WRITE setDiscountText NOTIFY changed)
+  Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
+  Q_PROPERTY(bool showsBags READ showsBags NOTIFY changed)
+  Q_PROPERTY(int bagCount READ bagCount WRITE setBagCount NOTIFY changed)
+  Q_PROPERTY(QString bagFeeText READ bagFeeText NOTIFY changed)
+  Q_PROPERTY(int method READ method WRITE setMethod NOTIFY changed)
+  Q_PROPERTY(bool showsCash READ showsCash NOTIFY changed)
+  Q_PROPERTY(QString cashText READ cashText WRITE setCashText NOTIFY changed)
+  Q_PROPERTY(qint64 totalPence READ totalPence NOTIFY changed)
+  Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+
+ public:
+  enum Method { NoMethod = -1, Cash = 0, Card = 1 };
+  Q_ENUM(Method)
+
+  SessionPaymentModel(ProviderContainer* container, const PaymentAsk& ask, QObject* parent = nullptr);
+  ~SessionPaymentModel() override;
+
+  AsyncFact* settingsFact() { return &settingsFact_; }
+  bool ready() const { return form_.has_value(); }
+  QString title() const;
+  QString message() const { return form_ ? form_->message() : QString(); }
+  bool showsDiscount() const { return form_ && form_->showsDiscount(); }
+  QVariantList chips() const;
+  QString discountText() const { return discountText_; }
+  void setDiscountText(const QString& text);
+  QString discountError() const;
+  bool showsBags() const { return form_ && form_->showsBags(); }
+  int bagCount() const { return int(bagCount_); }
+  void setBagCount(int count);
+  QString bagFeeText() const;
+  int method() const { return method_ ? int(*method_) : NoMethod; }
+  void setMethod(int method);
+  bool showsCash() const { return method_ == PaymentMethod::cash; }
+  QString cashText() const { return cashText_; }
+  void setCashText(const QString& text);
+  qint64 totalPence() const;
+  QString currencySymbol() const;
+  QVariantList breakdown() const;  // [{label, amount, total}]
+
+  Q_INVOKABLE void pickChip(int index);
+  Q_INVOKABLE void retry();
+  // "Complete Payment": emits finished or showDiscountField, or shows a toast over `context`
+  // (and emits toastRequested).
+  Q_INVOKABLE void complete(QQuickItem* context = nullptr);
+
+  // The answer as C++ reads it back from the dialog's result.
+  static QVariantMap toVariant(const SessionPaymentResult& result);
+  static std::optional<SessionPaymentResult> fromVariant(const std::optional<QVariant>& value);
+
+ Q_SIGNALS:
+  void changed();
+  void finished(const QVariantMap& result);
+  void showDiscountField();
+  void toastRequested(const QString& text);
+
+ private:
+  void settingsArrived(const AsyncValue<BusinessSettings>& settings);
+  void sync();
+
+  ProviderContainer* container_;
+  QString tableName_;
+  int orderCount_;
+  double subtotal_;
+  double discountLimit_;
+  ProviderSubscription subscription_;
+  AsyncFact settingsFact_;
+  std::optional<BusinessSettings> settings_;
+  std::optional<SessionPaymentForm> form_;
+  // Kept apart from the form so a settings change keeps what was typed.
+  QString discountText_;
+  QString cashText_;
+  std::int64_t bagCount_ = 0;
+  std::optional<PaymentMethod> method_;
+};
+
+}  // namespace quorvel

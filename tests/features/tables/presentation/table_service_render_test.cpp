@@ -1,0 +1,163 @@
+// The table-service dialogs offscreen in a real window: any QML warning fails the test, and a
+// screenshot of each goes to the test output folder (tables_<shot>_<width>.png).
+#include "features/tables/presentation/close_choice_model.h"
+#include "features/tables/presentation/session_payment_model.h"
+#include "features/tables/presentation/table_details_model.h"
+#include "features/tables/table_service_fixture.h"
+
+#include "features/orders/providers/order_providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/sample_window.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace quorvel {
+namespace {
+
+enum class Shot { occupied, reserved, loading, memberNotActive, payment, closeChoice, liveStatus };
+
+struct RenderCase {
+  const char* name;
+  Shot shot;
+  int width;
+};
+
+class TableServiceRender : public testing::TableServiceTest, public ::testing::WithParamInterface<RenderCase> {
+ protected:
+  TableServiceRender() {
+    if (GetParam().shot == Shot::loading)
+      extraOverrides_.push_back(
+          activeSessionForTableProvider("t1").overrideWithValue(AsyncValue<std::optional<TableSessionModel>>::loading()));
+  }
+};
+
+QCoro::Task<void> keepOpen(QCoro::Task<std::optional<QVariant>> dialog) { co_await dialog; }
+
+TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
+  const RenderCase& c = GetParam();
+  switch (c.shot) {
+    case Shot::occupied:
+    case Shot::memberNotActive:
+    case Shot::closeChoice:
+    case Shot::liveStatus: {
+      visitWith("order_1", 4.5);
+      auto flow = container_->read(orderControllerProvider.notifier());
+      const TableSessionModel visit = visitWith("order_2", 12.25);
+      OrderModel voided = quorvel::testing::dineInOrder("order_3", "One", {{"Lemonade", 2, 2.75}});
+      auto sessions = container_->read(tableSessionProvider.notifier());
+      quorvel::testing::runTask(sessions->attachOrder(voided, visit));
+      settle();
+      for (const OrderModel& order : quorvel::testing::runTask(files_.repo->ordersForSession(visit.id)))
+        if (order.id == "order_3") quorvel::testing::runTask(flow->voidOrder(order, "wrong table"));
+      settle();
+      break;
+    }
+    case Shot::reserved:
+      quorvel::testing::runTask(container_->read(tableSessionProvider.notifier())->setTableReserved("t1", true));
+      settle();
+      break;
+    default: break;
+  }
+  if (c.shot == Shot::memberNotActive) {
+    member_ = quorvel::testing::knownMember(false, "suspended", 0);
+    container_->invalidate(tableMemberProvider);
+    settle();
+  }
+
+  const char* body = c.shot == Shot::liveStatus
+                         ? R"(Row { x: 20; y: 20; spacing: 40
+                                TableLiveStatus { tableId: "t1"; centred: true }
+                                TableLiveStatus { tableId: "t1" } })"
+                         : "";
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(c.width, 720, body).toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/%1.qml").arg(c.name)));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  ProviderContainer* held = container_.get();
+  provider_scope::install(*window, [held] { return held; });
+  component.completeCreate();
+  QTest::qWait(50);
+
+  QPointer<QQuickItem> context(window->contentItem());
+  std::optional<QCoro::Task<void>> open;
+  std::unique_ptr<QObject> model;
+  switch (c.shot) {
+    case Shot::occupied:
+    case Shot::reserved:
+    case Shot::loading:
+    case Shot::memberNotActive:
+      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("TableDetailsDialog"),
+                                          {{QStringLiteral("tableId"), QStringLiteral("t1")}})));
+      break;
+    case Shot::payment: {
+      auto* payment = new SessionPaymentModel(container_.get(), PaymentAsk{"One", 2, 16.75, 12});
+      payment->setDiscountText(QStringLiteral("12.5"));
+      payment->setBagCount(2);
+      payment->setMethod(SessionPaymentModel::Cash);
+      payment->setCashText(QStringLiteral("20"));
+      model.reset(payment);
+      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionPaymentDialog"),
+                                          {{QStringLiteral("model"), QVariant::fromValue<QObject*>(payment)}})));
+      break;
+    }
+    case Shot::closeChoice: {
+      const auto orders = quorvel::testing::runTask(
+          files_.repo->ordersForSession(container_->read(activeSessionForTableProvider("t1")).value()->id));
+      std::vector<OrderModel> unpaid;
+      for (const OrderModel& order : orders)
+        if (order.status == OrderStatus::submitted) unpaid.push_back(order);
+      auto* choice = new SessionCloseChoiceModel(CloseChoiceAsk{
+          unpaid, QString("\u00A3"), [](QString, AppNotifier) -> QCoro::Task<bool> { co_return false; }, true});
+      model.reset(choice);
+      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionCloseChoiceDialog"),
+                                          {{QStringLiteral("model"), QVariant::fromValue<QObject*>(choice)}})));
+      break;
+    }
+    case Shot::liveStatus: break;
+  }
+  for (int i = 0; i < 8; ++i) {
+    settle();
+    QTest::qWait(50);
+  }
+  if (c.shot != Shot::liveStatus) EXPECT_NE(openDialogOf(context), nullptr) << "the dialog closed by itself";
+  const QImage image = window->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
+                         QStringLiteral("/tables_%1_%2.png").arg(c.name).arg(c.width)));
+  // Closed as staff would close it, before its window goes.
+  if (QObject* dialog = openDialogOf(context))
+    QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  for (int i = 0; i < 3; ++i) QTest::qWait(20);
+  root.reset();
+  QCoreApplication::processEvents();
+}
+
+std::vector<RenderCase> allCases() {
+  const std::pair<const char*, Shot> shots[] = {
+      {"DetailsOccupied", Shot::occupied},   {"DetailsReserved", Shot::reserved},
+      {"DetailsLoading", Shot::loading},     {"DetailsMemberNotActive", Shot::memberNotActive},
+      {"Payment", Shot::payment},            {"CloseChoice", Shot::closeChoice},
+      {"LiveStatus", Shot::liveStatus}};
+  std::vector<RenderCase> cases;
+  for (const auto& [name, shot] : shots)
+    for (int width : {1280, 400}) cases.push_back({name, shot, width});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TableServiceRender, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                           return std::string(info.param.name) + "_" + std::to_string(info.param.width);
+                         });
+
+}  // namespace
+}  // namespace quorvel
