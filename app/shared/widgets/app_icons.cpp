@@ -21,7 +21,7 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"settings", 0xe8b8},        {"event_available", 0xe614}, {"save", 0xe161},          {"bell", 0xe7f5},
     {"bell_active", 0xe7f7},     {"restaurant", 0xe56c},     {"globe", 0xe80b},          {"place", 0xe55f},
     {"visibility", 0xe8f4},      {"visibility_off", 0xe8f5}, {"checklist", 0xe6b1},      {"qr_code", 0xef6b},
-    {"chevron_right", 0xe5cc},   {"document", 0xe873},       {"undo", 0xe166},           {"battery", 0xe1a4},
+    {"chevron_right", 0xe5cc},   {"arrow_back", 0xe5c4},     {"document", 0xe873},       {"undo", 0xe166},           {"battery", 0xe1a4},
     {"block", 0xe14b},
     {"battery_low", 0xebe0},     {"battery_alert", 0xe19c},  {"battery_charging", 0xe1a3},
     {"battery_6_bar", 0xebd2},   {"battery_5_bar", 0xebd4},  {"battery_4_bar", 0xebe2},  {"battery_3_bar", 0xebdd},
