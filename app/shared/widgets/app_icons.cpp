@@ -26,6 +26,9 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"battery_low", 0xebe0},     {"battery_alert", 0xe19c},  {"battery_charging", 0xe1a3},
     {"battery_6_bar", 0xebd2},   {"battery_5_bar", 0xebd4},  {"battery_4_bar", 0xebe2},  {"battery_3_bar", 0xebdd},
     {"battery_1_bar", 0xebd9},   {"school", 0xe80c},         {"navigation_menu", 0xe5d2},
+    {"check_box", 0xe834},       {"check_box_blank", 0xe835}, {"folder", 0xe2c7},        {"folder_off", 0xeb83},
+    {"shield", 0xe9e0},          {"arrow_up", 0xe5d8},       {"arrow_down", 0xe5db},     {"block", 0xe14b},
+    {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
 };

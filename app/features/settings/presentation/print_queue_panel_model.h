@@ -1,8 +1,9 @@
 #pragma once
 
 // The decisions behind PrintQueuePanel.qml, the Settings page's compact print queue: the
-// status pill, the open day's tickets newest first with their amounts and print state, whether
-// "Cancel All Pending" shows, and the read-only receipt preview of a ticket.
+// status pill, the open day's tickets newest first with their amounts and print state (each
+// row's print actions are PrintActionButtons'), whether "Cancel All Pending" shows, and the
+// read-only receipt preview of a ticket.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/provider_container.h"
@@ -22,6 +23,8 @@
 
 namespace quorvel {
 
+class ClockTimer;
+
 struct PrintQueueStatus {
   QString label;
   QColor color;
@@ -39,6 +42,7 @@ struct PrintJobRow {
   QString timeText;   // the clock time of the latest print activity
   QString amountText;
   bool pending = false;
+  OrderModel order;  // for the row's print actions
   bool operator==(const PrintJobRow&) const = default;
 };
 
@@ -70,7 +74,7 @@ class PrintJobListModel : public QAbstractListModel {
   QML_UNCREATABLE("Given by the print queue panel.")
 
  public:
-  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole };
+  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
   explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
   void replace(std::vector<PrintJobRow> rows);
@@ -145,6 +149,7 @@ class PrintQueuePanelModel : public QQuickItem {
   void follow();
   void showStatus();
   void showJobs();
+  void planLapseRebuild();
 
   ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
@@ -161,6 +166,8 @@ class PrintQueuePanelModel : public QQuickItem {
   std::vector<OrderModel> shownOrders_;  // in row order
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
+  StaleTimeout staleTimeout_;
+  std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
 };
 
 }  // namespace quorvel
