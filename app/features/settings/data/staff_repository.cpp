@@ -144,7 +144,9 @@ QCoro::Task<std::string> ensureStaffJoinCode(std::shared_ptr<OnlineWriter> write
   const cloud::DocumentSnapshot business = co_await std::move(reading);
   if (!business.data()) throw std::runtime_error("No business document exists for " + businessId + ".");
   const std::string name = cloud::requiredString(*business.data(), "name");
-  const FirestoreBusinessBootstrap bootstrap(client);
+  // Only the join code is asked of the bootstrap here: it never seeds a menu on this path.
+  const FirestoreBusinessBootstrap bootstrap(
+      client, [](SetUpWrite&, const cloud::CollectionReference&, const cloud::CollectionReference&) {});
   auto ensuring = bootstrap.ensureJoinCode(writer, businessId, name);
   co_return co_await std::move(ensuring);
 }
