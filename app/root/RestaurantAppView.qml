@@ -50,11 +50,20 @@ Item {
             }
         }
 
+        Loader {
+            objectName: "joinPage"
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Join
+            sourceComponent: JoinWithInviteScreen {
+                objectName: "joinScreen"
+                router: app.router
+            }
+        }
+
         UnavailablePage {
             objectName: "routePlaceholder"
             anchors.fill: parent
-            visible: app.page === RestaurantApp.Join
-                     || app.page === RestaurantApp.Records
+            visible: app.page === RestaurantApp.Records
                      || app.page === RestaurantApp.Unknown
             headline: app.page === RestaurantApp.Unknown ? "Page not found" : ""
             message: app.page === RestaurantApp.Unknown ? "This page doesn't exist." : app.pageTitle + " isn't available on this till yet."
