@@ -10,29 +10,9 @@
 
 namespace quorvel {
 
-PrintActionsModel::PrintActionsModel(QQuickItem* parent) : QQuickItem(parent) {}
+PrintActionsModel::PrintActionsModel(QQuickItem* parent) : ContainerItem(parent) {}
 
 PrintActionsModel::~PrintActionsModel() = default;
-
-void PrintActionsModel::useContainer(ProviderContainer* container) {
-  given_ = container;
-  follow();
-}
-
-void PrintActionsModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
-}
-
-void PrintActionsModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-ProviderContainer* PrintActionsModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
 
 void PrintActionsModel::follow() {
   ProviderContainer* found = container();

@@ -9,10 +9,10 @@
 #include "core/providers/provider_container.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/printing/print_actions.h"
+#include "shared/widgets/container_item.h"
 
 #include <QColor>
 #include <QMetaType>
-#include <QQuickItem>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,7 +28,7 @@ namespace quorvel {
 
 class ClockTimer;
 
-class PrintActionsModel : public QQuickItem {
+class PrintActionsModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)
@@ -45,7 +45,6 @@ class PrintActionsModel : public QQuickItem {
   explicit PrintActionsModel(QQuickItem* parent = nullptr);
   ~PrintActionsModel() override;
 
-  void useContainer(ProviderContainer* container);
 
   QVariant order() const { return order_ ? QVariant::fromValue(*order_) : QVariant(); }
   void setOrder(const QVariant& order);
@@ -76,20 +75,14 @@ class PrintActionsModel : public QQuickItem {
   // After an action succeeded.
   void done();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void follow() override;
   void rebuild();
   bool stillFits(PrintAction action) const;
   void setBusy(bool busy);
   static QCoro::Task<void> run(QPointer<PrintActionsModel> self, OrderModel order, PrintAction action);
   static QCoro::Task<void> runCancelAll(QPointer<PrintActionsModel> self);
 
-  ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   std::optional<OrderModel> order_;

@@ -82,32 +82,12 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
   return card;
 }
 
-PrintQueueScreenModel::PrintQueueScreenModel(QQuickItem* parent) : QQuickItem(parent) {
+PrintQueueScreenModel::PrintQueueScreenModel(QQuickItem* parent) : ContainerItem(parent) {
   health_ = printQueueHealth(printing_, station_);
   jobsFact_.setLoading();
 }
 
 PrintQueueScreenModel::~PrintQueueScreenModel() = default;
-
-void PrintQueueScreenModel::useContainer(ProviderContainer* container) {
-  given_ = container;
-  follow();
-}
-
-void PrintQueueScreenModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
-}
-
-void PrintQueueScreenModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-ProviderContainer* PrintQueueScreenModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
 
 void PrintQueueScreenModel::follow() {
   ProviderContainer* found = container();

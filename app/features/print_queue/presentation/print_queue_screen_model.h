@@ -11,9 +11,9 @@
 #include "features/orders/printing/print_actions.h"
 #include "features/settings/models/print_station_settings.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
 
 #include <QColor>
-#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -59,7 +59,7 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
 // "Order " + the last 14 characters of the id (all of a shorter one).
 QString shortOrderId(const std::string& id);
 
-class PrintQueueScreenModel : public QQuickItem {
+class PrintQueueScreenModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -78,7 +78,6 @@ class PrintQueueScreenModel : public QQuickItem {
   explicit PrintQueueScreenModel(QQuickItem* parent = nullptr);
   ~PrintQueueScreenModel() override;
 
-  void useContainer(ProviderContainer* container);
 
   static QString title() { return QStringLiteral("Print Queue"); }
   AsyncFact* jobsFact() { return &jobsFact_; }
@@ -98,17 +97,11 @@ class PrintQueueScreenModel : public QQuickItem {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void follow() override;
   void rebuild();
   void planLapseRebuild();
 
-  ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   AsyncValue<std::vector<OrderModel>> queue_ = AsyncValue<std::vector<OrderModel>>::loading();

@@ -180,29 +180,9 @@ QHash<int, QByteArray> PrintJobListModel::roleNames() const {
           {OrderRole, "order"}};
 }
 
-PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : QQuickItem(parent) { showStatus(); }
+PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : ContainerItem(parent) { showStatus(); }
 
 PrintQueuePanelModel::~PrintQueuePanelModel() = default;
-
-void PrintQueuePanelModel::useContainer(ProviderContainer* container) {
-  given_ = container;
-  follow();
-}
-
-void PrintQueuePanelModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
-}
-
-void PrintQueuePanelModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-ProviderContainer* PrintQueuePanelModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
 
 void PrintQueuePanelModel::follow() {
   ProviderContainer* found = container();

@@ -10,10 +10,10 @@
 #include "features/orders/models/order_model.h"
 #include "features/settings/providers/print_queue_seams.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
 
 #include <QAbstractListModel>
 #include <QColor>
-#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -87,7 +87,7 @@ class PrintJobListModel : public QAbstractListModel {
   std::vector<PrintJobRow> rows_;
 };
 
-class PrintQueuePanelModel : public QQuickItem {
+class PrintQueuePanelModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -111,7 +111,6 @@ class PrintQueuePanelModel : public QQuickItem {
   explicit PrintQueuePanelModel(QQuickItem* parent = nullptr);
   ~PrintQueuePanelModel() override;
 
-  void useContainer(ProviderContainer* container);
 
   static QString title() { return QStringLiteral("Print Queue"); }
   QString statusLabel() const { return status_.label; }
@@ -140,18 +139,12 @@ class PrintQueuePanelModel : public QQuickItem {
   void jobsChanged();
   void previewChanged();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void follow() override;
   void showStatus();
   void showJobs();
   void planLapseRebuild();
 
-  ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
