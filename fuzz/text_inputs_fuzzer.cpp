@@ -8,6 +8,8 @@
 #include "features/shifts/models/store_hours.h"
 #include "fuzz_input.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace {
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // which its one caller reports.
     try {
       (void)StoreHours::fromJsonText(bytes);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {
     }
   });
   return 0;
