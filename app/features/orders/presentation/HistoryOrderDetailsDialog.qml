@@ -35,7 +35,7 @@ AppDialogFrame {
 
     PrintActionsModel {
         id: printActions
-        order: dialog.showPrintActions ? details.order : undefined
+        order: dialog.showPrintActions ? details.order : null
         olderDayLabel: dialog.olderDayLabel
         onDone: dialog.finish()
     }

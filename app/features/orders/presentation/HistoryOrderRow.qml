@@ -45,7 +45,8 @@ Rectangle {
             Layout.preferredWidth: 64
         }
         ColumnLayout {
-            Layout.preferredWidth: 180
+            Layout.fillWidth: false
+            Layout.preferredWidth: 200
             spacing: 2
             Text {
                 text: row.title
@@ -96,7 +97,7 @@ Rectangle {
         }
         Loader {
             active: row.showPrint && row.wide
-            visible: active && item !== null && item.visible
+            visible: active && item !== null && item.model.actions.length > 0
             Layout.preferredWidth: item ? item.model.actions.length * 48 : 0
             Layout.preferredHeight: item ? item.implicitHeight : 0
             sourceComponent: PrintActionButtons {
@@ -175,7 +176,7 @@ Rectangle {
         }
         Loader {
             active: row.showPrint && !row.wide
-            visible: active && item !== null && item.visible
+            visible: active && item !== null && item.model.actions.length > 0
             Layout.fillWidth: true
             Layout.preferredHeight: item ? item.implicitHeight : 0
             sourceComponent: PrintActionButtons {

@@ -10,6 +10,7 @@
 #include "features/orders/presentation/order_history.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/payments/presentation/payment_controls.h"
+#include "features/print_queue/presentation/print_actions_model.h"
 #include "features/print_queue/presentation/print_queue_screen_model.h"
 #include "features/takeout/models/takeout_ticket.h"
 

@@ -9,6 +9,7 @@
 #include "features/orders/models/text_trim.h"
 #include "features/orders/printing/session_bill_printer.h"
 #include "features/orders/providers/order_providers.h"
+#include "features/print_queue/presentation/print_actions_model.h"
 #include "features/settings/providers/print_station_providers.h"
 #include "features/settings/providers/receipt_layout_provider.h"
 #include "features/shifts/models/day_id.h"
@@ -537,7 +538,7 @@ QCoro::Task<void> OrderHistoryModel::runReprint(QPointer<OrderHistoryModel> self
   self->rows_.setBusy(billId, false);
   if (!ran || !self->billShown(billId)) co_return;
   if (*printed) showAppSuccess(self, QString::fromLatin1(kBillSentText));
-  else showAppError(self, QString::fromLatin1(kNoPrinterText));
+  else showAppError(self, QString::fromUtf8(kNoPrinterText));
 }
 
 void OrderHistoryModel::openDetails(const QString& orderId) {

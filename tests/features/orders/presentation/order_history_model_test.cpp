@@ -555,10 +555,12 @@ class DetailsDialog {
   }
   ~DetailsDialog() { container_->dispose(); }
   ProviderContainer& container() { return *container_; }
-  HistoryOrderDetailsModel model;
 
  private:
   std::unique_ptr<ProviderContainer> container_;
+
+ public:
+  HistoryOrderDetailsModel model;
 };
 
 TEST(OrderHistoryDetails, ShortIdAndWords) {
