@@ -23,7 +23,7 @@ using namespace quorvel;
 
 const std::string kBenchDay = "2025-03-08";
 
-void fillDay(testing::HistoryWorld& world, int orders, int bills) {
+void fillDay(quorvel::testing::HistoryWorld& world, int orders, int bills) {
   std::vector<OrderModel>& day = world.orders[kBenchDay];
   day.reserve(std::size_t(orders));
   for (int i = 0; i < orders; ++i) {
@@ -32,9 +32,9 @@ void fillDay(testing::HistoryWorld& world, int orders, int bills) {
     if (i % 3 == 1) type = TakeoutType::pickup;
     if (i % 7 == 2) type = TakeoutType::delivery;
     const OrderStatus status = i % 11 == 0 ? OrderStatus::cancelled : (i % 2 ? OrderStatus::paid : OrderStatus::submitted);
-    OrderModel order = testing::historyOrder(
+    OrderModel order = quorvel::testing::historyOrder(
         "order_" + std::to_string(1741457100000000 + i), kBenchDay, type, status,
-        testing::historyAt(8 + minute / 60 % 14, minute % 60),
+        quorvel::testing::historyAt(8 + minute / 60 % 14, minute % 60),
         {{"Fish and Chips", 1 + i % 3, 12.5}, {"Lemonade", 1, 2.75}, {"Soup " + std::to_string(i % 9), 2, 4.5}},
         "Table " + std::to_string(i % 40));
     if (type) order.customerName = "Customer " + std::to_string(i);
@@ -42,8 +42,8 @@ void fillDay(testing::HistoryWorld& world, int orders, int bills) {
   }
   std::vector<SessionBillModel>& paid = world.bills[kBenchDay];
   for (int i = 0; i < bills; ++i)
-    paid.push_back(testing::historyBill("bill_" + std::to_string(i), "Table " + std::to_string(i % 40),
-                                        testing::historyAt(8 + i / 60 % 14, i % 60), 20 + i % 17, 1 + i % 6));
+    paid.push_back(quorvel::testing::historyBill("bill_" + std::to_string(i), "Table " + std::to_string(i % 40),
+                                        quorvel::testing::historyAt(8 + i / 60 % 14, i % 60), 20 + i % 17, 1 + i % 6));
 }
 
 // One screen opened on a world and drawn once.
@@ -52,7 +52,7 @@ struct Opened {
   std::unique_ptr<QObject> root;
 };
 
-void openAndDraw(QQmlEngine& engine, testing::HistoryWorld& world, Opened& opened, std::size_t& rows) {
+void openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Opened& opened, std::size_t& rows) {
   opened.container = world.container();
   QQmlComponent component(&engine);
   component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
 
-  testing::HistoryWorld quiet, busy;
+  quorvel::testing::HistoryWorld quiet, busy;
   quiet.today = busy.today = kBenchDay;
   fillDay(quiet, 20, 0);
   fillDay(busy, 2000, 300);
