@@ -51,8 +51,9 @@ TEST(DatePicker, MonthsStayWithinTheRangeAndOnlyAllowedDaysSelect) {
   EXPECT_EQ(cells[0].toMap()["date"].toString(), "2025-02-24");
   EXPECT_FALSE(cells[0].toMap()["inMonth"].toBool());
   EXPECT_TRUE(cells[0].toMap()["enabled"].toBool());
-  EXPECT_TRUE(cells[13].toMap()["enabled"].toBool());  // 8 March
-  EXPECT_FALSE(cells[14].toMap()["enabled"].toBool());  // 9 March
+  EXPECT_EQ(cells[12].toMap()["date"].toString(), "2025-03-08");
+  EXPECT_TRUE(cells[12].toMap()["enabled"].toBool());
+  EXPECT_FALSE(cells[13].toMap()["enabled"].toBool());  // 9 March
   EXPECT_TRUE(cells[6].toMap()["selected"].toBool());   // 2 March
   EXPECT_FALSE(picker.selectDay("2025-03-09"));
   EXPECT_EQ(picker.selectedDay(), "2025-03-02");

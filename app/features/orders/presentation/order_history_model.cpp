@@ -204,6 +204,7 @@ void OrderHistoryModel::follow() {
     ++lookupCounter_;
     ++stepCounter_;
     hasData_ = false;
+    dayOrders_ = nullptr;
     rows_.clear();
   }
   followed_ = found;
@@ -300,6 +301,7 @@ void OrderHistoryModel::showDay(const std::string& day) {
   filter_ = history_filter::all;
   ++stepCounter_;  // a step still running was asked from another day
   daySubscriptions_.clear();
+  dayOrders_ = nullptr;
   orders_ = AsyncValue<std::vector<OrderModel>>::loading();
   bills_ = AsyncValue<std::vector<SessionBillModel>>::loading();
   if (ProviderContainer* found = container()) {
@@ -308,6 +310,7 @@ void OrderHistoryModel::showDay(const std::string& day) {
         historyOrdersProvider(day),
         [self](const AsyncValue<std::vector<OrderModel>>& orders) {
           if (!self) return;
+          self->dayOrders_ = nullptr;
           self->orders_ = orders;
           self->recompute();
         },
@@ -342,7 +345,7 @@ void OrderHistoryModel::recompute() {
   // The figures follow any held value, also while the data reloads.
   if (!orders_.hasValue() || !bills_.hasValue() || !settings_.hasValue()) {
     hasData_ = false;
-    dayOrders_.clear();
+    dayOrders_ = nullptr;
     paidBills_.clear();
     chips_.clear();
     rows_.clear();
@@ -353,13 +356,12 @@ void OrderHistoryModel::recompute() {
     const ShiftFigures figures = deriveShiftFigures(bills_.value(), orders_.value(), *shownDay_);
     currencySymbol_ = QString::fromStdString(settings_.value().currencySymbol);
     revenueText_ = formatMoney(figures.revenue, currencySymbol_);
-    dayOrders_ = orders_.value();
     paidBills_ = newestClosedFirst(figures.paidBills);
   } catch (...) {
     // An amount beyond money's range: the list shows as failed rather than half drawn.
     listFact_.setFailed(std::current_exception());
     hasData_ = false;
-    dayOrders_.clear();
+    dayOrders_ = nullptr;
     paidBills_.clear();
     chips_.clear();
     rows_.clear();
@@ -367,14 +369,21 @@ void OrderHistoryModel::recompute() {
     return;
   }
   hasData_ = true;
-  paidOrders_ = int(std::count_if(dayOrders_.begin(), dayOrders_.end(),
+  dayOrders_ = &orders_.value();
+  const std::vector<OrderModel>& dayOrders = *dayOrders_;
+  paidOrders_ = int(std::count_if(dayOrders.begin(), dayOrders.end(),
                                   [](const OrderModel& order) { return order.status == OrderStatus::paid; }));
-  chips_ = historyChips(dayOrders_, int(paidBills_.size()), filter_);
-  emptyNote_ = historyEmptyNote(dayOrders_, filter_, shownDay_ == today_);
-  if (!emptyNote_.isEmpty() || dayOrders_.empty()) rows_.clear();
+  chips_ = historyChips(dayOrders, int(paidBills_.size()), filter_);
+  emptyNote_ = historyEmptyNote(dayOrders, filter_, shownDay_ == today_);
+  if (!emptyNote_.isEmpty() || dayOrders.empty()) rows_.clear();
   else if (filter_ == history_filter::bills) rows_.showBills(&paidBills_, currencySymbol_);
-  else rows_.showOrders(historyFiltered(dayOrders_, filter_), currencySymbol_);
+  else rows_.showOrders(historyFiltered(dayOrders, filter_), currencySymbol_);
   Q_EMIT changed();
+}
+
+const std::vector<OrderModel>& OrderHistoryModel::dayOrders() const {
+  static const std::vector<OrderModel> none;
+  return dayOrders_ ? *dayOrders_ : none;
 }
 
 QString OrderHistoryModel::dateLabel() const { return historyDateLabel(shownDay_, today_); }
@@ -392,7 +401,7 @@ QString OrderHistoryModel::olderDayLabel() const {
 QVariantList OrderHistoryModel::summary() const {
   if (!showSummary()) return {};
   return {QVariantMap{{"value", revenueText_}, {"label", QStringLiteral("total")}, {"success", false}},
-          QVariantMap{{"value", QString::number(dayOrders_.size())}, {"label", QStringLiteral("orders")},
+          QVariantMap{{"value", QString::number(dayOrders().size())}, {"label", QStringLiteral("orders")},
                       {"success", false}},
           QVariantMap{{"value", QString::number(paidOrders_)}, {"label", QStringLiteral("paid")}, {"success", true}}};
 }
@@ -544,9 +553,10 @@ QCoro::Task<void> OrderHistoryModel::runReprint(QPointer<OrderHistoryModel> self
 void OrderHistoryModel::openDetails(const QString& orderId) {
   if (!shownDay_) return;
   const std::string id = orderId.toStdString();
-  const auto order = std::find_if(dayOrders_.begin(), dayOrders_.end(),
+  const std::vector<OrderModel>& shown = dayOrders();
+  const auto order = std::find_if(shown.begin(), shown.end(),
                                   [&id](const OrderModel& shown) { return shown.id == id; });
-  if (order == dayOrders_.end()) return;
+  if (order == shown.end()) return;
   const QString table = QString::fromStdString(trimText(order->tableName));
   Q_EMIT detailsRequested(orderId, QString::fromStdString(*shownDay_),
                           table.isEmpty() ? QStringLiteral("Takeout") : table);

@@ -123,7 +123,7 @@ class OrderHistoryModel : public ContainerItem {
   QString olderDayLabel() const;
   bool showPrintActions() const { return !readOnly_; }
   AsyncFact* listFact() { return &listFact_; }
-  bool showSummary() const { return hasData_ && !dayOrders_.empty(); }
+  bool showSummary() const { return hasData_ && !dayOrders().empty(); }
   QVariantList summary() const;
   QVariantList chips() const;
   const std::vector<HistoryChip>& chipList() const { return chips_; }
@@ -196,7 +196,9 @@ class OrderHistoryModel : public ContainerItem {
   AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
   AsyncFact listFact_;
   bool hasData_ = false;
-  std::vector<OrderModel> dayOrders_;
+  // The day's list as last read (inside orders_): the rows point into it, nothing copies it.
+  const std::vector<OrderModel>* dayOrders_ = nullptr;
+  const std::vector<OrderModel>& dayOrders() const;
   std::vector<SessionBillModel> paidBills_;
   QString currencySymbol_;
   QString revenueText_;
