@@ -36,10 +36,9 @@ Rectangle {
             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: chip.icon; size: 18; color: AppTheme.muted }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 220 - 24 - 26 - (chip.changeable ? 40 : 0))
                 Text { text: chip.label; font.family: AppTheme.fontFamily; font.pixelSize: 11; color: AppTheme.muted }
                 Text {
-                    width: parent.width
+                    width: Math.min(implicitWidth, 220 - 24 - 26 - (chip.changeable ? 40 : 0))
                     text: chip.value
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

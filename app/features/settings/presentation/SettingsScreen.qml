@@ -12,6 +12,31 @@ Item {
 
     SettingsScreenModel { id: screenModel }
 
+    component SettingsTabButton: TabButton {
+        id: tabButton
+        width: implicitWidth + 24
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        contentItem: Text {
+            text: tabButton.text
+            font: tabButton.font
+            color: tabButton.checked ? AppTheme.teal : AppTheme.muted
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Item {
+            Rectangle {
+                visible: tabButton.checked
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 3
+                radius: 1.5
+                color: AppTheme.teal
+            }
+        }
+    }
+
     component EntryCard: Rectangle {
         id: entry
         property string icon: ""
@@ -291,8 +316,9 @@ Item {
         x: 24; y: 16
         height: visible ? implicitHeight : 0
         width: Math.min(implicitWidth, screen.width - 48)
-        TabButton { text: screenModel.texts.general; width: implicitWidth + 24; font.family: AppTheme.fontFamily }
-        TabButton { text: screenModel.texts.business; width: implicitWidth + 24; font.family: AppTheme.fontFamily }
+        background: Item {}
+        SettingsTabButton { text: screenModel.texts.general }
+        SettingsTabButton { text: screenModel.texts.business }
     }
 
     Loader {

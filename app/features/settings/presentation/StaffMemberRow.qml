@@ -69,30 +69,28 @@ Rectangle {
         anchors.right: dot.left
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(120, chipRow.implicitWidth + 20)
+        width: Math.min(120, chipLabel.implicitWidth + (arrow.visible ? arrow.width : 0) + 20)
         height: 28
         radius: 14
         color: memberRow.row.tint
-        Row {
-            id: chipRow
+        Text {
+            id: chipLabel
             x: 10
-            width: parent.width - 20
+            width: chip.width - 20 - (arrow.visible ? arrow.width : 0)
             anchors.verticalCenter: parent.verticalCenter
-            Text {
-                width: Math.min(implicitWidth, chipRow.width - (arrow.visible ? arrow.width : 0))
-                anchors.verticalCenter: parent.verticalCenter
-                text: memberRow.row.chip
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                color: memberRow.row.ink
-            }
-            AppIcon {
-                id: arrow
-                visible: memberRow.row.chipPicksRole
-                anchors.verticalCenter: parent.verticalCenter
-                name: "arrow_drop_down"; size: 18; color: memberRow.row.ink
-            }
+            text: memberRow.row.chip
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+            color: memberRow.row.ink
+        }
+        AppIcon {
+            id: arrow
+            visible: memberRow.row.chipPicksRole
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow_drop_down"; size: 18; color: memberRow.row.ink
         }
         TapHandler {
             enabled: memberRow.row.chipPicksRole
@@ -113,6 +111,7 @@ Rectangle {
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         width: memberRow.row.actions.length > 0 ? 40 : 0
+        height: 40
         visible: memberRow.row.actions.length > 0
         ToolTip.visible: hovered
         ToolTip.text: memberRow.accountLabel

@@ -74,6 +74,9 @@ const Sample kSamples[] = {
         SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
     {"SettingsManager", Fixture::manager, R"(
         SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
+    {"StaffTeam", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent; anchors.margins: 16
+            Timer { running: true; interval: 200; onTriggered: tab.contentY = Math.max(0, tab.contentHeight - tab.height) } })"},
     {"StaffNoJoinCode", Fixture::staffNoCode, R"(
         StaffTab { anchors.fill: parent; anchors.margins: 16 })"},
     {"RoleEditor", Fixture::staff, R"(
