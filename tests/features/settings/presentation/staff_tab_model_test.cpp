@@ -11,6 +11,7 @@
 #include "features/settings/providers/staff_providers.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/clipboard.h"
+#include "shared/widgets/clipboard_copier.h"
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
 
@@ -75,6 +76,16 @@ TEST(StaffTabModelTest, TheJoinCodeDecidesTheCardAndTheInviteButton) {
       EXPECT_EQ(clipboard->texts.front(), "QRV-CC-4821");
     }
   }
+}
+
+TEST(StaffTabModelTest, ACodeTileCopiesItsCode) {
+  auto clipboard = std::make_shared<FakeClipboard>();
+  ProviderContainer container(staffOverrides(std::nullopt, {}, clipboard));
+  ClipboardCopier copier;
+  copier.useContainer(&container);
+  copier.copyLabelled(QStringLiteral("ABCD2345"), QStringLiteral("Invite Code"));
+  copier.copyLabelled(QString(), QStringLiteral("Business Code"));
+  EXPECT_EQ(clipboard->texts, QStringList{QStringLiteral("ABCD2345")}) << "an empty code is not copied";
 }
 
 TEST(StaffTabModelTest, MemberRowsCarryTheirColoursAndMenus) {
