@@ -113,6 +113,7 @@ Item {
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
                     case RestaurantApp.HistoryPage: return historyPage
+                    case RestaurantApp.SettingsPage: return settingsPage
                     default: return null
                     }
                 }
@@ -160,6 +161,11 @@ Item {
     Component {
         id: endOfDayPage
         EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
+    }
+
+    Component {
+        id: settingsPage
+        SettingsScreen { objectName: "settingsScreen"; router: app.router }
     }
 
     AppToastLayer {}

@@ -51,6 +51,7 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     PaymentPage,
     CashOutPage,
     EndOfDayPage,
+    SettingsPage,
     HistoryPage
   };
   Q_ENUM(ShellPage)
