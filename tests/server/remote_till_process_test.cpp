@@ -116,7 +116,7 @@ TEST_F(RemoteTillTest, TillsOnTwoServersShareDocumentsListenersAndTransactions) 
   ASSERT_TRUE(heard.hears([](const DocumentSnapshot& s) { return !s.exists() && !s.metadata().fromCache; }));
   runTask(ownerTill.set(written));
   ASSERT_TRUE(heard.hears([](const DocumentSnapshot& s) { return s.exists(); })) << "server B never told the staff till";
-  const ValueMap seen = heard.snapshots.back().data();
+  const ValueMap seen = *heard.snapshots.back().data();
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen.entries()[0].key, "name");
   EXPECT_EQ(seen.at("seats"), Value(4));

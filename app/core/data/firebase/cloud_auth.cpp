@@ -105,7 +105,8 @@ bool CloudAuth::idTokenFresh() const {
 QCoro::Task<std::optional<std::string>> CloudAuth::requestTokenAsync() {
   const auto self = shared_from_this();
   if (!refreshToken_ || !user_) co_return std::nullopt;
-  if (idTokenFresh()) co_return idToken_;
+  // A copy: co_return of a member would move it out of the kept token.
+  if (idTokenFresh()) co_return std::optional<std::string>(idToken_);
   try {
     auto fetch = idToken(true);
     co_return co_await std::move(fetch);
@@ -219,7 +220,8 @@ QCoro::Task<AuthUser> CloudAuth::reload() {
 QCoro::Task<std::string> CloudAuth::idToken(bool forceRefresh) {
   const auto self = shared_from_this();
   requireSignedIn();
-  if (!forceRefresh && idTokenFresh()) co_return *idToken_;
+  // A copy: co_return of a member would move it out of the kept token.
+  if (!forceRefresh && idTokenFresh()) co_return std::string(*idToken_);
   requireOnline();
   const std::string token = *refreshToken_;
   co_await networkHop();

@@ -137,7 +137,9 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
   pending_.emplace(id, pending);
   socket_->sendTextMessage(QString::fromStdString(text));
   // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
-  Json answer = co_await AnswerAwaiter{pending};
+  // Named: GCC 12 destroys a temporary awaited in place twice.
+  AnswerAwaiter answered{std::move(pending)};
+  Json answer = co_await answered;
   co_return answer;
 }
 

@@ -38,7 +38,9 @@ AccountRecord accountFrom(const Json& json) {
   return account;
 }
 
-// Auth requests fail as auth errors: an unreachable cloud is the network failing.
+// Auth requests fail as auth errors: an unreachable cloud is the network failing. (GCC 12
+// destroys a temporary passed by value into a coroutine inside co_await twice, so the guarded
+// tasks are named before they are awaited.)
 template <class T>
 QCoro::Task<T> asAuth(QCoro::Task<T> task) {
   std::exception_ptr failure;
@@ -63,7 +65,8 @@ QCoro::Task<T> asAuth(QCoro::Task<T> task) {
 QCoro::Task<SignedInSession> RemoteAccountService::open(std::string op, std::string email, std::string password) {
   const auto connection = connection_;
   auto request = connection->request(op, Json{{"email", email}, {"password", password}});
-  const Json answer = co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  const Json answer = co_await std::move(guarded);
   co_return SignedInSession{accountFrom(field(answer, "account")), textField(answer, "refreshToken")};
 }
 
@@ -78,21 +81,24 @@ QCoro::Task<SignedInSession> RemoteAccountService::signIn(std::string email, std
 QCoro::Task<AccountRecord> RemoteAccountService::accountForSession(std::string refreshToken) {
   const auto connection = connection_;
   auto request = connection->request("account", Json{{"refreshToken", refreshToken}});
-  const Json answer = co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  const Json answer = co_await std::move(guarded);
   co_return accountFrom(field(answer, "account"));
 }
 
 QCoro::Task<std::string> RemoteAccountService::issueIdToken(std::string refreshToken) {
   const auto connection = connection_;
   auto request = connection->request("idToken", Json{{"refreshToken", refreshToken}});
-  const Json answer = co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  const Json answer = co_await std::move(guarded);
   co_return textField(answer, "idToken");
 }
 
 QCoro::Task<void> RemoteAccountService::endSession(std::string refreshToken) {
   const auto connection = connection_;
   auto request = connection->request("signOut", Json{{"refreshToken", refreshToken}});
-  co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  co_await std::move(guarded);
 }
 
 QCoro::Task<void> RemoteAccountService::sendEmailVerification(std::string refreshToken) {
@@ -100,19 +106,22 @@ QCoro::Task<void> RemoteAccountService::sendEmailVerification(std::string refres
   auto token = issueIdToken(refreshToken);
   auto idToken = co_await std::move(token);
   auto request = connection->request("sendEmailVerification", Json::object(), std::move(idToken));
-  co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  co_await std::move(guarded);
 }
 
 QCoro::Task<void> RemoteAccountService::sendPasswordReset(std::string email) {
   const auto connection = connection_;
   auto request = connection->request("sendPasswordReset", Json{{"email", email}});
-  co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  co_await std::move(guarded);
 }
 
 QCoro::Task<void> RemoteAccountService::deleteAccount(std::string refreshToken) {
   const auto connection = connection_;
   auto request = connection->request("deleteAccount", Json{{"refreshToken", refreshToken}});
-  co_await asAuth(std::move(request));
+  auto guarded = asAuth(std::move(request));
+  co_await std::move(guarded);
 }
 
 QCoro::Task<FunctionResponse> RemoteFunctionEndpoint::post(std::string functionName, QByteArray jsonBody,
