@@ -19,6 +19,7 @@
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "support/run_task.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,8 +72,7 @@ class SignOutTest : public ::testing::Test {
         cloudAppProvider.overrideWithValue(app_),
         ledgerOpenerProvider.overrideWithValue(
             [](std::string businessId, bool training, TellStaff) { return openPlain(std::move(businessId), training); }),
-        trainingModeProvider.overrideWithValue(AsyncValue<bool>::data(training)),
-        leaveTrainingModeProvider.overrideWithValue([journal]() -> QCoro::Task<void> {
+        quorvel::testing::trainingModeIs(training, [journal]() -> QCoro::Task<void> {
           journal->steps.push_back("leave training");
           if (journal->trainingFails) throw std::runtime_error("the training close-out failed");
           co_return;
