@@ -145,9 +145,17 @@ TEST_F(SignOutTest, TrainingIsLeftBeforeStationsStopAndItsFailureDoesNotStopSign
   subscriptions_.clear();
 }
 
-TEST_F(SignOutTest, UntilTheBusinessDayLeavesTrainingTheSeamFailsAndSignOutGoesOn) {
+// Training on, left through the real switch of a container made without the app's close-out.
+class TrainingOnWithoutCloseOut : public TrainingModeController {
+ public:
+  AsyncValue<bool> build(Ref&) override { return AsyncValue<bool>::data(true); }
+};
+
+TEST_F(SignOutTest, TheRealSwitchWithoutTheAppsCloseOutFailsAndSignOutGoesOn) {
   std::vector<ProviderOverride> plain = overrides(true);
-  plain.pop_back();  // the real seam
+  plain.pop_back();  // the training double
+  plain.push_back(trainingModeProvider.overrideWith(
+      [] { return std::static_pointer_cast<TrainingModeController>(std::make_shared<TrainingOnWithoutCloseOut>()); }));
   ProviderContainer container(std::move(plain));
   watchIdentity(container);
   runTask(container.read(signOutProvider)());
