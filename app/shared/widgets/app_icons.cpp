@@ -21,8 +21,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"settings", 0xe8b8},        {"event_available", 0xe614}, {"save", 0xe161},          {"bell", 0xe7f5},
     {"bell_active", 0xe7f7},     {"restaurant", 0xe56c},     {"globe", 0xe80b},          {"place", 0xe55f},
     {"visibility", 0xe8f4},      {"visibility_off", 0xe8f5}, {"checklist", 0xe6b1},      {"qr_code", 0xef6b},
-    {"chevron_right", 0xe5cc},   {"arrow_back", 0xe5c4},     {"document", 0xe873},       {"undo", 0xe166},
-    {"battery", 0xe1a4},
+    {"chevron_right", 0xe5cc},   {"chevron_left", 0xe5cb},   {"phone", 0xe0cd},          {"calendar", 0xe935},
+    {"arrow_back", 0xe5c4},      {"document", 0xe873},       {"undo", 0xe166},           {"battery", 0xe1a4},
     {"battery_low", 0xebe0},     {"battery_alert", 0xe19c},  {"battery_charging", 0xe1a3},
     {"battery_6_bar", 0xebd2},   {"battery_5_bar", 0xebd4},  {"battery_4_bar", 0xebe2},  {"battery_3_bar", 0xebdd},
     {"battery_1_bar", 0xebd9},   {"school", 0xe80c},         {"navigation_menu", 0xe5d2},
@@ -31,6 +31,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
+    {"content_copy", 0xe14d},    {"person_add", 0xe7fe},     {"badge", 0xea67},          {"percent", 0xeb58},
+    {"more_vert", 0xe5d4},       {"manage_accounts", 0xf02e}, {"arrow_drop_down", 0xe5c5}, {"business", 0xe0af},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
