@@ -2,9 +2,9 @@
 // server decodes what devices send, and a device decodes what the server answers. Anything that
 // decodes must encode to JSON that decodes again.
 
+#include "core/data/remote/messages.h"
+#include "core/data/remote/wire_codec.h"
 #include "fuzz_input.h"
-#include "messages.h"
-#include "wire_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
