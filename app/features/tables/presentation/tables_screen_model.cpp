@@ -1,0 +1,696 @@
+#include "features/tables/presentation/tables_screen_model.h"
+
+#include "core/errors/error_messages.h"
+#include "features/tables/models/table_geometry.h"
+#include "features/tables/models/table_shape.h"
+#include "features/tables/models/table_details.h"
+#include "features/tables/models/table_names.h"
+#include "features/tables/presentation/floor_view_math.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+const QString kEditClosed = QStringLiteral("Edit Layout is closed. Open it again to change rooms.");
+
+std::string trimmedCopy(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+
+QString quoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + "\""; }
+
+}  // namespace
+
+QString tableLink(const std::string& tableId, bool pay) {
+  QUrlQuery query;
+  // QUrlQuery leaves "&", "=" and "#" for the URL to encode; encode the id fully ourselves.
+  query.addQueryItem(QStringLiteral("tableId"),
+                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(tableId))));
+  if (pay) query.addQueryItem(QStringLiteral("action"), QStringLiteral("pay"));
+  return QStringLiteral("/tables?") + query.toString(QUrl::FullyEncoded);
+}
+
+TablesScreenModel::TablesScreenModel(QQuickItem* parent)
+    : QQuickItem(parent), floorTables_(new FloorTableList(this)), tray_(new FloorTableList(this)) {}
+
+TablesScreenModel::~TablesScreenModel() { *alive_ = false; }
+
+void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
+  live_ = std::move(plan);
+  refresh();
+}
+
+void TablesScreenModel::setLink(std::optional<std::string> tableId, bool autoStartPayment) {
+  linkTableId_ = std::move(tableId);
+  linkPay_ = autoStartPayment;
+}
+
+QCoro::Task<void> TablesScreenModel::runDeepLink() {
+  if (!linkTableId_ || deepLinkHandled_) co_return;
+  const std::string id = trimmedCopy(*linkTableId_);
+  if (id.empty()) co_return;
+  deepLinkHandled_ = true;
+  const std::weak_ptr<bool> alive = alive_;
+  try {
+    co_await showTableDetails(id, linkPay_);
+  } catch (...) {
+    if (alive.expired() || !*alive.lock()) co_return;
+    // The dialog reports its own failures; the address is set back all the same.
+  }
+  if (alive.expired() || !*alive.lock()) co_return;
+  if (!hooks_.navigate) co_return;
+  const QString location = hooks_.location ? hooks_.location() : QString();
+  if (QUrlQuery(QUrl(location).query()).hasQueryItem(QStringLiteral("tableId")))
+    hooks_.navigate(QStringLiteral("/tables"));
+}
+
+// ---- what is shown ----
+
+FloorPlan TablesScreenModel::shownPlan() const {
+  if (!live_) return {};
+  return draft_ ? draft_->apply(*live_) : *live_;
+}
+
+std::vector<FloorRoom> TablesScreenModel::rooms() const { return floorRooms(shownPlan()); }
+
+QString TablesScreenModel::shownRoomId() const {
+  const auto room = shownRoom();
+  return room ? QString::fromStdString(room->room.id) : QString();
+}
+
+std::optional<FloorRoom> TablesScreenModel::shownRoom() const {
+  auto all = rooms();
+  if (all.empty()) return std::nullopt;
+  if (selectedRoomId_)
+    for (FloorRoom& each : all)
+      if (each.room.id == *selectedRoomId_) return std::move(each);
+  return std::move(all.front());
+}
+
+bool TablesScreenModel::showsNoRoomsCard() const {
+  if (!live_ || editing()) return false;
+  return rooms().empty();
+}
+
+QString TablesScreenModel::hint() const {
+  return editing() ? QStringLiteral("Drag tables to move them, and rooms to reorder them. Tap a table to set it up.")
+                   : QString();
+}
+
+std::vector<std::string> TablesScreenModel::overlapping() const {
+  const auto room = shownRoom();
+  if (!room) return {};
+  const std::set<std::string> conflicts = tablesInConflict(shownPlan());
+  std::vector<std::string> out;
+  for (const TableModel& table : room->tables)
+    if (conflicts.contains(table.id)) out.push_back(table.id);
+  return out;
+}
+
+QString TablesScreenModel::overlapMessage() const {
+  return overlapping().empty() ? QString() : QStringLiteral("Some tables overlap. Move them in Edit Layout.");
+}
+
+std::vector<TableModel> TablesScreenModel::trayTables() const {
+  std::vector<TableModel> out;
+  const FloorPlan plan = shownPlan();
+  for (const std::string& id : overlapping())
+    if (const TableModel* table = plan.table(id)) out.push_back(*table);
+  for (TableModel& table : tablesNotPlaced(plan)) out.push_back(std::move(table));
+  return out;
+}
+
+QStringList TablesScreenModel::chipLabels() const {
+  QStringList out;
+  for (const FloorRoom& each : rooms()) out << QString::fromStdString(each.label());
+  return out;
+}
+
+std::vector<bool> TablesScreenModel::chipOpenMarks() const {
+  std::vector<bool> out;
+  for (const FloorRoom& each : rooms()) out.push_back(each.hasOpenTable());
+  return out;
+}
+
+bool TablesScreenModel::hasPanel() const {
+  if (!editing()) return false;
+  if (selectedId_ && shownPlan().table(*selectedId_)) return true;
+  return pending_.has_value();
+}
+
+QString TablesScreenModel::panelTitle() const {
+  if (!hasPanel()) return {};
+  return selectedId_ && shownPlan().table(*selectedId_) ? QStringLiteral("Table") : QStringLiteral("New Table");
+}
+
+QString TablesScreenModel::panelHint() const {
+  if (!hasPanel() || !selectedId_ || !waiting_ || waiting_->tableId != *selectedId_) return {};
+  return QStringLiteral("Choose a shape to place it.");
+}
+
+QString TablesScreenModel::panelNameProblem() const {
+  if (!hasPanel() || !live_) return {};
+  const std::string id = selectedId_ && shownPlan().table(*selectedId_) ? *selectedId_ : pending_->id;
+  const auto problem = typedNameProblem(*live_, id);
+  return problem ? QString::fromStdString(*problem) : QString();
+}
+
+void TablesScreenModel::setFloorWidth(double width) {
+  const bool narrow = width < 600;
+  if (narrow == narrow_ && width == width_) return;
+  narrow_ = narrow;
+  width_ = width;
+  refresh();
+}
+
+namespace {
+
+FloorTableRow floorRowOf(const TableModel& table, bool selected, bool overlapping) {
+  FloorTableRow row;
+  row.id = QString::fromStdString(table.id);
+  row.name = QString::fromStdString(table.name);
+  row.statusLabel = QString::fromStdString(tableStatusLabel(table.status));
+  row.statusColor = QColor::fromRgba(tableStatusColour(table.status));
+  row.shape = table.shape ? int(*table.shape) : -1;
+  row.seats = table.seats;
+  if (table.placement) {
+    row.rotation = table.placement->rotation;
+    row.column = table.placement->column;
+    row.row = table.placement->row;
+  }
+  row.selected = selected;
+  row.overlapping = overlapping;
+  return row;
+}
+
+}  // namespace
+
+void TablesScreenModel::refresh() {
+  const auto room = shownRoom();
+  const std::vector<std::string> over = overlapping();
+  const std::set<std::string> overSet(over.begin(), over.end());
+  const FloorPlan plan = shownPlan();
+  std::vector<FloorTableRow> placed;
+  if (room)
+    for (const TableModel& table : room->tables)
+      if (table.shape && table.placement)
+        placed.push_back(floorRowOf(table, editing() && selectedId_ == table.id, overSet.contains(table.id)));
+  floorTables_->replace(std::move(placed));
+
+  std::vector<FloorTableRow> trayRows;
+  for (const TableModel& table : trayTables()) {
+    // The no-room area's tray only taps: no overlap marks there.
+    const bool over = room && overSet.contains(table.id);
+    FloorTableRow row = floorRowOf(table, false, over);
+    if (table.placementUnreadable)
+      row.problem = QStringLiteral("Position can't be read");
+    else if (over)
+      row.problem = QStringLiteral("Overlaps another table");
+    else if (table.placement)
+      row.problem = QStringLiteral("Room can't be found");
+    trayRows.push_back(std::move(row));
+  }
+  tray_->replace(std::move(trayRows));
+  Q_EMIT changed();
+}
+
+QVariantList TablesScreenModel::chips() const {
+  QVariantList out;
+  const QString shown = shownRoomId();
+  for (const FloorRoom& each : rooms()) {
+    const QString id = QString::fromStdString(each.room.id);
+    out << QVariantMap{{QStringLiteral("roomId"), id},
+                       {QStringLiteral("label"), QString::fromStdString(each.label())},
+                       {QStringLiteral("selected"), id == shown},
+                       {QStringLiteral("openBill"), each.hasOpenTable()}};
+  }
+  return out;
+}
+
+double TablesScreenModel::cellSizeFor(double width, double height, bool withTray) const {
+  return floorCellSize(width, height, roomColumns(), roomRows(), withTray);
+}
+
+QMatrix4x4 TablesScreenModel::zoomed(const QMatrix4x4& transform, double factor, QPointF centre) const {
+  // Zoom about the pinch's centre, kept between the whole room and four times closer.
+  const double now = zoomOf(transform);
+  const double wanted = std::clamp(now * factor, 1.0, 4.0);
+  if (now <= 0 || wanted == now) return transform;
+  QMatrix4x4 step;
+  step.translate(float(centre.x()), float(centre.y()));
+  step.scale(float(wanted / now));
+  step.translate(float(-centre.x()), float(-centre.y()));
+  return step * transform;
+}
+
+int TablesScreenModel::roomColumns() const {
+  const auto room = shownRoom();
+  return room ? room->room.columns : 0;
+}
+
+int TablesScreenModel::roomRows() const {
+  const auto room = shownRoom();
+  return room ? room->room.rows : 0;
+}
+
+int TablesScreenModel::minimumColumns() const {
+  const auto room = shownRoom();
+  return room ? roomMinimumSize(room->tables).columns : 12;
+}
+
+int TablesScreenModel::minimumRows() const {
+  const auto room = shownRoom();
+  return room ? roomMinimumSize(room->tables).rows : 12;
+}
+
+// ---- service mode ----
+
+void TablesScreenModel::selectRoom(const QString& roomId) {
+  const std::string id = roomId.toStdString();
+  if (selectedRoomId_ == id) return;
+  selectedRoomId_ = id;
+  refresh();
+}
+
+void TablesScreenModel::tapTable(const QString& tableId) {
+  const std::string id = tableId.toStdString();
+  if (!editing()) {
+    showTableDetails(id);
+    return;
+  }
+  setPending(std::nullopt);
+  waiting_.reset();
+  setSelected(id);
+  refresh();
+}
+
+QCoro::Task<void> TablesScreenModel::showTableDetails(std::string tableId, bool autoStartPayment) {
+  if (!hooks_.showTableDetails) co_return;
+  const std::weak_ptr<bool> alive = alive_;
+  const bool order = co_await hooks_.showTableDetails(tableId, autoStartPayment);
+  if (!order || alive.expired() || !*alive.lock() || !hooks_.openOrderFor) co_return;
+  co_await hooks_.openOrderFor(tableId);
+}
+
+// ---- Edit Layout ----
+
+void TablesScreenModel::toast(NotifyKind::Value kind, const QString& text) {
+  if (hooks_.toast)
+    hooks_.toast(kind, text);
+  else
+    ToastOverlay::showOn(ToastOverlay::of(this), text, kind);
+}
+
+bool TablesScreenModel::refuse(const QString& message) {
+  toast(NotifyKind::Error, message);
+  return false;
+}
+
+std::optional<FloorPlan> TablesScreenModel::tryLive() {
+  try {
+    if (hooks_.livePlan) return hooks_.livePlan();
+    if (live_) return live_;
+    throw std::runtime_error("Still loading. Try again.");
+  } catch (...) {
+    refuse(friendlyError(std::current_exception(), QStringLiteral("Still loading. Try again.")));
+    return std::nullopt;
+  }
+}
+
+bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDraft&, const FloorPlan&)>& edit) {
+  if (!draft_) return refuse(kEditClosed);
+  const auto live = tryLive();
+  if (!live) return false;
+  DraftResult result = edit(*draft_, *live);
+  if (auto* refused = std::get_if<DraftRefused>(&result)) return refuse(QString::fromStdString(refused->message));
+  auto& accepted = std::get<DraftAccepted>(result);
+  draft_ = std::move(accepted.draft);
+  refresh();
+  if (accepted.message) toast(NotifyKind::Info, QString::fromStdString(*accepted.message));
+  return true;
+}
+
+void TablesScreenModel::setSelected(std::optional<std::string> id) {
+  if (id != selectedId_) typedName_.reset();
+  selectedId_ = std::move(id);
+}
+
+void TablesScreenModel::setPending(std::optional<PendingTable> pending) {
+  if (pending && (!pending_ || pending_->id != pending->id)) typedName_.reset();
+  pending_ = std::move(pending);
+}
+
+void TablesScreenModel::openEditLayout() {
+  draft_ = FloorPlanDraft();
+  selectedId_.reset();
+  pending_.reset();
+  typedName_.reset();
+  waiting_.reset();
+  refresh();
+}
+
+void TablesScreenModel::leaveEditLayout() {
+  draft_.reset();
+  selectedId_.reset();
+  pending_.reset();
+  typedName_.reset();
+  waiting_.reset();
+  refresh();
+}
+
+QCoro::Task<void> TablesScreenModel::cancelEditLayout() {
+  if (!draft_ || draft_->changes().isEmpty()) {
+    leaveEditLayout();
+    co_return;
+  }
+  if (!hooks_.confirm) co_return;
+  const std::weak_ptr<bool> alive = alive_;
+  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+      QStringLiteral("Discard your changes?"),
+      QStringLiteral("The floor plan goes back to how it was saved. This can't be undone."),
+      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr});
+  if (!confirmed || alive.expired() || !*alive.lock()) co_return;
+  leaveEditLayout();
+}
+
+QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
+  if (saving_) co_return;
+  const std::optional<std::string> id = selectedId_ ? selectedId_ : (pending_ ? std::optional(pending_->id) : std::nullopt);
+  if (id && live_) {
+    if (const auto problem = typedNameProblem(*live_, *id)) {
+      refuse(QString::fromStdString(*problem));
+      co_return;
+    }
+  }
+  if (!draft_) {
+    leaveEditLayout();
+    co_return;
+  }
+  const auto live = tryLive();
+  if (!live) co_return;
+  const FloorPlanChanges changes = draft_->numberRooms(*live).changes();
+  if (changes.isEmpty()) {
+    leaveEditLayout();
+    co_return;
+  }
+  saving_ = true;
+  refresh();
+  const std::weak_ptr<bool> alive = alive_;
+  bool saved = false;
+  try {
+    co_await hooks_.saveFloorPlan(changes);
+    saved = true;
+  } catch (...) {
+    if (alive.expired() || !*alive.lock()) co_return;
+    toast(NotifyKind::Error, friendlyError(std::current_exception(), QStringLiteral("Couldn't save the layout. Try again.")));
+  }
+  if (alive.expired() || !*alive.lock()) co_return;
+  saving_ = false;
+  if (saved) {
+    toast(NotifyKind::Success, QStringLiteral("Layout saved."));
+    leaveEditLayout();
+  } else {
+    refresh();
+  }
+}
+
+void TablesScreenModel::startAddTable() {
+  if (!editing()) return;
+  const auto room = shownRoom();
+  if (!room || !hooks_.newTableId) return;
+  setSelected(std::nullopt);
+  setPending(PendingTable{hooks_.newTableId(), nextTableName(shownPlan().tables), room->room.id, std::nullopt,
+                          std::nullopt});
+  refresh();
+}
+
+bool TablesScreenModel::addRoom(const QString& name) {
+  if (!draft_) return refuse(kEditClosed);
+  if (!hooks_.newRoomId) return false;
+  const std::string id = hooks_.newRoomId();
+  const std::string typed = name.toStdString();
+  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.addRoom(live, typed, id); }))
+    return false;
+  selectedRoomId_ = id;
+  refresh();
+  return true;
+}
+
+bool TablesScreenModel::renameRoom(const QString& roomId, const QString& name) {
+  const std::string id = roomId.toStdString();
+  const std::string typed = name.toStdString();
+  return change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.renameRoom(live, id, typed); });
+}
+
+QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
+  if (!draft_) co_return refuse(kEditClosed);
+  const auto live = tryLive();
+  if (!live) co_return false;
+  const DraftResult trial = draft_->deleteRoom(*live, roomId);
+  if (const auto* refused = std::get_if<DraftRefused>(&trial)) co_return refuse(QString::fromStdString(refused->message));
+  const RoomModel* room = shownPlan().room(roomId);
+  const QString name = room ? QString::fromStdString(trimmedCopy(room->name)) : QString();
+  if (!hooks_.confirm) co_return false;
+  const std::weak_ptr<bool> alive = alive_;
+  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+      QStringLiteral("Delete room?"), QStringLiteral("\"") + name + QStringLiteral("\" will be removed from the floor plan."),
+      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr});
+  if (!confirmed || alive.expired() || !*alive.lock()) co_return false;
+  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.deleteRoom(plan, roomId); }))
+    co_return false;
+  selectedRoomId_.reset();
+  refresh();
+  co_return true;
+}
+
+void TablesScreenModel::resizeRoom(int columns, int rows) {
+  const std::string id = shownRoomId().toStdString();
+  if (id.empty()) return;
+  change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.resizeRoom(live, id, columns, rows); });
+}
+
+void TablesScreenModel::dropRoomOnChip(const QString& draggedRoomId, const QString& targetRoomId) {
+  if (draggedRoomId == targetRoomId) return;
+  if (!draft_) {
+    refuse(kEditClosed);
+    return;
+  }
+  const auto live = tryLive();
+  if (!live) return;
+  const std::vector<RoomModel> sorted = sortRooms(draft_->apply(*live).rooms);
+  const auto at = std::find_if(sorted.begin(), sorted.end(),
+                               [&](const RoomModel& room) { return room.id == targetRoomId.toStdString(); });
+  if (at == sorted.end()) {
+    refuse(QStringLiteral("This room no longer exists."));
+    return;
+  }
+  const int index = int(at - sorted.begin());
+  const std::string dragged = draggedRoomId.toStdString();
+  change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.moveRoom(plan, dragged, index); });
+}
+
+// ---- panels ----
+
+std::optional<std::string> TablesScreenModel::typedNameProblem(const FloorPlan& live, const std::string& tableId) const {
+  if (!draft_ || !typedName_ || typedName_->first != tableId) return std::nullopt;
+  if (pending_ && pending_->id == tableId)
+    return tableNameRefusal(draft_->apply(live).tables, typedName_->second);
+  FloorPlanDraft::TableUpdate update;
+  update.name = typedName_->second;
+  const DraftResult trial = draft_->updateTable(live, tableId, update);
+  if (const auto* refused = std::get_if<DraftRefused>(&trial)) return refused->message;
+  return std::nullopt;
+}
+
+void TablesScreenModel::panelRename(const QString& text) {
+  const std::string typed = text.toStdString();
+  if (selectedId_ && shownPlan().table(*selectedId_)) {
+    typedName_ = std::pair(*selectedId_, typed);
+    if (draft_ && live_) {
+      FloorPlanDraft::TableUpdate update;
+      update.name = typed;
+      DraftResult result = draft_->updateTable(*live_, *selectedId_, update);
+      if (auto* accepted = std::get_if<DraftAccepted>(&result)) draft_ = std::move(accepted->draft);
+    }
+  } else if (pending_) {
+    pending_->name = typed;
+    typedName_ = std::pair(pending_->id, typed);
+  }
+  refresh();
+}
+
+void TablesScreenModel::panelSeats(int seats) {
+  if (selectedId_ && shownPlan().table(*selectedId_)) {
+    const std::string id = *selectedId_;
+    FloorPlanDraft::TableUpdate update;
+    update.seats = seats;
+    change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); });
+  } else if (pending_) {
+    pending_->seats = seats;
+    refresh();
+  }
+}
+
+void TablesScreenModel::panelShape(TableShape shape) {
+  if (selectedId_ && shownPlan().table(*selectedId_)) {
+    if (waiting_ && waiting_->tableId == *selectedId_) {
+      placeDropped(shape);
+      return;
+    }
+    const std::string id = *selectedId_;
+    FloorPlanDraft::TableUpdate update;
+    update.shape = shape;
+    change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); });
+  } else if (pending_) {
+    pending_->shape = shape;
+    refresh();
+  }
+}
+
+void TablesScreenModel::panelRoom(const QString& roomId) {
+  if (!selectedId_ || !shownPlan().table(*selectedId_)) return;  // a new table keeps the room it was added in
+  const std::string id = *selectedId_;
+  FloorPlanDraft::TableUpdate update;
+  update.roomId = roomId.toStdString();
+  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); })) {
+    selectedRoomId_ = roomId.toStdString();
+    refresh();
+  }
+}
+
+void TablesScreenModel::panelClose() {
+  if (selectedId_ && shownPlan().table(*selectedId_)) {
+    setSelected(std::nullopt);
+    waiting_.reset();
+  } else {
+    pending_.reset();
+  }
+  refresh();
+}
+
+void TablesScreenModel::rotateSelected() {
+  if (!selectedId_) return;
+  const std::string id = *selectedId_;
+  change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.rotate(live, id); });
+}
+
+void TablesScreenModel::removeSelectedFromPlan() {
+  if (!selectedId_) return;
+  if (!draft_) {
+    refuse(kEditClosed);
+    return;
+  }
+  const auto live = tryLive();
+  if (!live) return;
+  draft_ = draft_->unplace(*live, *selectedId_);
+  refresh();
+}
+
+QCoro::Task<void> TablesScreenModel::deleteSelected() {
+  if (!selectedId_) co_return;
+  const std::string id = *selectedId_;
+  const TableModel* found = shownPlan().table(id);
+  if (!found) co_return;
+  const TableModel table = *found;
+  const std::weak_ptr<bool> alive = alive_;
+  if (hooks_.checkDeletable) {
+    try {
+      co_await hooks_.checkDeletable(table);
+    } catch (...) {
+      if (alive.expired() || !*alive.lock()) co_return;
+      refuse(friendlyError(std::current_exception(), QStringLiteral("Couldn't check the table. Try again.")));
+      co_return;
+    }
+    if (alive.expired() || !*alive.lock()) co_return;
+  }
+  if (!hooks_.confirm) co_return;
+  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+      QStringLiteral("Delete table?"), quoted(table.name) + QStringLiteral(" will be removed from the floor plan."),
+      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr});
+  if (!confirmed || alive.expired() || !*alive.lock()) co_return;
+  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
+        return DraftResult(DraftAccepted{draft.deleteTable(live, id), std::nullopt});
+      }))
+    co_return;
+  setSelected(std::nullopt);
+  refresh();
+}
+
+QStringList TablesScreenModel::addPending() {
+  if (!pending_) return {};
+  QStringList problems;
+  if (live_)
+    if (const auto problem = typedNameProblem(*live_, pending_->id)) problems << QString::fromStdString(*problem);
+  if (!pending_->seats) problems << QStringLiteral("Choose the number of seats.");
+  if (!pending_->shape) problems << QStringLiteral("Choose a shape.");
+  if (pending_->roomId.empty()) problems << QStringLiteral("Choose a room.");
+  if (!problems.isEmpty()) return problems;
+  const PendingTable adding = *pending_;
+  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
+        return draft.addTable(live, adding.id, adding.name, adding.roomId, *adding.seats, *adding.shape);
+      }))
+    return {};
+  pending_.reset();
+  if (!narrow_) setSelected(adding.id);
+  refresh();
+  return {};
+}
+
+// ---- drags ----
+
+std::optional<DropPreview> TablesScreenModel::previewDrop(const LayoutDrag& drag, QPointF pointer) const {
+  if (!draft_ || !drag.grab || !live_) return std::nullopt;
+  const std::string roomId = shownRoomId().toStdString();
+  if (roomId.empty()) return std::nullopt;
+  const DropCell cell = dropCell(pointer, *drag.grab);
+  const DraftResult trial = draft_->placeAt(*live_, drag.tableId, cell.column, roomId, cell.row);
+  if (const auto* accepted = std::get_if<DraftAccepted>(&trial)) {
+    const TableModel* table = accepted->draft.apply(*live_).table(drag.tableId);
+    if (!table) return std::nullopt;
+    const auto footprint = footprintOf(*table);
+    if (!footprint) return std::nullopt;
+    return DropPreview{true, *footprint};
+  }
+  const auto& refused = std::get<DraftRefused>(trial);
+  if (refused.conflict) return DropPreview{false, *refused.conflict};
+  return std::nullopt;
+}
+
+void TablesScreenModel::dropTable(const LayoutDrag& drag, QPointF pointer) {
+  const std::string roomId = shownRoomId().toStdString();
+  if (!drag.grab) {
+    pending_.reset();
+    setSelected(drag.tableId);
+    waiting_ = WaitingDrop{pointer, roomId, drag.tableId};
+    refresh();
+    return;
+  }
+  const DropCell cell = dropCell(pointer, *drag.grab);
+  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
+        return draft.placeAt(live, drag.tableId, cell.column, roomId, cell.row);
+      }) &&
+      !narrow_) {
+    setSelected(drag.tableId);
+    refresh();
+  }
+}
+
+void TablesScreenModel::placeDropped(TableShape shape) {
+  if (!waiting_) return;
+  const WaitingDrop drop = *waiting_;
+  const TableModel* table = shownPlan().table(drop.tableId);
+  if (!table) return;
+  const TableGeometry& geometry = TableGeometry::of(shape, table->seats, 0);
+  const DropCell cell = dropCell(drop.pointer, footprintMiddle(geometry));
+  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
+        return draft.placeAt(live, drop.tableId, cell.column, drop.roomId, cell.row, shape);
+      })) {
+    waiting_.reset();
+    refresh();
+  }
+}
+
+}  // namespace quorvel

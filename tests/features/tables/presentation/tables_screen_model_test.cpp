@@ -1,0 +1,439 @@
+#include "features/tables/presentation/tables_screen_model.h"
+
+#include "core/errors/exceptions.h"
+#include "features/tables/models/table_geometry.h"
+#include "features/tables/models/table_shape.h"
+#include "features/tables/models/table_status.h"
+#include "features/tables/presentation/floor_view_math.h"
+#include "support/run_task.h"
+
+#include <QCoroTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+using testing::runTask;
+
+// A 4-seat square table has a 3 x 3 footprint.
+TableModel squareAt(std::string id, int column, int row, std::string roomId = "r1",
+                    TableStatus status = TableStatus::available) {
+  TableModel table;
+  table.id = id;
+  table.name = "T " + id;
+  table.seats = 4;
+  table.shape = TableShape::square;
+  table.placement = TablePlacement{std::move(roomId), column, row, 0};
+  table.status = status;
+  return table;
+}
+
+TableModel unplaced(std::string id, std::optional<TableShape> shape = std::nullopt) {
+  TableModel table;
+  table.id = id;
+  table.name = "T " + id;
+  table.seats = 4;
+  table.shape = shape;
+  return table;
+}
+
+RoomModel room(std::string id, int position) { return RoomModel{id, " Room " + id + " ", 20, 20, position}; }
+
+// Rooms numbered 0..n-1, so a draft without edits writes nothing.
+FloorPlan livePlan() {
+  return FloorPlan{{squareAt("a", 0, 0), squareAt("b", 3, 0, "r1", TableStatus::occupied), squareAt("d", 0, 0, "r2"),
+                    unplaced("c")},
+                   {room("r1", 0), room("r2", 1)}};
+}
+
+template <class T>
+QCoro::Task<T> ready(T value) {
+  co_return value;
+}
+QCoro::Task<void> done() { co_return; }
+QCoro::Task<void> failing(std::string message) {
+  throw FriendlyMessageException(message);
+  co_return;
+}
+
+struct Harness {
+  TablesScreenModel model;
+  FloorPlan live = livePlan();
+  std::vector<std::pair<NotifyKind::Value, QString>> toasts;
+  std::vector<QString> questions;
+  bool answer = true;
+  std::vector<FloorPlanChanges> saves;
+  std::optional<std::string> saveFails;
+  std::optional<std::string> deleteRefusal;
+  std::vector<std::pair<std::string, bool>> detailsShown;
+  std::vector<QString> navigations;
+  QString location = QStringLiteral("/tables");
+  int ids = 0;
+
+  Harness() {
+    TablesScreenHooks hooks;
+    hooks.livePlan = [this] { return live; };
+    hooks.toast = [this](NotifyKind::Value kind, QString text) { toasts.emplace_back(kind, text); };
+    hooks.confirm = [this](RiskQuestion question) {
+      questions.push_back(question.title + " | " + question.message + " | " + question.confirmLabel);
+      return ready(answer);
+    };
+    hooks.newTableId = [this] { return "new" + std::to_string(++ids); };
+    hooks.newRoomId = [this] { return "room" + std::to_string(++ids); };
+    hooks.checkDeletable = [this](TableModel) { return deleteRefusal ? failing(*deleteRefusal) : done(); };
+    hooks.saveFloorPlan = [this](FloorPlanChanges changes) {
+      saves.push_back(changes);
+      return saveFails ? failing(*saveFails) : done();
+    };
+    hooks.showTableDetails = [this](std::string id, bool pay) {
+      detailsShown.emplace_back(id, pay);
+      return ready(false);
+    };
+    hooks.navigate = [this](QString to) { navigations.push_back(to); };
+    hooks.location = [this] { return location; };
+    model.useHooks(std::move(hooks));
+    model.setLivePlan(live);
+  }
+
+  void setLive(FloorPlan plan) {
+    live = std::move(plan);
+    model.setLivePlan(live);
+  }
+  QString lastToast() const { return toasts.empty() ? QString() : toasts.back().second; }
+};
+
+std::vector<std::string> idsOf(const std::vector<TableModel>& tables) {
+  std::vector<std::string> out;
+  for (const TableModel& each : tables) out.push_back(each.id);
+  return out;
+}
+
+TEST(TablesScreenModel, BreakpointsMoveTheActionsAndHideTheFloorBehindAPanel) {
+  Harness h;
+  h.model.setFloorWidth(900);
+  EXPECT_FALSE(h.model.actionsBelowChips());
+  h.model.setFloorWidth(899);
+  EXPECT_TRUE(h.model.actionsBelowChips());
+  EXPECT_FALSE(h.model.narrow());
+
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.setFloorWidth(600);
+  EXPECT_FALSE(h.model.narrow());
+  EXPECT_FALSE(h.model.floorHidden());
+  h.model.setFloorWidth(599);
+  EXPECT_TRUE(h.model.narrow());
+  EXPECT_TRUE(h.model.floorHidden());
+  h.model.panelClose();
+  EXPECT_FALSE(h.model.floorHidden());
+}
+
+TEST(TablesScreenModel, ChipsFollowRoomOrderWithTheOpenBillMarkInBothModes) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.rooms = {room("r2", 0), room("r1", 1)};
+  h.setLive(plan);
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r2", "Room r1"}));
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+
+  h.model.openEditLayout();
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  h.model.dropRoomOnChip("r1", "r2");
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{true, false}));
+  // A chip dropped on itself does nothing.
+  h.model.dropRoomOnChip("r1", "r1");
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+  h.model.dropRoomOnChip("r1", "gone");
+  EXPECT_EQ(h.lastToast(), "This room no longer exists.");
+}
+
+TEST(TablesScreenModel, ASelectedRoomDeletedElsewhereFallsBackToTheFirst) {
+  Harness h;
+  h.model.selectRoom("r2");
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+  FloorPlan plan = livePlan();
+  plan.rooms.pop_back();
+  h.setLive(plan);
+  EXPECT_EQ(h.model.shownRoomId(), "r1");
+}
+
+TEST(TablesScreenModel, OverlapsGiveTheMessageAndComeFirstInTheTray) {
+  Harness h;
+  EXPECT_TRUE(h.model.overlapMessage().isEmpty());
+  FloorPlan plan = livePlan();
+  plan.tables.push_back(squareAt("e", 1, 1));  // over a
+  h.setLive(plan);
+  EXPECT_EQ(h.model.overlapMessage(), "Some tables overlap. Move them in Edit Layout.");
+  EXPECT_EQ(h.model.overlapping(), (std::vector<std::string>{"a", "e"}));
+  EXPECT_EQ(idsOf(h.model.trayTables()), (std::vector<std::string>{"a", "e", "c"}));
+  // The other room has no overlap.
+  h.model.selectRoom("r2");
+  EXPECT_TRUE(h.model.overlapMessage().isEmpty());
+  EXPECT_EQ(idsOf(h.model.trayTables()), (std::vector<std::string>{"c"}));
+}
+
+TEST(TablesScreenModel, NoRoomsShowsTheCardOnlyOutsideEditLayout) {
+  Harness h;
+  h.setLive(FloorPlan{});
+  EXPECT_TRUE(h.model.showsNoRoomsCard());
+  h.model.openEditLayout();
+  EXPECT_FALSE(h.model.showsNoRoomsCard());
+  EXPECT_TRUE(h.model.addRoom("Patio"));
+  EXPECT_EQ(h.model.chipLabels(), QStringList{"Patio"});
+  EXPECT_EQ(h.model.shownRoomId(), "room1");
+}
+
+TEST(TablesScreenModel, TheDeepLinkOpensTheTableOnceAndGoesBackToTables) {
+  struct Case {
+    std::optional<std::string> id;
+    bool pay;
+    std::vector<std::pair<std::string, bool>> shown;
+  };
+  const Case cases[] = {
+      {" t1 ", true, {{"t1", true}}},
+      {"t1", false, {{"t1", false}}},
+      {"   ", true, {}},
+      {std::nullopt, true, {}},
+  };
+  for (const Case& each : cases) {
+    Harness h;
+    h.location = "/tables?tableId=t1&action=pay";
+    h.model.setLink(each.id, each.pay);
+    runTask(h.model.runDeepLink());
+    runTask(h.model.runDeepLink());  // once per screen
+    EXPECT_EQ(h.detailsShown, each.shown);
+    EXPECT_EQ(h.navigations, each.shown.empty() ? std::vector<QString>{} : std::vector<QString>{"/tables"});
+  }
+}
+
+TEST(TablesScreenModel, ATapOpensDetailsInServiceAndSelectsInEditLayout) {
+  Harness h;
+  h.model.tapTable("b");
+  EXPECT_EQ(h.detailsShown, (std::vector<std::pair<std::string, bool>>{{"b", false}}));
+  h.model.openEditLayout();
+  h.model.tapTable("b");
+  EXPECT_EQ(h.detailsShown.size(), 1u);
+  EXPECT_EQ(h.model.selectedId(), "b");
+  EXPECT_EQ(h.model.panelTitle(), "Table");
+}
+
+TEST(TablesScreenModel, TableLinkEncodesTheId) {
+  EXPECT_EQ(tableLink("t1", true), "/tables?tableId=t1&action=pay");
+  EXPECT_EQ(tableLink("t1", false), "/tables?tableId=t1");
+  const QString sneaky = tableLink("x&action=pay#=", false);
+  EXPECT_EQ(sneaky, "/tables?tableId=x%26action%3Dpay%23%3D");
+  const QUrlQuery query(QUrl(sneaky).query());
+  EXPECT_FALSE(query.hasQueryItem("action"));
+  EXPECT_EQ(query.queryItemValue("tableId", QUrl::FullyDecoded), "x&action=pay#=");
+}
+
+TEST(TablesScreenModel, CancelLeavesAtOnceWithoutChangesAndAsksWithThem) {
+  Harness h;
+  h.model.openEditLayout();
+  runTask(h.model.cancelEditLayout());
+  EXPECT_FALSE(h.model.editing());
+  EXPECT_TRUE(h.questions.empty());
+
+  h.model.openEditLayout();
+  h.model.resizeRoom(24, 20);
+  h.answer = false;
+  runTask(h.model.cancelEditLayout());
+  EXPECT_TRUE(h.model.editing());
+  ASSERT_EQ(h.questions.size(), 1u);
+  EXPECT_EQ(h.questions[0],
+            "Discard your changes? | The floor plan goes back to how it was saved. This can't be undone. | Discard Changes");
+  h.answer = true;
+  runTask(h.model.cancelEditLayout());
+  EXPECT_FALSE(h.model.editing());
+}
+
+TEST(TablesScreenModel, DoneWithNothingOrOnlyAPendingTableWritesNothing) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  ASSERT_TRUE(h.model.pending());
+  EXPECT_EQ(h.model.panelTitle(), "New Table");
+  runTask(h.model.saveFloorPlan());
+  EXPECT_FALSE(h.model.editing());
+  EXPECT_TRUE(h.saves.empty());
+  EXPECT_TRUE(h.toasts.empty());
+}
+
+TEST(TablesScreenModel, DoneNumbersRoomsWithoutPositions) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.rooms[0].position.reset();
+  h.setLive(plan);
+  h.model.openEditLayout();
+  runTask(h.model.saveFloorPlan());
+  ASSERT_EQ(h.saves.size(), 1u);
+  EXPECT_FALSE(h.saves[0].rooms.empty());
+  EXPECT_EQ(h.lastToast(), "Layout saved.");
+}
+
+TEST(TablesScreenModel, ATypedNameClashBlocksDone) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.panelRename("T b");
+  EXPECT_FALSE(h.model.panelNameProblem().isEmpty());
+  runTask(h.model.saveFloorPlan());
+  EXPECT_TRUE(h.model.editing());
+  EXPECT_TRUE(h.saves.empty());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, h.model.panelNameProblem()));
+  // Fixing the name lets Done save.
+  h.model.panelRename("Window");
+  EXPECT_TRUE(h.model.panelNameProblem().isEmpty());
+  runTask(h.model.saveFloorPlan());
+  EXPECT_FALSE(h.model.editing());
+  ASSERT_EQ(h.saves.size(), 1u);
+  ASSERT_EQ(h.saves[0].tables.size(), 1u);
+  EXPECT_EQ(h.saves[0].tables[0].after->name, "Window");
+}
+
+TEST(TablesScreenModel, ANewTableNeedsSeatsAndShapeThenItsPanelFollows) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  EXPECT_EQ(h.model.addPending(), (QStringList{"Choose the number of seats.", "Choose a shape."}));
+  h.model.panelSeats(2);
+  h.model.panelShape(TableShape::round);
+  EXPECT_TRUE(h.model.addPending().isEmpty());
+  EXPECT_FALSE(h.model.pending());
+  EXPECT_EQ(h.model.selectedId(), "new1");
+  const TableModel* added = h.model.shownPlan().table("new1");
+  ASSERT_NE(added, nullptr);
+  ASSERT_TRUE(added->placement);
+  EXPECT_EQ(added->placement->roomId, "r1");
+}
+
+TEST(TablesScreenModel, AShapelessTrayDropWaitsForSquareAndLandsCentred) {
+  Harness h;
+  h.model.openEditLayout();
+  const QPointF pointer(10.2, 9.7);
+  h.model.dropTable(LayoutDrag{"c", {}, std::nullopt}, pointer);
+  EXPECT_EQ(h.model.selectedId(), "c");
+  EXPECT_EQ(h.model.panelHint(), "Choose a shape to place it.");
+  h.model.panelShape(TableShape::square);
+  EXPECT_FALSE(h.model.waitingDrop());
+  EXPECT_TRUE(h.model.panelHint().isEmpty());
+  const TableModel* placed = h.model.shownPlan().table("c");
+  ASSERT_TRUE(placed && placed->placement && placed->shape);
+  const TableGeometry& geometry = TableGeometry::of(TableShape::square, 4, 0);
+  const DropCell expected = dropCell(pointer, footprintMiddle(geometry));
+  EXPECT_EQ(placed->placement->column, expected.column);
+  EXPECT_EQ(placed->placement->row, expected.row);
+  EXPECT_EQ(placed->placement->roomId, "r1");
+}
+
+TEST(TablesScreenModel, DropsPreviewTealOrRedAndPlaceByTheGrab) {
+  Harness h;
+  const LayoutDrag drag{"a", {}, QPointF(1.5, 1.5)};
+  EXPECT_EQ(h.model.previewDrop(drag, {12, 12}), std::nullopt);  // not editing
+  h.model.openEditLayout();
+  EXPECT_EQ(h.model.previewDrop(drag, {11.5, 11.5}), (DropPreview{true, CellRect{10, 10, 13, 13}}));
+  const auto blocked = h.model.previewDrop(drag, {5, 2});
+  ASSERT_TRUE(blocked);
+  EXPECT_FALSE(blocked->fits);
+  EXPECT_EQ(h.model.previewDrop(LayoutDrag{"c", {}, std::nullopt}, {5, 5}), std::nullopt);
+
+  h.model.dropTable(drag, {11.5, 11.5});
+  EXPECT_EQ(h.model.shownPlan().table("a")->placement->column, 10);
+  EXPECT_EQ(h.model.selectedId(), "a");
+}
+
+TEST(TablesScreenModel, ARefusedDeleteAsksNothingAndAnAllowedOneIsConfirmed) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("b");
+  h.deleteRefusal = "T b has an open bill.";
+  runTask(h.model.deleteSelected());
+  EXPECT_EQ(h.lastToast(), "T b has an open bill.");
+  EXPECT_TRUE(h.questions.empty());
+  EXPECT_NE(h.model.shownPlan().table("b"), nullptr);
+
+  h.deleteRefusal.reset();
+  runTask(h.model.deleteSelected());
+  ASSERT_EQ(h.questions.size(), 1u);
+  EXPECT_EQ(h.questions[0], "Delete table? | \"T b\" will be removed from the floor plan. | Delete Table");
+  EXPECT_EQ(h.model.shownPlan().table("b"), nullptr);
+  EXPECT_FALSE(h.model.selectedId());
+}
+
+TEST(TablesScreenModel, DeletingTheShownRoomShowsTheFirst) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.tables.erase(plan.tables.begin() + 2);  // r2 empty
+  h.setLive(plan);
+  h.model.openEditLayout();
+  h.model.selectRoom("r2");
+  EXPECT_TRUE(runTask(h.model.deleteRoom("r2")));
+  EXPECT_EQ(h.questions.back(), "Delete room? | \"Room r2\" will be removed from the floor plan. | Delete Room");
+  EXPECT_EQ(h.model.shownRoomId(), "r1");
+}
+
+TEST(TablesScreenModel, AnotherRoomInThePanelMovesTheTableAndTheFloorFollows) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.panelRoom("r2");
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+  EXPECT_EQ(*h.model.shownPlan().table("a")->roomId(), "r2");
+}
+
+TEST(TablesScreenModel, AFailedSaveKeepsEveryEditAndDoneWorksAgain) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.resizeRoom(30, 24);
+  h.saveFails = "The floor plan changed on another till.";
+  runTask(h.model.saveFloorPlan());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("The floor plan changed on another till.")));
+  EXPECT_TRUE(h.model.editing());
+  EXPECT_FALSE(h.model.saving());
+  EXPECT_EQ(h.model.selectedId(), "a");
+  EXPECT_EQ(h.model.shownPlan().room("r1")->columns, 30);
+
+  h.saveFails.reset();
+  runTask(h.model.saveFloorPlan());
+  EXPECT_EQ(h.saves.size(), 2u);
+  EXPECT_EQ(h.saves[0], h.saves[1]);
+  EXPECT_FALSE(h.model.editing());
+}
+
+TEST(TablesScreenModel, EditsAfterEditLayoutClosedAreRefused) {
+  Harness h;
+  EXPECT_FALSE(h.model.renameRoom("r1", "Bar"));
+  EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
+  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
+  EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
+}
+
+TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
+  auto h = std::make_unique<Harness>();
+  h->model.openEditLayout();
+  h->model.resizeRoom(24, 20);
+  QCoro::Task<void> pending;
+  {
+    TablesScreenHooks hooks;
+    hooks.livePlan = [plan = livePlan()] { return plan; };
+    hooks.confirm = [](RiskQuestion) -> QCoro::Task<bool> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+      co_return true;
+    };
+    h->model.useHooks(std::move(hooks));
+    pending = h->model.cancelEditLayout();
+  }
+  h.reset();
+  runTask(std::move(pending));  // must not touch the gone screen (ASan would tell)
+}
+
+}  // namespace
+}  // namespace quorvel
