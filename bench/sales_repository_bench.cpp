@@ -8,6 +8,7 @@
 // accept), in chunks of days, each one transaction: a realistic file without 200,000 fsyncs.
 
 #include "interleaved.h"
+#include "sales_history.h"
 
 #include "core/data/sales/local_sales_repository.h"
 #include "core/ledger/fiscal_event_kinds.h"
@@ -68,69 +69,6 @@ OrderModel tableOrder(const std::string& id, const std::string& visitId, const s
   return order;
 }
 
-// Fills a bill-paid visit the way settlement writes it: orders, the payment event, the paid
-// bill, the orders marked paid and the visit closed.
-struct HistoryWriter {
-  LedgerDatabase& db;
-  long long nextId = 0;
-
-  std::string newId(const char* prefix) { return std::string(prefix) + std::to_string(++nextId); }
-
-  std::vector<OrderModel> openVisit(const std::string& dayId, int table, Instant at, int orders) {
-    const std::string visitId = newId("session_");
-    db.prepare("INSERT INTO sessions (id, shift_id, table_id, status, opened_at, note) VALUES (?, ?, ?, 'open', ?, '')")
-        .bindAll(visitId, dayId, "table_" + std::to_string(table), ledgerTimestamp(at))
-        .run();
-    std::vector<OrderModel> placed;
-    for (int i = 0; i < orders; ++i) {
-      placed.push_back(tableOrder(newId("order_"), visitId, dayId, table, at));
-      LocalSalesRepository::insertOrder(db, placed.back(), fiscal_event_kind::kOrderSubmitted);
-    }
-    return placed;
-  }
-
-  void settle(const std::vector<OrderModel>& orders, const std::string& dayId, Instant at) {
-    SessionBillModel bill;
-    bill.id = newId("bill_");
-    bill.sessionId = orders.front().sessionId;
-    bill.tableId = orders.front().tableId;
-    bill.tableName = orders.front().tableName;
-    bill.items = SessionBillService::billLines(orders);
-    bill.createdAt = at;
-    bill.closedAt = at;
-    bill.subtotal = SessionBillService::billableSubtotal(orders);
-    bill.total = bill.subtotal;
-    bill.currencyCode = "GBP";
-    bill.currencySymbol = "\u00A3";
-    for (const auto& order : orders) bill.orderIds.push_back(order.id);
-    StoredMap map = bill.toMap();
-    map["settlementStatus"] = "paid";
-    map["paymentMethod"] = "card";
-    map["paidByUid"] = kUid;
-    map["paidByName"] = "Ann";
-    const std::string paidAt = ledgerTimestamp(at);
-    map["paidAt"] = paidAt;
-    const std::int64_t seq = db.appendEvent(kUid, fiscal_event_kind::kBillPaid, map, bill.id);
-    db.prepare(
-          "INSERT INTO bills (id, shift_id, session_id, body, settlement_status, paid_by_uid, paid_by_name, paid_at, "
-          "payment_method, paid_seq) VALUES (?, ?, ?, ?, 'paid', ?, ?, ?, 'card', ?)")
-        .bindAll(bill.id, dayId, bill.sessionId, map.dump(), kUid, "Ann", paidAt, seq)
-        .run();
-    auto pay = db.prepare(
-        "UPDATE orders SET status = 'paid', session_bill_id = ?, paid_by_uid = ?, paid_by_name = ?, paid_seq = ? "
-        "WHERE id = ?");
-    for (const auto& order : orders) {
-      pay.reset();
-      pay.bindAll(bill.id, kUid, "Ann", seq, order.id).run();
-    }
-    LocalSalesRepository::closeVisit(db, bill.sessionId, paidAt, bill.id);
-  }
-
-  void cashEvent(std::string_view kind, const std::string& dayId) {
-    db.appendEvent(kUid, kind, {{"dayId", dayId}, {"uid", kUid}, {"actorName", "Ann"}}, dayId);
-  }
-};
-
 // A sales file of `orders` orders: closed days of settled tables, then the open day with some
 // tables paid and some still eating.
 struct SalesFile {
@@ -143,7 +81,7 @@ struct SalesFile {
 
   explicit SalesFile(int orders) : path(folder().filePath(QStringLiteral("ledger-%1.sqlite").arg(orders))) {
     db = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "2.2.0+21", "biz_1", "device_1", false));
-    HistoryWriter writer{*db};
+    bench::HistoryWriter writer{*db, kUid, "Ann", tableOrder};
     const int today = kSettledToday * kOrdersPerVisit + kOpenTables * 2;
     const int historyDays = (orders - today + kOrdersPerVisit * kVisitsPerDay - 1) / (kOrdersPerVisit * kVisitsPerDay);
     int left = orders - today;

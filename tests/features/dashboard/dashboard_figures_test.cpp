@@ -124,5 +124,20 @@ TEST(DashboardFigures, NewestOrdersMatchesAFullSort) {
   EXPECT_EQ(newestOrders(orders, 100).size(), 50u);
 }
 
+TEST(DashboardFigures, NewestOrdersOfEqualTimeKeepTheListsOrder) {
+  const int minutes[] = {5, 5, 7, 5, 7, 1};
+  std::vector<OrderModel> orders;
+  for (int i = 0; i < 6; ++i) orders.push_back(order(std::string(1, char('a' + i)).c_str(), minutes[i], "", "", OrderStatus::paid));
+  const struct {
+    std::size_t count;
+    std::vector<std::string> ids;
+  } cases[] = {{0, {}}, {1, {"c"}}, {3, {"c", "e", "a"}}, {5, {"c", "e", "a", "b", "d"}}, {9, {"c", "e", "a", "b", "d", "f"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> ids;
+    for (const OrderModel* o : newestOrders(orders, c.count)) ids.push_back(o->id);
+    EXPECT_EQ(ids, c.ids) << c.count;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -56,7 +56,7 @@ TEST_F(ShellModelTest, WorkspaceWithItsFrame) {
   const QVariantList entries = model.sidebarEntries();
   ASSERT_EQ(entries.size(), 8);
   EXPECT_EQ(entries[0].toMap()["title"], QStringLiteral("Dashboard"));
-  EXPECT_TRUE(entries[0].toMap()["selected"].toBool());
+  EXPECT_EQ(model.selectedRoute(), entries[0].toMap()["route"].toString());
   EXPECT_EQ(entries[7].toMap()["route"], QStringLiteral("/settings"));
   EXPECT_FALSE(model.narrowAt(600));
   EXPECT_TRUE(model.narrowAt(599));

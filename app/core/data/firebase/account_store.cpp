@@ -1,5 +1,7 @@
 #include "core/data/firebase/account_store.h"
 
+#include "core/data/firebase/account_records.h"
+
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
@@ -112,6 +114,10 @@ void requireEnabled(const AccountRecord& account) {
   if (account.disabled) throw AuthException("user-disabled", "The user account has been disabled.");
 }
 
+AuthException invalidActionCode() {
+  return AuthException("invalid-action-code", "The action code is invalid or has already been used.");
+}
+
 [[noreturn]] void invalidToken() { throw AuthException("invalid-id-token", "The ID token is not valid."); }
 
 std::optional<nlohmann::json> tokenPayload(const std::string& idToken, std::string* signedPart, std::string* signature) {
@@ -130,28 +136,25 @@ std::optional<nlohmann::json> tokenPayload(const std::string& idToken, std::stri
 }  // namespace
 
 AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountPersistence> persistence)
-    : options_(std::move(options)), persistence_(std::move(persistence)) {
+    : AccountStore(std::move(options), std::make_unique<StateAccountRecords>(std::move(persistence)), 0) {}
+
+AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int)
+    : options_(std::move(options)), records_(std::move(records)) {
   requireSodium();
   if (options_.tokenSigningKey.size() < kMinimumKeyBytes)
     throw ArgumentError("The token signing key must hold at least 32 bytes.");
   if (options_.hashOpsLimit == 0) options_.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   if (options_.hashMemLimit == 0) options_.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  if (persistence_) saved_ = state_ = persistence_->load();
+}
+
+std::shared_ptr<AccountStore> AccountStore::onRecords(AccountStoreOptions options,
+                                                      std::unique_ptr<AccountRecords> records) {
+  return std::shared_ptr<AccountStore>(new AccountStore(std::move(options), std::move(records), 0));
 }
 
 AccountStore::~AccountStore() = default;
 
-// A change that cannot be saved is undone, so memory never holds what the file does not.
-void AccountStore::persist() {
-  if (!persistence_) return;
-  try {
-    persistence_->save(state_);
-  } catch (...) {
-    state_ = saved_;
-    throw;
-  }
-  saved_ = state_;
-}
+std::vector<OutboxMail> AccountStore::outbox() const { return records_->outbox(); }
 
 std::string AccountStore::hashPassword(const std::string& password) const {
   char hash[crypto_pwhash_STRBYTES];
@@ -160,16 +163,15 @@ std::string AccountStore::hashPassword(const std::string& password) const {
   return hash;
 }
 
-const AccountRecord& AccountStore::requireAccount(const std::string& uid) const {
-  const auto found = state_.accounts.find(uid);
-  if (found == state_.accounts.end())
-    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
-  return found->second;
+AccountRecord AccountStore::requireAccount(const std::string& uid) const {
+  auto found = records_->account(uid);
+  if (!found) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  return std::move(*found);
 }
 
 SignedInSession AccountStore::openSession(const AccountRecord& account) {
   SignedInSession session{account, randomHex(32)};
-  state_.sessions[secretHash(session.refreshToken)] = account.uid;
+  records_->putSession(secretHash(session.refreshToken), account.uid);
   return session;
 }
 
@@ -180,13 +182,15 @@ SignedInSession AccountStore::createAccount(const std::string& email, const std:
     throw AuthException("email-already-in-use", "The email address is already in use by another account.");
   AccountRecord account;
   do account.uid = newUid();
-  while (state_.accounts.count(account.uid));
+  while (records_->account(account.uid));
   account.email = address;
   account.passwordHash = hashPassword(password);
   account.createdAt = Clock::current().now();
-  state_.accounts[account.uid] = account;
-  auto session = openSession(account);
-  persist();
+  SignedInSession session;
+  records_->atomically([&] {
+    records_->putAccount(account);
+    session = openSession(account);
+  });
   return session;
 }
 
@@ -216,22 +220,22 @@ SignedInSession AccountStore::signIn(const std::string& email, const std::string
   }
   failedSignIns_.erase(address);
   requireEnabled(*account);
-  auto session = openSession(*account);
-  persist();
+  SignedInSession session;
+  records_->atomically([&] { session = openSession(*account); });
   return session;
 }
 
 AccountRecord AccountStore::accountForSession(const std::string& refreshToken) const {
-  const auto found = state_.sessions.find(secretHash(refreshToken));
-  if (found == state_.sessions.end())
+  const auto owner = records_->sessionOwner(secretHash(refreshToken));
+  if (!owner)
     throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
-  const AccountRecord& account = requireAccount(found->second);
+  AccountRecord account = requireAccount(*owner);
   requireEnabled(account);
   return account;
 }
 
 void AccountStore::endSession(const std::string& refreshToken) {
-  if (state_.sessions.erase(secretHash(refreshToken))) persist();
+  records_->atomically([&] { records_->removeSession(secretHash(refreshToken)); });
 }
 
 std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
@@ -265,12 +269,12 @@ RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
   if (sub == payload->end() || !sub->is_string() || exp == payload->end() || !exp->is_number_integer()) invalidToken();
   if (exp->get<std::int64_t>() * 1000 <= Clock::current().now().millisSinceEpoch())
     throw AuthException("id-token-expired", "The ID token has expired.");
-  const AccountRecord& account = requireAccount(sub->get<std::string>());
+  const AccountRecord account = requireAccount(sub->get<std::string>());
   requireEnabled(account);
   const auto sid = payload->find("sid");
-  const auto session = sid != payload->end() && sid->is_string() ? state_.sessions.find(sid->get<std::string>())
-                                                                   : state_.sessions.end();
-  if (session == state_.sessions.end() || session->second != account.uid)
+  const auto owner = sid != payload->end() && sid->is_string() ? records_->sessionOwner(sid->get<std::string>())
+                                                                 : std::nullopt;
+  if (!owner || *owner != account.uid)
     throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
   return RequestAuth{account.uid, account.email, account.emailVerified};
 }
@@ -283,12 +287,14 @@ std::optional<Instant> AccountStore::idTokenExpiry(const std::string& idToken) {
   return Instant::fromMillisSinceEpoch(exp->get<std::int64_t>() * 1000);
 }
 
-std::string AccountStore::newActionCode(const std::string& uid, OutboxMail mail) {
+OutboxMail AccountStore::newActionCode(const std::string& uid, OutboxMail mail) {
   const std::string code = randomHex(24);
   mail.actionCode = code;
-  state_.actionCodes[secretHash(code)] = {uid, mail};
-  state_.outbox.push_back(std::move(mail));
-  return code;
+  records_->atomically([&] {
+    records_->putActionCode(secretHash(code), uid, mail);
+    records_->appendOutbox(mail);
+  });
+  return mail;
 }
 
 // A copy of the mail and of the listener: the listener may send mail or replace itself.
@@ -297,7 +303,7 @@ void AccountStore::tellMailListener(OutboxMail mail) const {
 }
 
 void AccountStore::sendEmailVerification(const std::string& uid) {
-  const AccountRecord& account = requireAccount(uid);
+  const AccountRecord account = requireAccount(uid);
   requireEnabled(account);
   OutboxMail mail;
   mail.kind = OutboxMail::Kind::verifyEmail;
@@ -305,9 +311,7 @@ void AccountStore::sendEmailVerification(const std::string& uid) {
   mail.subject = "Verify your email for Quorvel Till";
   mail.body = "Follow the link to verify your email address " + account.email + ".";
   mail.sentAt = Clock::current().now();
-  newActionCode(uid, std::move(mail));
-  persist();
-  tellMailListener(state_.outbox.back());
+  tellMailListener(newActionCode(uid, std::move(mail)));
 }
 
 void AccountStore::sendPasswordReset(const std::string& email) {
@@ -320,70 +324,66 @@ void AccountStore::sendPasswordReset(const std::string& email) {
   mail.subject = "Reset your password for Quorvel Till";
   mail.body = "Follow the link to reset the password of " + account->email + ".";
   mail.sentAt = Clock::current().now();
-  newActionCode(account->uid, std::move(mail));
-  persist();
-  tellMailListener(state_.outbox.back());
+  tellMailListener(newActionCode(account->uid, std::move(mail)));
 }
 
 void AccountStore::applyEmailVerification(const std::string& actionCode) {
-  const auto found = state_.actionCodes.find(secretHash(actionCode));
-  if (found == state_.actionCodes.end() || found->second.second.kind != OutboxMail::Kind::verifyEmail)
-    throw AuthException("invalid-action-code", "The action code is invalid or has already been used.");
-  const std::string uid = found->second.first;
-  state_.actionCodes.erase(found);
-  const auto account = state_.accounts.find(uid);
-  if (account == state_.accounts.end()) {
-    persist();
-    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
-  }
-  account->second.emailVerified = true;
-  persist();
+  const std::string codeHash = secretHash(actionCode);
+  const auto found = records_->actionCode(codeHash);
+  if (!found || found->second.kind != OutboxMail::Kind::verifyEmail) throw invalidActionCode();
+  bool accountGone = false;
+  records_->atomically([&] {
+    // Used once: a code taken meanwhile (by another server) is spent.
+    if (!records_->removeActionCode(codeHash)) throw invalidActionCode();
+    auto account = records_->account(found->first);
+    accountGone = !account;
+    if (!account) return;
+    account->emailVerified = true;
+    records_->putAccount(*account);
+  });
+  if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
 }
 
 void AccountStore::confirmPasswordReset(const std::string& actionCode, const std::string& newPassword) {
-  const auto found = state_.actionCodes.find(secretHash(actionCode));
-  if (found == state_.actionCodes.end() || found->second.second.kind != OutboxMail::Kind::passwordReset)
-    throw AuthException("invalid-action-code", "The action code is invalid or has already been used.");
+  const std::string codeHash = secretHash(actionCode);
+  const auto found = records_->actionCode(codeHash);
+  if (!found || found->second.kind != OutboxMail::Kind::passwordReset) throw invalidActionCode();
   requireStrongPassword(newPassword);
-  const std::string uid = found->second.first;
-  state_.actionCodes.erase(found);
-  const auto account = state_.accounts.find(uid);
-  if (account == state_.accounts.end()) {
-    persist();
-    throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
-  }
-  account->second.passwordHash = hashPassword(newPassword);
-  // A new password ends every session that signed in with the old one.
-  std::erase_if(state_.sessions, [&](const auto& session) { return session.second == uid; });
-  persist();
+  const std::string newHash = hashPassword(newPassword);
+  bool accountGone = false;
+  records_->atomically([&] {
+    if (!records_->removeActionCode(codeHash)) throw invalidActionCode();
+    auto account = records_->account(found->first);
+    accountGone = !account;
+    if (!account) return;
+    account->passwordHash = newHash;
+    records_->putAccount(*account);
+    // A new password ends every session that signed in with the old one.
+    records_->removeSessionsOf(account->uid);
+  });
+  if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
 }
 
 void AccountStore::deleteAccount(const std::string& uid) {
   requireAccount(uid);
-  state_.accounts.erase(uid);
-  // Its sessions stay known so a device still holding one hears "user-not-found" (and signs
-  // out); uids are never reused, so they open nothing.
-  std::erase_if(state_.actionCodes, [&](const auto& code) { return code.second.first == uid; });
-  persist();
+  records_->atomically([&] {
+    records_->removeAccount(uid);
+    // Its sessions stay known so a device still holding one hears "user-not-found" (and signs
+    // out); uids are never reused, so they open nothing.
+    records_->removeActionCodesOf(uid);
+  });
 }
 
 void AccountStore::setDisabled(const std::string& uid, bool disabled) {
-  requireAccount(uid);
-  state_.accounts[uid].disabled = disabled;
-  persist();
+  AccountRecord account = requireAccount(uid);
+  account.disabled = disabled;
+  records_->atomically([&] { records_->putAccount(account); });
 }
 
-std::optional<AccountRecord> AccountStore::account(const std::string& uid) const {
-  const auto found = state_.accounts.find(uid);
-  if (found == state_.accounts.end()) return std::nullopt;
-  return found->second;
-}
+std::optional<AccountRecord> AccountStore::account(const std::string& uid) const { return records_->account(uid); }
 
 std::optional<AccountRecord> AccountStore::accountByEmail(const std::string& email) const {
-  const std::string address = normalisedEmail(email);
-  for (const auto& [uid, account] : state_.accounts)
-    if (account.email == address) return account;
-  return std::nullopt;
+  return records_->accountByEmail(normalisedEmail(email));
 }
 
 }  // namespace quorvel::cloud

@@ -59,9 +59,13 @@ struct SignedInSession {
   std::string refreshToken;  // kept by the device; the server keeps only its hash
 };
 
+class AccountRecords;
+
 class AccountStore {
  public:
   explicit AccountStore(AccountStoreOptions options, std::unique_ptr<AccountPersistence> persistence = nullptr);
+  // Records read as they are asked for (PostgreSQL, shared by several server instances).
+  static std::shared_ptr<AccountStore> onRecords(AccountStoreOptions options, std::unique_ptr<AccountRecords> records);
   ~AccountStore();
 
   // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use".
@@ -96,17 +100,18 @@ class AccountStore {
   void setDisabled(const std::string& uid, bool disabled);
   std::optional<AccountRecord> account(const std::string& uid) const;
   std::optional<AccountRecord> accountByEmail(const std::string& email) const;
-  const std::vector<OutboxMail>& outbox() const { return state_.outbox; }
+  std::vector<OutboxMail> outbox() const;
   // Told of every mail once it is in the outbox (the till's own mail delivery).
   void setMailListener(std::function<void(const OutboxMail&)> listener) { mailListener_ = std::move(listener); }
 
  private:
-  void persist();
+  AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int);
   void tellMailListener(OutboxMail mail) const;
-  std::string newActionCode(const std::string& uid, OutboxMail mail);
+  // The mail as sent (with its code), once it is in the outbox.
+  OutboxMail newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
   std::string hashPassword(const std::string& password) const;
-  const AccountRecord& requireAccount(const std::string& uid) const;
+  AccountRecord requireAccount(const std::string& uid) const;
 
   struct SignInMisses {
     int count = 0;
@@ -119,10 +124,8 @@ class AccountStore {
   AccountStoreOptions options_;
   // Failed sign-ins by address; in memory, so a restart forgives them.
   std::map<std::string, SignInMisses> failedSignIns_;
-  std::unique_ptr<AccountPersistence> persistence_;
+  std::unique_ptr<AccountRecords> records_;
   std::function<void(const OutboxMail&)> mailListener_;
-  AccountPersistence::State state_;
-  AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed
 };
 
 }  // namespace quorvel::cloud

@@ -2,50 +2,7 @@
 
 #include "core/errors/exceptions.h"
 
-#include <nlohmann/json.hpp>
-
 namespace quorvel::cloud {
-namespace {
-
-const char* kindName(OutboxMail::Kind kind) {
-  return kind == OutboxMail::Kind::passwordReset ? "passwordReset" : "verifyEmail";
-}
-
-// The action code stays out of the file: the file keeps only its hash, so a copy of the file
-// opens no account. A mail read back from the file has no code.
-std::string encodeMail(const OutboxMail& mail) {
-  return nlohmann::ordered_json{{"kind", kindName(mail.kind)},
-                                {"to", mail.to},
-                                {"subject", mail.subject},
-                                {"body", mail.body},
-                                {"sentAt", mail.sentAt.microsSinceEpoch()}}
-      .dump();
-}
-
-OutboxMail decodeMail(const std::string& text) {
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  try {
-    if (json.is_discarded()) throw FormatException("stored mail: not JSON");
-    OutboxMail mail;
-    const auto kind = json.at("kind").get<std::string>();
-    if (kind == "verifyEmail") {
-      mail.kind = OutboxMail::Kind::verifyEmail;
-    } else if (kind == "passwordReset") {
-      mail.kind = OutboxMail::Kind::passwordReset;
-    } else {
-      throw FormatException("stored mail: unknown kind");
-    }
-    mail.to = json.at("to").get<std::string>();
-    mail.subject = json.at("subject").get<std::string>();
-    mail.body = json.at("body").get<std::string>();
-    mail.sentAt = Instant::fromMicrosSinceEpoch(json.at("sentAt").get<std::int64_t>());
-    return mail;
-  } catch (const nlohmann::json::exception& e) {
-    throw FormatException(std::string("stored mail: ") + e.what());
-  }
-}
-
-}  // namespace
 
 AccountPersistence::State FileAccountPersistence::load() {
   State state;
@@ -66,9 +23,9 @@ AccountPersistence::State FileAccountPersistence::load() {
   auto sessions = database.prepare("SELECT token_hash, uid FROM sessions");
   while (sessions.step()) state.sessions.emplace(sessions.columnText(0), sessions.columnText(1));
   auto codes = database.prepare("SELECT code_hash, uid, mail FROM action_codes");
-  while (codes.step()) state.actionCodes.emplace(codes.columnText(0), std::pair(codes.columnText(1), decodeMail(codes.columnText(2))));
+  while (codes.step()) state.actionCodes.emplace(codes.columnText(0), std::pair(codes.columnText(1), decodeOutboxMail(codes.columnText(2))));
   auto outbox = database.prepare("SELECT mail FROM outbox ORDER BY seq");
-  while (outbox.step()) state.outbox.push_back(decodeMail(outbox.columnText(0)));
+  while (outbox.step()) state.outbox.push_back(decodeOutboxMail(outbox.columnText(0)));
   return state;
 }
 
@@ -92,13 +49,13 @@ void FileAccountPersistence::save(const State& state) {
     }
     auto code = database.prepare("INSERT INTO action_codes(code_hash, uid, mail) VALUES (?1, ?2, ?3)");
     for (const auto& [hash, entry] : state.actionCodes) {
-      code.bindAll(hash, entry.first, encodeMail(entry.second));
+      code.bindAll(hash, entry.first, encodeOutboxMail(entry.second));
       code.run();
     }
     auto mail = database.prepare("INSERT INTO outbox(seq, mail) VALUES (?1, ?2)");
     std::int64_t seq = 0;
     for (const auto& sent : state.outbox) {
-      mail.bindAll(++seq, encodeMail(sent));
+      mail.bindAll(++seq, encodeOutboxMail(sent));
       mail.run();
     }
   });

@@ -38,6 +38,11 @@ std::shared_ptr<CloudBackend> CloudBackend::create(AccountStoreOptions accounts,
   return assemble(std::move(accounts), nullptr, std::move(documents));
 }
 
+std::shared_ptr<CloudBackend> CloudBackend::create(std::shared_ptr<AccountStore> accounts,
+                                                   std::unique_ptr<DocumentStorage> documents) {
+  return assemble({}, nullptr, std::move(documents), std::move(accounts));
+}
+
 std::shared_ptr<CloudBackend> CloudBackend::inMemory(AccountStoreOptions accounts) {
   return assemble(std::move(accounts), nullptr);
 }
@@ -56,13 +61,16 @@ std::shared_ptr<CloudBackend> CloudBackend::openDefault() {
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
-                                                     std::unique_ptr<DocumentStorage> documents) {
+                                                     std::unique_ptr<DocumentStorage> documents,
+                                                     std::shared_ptr<AccountStore> givenAccounts) {
   std::shared_ptr<CloudBackend> backend(new CloudBackend());
   backend->file_ = file;
   if (file) documents = std::make_unique<FileDocumentStorage>(file);
   backend->documents_ = std::make_shared<DocumentStore>(std::move(documents));
-  backend->accounts_ = std::make_shared<AccountStore>(
-      std::move(accounts), file ? std::make_unique<FileAccountPersistence>(file) : nullptr);
+  backend->accounts_ = givenAccounts ? std::move(givenAccounts)
+                                     : std::make_shared<AccountStore>(std::move(accounts),
+                                                                      file ? std::make_unique<FileAccountPersistence>(file)
+                                                                           : nullptr);
   const std::weak_ptr<DocumentStore> weakDocuments = backend->documents_;
   backend->uploads_ = std::make_shared<UploadStore>(
       [weakDocuments](const ResourcePath& path, const MaybeAuth& auth) {

@@ -28,6 +28,9 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   static std::shared_ptr<CloudBackend> onStorage(std::unique_ptr<DocumentStorage> documents);
   // Accounts with `accounts`, documents in `documents` (the shared cloud's server).
   static std::shared_ptr<CloudBackend> create(AccountStoreOptions accounts, std::unique_ptr<DocumentStorage> documents);
+  // The given accounts service (records shared by several server instances), documents in `documents`.
+  static std::shared_ptr<CloudBackend> create(std::shared_ptr<AccountStore> accounts,
+                                              std::unique_ptr<DocumentStorage> documents);
   // One SQLite file, created when missing; its signing key is made once, at random, and kept in
   // the file's settings. Reopening gives the state of the last write.
   static std::shared_ptr<CloudBackend> openFile(const QString& sqlitePath);
@@ -53,7 +56,8 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
  private:
   CloudBackend() = default;
   static std::shared_ptr<CloudBackend> assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
-                                                std::unique_ptr<DocumentStorage> documents = nullptr);
+                                                std::unique_ptr<DocumentStorage> documents = nullptr,
+                                                std::shared_ptr<AccountStore> givenAccounts = nullptr);
 
   std::shared_ptr<BackendFile> file_;
   std::shared_ptr<DocumentStore> documents_;

@@ -21,4 +21,9 @@ struct OutboxMail {
   bool operator==(const OutboxMail&) const = default;
 };
 
+// A mail as stored JSON. The action code stays out: stores keep only its hash, so a copy of
+// them opens no account; a mail read back has no code. FormatException for a text it did not write.
+std::string encodeOutboxMail(const OutboxMail& mail);
+OutboxMail decodeOutboxMail(const std::string& text);
+
 }  // namespace quorvel::cloud

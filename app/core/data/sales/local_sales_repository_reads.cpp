@@ -317,33 +317,101 @@ Stream<std::optional<Instant>> LocalSalesRepository::watchNewestEventAt() {
       "newest event");
 }
 
+namespace {
+
+// The dish quantities of a month kept between the reads of one live query: a read adds the
+// orders stored since the last one and takes away the orders voided since, so a sale costs what
+// it changed, not a re-read of the month's bodies. The file's own rules make this exact: orders
+// are never deleted, their day and body never change, and an order leaves the count only by a
+// void that names its event (void_seq).
+struct ItemSalesTally {
+  const LedgerDatabase* db = nullptr;  // the file the counts are of; another file starts afresh
+  std::int64_t lastRow = 0;            // orders counted up to this rowid
+  std::int64_t lastSeq = 0;            // voids taken away up to this event
+  std::map<std::string, double> quantities;  // by menu item id, before blanks and non-positives are dropped
+};
+
+// A month's item lines summed by dish: ?1 and ?2 bound the month's day ids.
+constexpr std::string_view kItemLinesSelect =
+    "SELECT json_extract(item.value, '$.menuItemId') AS menu_item_id, "
+    "SUM(json_extract(item.value, '$.quantity')) AS qty ";
+constexpr std::string_view kItemLinesOfOrders =
+    ", json_each(CASE WHEN json_valid(orders.body) THEN orders.body ELSE '{}' END, '$.items') AS item "
+    "WHERE orders.shift_id >= ?1 AND orders.shift_id < ?2 ";
+
+// Adds (sign 1) or takes away (sign -1) the quantities of the rows of kItemLinesSelect.
+void tallyItemLines(std::map<std::string, double>& quantities, const std::vector<LedgerRow>& rows, double sign) {
+  for (const auto& row : rows) {
+    const auto id = textOrNone(row, "menu_item_id");
+    if (!id) continue;
+    const auto& qty = row["qty"];
+    double quantity = 0;
+    if (const auto* integer = std::get_if<std::int64_t>(&qty)) {
+      quantity = double(*integer);
+    } else if (const auto* real = std::get_if<double>(&qty)) {
+      quantity = *real;
+    }
+    if (quantity != 0) quantities[*id] += sign * quantity;
+  }
+}
+
+std::map<std::string, double> itemSalesOf(LedgerDatabase& db, const std::string& month, ItemSalesTally& tally) {
+  const auto ends = db.select(
+      "SELECT (SELECT COALESCE(MAX(rowid), 0) FROM orders) AS last_row, "
+      "(SELECT COALESCE(MAX(seq), 0) FROM fiscal_events) AS last_seq");
+  const std::int64_t lastRow = ends.front().integer("last_row");
+  const std::int64_t lastSeq = ends.front().integer("last_seq");
+  const LedgerValue from = month + "-";
+  const LedgerValue to = month + ".";
+  ItemSalesTally next = tally.db == &db ? tally : ItemSalesTally{&db};
+  if (next.db != tally.db) {
+    // The whole month once, through the day index.
+    tallyItemLines(next.quantities,
+                   db.select(std::string(kItemLinesSelect) + "FROM orders" + std::string(kItemLinesOfOrders) +
+                                 "AND orders.rowid <= ?3 AND orders.status <> 'cancelled' GROUP BY menu_item_id",
+                             {from, to, lastRow}),
+                   1);
+  } else {
+    // Orders stored since: a range of rowids, not the month's days.
+    if (lastRow > next.lastRow) {
+      tallyItemLines(next.quantities,
+                     db.select(std::string(kItemLinesSelect) + "FROM orders NOT INDEXED" +
+                                   std::string(kItemLinesOfOrders) +
+                                   "AND orders.rowid > ?3 AND orders.rowid <= ?4 AND orders.status <> 'cancelled' "
+                                   "GROUP BY menu_item_id",
+                               {from, to, next.lastRow, lastRow}),
+                     1);
+    }
+    // Orders counted before and voided since, found through their void events.
+    if (lastSeq > next.lastSeq) {
+      tallyItemLines(next.quantities,
+                     db.select(std::string(kItemLinesSelect) +
+                                   "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id "
+                                   "AND orders.void_seq = voids.seq" +
+                                   std::string(kItemLinesOfOrders) +
+                                   "AND voids.kind = 'order_voided' AND voids.seq > ?3 AND voids.seq <= ?4 "
+                                   "AND orders.rowid <= ?5 GROUP BY menu_item_id",
+                               {from, to, next.lastSeq, lastSeq, next.lastRow}),
+                     -1);
+    }
+  }
+  next.lastRow = lastRow;
+  next.lastSeq = lastSeq;
+  tally = std::move(next);
+  std::map<std::string, double> sales;
+  for (const auto& [id, quantity] : tally.quantities) {
+    if (quantity > 0 && !isBlankText(id)) sales.emplace_hint(sales.end(), id, quantity);
+  }
+  return sales;
+}
+
+}  // namespace
+
 Stream<std::map<std::string, double>> LocalSalesRepository::watchItemSalesMonth(std::string month) {
+  auto tally = std::make_shared<ItemSalesTally>();
   return watch<std::map<std::string, double>>(
       {"event:order_submitted", "event:takeout_paid", "event:order_voided"},
-      [month](LedgerDatabase& db) {
-        const auto rows = db.select(
-            "SELECT json_extract(item.value, '$.menuItemId') AS menu_item_id, "
-            "SUM(json_extract(item.value, '$.quantity')) AS qty "
-            "FROM orders, json_each(CASE WHEN json_valid(orders.body) THEN orders.body ELSE '{}' END, '$.items') AS item "
-            "WHERE orders.shift_id >= ? AND orders.shift_id < ? AND orders.status <> 'cancelled' "
-            "GROUP BY menu_item_id",
-            {month + "-", month + "."});
-        std::map<std::string, double> sales;
-        for (const auto& row : rows) {
-          const auto id = textOrNone(row, "menu_item_id");
-          if (!id || isBlankText(*id)) continue;
-          const auto& qty = row["qty"];
-          double quantity = 0;
-          if (const auto* integer = std::get_if<std::int64_t>(&qty)) {
-            quantity = double(*integer);
-          } else if (const auto* real = std::get_if<double>(&qty)) {
-            quantity = *real;
-          }
-          if (quantity > 0) sales[*id] = quantity;
-        }
-        return sales;
-      },
-      "item sales");
+      [month, tally](LedgerDatabase& db) { return itemSalesOf(db, month, *tally); }, "item sales");
 }
 
 }  // namespace quorvel

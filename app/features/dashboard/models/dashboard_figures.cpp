@@ -6,7 +6,6 @@
 #include "shared/widgets/card_grid.h"
 
 #include <algorithm>
-#include <map>
 
 namespace quorvel {
 
@@ -38,15 +37,48 @@ QString count(std::int64_t n) { return QString::fromStdString(Money::groupThousa
 
 }  // namespace
 
+namespace {
+
+// The newest `count` orders, newest first, picked in one pass: each order is set beside the
+// oldest of those kept so far and most go no further. Orders of equal time keep the list's order.
+// `each` sees every order on the way (the page counts the kitchen queue in the same pass).
+template <class Each>
+std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders, std::size_t count, Each each) {
+  std::vector<const OrderModel*> kept;
+  std::vector<Instant> times;  // of `kept`, newest first
+  kept.reserve(std::min(count, orders.size()));
+  times.reserve(kept.capacity());
+  for (const OrderModel& order : orders) {
+    each(order);
+    if (count == 0) continue;
+    const Instant time = orderTime(order);
+    if (kept.size() == count && !(times.back() < time)) continue;
+    std::size_t at = kept.size() == count ? count - 1 : kept.size();
+    if (kept.size() < count) {
+      kept.push_back(&order);
+      times.push_back(time);
+    }
+    while (at > 0 && times[at - 1] < time) {
+      kept[at] = kept[at - 1];
+      times[at] = times[at - 1];
+      --at;
+    }
+    kept[at] = &order;
+    times[at] = time;
+  }
+  return kept;
+}
+
+// The first table of that id.
+const TableModel* tableWithId(const std::vector<TableModel>& tables, const std::string& id) {
+  const auto found = std::find_if(tables.begin(), tables.end(), [&](const TableModel& table) { return table.id == id; });
+  return found == tables.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
 std::vector<const OrderModel*> newestOrders(const std::vector<OrderModel>& orders, std::size_t count) {
-  std::vector<const OrderModel*> pointers;
-  pointers.reserve(orders.size());
-  for (const OrderModel& order : orders) pointers.push_back(&order);
-  const std::size_t shown = std::min(count, pointers.size());
-  std::partial_sort(pointers.begin(), pointers.begin() + std::ptrdiff_t(shown), pointers.end(),
-                    [](const OrderModel* a, const OrderModel* b) { return orderTime(*b) < orderTime(*a); });
-  pointers.resize(shown);
-  return pointers;
+  return pickNewest(orders, count, [](const OrderModel&) {});
 }
 
 DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
@@ -57,33 +89,39 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
   const auto& visits = inputs.visits ? *inputs.visits : kNoVisits;
   const auto& orders = inputs.confirmedOrders ? *inputs.confirmedOrders : kNoOrders;
 
-  std::map<std::string, const TableModel*> tablesById;
-  for (const TableModel& table : tables) tablesById.emplace(table.id, &table);
-
   DashboardFigures figures;
   figures.sales = formatMoney(double(inputs.revenuePence) / 100.0, inputs.currencySymbol);
   figures.orders = count(std::int64_t(inputs.liveOrders));
   figures.openTables = count(inputs.openTables);
-  figures.kitchenQueue = count(std::count_if(orders.begin(), orders.end(),
-                                             [](const OrderModel& o) { return o.status == OrderStatus::submitted; }));
+  std::int64_t kitchenQueue = 0;
+  const auto newest = pickNewest(orders, kRecentOrderRows, [&kitchenQueue](const OrderModel& order) {
+    kitchenQueue += order.status == OrderStatus::submitted ? 1 : 0;
+  });
+  figures.kitchenQueue = count(kitchenQueue);
 
-  for (const OrderModel* order : newestOrders(orders, kRecentOrderRows)) {
+  figures.recentOrders.reserve(newest.size());
+  for (const OrderModel* order : newest) {
     DashboardOrderRow row;
     row.id = QString::fromStdString(order->id);
-    if (auto it = tablesById.find(order->tableId); it != tablesById.end()) {
-      row.name = QString::fromStdString(it->second->name);
+    if (const TableModel* table = tableWithId(tables, order->tableId)) {
+      row.name = QString::fromStdString(table->name);
     } else {
       const std::string stored = trimText(order->tableName);
       row.name = stored.empty() ? QStringLiteral("Unknown Table") : QString::fromStdString(order->tableName);
     }
-    QStringList lines;
-    for (const OrderItemModel& item : order->items) {
-      lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    if (order->items.empty()) {
+      row.lines = QStringLiteral("No items");
+    } else {
+      for (const OrderItemModel& item : order->items) {
+        if (!row.lines.isEmpty()) row.lines += QStringLiteral(", ");
+        row.lines += QString::number(item.quantity);
+        row.lines += QStringLiteral("x ");
+        row.lines += QString::fromStdString(item.name);
+      }
     }
-    row.lines = lines.isEmpty() ? QStringLiteral("No items") : lines.join(QStringLiteral(", "));
     row.statusWord = statusWord(order->status);
     row.statusColour = statusColour(order->status);
-    figures.recentOrders.push_back(row);
+    figures.recentOrders.push_back(std::move(row));
   }
 
   for (const TableSessionModel& visit : visits) {
@@ -91,12 +129,12 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
     if (figures.activeTables.size() == kActiveTableRows) break;
     DashboardTableRow row;
     row.id = QString::fromStdString(visit.id);
-    auto it = tablesById.find(visit.tableId);
-    row.name = it != tablesById.end() ? QString::fromStdString(it->second->name) : QStringLiteral("Unknown Table");
+    const TableModel* table = tableWithId(tables, visit.tableId);
+    row.name = table ? QString::fromStdString(table->name) : QStringLiteral("Unknown Table");
     const std::size_t n = visit.orderIds.size();
     row.line = QString::number(n) + (n == 1 ? QStringLiteral(" order") : QStringLiteral(" orders")) +
                QStringLiteral(" \u2022 ") + formatMoney(visit.total, inputs.currencySymbol);
-    figures.activeTables.push_back(row);
+    figures.activeTables.push_back(std::move(row));
   }
   return figures;
 }

@@ -70,7 +70,7 @@ Rectangle {
             width: entries.width
             icon: modelData.icon
             label: modelData.title
-            selected: modelData.selected
+            selected: sidebar.shell !== null && sidebar.shell.selectedRoute === modelData.route
             collapsed: sidebar.collapsed
             scale: sidebar.uiScale
             onTapped: { sidebar.shell.navigate(modelData.route); sidebar.navigated() }

@@ -259,7 +259,9 @@ void AppShellModel::recompute() {
   bannerFacts.clockWrong = readOr(c, deviceClockProvider, ClockVerdict::clockRight) != ClockVerdict::clockRight;
   const auto storage = c.read(deviceStorageProvider);
   if (factState(storage) == FactState::known) bannerFacts.storage = storage.value();
-  banners_ = shellBanners(bannerFacts);
+  std::vector<BannerSpec> banners = shellBanners(bannerFacts);
+  const bool bannersMoved = banners != banners_;
+  banners_ = std::move(banners);
 
   const auto status = c.read(connectionStatusProvider);
   offline_ = factState(status) == FactState::known && status.value() == ConnectionStatus::offline;
@@ -274,7 +276,12 @@ void AppShellModel::recompute() {
                                                          : QString();
   const auto version = c.read(appVersionProvider);
   versionLabel_ = factState(version) == FactState::known ? QString::fromStdString(version.value().label()) : QString();
+  QVariantList entries = permittedSidebarEntries();
+  const bool entriesMoved = entries != sidebarEntries_;
+  sidebarEntries_ = std::move(entries);
   Q_EMIT changed();
+  if (bannersMoved) Q_EMIT bannersChanged();
+  if (entriesMoved) Q_EMIT sidebarEntriesChanged();
 
   if (decision_.sendToCashOut || decision_.turnAway) {
     QPointer<AppShellModel> self(this);
@@ -428,7 +435,7 @@ bool AppShellModel::alertAction(const QString& id) {
   return false;
 }
 
-QVariantList AppShellModel::sidebarEntries() const {
+QVariantList AppShellModel::permittedSidebarEntries() const {
   QVariantList list;
   for (const SidebarEntry& entry : kSidebarEntries) {
     const QString route = QString::fromUtf8(entry.route);
@@ -440,8 +447,7 @@ QVariantList AppShellModel::sidebarEntries() const {
     }
     list.append(QVariantMap{{"title", QString::fromUtf8(entry.title)},
                             {"route", route},
-                            {"icon", QString::fromUtf8(entry.icon)},
-                            {"selected", path_ == route}});
+                            {"icon", QString::fromUtf8(entry.icon)}});
   }
   return list;
 }

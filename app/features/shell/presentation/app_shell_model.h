@@ -47,7 +47,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY changed)
   Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY changed)
   Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY changed)
-  Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
+  Q_PROPERTY(QVariantList banners READ banners NOTIFY bannersChanged)
   Q_PROPERTY(bool offline READ offline NOTIFY changed)
   Q_PROPERTY(QColor bellColour READ bellColour NOTIFY changed)
   Q_PROPERTY(QString bellIcon READ bellIcon NOTIFY changed)
@@ -56,7 +56,10 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
   Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
   Q_PROPERTY(bool batteryVisible READ batteryVisible NOTIFY changed)
-  Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY changed)
+  // The entries alone; the one highlighted is selectedRoute's, so that a route change leaves the
+  // list (and the views made from it) as it is.
+  Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY sidebarEntriesChanged)
+  Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY changed)
   Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY changed)
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
   Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
@@ -106,7 +109,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QVariantList alerts() const;
   QString clockText() const { return clockText_; }
   bool batteryVisible() const { return false; }  // this desktop till reads no battery
-  QVariantList sidebarEntries() const;
+  QVariantList sidebarEntries() const { return sidebarEntries_; }
+  QString selectedRoute() const { return path_; }
   bool endOfDaySelected() const { return path_ == QLatin1String("/end-of-day"); }
   bool collapsed() const { return collapsed_; }
   QString businessName() const { return businessName_; }
@@ -133,6 +137,9 @@ class AppShellModel : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void viewChanged();
   void changed();
+  // Told apart from changed(): their views are rebuilt from the list each time they are told.
+  void bannersChanged();
+  void sidebarEntriesChanged();
   void clockChanged();
   void collapsedChanged();
   // Effects for the root view: the user's document is gone; the standing turned working again.
@@ -151,6 +158,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void showSalesFileNotices();
   void tickClock();
   bool startNewRecords(bool training);
+  QVariantList permittedSidebarEntries() const;
   ProviderContainer* container() const { return container_; }
 
   QPointer<QQuickItem> view_;
@@ -163,6 +171,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   ShellMemory memory_;
   ShellDecision decision_;
   std::vector<BannerSpec> banners_;
+  QVariantList sidebarEntries_;
   struct AlertRow;
   std::vector<std::shared_ptr<AlertRow>> alerts_;
   bool offline_ = false;

@@ -94,5 +94,29 @@ TEST(LiveQueryPlans, NoLiveQueryReadsAWholeTable) {
   }
 }
 
+// The dish counts read again after a sale and a void read only what changed.
+TEST(LiveQueryPlans, DishCountsReadAgainReadOnlyWhatChanged) {
+  SalesFiles files;
+  ASSERT_TRUE(outcomeOf(files.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
+  QCoro::waitFor(files.repo->attachOrder(dineInOrder("order_1", "T4", {{"Fish", 1, 12.5}}), newVisit("session_1", "table_4")));
+  auto counts = collect(files.repo->watchItemSalesMonth("2025-03"));
+  files.settle();
+  sqlite3* handle = files.real->connection().handle();
+  std::set<std::string> statements;
+  sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, captureStatement, &statements);
+  QCoro::waitFor(files.repo->attachOrder(dineInOrder("order_2", "T4", {{"Tea", 2, 2.0}}), newVisit("session_1", "table_4")));
+  ASSERT_TRUE(QCoro::waitFor(files.repo->voidOrderById("order_1", "Sam", "x", std::string("uid_sam"))).didVoid);
+  files.settle();
+  sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+  EXPECT_EQ(counts->values.back(), (std::map<std::string, double>{{"menu_Tea", 2}}));
+  int reads = 0;
+  for (const auto& sql : statements) {
+    if (sql.find("menu_item_id") == std::string::npos) continue;
+    ++reads;
+    EXPECT_EQ(fullScans(handle, sql), std::vector<std::string>{}) << sql;
+  }
+  EXPECT_EQ(reads, 2);  // the orders stored since, the orders voided since
+}
+
 }  // namespace
 }  // namespace quorvel::testing

@@ -146,6 +146,63 @@ TEST(SalesReads, ItemSalesOfAMonthCountLiveOrdersOfThatMonthOnly) {
   EXPECT_EQ(sales->values.size(), runs);
 }
 
+// The counts are kept between reads (a sale adds its lines, a void takes them away): after each
+// step the live counts must equal a fresh read of the month.
+TEST(SalesReads, ItemSalesKeptLiveMatchAFreshReadAfterEveryChange) {
+  SalesFiles files;
+  const auto openDay = [&](const char* day) {
+    files.real->transaction([&] {
+      files.real->appendEvent(std::string("uid"), "day_cashed_in", nlohmann::ordered_json{{"dayId", day}}, day);
+    });
+  };
+  const auto sell = [&](const char* id, std::vector<std::tuple<std::string, std::int64_t, double>> lines) {
+    QCoro::waitFor(files.repo->attachOrder(dineInOrder(id, "T1", lines), newVisit(std::string("s_") + id, "table_1")));
+  };
+  const auto voidOrder = [&](const char* id) {
+    ASSERT_TRUE(QCoro::waitFor(files.repo->voidOrderById(id, "Sam", "x", std::string("uid"))).didVoid) << id;
+  };
+  openDay("2025-03-01");
+  sell("before", {{"Soup", 4, 1.0}});
+  sell("voided_before", {{"Soup", 1, 1.0}});
+  voidOrder("voided_before");
+  auto kept = collect(files.repo->watchItemSalesMonth("2025-03"));
+  files.settle();
+
+  using Counts = std::map<std::string, double>;
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    Counts counts;
+  } steps[] = {
+      {"a sale adds its lines", [&] { sell("o1", {{"Fish", 2, 1.0}, {"Tea", 1, 1.0}}); },
+       {{"menu_Soup", 4}, {"menu_Fish", 2}, {"menu_Tea", 1}}},
+      {"two sales in one wait", [&] { sell("o2", {{"Fish", 1, 1.0}}), sell("o3", {{"Cake", 3, 1.0}}); },
+       {{"menu_Soup", 4}, {"menu_Fish", 3}, {"menu_Tea", 1}, {"menu_Cake", 3}}},
+      {"a counted order voided", [&] { voidOrder("o1"); }, {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}}},
+      {"sold and voided in one wait", [&] { sell("o4", {{"Pie", 2, 1.0}}), voidOrder("o4"); },
+       {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}}},
+      {"a paid takeout", [&] { QCoro::waitFor(files.repo->writeTakeoutOrder(takeoutTicket("t1", {{"Tea", 2, 1.0}}))); },
+       {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}, {"menu_Tea", 2}}},
+      {"the takeout voided, its dish gone", [&] { voidOrder("t1"); }, {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}}},
+      {"another month's sale", [&] { openDay("2025-04-01"), sell("o5", {{"Fish", 5, 1.0}}); },
+       {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}}},
+      {"another month's void", [&] { voidOrder("o5"); }, {{"menu_Soup", 4}, {"menu_Fish", 1}, {"menu_Cake", 3}}},
+      {"the month's last order of a dish voided", [&] { voidOrder("o3"); }, {{"menu_Soup", 4}, {"menu_Fish", 1}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change();
+    files.settle();
+    ASSERT_FALSE(kept->values.empty());
+    EXPECT_EQ(kept->values.back(), step.counts);
+    auto fresh = collect(files.repo->watchItemSalesMonth("2025-03"));
+    files.settle();
+    ASSERT_EQ(fresh->values.size(), 1u);
+    EXPECT_EQ(fresh->values.front(), kept->values.back());
+  }
+  EXPECT_TRUE(kept->errors.empty());
+}
+
 TEST(SalesReads, NewestEventTimeFollowsTheChain) {
   SalesFiles files;
   auto newest = collect(files.repo->watchNewestEventAt());

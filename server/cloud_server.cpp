@@ -1,0 +1,171 @@
+#include "cloud_server.h"
+
+#include "cloud_session.h"
+
+#include "core/data/firebase/cloud_backend.h"
+#include "core/errors/error_reporter.h"
+#include "core/errors/error_types.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace quorvel::cloudserver {
+namespace {
+
+// A connection that has not sent its request head by then is dropped.
+constexpr int kHeadTimeoutMs = 10'000;
+
+void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
+
+// The path of a plain "GET <path> HTTP/1.x" request that asks for no WebSocket upgrade.
+std::optional<QByteArray> plainGetPath(const QByteArray& head) {
+  if (!head.startsWith("GET ")) return std::nullopt;
+  if (head.toLower().contains("\r\nupgrade:")) return std::nullopt;
+  const qsizetype end = head.indexOf(' ', 4);
+  if (end < 0) return std::nullopt;
+  return head.mid(4, end - 4);
+}
+
+}  // namespace
+
+CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes, QObject* parent)
+    : QObject(parent),
+      backend_(std::move(backend)),
+      maxMessageBytes_(maxMessageBytes ? maxMessageBytes : kDefaultMaxMessageBytes),
+      tls_(new QSslServer(this)),
+      webSockets_(new QWebSocketServer(QStringLiteral("quorvel-cloud"), QWebSocketServer::NonSecureMode, this)) {
+  // TLS is done by the port itself; the WebSocket layer takes over decrypted connections.
+  connect(tls_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+    while (QTcpSocket* socket = tls_->nextPendingConnection()) onEncrypted(static_cast<QSslSocket*>(socket));
+  });
+  connect(webSockets_, &QWebSocketServer::newConnection, this, &CloudServer::onWebSocket);
+}
+
+CloudServer::~CloudServer() {
+  // WebSockets first: each still uses the TLS socket under it.
+  qDeleteAll(findChildren<QWebSocket*>(QString(), Qt::FindDirectChildrenOnly));
+  delete webSockets_;
+  delete tls_;
+}
+
+QSslConfiguration CloudServer::tlsFromFiles(const QString& certificateFile, const QString& keyFile) {
+  const auto chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+  if (chain.isEmpty())
+    throw FormatException("No PEM certificate could be read from " + certificateFile.toStdString() + ".");
+  QFile file(keyFile);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileSystemException("Couldn't read the TLS key file " + keyFile.toStdString() + ".");
+  const QByteArray pem = file.readAll();
+  QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
+  if (key.isNull()) key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+  if (key.isNull()) throw FormatException("The TLS key file holds no unencrypted PEM RSA or EC key.");
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificateChain(chain);
+  tls.setPrivateKey(key);
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // devices prove who they are with ID tokens
+  tls.setProtocol(QSsl::TlsV1_2OrLater);
+  return tls;
+}
+
+bool CloudServer::listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls) {
+  tls_->setSslConfiguration(tls);
+  tls_->setHandshakeTimeout(kHeadTimeoutMs);
+  return tls_->listen(address, port);
+}
+
+quint16 CloudServer::port() const { return tls_->serverPort(); }
+QString CloudServer::errorString() const { return tls_->errorString(); }
+
+void CloudServer::onEncrypted(QSslSocket* socket) {
+  // Until its head is read, the connection may be a health check or a WebSocket upgrade.
+  connect(socket, &QIODevice::readyRead, this, [this, socket] { onHeadBytes(socket); });
+  connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+  QPointer<QSslSocket> guarded = socket;
+  QTimer::singleShot(kHeadTimeoutMs, this, [guarded] {
+    if (guarded && guarded->property("quorvelHeadRead").isNull()) guarded->abort();
+  });
+  if (socket->bytesAvailable() > 0) onHeadBytes(socket);
+}
+
+void CloudServer::onHeadBytes(QSslSocket* socket) {
+  const QByteArray seen = socket->peek(kMaxRequestHead + 1);
+  const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+  if (headEnd < 0) {
+    if (seen.size() > kMaxRequestHead) socket->abort();
+    return;
+  }
+  socket->setProperty("quorvelHeadRead", true);
+  disconnect(socket, &QIODevice::readyRead, this, nullptr);
+  const QByteArray head = seen.left(headEnd + 2);
+  if (const auto path = plainGetPath(head)) {
+    if (*path == "/health") {
+      answerHealth(socket);
+    } else {
+      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+    }
+    return;
+  }
+  disconnect(socket, &QAbstractSocket::disconnected, socket, nullptr);
+  webSockets_->handleConnection(socket);
+}
+
+void CloudServer::answerHealth(QTcpSocket* socket) {
+  socket->readAll();
+  bool databaseAnswers = true;
+  try {
+    // One read through the storage proves the database answers.
+    backend_->documents()->adminRead(cloud::ResourcePath::parse("quorvelHealth/probe"));
+  } catch (const std::exception& error) {
+    databaseAnswers = false;
+    logLine(QStringLiteral("health check: the database does not answer: %1").arg(QString::fromUtf8(error.what())));
+  }
+  const QByteArray body = databaseAnswers ? QByteArrayLiteral("{\"status\":\"ok\",\"protocol\":") +
+                                                QByteArray::number(kProtocolVersion) + "}"
+                                          : QByteArrayLiteral("{\"status\":\"database unavailable\"}");
+  socket->write((databaseAnswers ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 503 Service Unavailable\r\n") +
+                QByteArrayLiteral("Content-Type: application/json\r\nContent-Length: ") + QByteArray::number(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body);
+  socket->disconnectFromHost();
+}
+
+void CloudServer::onWebSocket() {
+  while (QWebSocket* socket = webSockets_->nextPendingConnection()) serve(socket);
+}
+
+void CloudServer::serve(QWebSocket* socket) {
+  socket->setParent(this);
+  socket->setMaxAllowedIncomingMessageSize(maxMessageBytes_);
+  socket->setMaxAllowedIncomingFrameSize(maxMessageBytes_);
+  ++connections_;
+  QPointer<QWebSocket> guarded = socket;
+  auto session = CloudSession::create(backend_, [guarded](const Json& message) {
+    if (guarded) guarded->sendTextMessage(QString::fromStdString(message.dump()));
+  });
+  const std::size_t limit = maxMessageBytes_;
+  connect(socket, &QWebSocket::textMessageReceived, socket, [guarded, session, limit](const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const Json answer = session->handleText(std::string_view(utf8.constData(), utf8.size()), limit);
+    if (guarded) guarded->sendTextMessage(QString::fromStdString(answer.dump()));
+  });
+  connect(socket, &QWebSocket::binaryMessageReceived, socket, [guarded](const QByteArray&) {
+    if (guarded)
+      guarded->sendTextMessage(QString::fromStdString(
+          errorAnswer(std::nullopt, "invalid-argument", "This cloud reads only text messages.").dump()));
+  });
+  // The session (and its listeners) ends with the connection: the lambdas holding it go with
+  // the socket.
+  connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+    --connections_;
+    socket->deleteLater();
+  });
+}
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,268 @@
+#include "cloud_session.h"
+
+#include "core/data/firebase/cloud_backend.h"
+#include "core/errors/error_reporter.h"
+#include "core/errors/error_types.h"
+
+#include <QByteArray>
+
+namespace quorvel::cloudserver {
+namespace {
+
+using cloud::ResourcePath;
+
+const Json& arg(const Request& request, const char* key) {
+  const auto it = request.args.find(key);
+  if (it == request.args.end()) throw FormatException(std::string("missing \"") + key + "\"");
+  return *it;
+}
+
+std::string textArg(const Request& request, const char* key) {
+  const Json& value = arg(request, key);
+  if (!value.is_string()) throw FormatException(std::string("\"") + key + "\" must be a text");
+  return value.get<std::string>();
+}
+
+std::int64_t listenIdArg(const Request& request) {
+  const Json& value = arg(request, "listen");
+  if (!value.is_number_integer() || value.get<std::int64_t>() < 0)
+    throw FormatException("\"listen\" must be a whole number");
+  return value.get<std::int64_t>();
+}
+
+Json accountJson(const cloud::AccountRecord& account) {
+  return Json{{"uid", account.uid},
+              {"email", account.email},
+              {"emailVerified", account.emailVerified},
+              {"disabled", account.disabled},
+              {"displayName", account.displayName}};
+}
+
+Json documentsJson(const std::vector<std::pair<ResourcePath, cloud::ValueMap>>& found) {
+  Json documents = Json::array();
+  for (const auto& [path, data] : found)
+    documents.push_back(Json{{"path", path.toString()}, {"data", encodeWireMap(data)}});
+  return documents;
+}
+
+Json documentJson(const std::optional<cloud::ValueMap>& data) {
+  return data ? encodeWireMap(*data) : Json(nullptr);
+}
+
+}  // namespace
+
+struct CloudSession::Listener {
+  std::int64_t id = 0;
+  ResourcePath path;
+  std::optional<cloud::QuerySpec> query;
+  std::optional<std::string> token;
+  std::optional<Json> lastSent;
+};
+
+std::shared_ptr<CloudSession> CloudSession::create(std::shared_ptr<cloud::CloudBackend> backend, Send send) {
+  std::shared_ptr<CloudSession> session(new CloudSession(std::move(backend), std::move(send)));
+  std::weak_ptr<CloudSession> weak = session;
+  session->watch_ = session->backend_->documents()->watch(cloud::DocumentStore::Watcher{
+      [weak](const std::set<ResourcePath>& changed) {
+        if (auto self = weak.lock()) self->onCommitted(changed);
+      },
+      {}});
+  return session;
+}
+
+CloudSession::CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send)
+    : backend_(std::move(backend)), send_(std::move(send)) {}
+
+CloudSession::~CloudSession() { backend_->documents()->unwatch(watch_); }
+
+std::optional<cloud::RequestAuth> CloudSession::callerOf(const std::optional<std::string>& token) const {
+  if (!token) return std::nullopt;
+  try {
+    return backend_->accounts()->verifyIdToken(*token);
+  } catch (const AuthException&) {
+    // A forged, expired or revoked token proves nobody: the rules then see a stranger.
+    return std::nullopt;
+  }
+}
+
+Json CloudSession::handleText(std::string_view text, std::size_t maxBytes) {
+  Request request;
+  try {
+    request = decodeRequest(text, maxBytes);
+  } catch (const ProtocolError& error) {
+    return errorAnswer(error.id(), error.code(), error.what());
+  }
+  return handle(request);
+}
+
+Json CloudSession::handle(const Request& request) {
+  auto keepAlive = shared_from_this();
+  try {
+    return resultAnswer(request.id, dispatch(request));
+  } catch (const CloudException& error) {
+    return errorAnswer(request.id, error.code(), error.what());
+  } catch (const AuthException& error) {
+    return errorAnswer(request.id, error.code(), error.what(), "auth");
+  } catch (const FormatException& error) {
+    return errorAnswer(request.id, "invalid-argument", std::string("The request is malformed: ") + error.what());
+  } catch (const ProtocolError& error) {
+    return errorAnswer(request.id, error.code(), error.what());
+  } catch (const std::exception& error) {
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: %1 failed: %2")
+                                 .arg(QString::fromStdString(request.op), QString::fromUtf8(error.what())));
+    return errorAnswer(request.id, "internal", "The cloud could not answer this request.");
+  }
+}
+
+Json CloudSession::dispatch(const Request& request) {
+  const std::string& op = request.op;
+  const auto& documents = backend_->documents();
+  const auto& accounts = backend_->accounts();
+  if (op == "get") {
+    const auto path = decodePath(arg(request, "path"));
+    if (!path.isDocument()) throw FormatException("not a document path");
+    const auto stored = documents->read(path, callerOf(request.token));
+    return Json{{"version", stored.version}, {"data", documentJson(stored.data)}};
+  }
+  if (op == "query") {
+    const auto spec = decodeQuery(arg(request, "query"));
+    return Json{{"documents", documentsJson(documents->query(spec, callerOf(request.token)))}};
+  }
+  if (op == "commit") {
+    const auto writes = decodeWrites(arg(request, "writes"));
+    std::map<ResourcePath, std::int64_t> expected;
+    if (request.args.contains("expected")) expected = decodeVersions(arg(request, "expected"));
+    documents->commit(writes, callerOf(request.token), expected);
+    return Json::object();
+  }
+  if (op == "listen") return listen(request);
+  if (op == "unlisten") {
+    listeners_.erase(listenIdArg(request));
+    return Json::object();
+  }
+  if (op == "createAccount" || op == "signIn") {
+    const auto session = op == "createAccount" ? accounts->createAccount(textArg(request, "email"), textArg(request, "password"))
+                                               : accounts->signIn(textArg(request, "email"), textArg(request, "password"));
+    return Json{{"account", accountJson(session.account)},
+                {"refreshToken", session.refreshToken},
+                {"idToken", accounts->issueIdToken(session.refreshToken)}};
+  }
+  if (op == "account") return Json{{"account", accountJson(accounts->accountForSession(textArg(request, "refreshToken")))}};
+  if (op == "idToken") return Json{{"idToken", accounts->issueIdToken(textArg(request, "refreshToken"))}};
+  if (op == "signOut") {
+    accounts->endSession(textArg(request, "refreshToken"));
+    return Json::object();
+  }
+  if (op == "sendEmailVerification") {
+    const auto caller = callerOf(request.token);
+    if (!caller) throw AuthException("invalid-id-token", "Sign in again to send the verification mail.");
+    accounts->sendEmailVerification(caller->uid);
+    return Json::object();
+  }
+  if (op == "sendPasswordReset") {
+    accounts->sendPasswordReset(textArg(request, "email"));
+    return Json::object();
+  }
+  if (op == "applyEmailVerification") {
+    accounts->applyEmailVerification(textArg(request, "code"));
+    return Json::object();
+  }
+  if (op == "confirmPasswordReset") {
+    accounts->confirmPasswordReset(textArg(request, "code"), textArg(request, "newPassword"));
+    return Json::object();
+  }
+  if (op == "upload") {
+    std::map<std::string, std::string> metadata;
+    if (request.args.contains("customMetadata")) {
+      const Json& given = arg(request, "customMetadata");
+      if (!given.is_object()) throw FormatException("\"customMetadata\" must be an object");
+      for (const auto& [key, value] : given.items()) {
+        if (!value.is_string()) throw FormatException("custom metadata values must be texts");
+        metadata[key] = value.get<std::string>();
+      }
+    }
+    const std::string encoded = textArg(request, "bytes");
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(encoded),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) throw FormatException("\"bytes\" must be base64");
+    const auto stored = backend_->uploads()->put(textArg(request, "path"), *decoded, textArg(request, "contentType"),
+                                                 std::move(metadata), callerOf(request.token));
+    return Json{{"path", stored.path},
+                {"size", stored.bytes.size()},
+                {"contentType", stored.contentType},
+                {"customMetadata", stored.customMetadata}};
+  }
+  if (op == "call") {
+    const auto body = QByteArray::fromStdString(arg(request, "body").dump());
+    const auto answer = backend_->functions()->handle(textArg(request, "name"), body, request.token.value_or(""));
+    Json parsed = Json::parse(answer.body.toStdString(), nullptr, false);
+    return Json{{"status", answer.status}, {"body", parsed.is_discarded() ? Json(nullptr) : parsed}};
+  }
+  throw ProtocolError("unimplemented", "This cloud has no operation \"" + op + "\".", request.id);
+}
+
+Json CloudSession::listen(const Request& request) {
+  auto listener = std::make_shared<Listener>();
+  listener->id = listenIdArg(request);
+  listener->token = request.token;
+  if (request.args.contains("query")) {
+    listener->query = decodeQuery(arg(request, "query"));
+    listener->path = listener->query->collection;
+  } else {
+    listener->path = decodePath(arg(request, "path"));
+    if (!listener->path.isDocument()) throw FormatException("not a document path");
+  }
+  if (listeners_.count(listener->id)) throw FormatException("that listener id is in use");
+  if (listeners_.size() >= kMaxListeners)
+    throw CloudException("resource-exhausted", "Too many listeners on one connection.");
+  // The first check answers the request itself; a refused listener never starts.
+  backend_->documents()->checkListen(listener->path, listener->query, callerOf(listener->token));
+  listeners_.emplace(listener->id, listener);
+  refresh(listener);
+  return Json::object();
+}
+
+void CloudSession::refresh(const std::shared_ptr<Listener>& listener) {
+  const auto& documents = backend_->documents();
+  Json event{{"v", kProtocolVersion}, {"event", "snapshot"}, {"listen", listener->id}};
+  try {
+    documents->checkListen(listener->path, listener->query, callerOf(listener->token));
+    if (listener->query) event["documents"] = documentsJson(documents->adminQuery(*listener->query));
+    else event["data"] = documentJson(documents->adminRead(listener->path).data);
+  } catch (const std::exception& error) {
+    // A failed listener is over, as in process: it hears nothing more.
+    listeners_.erase(listener->id);
+    const auto* cloudError = dynamic_cast<const CloudException*>(&error);
+    send_(Json{{"v", kProtocolVersion},
+               {"event", "listenError"},
+               {"listen", listener->id},
+               {"error", Json{{"code", cloudError ? cloudError->code() : std::string("internal")},
+                              {"message", cloudError ? error.what() : "The listener failed on the cloud."},
+                              {"kind", "cloud"}}}});
+    return;
+  }
+  if (listener->lastSent == event) return;
+  listener->lastSent = event;
+  send_(event);
+}
+
+void CloudSession::onCommitted(const std::set<ResourcePath>& changed) {
+  auto keepAlive = shared_from_this();
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) {
+    if (!listeners_.count(id)) continue;  // ended by an earlier refresh's send
+    // No paths: the storage cannot tell what changed, so every listener reads again.
+    const bool touched = changed.empty() || std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
+      return listener->query ? listener->query->covers(path) : listener->path == path;
+    });
+    // A member record decides who may read the restaurant's documents.
+    const bool rulesMayHaveChanged = std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
+      return path.length() >= 4 && path.segments()[0] == "businesses" && path.segments()[2] == "members" &&
+             listener->path.length() >= 2 && listener->path.segments()[0] == "businesses" &&
+             listener->path.segments()[1] == path.segments()[1];
+    });
+    if (touched || rulesMayHaveChanged) refresh(listener);
+  }
+}
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,59 @@
+#pragma once
+
+// One device's conversation with the engine on the server: it answers each request with the
+// caller the request's ID token proves (none: a stranger, refused by the access rules exactly as
+// in process) and pushes snapshots to the device's listeners whenever a commit on any server
+// instance touches them.
+
+#include "messages.h"
+
+#include "core/data/firestore/request_auth.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace quorvel::cloud {
+class CloudBackend;
+class ResourcePath;
+struct QuerySpec;
+}  // namespace quorvel::cloud
+
+namespace quorvel::cloudserver {
+
+class CloudSession : public std::enable_shared_from_this<CloudSession> {
+ public:
+  using Send = std::function<void(const Json& message)>;
+  // Listeners one device may hold at once.
+  static constexpr std::size_t kMaxListeners = 1000;
+
+  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+  ~CloudSession();
+  CloudSession(const CloudSession&) = delete;
+  CloudSession& operator=(const CloudSession&) = delete;
+
+  // The answer to one message's text (errors included); events go through `send`.
+  Json handleText(std::string_view text, std::size_t maxBytes = kDefaultMaxMessageBytes);
+  Json handle(const Request& request);
+
+  std::size_t listenerCount() const { return listeners_.size(); }
+
+ private:
+  struct Listener;
+  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+
+  Json dispatch(const Request& request);
+  std::optional<cloud::RequestAuth> callerOf(const std::optional<std::string>& token) const;
+  Json listen(const Request& request);
+  void refresh(const std::shared_ptr<Listener>& listener);
+  void onCommitted(const std::set<cloud::ResourcePath>& changed);
+
+  std::shared_ptr<cloud::CloudBackend> backend_;
+  Send send_;
+  int watch_ = -1;
+  std::map<std::int64_t, std::shared_ptr<Listener>> listeners_;
+};
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,82 @@
+// quorvel-cloud: the shared cloud for a restaurant's devices.
+//   quorvel-cloud --config /etc/quorvel-cloud/config.json            serve
+//   quorvel-cloud --config /etc/quorvel-cloud/config.json --init-db  create the schema and the signing key
+
+#include "cloud_server.h"
+#include "server_config.h"
+
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/postgres/postgres_account_records.h"
+#include "core/data/postgres/postgres_document_storage.h"
+#include "core/errors/error_reporter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+
+using namespace quorvel;
+
+namespace {
+
+void say(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
+
+int run(QCoreApplication& app) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("The shared cloud for a restaurant's tills."));
+  parser.addHelpOption();
+  parser.addOption({QStringLiteral("config"), QStringLiteral("The configuration file."), QStringLiteral("file")});
+  parser.addOption({QStringLiteral("init-db"),
+                    QStringLiteral("Create the database schema and the signing key file when missing, then exit.")});
+  parser.process(app);
+  if (!parser.isSet(QStringLiteral("config"))) {
+    std::cerr << "quorvel-cloud: --config <file> is required\n";
+    return 2;
+  }
+  const auto config = cloudserver::ServerConfig::load(parser.value(QStringLiteral("config")));
+
+  if (parser.isSet(QStringLiteral("init-db"))) {
+    cloud::PostgresDocumentStorage::createSchema(config.database);
+    cloud::PostgresAccountRecords::createSchema(config.database);
+    if (cloudserver::createSigningKey(config.signingKeyFile)) say(QStringLiteral("created a new signing key file"));
+    say(QStringLiteral("the database schema is ready"));
+    return 0;
+  }
+
+  cloud::AccountStoreOptions accounts;
+  accounts.tokenSigningKey = cloudserver::readSigningKey(config.signingKeyFile);
+  // Accounts, sessions and mail codes live in the database beside the documents, so every
+  // instance on it answers for every device and a restart forgets nobody.
+  auto accountStore = cloud::AccountStore::onRecords(
+      std::move(accounts), std::make_unique<cloud::PostgresAccountRecords>(config.database));
+  auto backend = cloud::CloudBackend::create(std::move(accountStore),
+                                             std::make_unique<cloud::PostgresDocumentStorage>(config.database));
+  const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
+  cloudserver::CloudServer server(backend, config.maxMessageBytes);
+  QHostAddress address;
+  if (!address.setAddress(config.listenAddress)) {
+    std::cerr << "quorvel-cloud: the listen address is not an IP address\n";
+    return 2;
+  }
+  if (!server.listen(address, config.port, tls)) {
+    say(QStringLiteral("cannot listen on port %1: %2").arg(config.port).arg(server.errorString()));
+    return 1;
+  }
+  // The line the tests and the service manager wait for.
+  say(QStringLiteral("listening on port %1").arg(server.port()));
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quorvel-cloud"));
+  try {
+    return run(app);
+  } catch (const std::exception& error) {
+    say(QStringLiteral("stopped: %1").arg(QString::fromUtf8(error.what())));
+    return 1;
+  }
+}

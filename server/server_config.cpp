@@ -1,0 +1,111 @@
+#include "server_config.h"
+
+#include "core/errors/error_types.h"
+#include "core/errors/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+namespace quorvel::cloudserver {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMinSigningKeyBytes = 32;
+
+const Json& required(const Json& object, const char* key, const char* where) {
+  const auto it = object.find(key);
+  if (it == object.end()) throw FormatException(std::string(where) + ": \"" + key + "\" is missing");
+  return *it;
+}
+
+std::string requiredText(const Json& object, const char* key, const char* where) {
+  const Json& value = required(object, key, where);
+  if (!value.is_string() || value.get<std::string>().empty())
+    throw FormatException(std::string(where) + ": \"" + key + "\" must be a non-empty text");
+  return value.get<std::string>();
+}
+
+void onlyKnownKeys(const Json& object, std::initializer_list<const char*> keys, const char* where) {
+  if (!object.is_object()) throw FormatException(std::string(where) + " must be an object");
+  for (const auto& [key, value] : object.items()) {
+    bool known = false;
+    for (const char* allowed : keys) known = known || key == allowed;
+    if (!known) throw FormatException(std::string(where) + ": unknown setting \"" + key + "\"");
+  }
+}
+
+QString besideConfig(const QString& folder, const std::string& name) {
+  const QString path = QString::fromStdString(name);
+  return QFileInfo(path).isAbsolute() ? path : QDir(folder).filePath(path);
+}
+
+}  // namespace
+
+ServerConfig ServerConfig::load(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileSystemException("Couldn't read the configuration file " + path.toStdString() + ".");
+  return parse(file.readAll().toStdString(), QFileInfo(path).absolutePath());
+}
+
+ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
+  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) throw FormatException("configuration: not JSON");
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes"}, "configuration");
+  ServerConfig config;
+  config.database = requiredText(json, "database", "configuration");
+
+  const Json& listen = required(json, "listen", "configuration");
+  onlyKnownKeys(listen, {"address", "port"}, "listen");
+  if (listen.contains("address")) config.listenAddress = QString::fromStdString(requiredText(listen, "address", "listen"));
+  const Json& port = required(listen, "port", "listen");
+  if (!port.is_number_unsigned() || port.get<std::uint64_t>() > 65535)
+    throw FormatException("listen: \"port\" must be a whole number from 0 to 65535");
+  config.port = static_cast<std::uint16_t>(port.get<std::uint64_t>());
+
+  const Json& tls = required(json, "tls", "configuration");
+  onlyKnownKeys(tls, {"certificate", "key"}, "tls");
+  config.certificateFile = besideConfig(folder, requiredText(tls, "certificate", "tls"));
+  config.keyFile = besideConfig(folder, requiredText(tls, "key", "tls"));
+  config.signingKeyFile = besideConfig(folder, requiredText(json, "signingKeyFile", "configuration"));
+
+  if (const auto limit = json.find("maxMessageBytes"); limit != json.end()) {
+    if (!limit->is_number_unsigned() || limit->get<std::uint64_t>() < 1024)
+      throw FormatException("configuration: \"maxMessageBytes\" must be a whole number of at least 1024");
+    config.maxMessageBytes = limit->get<std::size_t>();
+  }
+  return config;
+}
+
+std::string readSigningKey(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileSystemException("Couldn't read the signing key file " + path.toStdString() + ".");
+  const QByteArray key = file.readAll();
+  if (static_cast<std::size_t>(key.size()) < kMinSigningKeyBytes)
+    throw FormatException("The signing key file holds fewer than 32 bytes.");
+  return key.toStdString();
+}
+
+bool createSigningKey(const QString& path) {
+  if (QFileInfo::exists(path)) return false;
+  if (sodium_init() < 0) throw StateError("The cryptography library could not start.");
+  QByteArray key(64, '\0');
+  randombytes_buf(key.data(), static_cast<std::size_t>(key.size()));
+  // Created readable only by its owner (the server's account), and never over an existing file.
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw FileSystemException("Couldn't create the signing key file " + path.toStdString() + ".");
+  if (file.write(key) != key.size() || !file.flush()) {
+    file.remove();
+    throw FileSystemException("Couldn't write the signing key file " + path.toStdString() + ".");
+  }
+  return true;
+}
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,39 @@
+#pragma once
+
+// The cloud's values, queries and writes as the JSON that crosses the network. Stored values
+// keep their tags (null apart from absent, whole numbers apart from reals, timestamps, key
+// order); writes may also carry field transforms, tagged "x". Decoding faces the network: any
+// shape it does not expect is a FormatException, never a guess.
+
+#include "core/data/firestore/query_spec.h"
+#include "core/data/firestore/value.h"
+#include "core/data/firestore/write_operation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+
+namespace quorvel::cloudserver {
+
+using Json = nlohmann::ordered_json;
+
+Json encodeWireValue(const cloud::Value& value);
+cloud::Value decodeWireValue(const Json& json);
+Json encodeWireMap(const cloud::ValueMap& map);
+cloud::ValueMap decodeWireMap(const Json& json);
+
+Json encodeQuery(const cloud::QuerySpec& spec);
+cloud::QuerySpec decodeQuery(const Json& json);
+
+Json encodeWrites(const cloud::WriteList& writes);
+cloud::WriteList decodeWrites(const Json& json);
+
+// A transaction's read versions: {"path": version, ...}.
+Json encodeVersions(const std::map<cloud::ResourcePath, std::int64_t>& versions);
+std::map<cloud::ResourcePath, std::int64_t> decodeVersions(const Json& json);
+
+// A checked path; FormatException for anything ResourcePath refuses or an empty path.
+cloud::ResourcePath decodePath(const Json& json);
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,300 @@
+// Two quorvel-cloud processes on one private PostgreSQL, devices talking to them over
+// WebSockets with TLS exactly as a till would.
+
+#include "messages.h"
+
+#include "support/private_postgres.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+namespace quorvel::cloudserver {
+namespace {
+
+constexpr int kWaitMs = 20'000;
+constexpr int kTestMessageLimit = 64 * 1024;
+
+class ServerProcess {
+ public:
+  ~ServerProcess() { kill(); }
+  // Starts the program; the port once it says it listens, 0 when it did not.
+  quint16 start(const QString& config) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config});
+    static const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
+    quint16 port = 0;
+    QTest::qWaitFor(
+        [&] {
+          output_ += process_.readAll();
+          const auto match = listening.match(QString::fromUtf8(output_));
+          if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
+          return port != 0 || process_.state() == QProcess::NotRunning;
+        },
+        kWaitMs);
+    return port;
+  }
+  void kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(kWaitMs);
+  }
+  QByteArray output() { return output_ += process_.readAll(); }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+};
+
+// One device's WebSocket to a server, trusting only the test's own certificate.
+class WireDevice {
+ public:
+  WireDevice(quint16 port, const QSslCertificate& authority) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({authority});
+    socket_.setSslConfiguration(tls);
+    QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+      const Json message = Json::parse(text.toStdString());
+      if (message.contains("event")) events.push_back(message);
+      else if (message["id"].is_number_integer()) answers[message["id"].get<std::int64_t>()] = message;
+      else orphanErrors.push_back(message);
+    });
+    QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closeCode = socket_.closeCode(); });
+    socket_.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port)));
+    QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState || closeCode; }, kWaitMs);
+  }
+  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+  Json request(const std::string& op, Json args = Json::object()) {
+    const std::int64_t id = nextId_++;
+    Json message{{"v", kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
+    if (!token.empty()) message["token"] = token;
+    return sendRaw(message.dump(), id);
+  }
+  Json sendRaw(const std::string& text, std::int64_t id) {
+    socket_.sendTextMessage(QString::fromStdString(text));
+    QTest::qWaitFor([&] { return answers.count(id) || !connected(); }, kWaitMs);
+    return answers.count(id) ? answers[id] : Json(nullptr);
+  }
+  static std::string code(const Json& answer) {
+    if (answer.is_null()) return "no answer";
+    return answer.contains("error") ? answer["error"]["code"].get<std::string>() : std::string("ok");
+  }
+  bool waitForEvents(std::size_t count) {
+    return QTest::qWaitFor([&] { return events.size() >= count; }, kWaitMs);
+  }
+  void signUp(const std::string& email) {
+    const Json answer = request("createAccount", {{"email", email}, {"password", "secret-pass"}});
+    ASSERT_EQ(code(answer), "ok") << answer.dump();
+    token = answer["result"]["idToken"];
+    uid = answer["result"]["account"]["uid"];
+  }
+  void sendText(const QString& text) { socket_.sendTextMessage(text); }
+
+  std::deque<Json> events;
+  std::map<std::int64_t, Json> answers;
+  std::vector<Json> orphanErrors;
+  std::optional<QWebSocketProtocol::CloseCode> closeCode;
+  std::string token;
+  std::string uid;
+
+ private:
+  QWebSocket socket_;
+  std::int64_t nextId_ = 1;
+};
+
+Json setWrite(const std::string& path, Json data) {
+  return Json::array({Json{{"kind", "set"}, {"path", path}, {"data", std::move(data)}}});
+}
+
+class CloudServerProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* postgres = testing::PrivatePostgres::shared();
+    if (!postgres) GTEST_SKIP() << "PostgreSQL cannot run here: " << testing::PrivatePostgres::why();
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is missing";
+    ASSERT_TRUE(folder_.isValid());
+    // A throw-away certificate for 127.0.0.1, the one authority the devices trust.
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
+                   QStringLiteral("-out"), folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
+                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(kWaitMs));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
+
+    const Json config{{"database", postgres->freshSchema()},
+                      {"listen", {{"address", "127.0.0.1"}, {"port", 0}}},
+                      {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
+                      {"signingKeyFile", "signing.key"},
+                      {"maxMessageBytes", kTestMessageLimit}};
+    config_ = folder_.filePath(QStringLiteral("config.json"));
+    QFile file(config_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(config.dump(2)));
+    file.close();
+
+    QProcess init;
+    init.setProcessChannelMode(QProcess::MergedChannels);
+    init.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config_, QStringLiteral("--init-db")});
+    ASSERT_TRUE(init.waitForFinished(kWaitMs));
+    const QByteArray said = init.readAll();
+    ASSERT_EQ(init.exitCode(), 0) << said.toStdString();
+    // The connection string may hold a password: it is never said.
+    EXPECT_FALSE(said.contains("search_path")) << said.toStdString();
+    ASSERT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("signing.key"))));
+  }
+
+  quint16 startServer(ServerProcess& server) {
+    const quint16 port = server.start(config_);
+    EXPECT_NE(port, 0) << server.output().toStdString();
+    return port;
+  }
+
+  QTemporaryDir folder_;
+  QString config_;
+  QSslCertificate authority_;
+};
+
+TEST_F(CloudServerProcessTest, TwoServersOneDatabaseThreeDevices) {
+  ServerProcess a;
+  ServerProcess b;
+  const quint16 portA = startServer(a);
+  const quint16 portB = startServer(b);
+  ASSERT_TRUE(portA && portB);
+
+  WireDevice owner(portA, authority_);
+  WireDevice staff(portB, authority_);
+  WireDevice stranger(portB, authority_);
+  ASSERT_TRUE(owner.connected() && staff.connected() && stranger.connected());
+  owner.signUp("owner@example.com");
+  staff.signUp("staff@example.com");
+  stranger.signUp("stranger@example.com");
+
+  const std::string business = "businesses/" + owner.uid;
+  const std::string till = business + "/devices/till1";
+  ASSERT_EQ(WireDevice::code(owner.request(
+                "commit", {{"writes", setWrite(business + "/members/" + staff.uid, {{"status", {{"s", "active"}}}})}})),
+            "ok");
+
+  // A write on server A reaches a listener on server B, and the other way round.
+  ASSERT_EQ(WireDevice::code(staff.request("listen", {{"listen", 1}, {"path", till}})), "ok");
+  ASSERT_EQ(WireDevice::code(owner.request("listen", {{"listen", 1}, {"path", till}})), "ok");
+  ASSERT_TRUE(staff.waitForEvents(1) && owner.waitForEvents(1));
+  EXPECT_EQ(staff.events.front()["data"], nullptr);
+  const Json written = Json::parse(R"({"name":{"s":"Front till"},"seats":{"i":4},"rate":{"d":4.0}})");
+  ASSERT_EQ(WireDevice::code(owner.request("commit", {{"writes", setWrite(till, written)}})), "ok");
+  ASSERT_TRUE(staff.waitForEvents(2)) << "server B never heard server A's commit";
+  EXPECT_EQ(staff.events[1]["data"].dump(), written.dump());
+  const Json fromStaff = Json::parse(R"({"name":{"s":"Bar till"}})");
+  ASSERT_EQ(WireDevice::code(staff.request("commit", {{"writes", setWrite(till, fromStaff)}})), "ok");
+  ASSERT_TRUE(owner.waitForEvents(3));
+  EXPECT_EQ(owner.events.back()["data"], fromStaff);
+
+  // A stranger is refused on either server exactly as in process.
+  EXPECT_EQ(WireDevice::code(stranger.request("get", {{"path", till}})), "permission-denied");
+  EXPECT_EQ(WireDevice::code(stranger.request("listen", {{"listen", 1}, {"path", till}})), "permission-denied");
+
+  // Two transactions from one read: the later one is aborted, to be run again.
+  const auto version = owner.request("get", {{"path", till}})["result"]["version"].get<std::int64_t>();
+  const Json expected{{till, version}};
+  EXPECT_EQ(WireDevice::code(owner.request("commit", {{"writes", setWrite(till, written)}, {"expected", expected}})),
+            "ok");
+  EXPECT_EQ(WireDevice::code(staff.request("commit", {{"writes", setWrite(till, fromStaff)}, {"expected", expected}})),
+            "aborted");
+
+  // Killing a server loses no committed write; its device reconnects to the other one, where
+  // the owner's account (made on the killed server) signs in as before.
+  a.kill();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.connected(); }, kWaitMs));
+  WireDevice again(portB, authority_);
+  ASSERT_TRUE(again.connected());
+  EXPECT_EQ(WireDevice::code(again.request("get", {{"path", till}})), "permission-denied");
+  const Json signedIn = again.request("signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}});
+  ASSERT_EQ(WireDevice::code(signedIn), "ok") << signedIn.dump();
+  EXPECT_EQ(signedIn["result"]["account"]["uid"], owner.uid);
+  again.token = signedIn["result"]["idToken"];
+  const Json read = again.request("get", {{"path", till}});
+  ASSERT_EQ(WireDevice::code(read), "ok") << read.dump();
+  EXPECT_EQ(read["result"]["data"].dump(), written.dump());
+  // The owner's old token, issued by the killed server, still proves its session here.
+  again.token = owner.token;
+  EXPECT_EQ(WireDevice::code(again.request("get", {{"path", till}})), "ok");
+}
+
+TEST_F(CloudServerProcessTest, ASessionEndedOnOneServerIsRefusedByTheOtherAtItsNextRequest) {
+  ServerProcess a;
+  ServerProcess b;
+  const quint16 portA = startServer(a);
+  const quint16 portB = startServer(b);
+  ASSERT_TRUE(portA && portB);
+  WireDevice owner(portA, authority_);
+  owner.signUp("owner@example.com");
+  WireDevice tablet(portB, authority_);
+  const Json signedIn = tablet.request("signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}});
+  ASSERT_EQ(WireDevice::code(signedIn), "ok") << signedIn.dump();
+  tablet.token = signedIn["result"]["idToken"];
+  const std::string till = "businesses/" + owner.uid + "/devices/till1";
+  ASSERT_EQ(WireDevice::code(tablet.request("commit", {{"writes", setWrite(till, Json::object())}})), "ok");
+
+  ASSERT_EQ(WireDevice::code(owner.request("signOut", {{"refreshToken", signedIn["result"]["refreshToken"]}})), "ok");
+  EXPECT_EQ(WireDevice::code(tablet.request("get", {{"path", till}})), "permission-denied");
+  EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", till}})), "ok");
+}
+
+TEST_F(CloudServerProcessTest, RefusesOversizedAndForeignMessagesAndAnswersHealth) {
+  ServerProcess server;
+  const quint16 port = startServer(server);
+  ASSERT_NE(port, 0);
+
+  WireDevice device(port, authority_);
+  ASSERT_TRUE(device.connected());
+  const Json unknown = device.sendRaw(R"({"v":2,"id":9,"op":"get","args":{"path":"a/b"}})", 9);
+  EXPECT_EQ(WireDevice::code(unknown), "unsupported-version");
+  const Json malformed = device.sendRaw(R"({"v":1,"id":10,"op":"get","args":{"path":"a/.."}})", 10);
+  EXPECT_EQ(WireDevice::code(malformed), "invalid-argument");
+
+  // Over the limit: the connection is closed as too big, before the message is read.
+  device.sendText(QString(kTestMessageLimit + 1, QLatin1Char('x')));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return device.closeCode.has_value(); }, kWaitMs));
+  EXPECT_EQ(*device.closeCode, QWebSocketProtocol::CloseCodeTooMuchData);
+
+  // The health endpoint answers on the same TLS port, and the server still serves.
+  QSslSocket health;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates({authority_});
+  health.setSslConfiguration(tls);
+  health.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+  ASSERT_TRUE(health.waitForEncrypted(kWaitMs)) << health.errorString().toStdString();
+  health.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray reply;
+  QTest::qWaitFor(
+      [&] {
+        reply += health.readAll();
+        return health.state() == QAbstractSocket::UnconnectedState || reply.contains("}");
+      },
+      kWaitMs);
+  EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK")) << reply.toStdString();
+  EXPECT_TRUE(reply.contains("\"status\":\"ok\"")) << reply.toStdString();
+
+  WireDevice next(port, authority_);
+  EXPECT_TRUE(next.connected());
+}
+
+}  // namespace
+}  // namespace quorvel::cloudserver

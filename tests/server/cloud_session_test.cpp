@@ -1,0 +1,210 @@
+#include "cloud_session.h"
+
+#include "core/data/firebase/cloud_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace quorvel::cloudserver {
+namespace {
+
+// One device's connection, with what the server pushed to it.
+struct Device {
+  std::shared_ptr<CloudSession> session;
+  std::deque<Json> events;
+  std::string token;
+  std::string refreshToken;
+  std::string uid;
+  std::int64_t nextId = 1;
+
+  Json request(const std::string& op, Json args = Json::object(), bool withToken = true) {
+    Json message{{"v", 1}, {"id", nextId++}, {"op", op}, {"args", std::move(args)}};
+    if (withToken && !token.empty()) message["token"] = token;
+    return session->handleText(message.dump());
+  }
+  static std::string code(const Json& answer) {
+    return answer.contains("error") ? answer["error"]["code"].get<std::string>() : std::string("ok");
+  }
+};
+
+class CloudSessionTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
+
+  std::unique_ptr<Device> connect() {
+    auto device = std::make_unique<Device>();
+    auto* raw = device.get();
+    device->session = CloudSession::create(backend, [raw](const Json& event) { raw->events.push_back(event); });
+    return device;
+  }
+  std::unique_ptr<Device> signUp(const std::string& email) {
+    auto device = connect();
+    const Json answer = device->request("createAccount", {{"email", email}, {"password", "secret-pass"}});
+    EXPECT_TRUE(answer.contains("result")) << answer.dump();
+    device->token = answer["result"]["idToken"];
+    device->refreshToken = answer["result"]["refreshToken"];
+    device->uid = answer["result"]["account"]["uid"];
+    return device;
+  }
+  std::unique_ptr<Device> signIn(const std::string& email) {
+    auto device = connect();
+    const Json answer = device->request("signIn", {{"email", email}, {"password", "secret-pass"}});
+    EXPECT_TRUE(answer.contains("result")) << answer.dump();
+    device->token = answer["result"]["idToken"];
+    device->refreshToken = answer["result"]["refreshToken"];
+    device->uid = answer["result"]["account"]["uid"];
+    return device;
+  }
+  static Json setWrite(const std::string& path, Json data) {
+    return Json::array({Json{{"kind", "set"}, {"path", path}, {"data", std::move(data)}}});
+  }
+};
+
+TEST_F(CloudSessionTest, StrangersAreRefusedAsInProcessAndMembersServed) {
+  auto owner = signUp("owner@example.com");
+  const std::string device = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(device, {{"n", {{"i", 1}}}})}})), "ok");
+
+  auto stranger = signUp("stranger@example.com");
+  auto nobody = connect();
+  auto forged = connect();
+  forged->token = owner->token.substr(0, owner->token.size() - 4) + "AAAA";
+  for (Device* who : {stranger.get(), nobody.get(), forged.get()}) {
+    SCOPED_TRACE(who->token.empty() ? "no token" : who->token.substr(0, 12));
+    EXPECT_EQ(Device::code(who->request("get", {{"path", device}})), "permission-denied");
+    EXPECT_EQ(Device::code(who->request("commit", {{"writes", setWrite(device, {{"n", {{"i", 2}}}})}})),
+              "permission-denied");
+    EXPECT_EQ(Device::code(who->request("listen", {{"listen", 1}, {"path", device}})), "permission-denied");
+    EXPECT_EQ(who->session->listenerCount(), 0u);
+  }
+  const Json read = owner->request("get", {{"path", device}});
+  EXPECT_EQ(read["result"]["data"], Json::parse(R"({"n":{"i":1}})"));
+  EXPECT_EQ(read["result"]["version"], 1);
+}
+
+TEST_F(CloudSessionTest, ListenersHearOtherDevicesWritesWithTypedValues) {
+  auto owner = signUp("owner@example.com");
+  auto tablet = signIn("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 4}, {"path", doc}})), "ok");
+  Json query{{"collection", "businesses/" + owner->uid + "/devices"}, {"filters", Json::array()}, {"orderBy", Json::array()}};
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 5}, {"query", query}})), "ok");
+  ASSERT_EQ(tablet->events.size(), 2u);
+  EXPECT_EQ(tablet->events[0]["data"], nullptr);  // missing, not empty
+  EXPECT_EQ(tablet->events[1]["documents"], Json::array());
+  tablet->events.clear();
+
+  const Json data = Json::parse(R"({"b":{"i":12},"a":{"d":12.0},"z":{"n":null}})");
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, data)}})), "ok");
+  ASSERT_EQ(tablet->events.size(), 2u);
+  EXPECT_EQ(tablet->events[0], (Json{{"v", 1}, {"event", "snapshot"}, {"listen", 4}, {"data", data}}));
+  EXPECT_EQ(tablet->events[0]["data"].dump(), data.dump());  // key order kept
+  EXPECT_EQ(tablet->events[1]["documents"][0]["path"], doc);
+
+  // An unchanged document says nothing new; an unlistened one says nothing at all.
+  tablet->events.clear();
+  ASSERT_EQ(Device::code(tablet->request("unlisten", {{"listen", 5}})), "ok");
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, data)}})), "ok");
+  EXPECT_TRUE(tablet->events.empty());
+}
+
+TEST_F(CloudSessionTest, ARevokedSessionLosesAccessAtItsNextRequest) {
+  auto owner = signUp("owner@example.com");
+  auto tablet = signIn("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  tablet->events.clear();
+
+  ASSERT_EQ(Device::code(owner->request("signOut", {{"refreshToken", tablet->refreshToken}})), "ok");
+  EXPECT_EQ(Device::code(tablet->request("get", {{"path", doc}})), "permission-denied");
+  EXPECT_EQ(Device::code(tablet->request("idToken", {{"refreshToken", tablet->refreshToken}})), "user-token-expired");
+  // The live listener ends at the next change it would have heard.
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, Json::object())}})), "ok");
+  ASSERT_EQ(tablet->events.size(), 1u);
+  EXPECT_EQ(tablet->events[0]["event"], "listenError");
+  EXPECT_EQ(tablet->events[0]["error"]["code"], "permission-denied");
+  EXPECT_EQ(tablet->session->listenerCount(), 0u);
+  // The owner's own session is untouched.
+  EXPECT_EQ(Device::code(owner->request("get", {{"path", doc}})), "ok");
+}
+
+TEST_F(CloudSessionTest, AStaleTransactionIsAbortedAndAFreshOneLands) {
+  auto owner = signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, Json::object())}})), "ok");
+  const auto version = owner->request("get", {{"path", doc}})["result"]["version"].get<std::int64_t>();
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 1}}}})}})), "ok");
+  const Json increment = Json::array({Json{{"kind", "update"},
+                                           {"path", doc},
+                                           {"data", {{"n", {{"x", {{"k", "increment"}, {"o", {{{"i", 1}}}}}}}}}}}});
+  EXPECT_EQ(Device::code(owner->request("commit", {{"writes", increment}, {"expected", {{doc, version}}}})), "aborted");
+  EXPECT_EQ(Device::code(owner->request("commit", {{"writes", increment}, {"expected", {{doc, version + 1}}}})), "ok");
+  EXPECT_EQ(owner->request("get", {{"path", doc}})["result"]["data"]["n"], (Json{{"i", 2}}));
+}
+
+TEST_F(CloudSessionTest, BadRequestsGetClearAnswersWithTheirIds) {
+  auto owner = signUp("owner@example.com");
+  struct Case {
+    const char* op;
+    Json args;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"drop", Json::object(), "unimplemented"},
+      {"get", Json::object(), "invalid-argument"},
+      {"get", {{"path", "businesses"}}, "invalid-argument"},
+      {"get", {{"path", "businesses/../x"}}, "invalid-argument"},
+      {"commit", {{"writes", "all"}}, "invalid-argument"},
+      {"listen", {{"listen", -3}, {"path", "a/b"}}, "invalid-argument"},
+      {"signIn", {{"email", "owner@example.com"}, {"password", "wrong-pass"}}, "invalid-credential"},
+      {"createAccount", {{"email", "owner@example.com"}, {"password", "secret-pass"}}, "email-already-in-use"},
+      {"upload", {{"path", "x"}, {"contentType", "image/png"}, {"bytes", "***"}}, "invalid-argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.args.dump());
+    const Json answer = owner->request(c.op, c.args);
+    EXPECT_EQ(Device::code(answer), c.code);
+    EXPECT_EQ(answer["id"], owner->nextId - 1);
+  }
+  EXPECT_EQ(owner->request("signIn", {{"email", "owner@example.com"}, {"password", "wrong-pass"}})["error"]["kind"],
+            "auth");
+  const Json unknownVersion = owner->session->handleText(R"({"v":9,"id":41,"op":"get"})");
+  EXPECT_EQ(unknownVersion["error"]["code"], "unsupported-version");
+  EXPECT_EQ(unknownVersion["id"], 41);
+}
+
+TEST_F(CloudSessionTest, AListenerMayDropItsConnectionWhileBeingTold) {
+  auto owner = signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  auto tablet = signIn("owner@example.com");
+  // The connection closes as the snapshot arrives: the session goes while it is notifying.
+  std::weak_ptr<CloudSession> watched;
+  {
+    auto session = CloudSession::create(backend, [&tablet](const Json& event) {
+      if (event.value("listen", -1) == 2) tablet->session.reset();
+    });
+    tablet->session = session;
+    watched = session;
+  }
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 2}, {"path", doc}})), "ok");
+  EXPECT_FALSE(watched.lock());
+  // Later commits reach nobody and break nothing.
+  EXPECT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, Json::object())}})), "ok");
+}
+
+TEST_F(CloudSessionTest, FunctionsAndUploadsCarryTheCaller) {
+  auto owner = signUp("owner@example.com");
+  const Json noCaller = owner->request("call", {{"name", "removeStaffMember"}, {"body", {{"data", {{"uid", "x"}}}}}},
+                                       /*withToken=*/false);
+  ASSERT_EQ(Device::code(noCaller), "ok");
+  EXPECT_EQ(noCaller["result"]["status"], 401);
+  const Json stranger = owner->request("upload", {{"path", "businesses/someone-else/logo.png"},
+                                                  {"contentType", "image/png"},
+                                                  {"bytes", "iVBORw0KGgo="}});
+  EXPECT_EQ(Device::code(stranger), "permission-denied");
+}
+
+}  // namespace
+}  // namespace quorvel::cloudserver
