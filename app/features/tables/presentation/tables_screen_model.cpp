@@ -16,11 +16,11 @@ namespace quorvel {
 
 namespace {
 
-const QString kEditClosed = QStringLiteral("Edit Layout is closed. Open it again to change rooms.");
+const QString kScreenEditClosed = QStringLiteral("Edit Layout is closed. Open it again to change rooms.");
 
-std::string trimmedCopy(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+std::string screenTrimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
-QString quoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + "\""; }
+QString screenQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + "\""; }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void TablesScreenModel::setLink(std::optional<std::string> tableId, bool autoSta
 
 QCoro::Task<void> TablesScreenModel::runDeepLink() {
   if (!linkTableId_ || deepLinkHandled_) co_return;
-  const std::string id = trimmedCopy(*linkTableId_);
+  const std::string id = screenTrimmed(*linkTableId_);
   if (id.empty()) co_return;
   deepLinkHandled_ = true;
   const std::weak_ptr<bool> alive = alive_;
@@ -321,7 +321,7 @@ std::optional<FloorPlan> TablesScreenModel::tryLive() {
 }
 
 bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDraft&, const FloorPlan&)>& edit) {
-  if (!draft_) return refuse(kEditClosed);
+  if (!draft_) return refuse(kScreenEditClosed);
   const auto live = tryLive();
   if (!live) return false;
   DraftResult result = edit(*draft_, *live);
@@ -378,7 +378,8 @@ QCoro::Task<void> TablesScreenModel::cancelEditLayout() {
 
 QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
   if (saving_) co_return;
-  const std::optional<std::string> id = selectedId_ ? selectedId_ : (pending_ ? std::optional(pending_->id) : std::nullopt);
+  std::optional<std::string> id = selectedId_;
+  if (!id && pending_) id = pending_->id;
   if (id && live_) {
     if (const auto problem = typedNameProblem(*live_, *id)) {
       refuse(QString::fromStdString(*problem));
@@ -428,7 +429,7 @@ void TablesScreenModel::startAddTable() {
 }
 
 bool TablesScreenModel::addRoom(const QString& name) {
-  if (!draft_) return refuse(kEditClosed);
+  if (!draft_) return refuse(kScreenEditClosed);
   if (!hooks_.newRoomId) return false;
   const std::string id = hooks_.newRoomId();
   const std::string typed = name.toStdString();
@@ -446,13 +447,13 @@ bool TablesScreenModel::renameRoom(const QString& roomId, const QString& name) {
 }
 
 QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
-  if (!draft_) co_return refuse(kEditClosed);
+  if (!draft_) co_return refuse(kScreenEditClosed);
   const auto live = tryLive();
   if (!live) co_return false;
   const DraftResult trial = draft_->deleteRoom(*live, roomId);
   if (const auto* refused = std::get_if<DraftRefused>(&trial)) co_return refuse(QString::fromStdString(refused->message));
   const RoomModel* room = shownPlan().room(roomId);
-  const QString name = room ? QString::fromStdString(trimmedCopy(room->name)) : QString();
+  const QString name = room ? QString::fromStdString(screenTrimmed(room->name)) : QString();
   if (!hooks_.confirm) co_return false;
   const std::weak_ptr<bool> alive = alive_;
   const bool confirmed = co_await hooks_.confirm(RiskQuestion{
@@ -475,7 +476,7 @@ void TablesScreenModel::resizeRoom(int columns, int rows) {
 void TablesScreenModel::dropRoomOnChip(const QString& draggedRoomId, const QString& targetRoomId) {
   if (draggedRoomId == targetRoomId) return;
   if (!draft_) {
-    refuse(kEditClosed);
+    refuse(kScreenEditClosed);
     return;
   }
   const auto live = tryLive();
@@ -580,7 +581,7 @@ void TablesScreenModel::rotateSelected() {
 void TablesScreenModel::removeSelectedFromPlan() {
   if (!selectedId_) return;
   if (!draft_) {
-    refuse(kEditClosed);
+    refuse(kScreenEditClosed);
     return;
   }
   const auto live = tryLive();
@@ -608,7 +609,7 @@ QCoro::Task<void> TablesScreenModel::deleteSelected() {
   }
   if (!hooks_.confirm) co_return;
   const bool confirmed = co_await hooks_.confirm(RiskQuestion{
-      QStringLiteral("Delete table?"), quoted(table.name) + QStringLiteral(" will be removed from the floor plan."),
+      QStringLiteral("Delete table?"), screenQuoted(table.name) + QStringLiteral(" will be removed from the floor plan."),
       QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr});
   if (!confirmed || alive.expired() || !*alive.lock()) co_return;
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {

@@ -420,7 +420,7 @@ TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
   auto h = std::make_unique<Harness>();
   h->model.openEditLayout();
   h->model.resizeRoom(24, 20);
-  QCoro::Task<void> pending;
+  std::optional<QCoro::Task<void>> pending;
   {
     TablesScreenHooks hooks;
     hooks.livePlan = [plan = livePlan()] { return plan; };
@@ -429,10 +429,10 @@ TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
       co_return true;
     };
     h->model.useHooks(std::move(hooks));
-    pending = h->model.cancelEditLayout();
+    pending.emplace(h->model.cancelEditLayout());
   }
   h.reset();
-  runTask(std::move(pending));  // must not touch the gone screen (ASan would tell)
+  runTask(std::move(*pending));  // must not touch the gone screen (ASan would tell)
 }
 
 }  // namespace
