@@ -63,7 +63,7 @@ Item {
                         TapHandler { onTapped: view.model.tapTable(drawn.tableId) }
 
                         Item {
-                            id: labelBox
+                            id: labelArea
                             x: drawn.labelBox.x
                             y: drawn.labelBox.y
                             width: drawn.labelBox.width
@@ -72,10 +72,10 @@ Item {
                                 id: label
                                 anchors.centerIn: parent
                                 spacing: 2
-                                readonly property real fit: Math.min(1, labelBox.height / Math.max(1, implicitHeight))
+                                readonly property real fit: Math.min(1, labelArea.height / Math.max(1, implicitHeight))
                                 scale: fit
                                 Text {
-                                    width: Math.min(implicitWidth, labelBox.width / label.fit)
+                                    width: Math.min(implicitWidth, labelArea.width / label.fit)
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: drawn.name
                                     textFormat: Text.PlainText
@@ -87,7 +87,7 @@ Item {
                                     color: AppTheme.ink
                                 }
                                 Text {
-                                    width: Math.min(implicitWidth, labelBox.width / label.fit)
+                                    width: Math.min(implicitWidth, labelArea.width / label.fit)
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: drawn.statusLabel
                                     textFormat: Text.PlainText
@@ -105,7 +105,12 @@ Item {
 
         PinchHandler {
             target: null
-            onScaleChanged: (delta) => zoomMatrix.matrix = view.model.zoomed(zoomMatrix.matrix, delta, centroid.position)
+            property real lastScale: 1
+            onActiveChanged: lastScale = 1
+            onActiveScaleChanged: {
+                zoomMatrix.matrix = view.model.zoomed(zoomMatrix.matrix, activeScale / lastScale, centroid.position)
+                lastScale = activeScale
+            }
         }
     }
 
