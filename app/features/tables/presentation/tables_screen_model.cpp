@@ -368,10 +368,11 @@ QCoro::Task<void> TablesScreenModel::cancelEditLayout() {
   }
   if (!hooks_.confirm) co_return;
   const std::weak_ptr<bool> alive = alive_;
-  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+  RiskQuestion question{
       QStringLiteral("Discard your changes?"),
       QStringLiteral("The floor plan goes back to how it was saved. This can't be undone."),
-      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr});
+      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr};
+  const bool confirmed = co_await hooks_.confirm(std::move(question));
   if (!confirmed || alive.expired() || !*alive.lock()) co_return;
   leaveEditLayout();
 }
@@ -452,13 +453,15 @@ QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
   if (!live) co_return false;
   const DraftResult trial = draft_->deleteRoom(*live, roomId);
   if (const auto* refused = std::get_if<DraftRefused>(&trial)) co_return refuse(QString::fromStdString(refused->message));
-  const RoomModel* room = shownPlan().room(roomId);
+  const FloorPlan shown = shownPlan();
+  const RoomModel* room = shown.room(roomId);
   const QString name = room ? QString::fromStdString(screenTrimmed(room->name)) : QString();
   if (!hooks_.confirm) co_return false;
   const std::weak_ptr<bool> alive = alive_;
-  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+  RiskQuestion question{
       QStringLiteral("Delete room?"), QStringLiteral("\"") + name + QStringLiteral("\" will be removed from the floor plan."),
-      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr});
+      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr};
+  const bool confirmed = co_await hooks_.confirm(std::move(question));
   if (!confirmed || alive.expired() || !*alive.lock()) co_return false;
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.deleteRoom(plan, roomId); }))
     co_return false;
@@ -593,7 +596,8 @@ void TablesScreenModel::removeSelectedFromPlan() {
 QCoro::Task<void> TablesScreenModel::deleteSelected() {
   if (!selectedId_) co_return;
   const std::string id = *selectedId_;
-  const TableModel* found = shownPlan().table(id);
+  const FloorPlan plan = shownPlan();
+  const TableModel* found = plan.table(id);
   if (!found) co_return;
   const TableModel table = *found;
   const std::weak_ptr<bool> alive = alive_;
@@ -608,9 +612,10 @@ QCoro::Task<void> TablesScreenModel::deleteSelected() {
     if (alive.expired() || !*alive.lock()) co_return;
   }
   if (!hooks_.confirm) co_return;
-  const bool confirmed = co_await hooks_.confirm(RiskQuestion{
+  RiskQuestion question{
       QStringLiteral("Delete table?"), screenQuoted(table.name) + QStringLiteral(" will be removed from the floor plan."),
-      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr});
+      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr};
+  const bool confirmed = co_await hooks_.confirm(std::move(question));
   if (!confirmed || alive.expired() || !*alive.lock()) co_return;
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
         return DraftResult(DraftAccepted{draft.deleteTable(live, id), std::nullopt});
@@ -649,7 +654,8 @@ std::optional<DropPreview> TablesScreenModel::previewDrop(const LayoutDrag& drag
   const DropCell cell = dropCell(pointer, *drag.grab);
   const DraftResult trial = draft_->placeAt(*live_, drag.tableId, cell.column, roomId, cell.row);
   if (const auto* accepted = std::get_if<DraftAccepted>(&trial)) {
-    const TableModel* table = accepted->draft.apply(*live_).table(drag.tableId);
+    const FloorPlan tried = accepted->draft.apply(*live_);
+    const TableModel* table = tried.table(drag.tableId);
     if (!table) return std::nullopt;
     const auto footprint = footprintOf(*table);
     if (!footprint) return std::nullopt;
@@ -682,7 +688,8 @@ void TablesScreenModel::dropTable(const LayoutDrag& drag, QPointF pointer) {
 void TablesScreenModel::placeDropped(TableShape shape) {
   if (!waiting_) return;
   const WaitingDrop drop = *waiting_;
-  const TableModel* table = shownPlan().table(drop.tableId);
+  const FloorPlan plan = shownPlan();
+  const TableModel* table = plan.table(drop.tableId);
   if (!table) return;
   const TableGeometry& geometry = TableGeometry::of(shape, table->seats, 0);
   const DropCell cell = dropCell(drop.pointer, footprintMiddle(geometry));

@@ -107,6 +107,13 @@ struct Harness {
   QString lastToast() const { return toasts.empty() ? QString() : toasts.back().second; }
 };
 
+// The shown plan is a fresh value each call: keep it while reading a table of it.
+std::optional<TableModel> shownTable(const TablesScreenModel& model, const std::string& id) {
+  const FloorPlan plan = model.shownPlan();
+  const TableModel* table = plan.table(id);
+  return table ? std::optional(*table) : std::nullopt;
+}
+
 std::vector<std::string> idsOf(const std::vector<TableModel>& tables) {
   std::vector<std::string> out;
   for (const TableModel& each : tables) out.push_back(each.id);
@@ -168,7 +175,7 @@ TEST(TablesScreenModel, OverlapsGiveTheMessageAndComeFirstInTheTray) {
   Harness h;
   EXPECT_TRUE(h.model.overlapMessage().isEmpty());
   FloorPlan plan = livePlan();
-  plan.tables.push_back(squareAt("e", 1, 1));  // over a
+  plan.tables.push_back(squareAt("e", 0, 1));  // over a only
   h.setLive(plan);
   EXPECT_EQ(h.model.overlapMessage(), "Some tables overlap. Move them in Edit Layout.");
   EXPECT_EQ(h.model.overlapping(), (std::vector<std::string>{"a", "e"}));
@@ -308,8 +315,8 @@ TEST(TablesScreenModel, ANewTableNeedsSeatsAndShapeThenItsPanelFollows) {
   EXPECT_TRUE(h.model.addPending().isEmpty());
   EXPECT_FALSE(h.model.pending());
   EXPECT_EQ(h.model.selectedId(), "new1");
-  const TableModel* added = h.model.shownPlan().table("new1");
-  ASSERT_NE(added, nullptr);
+  const auto added = shownTable(h.model, "new1");
+  ASSERT_TRUE(added);
   ASSERT_TRUE(added->placement);
   EXPECT_EQ(added->placement->roomId, "r1");
 }
@@ -324,7 +331,7 @@ TEST(TablesScreenModel, AShapelessTrayDropWaitsForSquareAndLandsCentred) {
   h.model.panelShape(TableShape::square);
   EXPECT_FALSE(h.model.waitingDrop());
   EXPECT_TRUE(h.model.panelHint().isEmpty());
-  const TableModel* placed = h.model.shownPlan().table("c");
+  const auto placed = shownTable(h.model, "c");
   ASSERT_TRUE(placed && placed->placement && placed->shape);
   const TableGeometry& geometry = TableGeometry::of(TableShape::square, 4, 0);
   const DropCell expected = dropCell(pointer, footprintMiddle(geometry));
@@ -345,7 +352,7 @@ TEST(TablesScreenModel, DropsPreviewTealOrRedAndPlaceByTheGrab) {
   EXPECT_EQ(h.model.previewDrop(LayoutDrag{"c", {}, std::nullopt}, {5, 5}), std::nullopt);
 
   h.model.dropTable(drag, {11.5, 11.5});
-  EXPECT_EQ(h.model.shownPlan().table("a")->placement->column, 10);
+  EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
   EXPECT_EQ(h.model.selectedId(), "a");
 }
 
@@ -357,13 +364,13 @@ TEST(TablesScreenModel, ARefusedDeleteAsksNothingAndAnAllowedOneIsConfirmed) {
   runTask(h.model.deleteSelected());
   EXPECT_EQ(h.lastToast(), "T b has an open bill.");
   EXPECT_TRUE(h.questions.empty());
-  EXPECT_NE(h.model.shownPlan().table("b"), nullptr);
+  EXPECT_TRUE(shownTable(h.model, "b"));
 
   h.deleteRefusal.reset();
   runTask(h.model.deleteSelected());
   ASSERT_EQ(h.questions.size(), 1u);
   EXPECT_EQ(h.questions[0], "Delete table? | \"T b\" will be removed from the floor plan. | Delete Table");
-  EXPECT_EQ(h.model.shownPlan().table("b"), nullptr);
+  EXPECT_FALSE(shownTable(h.model, "b"));
   EXPECT_FALSE(h.model.selectedId());
 }
 
@@ -385,7 +392,7 @@ TEST(TablesScreenModel, AnotherRoomInThePanelMovesTheTableAndTheFloorFollows) {
   h.model.tapTable("a");
   h.model.panelRoom("r2");
   EXPECT_EQ(h.model.shownRoomId(), "r2");
-  EXPECT_EQ(*h.model.shownPlan().table("a")->roomId(), "r2");
+  EXPECT_EQ(*shownTable(h.model, "a")->roomId(), "r2");
 }
 
 TEST(TablesScreenModel, AFailedSaveKeepsEveryEditAndDoneWorksAgain) {
@@ -399,7 +406,7 @@ TEST(TablesScreenModel, AFailedSaveKeepsEveryEditAndDoneWorksAgain) {
   EXPECT_TRUE(h.model.editing());
   EXPECT_FALSE(h.model.saving());
   EXPECT_EQ(h.model.selectedId(), "a");
-  EXPECT_EQ(h.model.shownPlan().room("r1")->columns, 30);
+  EXPECT_EQ(h.model.roomColumns(), 30);
 
   h.saveFails.reset();
   runTask(h.model.saveFloorPlan());
