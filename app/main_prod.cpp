@@ -5,6 +5,8 @@
 #include "core/data/firebase/firebase_bootstrap.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
+#include "features/auth/providers/sign_out.h"
+#include "features/compliance/providers/training_close_out.h"
 #include "features/legal/services/licence_registry.h"
 
 namespace {
@@ -40,6 +42,11 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   steps.options = compiledCloudProjectOptions;
   steps.registerLicences = quorvel::registerBundledLicences;
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
+  // Leaving training mode runs the business day's close-out; the accounts feature only knows
+  // the function.
+  steps.appOverrides.push_back(quorvel::leaveTrainingModeProvider.overrideWith([](quorvel::Ref& ref) {
+    return quorvel::TrainingModeLeaver([ref] { return quorvel::leaveTrainingModeNow(ref); });
+  }));
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

@@ -50,11 +50,20 @@ Item {
             }
         }
 
+        Loader {
+            objectName: "joinPage"
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Join
+            sourceComponent: JoinWithInviteScreen {
+                objectName: "joinScreen"
+                router: app.router
+            }
+        }
+
         UnavailablePage {
             objectName: "routePlaceholder"
             anchors.fill: parent
-            visible: app.page === RestaurantApp.Join
-                     || app.page === RestaurantApp.Records
+            visible: app.page === RestaurantApp.Records
                      || app.page === RestaurantApp.Unknown
             headline: app.page === RestaurantApp.Unknown ? "Page not found" : ""
             message: app.page === RestaurantApp.Unknown ? "This page doesn't exist." : app.pageTitle + " isn't available on this till yet."
@@ -73,7 +82,17 @@ Item {
             sourceComponent: AppShellView {
                 objectName: "appShell"
                 router: app.router
-                page: app.shellPage === RestaurantApp.DashboardPage ? dashboardPage : null
+                page: {
+                    switch (app.shellPage) {
+                    case RestaurantApp.DashboardPage: return dashboardPage
+                    case RestaurantApp.PrintQueuePage: return printQueuePage
+                    case RestaurantApp.TakeoutPage: return takeoutPage
+                    case RestaurantApp.PaymentPage: return paymentPage
+                    case RestaurantApp.CashOutPage: return cashOutPage
+                    case RestaurantApp.EndOfDayPage: return endOfDayPage
+                    default: return null
+                    }
+                }
                 onSignOutNeeded: app.signOut()
                 onRestartNeeded: app.restart()
             }
@@ -94,6 +113,26 @@ Item {
     Component {
         id: dashboardPage
         DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: printQueuePage
+        PrintQueueScreen { objectName: "printQueueScreen" }
+    }
+    Component {
+        id: takeoutPage
+        TakeoutScreen { objectName: "takeoutScreen" }
+    }
+    Component {
+        id: paymentPage
+        PaymentScreen { objectName: "paymentScreen" }
+    }
+    Component {
+        id: cashOutPage
+        CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: endOfDayPage
+        EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
     }
 
     AppToastLayer {}

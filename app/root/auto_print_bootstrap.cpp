@@ -5,17 +5,13 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/firestore_crash_sink.h"
 #include "core/providers/known.h"
+#include "features/orders/printing/auto_print_service.h"
+#include "features/orders/providers/kitchen_station_provider.h"
 #include "features/shell/providers/neighbour_defaults.h"
 
 namespace quorvel {
 
 namespace {
-
-// What a service was started for: the restaurant and the repository instance. A new instance
-// (the files were reopened) or another restaurant needs a new service.
-std::string autoPrintKey(const std::string& businessId, const std::shared_ptr<SalesRepository>& repository) {
-  return businessId + "|" + std::to_string(reinterpret_cast<std::uintptr_t>(repository.get()));
-}
 
 QCoro::Task<void> stopAndFinishService(std::weak_ptr<AutoPrintService> weak) {
   if (auto running = weak.lock()) co_await running->stopAndFinish();
@@ -67,14 +63,15 @@ void AutoPrintBootstrap::update() {
     }
     const TillAccess till = container_.read(shellTillAccessProvider);
     const KitchenStation station = container_.read(kitchenStationProvider);
-    if (!std::holds_alternative<TillOpen>(till) || !std::holds_alternative<KitchenStationRunning>(station)) {
+    const auto* running = std::get_if<KitchenStationRunning>(&station);
+    if (!std::holds_alternative<TillOpen>(till) || !running) {
       stopAll();
       continue;
     }
-    keep(false, container_.read(realSalesRepositoryProvider));
+    keep(false, container_.read(realSalesRepositoryProvider), *running);
     const auto training = container_.read(trainingModeProvider);
     if (factState(training) == FactState::known && training.value()) {
-      keep(true, container_.read(trainingSalesRepositoryProvider));
+      keep(true, container_.read(trainingSalesRepositoryProvider), *running);
     } else {
       stop(true);
     }
@@ -82,13 +79,14 @@ void AutoPrintBootstrap::update() {
   updating_ = false;
 }
 
-void AutoPrintBootstrap::keep(bool training, const std::shared_ptr<SalesRepository>& repository) {
-  const std::string key = autoPrintKey(container_.read(currentBusinessIdProvider), repository);
+void AutoPrintBootstrap::keep(bool training, const std::shared_ptr<SalesRepository>& repository,
+                              const KitchenStationRunning& running) {
+  const std::string key = autoPrintIdentity(repository.get(), container_.read(currentBusinessIdProvider), running);
   auto it = running_.find(training);
   if (it != running_.end() && it->second.key == key) return;
   stop(training);
   const AutoPrintServiceFactory factory = container_.read(autoPrintServiceFactoryProvider);
-  std::shared_ptr<AutoPrintService> service = factory ? factory(repository) : nullptr;
+  std::shared_ptr<AutoPrintService> service = factory && repository ? factory(repository, running) : nullptr;
   if (!service) return;
   service->start();
   std::weak_ptr<AutoPrintService> weak = service;

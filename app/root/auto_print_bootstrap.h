@@ -12,6 +12,7 @@ namespace quorvel {
 class AutoPrintService;
 class PrintStationRegistry;
 class SalesRepository;
+struct KitchenStationRunning;
 
 // Keeps this device's automatic kitchen-ticket printing running while the till is open, one
 // service per sales repository (the real file, and the training file while training mode is on),
@@ -34,7 +35,7 @@ class AutoPrintBootstrap {
     std::shared_ptr<AutoPrintService> service;
   };
   void update();
-  void keep(bool training, const std::shared_ptr<SalesRepository>& repository);
+  void keep(bool training, const std::shared_ptr<SalesRepository>& repository, const KitchenStationRunning& running);
   void stop(bool training);
   void stopAll();
 

@@ -157,7 +157,16 @@ void RestaurantApp::followRouter() {
     case RoutePage::unknown: page = Unknown; break;
     default: page = match.inShell ? Shell : Unknown; break;
   }
-  const int shellPage = match.page == RoutePage::dashboard ? DashboardPage : NoShellPage;
+  int shellPage = NoShellPage;
+  switch (match.page) {
+    case RoutePage::dashboard: shellPage = DashboardPage; break;
+    case RoutePage::printQueue: shellPage = PrintQueuePage; break;
+    case RoutePage::takeout: shellPage = TakeoutPage; break;
+    case RoutePage::payment: shellPage = PaymentPage; break;
+    case RoutePage::cashOut: shellPage = CashOutPage; break;
+    case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
+    default: break;
+  }
   const QString title = pageTitleFor(page, match);
   const QString slug = match.page == RoutePage::legalDocument ? match.legalDocument : QString();
   if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_) {

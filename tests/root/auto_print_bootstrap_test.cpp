@@ -5,6 +5,8 @@
 #include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
 #include "core/platform/folder_roots.h"
+#include "features/orders/printing/auto_print_service.h"
+#include "features/orders/providers/kitchen_station_provider.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "tests/features/shell/shell_fixture.h"
@@ -56,7 +58,8 @@ class BootstrapTest : public ::testing::Test {
         realSalesRepositoryProvider.overrideWith([this](Ref& ref) { return fakeRepository(1 + ref.watch(realFile)); }),
         trainingSalesRepositoryProvider.overrideWith([](Ref&) { return fakeRepository(99); }),
         autoPrintServiceFactoryProvider.overrideWith([this](Ref&) {
-          return AutoPrintServiceFactory([this](const std::shared_ptr<SalesRepository>& repository) {
+          return AutoPrintServiceFactory([this](const std::shared_ptr<SalesRepository>& repository,
+                                                const KitchenStationRunning&) {
             const std::string name = repository.get() == fakeRepository(99).get() ? "training" : "real";
             return std::make_shared<FakeService>(&log, name);
           });

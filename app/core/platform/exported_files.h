@@ -19,7 +19,9 @@ struct ExportedFile {
   bool operator==(const ExportedFile&) const = default;
 };
 
+// A listing of the sales data folder: where it is (for staff) and its files, newest first.
 struct ExportedFiles {
+  QString location;
   std::vector<ExportedFile> files;
   bool isEmpty() const { return files.empty(); }
   bool operator==(const ExportedFiles&) const = default;

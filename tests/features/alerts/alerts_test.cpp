@@ -3,6 +3,7 @@
 #include "core/providers/providers.h"
 #include "features/alerts/models/ticket_alerts.h"
 #include "features/alerts/providers/alert_providers.h"
+#include "features/orders/providers/print_job_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ AppAlert alert(const char* id, AppAlertSeverity severity) {
 }
 
 TEST(TicketSummary, DistinctNamesInOrderWithTakeoutAndMore) {
-  EXPECT_EQ(ticketSummary(ticketsAt({"A", "B", "A", "C", "D"})), QStringLiteral("A, B, C and 1 more"));
-  EXPECT_EQ(ticketSummary(ticketsAt({" A ", "", "  ", "B"})), QStringLiteral("A, Takeout, B"));
-  EXPECT_EQ(ticketSummary(ticketsAt({"A", "B", "C"})), QStringLiteral("A, B, C"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({"A", "B", "A", "C", "D"})), QStringLiteral("A, B, C and 1 more"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({" A ", "", "  ", "B"})), QStringLiteral("A, Takeout, B"));
+  EXPECT_EQ(printFailureDetail(ticketsAt({"A", "B", "C"})), QStringLiteral("A, B, C"));
 }
 
 TEST(AlertsFrom, FailedLoadingKnown) {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitingCase{"Running", KitchenStationRunning{}, false, ""},
         WaitingCase{"Loading", KitchenStationWaiting{KitchenStationNeed::settings}, false,
                     "tickets-waiting-loading-settings", AppAlertSeverity::warning, "5 kitchen tickets waiting",
-                    "Still loading business settings", ""},
+                    "Still loading the restaurant settings", ""},
         WaitingCase{"Unreadable", KitchenStationUnreadable{KitchenStationNeed::receiptLayout}, false,
                     "tickets-waiting-receiptLayout", AppAlertSeverity::error,
                     "Couldn't load the receipt layout, so kitchen tickets can't print", "", ""},
@@ -184,6 +185,58 @@ TEST(AlertProviders, MergeLiveAndRetryAFailedRead) {
   alerts[2].retry();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_GT(reads, before);
+}
+
+// The print alerts over their four job lists: an unreadable list gives its own "-unreadable"
+// error with a retry, the training lists speak only in training mode.
+TEST(AlertProviders, PrintFailureAlertsFollowTheirFourLists) {
+  const CaughtError unreadable{std::make_exception_ptr(FriendlyMessageException("Couldn't read sales records.")), {}};
+  struct Lists {
+    bool training;
+    bool realUnreadable;
+  };
+  auto alertsFor = [&](Lists lists) {
+    ProviderContainer container({
+        trainingModeProvider.overrideWith([lists](Ref) -> QCoro::Task<bool> { co_return lists.training; }),
+        heldPrintJobsProvider.overrideWith([&, lists](Ref) {
+          return lists.realUnreadable ? Stream<std::vector<OrderModel>>::error(unreadable)
+                                      : Stream<std::vector<OrderModel>>::value({});
+        }),
+        failedPrintJobsProvider.overrideWith([&, lists](Ref) {
+          return lists.realUnreadable ? Stream<std::vector<OrderModel>>::error(unreadable)
+                                      : Stream<std::vector<OrderModel>>::value(ticketsAt({"3"}));
+        }),
+        trainingHeldPrintJobsProvider.overrideWith([](Ref) { return Stream<std::vector<OrderModel>>::value({}); }),
+        trainingFailedPrintJobsProvider.overrideWith(
+            [lists](Ref) { return Stream<std::vector<OrderModel>>::value(lists.training ? ticketsAt({"8"}) : std::vector<OrderModel>{}); }),
+    });
+    auto subscription = container.listen(printFailureAlertsProvider, [](const AppAlerts&) {}, true);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return container.read(printFailureAlertsProvider);
+  };
+
+  const AppAlerts broken = alertsFor({false, true});
+  ASSERT_EQ(broken.size(), 2u);
+  EXPECT_EQ(broken[0].id, "print-held-unreadable");
+  EXPECT_EQ(broken[0].title, "Couldn't check tickets printed but not recorded");
+  EXPECT_EQ(broken[1].id, "print-failed-unreadable");
+  EXPECT_EQ(broken[1].title, "Couldn't check failed kitchen tickets");
+  EXPECT_EQ(broken[1].severity, AppAlertSeverity::error);
+  EXPECT_TRUE(broken[0].retry && broken[1].retry);
+
+  const AppAlerts off = alertsFor({false, false});
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].title, "1 kitchen ticket didn't print");
+  EXPECT_EQ(off[0].actionRoute, "/print-queue");
+
+  const AppAlerts training = alertsFor({true, false});
+  ASSERT_EQ(training.size(), 2u);
+  EXPECT_EQ(training[0].id, "print-failed");
+  EXPECT_FALSE(training[0].actionRoute);
+  EXPECT_EQ(training[0].detail, QString::fromUtf8("3 \u00B7 Leave training mode to reprint"));
+  EXPECT_EQ(training[1].id, "print-failed-training");
+  EXPECT_EQ(training[1].severity, AppAlertSeverity::warning);
+  EXPECT_EQ(training[1].actionRoute, "/print-queue");
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "core/errors/error_types.h"
 #include "core/providers/completer.h"
 #include "core/providers/providers.h"
+#include "features/auth/providers/identity_providers.h"
 #include "features/menu/providers/menu_providers.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "core/providers/known.h"
 #include "menu_test_support.h"
 #include "support/member_fixtures.h"
 
@@ -59,6 +63,24 @@ class FakeWrites final : public MenuFirestoreRepository {
   }
   QCoro::Task<ChoiceDeleteCounts> deleteChoice(std::string id) const override {
     return counted(started("delete choice " + id));
+  }
+  QCoro::Task<void> deleteEntireMenu(std::vector<std::string> dishIds, std::vector<std::string> choiceIds,
+                                     std::vector<std::string> categoryIds) const override {
+    return started("delete menu " + std::to_string(dishIds.size()) + " " + std::to_string(choiceIds.size()) + " " +
+                   std::to_string(categoryIds.size()));
+  }
+  mutable std::vector<MenuCategoryModel> importedCategories;
+  mutable std::vector<MenuChoice> importedChoices;
+  mutable std::vector<MenuItemModel> importedDishes;
+  mutable std::vector<MenuPriceChange> importedPrices;
+  QCoro::Task<void> importMenu(std::vector<MenuCategoryModel> categories, std::vector<MenuChoice> choices,
+                               std::vector<MenuItemModel> dishes, std::vector<MenuPriceChange> prices) const override {
+    importedCategories = categories;
+    importedChoices = choices;
+    importedDishes = dishes;
+    importedPrices = prices;
+    return started("import " + std::to_string(categories.size()) + " " + std::to_string(choices.size()) + " " +
+                   std::to_string(dishes.size()) + " " + std::to_string(prices.size()));
   }
   QCoro::Task<void> moveMenuItems(std::vector<std::string> ids, std::string target) const override {
     std::string what = "move to " + target;
@@ -142,6 +164,7 @@ class MenuSavesTest : public ::testing::Test {
         connectionStatusProvider.overrideWithValue(connection),
         menuMemberReaderProvider.overrideWithValue([member] { return member; }),
         trainingModeProvider.overrideWithValue(training),
+        currentUidProvider.overrideWithValue(TextReader([uid = uid_] { return uid; })),
     });
     dishes_ = container_->read(menuProvider.notifier());
     categories_ = container_->read(menuCategoriesProvider.notifier());
@@ -175,6 +198,7 @@ class MenuSavesTest : public ::testing::Test {
   }
 
   testing::ScopedRecordingSink reports_;
+  std::optional<std::string> uid_ = "staff1";
   std::shared_ptr<FakeWrites> repository_;
   std::unique_ptr<ProviderContainer> container_;
   std::shared_ptr<MenuNotifier> dishes_;
@@ -356,6 +380,208 @@ TEST_F(MenuSavesTest, ChoiceWritesKnowANewChoiceAndPassTheCountsOn) {
   endAll();
   EXPECT_EQ(*usage, (ChoiceUsageCounts{4, 1}));
   EXPECT_EQ(repository_->asked.back(), "usage x 250");
+}
+
+
+QCoro::Task<void> copyRecorded(std::shared_ptr<std::vector<std::string>> copies, std::string failure,
+                               std::vector<MenuItemModel> dishes, std::vector<MenuCategoryModel> categories,
+                               std::vector<MenuChoice> choices) {
+  copies->push_back(std::to_string(dishes.size()) + " " + std::to_string(categories.size()) + " " +
+                    std::to_string(choices.size()));
+  if (!failure.empty()) throw FriendlyMessageException(failure);
+  co_return;
+}
+
+TEST_F(MenuSavesTest, DeleteMenuCopiesFirstAndSharesARunningDelete) {
+  auto copies = std::make_shared<std::vector<std::string>>();
+  MenuCopySaver saving = [copies](auto d, auto k, auto c) { return copyRecorded(copies, "", d, k, c); };
+  auto first = watch(dishes_->deleteEntireMenu(*categories_, *choices_, saving));
+  auto second = watch(dishes_->deleteEntireMenu(*categories_, *choices_, saving));
+  settle();
+  EXPECT_EQ(*copies, (std::vector<std::string>{"3 2 1"}));
+  EXPECT_EQ(repository_->asked, (std::vector<std::string>{"delete menu 3 1 2"}));
+  fail(0, "A dish was added on another tablet meanwhile. Delete Menu again.");
+  EXPECT_EQ(first->text, "A dish was added on another tablet meanwhile. Delete Menu again.");
+  EXPECT_EQ(second->text, first->text);
+  EXPECT_EQ(saves().size(), 0u);
+
+  // A copy that fails deletes nothing.
+  MenuCopySaver failing = [copies](auto d, auto k, auto c) { return copyRecorded(copies, "copy refused", d, k, c); };
+  auto refused = watch(dishes_->deleteEntireMenu(*categories_, *choices_, failing));
+  settle();
+  EXPECT_EQ(refused->text, "copy refused");
+  EXPECT_EQ(repository_->asked.size(), 1u);
+}
+
+TEST_F(MenuSavesTest, DeleteMenuWithNoOneSignedInDeletesNothing) {
+  uid_ = std::nullopt;
+  make(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online), MemberValue::data(staffWithMenuSwitch(true)),
+       AsyncValue<bool>::data(false));
+  auto outcome = watch(container_->read(deleteEntireMenuProvider)());
+  settle();
+  EXPECT_TRUE(outcome->done);
+  EXPECT_EQ(outcome->text, "No one is signed in.");
+  EXPECT_TRUE(repository_->asked.empty());
+}
+
+
+MenuChoice choiceWithId(MenuChoice choice, std::string id) {
+  choice.id = std::move(id);
+  return choice;
+}
+MenuItemModel dishNamed(MenuItemModel dish, std::string name, double price = 4.5) {
+  dish.name = std::move(name);
+  dish.basePrice = price;
+  return dish;
+}
+
+TEST(MenuImportPlans, CategoriesByNameAndChoicesByContent) {
+  const std::vector<MenuCategoryModel> existing{{"c1", "Mains", 0xFF2A9D8Fu, 4, {}}};
+  const MenuCategoryPlan categories = MenuCategoryNotifier::planCategoriesIn(
+      existing, {{"i1", " mains ", 0, 0, {}}, {"i2", "Soups", 0, 0, {}}, {"i3", "SOUPS", 0, 0, {}}, {"i4", "  ", 0, 0, {}}});
+  ASSERT_EQ(categories.toCreate.size(), 1u);
+  EXPECT_EQ(categories.toCreate[0].id, "i2");
+  EXPECT_EQ(categories.toCreate[0].position, 5);
+  EXPECT_EQ(categories.idFor, (std::map<std::string, std::string>{{"i1", "c1"}, {"i2", "i2"}, {"i3", "i2"}, {"i4", ""}}));
+  EXPECT_EQ(existing.size(), 1u);
+
+  const MenuChoice sauce{"x", "Sauce", ChoicePick::one, std::nullopt, false, {{"a", "Mayo", 0, false}}};
+  const MenuChoice ketchup{"k", "Sauce", ChoicePick::one, std::nullopt, false, {{"a", "Ketchup", 0, false}}};
+  const MenuChoicePlan choices = MenuChoiceNotifier::planChoicesIn(
+      {sauce}, {choiceWithId(sauce.withName(" sauce "), "i1"), choiceWithId(ketchup, "i2"),
+                choiceWithId(ketchup.withName(" sauce "), "i3"),
+                choiceWithId(ketchup.withName("sauce").withAnswers({{"b", "Mustard", 0, false}}), "i4")});
+  std::vector<std::string> names;
+  for (const auto& choice : choices.toCreate) names.push_back(choice.name);
+  // Equal content reuses the stored choice (or one planned earlier); a taken name is numbered.
+  EXPECT_EQ(names, (std::vector<std::string>{"Sauce (2)", "sauce (3)"}));
+  EXPECT_EQ(choices.idFor, (std::map<std::string, std::string>{{"i1", "x"}, {"i2", "i2"}, {"i3", "i2"}, {"i4", "i4"}}));
+}
+
+QCoro::Task<void> countsInto(QCoro::Task<MenuImportCounts> task, std::shared_ptr<MenuImportCounts> into) {
+  *into = co_await task;
+}
+
+TEST_F(MenuSavesTest, AnImportMergesByNameAndWritesOnlyWhatIsNew) {
+  const MenuChoice sauce = MenuSavesTest::sauce();
+  auto counts = std::make_shared<MenuImportCounts>(MenuImportCounts{9, 9, 9, 9});
+  // Everything already there: nothing written, four zeros.
+  countsInto(dishes_->importMenu({{"i1", " MAINS ", 0, 0, {}}}, *categories_, *choices_, {choiceWithId(sauce, "i9")},
+                                 {dishNamed(dish("n1", "i1"), " dish D1 ")}, {{4.504, "d1"}, {0, "d2"}, {6, "gone"}},
+                                 {"i9"}),
+             counts);
+  settle();
+  EXPECT_EQ(*counts, MenuImportCounts{});
+  EXPECT_TRUE(repository_->asked.empty());
+
+  // New dishes under an existing and a new category; the equal choice is reused, the price change kept.
+  auto first = std::make_shared<MenuImportCounts>();
+  auto second = std::make_shared<MenuImportCounts>();
+  const std::vector<MenuCategoryModel> importCategories{{"i1", "Mains", 0, 0, {}}, {"i2", "Desserts", 0, 0, {}}};
+  const std::vector<MenuItemModel> importDishes{dishNamed(dish("n1", "i1"), "Pie").withChoiceIds({"i9", "i9"}),
+                                                dishNamed(dish("n2", "i2"), "Cake"),
+                                                dishNamed(dish("n3", "i2"), "cake ")};
+  countsInto(dishes_->importMenu(importCategories, *categories_, *choices_, {choiceWithId(sauce, "i9")}, importDishes,
+                                 {{6.0, "d1"}}, {}),
+             first);
+  countsInto(dishes_->importMenu(importCategories, *categories_, *choices_, {choiceWithId(sauce, "i9")}, importDishes,
+                                 {{6.0, "d1"}}, {}),
+             second);
+  settle();
+  EXPECT_EQ(repository_->asked, (std::vector<std::string>{"import 1 0 2 1"}));
+  endAll();
+  EXPECT_EQ(*first, (MenuImportCounts{1, 0, 2, 1}));
+  EXPECT_EQ(*second, *first);
+  EXPECT_EQ(repository_->importedDishes[0].categoryId, "c1");
+  EXPECT_EQ(std::vector<std::string>(repository_->importedDishes[0].choiceIds.begin(),
+                                     repository_->importedDishes[0].choiceIds.end()),
+            (std::vector<std::string>{"x"}));
+  EXPECT_EQ(repository_->importedDishes[1].categoryId, "i2");
+  EXPECT_EQ(repository_->importedPrices, (std::vector<MenuPriceChange>{{6.0, "d1"}}));
+
+  // A dish whose price was not read fails the save, naming it; a dish of a blank category too.
+  auto refused = watch(dishes_->importMenu({}, *categories_, *choices_, {}, {dishNamed(dish("n4", "c1"), "Tart", 0)},
+                                           {}, {}));
+  auto blank = watch(dishes_->importMenu({{"i3", " ", 0, 0, {}}}, *categories_, *choices_, {},
+                                         {dishNamed(dish("n5", "i3"), "Flan")}, {}, {}));
+  settle();
+  EXPECT_EQ(refused->text, "Tart: Price not read. Enter a price.");
+  EXPECT_EQ(blank->text, "Flan: Choose a category.");
+  EXPECT_EQ(repository_->asked.size(), 1u);
+}
+
+
+TEST_F(MenuSavesTest, DerivedViewsFollowTheLists) {
+  auto colours = container_->listen(categoryColorsProvider, [](const auto&) {});
+  auto uncategorized = container_->listen(uncategorizedMenuItemsProvider, [](const auto&) {});
+  auto usage = container_->listen(choiceUsageProvider, [](const auto&) {});
+  auto available = container_->listen(availableMenuItemsProvider, [](const auto&) {});
+  repository_->items.last().add({{dish("d1", "c1").withChoiceIds({"x"}), dish("d3", "c2"),
+                                  dishNamed(dish("d4", "gone"), "Old").withChoicePrices({{"x", {{"a", 1.0}}}})},
+                                 false});
+  repository_->categories.last().add({{MenuCategoryModel{"c1", "Mains", 1, 0, {"x"}},
+                                       MenuCategoryModel{"c2", "Mains", 2, 1, {}}},
+                                      false});
+  settle();
+  EXPECT_EQ(container_->read(categoryColorsProvider).value(), (std::map<std::string, std::uint32_t>{{"Mains", 2}}));
+  std::vector<std::string> ids;
+  const auto uncategorizedNow = container_->read(uncategorizedMenuItemsProvider);
+  for (const auto& d : uncategorizedNow.value()) ids.push_back(d.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"d4"}));
+  // d1 asks x through its category and as its own: once. d4's category is gone: only its own
+  // choices count, and it has none, though it prices x.
+  EXPECT_EQ(container_->read(choiceUsageProvider).value(), (std::map<std::string, ChoiceUsage>{{"x", {1, 0}}}));
+  EXPECT_EQ(container_->read(availableMenuItemsProvider).value().size(), 3u);
+}
+
+TEST(MenuChoiceUsage, CountsDishesAndTheirOwnPrices) {
+  const MenuCategoriesById categories{{"c1", MenuCategoryModel{"c1", "Mains", 0, 0, {"x", "y"}}}};
+  const std::vector<MenuItemModel> dishes{
+      MenuItemModel{"d1", "A", "c1", 1, true, "", {"y", "z"}, {{"y", {{"a", 1.0}}}, {"z", {}}}},
+      MenuItemModel{"d2", "B", "gone", 1, true, "", {"z"}, {{"x", {{"a", 1.0}}}}},
+  };
+  EXPECT_EQ(choiceUsageOf(dishes, categories),
+            (std::map<std::string, ChoiceUsage>{{"x", {1, 0}}, {"y", {1, 1}}, {"z", {2, 0}}}));
+  EXPECT_TRUE(choiceUsageOf({}, categories).empty());
+}
+
+TEST(MenuEditable, OwnerOrMenuSwitchWithTrainingKnownOff) {
+  struct Case {
+    const char* what;
+    AsyncValue<MaybeMember> member;
+    AsyncValue<bool> training;
+    bool editable;
+  };
+  const auto off = AsyncValue<bool>::data(false);
+  const std::vector<Case> cases{
+      {"owner", AsyncValue<MaybeMember>::data(testing::memberWith(true, "active")), off, true},
+      {"owner, training loading", AsyncValue<MaybeMember>::data(testing::memberWith(true, "active")),
+       AsyncValue<bool>::loading(), false},
+      {"owner, training on", AsyncValue<MaybeMember>::data(testing::memberWith(true, "active")),
+       AsyncValue<bool>::data(true), false},
+      {"switch on", AsyncValue<MaybeMember>::data(staffWithMenuSwitch(true)), off, true},
+      {"switch off", AsyncValue<MaybeMember>::data(staffWithMenuSwitch(false)), off, false},
+      {"no record", AsyncValue<MaybeMember>::data(std::nullopt), off, false},
+      {"loading", AsyncValue<MaybeMember>::loading(), off, false},
+  };
+  for (const Case& c : cases) {
+    ProviderContainer container({currentMemberProvider.overrideWithValue(c.member),
+                                 trainingModeProvider.overrideWithValue(c.training)});
+    EXPECT_EQ(container.read(menuEditableProvider), c.editable) << c.what;
+  }
+}
+
+
+TEST_F(MenuSavesTest, OnlyTheOwnerRestoresADeletedMenuPastTheWriteGuard) {
+  auto staff = watch(container_->read(restoreDeletedMenuProvider)(MenuCopy{}, std::nullopt));
+  settle();
+  EXPECT_EQ(staff->text, "Only the owner can restore a deleted menu.");
+  make(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online), testing::knownMember(true, "active"),
+       AsyncValue<bool>::data(true));
+  auto training = watch(container_->read(restoreDeletedMenuProvider)(MenuCopy{}, std::nullopt));
+  settle();
+  EXPECT_EQ(training->text, "Leave training mode to edit the menu.");
+  EXPECT_TRUE(repository_->asked.empty());
 }
 
 }  // namespace

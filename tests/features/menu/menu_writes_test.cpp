@@ -699,5 +699,150 @@ TEST_F(MenuWritesTest, AnUnconfirmedSaveThatLandedIsASuccessElseTheRerunsText) {
   EXPECT_FALSE(stored(categories_.doc("k2")));
 }
 
+
+// ---- whole-menu writes
+
+QCoro::Task<void> stepThenRun(std::function<QCoro::Task<void>()> step, OnlineWriter::TransactionRunner inner,
+                              OnlineWriter::Body body) {
+  auto first = step();
+  co_await first;
+  auto run = inner(std::move(body));
+  co_await run;
+}
+
+TEST_F(MenuWritesTest, DeleteMenuRemovesDishesThenCategoriesThenChoicesInPieces) {
+  std::vector<cloud::ValueMap> categoryMaps, choiceMaps, dishMaps;
+  std::vector<std::string> categoryIds, choiceIds, dishIds;
+  for (int i = 0; i < 20; ++i) {
+    categoryIds.push_back("k" + std::to_string(i));
+    categoryMaps.push_back(category(categoryIds.back(), "Category " + std::to_string(i), i, {"x0"}));
+  }
+  for (int i = 0; i < 10; ++i) {
+    choiceIds.push_back("x" + std::to_string(i));
+    choiceMaps.push_back(choice(choiceIds.back(), "Choice " + std::to_string(i)));
+  }
+  for (int i = 0; i < 900; ++i) {
+    dishIds.push_back("d" + std::to_string(i));
+    dishMaps.push_back(dish(dishIds.back(), categoryIds[std::size_t(i % 20)], {{"x1", {{"a", 1.0}}}}));
+  }
+  putAll(categories_, categoryMaps);
+  putAll(choices_, choiceMaps);
+  putAll(dishes_, dishMaps);
+  finish(repository_->deleteEntireMenu(dishIds, choiceIds, categoryIds));
+  ASSERT_EQ(log_->attempts.size(), 5u);
+  EXPECT_EQ(log_->count(0, "remove menuItems/"), 400u);
+  EXPECT_EQ(log_->count(1, "remove menuItems/"), 400u);
+  EXPECT_EQ(log_->count(2, "remove menuItems/"), 100u);
+  EXPECT_EQ(log_->count(3, "remove categories/"), 20u);
+  EXPECT_EQ(log_->count(4, "remove choices/"), 10u);
+  EXPECT_TRUE(finish(dishes_.get(cloud::Source::server)).empty());
+  EXPECT_TRUE(finish(categories_.get(cloud::Source::server)).empty());
+  EXPECT_TRUE(finish(choices_.get(cloud::Source::server)).empty());
+}
+
+TEST_F(MenuWritesTest, DeleteMenuStopsWhenAnotherTillFilesADishMeanwhile) {
+  putAll(categories_, {category("k1", "Mains", 0, {"x"}), category("k2", "Sides", 1)});
+  putAll(choices_, {choice("x", "Sauce"), choice("y", "Size")});
+  putAll(dishes_, {dish("d1", "k1"), dish("d2", "k2")});
+  Device other(server_, user(kOwner));
+  const auto added = cloud::FirestoreBusinessPaths(other.client).menuItems(kOwner).doc("d9");
+  auto inner = OnlineWriter::transactionsOf(owner_.client);
+  auto runs = std::make_shared<int>(0);
+  // Just before the category piece (the second transaction), a dish is filed under k2.
+  useRunner([inner, runs, added](OnlineWriter::Body body) {
+    if (++*runs != 2) return inner(std::move(body));
+    return stepThenRun([added] { return createElsewhere(added, dish("d9", "k2")); }, inner, std::move(body));
+  });
+  EXPECT_EQ(thrownText([&] { finish(repository_->deleteEntireMenu({"d1", "d2"}, {"x", "y"}, {"k1", "k2"})); }),
+            "A dish was added on another tablet meanwhile. Delete Menu again.");
+  EXPECT_FALSE(stored(dishes_.doc("d1")));
+  EXPECT_TRUE(stored(dishes_.doc("d9")));
+  EXPECT_TRUE(stored(categories_.doc("k1")));  // nothing of the refused piece is removed
+  EXPECT_TRUE(stored(categories_.doc("k2")));
+  EXPECT_TRUE(stored(choices_.doc("x")));
+
+  // A choice still listed by a category that isn't being deleted refuses the choice piece.
+  useRunner(inner);
+  putAll(categories_, {category("k3", "Bowls", 2, {"y"})});
+  EXPECT_EQ(thrownText([&] { finish(repository_->deleteEntireMenu({"d9"}, {"y"}, {"k1", "k2"})); }),
+            "A dish was added on another tablet meanwhile. Delete Menu again.");
+  EXPECT_FALSE(stored(categories_.doc("k2")));
+  EXPECT_TRUE(stored(choices_.doc("y")));
+
+  const MenuFirestoreRepository nowhere("", nullptr, writer_, &firestoreServerDoc);
+  EXPECT_EQ(thrownText([&] { finish(nowhere.deleteEntireMenu({}, {}, {})); }), "No restaurant is signed in.");
+}
+
+TEST_F(MenuWritesTest, AnImportWritesCategoriesChoicesThenDishesByCountedWrites) {
+  putAll(categories_, {category("k0", "Mains", 0)});
+  putAll(choices_, {choice("x0", "Sauce")});
+  putAll(dishes_, {dish("old", "k0")});
+  const std::vector<MenuCategoryModel> newCategories{{"k1", " starters ", 0xFF2A9D8Fu, 1, {}}};
+  const std::vector<MenuChoice> newChoices{
+      {"x1", "Size", ChoicePick::one, std::nullopt, false, {{"a", "Small", 0, false}}}};
+  std::vector<MenuItemModel> newDishes;
+  for (int i = 0; i < 300; ++i)
+    newDishes.push_back(MenuItemModel{"n" + std::to_string(i), "New " + std::to_string(i), i % 2 ? "k0" : "k1", 3.5,
+                                      true, "", {i % 3 ? "x0" : "x1"}, {}});
+  finish(repository_->importMenu(newCategories, newChoices, newDishes, {{7.456, "old"}}));
+  // One category piece, one choice piece, then dishes counted 3 each: 133, 133, 34 (+ the price).
+  ASSERT_EQ(log_->attempts.size(), 5u);
+  EXPECT_EQ(log_->count(0, "put categories/"), 1u);
+  EXPECT_EQ(log_->count(1, "put choices/"), 1u);
+  EXPECT_EQ(log_->count(2, "put menuItems/"), 133u);
+  EXPECT_EQ(log_->count(3, "put menuItems/"), 133u);
+  EXPECT_EQ(log_->count(4, "put menuItems/"), 34u);
+  EXPECT_EQ(log_->count(4, "change menuItems/old"), 1u);
+  EXPECT_EQ(log_->count(2, "change choices/"), 2u);  // each choice stamped once a piece
+  EXPECT_EQ(stored(categories_.doc("k1"))->at("name").asText(), "Starters");
+  EXPECT_EQ(stored(dishes_.doc("old"))->at("basePrice").asReal(), 7.46);
+  EXPECT_EQ(stored(dishes_.doc("n299"))->at("categoryId").asText(), "k0");
+
+  // Only price changes: 200 a piece, each changing only the price.
+  log_->attempts.clear();
+  std::vector<MenuPriceChange> prices;
+  for (int i = 0; i < 300; ++i) prices.push_back({9.0, "n" + std::to_string(i)});
+  finish(repository_->importMenu({}, {}, {}, prices));
+  ASSERT_EQ(log_->attempts.size(), 2u);
+  EXPECT_EQ(log_->attempts[0].size(), 200u);
+  EXPECT_EQ(stored(dishes_.doc("n5"))->at("name").asText(), "New 5");
+}
+
+TEST_F(MenuWritesTest, AnImportRefusedByItsRulesWritesNothingOfThePiece) {
+  putAll(categories_, {category("k0", "Mains", 0)});
+  const MenuItemModel priced{"n1", "Soup", "k0", 4.0, true, "", {}, {}};
+  struct Case {
+    const char* what;
+    std::vector<MenuCategoryModel> categories;
+    std::vector<MenuChoice> choices;
+    std::vector<MenuItemModel> dishes;
+    std::string text;
+  };
+  const MenuChoice size{"x1", "Size", ChoicePick::one, std::nullopt, false, {{"a", "Small", 0, false}}};
+  const std::vector<Case> cases{
+      {"a dish without a read price", {{"k1", "Starters", 0, 1, {}}}, {}, {priced, priced.withCategoryId("k1")}, ""},
+      {"a category named as a stored one", {{"k1", "Starters", 0, 1, {}}, {"k2", " MAINS ", 0, 2, {}}}, {}, {},
+       "That category name already exists."},
+      {"two choices alike", {}, {size, {"x2", " size ", ChoicePick::one, std::nullopt, false, {{"a", "Small", 0, false}}}},
+       {}, "Size: A choice with this name already exists."},
+      {"a new category linking a choice", {{"k1", "Starters", 0, 1, {"x9"}}}, {}, {},
+       "That choice no longer exists. Try again."},
+  };
+  for (const Case& c : cases) {
+    auto dishes = c.dishes;
+    if (std::string(c.what) == "a dish without a read price") dishes.back().basePrice = 0;
+    const std::string text = thrownText([&] { finish(repository_->importMenu(c.categories, c.choices, dishes, {})); });
+    if (std::string(c.what) == "a dish without a read price")
+      EXPECT_EQ(text, "Soup: Price not read. Enter a price.");
+    else if (c.text.empty())
+      EXPECT_FALSE(text.empty()) << c.what;
+    else
+      EXPECT_EQ(text, c.text) << c.what;
+    EXPECT_FALSE(stored(categories_.doc("k1"))) << c.what;
+    EXPECT_FALSE(stored(choices_.doc("x1"))) << c.what;
+    EXPECT_FALSE(stored(dishes_.doc("n1"))) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

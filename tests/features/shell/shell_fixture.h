@@ -55,6 +55,19 @@ class Knob : public Notifier<T> {
   void set(T value) { this->setState(std::move(value)); }
 };
 
+// The records save whose state the test sets.
+class KnobRecordsSave : public RecordsSaveController {
+ public:
+  explicit KnobRecordsSave(const NotifierProvider<Knob<RecordsSaveState>>* knob) : knob_(knob) {}
+  RecordsSaveState build(Ref& ref) override {
+    RecordsSaveController::build(ref);
+    return ref.watch(*knob_);
+  }
+
+ private:
+  const NotifierProvider<Knob<RecordsSaveState>>* knob_;
+};
+
 inline void settle(int rounds = 8) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
 }
@@ -103,7 +116,7 @@ struct ShellWorld {
         recordsNoticeProvider.overrideWith([this](Ref& ref) { return ref.watch(notice); }),
         shellTodayProvider.overrideWith([this](Ref& ref) { return ref.watch(today); }),
         unsavedClosedDaysProvider.overrideWith([this](Ref& ref) { return ref.watch(unsavedDays); }),
-        recordsSaveProvider.overrideWith([this](Ref& ref) { return ref.watch(recordsSave); }),
+        recordsSaveProvider.overrideWith([this] { return std::make_shared<KnobRecordsSave>(&recordsSave); }),
         appAlertsProvider.overrideWith([this](Ref& ref) { return ref.watch(alerts); }),
         openDayProvider.overrideWith([this](Ref) { return Stream<std::optional<OpenDay>>::value(openDay); }),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(nullptr)),

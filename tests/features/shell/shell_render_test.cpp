@@ -81,8 +81,8 @@ void dashboardData(ShellWorld& world, ProviderContainer& c) {
   };
   turn(c, world.orders, AsyncValue<std::vector<OrderModel>>::data(orders));
   DayTakings takings;
-  takings.revenuePence = 128450;
-  takings.liveOrders = {orders[0], orders[1]};
+  takings.revenue = 1284.50;
+  takings.figures.orders = {orders[0], orders[1]};
   turn(c, world.takings, AsyncValue<DayTakings>::data(takings));
 }
 

@@ -2,7 +2,10 @@
 // would: the sales file under "<folder>/Application Support" and the day sheet under
 // "<folder>/Documents". Time is virtual and in UTC, so every run writes the same records.
 //
-//   quorvel_ledger_scenario <folder>
+//   quorvel_ledger_scenario <folder> [--printer HOST:PORT]
+//
+// With a printer, the day's tickets print through the auto-print service on a network kitchen
+// station with 2 copies, as the kitchen till would; a ticket that cannot print ends failed.
 #include "core/config/app_environment.h"
 #include "core/data/sales/local_sales_repository.h"
 #include "core/data/sales/sales_file_location.h"
@@ -10,13 +13,16 @@
 #include "core/ledger/ledger_time.h"
 #include "core/platform/clock.h"
 #include "core/platform/downloads_sink_io.h"
+#include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
+#include "features/orders/printing/auto_print_service.h"
 #include "features/orders/services/session_bill_service.h"
 #include "support/member_fixtures.h"
 #include "support/order_fixtures.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -65,9 +71,20 @@ TableSessionModel visitOf(const std::string& id, const std::string& table, Insta
 constexpr const char* kKitchenDevice = "device_5f3a9c";
 constexpr auto kStaleClaim = std::chrono::seconds(60);
 
+struct NetworkPrinter {
+  std::string host;
+  int port = 0;
+};
+
 class Day {
  public:
-  Day(std::shared_ptr<LocalSalesRepository> repo, VirtualClock& clock) : repo_(std::move(repo)), clock_(clock) {}
+  Day(std::shared_ptr<LocalSalesRepository> repo, std::shared_ptr<LedgerDatabase> db, VirtualClock& clock,
+      std::optional<NetworkPrinter> printer, QString preferencesPath)
+      : repo_(std::move(repo)), db_(std::move(db)), clock_(clock), printer_(std::move(printer)),
+        preferencesPath_(std::move(preferencesPath)) {}
+  ~Day() {
+    if (station_) station_->dispose();
+  }
 
   Instant at(int hour, int minute) {
     const Instant target = Instant::fromMicrosSinceEpoch(kStartMicros)
@@ -100,6 +117,10 @@ class Day {
   // The kitchen station's round for one ticket, as the auto-print loop runs it: claim it, print
   // two copies, record it done.
   void printTicket(const OrderModel& ticket) {
+    if (printer_) {
+      waitForStation(ticket);
+      return;
+    }
     const auto claimed = runTask(repo_->claimPrintJob(ticket, kKitchenDevice, kStaleClaim));
     if (!claimed) throw StateError("The kitchen could not claim " + ticket.id + ".");
     runTask(repo_->recordPrintCopies(*claimed, 1, kKitchenDevice));
@@ -107,10 +128,48 @@ class Day {
     runTask(repo_->completePrintJob(*claimed, kKitchenDevice));
   }
 
+  // The kitchen station with the network printer, running while the day is open.
+  void startStation() {
+    PrintStationSettings station;
+    station.deviceId = kKitchenDevice;
+    station.enabled = true;
+    station.isThermalNetwork = true;
+    station.printerAddress = printer_->host;
+    station.printerPort = printer_->port;
+    station.printerName = "Kitchen";
+    station.printCopyCount = 2;
+    station.staleTimeoutSeconds = int(kStaleClaim.count());
+    BusinessSettings settings;
+    settings.taxRate = 0.2;
+    settings.currencyCode = "GBP";
+    settings.currencySymbol = "\u00A3";
+    station_ = AutoPrintService::create(repo_, station, settings, "The Scenario Kitchen", ReceiptLayoutSettings{},
+                                        std::make_shared<DevicePreferences>(preferencesPath_));
+    station_->start();
+  }
+
+  std::string printStatusOf(const std::string& id) {
+    const auto rows = db_->select("SELECT print_status AS s FROM orders WHERE id = ?", {id});
+    return rows.empty() ? std::string() : rows.front().text("s");
+  }
+
+  // Lets the station take the ticket until it is printed or failed (at most a minute of the
+  // day's time, in 10 ms steps while the printer's socket is served).
+  void waitForStation(const OrderModel& ticket) {
+    for (int step = 0; step < 6000; ++step) {
+      const std::string status = printStatusOf(ticket.id);
+      if (status == "printed" || status == "failed") return;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      clock_.advance(std::chrono::milliseconds(10));
+    }
+    throw StateError("The kitchen station did not finish " + ticket.id + ".");
+  }
+
   void run() {
     at(11, 0);
     runTask(repo_->acceptRecordsNotice(4, kOwner.uid));
     runTask(repo_->cashIn(kDay, kOwner.name, kOwner.uid));
+    if (printer_) startStation();
 
     // Table 4 on the terrace: two rounds, paid in cash with change.
     const auto pizza = tableOrder("order_t4_1", "T4", "Terrace", kSam, at(12, 10),
@@ -167,6 +226,10 @@ class Day {
     runTask(repo_->setTakeoutFulfilment(ticket, Fulfilment::collected));
 
     at(15, 0);
+    if (station_) {
+      QCoro::waitFor(station_->stopAndFinish());
+      station_.reset();
+    }
     runTask(repo_->cashOut(kDay, kOwner.name, kOwner.uid));
   }
 
@@ -188,10 +251,14 @@ class Day {
 
  private:
   std::shared_ptr<LocalSalesRepository> repo_;
+  std::shared_ptr<LedgerDatabase> db_;
   VirtualClock& clock_;
+  std::optional<NetworkPrinter> printer_;
+  QString preferencesPath_;
+  std::shared_ptr<AutoPrintService> station_;
 };
 
-int runScenario(const QString& folder) {
+int runScenario(const QString& folder, std::optional<NetworkPrinter> printer) {
   const QString base = QDir(folder).absolutePath();
   ScopedFolderRoots roots(base + QStringLiteral("/Documents"), base + QStringLiteral("/Application Support"));
   ScopedVirtualClock clock(Instant::fromMicrosSinceEpoch(kStartMicros));
@@ -205,9 +272,12 @@ int runScenario(const QString& folder) {
                                          [](const QString& text) { std::cout << text.toStdString() << "\n"; }, false,
                                          deviceDocumentsSaver()));
   auto repo = std::make_shared<LocalSalesRepository>(kBusinessId, false, LedgerFuture::of(db), LedgerFuture::of(db));
-  Day day(repo, *clock);
-  day.run();
-  const auto sheets = day.exportDay();
+  std::vector<QString> sheets;
+  {
+    Day day(repo, db, *clock, std::move(printer), base + QStringLiteral("/device_preferences.json"));
+    day.run();
+    sheets = day.exportDay();
+  }
   repo.reset();
   db->dispose();
 
@@ -223,16 +293,28 @@ int main(int argc, char** argv) {
   // The sheet shows local times: the scenario's day is told in UTC wherever it runs.
   qputenv("TZ", "UTC");
   tzset();
-  QCoreApplication application(argc, argv);
+  // Tickets are painted before they print: that needs the GUI side, with no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
   // The sales data folders are named only in a running environment, as the till runs.
   quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   const QStringList arguments = application.arguments();
-  if (arguments.size() != 2) {
-    std::cerr << "usage: quorvel_ledger_scenario <folder>\n";
+  std::optional<quorvel::scenario::NetworkPrinter> printer;
+  bool usable = arguments.size() == 2;
+  if (arguments.size() == 4 && arguments.at(2) == QLatin1String("--printer")) {
+    const QString address = arguments.at(3);
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const int port = colon > 0 ? address.mid(colon + 1).toInt(&portOk) : 0;
+    usable = portOk && port >= 1 && port <= 65535;
+    if (usable) printer = quorvel::scenario::NetworkPrinter{address.left(colon).toStdString(), port};
+  }
+  if (!usable) {
+    std::cerr << "usage: quorvel_ledger_scenario <folder> [--printer HOST:PORT]\n";
     return 2;
   }
   try {
-    return quorvel::scenario::runScenario(arguments.at(1));
+    return quorvel::scenario::runScenario(arguments.at(1), std::move(printer));
   } catch (const std::exception& error) {
     std::cerr << "scenario failed: " << error.what() << "\n";
     return 1;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,43 @@ TEST(LedgerScenario, ADayOnTheTillLeavesASoundChainItsSheetAndTheAcceptedNotice)
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_TRUE(again.errors.contains(QStringLiteral("A sales file is already there"))) << again.errors.toStdString();
   EXPECT_EQ(eventsOf(db).size(), events.size());
+}
+
+// With a printer named where nothing listens, every ticket of the day ends failed with the
+// printer's text through the real auto-print service; none is left pending or printing.
+TEST(LedgerScenario, WithNoPrinterListeningEveryTicketEndsFailed) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    closedPort = probe.serverPort();
+  }
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const ScenarioRun run =
+      runScenario({folder.path(), QStringLiteral("--printer"), QStringLiteral("127.0.0.1:%1").arg(closedPort)});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  auto db = SqliteDatabase::open(folder.filePath(QStringLiteral("Application Support/quorvel/biz_scenario/ledger.sqlite")),
+                                 SqliteOpenMode::ReadOnly);
+  auto statement = db.prepare("SELECT id, print_status, print_error FROM orders ORDER BY id");
+  int failed = 0;
+  while (statement.step()) {
+    const std::string id = statement.columnText(0);
+    const std::string status = statement.columnText(1);
+    EXPECT_NE(status, "pending") << id;
+    EXPECT_NE(status, "printing") << id;
+    if (status == "failed") {
+      ++failed;
+      EXPECT_EQ(statement.columnText(2), "Couldn't connect to the printer. Check that it is on and connected.") << id;
+    }
+  }
+  EXPECT_EQ(failed, 4);  // the voided ticket was never printed
+}
+
+TEST(LedgerScenario, RefusesAPrinterWithoutAPort) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  EXPECT_EQ(runScenario({folder.path(), QStringLiteral("--printer"), QStringLiteral("127.0.0.1")}).exitCode, 2);
 }
 
 }  // namespace

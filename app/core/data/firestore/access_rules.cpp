@@ -214,6 +214,13 @@ bool writeJoinCode(const Request& r) {
   return true;
 }
 
+// Deleted-menu copies: made by whoever may change the menu (Delete Menu saves one first), but
+// only the owner, who alone may restore one, lists them or deletes them.
+bool writeMenuCopy(const Request& r) {
+  if (!afterData(r)) return ownerOfBusiness(r);
+  return switchOfBusiness<menuWrite>(r);
+}
+
 bool createReport(const Request& r) { return !beforeData(r) && afterData(r) && isMember(r, r.ids[0]); }
 bool createSignupReport(const Request& r) { return !beforeData(r) && afterData(r) && signedIn(r); }
 bool writeReportQuota(const Request& r) { return afterData(r) && isMember(r, r.ids[0]); }
@@ -241,8 +248,8 @@ constexpr Entry rules[] = {
   {"businesses/*/categories/*",                activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
   {"businesses/*/menuItems/*",                 activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
   {"businesses/*/choices/*",                   activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
-  {"businesses/*/menuCopies/*",                activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
-  {"businesses/*/menuCopies/*/chunks/*",       activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
+  {"businesses/*/menuCopies/*",                activeMemberOfBusiness,  ownerOfBusiness,         writeMenuCopy},
+  {"businesses/*/menuCopies/*/chunks/*",       activeMemberOfBusiness,  ownerOfBusiness,         writeMenuCopy},
   {"businesses/*/menuImportDrafts/*",          activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<menuWrite>},
   {"businesses/*/rooms/*",                     activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},
   {"businesses/*/tables/*",                    activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},

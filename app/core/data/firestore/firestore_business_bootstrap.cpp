@@ -75,9 +75,13 @@ struct SaveJoinCode {
 
 }  // namespace
 
-FirestoreBusinessBootstrap::FirestoreBusinessBootstrap(std::shared_ptr<cloud::CloudClient> client,
+FirestoreBusinessBootstrap::FirestoreBusinessBootstrap(std::shared_ptr<cloud::CloudClient> client, MenuSeed seedMenu,
                                                        std::function<int()> drawDigits)
-    : client_(std::move(client)), drawDigits_(drawDigits ? std::move(drawDigits) : drawJoinCodeDigits) {}
+    : client_(std::move(client)),
+      seedMenu_(std::move(seedMenu)),
+      drawDigits_(drawDigits ? std::move(drawDigits) : drawJoinCodeDigits) {
+  if (!seedMenu_) throw ArgumentError("FirestoreBusinessBootstrap: no starter menu seed");
+}
 
 cloud::ValueMap FirestoreBusinessBootstrap::initialBusinessData(const std::string& businessId,
                                                                 const std::string& name) {
@@ -107,10 +111,11 @@ cloud::ValueMap FirestoreBusinessBootstrap::ownerMemberData(const std::string& d
 
 QCoro::Task<void> FirestoreBusinessBootstrap::ensureDefaultBusiness(std::shared_ptr<OnlineWriter> writer,
                                                                     DefaultBusiness business) const {
-  return runEnsureDefault(client_, drawDigits_, std::move(writer), std::move(business));
+  return runEnsureDefault(client_, seedMenu_, drawDigits_, std::move(writer), std::move(business));
 }
 
 QCoro::Task<void> FirestoreBusinessBootstrap::runEnsureDefault(std::shared_ptr<cloud::CloudClient> client,
+                                                               MenuSeed seedMenu,
                                                                std::function<int()> draw,
                                                                std::shared_ptr<OnlineWriter> writer,
                                                                DefaultBusiness business) {
@@ -160,11 +165,7 @@ QCoro::Task<void> FirestoreBusinessBootstrap::runEnsureDefault(std::shared_ptr<c
     OnlineWriter::Body second = [=](SetUpWrite& write) {
       write.merge(settings.doc("setup"), setup);
       write.put(member, memberData);
-      if (plan.mainCategoryMissing) {
-        for (const auto& category : starterCategories())
-          write.put(categories.doc(category.id), category.data);
-        for (const auto& choice : presetChoices()) write.put(choices.doc(choice.id), choice.data);
-      }
+      if (plan.mainCategoryMissing) seedMenu(write, categories, choices);
       if (plan.closingTasksMissing)
         write.put(closingTasks, cloud::ValueMap{{"tasks", cloud::ValueArray{}}, {"updatedAt", serverTimestamp()}});
       return done();

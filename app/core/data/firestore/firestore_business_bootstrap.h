@@ -35,9 +35,14 @@ struct DefaultBusiness {
 class FirestoreBusinessBootstrap {
  public:
   static constexpr int kJoinCodeDraws = 20;
+  // Writes the starter menu (starter_menu.h) into the categories and choices collections inside
+  // the set-up transaction; the menu feature gives it, so the menu's own write steps check it.
+  using MenuSeed = std::function<void(SetUpWrite&, const cloud::CollectionReference& categories,
+                                      const cloud::CollectionReference& choices)>;
 
   // `drawDigits` gives the four digits of each candidate join code (secure random by default).
-  FirestoreBusinessBootstrap(std::shared_ptr<cloud::CloudClient> client, std::function<int()> drawDigits = {});
+  FirestoreBusinessBootstrap(std::shared_ptr<cloud::CloudClient> client, MenuSeed seedMenu,
+                             std::function<int()> drawDigits = {});
 
   QCoro::Task<void> ensureDefaultBusiness(std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) const;
   // The restaurant's join code: the stored one when usable, else a new free one saved for it.
@@ -49,7 +54,8 @@ class FirestoreBusinessBootstrap {
                                          const std::string& uid);
 
  private:
-  static QCoro::Task<void> runEnsureDefault(std::shared_ptr<cloud::CloudClient> client, std::function<int()> draw,
+  static QCoro::Task<void> runEnsureDefault(std::shared_ptr<cloud::CloudClient> client, MenuSeed seedMenu,
+                                            std::function<int()> draw,
                                             std::shared_ptr<OnlineWriter> writer, DefaultBusiness business);
   static QCoro::Task<std::string> runEnsureJoinCode(std::shared_ptr<cloud::CloudClient> client,
                                                     std::function<int()> draw, std::shared_ptr<OnlineWriter> writer,
@@ -58,6 +64,7 @@ class FirestoreBusinessBootstrap {
                                                     std::function<int()> draw, std::string businessName);
 
   std::shared_ptr<cloud::CloudClient> client_;
+  MenuSeed seedMenu_;
   std::function<int()> drawDigits_;
 };
 

@@ -54,6 +54,18 @@ CollectionReference FirestoreBusinessPaths::categories(std::string_view business
   return business(businessId).collection("categories");
 }
 
+CollectionReference FirestoreBusinessPaths::menuCopies(std::string_view businessId) const {
+  return business(businessId).collection("menuCopies");
+}
+
+DocumentReference FirestoreBusinessPaths::menuCopy(std::string_view businessId, std::string_view copyId) const {
+  return menuCopies(businessId).doc(copyId);
+}
+
+CollectionReference FirestoreBusinessPaths::menuCopyChunks(std::string_view businessId, std::string_view copyId) const {
+  return menuCopy(businessId, copyId).collection("chunks");
+}
+
 CollectionReference FirestoreBusinessPaths::menuItems(std::string_view businessId) const {
   return business(businessId).collection("menuItems");
 }

@@ -42,6 +42,10 @@ class FirestoreBusinessPaths {
   CollectionReference categories(std::string_view businessId) const;
   CollectionReference menuItems(std::string_view businessId) const;
   CollectionReference choices(std::string_view businessId) const;
+  // Deleted-menu copies: menuCopies/<copy id> with its chunks/<n> and chunks/catalog.
+  CollectionReference menuCopies(std::string_view businessId) const;
+  DocumentReference menuCopy(std::string_view businessId, std::string_view copyId) const;
+  CollectionReference menuCopyChunks(std::string_view businessId, std::string_view copyId) const;
   CollectionReference rooms(std::string_view businessId) const;
   CollectionReference tables(std::string_view businessId) const;
   // Top level, not under a restaurant.

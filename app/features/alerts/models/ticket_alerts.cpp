@@ -18,7 +18,7 @@ AppAlert ticketAlert(QString id, AppAlertSeverity severity, QString title) {
 
 }  // namespace
 
-QString ticketSummary(const std::vector<OrderModel>& tickets) {
+QString printFailureDetail(const std::vector<OrderModel>& tickets) {
   QStringList names;
   for (const OrderModel& ticket : tickets) {
     QString name = QString::fromStdString(trimText(ticket.tableName));
@@ -77,7 +77,7 @@ AppAlerts waitingTicketAlerts(const std::vector<OrderModel>& tickets, const Kitc
     alert.actionLabel = QStringLiteral("Open Settings");
     alert.actionRoute = QStringLiteral("/settings");
   }
-  alert.detail = reasonText + kMiddleDot + ticketSummary(tickets);
+  alert.detail = reasonText + kMiddleDot + printFailureDetail(tickets);
   return {alert};
 }
 
@@ -88,9 +88,9 @@ AppAlerts expiredTicketAlerts(const std::vector<OrderModel>& tickets, bool train
                                n == 1 ? QStringLiteral("1 kitchen ticket was never printed")
                                       : QString::number(n) + QStringLiteral(" kitchen tickets were never printed"));
   if (trainingOn) {
-    alert.detail = ticketSummary(tickets) + QStringLiteral(" \u00B7 Leave training mode to cancel and reprint");
+    alert.detail = printFailureDetail(tickets) + QStringLiteral(" \u00B7 Leave training mode to cancel and reprint");
   } else {
-    alert.detail = ticketSummary(tickets) + QStringLiteral(" \u00B7 Cancel Print, then Reprint");
+    alert.detail = printFailureDetail(tickets) + QStringLiteral(" \u00B7 Cancel Print, then Reprint");
     alert.actionLabel = QStringLiteral("Open Print Queue");
     alert.actionRoute = QStringLiteral("/print-queue");
   }

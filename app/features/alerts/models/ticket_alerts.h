@@ -5,7 +5,7 @@
 
 #include "features/alerts/models/app_alert.h"
 #include "features/orders/models/order_model.h"
-#include "features/shell/models/neighbour_states.h"
+#include "features/orders/printing/kitchen_station.h"
 
 #include <functional>
 #include <vector>
@@ -14,7 +14,7 @@ namespace quorvel {
 
 // The tickets' distinct table names (trimmed, a blank one counting as "Takeout") in the order
 // first met: up to three joined by ", ", beyond that the first three + " and " + n + " more".
-QString ticketSummary(const std::vector<OrderModel>& tickets);
+QString printFailureDetail(const std::vector<OrderModel>& tickets);
 
 // "1 kitchen ticket waiting" / "3 kitchen tickets waiting".
 QString waitingCountLine(std::size_t count);

@@ -4,7 +4,8 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/providers/known.h"
 #include "features/alerts/models/ticket_alerts.h"
-#include "features/shell/providers/neighbour_defaults.h"
+#include "features/orders/providers/kitchen_station_provider.h"
+#include "features/orders/providers/print_job_providers.h"
 
 namespace quorvel {
 
@@ -46,9 +47,9 @@ const Provider<AppAlerts> waitingTicketAlertsProvider{"waitingTicketAlertsProvid
   const bool training = trainingIsOn(ref);
   return alertsFrom(tickets, QStringLiteral("waiting kitchen tickets"), QStringLiteral("tickets-waiting"),
                     rebuildLater(ref, waitingKitchenTicketsProvider), [&](const std::vector<OrderModel>& list) {
-                      // Reloading a need belongs to the kitchen station; rebuilding it reads it again.
-                      auto reload = rebuildLater(ref, kitchenStationProvider);
-                      return waitingTicketAlerts(list, station, training, [reload](KitchenStationNeed) { reload(); });
+                      return waitingTicketAlerts(list, station, training, [ref](KitchenStationNeed need) {
+                        retryKitchenStationNeed(ref, need);
+                      });
                     });
 }};
 

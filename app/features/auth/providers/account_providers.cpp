@@ -13,6 +13,8 @@
 #include "core/providers/known.h"
 #include "features/auth/models/legal_acceptance.h"
 #include "features/auth/services/auth_repository.h"
+#include "features/auth/services/invite_service.h"
+#include "features/auth/services/new_logins.h"
 #include "features/auth/services/terms_acceptance.h"
 
 namespace quorvel {
@@ -31,6 +33,12 @@ const Provider<std::shared_ptr<TermsAcceptance>> termsAcceptanceProvider{"termsA
 const Provider<std::shared_ptr<EmailVerification>> emailVerificationProvider{
     "emailVerificationProvider",
     [](Ref& ref) { return std::make_shared<EmailVerification>(ref.watch(cloudAuthProvider)); }};
+
+const Provider<std::shared_ptr<StaffJoin>> staffJoinProvider{"staffJoinProvider", [](Ref& ref) {
+  const auto client = ref.watch(cloudClientProvider);
+  const auto logins = std::make_shared<FirebaseNewLogins>(ref.watch(cloudAuthProvider), serverHasAccountRecord(client));
+  return std::make_shared<StaffJoin>(std::make_shared<InviteService>(client, logins), ref.watch(onlineWriterProvider));
+}};
 
 const Provider<bool> termsChangeRequiresReacceptanceProvider{"termsChangeRequiresReacceptanceProvider",
                                                              [](Ref&) { return true; }};

@@ -14,11 +14,14 @@ namespace quorvel {
 
 class AuthRepository;
 class EmailVerification;
+class StaffJoin;
 class TermsAcceptance;
 
 extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 extern const Provider<std::shared_ptr<TermsAcceptance>> termsAcceptanceProvider;
 extern const Provider<std::shared_ptr<EmailVerification>> emailVerificationProvider;
+// The join screen's operations over the device's logins and online writer.
+extern const Provider<std::shared_ptr<StaffJoin>> staffJoinProvider;
 
 // Whether a new terms version asks owners to accept again: yes.
 extern const Provider<bool> termsChangeRequiresReacceptanceProvider;

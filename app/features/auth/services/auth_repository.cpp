@@ -1,4 +1,5 @@
 #include "features/auth/services/auth_repository.h"
+#include "features/menu/data/starter_menu_seed.h"
 
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firebase/cloud_functions.h"
@@ -38,7 +39,7 @@ DefaultBusiness defaultBusinessOf(const RestaurantSetUp& setUp) {
 
 QCoro::Task<void> ensureDefault(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<OnlineWriter> writer,
                                 DefaultBusiness business) {
-  const FirestoreBusinessBootstrap bootstrap(client);
+  const FirestoreBusinessBootstrap bootstrap(client, &seedStarterMenu);
   auto ensuring = bootstrap.ensureDefaultBusiness(std::move(writer), std::move(business));
   co_await std::move(ensuring);
 }

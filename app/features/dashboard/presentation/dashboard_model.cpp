@@ -2,6 +2,7 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
+#include "features/orders/models/money.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "features/tables/providers/floor_providers.h"
@@ -82,8 +83,8 @@ void DashboardModel::recompute() {
   }
   if (state_ == 1) {
     DashboardInputs inputs;
-    inputs.revenuePence = takings.value().revenuePence;
-    inputs.liveOrders = takings.value().liveOrders.size();
+    inputs.revenuePence = Money::pence(takings.value().revenue);
+    inputs.liveOrders = takings.value().figures.orders.size();
     inputs.openTables = openCount.value();
     inputs.currencySymbol = QString::fromStdString(settings.value().currencySymbol);
     inputs.tables = &tables.value();

@@ -60,6 +60,13 @@ struct ChoiceUsageCounts {
   bool operator==(const ChoiceUsageCounts&) const = default;
 };
 
+// A reviewed import's new base price of an existing dish.
+struct MenuPriceChange {
+  double basePrice = 0;
+  std::string id;
+  bool operator==(const MenuPriceChange&) const = default;
+};
+
 class MenuFirestoreRepository {
  public:
   // A document's data read from the server, never from the device's cache; none when it doesn't
@@ -119,6 +126,21 @@ class MenuFirestoreRepository {
   // Takes the choice off every category and dish, at most 400 of them a pass (the listing
   // categories first), then removes it in a pass that finds it used nowhere.
   virtual QCoro::Task<ChoiceDeleteCounts> deleteChoice(std::string id) const;
+
+  // ---- whole-menu writes; neither is atomic as a whole: each piece commits by itself and a
+  // failed piece leaves the pieces before it written.
+
+  // Removes the dishes (400 a transaction, nothing read), then the categories, then the choices,
+  // each piece refused while a stored dish (or, for choices, a category) still uses one of its
+  // documents.
+  virtual QCoro::Task<void> deleteEntireMenu(std::vector<std::string> dishIds, std::vector<std::string> choiceIds,
+                                             std::vector<std::string> categoryIds) const;
+  // Writes the new categories, then the new choices, then the new dishes and the price changes,
+  // each held against the stored menu and the whole import. Every new dish needs a read price;
+  // without one nothing is written.
+  virtual QCoro::Task<void> importMenu(std::vector<MenuCategoryModel> categories, std::vector<MenuChoice> choices,
+                                       std::vector<MenuItemModel> dishes,
+                                       std::vector<MenuPriceChange> prices) const;
 
   // A dish parsed from a document read in a transaction: none when it doesn't exist, has no data
   // or doesn't read (reported as "menu items: skipped malformed document <id>").

@@ -56,12 +56,13 @@ class MenuListNotifier : public Notifier<AsyncValue<SharedList<T>>> {
   const MenuMemberReader& member() const { return member_; }
   const TrainingModeReader& trainingMode() const { return trainingMode_; }
 
- protected:
-  const State& currentState() const { return building_ ? pending_ : this->state(); }
-
   // The write guard, in this order: a known connection that is online, the menuWrite switch,
   // training mode off ("Leave training mode to edit the menu.").
   void ensureEditable() const;
+
+ protected:
+  const State& currentState() const { return building_ ? pending_ : this->state(); }
+
   // Hands the save to the restaurant's registry (see MenuSaves::once).
   template <class R>
   QCoro::Task<R> once(std::string key, MenuSaveChange change, std::function<QCoro::Task<R>()> run) const {

@@ -67,6 +67,39 @@ QCoro::Task<void> MenuNotifier::assignItemsToCategory(std::vector<std::string> i
                     [repository, moving, categoryId] { return repository->moveMenuItems(moving, categoryId); });
 }
 
+namespace {
+
+QCoro::Task<void> copyThenDeleteMenu(std::shared_ptr<MenuFirestoreRepository> repository, MenuCopySaver saveCopy,
+                                     std::vector<MenuItemModel> dishes, std::vector<MenuCategoryModel> categories,
+                                     std::vector<MenuChoice> choices) {
+  std::vector<std::string> dishIds, choiceIds, categoryIds;
+  for (const auto& dish : dishes) dishIds.push_back(dish.id);
+  for (const auto& choice : choices) choiceIds.push_back(choice.id);
+  for (const auto& category : categories) categoryIds.push_back(category.id);
+  auto copying = saveCopy(std::move(dishes), std::move(categories), std::move(choices));
+  co_await copying;
+  auto deleting = repository->deleteEntireMenu(std::move(dishIds), std::move(choiceIds), std::move(categoryIds));
+  co_await deleting;
+}
+
+}  // namespace
+
+QCoro::Task<void> MenuNotifier::deleteEntireMenu(const MenuCategoryNotifier& categoryNotifier,
+                                                 const MenuChoiceNotifier& choiceNotifier, MenuCopySaver saveCopy) {
+  ensureEditable();
+  const List dishes = known();
+  const auto choices = choiceNotifier.known();
+  const auto categories = categoryNotifier.known();
+  auto repository = this->repository();
+  return once<void>("delete entire menu", {std::string("delete entire menu")},
+                    [repository, saveCopy, dishes, categories, choices] {
+                      return copyThenDeleteMenu(repository, saveCopy,
+                                                std::vector<MenuItemModel>(dishes.begin(), dishes.end()),
+                                                std::vector<MenuCategoryModel>(categories.begin(), categories.end()),
+                                                std::vector<MenuChoice>(choices.begin(), choices.end()));
+                    });
+}
+
 QCoro::Task<std::string> MenuCategoryNotifier::createCategory(std::string name) {
   const std::string cleaned = cleanCategoryName(name);
   if (cleaned.empty()) throw FriendlyMessageException("Enter a category name.");

@@ -50,14 +50,22 @@ QString dishesOf(const std::vector<OrderModel>& orders) {
   return names.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(names.size() - 3);
 }
 
+namespace {
+
+// The outcome toast belongs to the same step, so a failure shows only the error.
+QCoro::Task<void> voidThenTell(AppNotifier notifier, std::function<QCoro::Task<VoidPrintOutcome>()> work) {
+  auto voiding = work();
+  const VoidPrintOutcome outcome = co_await std::move(voiding);
+  showVoidOutcome(notifier, outcome);
+}
+
+}  // namespace
+
 QCoro::Task<bool> runVoid(AppNotifier notifier, std::function<QCoro::Task<VoidPrintOutcome>()> work,
                           QString failureText) {
-  // The outcome toast belongs to the same step, so a failure shows only the error.
-  AppNotifier::Work step = [notifier, work = std::move(work)]() -> QCoro::Task<void> {
-    const VoidPrintOutcome outcome = co_await work();
-    showVoidOutcome(notifier, outcome);
-  };
-  co_return co_await notifier.run(std::move(step), std::move(failureText));
+  AppNotifier::Work step = [notifier, work = std::move(work)] { return voidThenTell(notifier, work); };
+  auto running = notifier.run(std::move(step), std::move(failureText));
+  co_return co_await std::move(running);
 }
 
 VoidOutcomeToast voidOutcomeToast(VoidPrintOutcome outcome) {

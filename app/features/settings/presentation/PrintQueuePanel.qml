@@ -4,14 +4,11 @@ import QtQuick.Templates as T
 import Quorvel
 
 // The Settings page's compact print queue: this device's printing status, the open day's
-// tickets newest first, and a read-only receipt preview of a tapped ticket. Changes go through
-// the printing work's own buttons (placed in the seams `cancelAllButton` and `jobActions`).
+// tickets newest first with their print actions, and a read-only receipt preview of a tapped
+// ticket.
 Rectangle {
     id: panel
     readonly property PrintQueuePanelModel model: panelModel
-    // The printing work's "Cancel All Pending" button and a ticket's print action buttons.
-    property Component cancelAllButton: null
-    property Component jobActions: null
 
     radius: 24
     color: AppTheme.surface
@@ -39,9 +36,10 @@ Rectangle {
                 color: AppTheme.ink
             }
         }
-        Loader {
-            active: panelModel.showCancelAll && panel.cancelAllButton !== null
-            sourceComponent: panel.cancelAllButton
+        CancelAllPendingButton {
+            visible: panelModel.showCancelAll
+            width: implicitWidth
+            compact: true
         }
         Rectangle {
             height: 28
@@ -92,6 +90,7 @@ Rectangle {
                         required property color stateColor
                         required property string timeText
                         required property string amountText
+                        required property var order
                         width: ListView.view.width
                         height: 62
                         MouseArea { anchors.fill: parent; onClicked: panelModel.openPreview(job.index) }
@@ -128,14 +127,15 @@ Rectangle {
                             font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
                             color: AppTheme.ink
                         }
-                        Loader {
+                        PrintActionButtons {
                             id: actions
                             anchors.right: parent.right
                             anchors.rightMargin: 20
                             anchors.verticalCenter: parent.verticalCenter
-                            active: panel.jobActions !== null
-                            sourceComponent: panel.jobActions
-                            property string orderId: job.orderId
+                            width: 136  // three icon buttons side by side
+                            order: job.order
+                            icons: true
+                            alignEnd: true
                         }
                         Rectangle { visible: job.index > 0; x: 20; width: parent.width - 40; height: 1; color: AppTheme.outline }
                     }

@@ -1,5 +1,8 @@
 #include "features/settings/presentation/print_queue_panel_model.h"
 
+#include "core/platform/clock.h"
+#include "features/print_queue/presentation/print_actions_model.h"
+
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
@@ -98,7 +101,7 @@ std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, cons
     const TicketPrintView view = printView(*order);
     rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, clock.of(order->printActivityAt()),
                                formatMoney(order->chargesFor(settings.taxRate).total(), symbol),
-                               order->printStatus == OrderPrintStatus::pending});
+                               order->printStatus == OrderPrintStatus::pending, *order});
   }
   return rows;
 }
@@ -166,38 +169,20 @@ QVariant PrintJobListModel::data(const QModelIndex& index, int role) const {
     case StateColorRole: return row.stateColor;
     case TimeRole: return row.timeText;
     case AmountRole: return row.amountText;
+    case OrderRole: return QVariant::fromValue(row.order);
     default: return {};
   }
 }
 
 QHash<int, QByteArray> PrintJobListModel::roleNames() const {
   return {{OrderIdRole, "orderId"},       {PlaceRole, "place"}, {StateLabelRole, "stateLabel"},
-          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"}};
+          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"},
+          {OrderRole, "order"}};
 }
 
-PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : QQuickItem(parent) { showStatus(); }
+PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : ContainerItem(parent) { showStatus(); }
 
 PrintQueuePanelModel::~PrintQueuePanelModel() = default;
-
-void PrintQueuePanelModel::useContainer(ProviderContainer* container) {
-  given_ = container;
-  follow();
-}
-
-void PrintQueuePanelModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
-}
-
-void PrintQueuePanelModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-ProviderContainer* PrintQueuePanelModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
 
 void PrintQueuePanelModel::follow() {
   ProviderContainer* found = container();
@@ -228,6 +213,14 @@ void PrintQueuePanelModel::follow() {
         if (!self) return;
         self->printView_ = fn;
         self->showJobs();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      printStaleTimeoutProvider,
+      [self](const StaleTimeout& stale) {
+        if (!self) return;
+        self->staleTimeout_ = stale;
+        self->planLapseRebuild();
       },
       true));
   subscriptions_.push_back(found->listen(
@@ -289,7 +282,23 @@ void PrintQueuePanelModel::showJobs() {
     jobs_.replace(std::move(rows));
     jobsFact_.setKnown(QVariant(true));
   }
+  planLapseRebuild();
   Q_EMIT jobsChanged();
+}
+
+void PrintQueuePanelModel::planLapseRebuild() {
+  std::optional<std::chrono::milliseconds> next;
+  const Instant now = Clock::current().now();
+  for (const OrderModel& order : shownOrders_) {
+    const auto delay = printViewRebuildDelay(order, now, staleTimeout_);
+    if (delay && (!next || *delay < *next)) next = delay;
+  }
+  lapseTimer_.reset();
+  if (!next) return;
+  QPointer<PrintQueuePanelModel> self(this);
+  lapseTimer_ = Clock::current().startTimer(*next, [self] {
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->showJobs(); }, Qt::QueuedConnection);
+  });
 }
 
 bool PrintQueuePanelModel::showCancelAll() const {

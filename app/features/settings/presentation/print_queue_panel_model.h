@@ -1,18 +1,19 @@
 #pragma once
 
 // The decisions behind PrintQueuePanel.qml, the Settings page's compact print queue: the
-// status pill, the open day's tickets newest first with their amounts and print state, whether
-// "Cancel All Pending" shows, and the read-only receipt preview of a ticket.
+// status pill, the open day's tickets newest first with their amounts and print state (each
+// row's print actions are PrintActionButtons'), whether "Cancel All Pending" shows, and the
+// read-only receipt preview of a ticket.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/provider_container.h"
 #include "features/orders/models/order_model.h"
 #include "features/settings/providers/print_queue_seams.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
 
 #include <QAbstractListModel>
 #include <QColor>
-#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace quorvel {
+
+class ClockTimer;
 
 struct PrintQueueStatus {
   QString label;
@@ -39,6 +42,7 @@ struct PrintJobRow {
   QString timeText;   // the clock time of the latest print activity
   QString amountText;
   bool pending = false;
+  OrderModel order;  // for the row's print actions
   bool operator==(const PrintJobRow&) const = default;
 };
 
@@ -70,7 +74,7 @@ class PrintJobListModel : public QAbstractListModel {
   QML_UNCREATABLE("Given by the print queue panel.")
 
  public:
-  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole };
+  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
   explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
   void replace(std::vector<PrintJobRow> rows);
@@ -83,7 +87,7 @@ class PrintJobListModel : public QAbstractListModel {
   std::vector<PrintJobRow> rows_;
 };
 
-class PrintQueuePanelModel : public QQuickItem {
+class PrintQueuePanelModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -107,7 +111,6 @@ class PrintQueuePanelModel : public QQuickItem {
   explicit PrintQueuePanelModel(QQuickItem* parent = nullptr);
   ~PrintQueuePanelModel() override;
 
-  void useContainer(ProviderContainer* container);
 
   static QString title() { return QStringLiteral("Print Queue"); }
   QString statusLabel() const { return status_.label; }
@@ -136,17 +139,12 @@ class PrintQueuePanelModel : public QQuickItem {
   void jobsChanged();
   void previewChanged();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void follow() override;
   void showStatus();
   void showJobs();
+  void planLapseRebuild();
 
-  ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
@@ -161,6 +159,8 @@ class PrintQueuePanelModel : public QQuickItem {
   std::vector<OrderModel> shownOrders_;  // in row order
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
+  StaleTimeout staleTimeout_;
+  std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
 };
 
 }  // namespace quorvel

@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-StoreHoursCardModel::StoreHoursCardModel(QQuickItem* parent) : QQuickItem(parent) {
+StoreHoursCardModel::StoreHoursCardModel(QQuickItem* parent) : ContainerItem(parent) {
   editor_.onChange([this](const HoursDraft& next) { changeDraft(next); });
   showEditor();
 }
@@ -31,32 +31,17 @@ QString StoreHoursCardModel::fieldError() const {
   return lines.join(QLatin1Char('\n'));
 }
 
-void StoreHoursCardModel::useContainer(ProviderContainer* container) {
-  given_ = container;
-  follow();
-}
-
-void StoreHoursCardModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
-}
-
-void StoreHoursCardModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
 void StoreHoursCardModel::follow() {
-  ProviderContainer* container = given_ ? given_ : provider_scope::containerOf(this);
-  if (container && container == followed_ && subscription_.isOpen()) return;
+  ProviderContainer* found = container();
+  if (found && found == followed_ && subscription_.isOpen()) return;
   subscription_ = ProviderSubscription();
-  followed_ = container;
-  if (!container || container->isDisposed()) {
+  followed_ = found;
+  if (!found) {
     take(AsyncValue<MaybeBusinessSettings>::loading());
     return;
   }
   QPointer<StoreHoursCardModel> self(this);
-  subscription_ = container->listen(
+  subscription_ = found->listen(
       businessSettingsProvider,
       [self](const AsyncValue<MaybeBusinessSettings>& value) {
         if (self) self->take(value);
@@ -127,12 +112,12 @@ void StoreHoursCardModel::dismissConfirm() {
 void StoreHoursCardModel::confirmSave() {
   if (!confirming_) return;
   confirming_ = false;
-  ProviderContainer* container = given_ ? given_ : provider_scope::containerOf(this);
-  if (!container || container->isDisposed() || saving_ || !draft_.problems().isEmpty()) {
+  ProviderContainer* found = container();
+  if (!found || saving_ || !draft_.problems().isEmpty()) {
     Q_EMIT stateChanged();
     return;
   }
-  std::shared_ptr<SettingsWriter> writer = container->read(settingsWriterProvider);
+  std::shared_ptr<SettingsWriter> writer = found->read(settingsWriterProvider);
   saving_ = true;
   showEditor();
   Q_EMIT stateChanged();
@@ -159,8 +144,8 @@ QCoro::Task<void> StoreHoursCardModel::runSave(QPointer<StoreHoursCardModel> sel
 }
 
 void StoreHoursCardModel::retry() {
-  ProviderContainer* container = given_ ? given_ : provider_scope::containerOf(this);
-  if (container && !container->isDisposed()) container->invalidate(businessSettingsProvider);
+  ProviderContainer* found = container();
+  if (found) found->invalidate(businessSettingsProvider);
 }
 
 }  // namespace quorvel

@@ -9,9 +9,9 @@
 #include "features/settings/models/hours_draft.h"
 #include "features/settings/presentation/store_hours_editor_model.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
 
 #include <QPointer>
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -23,7 +23,7 @@ namespace quorvel {
 class SettingsWriter;
 class StoreHours;
 
-class StoreHoursCardModel : public QQuickItem {
+class StoreHoursCardModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::StoreHoursEditorModel* editor READ editor CONSTANT)
@@ -46,8 +46,6 @@ class StoreHoursCardModel : public QQuickItem {
   explicit StoreHoursCardModel(QQuickItem* parent = nullptr);
   ~StoreHoursCardModel() override;
 
-  // Tests give the container; in a window the card finds it through the provider scope.
-  void useContainer(ProviderContainer* container);
 
   StoreHoursEditorModel* editor() { return &editor_; }
   AsyncFact* settings() { return &settingsFact_; }
@@ -88,12 +86,8 @@ class StoreHoursCardModel : public QQuickItem {
  Q_SIGNALS:
   void stateChanged();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  void follow();
+  void follow() override;
   void take(const AsyncValue<MaybeBusinessSettings>& value);
   void changeDraft(const HoursDraft& next);
   void reseed();
@@ -101,7 +95,6 @@ class StoreHoursCardModel : public QQuickItem {
   static QCoro::Task<void> runSave(QPointer<StoreHoursCardModel> self, std::shared_ptr<SettingsWriter> writer,
                                    StoreHours hours);
 
-  ProviderContainer* given_ = nullptr;
   ProviderContainer* followed_ = nullptr;
   ProviderSubscription subscription_;
   StoreHoursEditorModel editor_;

@@ -1,6 +1,7 @@
 #include "features/settings/providers/print_queue_seams.h"
 
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/platform/clock.h"
 #include "core/providers/known.h"
 #include "features/settings/providers/print_station_providers.h"
 #include "features/shifts/providers/business_today_provider.h"
@@ -18,19 +19,20 @@ const Provider<AsyncValue<bool>> panelPrintStationReadyProvider{"panelPrintStati
 }};
 
 TicketPrintView storedPrintView(const OrderModel& order) {
-  switch (order.printStatus) {
-    case OrderPrintStatus::pending: return {QStringLiteral("Pending"), QColor(0xB4, 0x53, 0x09)};
-    case OrderPrintStatus::printing: return {QStringLiteral("Printing"), QColor(0x1D, 0x4E, 0xD8)};
-    case OrderPrintStatus::printed: return {QStringLiteral("Printed"), QColor(0x15, 0x80, 0x3D)};
-    case OrderPrintStatus::failed: return {QStringLiteral("Failed"), QColor(0x8E, 0x34, 0x34)};
-    case OrderPrintStatus::cancelled: return {QStringLiteral("Cancelled"), QColor(0x6B, 0x72, 0x80)};
-    case OrderPrintStatus::none: break;
-  }
-  return {QStringLiteral("Not sent"), QColor(0x6B, 0x72, 0x80)};
+  return TicketPrintView::of(order, Clock::current().now(), std::nullopt);
 }
 
-const Provider<TicketPrintViewFn> ticketPrintViewProvider{"ticketPrintViewProvider",
-                                                          [](Ref&) { return TicketPrintViewFn(&storedPrintView); }};
+const Provider<StaleTimeout> printStaleTimeoutProvider{"printStaleTimeoutProvider", [](Ref& ref) -> StaleTimeout {
+  const PrintStationValue station = ref.watch(printStationSettingsProvider);
+  if (const auto* settings = station.valueOrNull()) return std::chrono::seconds(settings->staleTimeoutSeconds);
+  return std::nullopt;
+}};
+
+const Provider<TicketPrintViewFn> ticketPrintViewProvider{"ticketPrintViewProvider", [](Ref& ref) {
+  const StaleTimeout stale = ref.watch(printStaleTimeoutProvider);
+  return TicketPrintViewFn(
+      [stale](const OrderModel& order) { return TicketPrintView::of(order, Clock::current().now(), stale); });
+}};
 
 const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider{"panelPrintQueueProvider", [](Ref ref) {
   const AsyncValue<SalesRepositoryRef> repository = ref.watch(salesRepositoryProvider);

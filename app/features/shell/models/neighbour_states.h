@@ -1,7 +1,7 @@
 #pragma once
 
 // The states the shell reads from neighbours: the business day's own types, and those of
-// neighbours still to come (records saving, the kitchen station), which their owners replace.
+// neighbours still to come (records saving), which their owners replace.
 
 #include "core/providers/caught_error.h"
 #include "features/shifts/models/business_calendar.h"
@@ -12,7 +12,6 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace quorvel {
 
@@ -30,46 +29,5 @@ struct RecordsSaveState {
   std::optional<QString> outcomeDestination;  // the last outcome's destination text
   bool operator==(const RecordsSaveState&) const = default;
 };
-
-// This device's kitchen station: what automatic kitchen tickets wait for.
-enum class KitchenStationNeed { printing, settings, businessName, receiptLayout };
-enum class KitchenStationIdleReason { printingOff, noPrinter, kitchenTicketsOff };
-struct KitchenStationRunning {
-  bool operator==(const KitchenStationRunning&) const = default;
-};
-struct KitchenStationWaiting {
-  KitchenStationNeed need;
-  bool operator==(const KitchenStationWaiting&) const = default;
-};
-struct KitchenStationUnreadable {
-  KitchenStationNeed need;
-  bool operator==(const KitchenStationUnreadable&) const = default;
-};
-struct KitchenStationIdle {
-  KitchenStationIdleReason reason;
-  bool operator==(const KitchenStationIdle&) const = default;
-};
-using KitchenStation =
-    std::variant<KitchenStationRunning, KitchenStationWaiting, KitchenStationUnreadable, KitchenStationIdle>;
-
-// The need's name ("printing") and its label, shown after "Still loading " and "Couldn't load ".
-inline QString kitchenStationNeedName(KitchenStationNeed need) {
-  switch (need) {
-    case KitchenStationNeed::printing: return QStringLiteral("printing");
-    case KitchenStationNeed::settings: return QStringLiteral("settings");
-    case KitchenStationNeed::businessName: return QStringLiteral("businessName");
-    case KitchenStationNeed::receiptLayout: return QStringLiteral("receiptLayout");
-  }
-  return {};
-}
-inline QString kitchenStationNeedLabel(KitchenStationNeed need) {
-  switch (need) {
-    case KitchenStationNeed::printing: return QStringLiteral("printer settings");
-    case KitchenStationNeed::settings: return QStringLiteral("business settings");
-    case KitchenStationNeed::businessName: return QStringLiteral("the restaurant name");
-    case KitchenStationNeed::receiptLayout: return QStringLiteral("the receipt layout");
-  }
-  return {};
-}
 
 }  // namespace quorvel

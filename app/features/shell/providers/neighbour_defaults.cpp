@@ -14,32 +14,7 @@ const Provider<ShellToday> shellTodayProvider{"shellTodayProvider", [](Ref& ref)
                                                 return ShellToday{today.openDayId, today.cashOut()};
                                               }};
 
-const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider{
-    "recordsNoticeProvider", [](Ref&) { return AsyncValue<RecordsNotice>::data(RecordsNotice::accepted); }};
-
-const Provider<std::vector<std::string>> unsavedClosedDaysProvider{"unsavedClosedDaysProvider",
-                                                                   [](Ref&) { return std::vector<std::string>{}; }};
-
-const Provider<RecordsSaveState> recordsSaveProvider{"recordsSaveProvider", [](Ref&) { return RecordsSaveState{}; }};
-
-const Provider<std::function<void()>> recordsSaveActionProvider{"recordsSaveActionProvider",
-                                                                [](Ref&) { return std::function<void()>([] {}); }};
-
-const Provider<AsyncValue<DayTakings>> todayTakingsProvider{"todayTakingsProvider",
-                                                            [](Ref&) { return AsyncValue<DayTakings>::data({}); }};
-
 const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider{
     "openVisitsProvider", [](Ref& ref) { return ref.watch(tableSessionProvider); }};
-
-const Provider<KitchenStation> kitchenStationProvider{
-    "kitchenStationProvider",
-    [](Ref&) -> KitchenStation { return KitchenStationIdle{KitchenStationIdleReason::printingOff}; }};
-
-const Provider<AppAlerts> printFailureAlertsProvider{"printFailureAlertsProvider", [](Ref&) { return AppAlerts{}; }};
-
-const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
-    "autoPrintServiceFactoryProvider", [](Ref&) {
-      return AutoPrintServiceFactory([](const std::shared_ptr<SalesRepository>&) { return nullptr; });
-    }};
 
 }  // namespace quorvel

@@ -1,12 +1,13 @@
 #pragma once
 
 // The one place where the shell reads neighbours that are built in their own features: the
-// business day and cash, opening hours, records saving, the kitchen station and automatic
-// printing, print-failure alerts, takings and the order flow's confirmed orders. Each provider
-// here gives the value that lets a new restaurant through; the feature that owns it replaces its
-// line with its own provider. Tests override them to drive every gate, banner and alert.
+// business day and cash, opening hours and the open table visits. Tests override them to drive
+// every gate, banner and alert.
 
 #include "features/orders/providers/order_providers.h"
+#include "features/compliance/records/records_export.h"
+#include "features/compliance/records/records_notice_provider.h"
+#include "features/compliance/takings/takings_providers.h"
 #include "core/data/sales/open_day.h"
 #include "core/data/sales/records_notice.h"
 #include "core/data/sales/sales_repository.h"
@@ -35,42 +36,13 @@ namespace quorvel {
 // these two, so tests can drive them without sales files.
 extern const Provider<TillAccess> shellTillAccessProvider;
 extern const Provider<ShellToday> shellTodayProvider;
-extern const Provider<AsyncValue<RecordsNotice>> recordsNoticeProvider;  // accepted
-extern const Provider<std::vector<std::string>> unsavedClosedDaysProvider;  // none
-extern const Provider<RecordsSaveState> recordsSaveProvider;           // idle
-// Saves the closed days' sheets to Documents; its end shows in recordsSaveProvider.
-extern const Provider<std::function<void()>> recordsSaveActionProvider;  // nothing to save
-
-// Today's figures of the open day.
-struct DayTakings {
-  std::int64_t revenuePence = 0;
-  std::vector<OrderModel> liveOrders;
-  bool operator==(const DayTakings&) const = default;
-};
-extern const Provider<AsyncValue<DayTakings>> todayTakingsProvider;  // empty takings
+// The records notice, the unsaved closed days, the records save (recordsSaveProvider,
+// recordsSaveActionProvider) and today's takings (todayTakingsProvider) are the compliance
+// feature's own.
 
 // The open table visits, as the floor plan has them.
 extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider;
 
 // The order flow's confirmed orders: confirmedOrdersProvider of the orders feature.
-
-// Ticket printing: this device's kitchen station, and its print-failure alerts.
-extern const Provider<KitchenStation> kitchenStationProvider;  // idle: printing is off
-extern const Provider<AppAlerts> printFailureAlertsProvider;   // none
-
-// Automatic kitchen-ticket printing for one sales repository.
-class AutoPrintService {
- public:
-  virtual ~AutoPrintService() = default;
-  virtual void start() = 0;
-  // Stops at once: timers and print-job subscriptions cancelled.
-  virtual void dispose() = 0;
-  // Disposes, then finishes the ticket being printed.
-  virtual QCoro::Task<void> stopAndFinish() = 0;
-};
-using AutoPrintServiceFactory =
-    std::function<std::shared_ptr<AutoPrintService>(const std::shared_ptr<SalesRepository>& repository)>;
-// No service: printing is off on this device.
-extern const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider;
 
 }  // namespace quorvel

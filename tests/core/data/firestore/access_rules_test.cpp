@@ -324,5 +324,32 @@ TEST_F(AccessRulesTest, JoiningCreatesOnlyTheRecordThePendingInviteDescribes) {
   EXPECT_EQ(failureCode(joiner.client->doc("businesses/own1/menuItems/m1").get(Source::server)), "permission-denied");
 }
 
+
+// Deleted-menu copies: whoever may change the menu makes one (Delete Menu saves it first) and
+// reads it back by id, but only the owner, who alone restores, lists or deletes them.
+TEST_F(AccessRulesTest, OnlyTheOwnerListsOrDeletesMenuCopies) {
+  Device menuStaff{server, user("menu1")};
+  Device idleStaff{server, user("idle1")};
+  Device owner{server, user("own1")};
+  const ValueMap copy{{"itemCount", 0}};
+  const auto staffCopy = menuStaff.client->doc("businesses/own1/menuCopies/c1");
+  const auto staffChunk = menuStaff.client->doc("businesses/own1/menuCopies/c1/chunks/catalog");
+  EXPECT_EQ(failureCode(staffCopy.set(copy)), "");
+  EXPECT_EQ(failureCode(staffChunk.set(ValueMap{{"categories", ValueArray{}}})), "");
+  EXPECT_EQ(failureCode(staffCopy.get(Source::server)), "");
+  EXPECT_EQ(failureCode(staffCopy.parent().get(Source::server)), "permission-denied");
+  EXPECT_EQ(failureCode(staffChunk.parent().get(Source::server)), "permission-denied");
+  EXPECT_EQ(failureCode(staffChunk.remove()), "permission-denied");
+  EXPECT_EQ(failureCode(staffCopy.remove()), "permission-denied");
+  EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuCopies/c2").set(copy)), "permission-denied");
+
+  const auto ownerCopy = owner.client->doc("businesses/own1/menuCopies/c1");
+  EXPECT_EQ(failureCode(ownerCopy.parent().get(Source::server)), "");
+  EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").parent().get(Source::server)),
+            "");
+  EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").remove()), "");
+  EXPECT_EQ(failureCode(ownerCopy.remove()), "");
+}
+
 }  // namespace
 }  // namespace quorvel::cloud

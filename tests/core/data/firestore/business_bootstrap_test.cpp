@@ -1,5 +1,7 @@
 #include "support/test_storage.h"
 #include "core/data/firestore/firestore_business_bootstrap.h"
+#include "core/data/firestore/starter_menu.h"
+#include "features/menu/data/starter_menu_seed.h"
 
 #include "cloud_fixture.h"
 #include "support/run_task.h"
@@ -24,7 +26,7 @@ class BusinessBootstrapTest : public ::testing::Test {
                                 OnlineWriter::transactionsOf(owner.client), OnlineWriter::serverChecksOf());
   }
   FirestoreBusinessBootstrap bootstrap() {
-    return FirestoreBusinessBootstrap(owner.client, [this] { return digits.at(std::min(drawn++, digits.size() - 1)); });
+    return FirestoreBusinessBootstrap(owner.client, &seedStarterMenu, [this] { return digits.at(std::min(drawn++, digits.size() - 1)); });
   }
   DefaultBusiness business() {
     return DefaultBusiness{"u1", "The Golden Dragon", "u1", "owner@example.com", "  Ann Owner ", "GB",
@@ -48,6 +50,13 @@ TEST_F(BusinessBootstrapTest, CreatesWhatIsMissingAndIsSafeToRunAgain) {
   EXPECT_TRUE(stored("businesses/u1/categories/cat_pasta"));
   EXPECT_TRUE(stored("businesses/u1/choices/preset_ice"));
   EXPECT_TRUE(stored("businesses/u1/settings/closingTasks")->at("tasks").asArray().empty());
+  // Seeded through the menu's write steps, the starter menu is stored exactly as listed, and the
+  // name guard is left alone.
+  for (const auto& category : starterCategories())
+    EXPECT_EQ(stored("businesses/u1/categories/" + category.id), category.data) << category.id;
+  for (const auto& choice : presetChoices())
+    EXPECT_EQ(stored("businesses/u1/choices/" + choice.id), choice.data) << choice.id;
+  EXPECT_FALSE(stored("businesses/u1/settings/menuNames"));
 
   // Run again after the owner changed the menu and the checklist: those stay.
   server->adminCommit({{cloud::WriteOperation::Kind::remove, cloud::ResourcePath::parse("businesses/u1/categories/cat_side"), {}},

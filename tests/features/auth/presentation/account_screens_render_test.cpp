@@ -2,13 +2,16 @@
 // registration (form with its messages, review), each standing, terms, welcome. Any QML
 // warning fails; each state is saved as a screenshot.
 #include "account_screens_fixture.h"
+#include "staff_join_fixture.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/business/signed_in_user.h"
 #include "core/platform/app_version_provider.h"
 #include "core/providers/providers.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/models/member_standing.h"
+#include "features/auth/presentation/join_with_invite_model.h"
 #include "features/auth/presentation/register_view_model.h"
+#include "features/auth/providers/account_providers.h"
 #include "shared/widgets/app_field.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/test_paths.h"
@@ -57,6 +60,16 @@ void submitForm(QQuickWindow& window) {
   for (AppForm* form : forms) form->attempt();
 }
 
+// The codes step with `businessCode` and the fake's invite, through the look-ups.
+void joinWith(QQuickWindow& window, const QString& businessCode) {
+  auto* model = window.findChild<JoinWithInviteModel*>();
+  ASSERT_NE(model, nullptr);
+  model->setBusinessCode(businessCode);
+  model->setInviteCode(QStringLiteral("ABCD2345"));
+  ASSERT_TRUE(model->submitCodes());
+  testing::settleScreens(100);
+}
+
 const AuthShot kAuthShots[] = {
     {"login", QStringLiteral("LoginScreen { anchors.fill: parent; router: testRouter }")},
     {"login_errors", QStringLiteral("LoginScreen { anchors.fill: parent; router: testRouter }"), submitForm},
@@ -94,6 +107,18 @@ const AuthShot kAuthShots[] = {
     {"terms_owner", QStringLiteral("TermsUpdateScreen { anchors.fill: parent; router: testRouter }")},
     {"terms_owner_errors", QStringLiteral("TermsUpdateScreen { anchors.fill: parent; router: testRouter }"), submitForm},
     {"welcome", QStringLiteral("WelcomeScreen { anchors.fill: parent; router: testRouter }")},
+    {"join", QStringLiteral("JoinWithInviteScreen { anchors.fill: parent; router: testRouter }")},
+    {"join_errors", QStringLiteral("JoinWithInviteScreen { anchors.fill: parent; router: testRouter }"), submitForm},
+    {"join_not_found", QStringLiteral("JoinWithInviteScreen { anchors.fill: parent; router: testRouter }"),
+     [](QQuickWindow& window) { joinWith(window, QStringLiteral("QRV-NONE-1234")); }},
+    {"join_password", QStringLiteral("JoinWithInviteScreen { anchors.fill: parent; router: testRouter }"),
+     [](QQuickWindow& window) { joinWith(window, QStringLiteral("QRV-SPIC-1234")); }},
+    {"join_password_errors", QStringLiteral("JoinWithInviteScreen { anchors.fill: parent; router: testRouter }"),
+     [](QQuickWindow& window) {
+       joinWith(window, QStringLiteral("QRV-SPIC-1234"));
+       window.findChild<JoinWithInviteModel*>()->setName(QString());
+       submitForm(window);
+     }},
 };
 
 class AuthRender : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -113,6 +138,8 @@ TEST_P(AuthRender, ShowsWithoutWarnings) {
       accountActionsProvider.overrideWith([&accounts](Ref&) { return accounts.actions(); }),
       currentUserDocProvider.overrideWith([doc](Ref) { return Stream<MaybeUserDoc>::value(MaybeUserDoc(doc)); }),
       currentBusinessIdProvider.overrideWithValue(std::string("uid_owner")),
+      staffJoinProvider.overrideWith(
+          [](Ref&) -> std::shared_ptr<StaffJoin> { return std::make_shared<testing::FakeStaffJoin>(); }),
   });
   AppRouter router;
   router.setFactsSource([] { return RedirectFacts{.uid = "uid_owner"}; });

@@ -227,7 +227,9 @@ TEST_F(AccountScreens, RegistrationPlaceAndTax) {
   for (const auto& [rate, label] : labels) {
     const auto text = RegisterViewModel::taxLabel(rate);
     EXPECT_EQ(text.has_value(), label.has_value());
-    if (text && label) EXPECT_EQ(*text, QString::fromUtf8(*label));
+    if (text && label) {
+      EXPECT_EQ(*text, QString::fromUtf8(*label));
+    }
   }
 }
 

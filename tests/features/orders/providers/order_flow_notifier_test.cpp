@@ -51,7 +51,9 @@ TEST(OrderDraftTest, LinesMergeOnSameDishAnswersAndTrimmedNote) {
     ASSERT_EQ(draft.items.size(), c.lines);
     EXPECT_EQ(draft.items[0].quantity, c.lines == 1 ? 2 : 1);
     EXPECT_EQ(draft.items[0].note, " no ice");  // the first note stays as typed
-    if (c.lines == 2) EXPECT_NE(draft.items[0].id, draft.items[1].id);
+    if (c.lines == 2) {
+      EXPECT_NE(draft.items[0].id, draft.items[1].id);
+    }
   }
 }
 

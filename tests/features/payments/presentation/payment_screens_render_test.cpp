@@ -101,11 +101,12 @@ TEST_P(PaymentPage, ShowsTheControlsTogether) {
   auto container = pageContainer({});
   const char* body = R"qml(
   AppForm {
+    objectName: "form"
     x: 20; y: 20; width: Math.min(560, win.width - 40); height: 680
     Column {
       width: parent.width; spacing: 20
       CashReceivedField { objectName: "cash"; width: parent.width; duePence: 1250; currencySymbol: "£"; text: "10" }
-      PaymentMethodChoice { objectName: "method"; width: parent.width; method: PaymentMethodChoiceModel.Cash }
+      PaymentMethodChoice { objectName: "method"; width: parent.width; method: PaymentMethodChoiceModel.NoMethod }
       BillBreakdown {
         width: parent.width
         rows: [ {label: "Subtotal", amount: "£20.00", total: false}, {label: "Discount (10%)", amount: "-£2.00", total: false},
@@ -118,7 +119,16 @@ TEST_P(PaymentPage, ShowsTheControlsTogether) {
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->shownError(), "Short by £2.50") << "shown before any submit";
   EXPECT_TRUE(field->fails());
+  auto* method = shown.find<AppFieldBase>("method");
+  ASSERT_NE(method, nullptr);
+  EXPECT_EQ(method->shownError(), "") << "not before a submit";
+  auto* form = shown.find<AppForm>("form");
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->attempt()) << "the short cash and the missing method fail the form";
+  EXPECT_EQ(method->shownError(), "Choose Cash or Card.");
   shown.save("controls_short");
+  method->setProperty("method", 0);
+  EXPECT_EQ(method->shownError(), "");
   // A tap on "Exact" fills the amount due in and clears the error.
   auto* exact = shown.find("exactChip");
   ASSERT_NE(exact, nullptr);

@@ -1,0 +1,310 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "/join": the restaurant's join code and a personal invite code, then the person's name,
+// password and privacy tick.
+Rectangle {
+    id: screen
+    property alias router: joining.router
+
+    color: AppTheme.pageBackground
+
+    JoinWithInviteModel {
+        id: joining
+        view: screen
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 64
+        clip: true
+
+        Column {
+            id: page
+            x: Math.max(16, (parent.width - width) / 2)
+            y: 32
+            width: Math.min(460, screen.width - 32)
+            spacing: 16
+
+            AppLink {
+                objectName: "backToSignIn"
+                label: "Back to Sign In"
+                iconName: "arrow_back"
+                handler: function() { joining.backToSignIn() }
+            }
+            Text {
+                width: parent.width
+                text: joining.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppTheme.ink
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                text: joining.subtitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppTheme.muted
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+            }
+            AuthCard {
+                width: parent.width
+                Loader {
+                    width: parent.width
+                    sourceComponent: joining.step === 0 ? codesStep : passwordStep
+                }
+            }
+        }
+    }
+
+    Component {
+        id: codesStep
+        AppForm {
+            id: codesForm
+            width: parent ? parent.width : 0
+            implicitHeight: codes.implicitHeight
+            height: implicitHeight
+            Column {
+                id: codes
+                width: parent.width
+                spacing: 16
+                AppField {
+                    id: businessField
+                    width: parent.width
+                    label: "Business Code"
+                    required: true
+                    error: joining.businessCodeError
+                    IconInput {
+                        objectName: "businessCodeInput"
+                        width: parent.width
+                        iconName: "storefront"
+                        placeholderText: joining.businessCodeHint
+                        text: joining.businessCode
+                        inputMethodHints: Qt.ImhUppercaseOnly
+                        hasError: businessField.shownError.length > 0
+                        onTextEdited: joining.businessCode = text
+                    }
+                }
+                AppField {
+                    id: inviteField
+                    width: parent.width
+                    label: "Invite Code"
+                    required: true
+                    error: joining.inviteCodeError
+                    IconInput {
+                        objectName: "inviteCodeInput"
+                        width: parent.width
+                        iconName: "key"
+                        placeholderText: joining.inviteCodeHint
+                        text: joining.inviteCode
+                        inputMethodHints: Qt.ImhUppercaseOnly
+                        hasError: inviteField.shownError.length > 0
+                        onTextEdited: joining.inviteCode = text
+                        onAccepted: if (codesForm.attempt()) joining.submitCodes()
+                    }
+                }
+                Text {
+                    objectName: "joinError"
+                    visible: joining.error.length > 0
+                    width: parent.width
+                    text: joining.error
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.risky
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                }
+                AppActionBar {
+                    width: parent.width
+                    size: AppActionBarModel.Finishing
+                    busy: joining.busy
+                    actions: [
+                        AppAction {
+                            objectName: "continueAction"
+                            label: "Continue"
+                            kind: AppAction.Main
+                            handler: joining.busy ? null : function() { if (codesForm.attempt()) joining.submitCodes() }
+                        }
+                    ]
+                }
+            }
+        }
+    }
+
+    Component {
+        id: passwordStep
+        AppForm {
+            id: passwordForm
+            width: parent ? parent.width : 0
+            implicitHeight: details.implicitHeight
+            height: implicitHeight
+            Column {
+                id: details
+                width: parent.width
+                spacing: 16
+                Row {
+                    width: parent.width
+                    spacing: 10
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "check_circle"
+                        size: 24
+                        color: AppTheme.teal
+                    }
+                    Text {
+                        objectName: "joinBusinessName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 34
+                        text: joining.businessName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 17
+                        font.weight: Font.Bold
+                    }
+                }
+                Repeater {
+                    model: [{ label: "Email", value: joining.inviteEmail }, { label: "Role", value: joining.inviteRole }]
+                    delegate: Row {
+                        required property var modelData
+                        width: details.width
+                        Text {
+                            width: 48
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            color: AppTheme.muted
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                        }
+                        Text {
+                            width: parent.width - 48
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: AppTheme.ink
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+                Text {
+                    width: parent.width
+                    text: joining.notYouText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.muted
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+                AppField {
+                    id: nameField
+                    width: parent.width
+                    label: "Your Name"
+                    required: true
+                    error: joining.nameError
+                    IconInput {
+                        objectName: "nameInput"
+                        width: parent.width
+                        iconName: "person"
+                        maximumLength: 60
+                        text: joining.name
+                        inputMethodHints: Qt.ImhNoPredictiveText
+                        hasError: nameField.shownError.length > 0
+                        onTextEdited: joining.name = text
+                    }
+                }
+                Text {
+                    width: parent.width
+                    text: "Set your password"
+                    textFormat: Text.PlainText
+                    color: AppTheme.ink
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+                AppField {
+                    id: passwordField
+                    width: parent.width
+                    label: "Password"
+                    required: true
+                    error: joining.passwordError
+                    PasswordInput {
+                        objectName: "passwordInput"
+                        width: parent.width
+                        text: joining.password
+                        hidden: joining.passwordHidden
+                        toggleIcon: joining.passwordToggleIcon
+                        hasError: passwordField.shownError.length > 0
+                        onTextEdited: joining.password = text
+                        onToggled: joining.togglePasswordHidden()
+                    }
+                }
+                AppField {
+                    id: confirmationField
+                    width: parent.width
+                    label: "Confirm Password"
+                    required: true
+                    error: joining.confirmationError
+                    PasswordInput {
+                        objectName: "confirmationInput"
+                        width: parent.width
+                        text: joining.confirmation
+                        hidden: joining.confirmationHidden
+                        toggleIcon: joining.confirmationToggleIcon
+                        hasError: confirmationField.shownError.length > 0
+                        onTextEdited: joining.confirmation = text
+                        onToggled: joining.toggleConfirmationHidden()
+                    }
+                }
+                LegalAcceptanceCheckbox {
+                    width: parent.width
+                    value: joining.privacyTicked
+                    boxEnabled: !joining.busy
+                    sentence: joining.sentence
+                    router: joining.router
+                    onChangedTo: function(value) { joining.privacyTicked = value }
+                }
+                Text {
+                    objectName: "joinError"
+                    visible: joining.error.length > 0
+                    width: parent.width
+                    text: joining.error
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.risky
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                }
+                AppActionBar {
+                    width: parent.width
+                    size: AppActionBarModel.Finishing
+                    alignment: Qt.AlignHCenter
+                    busy: joining.busy
+                    actions: [
+                        AppAction {
+                            objectName: "goBackAction"
+                            label: "Go Back"
+                            kind: AppAction.Dismiss
+                            handler: joining.busy ? null : function() { joining.goBack() }
+                        },
+                        AppAction {
+                            objectName: "createAccountAction"
+                            label: "Create Account"
+                            kind: AppAction.Main
+                            handler: joining.busy ? null : function() { if (passwordForm.attempt()) joining.submitRegistration() }
+                        }
+                    ]
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import Quorvel
+
+// The restaurant's closing jobs: reorder, rename, delete and add, then one Save.
+AppFormDialog {
+    id: dialog
+    title: "Closing jobs"
+    message: "Jobs staff tick before cashing out."
+    submitLabel: "Save"
+    busy: editor.busy
+    formNote: editor.note
+    submitHandler: editor.loadState === 1 ? function() { editor.save(dialog) } : null
+
+    ClosingTasksEditorModel {
+        id: editor
+        view: dialog.contentItem
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 6
+        visible: editor.loadState === 1
+
+        Text {
+            width: parent.width
+            visible: editor.emptyText.length > 0
+            text: editor.emptyText
+            color: AppTheme.muted
+            font.family: AppTheme.fontFamily
+        }
+        Repeater {
+            model: editor.rows
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                width: parent.width
+                height: Math.max(52, label.implicitHeight + 16, buttons.height + 8)
+                radius: 10
+                color: AppTheme.lightPanel
+                Text {
+                    id: label
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.right: buttons.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    color: AppTheme.ink
+                    font.family: AppTheme.fontFamily
+                }
+                AppActionBar {
+                    id: buttons
+                    width: 4 * 42 + 3 * 8
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: AppActionBarModel.Icons
+                    actions: [
+                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: modelData.canMoveUp ? function() { editor.moveUp(index) } : null },
+                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: modelData.canMoveDown ? function() { editor.moveDown(index) } : null },
+                        AppAction { label: "Rename"; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(index) } },
+                        AppAction { label: "Delete"; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(index) } }
+                    ]
+                }
+            }
+        }
+        AppField {
+            width: parent.width
+            label: "Add a job"
+            Row {
+                width: parent.width
+                spacing: 8
+                AppTextField {
+                    id: field
+                    width: parent.width - addBar.width - 8
+                    placeholderText: "e.g. Drain the fryer"
+                    maximumLength: editor.labelLimit
+                    onAccepted: if (editor.add(text)) text = ""
+                }
+                AppActionBar {
+                    id: addBar
+                    width: 42
+                    anchors.verticalCenter: field.verticalCenter
+                    size: AppActionBarModel.Icons
+                    actions: [ AppAction { label: "Add"; icon: "add"; kind: AppAction.Action; handler: function() { if (editor.add(field.text)) field.text = "" } } ]
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// End of Day: the open day's summary beside the closing checklist, or the last cash out; the
+// sales records card in both.
+Rectangle {
+    id: screen
+    property var router: null
+    readonly property bool beside: endOfDay.besideAt(width)
+    color: AppTheme.pageBackground
+
+    EndOfDayModel {
+        id: endOfDay
+        view: screen
+        router: screen.router
+    }
+
+    LeaveTrainingFirst {
+        anchors.fill: parent
+        visible: endOfDay.mode === EndOfDayModel.Training
+        title: endOfDay.trainingTitle()
+    }
+
+    Flickable {
+        id: noDayScroller
+        anchors.fill: parent
+        visible: endOfDay.mode === EndOfDayModel.NoDay
+        contentWidth: width
+        contentHeight: noDayColumn.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Column {
+            id: noDayColumn
+            x: 24
+            y: 24
+            width: Math.min(720, noDayScroller.width - 48)
+            spacing: 16
+            NoBusinessDayView { width: parent.width }
+            Column {
+                width: parent.width
+                spacing: 6
+                visible: endOfDay.lastCashOutState === 2
+                Text { text: "Couldn't load the last cash out"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                Text { width: parent.width; text: endOfDay.lastCashOutError; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: AppTheme.muted; font.family: AppTheme.fontFamily }
+                AppActionBar {
+                    width: parent.width
+                    size: AppActionBarModel.Compact
+                    alignment: Qt.AlignLeft
+                    actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retryLastCashOut() } } ]
+                }
+            }
+            DayTakingsCard {
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                visible: endOfDay.lastCashOutState === 1
+                dayId: endOfDay.lastCashOutDay
+                title: endOfDay.lastCashOutTitle
+            }
+            SalesRecordsCard {
+                width: parent.width
+                height: implicitHeight
+                endOfDay: endOfDay
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "endOfDaySummary"
+        anchors.fill: parent
+        visible: endOfDay.mode === EndOfDayModel.OpenDay
+        contentWidth: width
+        contentHeight: layout.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: layout
+            x: 24
+            y: 24
+            width: scroller.width - 48
+            height: screen.beside ? Math.max(content.height, panel.height) : content.height + 24 + panel.height
+
+            Column {
+                id: content
+                width: screen.beside ? layout.width - 360 - 24 : layout.width
+                spacing: 16
+
+                AppSpinner {
+                    visible: endOfDay.summaryState === 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    visible: endOfDay.summaryState === 2
+                    Text { text: "Couldn't load the End of Day summary"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                    Text { width: parent.width; text: endOfDay.summaryError; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: AppTheme.muted; font.family: AppTheme.fontFamily }
+                    AppActionBar {
+                        width: parent.width
+                        size: AppActionBarModel.Compact
+                        alignment: Qt.AlignLeft
+                        actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retrySummary() } } ]
+                    }
+                }
+                CardGrid {
+                    width: parent.width
+                    visible: endOfDay.summaryState === 1
+                    StatCard { title: endOfDay.figures.length > 0 ? endOfDay.figures[0].title : ""; value: endOfDay.figures.length > 0 ? endOfDay.figures[0].value : ""; subtitle: endOfDay.figures.length > 0 ? endOfDay.figures[0].subtitle : ""; icon: "money" }
+                    StatCard { title: endOfDay.figures.length > 1 ? endOfDay.figures[1].title : ""; value: endOfDay.figures.length > 1 ? endOfDay.figures[1].value : ""; subtitle: endOfDay.figures.length > 1 ? endOfDay.figures[1].subtitle : ""; icon: "receipt" }
+                    StatCard { title: endOfDay.figures.length > 2 ? endOfDay.figures[2].title : ""; value: endOfDay.figures.length > 2 ? endOfDay.figures[2].value : ""; subtitle: endOfDay.figures.length > 2 ? endOfDay.figures[2].subtitle : ""; icon: "chart" }
+                    StatCard { title: endOfDay.figures.length > 3 ? endOfDay.figures[3].title : ""; value: endOfDay.figures.length > 3 ? endOfDay.figures[3].value : ""; subtitle: endOfDay.figures.length > 3 ? endOfDay.figures[3].subtitle : ""; icon: "table" }
+                }
+                GridLayout {
+                    width: parent.width
+                    visible: endOfDay.summaryState === 1
+                    columns: endOfDay.sideBySideAt(width) ? 2 : 1
+                    columnSpacing: 24
+                    rowSpacing: 24
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 3
+                        Layout.alignment: Qt.AlignTop
+                        implicitHeight: topColumn.implicitHeight + 40
+                        radius: 16
+                        color: AppTheme.surface
+                        border.width: 1
+                        border.color: AppTheme.outline
+                        Column {
+                            id: topColumn
+                            x: 20
+                            y: 20
+                            width: parent.width - 40
+                            spacing: 8
+                            Text { text: "Top Selling Items"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            Text {
+                                width: parent.width
+                                visible: endOfDay.topItemsEmpty.length > 0
+                                text: endOfDay.topItemsEmpty
+                                wrapMode: Text.Wrap
+                                color: AppTheme.muted
+                                font.family: AppTheme.fontFamily
+                            }
+                            Repeater {
+                                model: endOfDay.topItems
+                                delegate: Item {
+                                    required property var modelData
+                                    width: topColumn.width
+                                    height: 40
+                                    Column {
+                                        anchors.left: parent.left
+                                        anchors.right: amount.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Text { width: parent.width; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: AppTheme.ink; font.family: AppTheme.fontFamily }
+                                        Text { text: modelData.sold; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                                    }
+                                    Text { id: amount; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        Layout.alignment: Qt.AlignTop
+                        implicitHeight: snapColumn.implicitHeight + 40
+                        radius: 16
+                        color: AppTheme.surface
+                        border.width: 1
+                        border.color: AppTheme.outline
+                        Column {
+                            id: snapColumn
+                            x: 20
+                            y: 20
+                            width: parent.width - 40
+                            spacing: 8
+                            Text { text: endOfDay.dayLabel + " Snapshot"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            Repeater {
+                                model: endOfDay.snapshot
+                                delegate: Item {
+                                    required property var modelData
+                                    width: snapColumn.width
+                                    height: 28
+                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; color: AppTheme.muted; font.family: AppTheme.fontFamily }
+                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.value; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                }
+                            }
+                        }
+                    }
+                }
+                SalesRecordsCard {
+                    width: parent.width
+                    height: implicitHeight
+                    endOfDay: endOfDay
+                }
+            }
+            ClosingChecklistPanel {
+                id: panel
+                x: screen.beside ? layout.width - 360 : 0
+                y: screen.beside ? 0 : content.height + 24
+                width: screen.beside ? 360 : layout.width
+                height: implicitHeight
+                router: screen.router
+                title: "Closing Checklist"
+                mainLabel: "Cash Out"
+                onMainPressed: endOfDay.goCashOut()
+            }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The sales sheets saved to Documents, and "Export Records" of every day.
+Rectangle {
+    id: card
+    objectName: "end-of-day-sales-records"
+    required property EndOfDayModel endOfDay
+
+    implicitHeight: column.implicitHeight + 40
+    radius: 16
+    color: AppTheme.surface
+    border.width: 1
+    border.color: AppTheme.outline
+
+    Column {
+        id: column
+        x: 20
+        y: 20
+        width: card.width - 40
+        spacing: 10
+
+        Item {
+            width: parent.width
+            height: Math.max(titleText.implicitHeight, exportButton.height)
+            Text {
+                id: titleText
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Sales Records"
+                color: AppTheme.ink
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 20
+                font.bold: true
+            }
+            ToolButton {
+                id: exportButton
+                objectName: "end-of-day-export-records"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                ToolTip.visible: hovered
+                ToolTip.text: "Sales records"
+                contentItem: AppIcon { name: "download"; size: 22; color: AppTheme.ink }
+                onClicked: exportMenu.open()
+                Menu {
+                    id: exportMenu
+                    y: exportButton.height
+                    MenuItem {
+                        contentItem: Column {
+                            Text { text: "Export Records"; color: AppTheme.ink; font.family: AppTheme.fontFamily }
+                            Text { text: "All days"; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                        }
+                        onTriggered: card.endOfDay.exportRecords()
+                    }
+                }
+            }
+        }
+        Text {
+            visible: card.endOfDay.recordsState === 0
+            text: "Checking the export folder..."
+            color: AppTheme.muted
+            font.family: AppTheme.fontFamily
+        }
+        Column {
+            width: parent.width
+            spacing: 6
+            visible: card.endOfDay.recordsState === 2
+            Text {
+                text: "Couldn't read the export folder."
+                color: AppTheme.ink
+                font.family: AppTheme.fontFamily
+            }
+            AppActionBar {
+                width: parent.width
+                size: AppActionBarModel.Compact
+                alignment: Qt.AlignLeft
+                actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { card.endOfDay.retryRecords() } } ]
+            }
+        }
+        Column {
+            width: parent.width
+            spacing: 8
+            visible: card.endOfDay.recordsState === 1
+            Row {
+                width: parent.width
+                spacing: 8
+                AppIcon { name: "folder"; size: 18; color: AppTheme.muted }
+                Text {
+                    width: parent.width - 26
+                    text: card.endOfDay.recordsLocation
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    color: AppTheme.muted
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+            }
+            Text {
+                width: parent.width
+                visible: card.endOfDay.recordsEmpty.length > 0
+                text: card.endOfDay.recordsEmpty
+                wrapMode: Text.Wrap
+                color: AppTheme.muted
+                font.family: AppTheme.fontFamily
+            }
+            Repeater {
+                model: card.endOfDay.recordFiles
+                delegate: Column {
+                    required property var modelData
+                    width: column.width
+                    Text {
+                        width: parent.width
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                    }
+                    Text {
+                        text: modelData.detail
+                        color: AppTheme.muted
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+            }
+            Text {
+                visible: card.endOfDay.recordsMore.length > 0
+                text: card.endOfDay.recordsMore
+                color: AppTheme.muted
+                font.family: AppTheme.fontFamily
+            }
+        }
+    }
+}

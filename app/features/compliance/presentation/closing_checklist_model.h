@@ -1,0 +1,72 @@
+#pragma once
+
+#include "features/compliance/presentation/closing_checklist.h"
+#include "features/compliance/presentation/compliance_view_model.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace quorvel {
+
+// The closing checklist panel beside Cash Out and End of Day: what must be right before the day
+// is cashed out, the main action and its caption. Nothing with no open day.
+class ClosingChecklistModel : public ComplianceViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY changed)  // empty: the computed one
+  Q_PROPERTY(bool hasDay READ hasDay NOTIFY changed)
+  Q_PROPERTY(QString dayId READ dayId NOTIFY changed)
+  Q_PROPERTY(int statusState READ statusState NOTIFY changed)  // the export status: 0 loading, 1 known, 2 failed
+  Q_PROPERTY(QString statusErrorTitle READ statusErrorTitle CONSTANT)
+  Q_PROPERTY(QString statusErrorText READ statusErrorText NOTIFY changed)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(QString editLabel READ editLabel NOTIFY changed)
+  Q_PROPERTY(bool mainEnabled READ mainEnabled NOTIFY changed)
+  Q_PROPERTY(QString captionText READ captionText NOTIFY changed)
+  Q_PROPERTY(bool captionAmber READ captionAmber NOTIFY changed)
+
+ public:
+  using ComplianceViewModel::ComplianceViewModel;
+
+  QString caption() const { return ownCaption_; }
+  void setCaption(const QString& caption);
+  bool hasDay() const { return !facts_.openDayId.empty(); }
+  QString dayId() const { return QString::fromStdString(facts_.openDayId); }
+  int statusState() const { return statusState_; }
+  QString statusErrorTitle() const { return QStringLiteral("Couldn't check saved sales"); }
+  QString statusErrorText() const { return statusErrorText_; }
+  QVariantList rows() const;
+  const std::vector<ChecklistRow>& rowList() const { return rows_; }
+  QString editLabel() const { return checklistEditLabel(facts_); }
+  bool mainEnabled() const { return hasDay() && !checklistBlocked(facts_); }
+  QString captionText() const { return computed_.text; }
+  bool captionAmber() const { return computed_.amber; }
+
+  Q_INVOKABLE void rowAction(int index);
+  Q_INVOKABLE void toggleRow(int index);
+  Q_INVOKABLE void retryStatus();
+  Q_INVOKABLE void edit();
+  // Hands the open day to the screen, when the action is enabled.
+  Q_INVOKABLE void pressMain();
+
+ Q_SIGNALS:
+  void mainPressed(const QString& dayId);
+
+ protected:
+  void subscribe(ProviderContainer& container) override;
+  void compute(ProviderContainer& container) override;
+
+ private:
+  QString ownCaption_;
+  std::string followedDay_;
+  ChecklistFacts facts_;
+  int statusState_ = 0;
+  QString statusErrorText_;
+  std::vector<ChecklistRow> rows_;
+  ChecklistCaption computed_;
+};
+
+}  // namespace quorvel

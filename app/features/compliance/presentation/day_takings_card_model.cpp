@@ -1,0 +1,48 @@
+#include "features/compliance/presentation/day_takings_card_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/errors/error_messages.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "features/compliance/takings/takings_providers.h"
+
+namespace quorvel {
+
+void DayTakingsCardModel::setDayId(const QString& dayId) {
+  if (dayId_ == dayId) return;
+  dayId_ = dayId;
+  resubscribe();
+  Q_EMIT changed();
+}
+
+void DayTakingsCardModel::subscribe(ProviderContainer& container) {
+  follow(container, knownBusinessSettingsProvider);
+  if (!dayId_.isEmpty()) follow(container, dayTakingsProvider(dayId_.toStdString()));
+}
+
+void DayTakingsCardModel::compute(ProviderContainer& c) {
+  if (dayId_.isEmpty()) {
+    state_ = 0;
+    return;
+  }
+  const auto both = bothKnown(c.read(dayTakingsProvider(dayId_.toStdString())), c.read(knownBusinessSettingsProvider));
+  switch (factState(both)) {
+    case FactState::loading: state_ = 0; return;
+    case FactState::failed:
+      state_ = 2;
+      errorText_ = friendlyError(both.errorOrNull()->error, QStringLiteral("Couldn't read sales records."));
+      return;
+    case FactState::known: break;
+  }
+  state_ = 1;
+  texts_ = takingsCardTexts(both.value().first, QString::fromStdString(both.value().second.currencySymbol));
+}
+
+void DayTakingsCardModel::retry() {
+  ProviderContainer* c = container();
+  if (!c) return;
+  if (!dayId_.isEmpty()) retryDayTakings(*c, dayId_.toStdString());
+  c->invalidate(businessSettingsProvider);
+}
+
+}  // namespace quorvel

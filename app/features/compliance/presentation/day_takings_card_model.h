@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/compliance/presentation/compliance_view_model.h"
+#include "features/compliance/presentation/takings_card_texts.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+// The takings card of one day: loading, failed ("Couldn't load the takings") or the figures.
+class DayTakingsCardModel : public ComplianceViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString dayId READ dayId WRITE setDayId NOTIFY changed)
+  Q_PROPERTY(int loadState READ loadState NOTIFY changed)  // 0 loading, 1 known, 2 failed
+  Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  Q_PROPERTY(QString total READ total NOTIFY changed)
+  Q_PROPERTY(QString cash READ cash NOTIFY changed)
+  Q_PROPERTY(QString card READ card NOTIFY changed)
+  Q_PROPERTY(double cashWeight READ cashWeight NOTIFY changed)
+  Q_PROPERTY(double cardWeight READ cardWeight NOTIFY changed)
+  Q_PROPERTY(QString voidsAmount READ voidsAmount NOTIFY changed)
+  Q_PROPERTY(QString voidsCount READ voidsCount NOTIFY changed)
+  Q_PROPERTY(QString refundsAmount READ refundsAmount NOTIFY changed)
+  Q_PROPERTY(QString refundsCount READ refundsCount NOTIFY changed)
+  Q_PROPERTY(QString discounts READ discounts NOTIFY changed)
+  Q_PROPERTY(QString ordersLine READ ordersLine NOTIFY changed)
+
+ public:
+  using ComplianceViewModel::ComplianceViewModel;
+
+  QString dayId() const { return dayId_; }
+  void setDayId(const QString& dayId);
+  int loadState() const { return state_; }
+  QString errorTitle() const { return QStringLiteral("Couldn't load the takings"); }
+  QString errorText() const { return errorText_; }
+  const TakingsCardTexts& texts() const { return texts_; }
+  QString total() const { return texts_.total; }
+  QString cash() const { return texts_.cash; }
+  QString card() const { return texts_.card; }
+  double cashWeight() const { return double(texts_.cashPence); }
+  double cardWeight() const { return double(texts_.cardPence); }
+  QString voidsAmount() const { return texts_.voidsAmount; }
+  QString voidsCount() const { return texts_.voidsCount; }
+  QString refundsAmount() const { return texts_.refundsAmount; }
+  QString refundsCount() const { return texts_.refundsCount; }
+  QString discounts() const { return texts_.discounts; }
+  QString ordersLine() const { return texts_.ordersLine; }
+
+  Q_INVOKABLE int tileColumnsAt(double width) const { return takingsTileColumns(width); }
+  Q_INVOKABLE void retry();
+
+ protected:
+  void subscribe(ProviderContainer& container) override;
+  void compute(ProviderContainer& container) override;
+
+ private:
+  QString dayId_;
+  int state_ = 0;
+  QString errorText_;
+  TakingsCardTexts texts_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/platform/exported_files.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider.h"
+#include "features/compliance/presentation/compliance_view_model.h"
+#include "features/compliance/takings/day_takings.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The menu's dishes and those without a known category, for the day's snapshot.
+struct MenuCounts {
+  std::int64_t dishes = 0;
+  std::int64_t uncategorized = 0;
+  bool operator==(const MenuCounts&) const = default;
+};
+extern const Provider<AsyncValue<MenuCounts>> menuCountsProvider;
+
+// The sales records card's lines: the three newest files and how many more there are.
+struct SalesRecordsLines {
+  QString location;
+  QString emptyText;  // "No sales files yet. Cash Out saves a copy here." when the folder holds none
+  std::vector<std::pair<QString, QString>> files;  // name, "<day and clock>  ·  <size>"
+  QString moreLine;  // "+ 2 more in the folder"
+};
+SalesRecordsLines salesRecordsLines(const ExportedFiles& listing);
+
+// "No confirmed order items yet today." / "No confirmed order items on Mon 5 Jan.".
+QString topItemsEmptyText(bool notYet, const QString& dayPhrase);
+
+// The End of Day screen: training panel; no open day (the last cash out's takings); or the open
+// day's summary beside the closing checklist. The sales records card shows in both day states.
+class EndOfDayModel : public ComplianceViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Mode mode READ mode NOTIFY changed)
+  Q_PROPERTY(QString dayId READ dayId NOTIFY changed)
+  Q_PROPERTY(int lastCashOutState READ lastCashOutState NOTIFY changed)  // 0 nothing, 1 a day, 2 failed
+  Q_PROPERTY(QString lastCashOutDay READ lastCashOutDay NOTIFY changed)
+  Q_PROPERTY(QString lastCashOutTitle READ lastCashOutTitle NOTIFY changed)
+  Q_PROPERTY(QString lastCashOutError READ lastCashOutError NOTIFY changed)
+  Q_PROPERTY(int summaryState READ summaryState NOTIFY changed)  // 0 loading, 1 known, 2 failed
+  Q_PROPERTY(QString summaryError READ summaryError NOTIFY changed)
+  Q_PROPERTY(QString dayLabel READ dayLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
+  Q_PROPERTY(QVariantList topItems READ topItems NOTIFY changed)
+  Q_PROPERTY(QString topItemsEmpty READ topItemsEmpty NOTIFY changed)
+  Q_PROPERTY(QVariantList snapshot READ snapshot NOTIFY changed)
+  Q_PROPERTY(int recordsState READ recordsState NOTIFY changed)  // 0 loading, 1 known, 2 failed
+  Q_PROPERTY(QString recordsLocation READ recordsLocation NOTIFY changed)
+  Q_PROPERTY(QString recordsEmpty READ recordsEmpty NOTIFY changed)
+  Q_PROPERTY(QVariantList recordFiles READ recordFiles NOTIFY changed)
+  Q_PROPERTY(QString recordsMore READ recordsMore NOTIFY changed)
+
+ public:
+  enum Mode { OpenDay, Training, NoDay, Loading };
+  Q_ENUM(Mode)
+
+  using ComplianceViewModel::ComplianceViewModel;
+
+  Mode mode() const { return mode_; }
+  QString dayId() const { return QString::fromStdString(dayId_); }
+  int lastCashOutState() const { return lastState_; }
+  QString lastCashOutDay() const { return lastDay_; }
+  QString lastCashOutTitle() const;
+  QString lastCashOutError() const { return lastError_; }
+  int summaryState() const { return summaryState_; }
+  QString summaryError() const { return summaryError_; }
+  QString dayLabel() const { return dayLabel_; }
+  QVariantList figures() const { return figures_; }
+  QVariantList topItems() const { return topItems_; }
+  QString topItemsEmpty() const { return topItemsEmpty_; }
+  QVariantList snapshot() const { return snapshot_; }
+  int recordsState() const { return recordsState_; }
+  QString recordsLocation() const { return records_.location; }
+  QString recordsEmpty() const { return records_.emptyText; }
+  QVariantList recordFiles() const;
+  QString recordsMore() const { return records_.moreLine; }
+
+  Q_INVOKABLE QString trainingTitle() const { return QStringLiteral("End of Day isn't available in training mode"); }
+  Q_INVOKABLE bool sideBySideAt(double width) const { return width >= 900; }
+  Q_INVOKABLE bool besideAt(double width) const { return width >= 1120; }
+  Q_INVOKABLE void goCashOut() { navigate(QStringLiteral("/cash-out")); }
+  Q_INVOKABLE void retryLastCashOut();
+  Q_INVOKABLE void retrySummary();
+  Q_INVOKABLE void retryRecords();
+  Q_INVOKABLE void exportRecords();
+
+ protected:
+  void subscribe(ProviderContainer& container) override;
+  void compute(ProviderContainer& container) override;
+
+ private:
+  void computeSummary(ProviderContainer& c);
+
+  Mode mode_ = Loading;
+  std::string dayId_;
+  std::string followedDay_;
+  int lastState_ = 0;
+  QString lastDay_;
+  QString lastError_;
+  int summaryState_ = 0;
+  QString summaryError_;
+  QString dayLabel_;
+  QVariantList figures_;
+  QVariantList topItems_;
+  QString topItemsEmpty_;
+  QVariantList snapshot_;
+  int recordsState_ = 0;
+  SalesRecordsLines records_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,25 @@
+import QtQuick
+import Quorvel
+
+// "Cancel All Pending", at the end side: cancels every ticket still waiting to print, after its
+// question. Compact in panels, regular on pages.
+Item {
+    id: holder
+    property bool compact: false
+
+    implicitWidth: 220
+    implicitHeight: row.height
+
+    PrintActionsModel { id: actionsModel }
+
+    PrintActionRow {
+        id: row
+        width: holder.width
+        alignEnd: true
+        compact: holder.compact
+        actions: [{ "name": "cancelAll", "label": actionsModel.cancelAllLabel, "icon": "close", "risky": true }]
+        onActionPressed: actionsModel.pressCancelAll()
+    }
+
+    PrintActionQuestion { model: actionsModel }
+}

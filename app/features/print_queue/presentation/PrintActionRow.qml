@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The buttons of a list of print actions (name, label, icon, risky), laid out in a row that wraps.
+Flow {
+    id: row
+    property var actions: []
+    property bool busy: false
+    property bool icons: false
+    property bool alignEnd: false
+    property bool compact: true
+
+    signal actionPressed(string name)
+
+    spacing: 8
+    layoutDirection: alignEnd ? Qt.RightToLeft : Qt.LeftToRight
+
+    Repeater {
+        model: row.actions
+        delegate: Button {
+            id: button
+            required property var modelData
+            enabled: !row.busy
+            implicitHeight: row.icons ? 40 : (row.compact ? 34 : 42)
+            implicitWidth: row.icons ? 40 : contentItem.implicitWidth + 24
+            hoverEnabled: true
+            ToolTip.visible: row.icons && hovered
+            ToolTip.text: modelData.label
+            Accessible.name: modelData.label
+            onClicked: row.actionPressed(modelData.name)
+            background: Rectangle {
+                radius: 10
+                color: button.down ? AppTheme.outline : "transparent"
+                border.width: row.icons ? 0 : 1
+                border.color: button.modelData.risky ? AppTheme.risky : AppTheme.outline
+            }
+            contentItem: Row {
+                spacing: 6
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: button.modelData.icon
+                    size: 18
+                    color: !button.enabled ? AppTheme.muted : (button.modelData.risky ? AppTheme.risky : AppTheme.teal)
+                }
+                Text {
+                    visible: !row.icons
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.modelData.label
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold
+                    color: !button.enabled ? AppTheme.muted : (button.modelData.risky ? AppTheme.risky : AppTheme.teal)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,263 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "/print-queue": this device's printing health, the ticket counts and a card per ticket with
+// its print actions. Every text and decision comes from PrintQueueScreenModel.
+Item {
+    id: screen
+    readonly property PrintQueueScreenModel model: queueModel
+    readonly property bool narrow: width < 600
+
+    PrintQueueScreenModel { id: queueModel }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: queueModel.jobsFact
+        source: AsyncDataSource.Ledger
+        errorTitle: queueModel.failedTitle
+        retry: function() { queueModel.retry() }
+        loaded: Component {
+            Flickable {
+                id: page
+                width: screen.width
+                height: screen.height
+                contentWidth: width
+                contentHeight: column.height + 48
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: column
+                    x: screen.narrow ? 12 : 24
+                    y: 24
+                    width: page.width - 2 * x
+                    spacing: 14
+
+                    // Health card.
+                    Rectangle {
+                        width: column.width
+                        height: health.height + 36
+                        radius: 20
+                        color: AppTheme.surface
+                        border.width: 1
+                        border.color: AppTheme.outline
+                        Column {
+                            id: health
+                            x: 18; y: 18
+                            width: parent.width - 36
+                            spacing: 10
+                            Row {
+                                spacing: 12
+                                width: parent.width
+                                Rectangle {
+                                    width: 44; height: 44; radius: 14
+                                    color: Qt.rgba(queueModel.healthColor.r, queueModel.healthColor.g, queueModel.healthColor.b, 0.12)
+                                    AppIcon { anchors.centerIn: parent; name: "print"; size: 24; color: queueModel.healthColor }
+                                }
+                                Column {
+                                    width: parent.width - 56
+                                    spacing: 2
+                                    Text {
+                                        text: queueModel.title
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 18; font.weight: Font.DemiBold
+                                        color: AppTheme.ink
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: queueModel.healthText
+                                        wrapMode: Text.Wrap
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 14
+                                        color: queueModel.healthColor
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        visible: queueModel.printerLine.length > 0
+                                        text: queueModel.printerLine
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                        color: AppTheme.muted
+                                    }
+                                }
+                            }
+                            Row {
+                                spacing: 10
+                                width: parent.width
+                                Repeater {
+                                    model: queueModel.tiles
+                                    delegate: Rectangle {
+                                        required property var modelData
+                                        width: (health.width - 20) / 3
+                                        height: 72
+                                        radius: 14
+                                        color: AppTheme.lightPanel
+                                        Column {
+                                            anchors.centerIn: parent
+                                            Text {
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                text: modelData.value
+                                                font.family: AppTheme.fontFamily; font.pixelSize: 26; font.weight: Font.Bold
+                                                color: AppTheme.ink
+                                            }
+                                            Text {
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                text: modelData.label
+                                                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                                color: AppTheme.muted
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // Cancel All Pending, at the end of its row.
+                    CancelAllPendingButton {
+                        width: column.width
+                        visible: queueModel.showCancelAll
+                    }
+
+                    Text {
+                        visible: queueModel.empty
+                        width: column.width
+                        horizontalAlignment: Text.AlignHCenter
+                        topPadding: 24
+                        text: queueModel.emptyText
+                        font.family: AppTheme.fontFamily; font.pixelSize: 15
+                        color: AppTheme.muted
+                    }
+
+                    Repeater {
+                        model: queueModel.cards
+                        delegate: Rectangle {
+                            id: card
+                            required property var modelData
+                            width: column.width
+                            height: body.height + 32
+                            radius: 18
+                            color: AppTheme.surface
+                            border.width: 1
+                            border.color: AppTheme.outline
+                            Column {
+                                id: body
+                                x: 16; y: 16
+                                width: parent.width - 32
+                                spacing: 8
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(titleText.height, badge.height)
+                                    Text {
+                                        id: titleText
+                                        width: parent.width - badge.width - 12
+                                        text: card.modelData.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.DemiBold
+                                        color: AppTheme.ink
+                                    }
+                                    Rectangle {
+                                        id: badge
+                                        anchors.right: parent.right
+                                        height: 26
+                                        width: Math.min(badgeText.implicitWidth + 20, parent.width / 2)
+                                        radius: 13
+                                        color: Qt.rgba(card.modelData.badgeColor.r, card.modelData.badgeColor.g, card.modelData.badgeColor.b, 0.12)
+                                        Text {
+                                            id: badgeText
+                                            anchors.centerIn: parent
+                                            width: parent.width - 16
+                                            horizontalAlignment: Text.AlignHCenter
+                                            elide: Text.ElideRight
+                                            text: card.modelData.badge
+                                            font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                                            color: card.modelData.badgeColor
+                                        }
+                                    }
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: card.modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                    color: AppTheme.muted
+                                }
+                                Text {
+                                    width: parent.width
+                                    visible: card.modelData.voidSummary.length > 0
+                                    text: card.modelData.voidSummary
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                    color: AppTheme.risky
+                                }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    Repeater {
+                                        model: card.modelData.chips
+                                        delegate: Rectangle {
+                                            required property var modelData
+                                            height: 26
+                                            width: chipText.implicitWidth + 20
+                                            radius: 13
+                                            color: AppTheme.lightPanel
+                                            Text {
+                                                id: chipText
+                                                anchors.centerIn: parent
+                                                text: modelData
+                                                textFormat: Text.PlainText
+                                                font.family: AppTheme.fontFamily; font.pixelSize: 12
+                                                color: AppTheme.ink
+                                            }
+                                        }
+                                    }
+                                }
+                                Rectangle {
+                                    width: parent.width
+                                    visible: card.modelData.errorText.length > 0
+                                    height: visible ? errorText.implicitHeight + 16 : 0
+                                    radius: 10
+                                    color: Qt.rgba(0x8E / 255, 0x34 / 255, 0x34 / 255, 0.08)
+                                    Text {
+                                        id: errorText
+                                        x: 10; y: 8
+                                        width: parent.width - 20
+                                        text: card.modelData.errorText
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                        color: AppTheme.risky
+                                    }
+                                }
+                                Rectangle {
+                                    width: parent.width
+                                    visible: card.modelData.voidedNotice.length > 0
+                                    height: visible ? voidedText.implicitHeight + 16 : 0
+                                    radius: 10
+                                    color: AppTheme.lightPanel
+                                    Text {
+                                        id: voidedText
+                                        x: 10; y: 8
+                                        width: parent.width - 20
+                                        text: card.modelData.voidedNotice
+                                        wrapMode: Text.Wrap
+                                        font.family: AppTheme.fontFamily; font.pixelSize: 13
+                                        color: AppTheme.muted
+                                    }
+                                }
+                                PrintActionButtons {
+                                    width: parent.width
+                                    order: card.modelData.order
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// One ticket's print actions wherever it is shown (PrintActionButtons.qml, TicketPrintWatch.qml,
+// CancelAllPendingButton.qml): its live print view, rebuilt 1 ms after its claim lapses; the
+// questions a risky or older-day print asks first; and the chosen action run through the order
+// flow, with its toast. A second press while one runs does nothing; a ticket that changed since it
+// was shown is not acted on.
+
+#include "core/providers/provider_container.h"
+#include "features/orders/models/order_model.h"
+#include "features/orders/printing/print_actions.h"
+#include "shared/widgets/container_item.h"
+
+#include <QColor>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+Q_DECLARE_METATYPE(quorvel::OrderModel)
+
+namespace quorvel {
+
+class ClockTimer;
+
+class PrintActionsModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)
+  // The day named in the older-day question ("2025-03-01"); empty asks nothing.
+  Q_PROPERTY(QString olderDayLabel READ olderDayLabel WRITE setOlderDayLabel NOTIFY orderChanged)
+  Q_PROPERTY(QString label READ label NOTIFY viewChanged)
+  Q_PROPERTY(QColor color READ color NOTIFY viewChanged)
+  Q_PROPERTY(bool stuck READ stuck NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList actions READ actions NOTIFY viewChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(QString cancelAllLabel READ cancelAllLabel CONSTANT)
+
+ public:
+  explicit PrintActionsModel(QQuickItem* parent = nullptr);
+  ~PrintActionsModel() override;
+
+
+  QVariant order() const { return order_ ? QVariant::fromValue(*order_) : QVariant(); }
+  void setOrder(const QVariant& order);
+  void setTicket(const OrderModel& order);
+  QString olderDayLabel() const { return olderDayLabel_; }
+  void setOlderDayLabel(const QString& label);
+  QString label() const { return view_.label; }
+  QColor color() const { return view_.color; }
+  bool stuck() const { return view_.stuck; }
+  QVariantList actions() const;
+  const TicketPrintView& view() const { return view_; }
+  bool busy() const { return busy_; }
+  static QString cancelAllLabel() { return QStringLiteral("Cancel All Pending"); }
+
+  // A press of one of the actions (by name); a risky or older-day print asks first
+  // (questionAsked), and `confirm` runs it.
+  Q_INVOKABLE void press(const QString& action);
+  Q_INVOKABLE void confirm(const QString& action);
+  // "Cancel All Pending": asks first, then confirm("cancelAll").
+  Q_INVOKABLE void pressCancelAll();
+
+ Q_SIGNALS:
+  void orderChanged();
+  void viewChanged();
+  void busyChanged();
+  void questionAsked(const QString& action, const QString& title, const QString& message,
+                     const QString& confirmLabel, const QString& icon, bool risky);
+  // After an action succeeded.
+  void done();
+
+ private:
+  void follow() override;
+  void rebuild();
+  bool stillFits(PrintAction action) const;
+  void setBusy(bool busy);
+  static QCoro::Task<void> run(QPointer<PrintActionsModel> self, OrderModel order, PrintAction action);
+  static QCoro::Task<void> runCancelAll(QPointer<PrintActionsModel> self);
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::optional<OrderModel> order_;
+  QString olderDayLabel_;
+  StaleTimeout staleTimeout_;
+  TicketPrintView view_;
+  bool busy_ = false;
+  std::unique_ptr<ClockTimer> lapseTimer_;
+  std::vector<QCoro::Task<void>> running_;
+};
+
+}  // namespace quorvel

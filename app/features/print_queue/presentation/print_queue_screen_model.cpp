@@ -1,0 +1,206 @@
+#include "features/print_queue/presentation/print_queue_screen_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/format/clock_format.h"
+#include "core/format/money_format.h"
+#include "core/platform/clock.h"
+#include "core/providers/known.h"
+#include "features/orders/models/text_trim.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/print_queue/presentation/print_actions_model.h"
+#include "features/settings/presentation/print_queue_panel_model.h"
+#include "features/settings/providers/print_queue_seams.h"
+#include "features/settings/providers/print_station_providers.h"
+#include "shared/widgets/provider_scope.h"
+
+namespace quorvel {
+
+namespace {
+
+const QColor kQueueRed(0x8E, 0x34, 0x34);
+const QColor kQueueGrey(0x6B, 0x72, 0x80);
+const QColor kQueueGreen(0x15, 0x80, 0x3D);
+const QColor kQueueAmber(0xB4, 0x53, 0x09);
+
+QString queueTrimmed(std::string_view text) { return QString::fromStdString(trimText(text)); }
+
+}  // namespace
+
+PrintQueueHealth printQueueHealth(const AsyncValue<bool>& printingOn, const AsyncValue<PrintStationSettings>& station) {
+  const FactState on = factState(printingOn);
+  const FactState settings = factState(station);
+  if (on == FactState::failed || settings == FactState::failed)
+    return {QStringLiteral("Couldn't load the printer settings."), kQueueRed};
+  if (on == FactState::loading || settings == FactState::loading || printingOn.isLoading() || station.isLoading())
+    return {QStringLiteral("Loading printer settings..."), kQueueGrey};
+  if (!printingOn.value()) return {QStringLiteral("Printing is turned off on this device."), kQueueRed};
+  if (station.value().isReady()) return {QStringLiteral("This device is ready to print."), kQueueGreen};
+  return {QStringLiteral("Printing is on, but no printer is set up on this device."), kQueueAmber};
+}
+
+PrintJobCounts countPrintJobs(const std::vector<OrderModel>& jobs) {
+  PrintJobCounts counts;
+  for (const OrderModel& job : jobs) {
+    if (job.printStatus == OrderPrintStatus::pending) ++counts.pending;
+    if (job.printStatus == OrderPrintStatus::printing && !job.printError) ++counts.printing;
+    if (job.printStatus == OrderPrintStatus::failed) ++counts.failed;
+  }
+  return counts;
+}
+
+QString shortOrderId(const std::string& id) {
+  const QString text = QString::fromStdString(id);
+  return text.size() <= 14 ? text : text.right(14);
+}
+
+PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view) {
+  PrintJobCard card;
+  card.orderId = order.id;
+  const bool voided = order.status == OrderStatus::cancelled;
+  card.badge = voided ? QStringLiteral("Voided") : view.label;
+  card.badgeColor = voided ? kQueueRed : view.color;
+  const QString table = queueTrimmed(order.tableName);
+  card.title = table.isEmpty() ? QStringLiteral("Takeout") : table;
+  const Instant when = order.printRequestedAt.value_or(order.submittedAt.value_or(order.createdAt));
+  card.subtitle = QStringLiteral("Order ") + shortOrderId(order.id) + QStringLiteral(" - ") +
+                  formatDateTime(when.toLocalDateTime());
+  if (auto summary = order.voidSummary()) card.voidSummary = QString::fromStdString(*summary);
+  std::int64_t items = 0;
+  for (const auto& line : order.items) items += line.quantity;
+  card.chips.emplace_back(QStringLiteral("Items"), QString::number(items));
+  card.chips.emplace_back(QStringLiteral("Total"), formatMoney(order.chargesFor(settings.taxRate).total(),
+                                                               QString::fromStdString(settings.currencySymbol)));
+  if (order.printStatus == OrderPrintStatus::printed) {
+    card.chips.emplace_back(QStringLiteral("Printed"), order.printCompletedByDeviceId == "manual_override"
+                                                           ? QStringLiteral("by hand")
+                                                           : QStringLiteral("this device"));
+  }
+  if (order.printError) card.errorText = queueTrimmed(*order.printError);
+  if (voided) card.voidedNotice = QStringLiteral("This order was voided. Its ticket can't be printed.");
+  card.actions = view.actions;
+  return card;
+}
+
+PrintQueueScreenModel::PrintQueueScreenModel(QQuickItem* parent) : ContainerItem(parent) {
+  health_ = printQueueHealth(printing_, station_);
+  jobsFact_.setLoading();
+}
+
+PrintQueueScreenModel::~PrintQueueScreenModel() = default;
+
+void PrintQueueScreenModel::follow() {
+  ProviderContainer* found = container();
+  if (found && found == followed_ && !subscriptions_.empty()) return;
+  subscriptions_.clear();
+  followed_ = found;
+  if (!found) return;
+  QPointer<PrintQueueScreenModel> self(this);
+  auto keep = [self](auto member) {
+    return [self, member](const auto& value) {
+      if (!self) return;
+      (self.data()->*member) = value;
+      self->rebuild();
+    };
+  };
+  subscriptions_.push_back(found->listen(printQueueProvider, keep(&PrintQueueScreenModel::queue_), true));
+  subscriptions_.push_back(found->listen(knownBusinessSettingsProvider, keep(&PrintQueueScreenModel::settings_), true));
+  subscriptions_.push_back(found->listen(printingEnabledProvider, keep(&PrintQueueScreenModel::printing_), true));
+  subscriptions_.push_back(found->listen(printStationSettingsProvider, keep(&PrintQueueScreenModel::station_), true));
+  subscriptions_.push_back(found->listen(printStaleTimeoutProvider, keep(&PrintQueueScreenModel::staleTimeout_), true));
+}
+
+void PrintQueueScreenModel::rebuild() {
+  health_ = printQueueHealth(printing_, station_);
+  const FactState queue = factState(queue_);
+  const FactState settings = factState(settings_);
+  if (queue == FactState::failed || settings == FactState::failed) {
+    jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
+    shownOrders_.clear();
+    cards_.clear();
+    counts_ = {};
+  } else if (queue == FactState::loading || settings == FactState::loading) {
+    jobsFact_.setLoading();
+    shownOrders_.clear();
+    cards_.clear();
+    counts_ = {};
+  } else {
+    std::vector<OrderModel> sorted;
+    for (const OrderModel* order : newestFirst(queue_.value())) sorted.push_back(*order);
+    const Instant now = Clock::current().now();
+    std::vector<PrintJobCard> cards;
+    try {
+      for (const OrderModel& order : sorted)
+        cards.push_back(printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_)));
+    } catch (...) {
+      // An amount beyond money's range: the list shows as failed rather than half drawn.
+      jobsFact_.setFailed(std::current_exception());
+      cards_.clear();
+      shownOrders_.clear();
+      Q_EMIT changed();
+      return;
+    }
+    counts_ = countPrintJobs(queue_.value());
+    shownOrders_ = std::move(sorted);
+    cards_ = std::move(cards);
+    jobsFact_.setKnown(QVariant(true));
+  }
+  planLapseRebuild();
+  Q_EMIT changed();
+}
+
+void PrintQueueScreenModel::planLapseRebuild() {
+  std::optional<std::chrono::milliseconds> next;
+  const Instant now = Clock::current().now();
+  for (const OrderModel& order : shownOrders_) {
+    const auto delay = printViewRebuildDelay(order, now, staleTimeout_);
+    if (delay && (!next || *delay < *next)) next = delay;
+  }
+  lapseTimer_.reset();
+  if (!next) return;
+  QPointer<PrintQueueScreenModel> self(this);
+  lapseTimer_ = Clock::current().startTimer(*next, [self] {
+    // Rebuilt from the event loop: the rebuild plans the next timer in place of this one.
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+  });
+}
+
+QString PrintQueueScreenModel::printerLine() const {
+  if (factState(station_) != FactState::known || !station_.value().printerName) return {};
+  const QString name = queueTrimmed(*station_.value().printerName);
+  return name.isEmpty() ? QString() : QStringLiteral("Assigned printer: ") + name;
+}
+
+QVariantList PrintQueueScreenModel::tiles() const {
+  return {QVariantMap{{"value", counts_.pending}, {"label", QStringLiteral("Pending")}},
+          QVariantMap{{"value", counts_.printing}, {"label", QStringLiteral("Printing")}},
+          QVariantMap{{"value", counts_.failed}, {"label", QStringLiteral("Failed")}}};
+}
+
+QVariantList PrintQueueScreenModel::cards() const {
+  QVariantList list;
+  for (const PrintJobCard& card : cards_) {
+    QVariantList chips;
+    for (const auto& [label, value] : card.chips) chips << (label + QStringLiteral(": ") + value);
+    list << QVariantMap{{"orderId", QString::fromStdString(card.orderId)},
+                        {"badge", card.badge},
+                        {"badgeColor", card.badgeColor},
+                        {"title", card.title},
+                        {"subtitle", card.subtitle},
+                        {"voidSummary", card.voidSummary},
+                        {"chips", chips},
+                        {"errorText", card.errorText},
+                        {"voidedNotice", card.voidedNotice},
+                        {"order", QVariant::fromValue(shownOrders_[std::size_t(&card - cards_.data())])}};
+  }
+  return list;
+}
+
+void PrintQueueScreenModel::retry() {
+  if (ProviderContainer* found = container()) {
+    found->invalidate(printQueueProvider);
+    found->invalidate(businessSettingsProvider);
+  }
+}
+
+}  // namespace quorvel

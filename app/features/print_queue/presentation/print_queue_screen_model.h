@@ -1,0 +1,120 @@
+#pragma once
+
+// The decisions behind PrintQueueScreen.qml ("/print-queue"): this device's printing health, the
+// counts of waiting, printing and failed tickets, and a card per ticket, newest print activity
+// first, with its live print state; each card's print actions are PrintActionButtons'.
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "features/orders/models/order_model.h"
+#include "features/orders/printing/print_actions.h"
+#include "features/settings/models/print_station_settings.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class ClockTimer;
+
+struct PrintQueueHealth {
+  QString text;
+  QColor color;
+  bool operator==(const PrintQueueHealth&) const = default;
+};
+PrintQueueHealth printQueueHealth(const AsyncValue<bool>& printingOn, const AsyncValue<PrintStationSettings>& station);
+
+struct PrintJobCounts {
+  int pending = 0;
+  int printing = 0;  // a held job (printing with an error) counts nowhere
+  int failed = 0;
+  bool operator==(const PrintJobCounts&) const = default;
+};
+PrintJobCounts countPrintJobs(const std::vector<OrderModel>& jobs);
+
+struct PrintJobCard {
+  std::string orderId;
+  QString badge;
+  QColor badgeColor;
+  QString title;     // the table, or "Takeout"
+  QString subtitle;  // "Order <short id> - <date and clock>"
+  QString voidSummary;
+  std::vector<std::pair<QString, QString>> chips;  // label, value
+  QString errorText;
+  QString voidedNotice;
+  std::vector<PrintAction> actions;
+  bool operator==(const PrintJobCard&) const = default;
+};
+PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view);
+
+// "Order " + the last 14 characters of the id (all of a shorter one).
+QString shortOrderId(const std::string& id);
+
+class PrintQueueScreenModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* jobsFact READ jobsFact CONSTANT)
+  Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
+  Q_PROPERTY(QString healthText READ healthText NOTIFY changed)
+  Q_PROPERTY(QColor healthColor READ healthColor NOTIFY changed)
+  Q_PROPERTY(QString printerLine READ printerLine NOTIFY changed)
+  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY changed)
+  Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+
+ public:
+  explicit PrintQueueScreenModel(QQuickItem* parent = nullptr);
+  ~PrintQueueScreenModel() override;
+
+
+  static QString title() { return QStringLiteral("Print Queue"); }
+  AsyncFact* jobsFact() { return &jobsFact_; }
+  static QString failedTitle() { return QStringLiteral("Print jobs can't be shown"); }
+  QString healthText() const { return health_.text; }
+  QColor healthColor() const { return health_.color; }
+  QString printerLine() const;
+  QVariantList tiles() const;
+  bool showCancelAll() const { return counts_.pending > 0; }
+  bool empty() const { return cards_.empty(); }
+  static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
+  QVariantList cards() const;
+  const std::vector<PrintJobCard>& cardList() const { return cards_; }
+
+  Q_INVOKABLE void retry();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void follow() override;
+  void rebuild();
+  void planLapseRebuild();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  AsyncValue<std::vector<OrderModel>> queue_ = AsyncValue<std::vector<OrderModel>>::loading();
+  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
+  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
+  AsyncValue<PrintStationSettings> station_ = AsyncValue<PrintStationSettings>::loading();
+  StaleTimeout staleTimeout_;
+  PrintQueueHealth health_;
+  PrintJobCounts counts_;
+  std::vector<OrderModel> shownOrders_;
+  std::vector<PrintJobCard> cards_;
+  AsyncFact jobsFact_;
+  std::unique_ptr<ClockTimer> lapseTimer_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The counter queue: placed, ready and collected tickets; side by side when wide, stacked and
+// scrolling when narrow.
+Rectangle {
+    id: screen
+    readonly property bool wide: counter.sideBySideAt(width)
+    color: AppTheme.pageBackground
+
+    TakeoutScreenModel {
+        id: counter
+        view: screen
+    }
+
+    component Heading: Item {
+        implicitHeight: Math.max(title.implicitHeight, newOrder.implicitHeight)
+        Text {
+            id: title
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: counter.heading
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: AppTheme.ink
+        }
+        AppActionBar {
+            id: newOrder
+            objectName: "newTakeoutOrder"
+            visible: counter.canWork
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(260, parent.width - title.implicitWidth - 12)
+            size: AppActionBarModel.Compact
+            actions: [ AppAction { label: counter.newOrderLabel; kind: AppAction.Main; icon: "add"; handler: function() { counter.newOrder() } } ]
+        }
+    }
+
+    component QueueColumn: Column {
+        id: queueColumn
+        property var column: ({})
+        property bool bounded: false
+        spacing: 10
+        Text {
+            text: queueColumn.column.title
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.Bold
+            font.letterSpacing: 0.6
+            color: AppTheme.muted
+        }
+        Text {
+            visible: queueColumn.column.cards.length === 0
+            width: queueColumn.width
+            text: queueColumn.column.emptyText
+            wrapMode: Text.Wrap
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            color: AppTheme.muted
+        }
+        Flickable {
+            id: cardScroller
+            width: queueColumn.width
+            height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cards.implicitHeight
+            contentWidth: width
+            contentHeight: cards.implicitHeight
+            interactive: queueColumn.bounded && contentHeight > height
+            clip: queueColumn.bounded
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: cards
+                width: cardScroller.width
+                spacing: 10
+                Repeater {
+                    model: queueColumn.column.cards
+                    TakeoutTicketCard {
+                        required property var modelData
+                        width: cards.width
+                        card: modelData
+                        onToggled: counter.toggleExpanded(modelData.id)
+                        onMoved: (target) => counter.move(modelData.id, target)
+                        onVoided: (reason) => counter.voidTicket(modelData.id, reason)
+                    }
+                }
+            }
+        }
+    }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: counter.fact
+        source: AsyncDataSource.Ledger
+        errorTitle: counter.errorTitle
+        retry: function() { counter.retry() }
+        loaded: Component {
+            Item {
+                // Wide: heading above three equal columns as tall as the screen allows.
+                Item {
+                    objectName: "counterWide"
+                    visible: screen.wide
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    Heading { id: wideHeading; width: parent.width }
+                    Row {
+                        id: wideColumns
+                        anchors.top: wideHeading.bottom
+                        anchors.topMargin: 16
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        spacing: 16
+                        Repeater {
+                            model: screen.wide ? counter.columns : []
+                            QueueColumn {
+                                required property var modelData
+                                width: (wideColumns.width - 2 * wideColumns.spacing) / 3
+                                height: wideColumns.height
+                                column: modelData
+                                bounded: true
+                            }
+                        }
+                    }
+                }
+                // Narrow: one scrolling column, placed, ready, collected.
+                Flickable {
+                    objectName: "counterNarrow"
+                    visible: !screen.wide
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: stack.implicitHeight + 40
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Column {
+                        id: stack
+                        x: 16
+                        y: 20
+                        width: parent.width - 32
+                        spacing: 20
+                        Heading { width: stack.width }
+                        Repeater {
+                            model: screen.wide ? [] : counter.columns
+                            QueueColumn {
+                                required property var modelData
+                                width: stack.width
+                                column: modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

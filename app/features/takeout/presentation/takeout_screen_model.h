@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/providers/providers.h"
+#include "features/orders/models/order_enums.h"
+#include "features/orders/models/order_model.h"
+#include "shared/widgets/async_data_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+
+// The counter: three columns of takeout tickets, the moves and the void a working member may
+// make, and the cards' expanded flags.
+class TakeoutScreenModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+  Q_PROPERTY(quorvel::AsyncFact* fact READ fact CONSTANT)
+  Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
+  Q_PROPERTY(QString heading READ heading CONSTANT)
+  Q_PROPERTY(QString newOrderLabel READ newOrderLabel CONSTANT)
+  Q_PROPERTY(bool canWork READ canWork NOTIFY changed)
+  // {key, title, emptyText, cards} for placed, ready and collected; each card a map (see card()).
+  Q_PROPERTY(QVariantList columns READ columns NOTIFY changed)
+ public:
+  explicit TakeoutScreenModel(QObject* parent = nullptr);
+  ~TakeoutScreenModel() override;
+
+  QQuickItem* view() const { return view_; }
+  void setView(QQuickItem* view);
+  void start(ProviderContainer& container);
+  // The router's navigation unless a test gives its own.
+  void setNavigator(std::function<void(QString)> go) { go_ = std::move(go); }
+  // The order flow's move and void unless a test gives its own.
+  using Mover = std::function<QCoro::Task<void>(OrderModel, Fulfilment)>;
+  using Voider = std::function<QCoro::Task<VoidPrintOutcome>(OrderModel, std::string)>;
+  void setTicketActions(Mover move, Voider voidTicket) {
+    move_ = std::move(move);
+    void_ = std::move(voidTicket);
+  }
+
+  AsyncFact* fact() const { return fact_.get(); }
+  static QString errorTitle() { return QStringLiteral("Couldn't load the takeout queue"); }
+  static QString heading() { return QStringLiteral("Counter queue"); }
+  static QString newOrderLabel() { return QStringLiteral("New Takeout Order"); }
+  bool canWork() const { return canWork_; }
+  QVariantList columns() const { return columns_; }
+
+  // Side by side from 1000 logical pixels; stacked and scrolling below.
+  Q_INVOKABLE static bool sideBySideAt(double width) { return width >= 1000; }
+  Q_INVOKABLE void newOrder();
+  // target: 0 placed, 1 ready, 2 collected.
+  Q_INVOKABLE void move(const QString& orderId, int target);
+  Q_INVOKABLE void voidTicket(const QString& orderId, const QString& reason);
+  Q_INVOKABLE void toggleExpanded(const QString& orderId);
+  Q_INVOKABLE void retry();
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+ Q_SIGNALS:
+  void viewChanged();
+  void changed();
+
+ private:
+  void recompute();
+  const OrderModel* find(const QString& orderId) const;
+  static QCoro::Task<void> runMove(QPointer<TakeoutScreenModel> self, OrderModel order, Fulfilment target);
+  static QCoro::Task<void> runVoidOf(QPointer<TakeoutScreenModel> self, OrderModel order, std::string reason);
+  static QCoro::Task<void> runNewOrder(QPointer<TakeoutScreenModel> self);
+
+  QPointer<QQuickItem> view_;
+  ProviderContainer* container_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::unique_ptr<AsyncFact> fact_;
+  bool canWork_ = false;
+  QVariantList columns_;
+  std::vector<OrderModel> tickets_;
+  std::set<std::string> expanded_;
+  std::function<void(QString)> go_;
+  Mover move_;
+  Voider void_;
+};
+
+}  // namespace quorvel

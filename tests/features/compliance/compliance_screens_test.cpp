@@ -1,0 +1,365 @@
+// The end of the day's screens: their words and decisions without a window, and every screen
+// rendered offscreen at 1280 and 400 wide (any QML warning fails).
+#include "features/compliance/presentation/cash_out_screen_model.h"
+#include "features/compliance/presentation/closing_checklist.h"
+#include "features/compliance/presentation/damaged_records_model.h"
+#include "features/compliance/presentation/end_of_day_model.h"
+#include "features/compliance/presentation/takings_card_texts.h"
+
+#include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/open_day.h"
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/data/sales/sales_test_support.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "core/platform/device_health_provider.h"
+#include "core/providers/providers.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/compliance/closing_tasks/closing_tasks_providers.h"
+#include "features/compliance/records/records_export.h"
+#include "features/shifts/models/wall_clock_zone.h"
+#include "features/shifts/providers/business_calendar_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
+#include "features/shifts/providers/shifts_test_support.h"
+#include "features/tables/providers/floor_providers.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/member_fixtures.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+const LocalWallClockZone kUtc(QTimeZone::utc());
+
+TEST(TakingsCardTexts, NoSalesAndOnePaidTicket) {
+  const TakingsCardTexts none = takingsCardTexts(noSalesTakings(), "\u00A3");
+  EXPECT_EQ(none.total, "\u00A30.00");
+  EXPECT_EQ(none.cashPence + none.cardPence, 0);
+  EXPECT_EQ(none.voidsCount, "0 orders");
+  EXPECT_EQ(none.refundsCount, "0 tickets");
+  EXPECT_EQ(none.ordersLine, "0 paid orders \u00B7 tables 0 \u00B7 takeout 0");
+  DayTakings one;
+  one.paidTakeout = 1;
+  one.voidedOrders = 1;
+  one.refundedTakeout = 1;
+  one.card = 12.5;
+  const TakingsCardTexts texts = takingsCardTexts(one, "\u00A3");
+  EXPECT_EQ(texts.ordersLine, "1 paid order \u00B7 tables 0 \u00B7 takeout 1");
+  EXPECT_EQ(texts.voidsCount, "1 order");
+  EXPECT_EQ(texts.refundsCount, "1 ticket");
+  EXPECT_EQ(texts.card, "Card \u00A312.50");
+  EXPECT_EQ(texts.cardPence, 1250);
+  EXPECT_EQ(takingsTileColumns(480), 3);
+  EXPECT_EQ(takingsTileColumns(479), 1);
+}
+
+TEST(SalesRecordsLines, NewestThreeAndTheRest) {
+  ExportedFiles listing;
+  listing.location = "/docs/Quorvel Sales Data";
+  EXPECT_EQ(salesRecordsLines(listing).emptyText, "No sales files yet. Cash Out saves a copy here.");
+  for (int i = 0; i < 4; ++i) {
+    listing.files.push_back(ExportedFile{QString("day%1.csv").arg(i), "Quorvel Sales Data/2025/03 March",
+                                         qint64(500 + i * 1000),
+                                         QDateTime(QDate(2025, 3, 8 - i), QTime(15, 5), QTimeZone::utc())});
+  }
+  const SalesRecordsLines lines = salesRecordsLines(listing);
+  ASSERT_EQ(lines.files.size(), 3u);
+  EXPECT_EQ(lines.files[0].first, "day0.csv");
+  EXPECT_TRUE(lines.files[0].second.endsWith("  \u00B7  500 B"));
+  EXPECT_TRUE(lines.files[1].second.endsWith("  \u00B7  1.5 KB"));
+  EXPECT_EQ(lines.moreLine, "+ 1 more in the folder");
+  EXPECT_EQ(topItemsEmptyText(true, "today"), "No confirmed order items yet today.");
+  EXPECT_EQ(topItemsEmptyText(false, "on Sat 8 Mar"), "No confirmed order items on Sat 8 Mar.");
+}
+
+TEST(CashOutWords, HeaderQuestionAndHoursPill) {
+  const BusinessCalendar calendar = testing::utcCalendar();
+  OpenDay day{"2025-03-08", Instant::fromMicrosSinceEpoch(testing::kTestStartMicros), "Sam"};
+  const CashOutHeader header = cashOutHeader(day, &calendar, kUtc);
+  EXPECT_EQ(header.title, "Cash out \u00B7 Sat 8 Mar");
+  EXPECT_EQ(header.cashedInLine, "Cashed in 12:00 PM by Sam");
+  EXPECT_EQ(header.hoursPill, "10:00 AM \u2013 10:00 PM");
+  EXPECT_EQ(cashOutHeader(day, nullptr, kUtc).hoursPill, "") << "no calendar, no pill";
+  EXPECT_EQ(cashOutHeader(OpenDay{"someday", std::nullopt, std::nullopt}, &calendar, kUtc).hoursPill, "");
+  EXPECT_EQ(cashOutHeader(OpenDay{"2025-03-08", std::nullopt, std::nullopt}, &calendar, kUtc).cashedInLine, "");
+  EXPECT_EQ(cashOutQuestionMessage("2025-03-08", ClosingJobsClear{}), "End Sat 8 Mar and save its sales.");
+  EXPECT_EQ(cashOutQuestionMessage("2025-03-08", ClosingJobsUnchecked{}),
+            "End Sat 8 Mar and save its sales. Closing jobs could not be checked.");
+}
+
+TEST(ClosingChecklist, RowsCaptionAndBlockedFlag) {
+  ChecklistFacts facts;
+  facts.openDayId = "2025-03-08";
+  facts.exportStatus.changedDays = {"2025-03-06", "2025-03-08"};
+  facts.blockers = AsyncValue<CashOutBlockers>::data({2, 1});
+  facts.unreadable = AsyncValue<std::vector<UnreadableRecord>>::data({UnreadableRecord{}});
+  facts.tasks = AsyncValue<ClosingTasksSnapshot>::data({true, {{"a", "Fryer", 0}, {"b", "Mop", 1}}, false});
+  facts.ticks = AsyncValue<ClosingTicks>::data({"b"});
+  facts.canEdit = true;
+  const auto rows = checklistRows(facts);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].label, "2 tables are still open");
+  EXPECT_EQ(rows[0].actionLabel, "Go to Tables");
+  EXPECT_EQ(rows[1].label, "Thu 6 Mar not saved");
+  EXPECT_EQ(rows[2].label, "1 takeout not collected");
+  EXPECT_EQ(rows[3].label, "1 record could not be read");
+  EXPECT_EQ(rows[4].icon(), "check_box_blank");
+  EXPECT_EQ(rows[5].icon(), "check_box");
+  EXPECT_EQ(rows[5].colour(), "green");
+  EXPECT_EQ(checklistEditLabel(facts), "Edit Jobs");
+  EXPECT_TRUE(checklistBlocked(facts));
+  const Instant now = Instant::fromMicrosSinceEpoch(testing::kTestStartMicros);
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc), (ChecklistCaption{"Close the open tables to cash out.", true}));
+
+  facts.blockers = AsyncValue<CashOutBlockers>::data({0, 0});
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc).text, "1 closing job left to tick.");
+  facts.ticks = AsyncValue<ClosingTicks>::data({"a", "b"});
+  EXPECT_FALSE(checklistBlocked(facts));
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc).text, "Cash out ends the day and saves its sales.");
+  facts.exportStatus = RecordsExportStatus{now.minus(2h), {}};
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc).text, "All sales saved. Last saved today at 10:00 AM.");
+  facts.exportStatus = RecordsExportStatus{now.minus(24h), {}};
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc).text, "All sales saved. Last saved Fri 7 Mar at 12:00 PM.");
+  facts.exportStatus = RecordsExportStatus{};
+  EXPECT_EQ(checklistCaption(facts, std::nullopt, now, kUtc).text, "All sales saved. Last saved never.");
+  EXPECT_EQ(checklistCaption(facts, QString("Own words"), now, kUtc), (ChecklistCaption{"Own words", false}));
+
+  // Jobs unchecked: one row with Try Again, and the action stays enabled.
+  facts.tasks = AsyncValue<ClosingTasksSnapshot>::error(std::make_exception_ptr(std::runtime_error("x")));
+  const auto unchecked = checklistRows(facts);
+  EXPECT_EQ(unchecked.back().label, "Closing jobs could not be checked.");
+  EXPECT_EQ(unchecked.back().action, ChecklistAction::retryJobs);
+  EXPECT_FALSE(checklistBlocked(facts));
+  // Ticks unreadable: the rule refuses and says so.
+  facts.tasks = AsyncValue<ClosingTasksSnapshot>::data({true, {}, false});
+  facts.ticks = AsyncValue<ClosingTicks>::error(std::make_exception_ptr(std::runtime_error("x")));
+  EXPECT_EQ(checklistRows(facts).back().label, "Couldn't load the closing checklist.");
+  EXPECT_TRUE(checklistBlocked(facts));
+  EXPECT_EQ(checklistEditLabel(facts), "Add a Closing Job");
+  // Blockers still loading.
+  facts.blockers = AsyncValue<CashOutBlockers>::loading();
+  EXPECT_EQ(checklistRows(facts)[0].label, "Checking the tables...");
+  EXPECT_EQ(checklistRows(facts)[0].icon(), "hourglass");
+}
+
+TEST(DamagedRecords, DetailLinesAndActions) {
+  UnreadableRecord collected{UnreadableRecordKind::takeout, "t1", "2025-03-08", "paid", std::string("collected")};
+  collected.at = Instant::fromMicrosSinceEpoch(testing::kTestStartMicros);
+  UnreadableRecord placed{UnreadableRecordKind::takeout, "t2", "2025-03-08", "paid", std::string("placed")};
+  UnreadableRecord visit{UnreadableRecordKind::tableVisit, "v1", "2025-03-08", "open"};
+  visit.tableId = "table_1";
+  UnreadableRecord bill{UnreadableRecordKind::bill, "b1", "2025-03-08", "paid"};
+  const auto rows = damagedRecordRows({collected, placed, visit, bill}, {{"table_1", "Window"}});
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].title, "Takeout ticket");
+  EXPECT_TRUE(rows[0].detail.startsWith("Paid \u00B7 Collected \u00B7 "));
+  EXPECT_TRUE(rows[0].detail.endsWith(" \u00B7 Amount not known"));
+  EXPECT_EQ(rows[0].actionLabel, "Void");
+  EXPECT_EQ(rows[1].detail, "Paid \u00B7 Not collected \u00B7 Amount not known");
+  EXPECT_EQ(rows[2].title, "Handed over?");
+  EXPECT_EQ(rows[2].actionLabel, "Collected");
+  EXPECT_EQ(rows[3].title, "Table \u00B7 Window");
+  EXPECT_EQ(rows[3].detail, "Open");
+  EXPECT_EQ(rows[3].actionLabel, "Close");
+  EXPECT_EQ(rows[4].detail, "Paid \u00B7 Amount not known");
+  EXPECT_EQ(rows[4].actionLabel, "");
+}
+
+// ---- The screens with a sales file, their models and their renders ----
+
+struct Facts {
+  AsyncValue<bool> training = AsyncValue<bool>::data(false);
+  bool openDay = true;
+  bool sales = true;
+};
+
+class ComplianceScreens : public ::testing::Test {
+ protected:
+  void start(Facts facts) {
+    if (facts.openDay) {
+      EXPECT_TRUE(testing::outcomeOf(files_.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
+      if (facts.sales) {
+        OrderModel ticket = testing::takeoutTicket("order_1", {{"Fries", 2, 3.10}, {"Cola", 1, 1.50}});
+        EXPECT_TRUE(testing::outcomeOf(files_.repo->writeTakeoutOrder(ticket)).ok());
+      }
+    } else {
+      EXPECT_TRUE(testing::outcomeOf(files_.repo->cashIn("2025-03-07", "Sam", "uid_sam")).ok());
+      EXPECT_TRUE(testing::outcomeOf(files_.repo->cashOut("2025-03-07", "Sam", "uid_sam")).ok());
+    }
+    files_.settle();
+    ClosingTasksSnapshot jobs{true, {{"job_1", "Drain the fryer", 0}, {"job_2", "Mop the floor", 1}}, false};
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        currentBusinessIdProvider.overrideWithValue("biz_1"),
+        realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
+        trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
+        trainingModeProvider.overrideWithValue(facts.training),
+        currentMemberProvider.overrideWithValue(testing::knownMember(true, "active")),
+        currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("biz_1"); })),
+        currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
+        businessCalendarProvider.overrideWithValue(std::optional<BusinessCalendar>(testing::utcCalendar())),
+        wallClockZoneProvider.overrideWithValue(std::make_shared<const LocalWallClockZone>(QTimeZone::utc())),
+        knownBusinessSettingsProvider.overrideWith([](Ref&) {
+          BusinessSettings settings;
+          settings.currencySymbol = "\u00A3";
+          return AsyncValue<BusinessSettings>::data(settings);
+        }),
+        businessSettingsProvider.overrideWith([](Ref) { return Stream<MaybeBusinessSettings>::never(); }),
+        floorTablesProvider.overrideWith([](Ref&) { return AsyncValue<std::vector<TableModel>>::data({}); }),
+        openTablesOnFloorProvider.overrideWith([](Ref&) { return AsyncValue<int>::data(0); }),
+        menuCountsProvider.overrideWith([](Ref&) { return AsyncValue<MenuCounts>::data({12, 1}); }),
+        closingTasksProvider.overrideWith([jobs](Ref) { return Stream<ClosingTasksSnapshot>::value(jobs); }),
+        closingTicksStoreProvider.overrideWith([this](Ref&) {
+          return ClosingTicksStore{[this](const std::string& key) -> std::optional<std::vector<std::string>> {
+                                     if (auto it = ticks_.find(key); it != ticks_.end()) return it->second;
+                                     return std::nullopt;
+                                   },
+                                   [this](const std::string& key, const std::vector<std::string>& ids) { ticks_[key] = ids; },
+                                   [this] {
+                                     std::vector<std::string> keys;
+                                     for (const auto& [k, v] : ticks_) keys.push_back(k);
+                                     return keys;
+                                   },
+                                   [this](const std::string& key) { ticks_.erase(key); }};
+        }),
+        exportedFilesReaderProvider.overrideWithValue(ExportedFilesReader([] {
+          ExportedFiles listing;
+          listing.location = "/home/till/Documents/Quorvel Sales Data";
+          for (int i = 0; i < 4; ++i)
+            listing.files.push_back(ExportedFile{QString("2025-03-0%1-sales-3fa85c1d.csv").arg(7 - i),
+                                                 "Quorvel Sales Data/2025/03 March", 2048,
+                                                 QDateTime(QDate(2025, 3, 7 - i), QTime(23, 5), QTimeZone::utc())});
+          return listing;
+        })),
+    });
+  }
+  ~ComplianceScreens() override {
+    if (container_) container_->dispose();
+  }
+
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      files_.settle();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Loads `body` in a themed window of the width and saves its picture.
+  void render(const QString& name, const char* body, int width) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    const QString source = QStringLiteral(
+                               "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+                               "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true; color: "
+                               "AppTheme.pageBackground\n font: AppTheme.bodyFont\n %2\n AppToastLayer {}\n}\n")
+                               .arg(width)
+                               .arg(QString::fromUtf8(body));
+    component.setData(source.toUtf8(), QUrl(QStringLiteral("file:///compliance/%1.qml").arg(name)));
+    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_NE(window, nullptr);
+    provider_scope::install(*window, [this] { return container_.get(); });
+    component.completeCreate();
+    for (int i = 0; i < 6; ++i) {
+      settle();
+      QTest::qWait(50);
+    }
+    const QImage image = window->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/compliance_%1_%2.png").arg(name).arg(width)));
+  }
+
+  testing::SalesFiles files_;
+  std::map<std::string, std::vector<std::string>> ticks_;
+  std::unique_ptr<ProviderContainer> container_;
+};
+
+TEST_F(ComplianceScreens, CashOutModelFollowsTheDay) {
+  start({});
+  CashOutScreenModel model;
+  model.start(*container_);
+  settle();
+  model.recompute();
+  EXPECT_EQ(model.mode(), CashOutScreenModel::Checklist);
+  EXPECT_EQ(model.headerTitle(), "Cash out \u00B7 Sat 8 Mar");
+  EXPECT_EQ(model.mainLabel(), "Cash Out Saturday");
+  EXPECT_EQ(model.forcedNotice(), "");
+  // The next opening has come: the forced notice names the day.
+  files_.clock().advance(24h);
+  container_->read(businessTodayProvider.notifier())->recheck();
+  settle();
+  model.recompute();
+  EXPECT_EQ(model.forcedNotice(), "Sat 8 Mar wasn't cashed out. Cash out to start today.");
+}
+
+TEST_F(ComplianceScreens, EndOfDayModelSummary) {
+  start({});
+  EndOfDayModel model;
+  model.start(*container_);
+  settle();
+  model.recompute();
+  ASSERT_EQ(model.mode(), EndOfDayModel::OpenDay);
+  ASSERT_EQ(model.summaryState(), 1);
+  EXPECT_EQ(model.dayLabel(), "Today");
+  ASSERT_EQ(model.figures().size(), 4);
+  EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed today");
+  ASSERT_EQ(model.topItems().size(), 2);
+  EXPECT_EQ(model.topItems()[0].toMap()["name"].toString(), "Fries");
+  EXPECT_EQ(model.topItems()[0].toMap()["sold"].toString(), "2 sold");
+  EXPECT_EQ(model.snapshot()[3].toMap()["value"].toString(), "12");
+  EXPECT_EQ(model.recordsMore(), "+ 1 more in the folder");
+  // From the closing on, the day is named.
+  files_.clock().advance(11h);
+  container_->read(businessTodayProvider.notifier())->recheck();
+  settle();
+  model.recompute();
+  EXPECT_EQ(model.dayLabel(), "Sat 8 Mar");
+  EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed on Sat 8 Mar");
+}
+
+struct Shot {
+  const char* name;
+  const char* body;
+  Facts facts;
+};
+
+class ComplianceRenders : public ComplianceScreens, public ::testing::WithParamInterface<std::tuple<Shot, int>> {};
+
+const Shot kShots[] = {
+    {"CashOutScreen", "CashOutScreen { anchors.fill: parent }", {}},
+    {"CashOutScreen_training", "CashOutScreen { anchors.fill: parent }", {.training = AsyncValue<bool>::data(true)}},
+    {"CashOutScreen_noDay", "CashOutScreen { anchors.fill: parent }", {.openDay = false}},
+    {"EndOfDayScreen", "EndOfDayScreen { anchors.fill: parent }", {}},
+    {"EndOfDayScreen_noSales", "EndOfDayScreen { anchors.fill: parent }", {.sales = false}},
+    {"EndOfDayScreen_noDay", "EndOfDayScreen { anchors.fill: parent }", {.openDay = false}},
+    {"EndOfDayScreen_training", "EndOfDayScreen { anchors.fill: parent }", {.training = AsyncValue<bool>::data(true)}},
+    {"DamagedRecordsDialog", "DamagedRecordsDialog { parent: win.contentItem; dayId: \"2025-03-08\"; Component.onCompleted: Qt.callLater(open) }", {}},
+    {"ClosingTasksEditorDialog", "ClosingTasksEditorDialog { parent: win.contentItem; Component.onCompleted: Qt.callLater(open) }", {}},
+};
+
+TEST_P(ComplianceRenders, WithoutWarnings) {
+  const auto& [shot, width] = GetParam();
+  start(shot.facts);
+  render(QString::fromLatin1(shot.name), shot.body, width);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ComplianceRenders,
+                         ::testing::Combine(::testing::ValuesIn(kShots), ::testing::Values(1280, 400)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,177 @@
+// Two tills on one file-backed cloud ("cloud.sqlite" in the folder): the owner registers on the
+// first, makes the join code and an invite; the staff member joins on the second, confirms the
+// mail's link from the outbox and is approved by the owner. Prints both codes, each standing of
+// the new member, and what a second joining with the same codes meets.
+//
+//   quorvel_staff_scenario <folder>
+#include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "core/errors/error_text.h"
+#include "core/platform/folder_roots.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "features/auth/models/role_model.h"
+#include "features/auth/providers/account_providers.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/auth/services/auth_repository.h"
+#include "features/auth/services/invite_service.h"
+#include "features/auth/services/terms_acceptance.h"
+#include "features/settings/data/staff_repository.h"
+#include "features/settings/providers/staff_providers.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <iostream>
+
+namespace quorvel::scenario {
+namespace {
+
+using testing::runTask;
+
+constexpr const char* kOwnerEmail = "olivia@cornercafe.example";
+constexpr const char* kOwnerPassword = "correct horse battery";
+constexpr const char* kStaffEmail = "sam@cornercafe.example";
+constexpr const char* kStaffPassword = "staple battery horse";
+
+void waitFor(const std::function<bool()>& done, const char* what) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > 20'000) throw StateError(std::string("timed out waiting for ") + what);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+// One till: its own cloud client and provider container.
+class Till {
+ public:
+  explicit Till(std::shared_ptr<cloud::CloudApp> device)
+      : device_(std::move(device)), container_({cloudAppProvider.overrideWithValue(device_)}) {
+    keep(connectionStatusProvider);
+    keep(currentStandingProvider);
+    keep(currentMemberProvider);
+  }
+  ~Till() {
+    subscriptions_.clear();
+    container_.dispose();
+  }
+  template <class P>
+  void keep(const P& provider) {
+    subscriptions_.push_back(container_.listen(provider, [](const auto&) {}));
+  }
+  ProviderContainer& container() { return container_; }
+  const std::shared_ptr<cloud::CloudApp>& device() const { return device_; }
+
+  std::string standing() {
+    waitFor([&] { return container_.read(currentStandingProvider).has_value(); }, "the member standing");
+    return memberStandingName(*container_.read(currentStandingProvider));
+  }
+  void waitForStanding(const std::string& name) {
+    waitFor([&] {
+      const auto standing = container_.read(currentStandingProvider);
+      return standing && memberStandingName(*standing) == name;
+    }, "a standing");
+  }
+  void confirmEmail(const std::shared_ptr<cloud::CloudBackend>& backend, const std::string& email) {
+    const auto& outbox = backend->accounts()->outbox();
+    std::string code;
+    for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
+      if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
+    if (code.empty()) throw StateError("no verification mail in the outbox");
+    backend->accounts()->applyEmailVerification(code);
+    if (runTask(container_.read(emailVerificationProvider)->confirmIfVerified()))
+      container_.read(signedInEmailConfirmedProvider.notifier())->markConfirmed();
+  }
+
+ private:
+  std::shared_ptr<cloud::CloudApp> device_;
+  ProviderContainer container_;
+  std::vector<ProviderSubscription> subscriptions_;
+};
+
+void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
+  Till owner(backend->connectDevice());
+  Till staff(backend->connectDevice());
+
+  runTask(owner.container().read(authRepositoryProvider)->registerOwner(OwnerRegistration{
+      .businessName = "Corner Cafe",
+      .countryCode = "GB",
+      .countryName = "United Kingdom",
+      .currencyCode = "GBP",
+      .currencySymbol = "\u00A3",
+      .displayName = "Olivia",
+      .email = kOwnerEmail,
+      .password = kOwnerPassword,
+      .provinceCode = std::nullopt,
+      .provinceName = std::nullopt,
+      .taxRate = 0.2}));
+  owner.confirmEmail(backend, kOwnerEmail);
+  owner.waitForStanding("working");
+  const std::string ownerUid = owner.device()->auth()->currentUser()->uid;
+  owner.keep(membersProvider);
+
+  const auto repository = owner.container().read(staffRepositoryProvider);
+  const std::string joinCode = runTask(repository->generateJoinCode());
+  const InviteModel invite = runTask(repository->createInvite(ownerUid, kStaffEmail, "Sam", builtinRoles().at(1)));
+  std::cout << "join code: " << joinCode << std::endl;
+  std::cout << "invite code: " << invite.inviteCode << std::endl;
+
+  // The staff member types the codes as they were read out to them.
+  const auto join = staff.container().read(staffJoinProvider);
+  const auto business = runTask(join->lookupBusiness(" " + QString::fromStdString(joinCode).toLower().toStdString()));
+  if (!business) throw StateError("the join code found no restaurant");
+  const auto found = runTask(join->validateInvite(business->businessId, invite.inviteCode));
+  if (!found) throw StateError("the invite did not validate");
+  runTask(join->registerStaff("Sam", *found, kStaffPassword));
+  std::cout << "joined " << business->businessName << ": " << staff.standing() << std::endl;
+  staff.confirmEmail(backend, kStaffEmail);
+  staff.waitForStanding("awaitingApproval");
+  std::cout << "after confirming the mail: " << staff.standing() << std::endl;
+
+  const std::string staffUid = staff.device()->auth()->currentUser()->uid;
+  std::optional<MemberModel> waiting;
+  waitFor([&] {
+    const auto listed = owner.container().read(membersProvider);
+    if (const auto* members = listed.valueOrNull())
+      for (const MemberModel& m : *members)
+        if (m.uid == staffUid) waiting = m;
+    return waiting.has_value();
+  }, "the new member on the owner's list");
+  runTask(repository->approve(*waiting));
+  staff.waitForStanding("working");
+  std::cout << "after approval: " << staff.standing() << std::endl;
+
+  // A second person with the same codes: the invite made its one member.
+  runTask(staff.container().read(authRepositoryProvider)->signOut());
+  const auto again = runTask(join->lookupBusiness(joinCode));
+  const auto second = again ? runTask(join->validateInvite(again->businessId, invite.inviteCode)) : std::nullopt;
+  std::cout << "second join: " << (second ? "accepted" : InviteService::kInvalidInviteMessage) << std::endl;
+}
+
+}  // namespace
+}  // namespace quorvel::scenario
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  if (argc != 2) {
+    std::cerr << "usage: quorvel_staff_scenario <folder>" << std::endl;
+    return 2;
+  }
+  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(folder);
+  quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
+  try {
+    const auto backend = quorvel::cloud::CloudBackend::openFile(folder + "/cloud.sqlite");
+    quorvel::scenario::run(backend);
+  } catch (...) {
+    std::cerr << "staff scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;
+    return 1;
+  }
+  return 0;
+}
