@@ -90,6 +90,7 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
+                    case RestaurantApp.TablesPage: return tablesPage
                     default: return null
                     }
                 }
@@ -129,6 +130,14 @@ Item {
     Component {
         id: cashOutPage
         CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: tablesPage
+        TablesScreen {
+            objectName: "tablesScreen"
+            tableId: app.tableId
+            autoStartPayment: app.autoStartPayment
+        }
     }
     Component {
         id: endOfDayPage

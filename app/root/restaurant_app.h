@@ -36,6 +36,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
   // "/legal/<slug>": the document's slug; empty on the list.
   Q_PROPERTY(QString legalSlug READ legalSlug NOTIFY pageChanged)
+  // "/tables": the table to open at once, and whether its payment starts at once.
+  Q_PROPERTY(QString tableId READ tableId NOTIFY pageChanged)
+  Q_PROPERTY(bool autoStartPayment READ autoStartPayment NOTIFY pageChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
  public:
@@ -43,7 +46,16 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
-  enum ShellPage { NoShellPage, DashboardPage, PrintQueuePage, TakeoutPage, PaymentPage, CashOutPage, EndOfDayPage };
+  enum ShellPage {
+    NoShellPage,
+    DashboardPage,
+    PrintQueuePage,
+    TakeoutPage,
+    PaymentPage,
+    CashOutPage,
+    EndOfDayPage,
+    TablesPage
+  };
   Q_ENUM(ShellPage)
 
   explicit RestaurantApp(QObject* parent = nullptr);
@@ -58,6 +70,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   int shellPage() const { return shellPage_; }
   QString pageTitle() const { return pageTitle_; }
   QString legalSlug() const { return legalSlug_; }
+  QString tableId() const { return tableId_; }
+  bool autoStartPayment() const { return autoStartPayment_; }
   QString title() const { return QStringLiteral("Quorvel"); }
   bool offline() const { return offline_; }
 
@@ -87,6 +101,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   int shellPage_ = NoShellPage;
   QString pageTitle_;
   QString legalSlug_;
+  QString tableId_;
+  bool autoStartPayment_ = false;
   bool offline_ = false;
   bool started_ = false;
   std::vector<ProviderSubscription> subscriptions_;

@@ -31,6 +31,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
+    {"move", 0xe89f},            {"rotate", 0xe41a},         {"move_down", 0xeb61},      {"drag_handle", 0xe945},
+    {"shape_round", 0xe836},     {"shape_square", 0xe3c6},   {"shape_long", 0xe3c3},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
@@ -7,172 +6,202 @@ import Quorvel
 // room with its tray, and the open table panel. Every decision is the model's.
 Item {
     id: screen
-    required property TablesScreenModel model
-    property bool mayEdit: true
+    property string tableId: ""
+    property bool autoStartPayment: false
+    property TablesScreenModel model: ownModel
 
-    ColumnLayout {
+    TablesScreenModel {
+        id: ownModel
+        tableId: screen.tableId
+        autoStartPayment: screen.autoStartPayment
+    }
+
+    AppAction {
+        id: editLayoutAction
+        label: screen.model.editLayoutText
+        icon: "move"
+        kind: AppAction.Action
+        handler: function() { screen.model.openEditLayout() }
+    }
+    AppAction {
+        id: addTableAction
+        label: screen.model.addTableText
+        icon: "add"
+        kind: AppAction.Action
+        handler: screen.model.canAddTable ? function() { screen.model.startAddTable() } : null
+    }
+    AppAction {
+        id: doneAction
+        label: screen.model.doneText
+        kind: AppAction.Main
+        handler: function() { screen.model.pressDone() }
+    }
+    AppAction {
+        id: addFirstRoomAction
+        label: screen.model.addRoomText
+        icon: "add"
+        kind: AppAction.Main
+        handler: function() { screen.model.pressAddRoomOnCard() }
+    }
+
+    AsyncDataView {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 0
-
-        GridLayout {
-            id: header
-            Layout.fillWidth: true
-            columns: screen.model.actionsBelowChips ? 1 : 2
-            columnSpacing: 16
-            rowSpacing: 12
-
-            Flow {
-                Layout.fillWidth: true
-                spacing: 12
-                Repeater {
-                    model: screen.model.chips
-                    delegate: FloorChip {
-                        required property var modelData
-                        label: modelData.label
-                        selected: modelData.selected
-                        openBill: modelData.openBill
-                        openBillText: screen.model.openBillText
-                        draggableMark: screen.model.editing
-                        onTapped: screen.model.selectRoom(modelData.roomId)
-                    }
-                }
-                FloorChip {
-                    visible: screen.model.editing
-                    label: screen.model.addRoomText
-                }
-            }
-
-            Row {
-                Layout.alignment: Qt.AlignRight | Qt.AlignTop
-                spacing: 8
-                Button {
-                    visible: !screen.model.editing && screen.mayEdit
-                    text: screen.model.editLayoutText
-                    implicitHeight: 48
-                    onClicked: screen.model.openEditLayout()
-                }
-                Button {
-                    visible: screen.model.editing
-                    enabled: screen.model.canAddTable && !screen.model.saving
-                    text: screen.model.addTableText
-                    implicitHeight: 48
-                    onClicked: screen.model.startAddTable()
-                }
-                Button {
-                    visible: screen.model.editing
-                    enabled: !screen.model.saving
-                    text: screen.model.cancelText
-                    implicitHeight: 48
-                }
-                Button {
-                    visible: screen.model.editing
-                    enabled: !screen.model.saving
-                    text: screen.model.doneText
-                    implicitHeight: 48
-                }
-            }
-        }
-
-        Text {
-            visible: screen.model.hint.length > 0
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            text: screen.model.hint
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: AppTheme.muted
-            font.pixelSize: 15
-        }
-        Text {
-            visible: screen.model.overlapMessage.length > 0
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            text: screen.model.overlapMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            color: "#8E3434"
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-        }
-
-        Item {
-            id: floorArea
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.topMargin: 16
-            onWidthChanged: screen.model.setFloorWidth(width)
-            Component.onCompleted: screen.model.setFloorWidth(width)
-
-            Rectangle {
-                visible: screen.model.showsNoRoomsCard
-                width: parent.width
-                height: 80
-                radius: 16
-                color: "white"
-                border.color: AppTheme.outline
-                Text {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 20
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: screen.model.noRoomsText
-                    textFormat: Text.PlainText
-                    color: AppTheme.muted
-                    font.pixelSize: 16
-                }
-            }
-
-            FloorRoomView {
-                id: roomView
-                visible: screen.model.hasRoom && !screen.model.floorHidden
-                width: screen.model.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
-                height: parent.height
-                model: screen.model
-            }
-
-            Rectangle {
-                id: panel
-                visible: screen.model.hasPanel
-                x: screen.model.narrow ? 0 : parent.width - width
-                width: screen.model.narrow ? parent.width : 360
-                height: parent.height
-                radius: 16
-                color: "white"
-                border.color: AppTheme.outline
-                RowLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
+        fact: screen.model.floorFact
+        source: AsyncDataSource.Ledger
+        errorTitle: screen.model.errorTitle
+        retry: function() { screen.model.retry() }
+        loaded: Component {
+            Item {
+                ColumnLayout {
+                    anchors.fill: parent
                     anchors.margins: 16
-                    Text {
+                    spacing: 0
+
+                    GridLayout {
+                        id: header
+                        visible: !screen.model.showsNoRoomsCard
                         Layout.fillWidth: true
-                        text: screen.model.panelTitle
+                        columns: screen.model.actionsBelowChips ? 1 : 2
+                        columnSpacing: 16
+                        rowSpacing: 12
+
+                        Flow {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 12
+                            Repeater {
+                                model: screen.model.chips
+                                delegate: FloorChip {
+                                    required property var modelData
+                                    roomId: modelData.roomId
+                                    label: modelData.label
+                                    selected: modelData.selected
+                                    openBill: modelData.openBill
+                                    openBillText: screen.model.openBillText
+                                    editing: screen.model.editing
+                                    onTapped: screen.model.pressChip(modelData.roomId)
+                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, modelData.roomId) }
+                                }
+                            }
+                            FloorChip {
+                                visible: screen.model.editing
+                                label: screen.model.addRoomText
+                                icon: "add"
+                                onTapped: screen.model.pressAddRoom()
+                            }
+                        }
+
+                        AppActionBar {
+                            Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: implicitHeight
+                            visible: screen.model.editing || screen.model.mayEditTables
+                            busy: screen.model.saving
+                            actions: screen.model.editing ? [addTableAction, screen.model.cancelAction, doneAction] : [editLayoutAction]
+                        }
+                    }
+
+                    Text {
+                        visible: screen.model.hint.length > 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        text: screen.model.hint
                         textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
-                        font.pixelSize: 22
-                        font.bold: true
-                        color: AppTheme.ink
+                        color: AppTheme.muted
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
                     }
-                    Button {
-                        text: "\u2715"
-                        implicitWidth: 48
-                        implicitHeight: 48
-                        onClicked: screen.model.panelClose()
+                    Text {
+                        visible: screen.model.overlapMessage.length > 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        text: screen.model.overlapMessage
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: "#8E3434"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
                     }
-                }
-                Text {
-                    x: 16
-                    y: 76
-                    width: parent.width - 32
-                    visible: text.length > 0
-                    text: screen.model.panelHint
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppTheme.muted
+
+                    Item {
+                        id: floorArea
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.topMargin: screen.model.showsNoRoomsCard ? 0 : 16
+                        onWidthChanged: screen.model.setFloorWidth(width)
+                        Component.onCompleted: screen.model.setFloorWidth(width)
+
+                        // No rooms and nothing to place, or rooms missing while tables wait.
+                        Column {
+                            visible: !screen.model.hasRoom
+                            width: parent.width
+                            spacing: 16
+                            Rectangle {
+                                objectName: "noRoomsCard"
+                                width: parent.width
+                                height: Math.max(80, cardRow.implicitHeight + 32)
+                                radius: 16
+                                color: "white"
+                                border.color: AppTheme.outline
+                                RowLayout {
+                                    id: cardRow
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 20
+                                    anchors.rightMargin: 16
+                                    spacing: 12
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: screen.model.editing ? screen.model.noRoomAreaText : screen.model.noRoomsText
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        color: AppTheme.muted
+                                        font.family: AppTheme.fontFamily
+                                        font.pixelSize: 16
+                                    }
+                                    AppActionBar {
+                                        visible: !screen.model.editing && screen.model.mayEditTables
+                                        Layout.preferredWidth: implicitWidth
+                                        Layout.preferredHeight: implicitHeight
+                                        actions: [addFirstRoomAction]
+                                    }
+                                }
+                            }
+                        }
+
+                        FloorRoomView {
+                            id: roomView
+                            visible: screen.model.hasRoom && !screen.model.floorHidden
+                            width: screen.model.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
+                            height: parent.height
+                            model: screen.model
+                        }
+
+                        // The no-room area's tray: taps only.
+                        NotPlacedTray {
+                            visible: !screen.model.hasRoom && screen.model.hasTray
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            model: screen.model
+                            draggable: false
+                        }
+
+                        Loader {
+                            active: screen.model.hasPanel
+                            x: screen.model.narrow ? 0 : parent.width - width
+                            width: screen.model.narrow ? parent.width : 360
+                            height: parent.height
+                            sourceComponent: TablePanel {
+                                model: screen.model
+                            }
+                        }
+                    }
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "features/tables/models/table_details.h"
 #include "features/tables/models/table_names.h"
 #include "features/tables/presentation/floor_view_math.h"
+#include "shared/widgets/async_data_view.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -22,6 +23,8 @@ std::string screenTrimmed(const std::string& text) { return QString::fromStdStri
 
 QString screenQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + "\""; }
 
+QCoro::Task<bool> screenAnswer(bool answer) { co_return answer; }
+
 }  // namespace
 
 QString tableLink(const std::string& tableId, bool pay) {
@@ -34,18 +37,71 @@ QString tableLink(const std::string& tableId, bool pay) {
 }
 
 TablesScreenModel::TablesScreenModel(QQuickItem* parent)
-    : QQuickItem(parent), floorTables_(new FloorTableList(this)), tray_(new FloorTableList(this)) {}
+    : ContainerItem(parent),
+      floorTables_(new FloorTableList(this)),
+      tray_(new FloorTableList(this)),
+      fact_(std::make_unique<AsyncFact>()) {
+  // Cancel and Delete Table are risky actions of the kit's bars: their checks and questions are
+  // the model's.
+  QPointer<TablesScreenModel> self(this);
+  cancelAction_ = new AppAction(QStringLiteral("Cancel"), AppAction::Risky, this);
+  cancelAction_->setIcon(QStringLiteral("undo"));
+  cancelAction_->setRisk(new AppRiskConfirm(discardQuestion(), cancelAction_));
+  cancelAction_->setPrecheck([self] { return screenAnswer(self && !self->saving_ && self->cancelNeedsQuestion()); });
+  cancelAction_->setThenOnScreen([self] {
+    if (self) self->leaveEditLayout();
+  });
+  deleteTableAction_ = new AppAction(QStringLiteral("Delete Table"), AppAction::Risky, this);
+  deleteTableAction_->setIcon(QStringLiteral("delete"));
+  deleteRisk_ = new AppRiskConfirm(deleteTableQuestion(), deleteTableAction_);
+  deleteTableAction_->setRisk(deleteRisk_);
+  deleteTableAction_->setPrecheck([self] { return runDeleteCheck(self); });
+  deleteTableAction_->setThenOnScreen([self] {
+    if (self && !self->deletingId_.empty()) self->deleteTableConfirmed(self->deletingId_);
+  });
+}
 
-TablesScreenModel::~TablesScreenModel() { *alive_ = false; }
+QCoro::Task<bool> TablesScreenModel::runDeleteCheck(QPointer<TablesScreenModel> self) {
+  if (!self) co_return false;
+  self->deletingId_ = self->selectedId_.value_or(std::string());
+  auto checking = self->deleteTableCheck();
+  co_return co_await std::move(checking);
+}
+
+TablesScreenModel::~TablesScreenModel() {
+  *alive_ = false;
+  subscriptions_.clear();
+}
 
 void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
   live_ = std::move(plan);
+  if (live_ && fact_->state() != AsyncFact::Known) fact_->setKnown(true);
   refresh();
 }
 
 void TablesScreenModel::setLink(std::optional<std::string> tableId, bool autoStartPayment) {
   linkTableId_ = std::move(tableId);
   linkPay_ = autoStartPayment;
+}
+
+void TablesScreenModel::setLinkTableId(const QString& id) {
+  std::optional<std::string> next;
+  if (!id.isEmpty()) next = id.toStdString();
+  if (next == linkTableId_) return;
+  linkTableId_ = std::move(next);
+  Q_EMIT linkChanged();
+}
+
+void TablesScreenModel::setLinkPay(bool pay) {
+  if (pay == linkPay_) return;
+  linkPay_ = pay;
+  Q_EMIT linkChanged();
+}
+
+void TablesScreenModel::setMayEditTables(bool may) {
+  if (may == mayEdit_) return;
+  mayEdit_ = may;
+  Q_EMIT changed();
 }
 
 QCoro::Task<void> TablesScreenModel::runDeepLink() {
@@ -55,7 +111,8 @@ QCoro::Task<void> TablesScreenModel::runDeepLink() {
   deepLinkHandled_ = true;
   const std::weak_ptr<bool> alive = alive_;
   try {
-    co_await showTableDetails(id, linkPay_);
+    auto showing = showTableDetails(id, linkPay_);
+    co_await std::move(showing);
   } catch (...) {
     if (alive.expired() || !*alive.lock()) co_return;
     // The dialog reports its own failures; the address is set back all the same.
@@ -92,7 +149,7 @@ std::optional<FloorRoom> TablesScreenModel::shownRoom() const {
 
 bool TablesScreenModel::showsNoRoomsCard() const {
   if (!live_ || editing()) return false;
-  return rooms().empty();
+  return rooms().empty() && trayTables().empty();
 }
 
 QString TablesScreenModel::hint() const {
@@ -214,6 +271,8 @@ void TablesScreenModel::refresh() {
     trayRows.push_back(std::move(row));
   }
   tray_->replace(std::move(trayRows));
+  // Delete Table's question names the selected table.
+  if (deleteRisk_) deleteRisk_->setProperty("message", deleteTableQuestion().message);
   Q_EMIT changed();
 }
 
@@ -290,9 +349,11 @@ void TablesScreenModel::tapTable(const QString& tableId) {
 QCoro::Task<void> TablesScreenModel::showTableDetails(std::string tableId, bool autoStartPayment) {
   if (!hooks_.showTableDetails) co_return;
   const std::weak_ptr<bool> alive = alive_;
-  const bool order = co_await hooks_.showTableDetails(tableId, autoStartPayment);
+  auto asking = hooks_.showTableDetails(tableId, autoStartPayment);
+  const bool order = co_await std::move(asking);
   if (!order || alive.expired() || !*alive.lock() || !hooks_.openOrderFor) co_return;
-  co_await hooks_.openOrderFor(tableId);
+  auto opening = hooks_.openOrderFor(tableId);
+  co_await std::move(opening);
 }
 
 // ---- Edit Layout ----
@@ -334,16 +395,23 @@ bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDr
 }
 
 void TablesScreenModel::setSelected(std::optional<std::string> id) {
-  if (id != selectedId_) typedName_.reset();
+  if (id != selectedId_) {
+    typedName_.reset();
+    panelSubmitted_ = false;
+  }
   selectedId_ = std::move(id);
 }
 
 void TablesScreenModel::setPending(std::optional<PendingTable> pending) {
-  if (pending && (!pending_ || pending_->id != pending->id)) typedName_.reset();
+  if (pending && (!pending_ || pending_->id != pending->id)) {
+    typedName_.reset();
+    panelSubmitted_ = false;
+  }
   pending_ = std::move(pending);
 }
 
 void TablesScreenModel::openEditLayout() {
+  panelSubmitted_ = false;
   draft_ = FloorPlanDraft();
   selectedId_.reset();
   pending_.reset();
@@ -353,6 +421,8 @@ void TablesScreenModel::openEditLayout() {
 }
 
 void TablesScreenModel::leaveEditLayout() {
+  panelSubmitted_ = false;
+  dragLeft();
   draft_.reset();
   selectedId_.reset();
   pending_.reset();
@@ -361,18 +431,23 @@ void TablesScreenModel::leaveEditLayout() {
   refresh();
 }
 
+bool TablesScreenModel::cancelNeedsQuestion() {
+  if (draft_ && !draft_->changes().isEmpty()) return true;
+  leaveEditLayout();
+  return false;
+}
+
+RiskQuestion TablesScreenModel::discardQuestion() {
+  return RiskQuestion{QStringLiteral("Discard your changes?"),
+                      QStringLiteral("The floor plan goes back to how it was saved. This can't be undone."),
+                      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr};
+}
+
 QCoro::Task<void> TablesScreenModel::cancelEditLayout() {
-  if (!draft_ || draft_->changes().isEmpty()) {
-    leaveEditLayout();
-    co_return;
-  }
-  if (!hooks_.confirm) co_return;
+  if (!cancelNeedsQuestion() || !hooks_.confirm) co_return;
   const std::weak_ptr<bool> alive = alive_;
-  RiskQuestion question{
-      QStringLiteral("Discard your changes?"),
-      QStringLiteral("The floor plan goes back to how it was saved. This can't be undone."),
-      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr};
-  const bool confirmed = co_await hooks_.confirm(std::move(question));
+  auto asking = hooks_.confirm(discardQuestion());
+  const bool confirmed = co_await std::move(asking);
   if (!confirmed || alive.expired() || !*alive.lock()) co_return;
   leaveEditLayout();
 }
@@ -403,7 +478,8 @@ QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
   const std::weak_ptr<bool> alive = alive_;
   bool saved = false;
   try {
-    co_await hooks_.saveFloorPlan(changes);
+    auto saving = hooks_.saveFloorPlan(changes);
+    co_await std::move(saving);
     saved = true;
   } catch (...) {
     if (alive.expired() || !*alive.lock()) co_return;
@@ -447,27 +523,39 @@ bool TablesScreenModel::renameRoom(const QString& roomId, const QString& name) {
   return change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.renameRoom(live, id, typed); });
 }
 
-QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
-  if (!draft_) co_return refuse(kScreenEditClosed);
+bool TablesScreenModel::deleteRoomCheck(const std::string& roomId) {
+  if (!draft_) return refuse(kScreenEditClosed);
   const auto live = tryLive();
-  if (!live) co_return false;
+  if (!live) return false;
   const DraftResult trial = draft_->deleteRoom(*live, roomId);
-  if (const auto* refused = std::get_if<DraftRefused>(&trial)) co_return refuse(QString::fromStdString(refused->message));
+  if (const auto* refused = std::get_if<DraftRefused>(&trial)) return refuse(QString::fromStdString(refused->message));
+  return true;
+}
+
+RiskQuestion TablesScreenModel::deleteRoomQuestion(const std::string& roomId) const {
   const FloorPlan shown = shownPlan();
   const RoomModel* room = shown.room(roomId);
-  const QString name = room ? QString::fromStdString(screenTrimmed(room->name)) : QString();
-  if (!hooks_.confirm) co_return false;
-  const std::weak_ptr<bool> alive = alive_;
-  RiskQuestion question{
-      QStringLiteral("Delete room?"), QStringLiteral("\"") + name + QStringLiteral("\" will be removed from the floor plan."),
-      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr};
-  const bool confirmed = co_await hooks_.confirm(std::move(question));
-  if (!confirmed || alive.expired() || !*alive.lock()) co_return false;
+  const std::string name = room ? screenTrimmed(room->name) : std::string();
+  return RiskQuestion{QStringLiteral("Delete room?"), screenQuoted(name) + QStringLiteral(" will be removed from the floor plan."),
+                      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr};
+}
+
+bool TablesScreenModel::deleteRoomConfirmed(const std::string& roomId) {
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.deleteRoom(plan, roomId); }))
-    co_return false;
+    return false;
   selectedRoomId_.reset();
   refresh();
-  co_return true;
+  return true;
+}
+
+QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
+  if (!deleteRoomCheck(roomId)) co_return false;
+  if (!hooks_.confirm) co_return false;
+  const std::weak_ptr<bool> alive = alive_;
+  auto asking = hooks_.confirm(deleteRoomQuestion(roomId));
+  const bool confirmed = co_await std::move(asking);
+  if (!confirmed || alive.expired() || !*alive.lock()) co_return false;
+  co_return deleteRoomConfirmed(roomId);
 }
 
 void TablesScreenModel::resizeRoom(int columns, int rows) {
@@ -593,36 +681,53 @@ void TablesScreenModel::removeSelectedFromPlan() {
   refresh();
 }
 
+QCoro::Task<bool> TablesScreenModel::deleteTableCheck() {
+  if (!selectedId_) co_return false;
+  const FloorPlan plan = shownPlan();
+  const TableModel* found = plan.table(*selectedId_);
+  if (!found) co_return false;
+  const TableModel table = *found;
+  if (!hooks_.checkDeletable) co_return true;
+  const std::weak_ptr<bool> alive = alive_;
+  try {
+    auto checking = hooks_.checkDeletable(table);
+    co_await std::move(checking);
+  } catch (...) {
+    if (alive.expired() || !*alive.lock()) co_return false;
+    co_return refuse(friendlyError(std::current_exception(), QStringLiteral("Couldn't check the table. Try again.")));
+  }
+  co_return !alive.expired() && *alive.lock() && selectedId_ == table.id;
+}
+
+RiskQuestion TablesScreenModel::deleteTableQuestion() const {
+  std::string name;
+  if (selectedId_) {
+    const FloorPlan plan = shownPlan();
+    if (const TableModel* table = plan.table(*selectedId_)) name = table->name;
+  }
+  return RiskQuestion{QStringLiteral("Delete table?"), screenQuoted(name) + QStringLiteral(" will be removed from the floor plan."),
+                      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr};
+}
+
+void TablesScreenModel::deleteTableConfirmed(const std::string& tableId) {
+  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
+        return DraftResult(DraftAccepted{draft.deleteTable(live, tableId), std::nullopt});
+      }))
+    return;
+  if (selectedId_ == tableId) setSelected(std::nullopt);
+  refresh();
+}
+
 QCoro::Task<void> TablesScreenModel::deleteSelected() {
   if (!selectedId_) co_return;
   const std::string id = *selectedId_;
-  const FloorPlan plan = shownPlan();
-  const TableModel* found = plan.table(id);
-  if (!found) co_return;
-  const TableModel table = *found;
   const std::weak_ptr<bool> alive = alive_;
-  if (hooks_.checkDeletable) {
-    try {
-      co_await hooks_.checkDeletable(table);
-    } catch (...) {
-      if (alive.expired() || !*alive.lock()) co_return;
-      refuse(friendlyError(std::current_exception(), QStringLiteral("Couldn't check the table. Try again.")));
-      co_return;
-    }
-    if (alive.expired() || !*alive.lock()) co_return;
-  }
-  if (!hooks_.confirm) co_return;
-  RiskQuestion question{
-      QStringLiteral("Delete table?"), screenQuoted(table.name) + QStringLiteral(" will be removed from the floor plan."),
-      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr};
-  const bool confirmed = co_await hooks_.confirm(std::move(question));
+  auto checking = deleteTableCheck();
+  if (!co_await std::move(checking) || alive.expired() || !*alive.lock() || !hooks_.confirm) co_return;
+  auto asking = hooks_.confirm(deleteTableQuestion());
+  const bool confirmed = co_await std::move(asking);
   if (!confirmed || alive.expired() || !*alive.lock()) co_return;
-  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
-        return DraftResult(DraftAccepted{draft.deleteTable(live, id), std::nullopt});
-      }))
-    co_return;
-  setSelected(std::nullopt);
-  refresh();
+  deleteTableConfirmed(id);
 }
 
 QStringList TablesScreenModel::addPending() {
@@ -699,6 +804,210 @@ void TablesScreenModel::placeDropped(TableShape shape) {
     waiting_.reset();
     refresh();
   }
+}
+
+// ---- the panel as the form shows it ----
+
+namespace {
+
+std::optional<TableModel> screenSelectedTable(const TablesScreenModel& model) {
+  if (!model.editing() || !model.selectedId()) return std::nullopt;
+  const FloorPlan plan = model.shownPlan();
+  if (const TableModel* table = plan.table(*model.selectedId())) return *table;
+  return std::nullopt;
+}
+
+QVariantMap screenRoomChoice(const RoomModel& room) {
+  return QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(room.id)},
+                     {QStringLiteral("label"), QString::fromStdString(screenTrimmed(room.name))}};
+}
+
+}  // namespace
+
+bool TablesScreenModel::panelAdding() const { return hasPanel() && !screenSelectedTable(*this); }
+
+QString TablesScreenModel::panelKey() const {
+  if (const auto table = screenSelectedTable(*this)) return QStringLiteral("table ") + QString::fromStdString(table->id);
+  if (editing() && pending_) return QStringLiteral("new table ") + QString::fromStdString(pending_->id);
+  return {};
+}
+
+QString TablesScreenModel::panelName() const {
+  if (const auto table = screenSelectedTable(*this)) return QString::fromStdString(table->name);
+  if (editing() && pending_) return QString::fromStdString(pending_->name);
+  return {};
+}
+
+QVariant TablesScreenModel::panelSeatsValue() const {
+  if (const auto table = screenSelectedTable(*this)) return table->seats;
+  if (editing() && pending_ && pending_->seats) return *pending_->seats;
+  return {};
+}
+
+int TablesScreenModel::panelShapeValue() const {
+  if (const auto table = screenSelectedTable(*this)) return table->shape ? int(*table->shape) : -1;
+  if (editing() && pending_ && pending_->shape) return int(*pending_->shape);
+  return -1;
+}
+
+QString TablesScreenModel::panelRoomId() const {
+  if (const auto table = screenSelectedTable(*this))
+    return table->placement ? QString::fromStdString(table->placement->roomId) : QString();
+  if (editing() && pending_) return QString::fromStdString(pending_->roomId);
+  return {};
+}
+
+QVariantList TablesScreenModel::panelRooms() const {
+  QVariantList out;
+  if (!hasPanel()) return out;
+  const FloorPlan plan = shownPlan();
+  if (screenSelectedTable(*this)) {
+    for (const FloorRoom& each : floorRooms(plan)) out << screenRoomChoice(each.room);
+  } else if (pending_) {
+    // A new table offers only the room it is being added to.
+    if (const RoomModel* room = plan.room(pending_->roomId)) out << screenRoomChoice(*room);
+  }
+  return out;
+}
+
+bool TablesScreenModel::panelPlaced() const {
+  const auto table = screenSelectedTable(*this);
+  return table && table->placement.has_value();
+}
+
+QString TablesScreenModel::panelSeatsError() const {
+  if (!panelSubmitted_ || !panelAdding() || pending_->seats) return {};
+  return QStringLiteral("Choose the number of seats.");
+}
+
+QString TablesScreenModel::panelShapeError() const {
+  if (!panelSubmitted_ || !panelAdding() || pending_->shape) return {};
+  return QStringLiteral("Choose a shape.");
+}
+
+QString TablesScreenModel::panelRoomError() const {
+  if (!panelSubmitted_ || !panelAdding() || !pending_->roomId.empty()) return {};
+  return QStringLiteral("Choose a room.");
+}
+
+void TablesScreenModel::pressAddPendingTable() {
+  if (!pending_) return;
+  panelSubmitted_ = true;
+  addPending();
+  Q_EMIT changed();
+}
+
+void TablesScreenModel::chooseShape(int shape) {
+  if (shape < int(TableShape::round) || shape > int(TableShape::long_)) return;
+  panelShape(TableShape(shape));
+}
+
+// ---- the sliders ----
+
+void TablesScreenModel::moveWidthSlider(double value) {
+  if (const auto report = roomSliderReport(value, minimumColumns(), roomColumns())) resizeRoom(*report, roomRows());
+}
+
+void TablesScreenModel::moveHeightSlider(double value) {
+  if (const auto report = roomSliderReport(value, minimumRows(), roomRows())) resizeRoom(roomColumns(), *report);
+}
+
+// ---- drags as the view carries them ----
+
+LayoutDrag TablesScreenModel::dragOf(const QVariantMap& drag) {
+  LayoutDrag out;
+  out.tableId = drag.value(QStringLiteral("tableId")).toString().toStdString();
+  if (drag.value(QStringLiteral("hasGrab")).toBool())
+    out.grab = QPointF(drag.value(QStringLiteral("grabX")).toDouble(), drag.value(QStringLiteral("grabY")).toDouble());
+  return out;
+}
+
+QVariantMap TablesScreenModel::floorDragOf(const QString& tableId, double x, double y, double cellSize) const {
+  QVariantMap out{{QStringLiteral("tableId"), tableId}, {QStringLiteral("hasGrab"), false}};
+  if (!(cellSize > 0)) return out;
+  out[QStringLiteral("hasGrab")] = true;
+  out[QStringLiteral("grabX")] = x / cellSize;
+  out[QStringLiteral("grabY")] = y / cellSize;
+  return out;
+}
+
+QVariantMap TablesScreenModel::trayDragOf(const QString& tableId) const {
+  QVariantMap out{{QStringLiteral("tableId"), tableId}, {QStringLiteral("hasGrab"), false}};
+  const FloorPlan plan = shownPlan();
+  const TableModel* table = plan.table(tableId.toStdString());
+  if (!table || !table->shape) return out;
+  // Always held by the middle of its footprint.
+  const TableGeometry& geometry =
+      TableGeometry::of(*table->shape, table->seats, table->placement ? table->placement->rotation : 0);
+  const QPointF middle = footprintMiddle(geometry);
+  out[QStringLiteral("hasGrab")] = true;
+  out[QStringLiteral("grabX")] = middle.x();
+  out[QStringLiteral("grabY")] = middle.y();
+  return out;
+}
+
+QVariantMap TablesScreenModel::dropOutline() const {
+  if (!outline_) return QVariantMap{{QStringLiteral("shown"), false}};
+  const CellRect& cells = outline_->cells;
+  return QVariantMap{{QStringLiteral("shown"), true},
+                     {QStringLiteral("fits"), outline_->fits},
+                     {QStringLiteral("x"), cells.left},
+                     {QStringLiteral("y"), cells.top},
+                     {QStringLiteral("width"), cells.right - cells.left},
+                     {QStringLiteral("height"), cells.bottom - cells.top}};
+}
+
+void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
+  const std::optional<DropPreview> next = previewDrop(dragOf(drag), pointer);
+  if (next == outline_) return;
+  outline_ = next;
+  Q_EMIT dropOutlineChanged();
+}
+
+void TablesScreenModel::dragLeft() {
+  if (!outline_) return;
+  outline_.reset();
+  Q_EMIT dropOutlineChanged();
+}
+
+void TablesScreenModel::dragDropped(const QVariantMap& drag, QPointF pointer) {
+  dragLeft();
+  if (!editing()) return;
+  dropTable(dragOf(drag), pointer);
+}
+
+QPointF TablesScreenModel::cellsAt(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin,
+                                   double cellSize) const {
+  return pointerCells(transform, inViewport, boxOrigin, cellSize);
+}
+
+double TablesScreenModel::zoomOfTransform(const QMatrix4x4& transform) const { return zoomOf(transform); }
+
+// ---- the page's buttons ----
+
+void TablesScreenModel::pressDone() {
+  if (saving_) return;
+  saveFloorPlan();
+}
+
+
+void TablesScreenModel::pressChip(const QString& roomId) {
+  if (!editing() || roomId != shownRoomId()) {
+    selectRoom(roomId);
+    return;
+  }
+  askEditRoom(roomId.toStdString());
+}
+
+void TablesScreenModel::pressAddRoom() {
+  if (!editing()) return;
+  askAddRoom();
+}
+
+void TablesScreenModel::pressAddRoomOnCard() {
+  if (!mayEdit_) return;
+  openEditLayout();
+  askAddRoom();
 }
 
 }  // namespace quorvel

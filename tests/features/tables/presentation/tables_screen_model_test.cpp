@@ -442,5 +442,152 @@ TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
   runTask(std::move(*pending));  // must not touch the gone screen (ASan would tell)
 }
 
+TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  EXPECT_TRUE(h.model.panelAdding());
+  EXPECT_EQ(h.model.panelKey(), "new table new1");
+  EXPECT_EQ(h.model.panelName(), QString::fromStdString(h.model.pending()->name));
+  // Only the room it is added to is offered.
+  ASSERT_EQ(h.model.panelRooms().size(), 1);
+  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
+  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("label").toString(), "Room r1");
+  EXPECT_TRUE(h.model.panelShapeError().isEmpty());
+
+  h.model.pressAddPendingTable();
+  EXPECT_EQ(h.model.panelSeatsError(), "Choose the number of seats.");
+  EXPECT_EQ(h.model.panelShapeError(), "Choose a shape.");
+  EXPECT_TRUE(h.model.panelRoomError().isEmpty());
+  h.model.panelSeats(6);
+  EXPECT_TRUE(h.model.panelSeatsError().isEmpty());
+  EXPECT_EQ(h.model.panelSeatsValue().toInt(), 6);
+  // The pending table's room chip does nothing.
+  h.model.panelRoom("r2");
+  EXPECT_EQ(h.model.panelRoomId(), "r1");
+  h.model.chooseShape(int(TableShape::long_));
+  h.model.pressAddPendingTable();
+  EXPECT_FALSE(h.model.panelAdding());
+  EXPECT_EQ(h.model.panelKey(), "table new1");
+  EXPECT_TRUE(h.model.panelShapeError().isEmpty());
+  EXPECT_TRUE(h.model.panelPlaced());
+  // A table of the plan offers every room.
+  EXPECT_EQ(h.model.panelRooms().size(), 2);
+}
+
+TEST(TablesScreenModel, SlidersReportWholeSizesNeverBelowTheMinimumAndStaySilentAtIt) {
+  Harness h;
+  h.model.openEditLayout();
+  // Tables a and b reach column 6 and row 3 of room r1.
+  const int minColumns = h.model.minimumColumns();
+  const int minRows = h.model.minimumRows();
+  struct Case {
+    bool width;
+    double moved;
+    int columns;
+    int rows;
+  };
+  const Case cases[] = {
+      {true, 30.4, 30, 20},
+      {true, 2, minColumns, 20},
+      {false, 41.6, minColumns, 42},
+      {false, 0, minColumns, minRows},
+  };
+  for (const Case& each : cases) {
+    if (each.width)
+      h.model.moveWidthSlider(each.moved);
+    else
+      h.model.moveHeightSlider(each.moved);
+    EXPECT_EQ(h.model.roomColumns(), each.columns) << each.moved;
+    EXPECT_EQ(h.model.roomRows(), each.rows) << each.moved;
+  }
+  // At the minimum already: nothing is reported, so no edit and no toast.
+  const FloorPlanChanges before = h.model.draft()->changes();
+  const std::size_t toasts = h.toasts.size();
+  h.model.moveWidthSlider(minColumns - 3);
+  h.model.moveHeightSlider(minRows);
+  EXPECT_EQ(h.model.draft()->changes(), before);
+  EXPECT_EQ(h.toasts.size(), toasts);
+}
+
+TEST(TablesScreenModel, DragsFromTheViewOutlineTheDropAndPlaceTheTable) {
+  Harness h;
+  h.model.openEditLayout();
+  // A floor table is held where the pointer took it, in cells of the drawn size.
+  const QVariantMap floorDrag = h.model.floorDragOf("a", 45, 15, 30);
+  EXPECT_TRUE(floorDrag.value("hasGrab").toBool());
+  EXPECT_DOUBLE_EQ(floorDrag.value("grabX").toDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(floorDrag.value("grabY").toDouble(), 0.5);
+  // A tray table with a shape by its footprint's middle; one without a shape carries no grab.
+  FloorPlan plan = livePlan();
+  plan.tables.push_back(unplaced("sq", TableShape::square));
+  h.setLive(plan);
+  const QVariantMap shaped = h.model.trayDragOf("sq");
+  const QPointF middle = footprintMiddle(TableGeometry::of(TableShape::square, 4, 0));
+  EXPECT_DOUBLE_EQ(shaped.value("grabX").toDouble(), middle.x());
+  EXPECT_DOUBLE_EQ(shaped.value("grabY").toDouble(), middle.y());
+  EXPECT_FALSE(h.model.trayDragOf("c").value("hasGrab").toBool());
+
+  h.model.dragMoved(shaped, {11.5, 11.5});
+  EXPECT_TRUE(h.model.dropOutline().value("shown").toBool());
+  EXPECT_TRUE(h.model.dropOutline().value("fits").toBool());
+  EXPECT_EQ(h.model.dropOutline().value("x").toInt(), 10);
+  h.model.dragMoved(shaped, {1.5, 1.5});  // over a
+  EXPECT_FALSE(h.model.dropOutline().value("fits").toBool());
+  EXPECT_TRUE(h.model.dropOutline().value("shown").toBool());
+  h.model.dragLeft();
+  EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+
+  h.model.dragMoved(shaped, {11.5, 11.5});
+  h.model.dragDropped(shaped, {11.5, 11.5});
+  EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+  const auto placed = shownTable(h.model, "sq");
+  ASSERT_TRUE(placed && placed->placement);
+  EXPECT_EQ(placed->placement->column, 10);
+  EXPECT_EQ(placed->placement->row, 10);
+  EXPECT_EQ(h.model.selectedId(), "sq");
+}
+
+TEST(TablesScreenModel, ADroppedTableOpensNoPanelInANarrowLayout) {
+  Harness h;
+  h.model.setFloorWidth(480);
+  h.model.openEditLayout();
+  h.model.dropTable(LayoutDrag{"a", {}, QPointF(1.5, 1.5)}, {11.5, 11.5});
+  EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
+  EXPECT_FALSE(h.model.selectedId());
+  EXPECT_FALSE(h.model.hasPanel());
+}
+
+TEST(TablesScreenModel, RoomDeletionRefusedByTheDraftAsksNothing) {
+  Harness h;
+  h.model.openEditLayout();
+  // Room r1 still has tables, so the draft refuses and no question is asked.
+  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
+  EXPECT_TRUE(h.questions.empty());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("Move or delete its tables first.")));
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+}
+
+TEST(TablesScreenModel, AddRoomOnTheNoRoomsCardNeedsTheSwitch) {
+  Harness h;
+  h.setLive(FloorPlan{});
+  h.model.pressAddRoomOnCard();
+  EXPECT_FALSE(h.model.editing());
+  h.model.setMayEditTables(true);
+  h.model.pressAddRoomOnCard();
+  EXPECT_TRUE(h.model.editing());
+}
+
+TEST(TablesScreenModel, TheNoRoomsCardGivesWayToTheTrayWhenTablesWait) {
+  Harness h;
+  h.setLive(FloorPlan{{unplaced("c")}, {}});
+  EXPECT_FALSE(h.model.showsNoRoomsCard());
+  EXPECT_FALSE(h.model.hasRoom());
+  EXPECT_EQ(idsOf(h.model.trayTables()), std::vector<std::string>{"c"});
+  // Taps only: no overlap marks or problems beyond the place.
+  ASSERT_EQ(h.model.trayTableList()->rows().size(), 1u);
+  EXPECT_FALSE(h.model.trayTableList()->rows()[0].overlapping);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -3,6 +3,10 @@
 // folder (tables_screen_<shot>_<width>.png).
 #include "features/tables/presentation/floor_table_item.h"
 #include "features/tables/presentation/tables_screen_model.h"
+#include "features/tables/table_service_fixture.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/provider_scope.h"
 
 #include "features/tables/models/table_status.h"
 #include "support/sample_window.h"
@@ -13,12 +17,14 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
-enum class Shot { service, editing, noRooms };
+enum class Shot { service, editing, newTable, noRooms, noRoomsWithTray };
 
 struct RenderCase {
   const char* name;
@@ -62,61 +68,133 @@ FloorPlan busyPlan() {
   return plan;
 }
 
+// The drawn tables of the floor, without the picture a drag carries.
+QList<FloorTableItem*> drawnTables(QObject* root) {
+  QList<FloorTableItem*> out;
+  for (FloorTableItem* each : root->findChildren<FloorTableItem*>())
+    if (each->objectName() != QStringLiteral("dragPicture")) out << each;
+  return out;
+}
+
+struct OpenScreen {
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  TablesScreenModel* model = nullptr;
+};
+
+void openScreen(OpenScreen& out, QQmlEngine& engine, int width, const QString& name) {
+  const char* body = R"(TablesScreenModel { id: screenModel; objectName: "screenModel" }
+                        TablesScreen { anchors.fill: parent; model: screenModel })";
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, body).toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/screen_%1.qml").arg(name)));
+  out.root.reset(component.create());
+  ASSERT_TRUE(out.root) << component.errorString().toStdString();
+  out.window = qobject_cast<QQuickWindow*>(out.root.get());
+  ASSERT_NE(out.window, nullptr);
+  out.model = out.root->findChild<TablesScreenModel*>(QStringLiteral("screenModel"));
+  ASSERT_NE(out.model, nullptr);
+  TablesScreenHooks hooks;
+  int ids = 0;
+  hooks.newTableId = [ids]() mutable { return "new" + std::to_string(++ids); };
+  out.model->useHooks(hooks);
+  out.model->setMayEditTables(true);
+}
+
+void waitFrames() {
+  for (int i = 0; i < 4; ++i) QTest::qWait(30);
+}
+
 class TablesScreenRender : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
   const RenderCase& c = GetParam();
-  const char* body = R"(TablesScreenModel { id: screenModel; objectName: "screenModel" }
-                        TablesScreen { anchors.fill: parent; model: screenModel })";
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(c.width, 720, body).toUtf8(),
-                    QUrl(QStringLiteral("file:///tables/screen_%1.qml").arg(c.name)));
-  std::unique_ptr<QObject> root(component.create());
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  auto* model = root->findChild<TablesScreenModel*>(QStringLiteral("screenModel"));
-  ASSERT_NE(model, nullptr);
-  TablesScreenHooks hooks;
-  hooks.newTableId = [] { return std::string("new1"); };
-  model->useHooks(hooks);
-  model->setLivePlan(c.shot == Shot::noRooms ? FloorPlan{} : busyPlan());
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, c.width, QString::fromUtf8(c.name)));
+  TablesScreenModel* model = screen.model;
+  switch (c.shot) {
+    case Shot::noRooms: model->setLivePlan(FloorPlan{}); break;
+    case Shot::noRoomsWithTray: {
+      FloorPlan plan = busyPlan();
+      plan.rooms.clear();
+      model->setLivePlan(plan);
+      break;
+    }
+    default: model->setLivePlan(busyPlan()); break;
+  }
   if (c.shot == Shot::editing) {
     model->openEditLayout();
     model->tapTable("t8");
+    // A drag over a free spot outlines where the table would go.
+    model->dragMoved(model->floorDragOf("t8", 10, 10, 30), {29.5, 14.5});
   }
-  for (int i = 0; i < 4; ++i) QTest::qWait(30);
+  if (c.shot == Shot::newTable) {
+    model->openEditLayout();
+    model->startAddTable();
+    model->pressAddPendingTable();
+  }
+  waitFrames();
 
-  if (c.shot == Shot::service) {
-    // One table's status change repaints that table only.
-    QList<FloorTableItem*> drawn = root->findChildren<FloorTableItem*>();
-    ASSERT_EQ(drawn.size(), 18);
-    std::vector<int> before;
-    for (FloorTableItem* each : drawn) before.push_back(each->paintCount());
-    FloorPlan changed = busyPlan();
-    changed.tables[0].status = TableStatus::occupied;
-    model->setLivePlan(changed);
-    for (int i = 0; i < 4; ++i) QTest::qWait(30);
-    drawn = root->findChildren<FloorTableItem*>();
-    ASSERT_EQ(drawn.size(), 18);
-    int repainted = 0;
-    for (int i = 0; i < drawn.size(); ++i) repainted += drawn[i]->paintCount() != before[std::size_t(i)];
-    EXPECT_EQ(repainted, 1);
+  switch (c.shot) {
+    case Shot::service:
+      EXPECT_EQ(drawnTables(screen.root.get()).size(), 18);
+      break;
+    case Shot::editing:
+      EXPECT_TRUE(model->dropOutline().value("shown").toBool());
+      EXPECT_EQ(model->floorHidden(), c.width < 600 + 32);
+      break;
+    case Shot::noRooms: {
+      auto* card = screen.root->findChild<QQuickItem*>(QStringLiteral("noRoomsCard"));
+      ASSERT_NE(card, nullptr);
+      EXPECT_TRUE(card->isVisible());
+      break;
+    }
+    default: break;
   }
 
-  const QImage image = window->grabWindow();
+  const QImage image = screen.window->grabWindow();
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
                          QStringLiteral("/tables_screen_%1_%2.png").arg(c.name).arg(c.width)));
-  root.reset();
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+TEST(TablesScreenRenderRepaint, OneTablesStatusChangeRepaintsThatTableOnly) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("repaint")));
+  screen.model->setLivePlan(busyPlan());
+  waitFrames();
+  QList<FloorTableItem*> drawn = drawnTables(screen.root.get());
+  ASSERT_EQ(drawn.size(), 18);
+  std::map<FloorTableItem*, int> before;
+  for (FloorTableItem* each : drawn) before[each] = each->paintCount();
+  FloorPlan changed = busyPlan();
+  changed.tables[0].status = TableStatus::occupied;
+  screen.model->setLivePlan(changed);
+  waitFrames();
+  drawn = drawnTables(screen.root.get());
+  ASSERT_EQ(drawn.size(), 18);
+  int repainted = 0;
+  for (FloorTableItem* each : drawn) {
+    ASSERT_TRUE(before.contains(each)) << "a table was made again";
+    repainted += each->paintCount() != before[each];
+  }
+  EXPECT_EQ(repainted, 1);
+  screen.root.reset();
   QCoreApplication::processEvents();
 }
 
 std::vector<RenderCase> allCases() {
-  const std::pair<const char*, Shot> shots[] = {
-      {"Service", Shot::service}, {"Editing", Shot::editing}, {"NoRooms", Shot::noRooms}};
+  const std::pair<const char*, Shot> shots[] = {{"Service", Shot::service},
+                                                {"Editing", Shot::editing},
+                                                {"NewTable", Shot::newTable},
+                                                {"NoRooms", Shot::noRooms},
+                                                {"NoRoomsWithTray", Shot::noRoomsWithTray}};
   std::vector<RenderCase> cases;
   for (const auto& [name, shot] : shots)
     for (int width : {1280, 480}) cases.push_back({name, shot, width});
@@ -127,6 +205,65 @@ INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCase
                          [](const ::testing::TestParamInfo<RenderCase>& info) {
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
+
+// The page on the running app's floor: the tables and rooms from the cloud, the live status
+// from the sales file, the details dialog opened by a tap.
+class TablesScreenOnTheFloor : public testing::TableServiceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
+  const int width = GetParam();
+  write("businesses/" + owner_ + "/rooms/r2", RoomModel{"r2", "Terrace", 16, 12, std::nullopt}.toMap());
+  write("businesses/" + owner_ + "/tables/t2",
+        TableModel{"t2", "Two", 2, TableShape::round, TablePlacement{"r1", 6, 0, 0}}.toMap());
+  write("businesses/" + owner_ + "/tables/t3",
+        TableModel{"t3", "Three", 6, TableShape::long_, TablePlacement{"r1", 0, 6, 0}}.toMap());
+  write("businesses/" + owner_ + "/tables/t4", TableModel{"t4", "Four", 2, std::nullopt, std::nullopt}.toMap());
+  visitWith("order_1", 12.5);
+  quorvel::testing::runTask(container_->read(tableSessionProvider.notifier())->setTableReserved("t2", true));
+  settle();
+
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, R"(TablesScreen { anchors.fill: parent })").toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/floor_%1.qml").arg(width)));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  ProviderContainer* held = container_.get();
+  provider_scope::install(*window, [held] { return held; });
+  component.completeCreate();
+  for (int i = 0; i < 6; ++i) {
+    settle();
+    QTest::qWait(30);
+  }
+  auto* model = root->findChild<TablesScreenModel*>();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->floorFact()->state(), AsyncFact::Known);
+  EXPECT_EQ(model->chipLabels(), (QStringList{"Dining", "Terrace"}));
+  EXPECT_EQ(model->chipOpenMarks(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(drawnTables(root.get()).size(), 3);
+  ASSERT_EQ(model->trayTableList()->count(), 1);
+
+  const QImage image = window->grabWindow();
+  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() + QStringLiteral("/tables_screen_Floor_%1.png").arg(width)));
+
+  model->tapTable("t1");
+  for (int i = 0; i < 4; ++i) {
+    settle();
+    QTest::qWait(30);
+  }
+  QObject* dialog = openDialogOf(model);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->property("tableId").toString(), "t1");
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  for (int i = 0; i < 3; ++i) QTest::qWait(20);
+  root.reset();
+  QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TablesScreenOnTheFloor, ::testing::Values(1280, 480));
 
 }  // namespace
 }  // namespace quorvel
