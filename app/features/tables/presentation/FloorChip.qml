@@ -19,7 +19,7 @@ Item {
 
     implicitWidth: face.implicitWidth
     implicitHeight: 48
-    z: drag.active ? 10 : 0
+    z: chipDrag.active ? 10 : 0
 
     component Face: Rectangle {
         id: faceRoot
@@ -103,14 +103,14 @@ Item {
         billMark: chip.openBill
         billText: chip.openBillText
         handle: chip.draggable
-        opacity: drag.active ? 0.4 : 1
+        opacity: chipDrag.active ? 0.4 : 1
         TapHandler { onTapped: chip.tapped() }
     }
 
     // The picture that follows the pointer: the label as a selected chip with the handle.
     Face {
         id: ghost
-        visible: drag.active
+        visible: chipDrag.active
         text: chip.label
         asSelected: true
         handle: true
@@ -121,7 +121,7 @@ Item {
     }
 
     DragHandler {
-        id: drag
+        id: chipDrag
         enabled: chip.draggable
         target: ghost
         onActiveChanged: {

@@ -206,6 +206,60 @@ INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCase
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
 
+void dragWithMouse(QQuickWindow* window, QPointF from, QPointF to) {
+  QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) {
+    QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint(), 10);
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint(), 10);
+  waitFrames();
+}
+
+// Edit Layout driven by the pointer: a table dragged across the floor lands where it is let go,
+// and a room chip dropped on another chip takes its place.
+TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("pointer")));
+  screen.model->setLivePlan(busyPlan());
+  screen.model->openEditLayout();
+  waitFrames();
+
+  FloorTableItem* t8 = nullptr;
+  for (FloorTableItem* each : drawnTables(screen.root.get()))
+    if (each->property("tableId").toString() == "t8") t8 = each;
+  ASSERT_NE(t8, nullptr);
+  auto* box = screen.root->findChild<QQuickItem*>(QStringLiteral("floorBox"));
+  ASSERT_NE(box, nullptr);
+  const double cell = box->width() / 32;
+  const QPointF grabbed = t8->mapToScene(QPointF(t8->width() / 2, t8->height() / 2));
+  // Held by its middle (1.5 cells in), let go at (30.5, 15.5): its corner lands on (29, 14).
+  const QPointF target = box->mapToScene(QPointF(30.5 * cell, 15.5 * cell));
+  dragWithMouse(screen.window, grabbed, target);
+  const FloorPlan plan = screen.model->shownPlan();
+  const TableModel* moved = plan.table("t8");
+  ASSERT_TRUE(moved && moved->placement);
+  EXPECT_EQ(moved->placement->column, 29);
+  EXPECT_EQ(moved->placement->row, 14);
+  EXPECT_FALSE(screen.model->dropOutline().value("shown").toBool());
+
+  const auto chipNamed = [&](const QString& label) -> QQuickItem* {
+    for (QQuickItem* each : screen.root->findChildren<QQuickItem*>())
+      if (each->property("roomId").toString().size() > 0 && each->property("label").toString() == label) return each;
+    return nullptr;
+  };
+  QQuickItem* bar = chipNamed("Bar");
+  QQuickItem* main = chipNamed("Main Dining Room");
+  ASSERT_TRUE(bar && main);
+  dragWithMouse(screen.window, bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)),
+                main->mapToScene(QPointF(main->width() / 2, main->height() / 2)));
+  EXPECT_EQ(screen.model->chipLabels().first(), "Bar");
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
 // The page on the running app's floor: the tables and rooms from the cloud, the live status
 // from the sales file, the details dialog opened by a tap.
 class TablesScreenOnTheFloor : public testing::TableServiceTest, public ::testing::WithParamInterface<int> {};
