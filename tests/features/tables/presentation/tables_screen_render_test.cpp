@@ -15,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <map>
@@ -68,12 +69,32 @@ FloorPlan busyPlan() {
   return plan;
 }
 
+// Every item of the window's visual tree (loaded views are not QObject children of the root).
+void collectItems(QQuickItem* item, QList<QQuickItem*>& out) {
+  out << item;
+  for (QQuickItem* child : item->childItems()) collectItems(child, out);
+}
+
+QList<QQuickItem*> itemsOf(QObject* root) {
+  QList<QQuickItem*> out;
+  if (auto* window = qobject_cast<QQuickWindow*>(root)) collectItems(window->contentItem(), out);
+  return out;
+}
+
 // The drawn tables of the floor, without the picture a drag carries.
 QList<FloorTableItem*> drawnTables(QObject* root) {
   QList<FloorTableItem*> out;
-  for (FloorTableItem* each : root->findChildren<FloorTableItem*>())
-    if (each->objectName() != QStringLiteral("dragPicture")) out << each;
+  for (QQuickItem* item : itemsOf(root))
+    if (auto* each = qobject_cast<FloorTableItem*>(item); each && each->objectName() != QStringLiteral("dragPicture"))
+      out << each;
   return out;
+}
+
+template <class T>
+T* itemNamed(QObject* root, const QString& name) {
+  for (QQuickItem* item : itemsOf(root))
+    if (item->objectName() == name) return qobject_cast<T*>(item);
+  return nullptr;
 }
 
 struct OpenScreen {
@@ -146,7 +167,7 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
       EXPECT_EQ(model->floorHidden(), c.width < 600 + 32);
       break;
     case Shot::noRooms: {
-      auto* card = screen.root->findChild<QQuickItem*>(QStringLiteral("noRoomsCard"));
+      auto* card = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("noRoomsCard"));
       ASSERT_NE(card, nullptr);
       EXPECT_TRUE(card->isVisible());
       break;
@@ -206,13 +227,22 @@ INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCase
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
 
+// Mouse events straight to the window (QTest's helpers assume a widgets application).
+void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons, ulong& time) {
+  QMouseEvent event(type, at, window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+  time += 16;
+  event.setTimestamp(time);
+  QCoreApplication::sendEvent(window, &event);
+  QCoreApplication::processEvents();
+}
+
 void dragWithMouse(QQuickWindow* window, QPointF from, QPointF to) {
-  QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+  ulong time = 1000;
+  sendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, time);
   const int steps = 12;
-  for (int i = 1; i <= steps; ++i) {
-    QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint(), 10);
-  }
-  QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint(), 10);
+  for (int i = 1; i <= steps; ++i) sendMouse(window, QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton, time);
+  sendMouse(window, QEvent::MouseButtonRelease, to, Qt::NoButton, time);
   waitFrames();
 }
 
@@ -231,7 +261,7 @@ TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
   for (FloorTableItem* each : drawnTables(screen.root.get()))
     if (each->property("tableId").toString() == "t8") t8 = each;
   ASSERT_NE(t8, nullptr);
-  auto* box = screen.root->findChild<QQuickItem*>(QStringLiteral("floorBox"));
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
   ASSERT_NE(box, nullptr);
   const double cell = box->width() / 32;
   const QPointF grabbed = t8->mapToScene(QPointF(t8->width() / 2, t8->height() / 2));
@@ -246,7 +276,7 @@ TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
   EXPECT_FALSE(screen.model->dropOutline().value("shown").toBool());
 
   const auto chipNamed = [&](const QString& label) -> QQuickItem* {
-    for (QQuickItem* each : screen.root->findChildren<QQuickItem*>())
+    for (QQuickItem* each : itemsOf(screen.root.get()))
       if (each->property("roomId").toString().size() > 0 && each->property("label").toString() == label) return each;
     return nullptr;
   };
