@@ -75,6 +75,7 @@ TablesScreenModel::~TablesScreenModel() {
 
 void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
   live_ = std::move(plan);
+  shown_.reset();
   if (live_ && fact_->state() != AsyncFact::Known) fact_->setKnown(true);
   refresh();
 }
@@ -126,30 +127,57 @@ QCoro::Task<void> TablesScreenModel::runDeepLink() {
 
 // ---- what is shown ----
 
-FloorPlan TablesScreenModel::shownPlan() const {
-  if (!live_) return {};
-  return draft_ ? draft_->apply(*live_) : *live_;
+// The plan shown, its rooms, the shown room, its overlaps and the tray, worked out once per
+// change of the live plan, the draft or the selected room: the page reads them many times.
+struct TablesScreenModel::Shown {
+  FloorPlan plan;
+  std::vector<FloorRoom> rooms;
+  std::optional<std::size_t> room;
+  std::vector<std::string> overlapping;
+  std::vector<TableModel> tray;
+};
+
+const TablesScreenModel::Shown& TablesScreenModel::shown() const {
+  if (shown_) return *shown_;
+  auto next = std::make_shared<Shown>();
+  if (live_) next->plan = draft_ ? draft_->apply(*live_) : *live_;
+  next->rooms = floorRooms(next->plan);
+  if (!next->rooms.empty()) {
+    next->room = 0;
+    if (selectedRoomId_)
+      for (std::size_t i = 0; i < next->rooms.size(); ++i)
+        if (next->rooms[i].room.id == *selectedRoomId_) next->room = i;
+  }
+  if (next->room) {
+    const std::set<std::string> conflicts = tablesInConflict(next->plan);
+    for (const TableModel& table : next->rooms[*next->room].tables)
+      if (conflicts.contains(table.id)) next->overlapping.push_back(table.id);
+  }
+  for (const std::string& id : next->overlapping)
+    if (const TableModel* table = next->plan.table(id)) next->tray.push_back(*table);
+  for (TableModel& table : tablesNotPlaced(next->plan)) next->tray.push_back(std::move(table));
+  shown_ = std::move(next);
+  return *shown_;
 }
 
-std::vector<FloorRoom> TablesScreenModel::rooms() const { return floorRooms(shownPlan()); }
+FloorPlan TablesScreenModel::shownPlan() const { return shown().plan; }
+
+std::vector<FloorRoom> TablesScreenModel::rooms() const { return shown().rooms; }
 
 QString TablesScreenModel::shownRoomId() const {
-  const auto room = shownRoom();
-  return room ? QString::fromStdString(room->room.id) : QString();
+  const Shown& now = shown();
+  return now.room ? QString::fromStdString(now.rooms[*now.room].room.id) : QString();
 }
 
 std::optional<FloorRoom> TablesScreenModel::shownRoom() const {
-  auto all = rooms();
-  if (all.empty()) return std::nullopt;
-  if (selectedRoomId_)
-    for (FloorRoom& each : all)
-      if (each.room.id == *selectedRoomId_) return std::move(each);
-  return std::move(all.front());
+  const Shown& now = shown();
+  if (!now.room) return std::nullopt;
+  return now.rooms[*now.room];
 }
 
 bool TablesScreenModel::showsNoRoomsCard() const {
   if (!live_ || editing()) return false;
-  return rooms().empty() && trayTables().empty();
+  return shown().rooms.empty() && shown().tray.empty();
 }
 
 QString TablesScreenModel::hint() const {
@@ -157,28 +185,13 @@ QString TablesScreenModel::hint() const {
                    : QString();
 }
 
-std::vector<std::string> TablesScreenModel::overlapping() const {
-  const auto room = shownRoom();
-  if (!room) return {};
-  const std::set<std::string> conflicts = tablesInConflict(shownPlan());
-  std::vector<std::string> out;
-  for (const TableModel& table : room->tables)
-    if (conflicts.contains(table.id)) out.push_back(table.id);
-  return out;
-}
+std::vector<std::string> TablesScreenModel::overlapping() const { return shown().overlapping; }
 
 QString TablesScreenModel::overlapMessage() const {
   return overlapping().empty() ? QString() : QStringLiteral("Some tables overlap. Move them in Edit Layout.");
 }
 
-std::vector<TableModel> TablesScreenModel::trayTables() const {
-  std::vector<TableModel> out;
-  const FloorPlan plan = shownPlan();
-  for (const std::string& id : overlapping())
-    if (const TableModel* table = plan.table(id)) out.push_back(*table);
-  for (TableModel& table : tablesNotPlaced(plan)) out.push_back(std::move(table));
-  return out;
-}
+std::vector<TableModel> TablesScreenModel::trayTables() const { return shown().tray; }
 
 QStringList TablesScreenModel::chipLabels() const {
   QStringList out;
@@ -246,10 +259,10 @@ FloorTableRow floorRowOf(const TableModel& table, bool selected, bool overlappin
 }  // namespace
 
 void TablesScreenModel::refresh() {
+  shown_.reset();
   const auto room = shownRoom();
   const std::vector<std::string> over = overlapping();
   const std::set<std::string> overSet(over.begin(), over.end());
-  const FloorPlan plan = shownPlan();
   std::vector<FloorTableRow> placed;
   if (room)
     for (const TableModel& table : room->tables)
@@ -273,10 +286,16 @@ void TablesScreenModel::refresh() {
   tray_->replace(std::move(trayRows));
   // Delete Table's question names the selected table.
   if (deleteRisk_) deleteRisk_->setProperty("message", deleteTableQuestion().message);
+  // The chips are made again only when one of them changed.
+  QVariantList nextChips = chipsNow();
+  if (nextChips != chips_) {
+    chips_ = std::move(nextChips);
+    Q_EMIT chipsChanged();
+  }
   Q_EMIT changed();
 }
 
-QVariantList TablesScreenModel::chips() const {
+QVariantList TablesScreenModel::chipsNow() const {
   QVariantList out;
   const QString shown = shownRoomId();
   for (const FloorRoom& each : rooms()) {
@@ -331,6 +350,7 @@ void TablesScreenModel::selectRoom(const QString& roomId) {
   const std::string id = roomId.toStdString();
   if (selectedRoomId_ == id) return;
   selectedRoomId_ = id;
+  shown_.reset();
   refresh();
 }
 
@@ -389,6 +409,7 @@ bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDr
   if (auto* refused = std::get_if<DraftRefused>(&result)) return refuse(QString::fromStdString(refused->message));
   auto& accepted = std::get<DraftAccepted>(result);
   draft_ = std::move(accepted.draft);
+  shown_.reset();
   refresh();
   if (accepted.message) toast(NotifyKind::Info, QString::fromStdString(*accepted.message));
   return true;
@@ -413,6 +434,7 @@ void TablesScreenModel::setPending(std::optional<PendingTable> pending) {
 void TablesScreenModel::openEditLayout() {
   panelSubmitted_ = false;
   draft_ = FloorPlanDraft();
+  shown_.reset();
   selectedId_.reset();
   pending_.reset();
   typedName_.reset();
@@ -424,6 +446,7 @@ void TablesScreenModel::leaveEditLayout() {
   panelSubmitted_ = false;
   dragLeft();
   draft_.reset();
+  shown_.reset();
   selectedId_.reset();
   pending_.reset();
   typedName_.reset();
@@ -513,6 +536,7 @@ bool TablesScreenModel::addRoom(const QString& name) {
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.addRoom(live, typed, id); }))
     return false;
   selectedRoomId_ = id;
+  shown_.reset();
   refresh();
   return true;
 }
@@ -544,6 +568,7 @@ bool TablesScreenModel::deleteRoomConfirmed(const std::string& roomId) {
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.deleteRoom(plan, roomId); }))
     return false;
   selectedRoomId_.reset();
+  shown_.reset();
   refresh();
   return true;
 }
@@ -605,7 +630,10 @@ void TablesScreenModel::panelRename(const QString& text) {
       FloorPlanDraft::TableUpdate update;
       update.name = typed;
       DraftResult result = draft_->updateTable(*live_, *selectedId_, update);
-      if (auto* accepted = std::get_if<DraftAccepted>(&result)) draft_ = std::move(accepted->draft);
+      if (auto* accepted = std::get_if<DraftAccepted>(&result)) {
+        draft_ = std::move(accepted->draft);
+        shown_.reset();
+      }
     }
   } else if (pending_) {
     pending_->name = typed;
@@ -649,6 +677,7 @@ void TablesScreenModel::panelRoom(const QString& roomId) {
   update.roomId = roomId.toStdString();
   if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); })) {
     selectedRoomId_ = roomId.toStdString();
+    shown_.reset();
     refresh();
   }
 }
@@ -678,6 +707,7 @@ void TablesScreenModel::removeSelectedFromPlan() {
   const auto live = tryLive();
   if (!live) return;
   draft_ = draft_->unplace(*live, *selectedId_);
+  shown_.reset();
   refresh();
 }
 

@@ -125,7 +125,7 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed)
   Q_PROPERTY(QString panelHint READ panelHint NOTIFY changed)
   Q_PROPERTY(QString panelNameProblem READ panelNameProblem NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
   Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
   Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
   Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
@@ -196,7 +196,7 @@ class TablesScreenModel : public ContainerItem {
   const std::optional<WaitingDrop>& waitingDrop() const { return waiting_; }
   const std::optional<FloorPlanDraft>& draft() const { return draft_; }
 
-  QVariantList chips() const;
+  QVariantList chips() const { return chips_; }
   bool hasTray() const { return tray_->count() > 0; }
   bool panelAdding() const;
   QString panelKey() const;
@@ -314,6 +314,7 @@ class TablesScreenModel : public ContainerItem {
   void changed();
   void linkChanged();
   void dropOutlineChanged();
+  void chipsChanged();
 
  protected:
   void componentComplete() override;
@@ -332,6 +333,9 @@ class TablesScreenModel : public ContainerItem {
   QCoro::Task<void> askAddRoom();
   QCoro::Task<void> askEditRoom(std::string roomId);
   static LayoutDrag dragOf(const QVariantMap& drag);
+  struct Shown;
+  const Shown& shown() const;
+  QVariantList chipsNow() const;
   static QCoro::Task<bool> runDeleteCheck(QPointer<TablesScreenModel> self);
 
   TablesScreenHooks hooks_;
@@ -359,6 +363,8 @@ class TablesScreenModel : public ContainerItem {
   bool panelSubmitted_ = false;
   std::optional<DropPreview> outline_;
   std::unique_ptr<AsyncFact> fact_;
+  mutable std::shared_ptr<const Shown> shown_;
+  QVariantList chips_;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   // Set while the screen lives; coroutines check it after every wait.

@@ -130,6 +130,7 @@ void TablesScreenModel::readFloor() {
   if (factState(both) == FactState::known) {
     const auto& [tables, rooms] = both.value();
     live_ = FloorPlan{tables, rooms};
+    shown_.reset();
   }
   refresh();
 }
