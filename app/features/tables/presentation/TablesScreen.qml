@@ -75,7 +75,7 @@ Item {
                                     required property var modelData
                                     roomId: modelData.roomId
                                     label: modelData.label
-                                    selected: modelData.selected
+                                    selected: modelData.roomId === screen.model.shownRoomId
                                     openBill: modelData.openBill
                                     openBillText: screen.model.openBillText
                                     editing: screen.model.editing

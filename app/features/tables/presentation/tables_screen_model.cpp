@@ -295,14 +295,12 @@ void TablesScreenModel::refresh() {
   Q_EMIT changed();
 }
 
+// The selection is not part of a chip: switching rooms keeps the chips (shownRoomId marks one).
 QVariantList TablesScreenModel::chipsNow() const {
   QVariantList out;
-  const QString shown = shownRoomId();
-  for (const FloorRoom& each : rooms()) {
-    const QString id = QString::fromStdString(each.room.id);
-    out << QVariantMap{{QStringLiteral("roomId"), id},
+  for (const FloorRoom& each : shown().rooms) {
+    out << QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(each.room.id)},
                        {QStringLiteral("label"), QString::fromStdString(each.label())},
-                       {QStringLiteral("selected"), id == shown},
                        {QStringLiteral("openBill"), each.hasOpenTable()}};
   }
   return out;
