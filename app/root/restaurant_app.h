@@ -54,6 +54,7 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     PaymentPage,
     CashOutPage,
     EndOfDayPage,
+    SettingsPage,
     TablesPage
   };
   Q_ENUM(ShellPage)
