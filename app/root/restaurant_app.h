@@ -55,6 +55,7 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     CashOutPage,
     EndOfDayPage,
     SettingsPage,
+    HistoryPage,
     TablesPage
   };
   Q_ENUM(ShellPage)
