@@ -114,6 +114,7 @@ Item {
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
                     case RestaurantApp.HistoryPage: return historyPage
                     case RestaurantApp.SettingsPage: return settingsPage
+                    case RestaurantApp.TablesPage: return tablesPage
                     default: return null
                     }
                 }
@@ -153,6 +154,14 @@ Item {
     Component {
         id: cashOutPage
         CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: tablesPage
+        TablesScreen {
+            objectName: "tablesScreen"
+            tableId: app.tableId
+            autoStartPayment: app.autoStartPayment
+        }
     }
     Component {
         id: historyPage

@@ -167,12 +167,19 @@ void RestaurantApp::followRouter() {
     case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
     case RoutePage::history: shellPage = HistoryPage; break;
     case RoutePage::settings: shellPage = SettingsPage; break;
+    case RoutePage::tables: shellPage = TablesPage; break;
     default: break;
   }
+  const bool onTables = match.page == RoutePage::tables;
+  const QString tableId = onTables ? match.tableId : QString();
+  const bool autoStartPayment = onTables && match.autoStartPayment;
   const QString title = pageTitleFor(page, match);
   const QString slug = match.page == RoutePage::legalDocument ? match.legalDocument : QString();
-  if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_) {
+  if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_ || tableId != tableId_ ||
+      autoStartPayment != autoStartPayment_) {
     legalSlug_ = slug;
+    tableId_ = tableId;
+    autoStartPayment_ = autoStartPayment;
     page_ = page;
     shellPage_ = shellPage;
     pageTitle_ = title;
