@@ -90,6 +90,7 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
+                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
                     default: return null
                     }
                 }
@@ -133,6 +134,10 @@ Item {
     Component {
         id: endOfDayPage
         EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
+    }
+    Component {
+        id: receiptLayoutPage
+        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
     }
 
     AppToastLayer {}
