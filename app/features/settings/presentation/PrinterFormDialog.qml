@@ -78,22 +78,23 @@ AppFormDialog {
     }
     component InfoButton: ToolButton {
         id: info
-        property int entry: 0
+        signal infoPressed()
         implicitWidth: 32
         implicitHeight: 32
         ToolTip.visible: hovered
         ToolTip.text: "What is this?"
         contentItem: AppIcon { name: "help"; size: 18; color: AppTheme.muted }
         background: Item {}
-        onClicked: form.showInfo(info.entry)
+        onClicked: info.infoPressed()
     }
     component CheckRow: Row {
         id: checkRow
         property string text: ""
         property string subtitle: ""
         property bool checked: false
-        property int info: -1
+        property bool hasInfo: false
         signal toggled(bool on)
+        signal infoPressed()
         width: parent ? parent.width : 0
         spacing: 4
         CheckBox {
@@ -102,12 +103,12 @@ AppFormDialog {
             onToggled: checkRow.toggled(box.checked)
         }
         Column {
-            width: checkRow.width - box.width - (checkRow.info >= 0 ? 40 : 4)
+            width: checkRow.width - box.width - (checkRow.hasInfo ? 40 : 4)
             anchors.verticalCenter: parent.verticalCenter
             Text { width: parent.width; text: checkRow.text; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
             Text { visible: checkRow.subtitle.length > 0; width: parent.width; text: checkRow.subtitle; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
         }
-        InfoButton { visible: checkRow.info >= 0; entry: Math.max(0, checkRow.info); anchors.verticalCenter: parent.verticalCenter }
+        InfoButton { visible: checkRow.hasInfo; anchors.verticalCenter: parent.verticalCenter; onInfoPressed: checkRow.infoPressed() }
     }
 
     AppAction {
@@ -305,7 +306,8 @@ AppFormDialog {
         CheckRow {
             text: "Use as default receipt printer"
             checked: form.defaultReceipt
-            info: 0
+            hasInfo: true
+            onInfoPressed: form.showInfo(0)
             onToggled: function(on) { form.defaultReceipt = on }
         }
         CheckRow {
@@ -313,7 +315,8 @@ AppFormDialog {
             text: "Auto-print new orders on this device"
             subtitle: "This device prints new orders automatically."
             checked: form.autoPrint
-            info: 1
+            hasInfo: true
+            onInfoPressed: form.showInfo(1)
             onToggled: function(on) { form.autoPrint = on }
         }
         Row {
@@ -328,14 +331,15 @@ AppFormDialog {
                 font.family: AppTheme.fontFamily
                 onActivated: function(index) { form.copies = index + 1 }
             }
-            InfoButton { entry: 2; anchors.verticalCenter: parent.verticalCenter }
+            InfoButton { anchors.verticalCenter: parent.verticalCenter; onInfoPressed: form.showInfo(2) }
         }
         CheckRow {
             visible: form.autoPrint
             text: "Include kitchen ticket orders"
             subtitle: "Turn off for receipt-only devices."
             checked: form.kitchenTickets
-            info: 3
+            hasInfo: true
+            onInfoPressed: form.showInfo(3)
             onToggled: function(on) { form.kitchenTickets = on }
         }
 
@@ -366,7 +370,7 @@ AppFormDialog {
                     font.family: AppTheme.fontFamily
                     onActivated: function(index) { form.role = index }
                 }
-                InfoButton { entry: 4; anchors.verticalCenter: parent.verticalCenter }
+                InfoButton { anchors.verticalCenter: parent.verticalCenter; onInfoPressed: form.showInfo(4) }
             }
             AppField {
                 visible: form.showTimeout
@@ -394,7 +398,8 @@ AppFormDialog {
             CheckRow {
                 text: "Printer active"
                 checked: form.printerActive
-                info: 5
+                hasInfo: true
+                onInfoPressed: form.showInfo(5)
                 onToggled: function(on) { form.printerActive = on }
             }
         }

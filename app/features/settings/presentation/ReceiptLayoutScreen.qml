@@ -181,7 +181,7 @@ Item {
                             ReceiptStripItem {
                                 id: strip
                                 objectName: "receiptStrip"
-                                editor: editor
+                                editor: screen.model
                                 availableWidth: parent.width
                                 x: (parent.width - width) / 2
                                 width: implicitWidth

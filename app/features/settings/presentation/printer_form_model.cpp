@@ -160,7 +160,7 @@ void PrinterFormModel::setStaleTimeout(const QString& text) {
 }
 
 QVariantList PrinterFormModel::formatCards() const {
-  return {formCard(QStringLiteral("Full Page"), QStringLiteral("A4 / Letter"), QStringLiteral("description"),
+  return {formCard(QStringLiteral("Full Page"), QStringLiteral("A4 / Letter"), QStringLiteral("document"),
                    paper_ == PrinterPaperSize::a4),
           formCard(QStringLiteral("80mm Receipt"), QStringLiteral("Thermal printer"), QStringLiteral("receipt"),
                    paper_ == PrinterPaperSize::mm80),
@@ -447,9 +447,9 @@ void PrinterFormModel::save(DialogResult* result) {
   runSave(QPointer<PrinterFormModel>(this), QPointer<DialogResult>(result));
 }
 
-QCoro::Task<bool> PrinterFormModel::saveNow(QPointer<DialogResult> result) {
+QCoro::Task<bool> PrinterFormModel::saveNow() {
   if (saving_ || !check()) co_return false;
-  co_return co_await runSave(QPointer<PrinterFormModel>(this), result);
+  co_return co_await runSave(QPointer<PrinterFormModel>(this), QPointer<DialogResult>());
 }
 
 QCoro::Task<bool> PrinterFormModel::runSave(QPointer<PrinterFormModel> self, QPointer<DialogResult> result) {

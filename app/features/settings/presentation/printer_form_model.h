@@ -164,7 +164,7 @@ class PrinterFormModel : public ContainerItem {
 
   // After the check: writes the printer, points the station, closes `result` on success.
   Q_INVOKABLE void save(quorvel::DialogResult* result = nullptr);
-  QCoro::Task<bool> saveNow(QPointer<DialogResult> result = nullptr);
+  QCoro::Task<bool> saveNow();
   // After the check: the test page of the draft, not saved.
   Q_INVOKABLE void testPrint();
   QCoro::Task<void> testPrintNow();

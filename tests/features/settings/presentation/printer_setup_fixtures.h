@@ -46,7 +46,10 @@ class PrinterSetupWorld {
     writer = OnlineWriter::create(
         [this] { return Stream<ConnectionStatus>::value(online ? ConnectionStatus::online : ConnectionStatus::offline); },
         OnlineWriter::transactionsOf(owner.client), OnlineWriter::serverChecksOf());
-    MemberReader member = [this] { return testing::knownMember(true, memberActive ? "active" : "inactive"); };
+    // The owner; a member whose account was turned off when memberActive is false.
+    MemberReader member = [this] {
+      return memberActive ? testing::knownMember(true, "active") : testing::knownMember(false, "inactive");
+    };
     repository = std::make_shared<PrinterRepository>([] { return std::string("own1"); }, owner.client, member, writer);
     settingsWriter = std::make_shared<SettingsWriter>("own1", member, writer, owner.client);
     const BusinessSettings settings = sampleBusinessSettings();
@@ -62,7 +65,9 @@ class PrinterSetupWorld {
         trainingModeProvider.overrideWithValue(AsyncValue<bool>::data(training)),
     });
     window.resize(1280, 720);
-    toasts = new ToastOverlay(window.contentItem());
+    // Placed after construction, so it registers as the window's overlay.
+    toasts = new ToastOverlay();
+    toasts->setParentItem(window.contentItem());
   }
   ~PrinterSetupWorld() {
     container->dispose();

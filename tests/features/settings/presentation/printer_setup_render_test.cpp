@@ -151,7 +151,9 @@ TEST_P(PrinterSetupScreens, RenderWithoutWarningsAndSaveAScreenshot) {
     auto* editor = window.find<ReceiptLayoutScreenModel>();
     ASSERT_NE(editor, nullptr);
     const double paper = editor->paper() == PrinterPaperSize::mm58 ? 58 : 80;
-    if (shot.size.first > 800 && paper == 80) EXPECT_NEAR(strip->width(), 504, 2) << "80 mm at 160 pixels an inch";
+    if (shot.size.first > 800 && paper == 80) {
+      EXPECT_NEAR(strip->width(), 504, 2) << "80 mm at 160 pixels an inch";
+    }
     EXPECT_LE(strip->width(), paper * 160 / 25.4 + 0.01);
     EXPECT_GT(strip->paintCount(), 0);
   }
@@ -181,8 +183,12 @@ TEST(PrinterSetupDialogs, CancellingTheRemoveQuestionKeepsThePrinter) {
   ASSERT_EQ(panel->printers().size(), 2u);
   // Press the first row's "Remove" as its action bar does.
   AppAction* removeAction = nullptr;
-  for (AppAction* action : window.window()->contentItem()->findChildren<AppAction*>())
-    if (!removeAction && action->label() == "Remove") removeAction = action;
+  std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+    for (AppAction* action : item->findChildren<AppAction*>(Qt::FindDirectChildrenOnly))
+      if (!removeAction && action->label() == "Remove") removeAction = action;
+    for (QQuickItem* child : item->childItems()) look(child);
+  };
+  look(window.window()->contentItem());
   ASSERT_NE(removeAction, nullptr);
   AppActionBarModel bar;
   bar.press(removeAction, window.window()->contentItem());
@@ -203,15 +209,16 @@ TEST(PrinterSetupDialogs, AFullPageTestOpensOurPrintDialogAndCancelSaysSo) {
   PrinterSetupWorld world;
   PrinterSetupWindow window(world, 1280, 900, R"(
         PrinterFormDialog { id: form; parent: win.contentItem
-            Component.onCompleted: { form.model.name = "Office"; Qt.callLater(open) } })");
+            Component.onCompleted: Qt.callLater(open) })");
   ASSERT_TRUE(window.ok());
   auto* form = window.find<PrinterFormModel>();
   ASSERT_NE(form, nullptr);
+  form->setName("Office");
   form->chooseWindowsPrinter("q", "Queue");
   form->testPrint();
   QTest::qWait(300);
   QObject* dialog = openDialogOf(window.window()->contentItem());
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog, nullptr) << window.toasts()->text().toStdString();
   EXPECT_EQ(dialog->property("title").toString(), "Print");
   EXPECT_EQ(dialog->property("submitLabel").toString(), "Print");
   window.shot("PrintDialog");
