@@ -122,7 +122,7 @@ AppFormDialog {
 
     PrinterFormModel {
         id: form
-        Component.onCompleted: form.startFor(dialog.printerId)
+        printerId: dialog.printerId
     }
 
     Column {

@@ -59,8 +59,13 @@ PrinterFormModel::PrinterFormModel(QQuickItem* parent) : ContainerItem(parent) {
 
 PrinterFormModel::~PrinterFormModel() = default;
 
+void PrinterFormModel::follow() {
+  if (!started_ && container()) startFor(printerId_);
+}
+
 void PrinterFormModel::start(const std::optional<PrinterConfig>& printer,
                              const std::optional<PrintStationSettings>& station) {
+  started_ = true;
   given_ = printer;
   pendingId_.reset();
   submitted_ = false;

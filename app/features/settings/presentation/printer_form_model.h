@@ -34,6 +34,7 @@ class PrinterFormModel : public ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/app_dialog.h")
+  Q_PROPERTY(QString printerId MEMBER printerId_)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
@@ -82,8 +83,9 @@ class PrinterFormModel : public ContainerItem {
   // Starting values: the printer to edit (none adds one) and this device's station as known now
   // (none while it loads).
   void start(const std::optional<PrinterConfig>& printer, const std::optional<PrintStationSettings>& station);
-  // From the window's container: the saved printer with this id (empty adds one).
-  Q_INVOKABLE void startFor(const QString& printerId);
+  // From the window's container: the saved printer with this id (empty adds one). The form
+  // starts so once, when it first finds a container (`printerId`, set by the dialog).
+  void startFor(const QString& printerId);
   // Test pages and the print dialog: the dispatcher the form's test service uses.
   void useTestService(std::shared_ptr<PrinterTestService> service) { testService_ = std::move(service); }
 
@@ -173,12 +175,14 @@ class PrinterFormModel : public ContainerItem {
   void changed();
 
  private:
-  void follow() override {}
+  void follow() override;
   std::shared_ptr<PrinterTestService> testService();
   static QCoro::Task<bool> runSave(QPointer<PrinterFormModel> self, QPointer<DialogResult> result);
   static QCoro::Task<void> runTest(QPointer<PrinterFormModel> self);
   static QCoro::Task<void> runChoose(QPointer<PrinterFormModel> self);
 
+  QString printerId_;
+  bool started_ = false;
   std::optional<PrinterConfig> given_;
   QString name_, location_, address_, port_ = QStringLiteral("9100"), staleTimeout_ = QStringLiteral("60");
   PrinterPaperSize paper_ = PrinterPaperSize::a4;

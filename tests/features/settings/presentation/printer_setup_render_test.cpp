@@ -46,7 +46,8 @@ const Sample kSamples[] = {
         PrinterFormDialog { parent: win.contentItem; Component.onCompleted: Qt.callLater(open) })"},
     {"FormEditingNetworkAdvanced", Fixture::printers, R"(
         PrinterFormDialog { id: form; parent: win.contentItem; printerId: "%ID%"
-            Component.onCompleted: { form.model.advancedOpen = true; Qt.callLater(open) } })"},
+            onOpened: form.model.advancedOpen = true
+            Component.onCompleted: Qt.callLater(open) })"},
     {"Editor80ItemsSelected", Fixture::none, R"(
         ReceiptLayoutScreen { id: screen; anchors.fill: parent
             Component.onCompleted: screen.model.select(5) })"},
