@@ -90,7 +90,11 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
+<<<<<<< HEAD
                     case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
+=======
+                    case RestaurantApp.SettingsPage: return settingsPage
+>>>>>>> main
                     default: return null
                     }
                 }
@@ -138,6 +142,11 @@ Item {
     Component {
         id: receiptLayoutPage
         ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
+    }
+
+    Component {
+        id: settingsPage
+        SettingsScreen { objectName: "settingsScreen"; router: app.router }
     }
 
     AppToastLayer {}

@@ -43,6 +43,7 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
+<<<<<<< HEAD
   enum ShellPage {
     NoShellPage,
     DashboardPage,
@@ -53,6 +54,10 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     EndOfDayPage,
     ReceiptLayoutPage
   };
+=======
+  enum ShellPage { NoShellPage, DashboardPage, PrintQueuePage, TakeoutPage, PaymentPage, CashOutPage, EndOfDayPage,
+                  SettingsPage };
+>>>>>>> main
   Q_ENUM(ShellPage)
 
   explicit RestaurantApp(QObject* parent = nullptr);

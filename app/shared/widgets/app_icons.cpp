@@ -31,6 +31,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
+    {"content_copy", 0xe14d},    {"person_add", 0xe7fe},     {"badge", 0xea67},          {"percent", 0xeb58},
+    {"more_vert", 0xe5d4},       {"manage_accounts", 0xf02e}, {"arrow_drop_down", 0xe5c5}, {"business", 0xe0af},
     {"usb", 0xe1e0},             {"computer", 0xe30a},       {"print_disabled", 0xe9cf}, {"restart", 0xf053},
     {"align_left", 0xe236},      {"align_center", 0xe234},   {"align_right", 0xe237},    {"expand_more", 0xe5cf},
     {"expand_less", 0xe5ce},     {"help", 0xe8fd},
