@@ -90,11 +90,8 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
-<<<<<<< HEAD
-                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
-=======
                     case RestaurantApp.SettingsPage: return settingsPage
->>>>>>> main
+                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
                     default: return null
                     }
                 }

@@ -165,11 +165,8 @@ void RestaurantApp::followRouter() {
     case RoutePage::payment: shellPage = PaymentPage; break;
     case RoutePage::cashOut: shellPage = CashOutPage; break;
     case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
-<<<<<<< HEAD
-    case RoutePage::receiptLayout: shellPage = ReceiptLayoutPage; break;
-=======
     case RoutePage::settings: shellPage = SettingsPage; break;
->>>>>>> main
+    case RoutePage::receiptLayout: shellPage = ReceiptLayoutPage; break;
     default: break;
   }
   const QString title = pageTitleFor(page, match);

@@ -43,7 +43,6 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
-<<<<<<< HEAD
   enum ShellPage {
     NoShellPage,
     DashboardPage,
@@ -52,12 +51,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     PaymentPage,
     CashOutPage,
     EndOfDayPage,
+    SettingsPage,
     ReceiptLayoutPage
   };
-=======
-  enum ShellPage { NoShellPage, DashboardPage, PrintQueuePage, TakeoutPage, PaymentPage, CashOutPage, EndOfDayPage,
-                  SettingsPage };
->>>>>>> main
   Q_ENUM(ShellPage)
 
   explicit RestaurantApp(QObject* parent = nullptr);
