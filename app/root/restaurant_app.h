@@ -52,7 +52,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     CashOutPage,
     EndOfDayPage,
     SettingsPage,
-    ReceiptLayoutPage
+    ReceiptLayoutPage,
+    HistoryPage
   };
   Q_ENUM(ShellPage)
 
