@@ -115,6 +115,7 @@ Item {
                     case RestaurantApp.HistoryPage: return historyPage
                     case RestaurantApp.SettingsPage: return settingsPage
                     case RestaurantApp.TablesPage: return tablesPage
+                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
                     default: return null
                     }
                 }
@@ -170,6 +171,10 @@ Item {
     Component {
         id: endOfDayPage
         EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
+    }
+    Component {
+        id: receiptLayoutPage
+        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
     }
 
     Component {

@@ -168,6 +168,7 @@ void RestaurantApp::followRouter() {
     case RoutePage::history: shellPage = HistoryPage; break;
     case RoutePage::settings: shellPage = SettingsPage; break;
     case RoutePage::tables: shellPage = TablesPage; break;
+    case RoutePage::receiptLayout: shellPage = ReceiptLayoutPage; break;
     default: break;
   }
   const bool onTables = match.page == RoutePage::tables;

@@ -56,7 +56,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     EndOfDayPage,
     SettingsPage,
     HistoryPage,
-    TablesPage
+    TablesPage,
+    ReceiptLayoutPage
   };
   Q_ENUM(ShellPage)
 
