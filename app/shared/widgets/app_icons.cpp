@@ -31,6 +31,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
+    {"star", 0xe838},            {"flame", 0xe80e},          {"search", 0xe8b6},
+    {"radio_checked", 0xe837},   {"radio_unchecked", 0xe836},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
