@@ -64,7 +64,8 @@ Item {
                         Loader {
                             active: !screen.wide
                             width: parent.width
-                            height: Math.max(420, screen.height - 32)
+                            // The grid scrolls inside a screenful; a prompt takes its own height.
+                            height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300
                             sourceComponent: menuSection
                         }
                         Loader {
@@ -108,154 +109,156 @@ Item {
                 source: AsyncDataSource.Cloud
                 errorTitle: ordering.menuErrorTitle
                 retry: function() { ordering.retryMenu() }
-                loaded: Component {
-                    MenuBody {}
-                }
+                loaded: menuBody
             }
         }
     }
 
-    component MenuBody: Item {
-        id: body
-        readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody
-                                       || ordering.body === OrderingScreenModel.ChooseTableBody
-                                       || ordering.body === OrderingScreenModel.EmptyMenuBody
-                                       || ordering.body === OrderingScreenModel.NoFavouritesBody
+    Component {
+        id: menuBody
+        Item {
+            id: body
+            readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody
+                                           || ordering.body === OrderingScreenModel.ChooseTableBody
+                                           || ordering.body === OrderingScreenModel.EmptyMenuBody
+                                           || ordering.body === OrderingScreenModel.NoFavouritesBody
 
-        Column {
-            id: top
-            visible: ordering.body !== OrderingScreenModel.AddTableBody
-                     && ordering.body !== OrderingScreenModel.ChooseTableBody
-            width: body.width
-            spacing: 12
-            Text {
-                visible: ordering.categoriesWarning.length > 0
-                width: parent.width
-                text: ordering.categoriesWarning
-                wrapMode: Text.Wrap
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 13
-                color: "#991B1B"
-            }
-            Flow {
-                width: parent.width
-                spacing: 10
-                topPadding: 4
-                bottomPadding: 4
-                leftPadding: 3
-                Repeater {
-                    model: ordering.chips
-                    MenuChip {
-                        required property var modelData
-                        chipData: modelData
-                        onTapped: ordering.tapChip(modelData.key)
+            Column {
+                id: top
+                visible: ordering.body !== OrderingScreenModel.AddTableBody
+                         && ordering.body !== OrderingScreenModel.ChooseTableBody
+                width: body.width
+                spacing: 12
+                Text {
+                    visible: ordering.categoriesWarning.length > 0
+                    width: parent.width
+                    text: ordering.categoriesWarning
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: "#991B1B"
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 10
+                    topPadding: 4
+                    bottomPadding: 4
+                    leftPadding: 3
+                    Repeater {
+                        model: ordering.chips
+                        MenuChip {
+                            required property var modelData
+                            chipData: modelData
+                            onTapped: ordering.tapChip(modelData.key)
+                        }
                     }
                 }
             }
-        }
 
-        GridView {
-            id: grid
-            readonly property int columns: Math.max(1, Math.ceil((width + 12) / (320 + 12)))
-            visible: ordering.body === OrderingScreenModel.GridBody
-            y: top.visible ? top.height + 16 : 0
-            width: body.width
-            height: body.height - y
-            clip: true
-            topMargin: 10
-            cellWidth: Math.floor((width + 12) / columns)
-            cellHeight: 190 + 12
-            boundsBehavior: Flickable.StopAtBounds
-            model: ordering.dishes
-            ScrollBar.vertical: ScrollBar {}
-            delegate: Item {
-                required property string dishId
-                required property string name
-                required property real price
-                required property string pill
-                required property color fill
-                required property color textColor
-                required property color pillFill
-                required property bool hasChoices
-                required property bool popular
-                required property bool favourite
-                width: grid.cellWidth
-                height: grid.cellHeight
-                DishTile {
-                    width: parent.width - 12
-                    height: 190
-                    dishId: parent.dishId
-                    name: parent.name
-                    price: parent.price
-                    pill: parent.pill
-                    fill: parent.fill
-                    textColor: parent.textColor
-                    pillFill: parent.pillFill
-                    hasChoices: parent.hasChoices
-                    popular: parent.popular
-                    favourite: parent.favourite
-                    choicesLabel: ordering.texts.choices
-                    onTapped: function(id) { ordering.tapDish(id) }
-                    onHeld: function(id) { ordering.holdDish(id) }
+            GridView {
+                id: grid
+                // Tiles at most 320 wide with 12 between them.
+                readonly property int columns: Math.max(1, Math.ceil(width / (320 + 12)))
+                visible: ordering.body === OrderingScreenModel.GridBody
+                y: top.visible ? top.height + 16 : 0
+                width: body.width
+                height: body.height - y
+                clip: true
+                topMargin: 10
+                cellWidth: Math.floor(width / columns)
+                cellHeight: 190 + 12
+                boundsBehavior: Flickable.StopAtBounds
+                model: ordering.dishes
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Item {
+                    required property string dishId
+                    required property string name
+                    required property real price
+                    required property string pill
+                    required property color fill
+                    required property color textColor
+                    required property color pillFill
+                    required property bool hasChoices
+                    required property bool popular
+                    required property bool favourite
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    DishTile {
+                        width: parent.width - 12
+                        height: 190
+                        dishId: parent.dishId
+                        name: parent.name
+                        price: parent.price
+                        pill: parent.pill
+                        fill: parent.fill
+                        textColor: parent.textColor
+                        pillFill: parent.pillFill
+                        hasChoices: parent.hasChoices
+                        popular: parent.popular
+                        favourite: parent.favourite
+                        choicesLabel: ordering.texts.choices
+                        onTapped: function(id) { ordering.tapDish(id) }
+                        onHeld: function(id) { ordering.holdDish(id) }
+                    }
                 }
             }
-        }
 
-        // The prompts share one look: a white rounded card.
-        Rectangle {
-            visible: ordering.body !== OrderingScreenModel.GridBody
-            y: top.visible ? top.height + 16 : 0
-            width: body.width
-            height: promptColumn.height + 48
-            radius: 20
-            color: AppTheme.surface
-            border.width: 1
-            border.color: AppTheme.outline
-            Column {
-                id: promptColumn
-                x: 24
-                y: 24
-                width: parent.width - 48
-                spacing: 10
-                AppIcon {
-                    visible: ordering.body === OrderingScreenModel.ChooseTableBody
-                             || ordering.body === OrderingScreenModel.NoFavouritesBody
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table"
-                    size: 56
-                    color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted
+            // The prompts share one look: a white rounded card.
+            Rectangle {
+                visible: ordering.body !== OrderingScreenModel.GridBody
+                y: top.visible ? top.height + 16 : 0
+                width: body.width
+                height: promptColumn.height + 48
+                radius: 20
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.outline
+                Column {
+                    id: promptColumn
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 10
+                    AppIcon {
+                        visible: ordering.body === OrderingScreenModel.ChooseTableBody
+                                 || ordering.body === OrderingScreenModel.NoFavouritesBody
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table"
+                        size: 56
+                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted
+                    }
+                    Text {
+                        width: parent.width
+                        text: ordering.promptTitle
+                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: body.prompt ? 18 : 15
+                        font.weight: body.prompt ? Font.Bold : Font.Normal
+                        color: body.prompt ? AppTheme.ink : AppTheme.muted
+                    }
+                    Text {
+                        visible: text.length > 0
+                        width: parent.width
+                        text: ordering.promptMessage
+                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        color: AppTheme.muted
+                    }
+                    AppActionBar {
+                        visible: ordering.promptAction.length > 0
+                        width: parent.width
+                        actions: [promptAction]
+                    }
                 }
-                Text {
-                    width: parent.width
-                    text: ordering.promptTitle
-                    horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: body.prompt ? 18 : 15
-                    font.weight: body.prompt ? Font.Bold : Font.Normal
-                    color: body.prompt ? AppTheme.ink : AppTheme.muted
+                AppAction {
+                    id: promptAction
+                    label: ordering.promptAction
+                    kind: AppAction.Main
+                    handler: function() { ordering.promptPressed() }
                 }
-                Text {
-                    visible: text.length > 0
-                    width: parent.width
-                    text: ordering.promptMessage
-                    horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    color: AppTheme.muted
-                }
-                AppActionBar {
-                    visible: ordering.promptAction.length > 0
-                    width: parent.width
-                    actions: [promptAction]
-                }
-            }
-            AppAction {
-                id: promptAction
-                label: ordering.promptAction
-                kind: AppAction.Main
-                handler: function() { ordering.promptPressed() }
             }
         }
     }

@@ -82,7 +82,8 @@ void DishChoicesModel::rebuild() {
     view_ = dishChoicesView(dish_, category_, found->read(menuChoicesByIdProvider),
                             found->read(menuCategoriesByIdProvider), found->read(connectionStatusProvider));
   } else {
-    view_ = DishChoicesView{.loading = true};
+    view_ = DishChoicesView();
+    view_.loading = true;
   }
   seedAndNormalisePicks(picks_, view_.known);
   options_ = pickedAnswers(view_.known, picks_, dish_.choicePrices);

@@ -29,7 +29,7 @@ QColor categoryStyleFor(std::string_view name, const CategoryColours& colours) {
   }
   if (trimmed.isEmpty()) return QColor::fromRgba(kNeutralSlate);
   std::size_t index = 0;
-  for (const char16_t unit : trimmed.toLower().utf16String()) index = (index + unit) % kCategoryPalette.size();
+  for (const QChar unit : trimmed.toLower()) index = (index + unit.unicode()) % kCategoryPalette.size();
   return QColor::fromRgba(kCategoryPalette[index]);
 }
 
@@ -88,6 +88,8 @@ bool passesChip(const MenuItemModel& dish, const ChipFilter& chip) {
   if (chip.key == chip_keys::popular)
     return chip.topPopular && std::find(chip.topPopular->begin(), chip.topPopular->end(), dish.id) != chip.topPopular->end();
   if (chip.key == chip_keys::uncategorized) return !chip.categoriesById || !chip.categoriesById->count(dish.categoryId);
+  // A category that left the menu shows nothing, even while its dishes still name it.
+  if (chip.categoriesById && !chip.categoriesById->count(chip.key)) return false;
   return dish.categoryId == chip.key;
 }
 
@@ -117,7 +119,11 @@ std::vector<MenuChip> menuChips(const std::vector<MenuCategoryModel>* categories
                                 bool showPopular, const std::string& effectiveKey, const CategoryColours& colours) {
   std::vector<MenuChip> chips;
   auto add = [&](std::string key, QString label, MenuChip::Kind kind, QColor base) {
-    MenuChip chip{.key = std::move(key), .label = std::move(label), .kind = kind, .color = base};
+    MenuChip chip;
+    chip.key = std::move(key);
+    chip.label = std::move(label);
+    chip.kind = kind;
+    chip.color = base;
     chip.selected = chip.key == effectiveKey;
     chip.fill = kind == MenuChip::category && !chip.selected ? colors::restingChipFill(base) : base;
     chip.textColor = colors::textOn(kind == MenuChip::category ? chip.fill : base);
@@ -148,7 +154,10 @@ DishTile dishTile(const MenuItemModel& dish, const std::map<std::string, MenuCat
     if (found != categoriesById->end()) category = &found->second;
   }
   const std::string categoryName = category ? category->name : std::string();
-  DishTile tile{.id = dish.id, .name = QString::fromStdString(dish.name), .price = dish.basePrice};
+  DishTile tile;
+  tile.id = dish.id;
+  tile.name = QString::fromStdString(dish.name);
+  tile.price = dish.basePrice;
   tile.color = categoryStyleFor(categoryName, colours);
   tile.textColor = colors::textOn(tile.color);
   tile.pillFill = colors::cardChipFill(tile.color);

@@ -36,9 +36,9 @@ const QString kFavouriteFailure = QStringLiteral("Couldn't update Favourites. Tr
 
 QCoro::Task<std::optional<DishChoicesResult>> askDishChoicesOn(QPointer<QQuickItem> view, MenuItemModel dish,
                                                                std::optional<MenuCategoryModel> category) {
-  QVariantMap properties{{QStringLiteral("dish"), QVariant::fromValue(dish)},
-                         {QStringLiteral("category"),
-                          category ? QVariant::fromValue(*category) : QVariant()}};
+  QVariantMap properties;
+  properties.insert(QStringLiteral("dish"), QVariant::fromValue(dish));
+  properties.insert(QStringLiteral("category"), category ? QVariant::fromValue(*category) : QVariant());
   const std::optional<QVariant> answer =
       co_await showAppDialog(view, QStringLiteral("DishChoicesDialog"), std::move(properties));
   if (!answer || !answer->canConvert<DishChoicesResult>()) co_return std::nullopt;
@@ -46,8 +46,9 @@ QCoro::Task<std::optional<DishChoicesResult>> askDishChoicesOn(QPointer<QQuickIt
 }
 
 QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view, BusinessSettings settings) {
-  QVariantMap properties{{QStringLiteral("openingDeliveryFee"), settings.deliveryFee},
-                         {QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName)}};
+  QVariantMap properties;
+  properties.insert(QStringLiteral("openingDeliveryFee"), settings.deliveryFee);
+  properties.insert(QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName));
   const std::optional<QVariant> answer =
       co_await showAppDialog(view, QStringLiteral("TakeoutDetailsDialog"), std::move(properties));
   if (!answer) co_return std::nullopt;
@@ -57,14 +58,15 @@ QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view
 }
 
 QCoro::Task<bool> askMoveOn(QPointer<QQuickItem> view, DraftMoveQuestion question) {
+  QVariantMap properties;
+  properties.insert(QStringLiteral("title"), question.title);
+  properties.insert(QStringLiteral("message"), question.message);
+  properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
+  properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
+  properties.insert(QStringLiteral("icon"), question.icon);
+  properties.insert(QStringLiteral("risky"), question.risky);
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"),
-                             {{QStringLiteral("title"), question.title},
-                              {QStringLiteral("message"), question.message},
-                              {QStringLiteral("confirmLabel"), question.confirmLabel},
-                              {QStringLiteral("cancelLabel"), question.cancelLabel},
-                              {QStringLiteral("icon"), question.icon},
-                              {QStringLiteral("risky"), question.risky}});
+      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(properties));
   co_return answer && answer->toBool();
 }
 
@@ -486,6 +488,49 @@ std::string OrderingScreenModel::categoryNameOf(const MenuItemModel& dish) const
   return category ? category->name : std::string();
 }
 
+// The seams' steps, made outside the coroutines that use them.
+OrderingScreenModel::AskDishChoices OrderingScreenModel::choicesAsker() {
+  if (askChoices_) return askChoices_;
+  return [view = QPointer<QQuickItem>(this)](MenuItemModel dish, std::optional<MenuCategoryModel> category) {
+    return askDishChoicesOn(view, std::move(dish), std::move(category));
+  };
+}
+
+OrderingScreenModel::AskTakeout OrderingScreenModel::takeoutAsker() {
+  if (askTakeout_) return askTakeout_;
+  return [view = QPointer<QQuickItem>(this)](BusinessSettings settings) { return askTakeoutOn(view, std::move(settings)); };
+}
+
+OrderingScreenModel::AskMove OrderingScreenModel::moveAsker() {
+  if (askMove_) return askMove_;
+  return [view = QPointer<QQuickItem>(this)](DraftMoveQuestion question) { return askMoveOn(view, std::move(question)); };
+}
+
+OrderingScreenModel::AskRisk OrderingScreenModel::riskAsker() {
+  if (askRisk_) return askRisk_;
+  return [view = QPointer<QQuickItem>(this)](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
+}
+
+OrderingScreenModel::PrepareFavourite OrderingScreenModel::favouritePreparer() {
+  if (prepareFavourite_) return prepareFavourite_;
+  return [container = container()](std::string id) { return prepareFavouriteToggle(container, std::move(id)); };
+}
+
+std::function<QCoro::Task<void>()> OrderingScreenModel::prepareWork(PrepareFavourite prepare, std::string dishId,
+                                                   std::shared_ptr<std::optional<FavouriteToggle>> out) {
+  return [prepare = std::move(prepare), dishId = std::move(dishId), out = std::move(out)]() {
+    return prepareFavouriteInto(prepare, dishId, out);
+  };
+}
+
+std::function<QCoro::Task<void>()> OrderingScreenModel::sendWorkOf(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                                  std::shared_ptr<OrderFlowNotifier> orders, TableModel table,
+                                                  QPointer<QQuickItem> root) {
+  return [self, container, orders = std::move(orders), table = std::move(table), root]() {
+    return sendWork(self, container, orders, table, root);
+  };
+}
+
 void OrderingScreenModel::tapDish(const QString& dishId) {
   const MenuItemModel* dish = dishById(dishId.toStdString());
   if (!dish) return;
@@ -500,10 +545,7 @@ void OrderingScreenModel::tapDish(const QString& dishId) {
 QCoro::Task<void> OrderingScreenModel::runDishTap(QPointer<OrderingScreenModel> self, MenuItemModel dish,
                                                   std::optional<MenuCategoryModel> category,
                                                   std::string categoryName) {
-  AskDishChoices ask = self->askChoices_;
-  if (!ask) ask = [view = QPointer<QQuickItem>(self.data())](MenuItemModel d, std::optional<MenuCategoryModel> c) {
-    return askDishChoicesOn(view, std::move(d), std::move(c));
-  };
+  const AskDishChoices ask = self->choicesAsker();
   const std::optional<DishChoicesResult> result = co_await ask(dish, std::move(category));
   if (!self || !result) co_return;
   if (OrderFlowNotifier* orders = self->flow()) orders->addMenuItem(dish, categoryName, result->options, result->note);
@@ -518,17 +560,9 @@ void OrderingScreenModel::holdDish(const QString& dishId) {
 
 QCoro::Task<void> OrderingScreenModel::runFavourite(QPointer<OrderingScreenModel> self, MenuItemModel dish) {
   const AppNotifier toasts = AppNotifier::forItem(self);
-  PrepareFavourite prepare = self->prepareFavourite_;
-  if (!prepare) prepare = [container = self->container()](std::string id) {
-    return prepareFavouriteToggle(container, std::move(id));
-  };
-  AskRisk ask = self->askRisk_;
-  if (!ask) ask = [view = QPointer<QQuickItem>(self.data())](RiskQuestion question) {
-    return confirmRisk(view, std::move(question));
-  };
+  const AskRisk ask = self->riskAsker();
   auto toggle = std::make_shared<std::optional<FavouriteToggle>>();
-  const bool prepared = co_await toasts.run(
-      [prepare, toggle, id = dish.id]() { return prepareFavouriteInto(prepare, id, toggle); }, kFavouriteFailure);
+  const bool prepared = co_await toasts.run(prepareWork(self->favouritePreparer(), dish.id, toggle), kFavouriteFailure);
   if (!prepared || !*toggle) co_return;
   const QString name = QString::fromStdString(dish.name);
   if ((*toggle)->adds) {
@@ -536,9 +570,12 @@ QCoro::Task<void> OrderingScreenModel::runFavourite(QPointer<OrderingScreenModel
     co_return;
   }
   if (!self) co_return;
-  const bool confirmed = co_await ask(RiskQuestion{QStringLiteral("Remove from Favourites?"),
-                                                   name + QStringLiteral(" will be removed from your Favourites."),
-                                                   QStringLiteral("Remove"), QStringLiteral("delete"), nullptr});
+  RiskQuestion question;
+  question.title = QStringLiteral("Remove from Favourites?");
+  question.message = name + QStringLiteral(" will be removed from your Favourites.");
+  question.confirmLabel = QStringLiteral("Remove");
+  question.icon = QStringLiteral("delete");
+  const bool confirmed = co_await ask(std::move(question));
   if (!confirmed) co_return;
   co_await toasts.run((*toggle)->saveChange, kFavouriteFailure, name + QStringLiteral(" removed from Favourites."));
 }
@@ -553,10 +590,7 @@ void OrderingScreenModel::selectTable(const QString& tableId) { runSelect(this, 
 QCoro::Task<void> OrderingScreenModel::runSelect(QPointer<OrderingScreenModel> self, std::string tableId) {
   ProviderContainer* found = self->container();
   if (!found) co_return;
-  AskMove ask = self->askMove_;
-  if (!ask) ask = [view = QPointer<QQuickItem>(self.data())](DraftMoveQuestion question) {
-    return askMoveOn(view, std::move(question));
-  };
+  const AskMove ask = self->moveAsker();
   const bool moved = co_await selectOrderTable(*found, std::move(tableId), ask);
   if (!self || !moved) co_return;
   self->selectorOpen_ = false;
@@ -599,8 +633,7 @@ QCoro::Task<void> OrderingScreenModel::runConfirm(QPointer<OrderingScreenModel> 
   std::shared_ptr<OrderFlowNotifier> orders = found->read(orderControllerProvider.notifier());
   self->sending_ = true;
   Q_EMIT self->summaryChanged();
-  co_await toasts.run([self, found, orders, table = *table, root]() { return sendWork(self, found, orders, table, root); },
-                      kSendFailure);
+  co_await toasts.run(sendWorkOf(self, found, std::move(orders), *table, root), kSendFailure);
   if (!self) co_return;
   self->sending_ = false;
   Q_EMIT self->summaryChanged();
@@ -618,8 +651,7 @@ QCoro::Task<void> OrderingScreenModel::sendWork(QPointer<OrderingScreenModel> se
   }
   if (!self || container != self->container()) co_return;
   const BusinessSettings settings = requireBusinessSettings(container->read(knownBusinessSettingsProvider));
-  AskTakeout ask = self->askTakeout_;
-  if (!ask) ask = [view = QPointer<QQuickItem>(self.data())](BusinessSettings s) { return askTakeoutOn(view, std::move(s)); };
+  const AskTakeout ask = self->takeoutAsker();
   const std::optional<TakeoutResult> result = co_await ask(settings);
   if (!result) co_return;
   OrderConfirmation confirmation;

@@ -179,6 +179,16 @@ class OrderingScreenModel : public ContainerItem {
   std::optional<MenuCategoryModel> categoryOf(const MenuItemModel& dish) const;
   std::string categoryNameOf(const MenuItemModel& dish) const;
   OrderFlowNotifier* flow() const;
+  AskDishChoices choicesAsker();
+  AskTakeout takeoutAsker();
+  AskMove moveAsker();
+  AskRisk riskAsker();
+  PrepareFavourite favouritePreparer();
+  static std::function<QCoro::Task<void>()> prepareWork(PrepareFavourite prepare, std::string dishId,
+                                                        std::shared_ptr<std::optional<FavouriteToggle>> out);
+  static std::function<QCoro::Task<void>()> sendWorkOf(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                                       std::shared_ptr<OrderFlowNotifier> orders, TableModel table,
+                                                       QPointer<QQuickItem> root);
   static QCoro::Task<void> runDishTap(QPointer<OrderingScreenModel> self, MenuItemModel dish,
                                       std::optional<MenuCategoryModel> category, std::string categoryName);
   static QCoro::Task<void> runFavourite(QPointer<OrderingScreenModel> self, MenuItemModel dish);

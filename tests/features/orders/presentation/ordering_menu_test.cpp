@@ -98,6 +98,7 @@ TEST(ShownDishesTest, SearchAndChipsCombine) {
       {"a category", "", "mains", {"b"}},
       {"uncategorized: no known category", "", "Uncategorized", {"d"}},
       {"a category that vanished", "", "gone", {}},
+      {"a removed category whose dishes still name it", "", "lost", {}},
       {"no match", "zzz", "All", {}},
   };
   for (const Case& c : cases) {

@@ -108,8 +108,10 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(testing::testOutputDir() +
                          QStringLiteral("/ordering_%1_%2.png").arg(shot.name).arg(shot.width)));
-  if (QObject* open = openDialogOf(screen.get())) QMetaObject::invokeMethod(open, "finish");
-  settle();
+  if (QObject* open = openDialogOf(screen.get())) {
+    QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));
+  }
   screen.reset();
 }
 

@@ -108,8 +108,12 @@ class OrderingScreenFixture : public OrderFlowFixture {
 
   // Feeds the live menu: the dishes (all of them, on sale or not) and the categories.
   void feedMenu(std::vector<MenuItemModel> dishes, std::vector<MenuCategoryModel> categories) {
-    menu_->items.last().add(MenuItemsSnapshot{SharedList<MenuItemModel>(std::move(dishes)), false});
+    feedDishes(std::move(dishes));
     menu_->categories.last().add(MenuCategoriesSnapshot{SharedList<MenuCategoryModel>(std::move(categories)), false});
+    settle();
+  }
+  void feedDishes(std::vector<MenuItemModel> dishes) {
+    menu_->items.last().add(MenuItemsSnapshot{SharedList<MenuItemModel>(std::move(dishes)), false});
     settle();
   }
   void failCategories() {

@@ -148,7 +148,8 @@ TEST_F(OrderingScreenTest, PopularChipFollowsItsSnapshot) {
 
 TEST_F(OrderingScreenTest, FailedCategoriesStillShowTheDishes) {
   open();
-  feedMenu(kDishes(), kCategories);
+  feedDishes(kDishes());
+  EXPECT_EQ(model_->menuFact()->state(), AsyncFact::Loading);  // categories still loading hold the menu
   failCategories();
   choose("t1");
   EXPECT_EQ(model_->menuFact()->state(), AsyncFact::Known);
@@ -224,14 +225,23 @@ TEST_F(OrderingScreenTest, SendingATableOrder) {
   choose("t4");
   model_->tapDish("cola");
   settle();
+  gated_->gate = std::make_shared<Completer<bool>>();
   model_->confirmOrder();
+  settle();
+  // While it is stored: Clear and Confirm locked, the lines still editable.
   EXPECT_TRUE(model_->sending());
   EXPECT_FALSE(model_->canConfirm());
   EXPECT_FALSE(model_->canClear());
+  model_->increase(QString::fromStdString(draft().items[0].id));
+  settle();
+  EXPECT_EQ(draft().items[0].quantity, 2);
+  gated_->gate->complete(true);
   settle();
   EXPECT_FALSE(model_->sending());
   EXPECT_EQ(toastText(), "Order sent for T4.");
-  EXPECT_TRUE(draft().items.empty());
+  // The cola added while the order was stored stays in the next draft.
+  ASSERT_EQ(draft().items.size(), 1u);
+  EXPECT_EQ(draft().items[0].quantity, 1);
   EXPECT_EQ(draft().tableId, "t4");
   ASSERT_EQ(model_->visitOrders().size(), 1);
   const QVariantMap card = model_->visitOrders()[0].toMap();
@@ -248,7 +258,7 @@ TEST_F(OrderingScreenTest, SendFailureShowsTheErrorsTextAndKeepsTheDraft) {
   choose("t4");
   model_->tapDish("cola");
   settle();
-  member_ = knownMember(false, "invited");
+  member_ = testing::knownMember(false, "invited");
   container_->invalidate(tableMemberProvider);
   container_->invalidate(currentMemberProvider);
   settle();
@@ -291,6 +301,8 @@ TEST_F(OrderingScreenTest, TakeoutSendsAfterTheDialog) {
   EXPECT_EQ(toastText(), "Takeout order placed.");
   ASSERT_NE(dialog(), nullptr);  // the change to give: £10.00 against £3.00 with tax
   EXPECT_EQ(dialog()->property("title").toString(), "Paid \u00B7 Ada");
+  QMetaObject::invokeMethod(dialog(), "finish", Q_ARG(QVariant, QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr; }, 2000));
   EXPECT_TRUE(draft().items.empty());
 }
 
