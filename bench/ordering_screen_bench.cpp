@@ -5,6 +5,7 @@
 // (2) the first frame of the screen in an offscreen window with 2,000 dishes, against the same
 //     screen with 20: at most 1.5x, since the grid makes tiles only for what is in view.
 #include "interleaved.h"
+#include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/stream_test_helpers.h"
 #include "core/providers/providers.h"
@@ -39,9 +40,9 @@ using namespace quorvel;
 class FedMenu final : public MenuFirestoreRepository {
  public:
   explicit FedMenu(std::string businessId) : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
-  mutable testing::Sources<MenuItemsSnapshot> items;
-  mutable testing::Sources<MenuCategoriesSnapshot> categories;
-  mutable testing::Sources<MenuChoicesSnapshot> choices;
+  mutable quorvel::testing::Sources<MenuItemsSnapshot> items;
+  mutable quorvel::testing::Sources<MenuCategoriesSnapshot> categories;
+  mutable quorvel::testing::Sources<MenuChoicesSnapshot> choices;
   Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
   Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
   Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
@@ -77,7 +78,7 @@ struct Restaurant {
           return std::shared_ptr<MenuFirestoreRepository>(menu);
         }),
         connectionStatusProvider.overrideWithValue(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online)),
-        menuMemberReaderProvider.overrideWithValue([] { return testing::knownMember(true, "active"); }),
+        menuMemberReaderProvider.overrideWithValue([] { return quorvel::testing::knownMember(true, "active"); }),
         staffFavouriteIdsProvider.overrideWithValue(AsyncValue<std::set<std::string>>::data(favourites(count))),
         popularItemIdsProvider.overrideWithValue(ranking(count)),
     });

@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -25,6 +26,31 @@ void DishTileList::apply(std::vector<DishTile> next) {
     }
     lastAt = found->second;
     first = false;
+  }
+
+  // Many scattered runs (a search letter over a large menu) cost more to move row by row than a
+  // reset, which only remakes the tiles in view.
+  std::unordered_set<std::string_view> shownNow;
+  shownNow.reserve(tiles_.size());
+  for (const DishTile& tile : tiles_) shownNow.insert(tile.id);
+  int runs = 0;
+  bool inRun = false;
+  for (const DishTile& tile : tiles_) {
+    const bool leaving = !nextAt.count(tile.id);
+    if (leaving && !inRun) ++runs;
+    inRun = leaving;
+  }
+  inRun = false;
+  for (const DishTile& tile : next) {
+    const bool coming = !shownNow.count(tile.id);
+    if (coming && !inRun) ++runs;
+    inRun = coming;
+  }
+  if (runs > kMaxRunsInPlace) {
+    beginResetModel();
+    tiles_ = std::move(next);
+    endResetModel();
+    return;
   }
 
   // Remove the rows that left, from the end, a run at a time.

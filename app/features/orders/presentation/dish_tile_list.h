@@ -10,8 +10,8 @@
 namespace quorvel {
 
 // The dish grid's rows. A new list is applied in place: rows that left are removed, rows that
-// came are inserted and changed rows are told, so the grid keeps the delegates it has; only a
-// reordering of the rows that stay resets it.
+// came are inserted and changed rows are told, so the grid keeps the delegates it has; a
+// reordering of the rows that stay, or more than a few separate runs of rows, resets it.
 class DishTileList : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -20,6 +20,8 @@ class DishTileList : public QAbstractListModel {
  public:
   enum Role { IdRole = Qt::UserRole + 1, NameRole, PriceRole, PillRole, ColorRole, TextColorRole, PillFillRole,
               HasChoicesRole, PopularRole, FavouriteRole };
+
+  static constexpr int kMaxRunsInPlace = 8;
 
   explicit DishTileList(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 

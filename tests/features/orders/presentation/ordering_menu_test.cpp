@@ -1,8 +1,10 @@
 #include "core/theme/color_rules.h"
 #include "features/menu/models/category_order.h"
+#include "features/orders/presentation/dish_tile_list.h"
 #include "features/orders/presentation/ordering_menu.h"
 #include "ordering_test_support.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -254,6 +256,65 @@ TEST(TableSelectorTest, DraftTableAndLooks) {
     EXPECT_EQ(look.color, QColor::fromRgba(c.colour));
     EXPECT_EQ(look.status, c.status);
   }
+}
+
+DishTile tileOf(const std::string& id, const QString& name = "Dish") {
+  DishTile tile;
+  tile.id = id;
+  tile.name = name;
+  return tile;
+}
+
+std::vector<DishTile> tilesOf(const std::string& ids) {
+  std::vector<DishTile> tiles;
+  for (const char id : ids) tiles.push_back(tileOf(std::string(1, id)));
+  return tiles;
+}
+
+// The grid keeps its delegates: rows come and go in place; only a reorder or a scatter resets.
+TEST(DishTileListTest, UpdatesInPlace) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    int removed;
+    int inserted;
+    int resets;
+  };
+  const std::vector<Case> cases{
+      {"filtered down", "abcdef", "bdf", 3, 0, 0},
+      {"filtered back", "bdf", "abcdef", 0, 3, 0},
+      {"one out, one in", "abcd", "acde", 1, 1, 0},
+      {"same rows", "abc", "abc", 0, 0, 0},
+      {"reordered", "abc", "cab", 0, 0, 1},
+      {"scattered over a long list", "abcdefghijklmnopqrstuvwxyz", "acegikmoqsuwy", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DishTileList list;
+    list.apply(tilesOf(c.before));
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    list.apply(tilesOf(c.after));
+    int removedRows = 0;
+    for (const auto& args : removed) removedRows += args[2].toInt() - args[1].toInt() + 1;
+    int insertedRows = 0;
+    for (const auto& args : inserted) insertedRows += args[2].toInt() - args[1].toInt() + 1;
+    EXPECT_EQ(removedRows, c.removed);
+    EXPECT_EQ(insertedRows, c.inserted);
+    EXPECT_EQ(reset.count(), c.resets);
+    EXPECT_EQ(list.tiles(), tilesOf(c.after));
+  }
+  DishTileList list;
+  list.apply(tilesOf("abc"));
+  QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+  std::vector<DishTile> renamed = tilesOf("abc");
+  renamed[1].name = "Renamed";
+  list.apply(renamed);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(list.data(list.index(1), DishTileList::NameRole).toString(), "Renamed");
 }
 
 TEST(SummaryTest, ItemCountLine) {
