@@ -43,8 +43,18 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
-  enum ShellPage { NoShellPage, DashboardPage, PrintQueuePage, TakeoutPage, PaymentPage, CashOutPage, EndOfDayPage,
-                   SettingsPage, OrderPage };
+  enum ShellPage {
+    NoShellPage,
+    DashboardPage,
+    PrintQueuePage,
+    TakeoutPage,
+    PaymentPage,
+    CashOutPage,
+    EndOfDayPage,
+    SettingsPage,
+    HistoryPage,
+    OrderPage
+  };
   Q_ENUM(ShellPage)
 
   explicit RestaurantApp(QObject* parent = nullptr);
