@@ -109,6 +109,7 @@ Item {
                     case RestaurantApp.DashboardPage: return dashboardPage
                     case RestaurantApp.PrintQueuePage: return printQueuePage
                     case RestaurantApp.TakeoutPage: return takeoutPage
+                    case RestaurantApp.OrderPage: return orderPage
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
@@ -147,6 +148,10 @@ Item {
     Component {
         id: takeoutPage
         TakeoutScreen { objectName: "takeoutScreen" }
+    }
+    Component {
+        id: orderPage
+        OrderingScreen { objectName: "orderingScreen" }
     }
     Component {
         id: paymentPage

@@ -162,6 +162,7 @@ void RestaurantApp::followRouter() {
     case RoutePage::dashboard: shellPage = DashboardPage; break;
     case RoutePage::printQueue: shellPage = PrintQueuePage; break;
     case RoutePage::takeout: shellPage = TakeoutPage; break;
+    case RoutePage::order: shellPage = OrderPage; break;
     case RoutePage::payment: shellPage = PaymentPage; break;
     case RoutePage::cashOut: shellPage = CashOutPage; break;
     case RoutePage::endOfDay: shellPage = EndOfDayPage; break;

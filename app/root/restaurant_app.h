@@ -57,7 +57,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     SettingsPage,
     HistoryPage,
     TablesPage,
-    ReceiptLayoutPage
+    ReceiptLayoutPage,
+    OrderPage
   };
   Q_ENUM(ShellPage)
 

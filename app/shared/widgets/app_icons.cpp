@@ -38,6 +38,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"usb", 0xe1e0},             {"computer", 0xe30a},       {"print_disabled", 0xe9cf}, {"restart", 0xf053},
     {"align_left", 0xe236},      {"align_center", 0xe234},   {"align_right", 0xe237},    {"expand_more", 0xe5cf},
     {"expand_less", 0xe5ce},     {"help", 0xe8fd},
+    {"star", 0xe838},            {"flame", 0xe80e},          {"search", 0xe8b6},
+    {"radio_checked", 0xe837},   {"radio_unchecked", 0xe836},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
