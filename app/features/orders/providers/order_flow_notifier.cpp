@@ -64,10 +64,6 @@ void requireFiled(const OrderModel& order) {
   if (!order.shiftId || order.shiftId->empty()) throw StateError("order " + order.id + " has no business day");
 }
 
-}  // namespace
-
-namespace {
-
 // Today's orders, then each order of the other lists whose id is not yet taken, oldest created
 // first. The orders are picked and ordered by address and copied once, into their place.
 std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
