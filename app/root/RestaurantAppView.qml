@@ -90,6 +90,7 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
+                    case RestaurantApp.SettingsPage: return settingsPage
                     default: return null
                     }
                 }
@@ -133,6 +134,11 @@ Item {
     Component {
         id: endOfDayPage
         EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
+    }
+
+    Component {
+        id: settingsPage
+        SettingsScreen { objectName: "settingsScreen"; router: app.router }
     }
 
     AppToastLayer {}

@@ -31,6 +31,8 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"note_add", 0xe89c},
     {"gavel", 0xe90e},           {"privacy_tip", 0xf0dc},    {"cookie", 0xeaac},         {"handshake", 0xebcb},
     {"code", 0xe86f},            {"mark_email_unread", 0xf18a}, {"person_off", 0xe510},
+    {"content_copy", 0xe14d},    {"person_add", 0xe7fe},     {"badge", 0xea67},          {"percent", 0xeb58},
+    {"more_vert", 0xe5d4},       {"manage_accounts", 0xf02e}, {"arrow_drop_down", 0xe5c5}, {"business", 0xe0af},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.

@@ -38,7 +38,8 @@ QCoro::Task<void> TextPromptModel::submitNow(QPointer<DialogResult> dialog, QStr
 
 QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> context, QString submitLabel,
                                                           QString fieldLabel, QString emptyText, PromptSubmit submit,
-                                                          QString title, TextPromptOptions options) {
+                                                          QString title, TextPromptOptions options,
+                                                          QString message) {
   TextPromptModel prompt(std::move(submit));
   if (options.riskyAction) {
     if (AppAction* action = options.riskyAction(&prompt)) {
@@ -48,6 +49,7 @@ QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> c
   }
   const QVariantMap properties{{QStringLiteral("prompt"), QVariant::fromValue(&prompt)},
                                {QStringLiteral("title"), title},
+                               {QStringLiteral("message"), message},
                                {QStringLiteral("submitLabel"), submitLabel},
                                {QStringLiteral("fieldLabel"), fieldLabel},
                                {QStringLiteral("emptyText"), emptyText},

@@ -64,6 +64,7 @@ struct TextPromptOptions {
 // Asks for one line of text; gives whatever the submit operation closes the dialog with.
 QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> context, QString submitLabel,
                                                           QString fieldLabel, QString emptyText, PromptSubmit submit,
-                                                          QString title, TextPromptOptions options = {});
+                                                          QString title, TextPromptOptions options = {},
+                                                          QString message = {});
 
 }  // namespace quorvel

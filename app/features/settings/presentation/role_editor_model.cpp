@@ -39,6 +39,19 @@ void RoleEditorModel::start(std::optional<RoleModel> role) {
   Q_EMIT changed();
 }
 
+void RoleEditorModel::startWith(const QString& roleId) {
+  std::optional<RoleModel> found;
+  if (ProviderContainer* c = container(); c && !roleId.isEmpty()) {
+    const AsyncValue<std::vector<RoleModel>> known = c->read(allRolesProvider);
+    if (const auto* roles = known.valueOrNull()) {
+      for (const RoleModel& role : *roles) {
+        if (QString::fromStdString(role.roleId) == roleId) found = role;
+      }
+    }
+  }
+  start(std::move(found));
+}
+
 QString RoleEditorModel::title() const { return role_ ? QStringLiteral("Edit Role") : QStringLiteral("New Role"); }
 
 QString RoleEditorModel::submitLabel() const {

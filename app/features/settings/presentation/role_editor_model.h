@@ -46,6 +46,8 @@ class RoleEditorModel : public QQuickItem {
   void useContainer(ProviderContainer* container) { given_ = container; }
   // None for a new role.
   void start(std::optional<RoleModel> role);
+  // The known role with this id; a new role for an empty or unknown id.
+  Q_INVOKABLE void startWith(const QString& roleId);
 
   QString title() const;
   QString submitLabel() const;

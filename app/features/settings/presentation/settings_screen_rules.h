@@ -4,8 +4,11 @@
 
 #include "core/data/business/business_settings.h"
 #include "features/auth/models/member_model.h"
+#include "features/settings/models/printer_config.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace quorvel {
 
@@ -21,5 +24,22 @@ SettingsTabs settingsTabsFor(const MaybeMember& member);
 
 // "Canada, Ontario  •  CAD ($)  •  13% tax".
 QString businessAccountSummary(const BusinessSettings& settings);
+
+enum class PrinterStatusTone { good, missing, neutral };
+
+// One row of the printer card: "Printing", "Configured Printers", "Default Receipt", "Kitchen
+// Auto Print".
+struct PrinterStatusRow {
+  QString title;
+  QString detail;
+  QString badge;
+  PrinterStatusTone tone = PrinterStatusTone::neutral;
+  bool operator==(const PrinterStatusRow&) const = default;
+};
+
+// The four rows from this device's printing switch and every saved printer, enabled or not.
+std::vector<PrinterStatusRow> printerStatusRows(bool printingOn, const std::vector<PrinterConfig>& printers);
+// #15803D, #8E3434 or #6B7280.
+QString printerStatusColour(PrinterStatusTone tone);
 
 }  // namespace quorvel

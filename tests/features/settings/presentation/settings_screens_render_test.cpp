@@ -6,6 +6,19 @@
 #include "core/providers/providers.h"
 #include "features/settings/providers/print_queue_seams.h"
 #include "features/shifts/models/store_hours.h"
+#include "core/data/business/signed_in_user.h"
+#include "core/platform/app_version_provider.h"
+#include "core/platform/clock.h"
+#include "core/platform/device_preferences.h"
+#include "core/platform/device_preferences_provider.h"
+#include "features/auth/providers/account_providers.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/settings/providers/printer_providers.h"
+#include "features/settings/data/staff_repository.h"
+#include "features/settings/providers/staff_providers.h"
+#include "shared/widgets/clipboard.h"
+#include "support/member_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/order_fixtures.h"
 #include "support/test_paths.h"
@@ -14,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,7 +37,7 @@
 namespace quorvel {
 namespace {
 
-enum class Fixture { completeHours, unsetDay, jobs, noJobs };
+enum class Fixture { completeHours, unsetDay, jobs, noJobs, staff, staffNoCode, manager };
 
 struct Sample {
   const char* name;
@@ -54,9 +68,113 @@ const Sample kSamples[] = {
     {"ReceiptPreview", Fixture::jobs, R"(
         PrintQueuePanel { id: queue; x: 20; y: 20; width: Math.min(720, win.width - 40); height: 480
             Component.onCompleted: Qt.callLater(function() { queue.model.openPreview(1) }) })"},
+    {"SettingsGeneral", Fixture::staff, R"(
+        SettingsScreen { anchors.fill: parent })"},
+    {"SettingsBusiness", Fixture::staff, R"(
+        SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
+    {"SettingsManager", Fixture::manager, R"(
+        SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
+    {"StaffTeam", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent; anchors.margins: 16
+            Timer { running: true; interval: 200; onTriggered: tab.contentY = Math.max(0, tab.contentHeight - tab.height) } })"},
+    {"StaffNoJoinCode", Fixture::staffNoCode, R"(
+        StaffTab { anchors.fill: parent; anchors.margins: 16 })"},
+    {"RoleEditor", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.editRole("manager") }) })"},
+    {"NewRole", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.editRole("") }) })"},
+    {"InviteDialog", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.invite() }) })"},
+    {"InviteCodes", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.showInviteCodes("ABCD2345") }) })"},
+    {"RolePicker", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.changeRole("uid_staff") }) })"},
+    {"NameDialog", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.memberAction("uid_staff", 1) }) })"},
+    {"ApproveQuestion", Fixture::staff, R"(
+        StaffTab { id: tab; anchors.fill: parent
+            Component.onCompleted: Qt.callLater(function() { tab.model.memberAction("uid_new", 0) }) })"},
 };
 
-const int kWidths[] = {1280, 400};
+const int kWidths[] = {1280, 599, 400};
+
+class KeptClipboard final : public Clipboard {
+ public:
+  void setText(const QString&) override {}
+};
+
+std::vector<MemberModel> fixtureMembers() {
+  MemberModel owner = testing::memberWith(true, "active");
+  MemberModel sam = testing::memberWith(false, "active");
+  MemberModel waiting = testing::memberWith(false, "unverified");
+  waiting.uid = "uid_new";
+  waiting.displayName = "";
+  waiting.email = "ana.new@example.com";
+  MemberModel chef = testing::memberWith(false, "inactive");
+  chef.uid = "uid_chef";
+  chef.displayName = "Bartholomew Featherstonehaugh-Smythe";
+  chef.roleId = "chef";
+  chef.role = "Head Chef of the Evening";
+  return {owner, sam, waiting, chef};
+}
+
+std::vector<InviteModel> fixtureInvites() {
+  InviteModel invite;
+  invite.inviteCode = "ABCD2345";
+  invite.businessId = "uid_owner";
+  invite.name = "Priya Shah";
+  invite.email = "priya@example.com";
+  invite.roleName = "Staff";
+  invite.roleId = "staff";
+  invite.status = "pending";
+  invite.createdAt = Clock::current().now();
+  invite.expiresAt = invite.createdAt.plus(std::chrono::seconds(7200));
+  return {invite};
+}
+
+std::vector<ProviderOverride> staffOverridesFor(Fixture fixture, const QString& folder) {
+  MemberModel member = testing::memberWith(fixture != Fixture::manager, "active");
+  if (fixture == Fixture::manager) {
+    member.roleId = "manager";
+    member.role = "Manager";
+    member.permissions.set("settingsWrite", true);
+  }
+  AuthUserModel user;
+  user.uid = member.uid;
+  user.email = member.email;
+  user.businessId = "uid_owner";
+  const std::optional<std::string> code =
+      fixture == Fixture::staffNoCode ? std::nullopt : std::optional<std::string>("QRV-CC-4821");
+  PrinterConfig kitchen;
+  kitchen.id = "p1";
+  kitchen.name = "Kitchen";
+  kitchen.autoPrintKitchenTickets = true;
+  // The dialogs are only shown: nothing is confirmed, so no repository is reached.
+  return {currentBusinessIdProvider.overrideWithValue(std::string("uid_owner")),
+          staffRepositoryProvider.overrideWithValue(std::shared_ptr<StaffRepository>()),
+          currentUidProvider.overrideWithValue(TextReader([uid = member.uid] { return std::optional<std::string>(uid); })),
+          currentMemberProvider.overrideWithValue(MemberValue::data(member)),
+          currentUserDocProvider.overrideWith([user](Ref) { return Stream<MaybeUserDoc>::value(MaybeUserDoc(user)); }),
+          membersProvider.overrideWith([](Ref) { return Stream<std::vector<MemberModel>>::value(fixtureMembers()); }),
+          pendingInvitesProvider.overrideWith(
+              [](Ref) { return Stream<std::vector<InviteModel>>::value(fixtureInvites()); }),
+          staffJoinCodeProvider.overrideWith([code](Ref) { return Stream<std::optional<std::string>>::value(code); }),
+          customRolesProvider.overrideWith([](Ref) {
+            return Stream<std::vector<RoleModel>>::value(std::vector<RoleModel>{
+                RoleModel{"chef", "Head Chef of the Evening", cloud::ValueMap{{"menuWrite", true}}, 12.5}});
+          }),
+          printerConfigsProvider.overrideWithValue(AsyncValue<std::vector<PrinterConfig>>::data({kitchen})),
+          devicePreferencesProvider.overrideWithValue(
+              std::make_shared<DevicePreferences>(folder + QStringLiteral("/prefs.json"))),
+          appVersionProvider.overrideWith([](Ref) -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; }),
+          clipboardProvider.overrideWithValue(std::shared_ptr<Clipboard>(std::make_shared<KeptClipboard>()))};
+}
 constexpr int kHeight = 720;
 
 BusinessSettings canada(StoreHours hours) {
@@ -110,15 +228,18 @@ std::vector<OrderModel> fixtureJobs() {
   return jobs;
 }
 
-std::vector<ProviderOverride> overridesFor(Fixture fixture) {
+std::vector<ProviderOverride> overridesFor(Fixture fixture, const QString& folder) {
   const BusinessSettings settings = canada(fixtureHours(fixture));
-  return {businessSettingsProvider.overrideWithValue(AsyncValue<MaybeBusinessSettings>::data(settings)),
+  std::vector<ProviderOverride> overrides = staffOverridesFor(fixture, folder);
+  std::vector<ProviderOverride> base{businessSettingsProvider.overrideWithValue(AsyncValue<MaybeBusinessSettings>::data(settings)),
           knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings)),
           currentBusinessNameProvider.overrideWithValue(AsyncValue<std::string>::data("The Olive Tree")),
           panelPrintingSwitchProvider.overrideWithValue(AsyncValue<bool>::data(true)),
           panelPrintStationReadyProvider.overrideWithValue(AsyncValue<bool>::data(fixture == Fixture::jobs)),
           panelPrintQueueProvider.overrideWithValue(AsyncValue<std::vector<OrderModel>>::data(
               fixture == Fixture::noJobs ? std::vector<OrderModel>{} : fixtureJobs()))};
+  for (ProviderOverride& entry : base) overrides.push_back(std::move(entry));
+  return overrides;
 }
 
 struct Shot {
@@ -132,7 +253,9 @@ class SettingsScreens : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(SettingsScreens, RenderWithoutWarningsAndSaveAScreenshot) {
   const Shot& shot = GetParam();
-  ProviderContainer container(overridesFor(shot.sample.fixture));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ProviderContainer container(overridesFor(shot.sample.fixture, folder.path()));
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The invite form: the person's name, e-mail and role; closes with the new invite's code.
+AppFormDialog {
+    id: dialog
+    property InviteDialogModel invite: null
+
+    title: "Invite Employee"
+    message: "They use these details to join."
+    frameWidth: 480
+    submitLabel: "Generate Invite"
+    busy: invite !== null && invite.busy
+    submitHandler: function() { if (dialog.invite) dialog.invite.submit(dialog.result, nameInput.text, emailInput.text) }
+    onOpened: nameInput.forceActiveFocus()
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        AppField {
+            id: nameField
+            width: parent.width
+            label: "Full Name"
+            required: true
+            error: dialog.invite ? dialog.invite.nameError(nameInput.text) : ""
+            AppTextField {
+                id: nameInput
+                width: parent.width
+                maximumLength: 60
+                hasError: nameField.shownError.length > 0
+            }
+        }
+        AppField {
+            id: emailField
+            width: parent.width
+            label: "Email Address"
+            required: true
+            error: dialog.invite ? dialog.invite.emailError(emailInput.text) : ""
+            AppTextField {
+                id: emailInput
+                width: parent.width
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                hasError: emailField.shownError.length > 0
+            }
+        }
+        AppField {
+            width: parent.width
+            label: "Role"
+            required: true
+            ComboBox {
+                width: parent.width
+                enabled: dialog.invite !== null && !dialog.invite.busy
+                model: dialog.invite ? dialog.invite.roleNames : []
+                currentIndex: dialog.invite ? dialog.invite.selected : -1
+                font.family: AppTheme.fontFamily
+                onActivated: function(index) { if (dialog.invite) dialog.invite.selected = index }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The role editor: name, highest discount and the five switches; a custom role can be deleted.
+AppFormDialog {
+    id: dialog
+    property string roleId: ""
+    readonly property RoleEditorModel model: editor
+
+    title: editor.title
+    submitLabel: editor.submitLabel
+    frameWidth: 520
+    busy: editor.busy
+    submitHandler: function() { editor.save() }
+    extraActions: editor.canDelete ? [deleteAction] : []
+
+    RoleEditorModel {
+        id: editor
+        onCloseRequested: dialog.finish(true)
+    }
+    onAboutToShow: editor.startWith(dialog.roleId)
+
+    AppAction {
+        id: deleteAction
+        label: "Delete"
+        kind: AppAction.Risky
+        risk: AppRiskConfirm {
+            title: "Delete Role"
+            message: editor.deleteMessage
+            confirmLabel: "Delete"
+        }
+        onConfirmed: editor.deleteRole()
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        AppField {
+            width: parent.width
+            label: "Role Name"
+            required: true
+            liveError: editor.nameError
+            Column {
+                width: parent.width
+                spacing: 4
+                AppTextField {
+                    width: parent.width
+                    text: editor.name
+                    readOnly: editor.nameReadOnly
+                    placeholderText: "e.g. Chef, Bartender, Host"
+                    hasError: editor.nameError.length > 0
+                    onTextEdited: editor.name = text
+                }
+                Text {
+                    visible: editor.nameNote.length > 0
+                    text: editor.nameNote
+                    font.family: AppTheme.fontFamily; font.pixelSize: 12
+                    color: AppTheme.muted
+                }
+            }
+        }
+        AppField {
+            width: parent.width
+            label: "Max discount"
+            liveError: editor.discountError
+            Column {
+                width: parent.width
+                spacing: 4
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    AppTextField {
+                        width: parent.width - 28
+                        text: editor.discountText
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        hasError: editor.discountError.length > 0
+                        onTextEdited: editor.discountText = text
+                    }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted }
+                }
+                Text {
+                    text: "Highest discount this role can give. 0 = none."
+                    font.family: AppTheme.fontFamily; font.pixelSize: 12
+                    color: AppTheme.muted
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
+        Text {
+            text: "CAN CHANGE"
+            font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold; font.letterSpacing: 1
+            color: AppTheme.muted
+        }
+        Repeater {
+            model: editor.switches
+            delegate: Item {
+                id: switchRow
+                required property var modelData
+                width: parent ? parent.width : 0
+                height: Math.max(texts.implicitHeight, toggle.implicitHeight)
+                Column {
+                    id: texts
+                    width: parent.width - toggle.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        text: switchRow.modelData.label
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily; font.pixelSize: 14
+                        color: AppTheme.ink
+                    }
+                    Text {
+                        width: parent.width
+                        text: switchRow.modelData.detail
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily; font.pixelSize: 12
+                        color: AppTheme.muted
+                    }
+                }
+                Switch {
+                    id: toggle
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: switchRow.modelData.on
+                    enabled: !editor.busy
+                    onToggled: editor.toggle(switchRow.modelData.key)
+                }
+            }
+        }
+    }
+}

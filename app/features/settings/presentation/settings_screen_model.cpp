@@ -1,0 +1,211 @@
+#include "features/settings/presentation/settings_screen_model.h"
+
+#include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/errors/error_messages.h"
+#include "core/routes/app_routes.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/auth/providers/sign_out.h"
+#include "features/settings/data/staff_repository.h"
+#include "features/settings/presentation/name_dialog.h"
+#include "features/settings/providers/print_station_providers.h"
+#include "features/settings/providers/printer_providers.h"
+#include "features/settings/providers/staff_providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_notify.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QVariantList>
+
+namespace quorvel {
+
+SettingsScreenModel::SettingsScreenModel(QQuickItem* parent) : ContainerItem(parent) {}
+
+SettingsScreenModel::~SettingsScreenModel() = default;
+
+QVariantMap SettingsScreenModel::texts() {
+  return {{QStringLiteral("general"), QStringLiteral("General")},
+          {QStringLiteral("business"), QStringLiteral("Business")},
+          {QStringLiteral("printerTitle"), QStringLiteral("Printer Setup")},
+          {QStringLiteral("managePrinters"), QStringLiteral("Manage Printers")},
+          {QStringLiteral("printersFailed"), QStringLiteral("Couldn't load the printers")},
+          {QStringLiteral("receiptTitle"), QStringLiteral("Receipt Layout")},
+          {QStringLiteral("receiptLine"), QStringLiteral("Receipt sizes and sections")},
+          {QStringLiteral("legalTitle"), QStringLiteral("About & legal")},
+          {QStringLiteral("legalLine"), QStringLiteral("Terms, Privacy Notice and open-source licences")},
+          {QStringLiteral("signOutTitle"), QStringLiteral("Sign Out")},
+          {QStringLiteral("signOutLine"), QStringLiteral("Sign out of this device")},
+          {QStringLiteral("accountLine"), QStringLiteral("Business account details")},
+          {QStringLiteral("edit"), QStringLiteral("Edit")},
+          {QStringLiteral("name"), QStringLiteral("Name")},
+          {QStringLiteral("email"), QStringLiteral("Email")},
+          {QStringLiteral("changeName"), QStringLiteral("Change Your Name")},
+          {QStringLiteral("businessNameWhat"), QStringLiteral("the restaurant name")}};
+}
+
+void SettingsScreenModel::follow() {
+  ProviderContainer* found = container();
+  if (found && found == followed_ && !subscriptions_.empty() && subscriptions_.front().isOpen()) return;
+  subscriptions_.clear();
+  followed_ = found;
+  if (!found) return;
+  QPointer<SettingsScreenModel> self(this);
+  subscriptions_.push_back(found->listen(
+      currentMemberProvider,
+      [self](const MemberValue& value) {
+        if (!self) return;
+        // The record as last known: one being reloaded still counts.
+        const MaybeMember* member = value.valueOrNull();
+        self->member_ = member ? *member : MaybeMember();
+        self->tabs_ = settingsTabsFor(self->member_);
+        Q_EMIT self->changed();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      currentUserDocProvider,
+      [self](const AsyncValue<MaybeUserDoc>& value) {
+        if (!self) return;
+        self->userDoc_ = value;
+        Q_EMIT self->changed();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      knownBusinessSettingsProvider,
+      [self](const AsyncValue<BusinessSettings>& value) {
+        if (!self) return;
+        self->settings_ = value;
+        Q_EMIT self->changed();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      currentBusinessNameProvider,
+      [self](const AsyncValue<std::string>& value) {
+        if (self) showAsyncValue(self->nameFact_, value, [](const std::string& name) { return QString::fromStdString(name); });
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      printingEnabledProvider,
+      [self](const AsyncValue<bool>& value) {
+        if (!self) return;
+        self->printing_ = value;
+        self->rebuildPrinters();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      printerConfigsProvider,
+      [self](const AsyncValue<std::vector<PrinterConfig>>& value) {
+        if (!self) return;
+        self->saved_ = value;
+        self->rebuildPrinters();
+      },
+      true));
+}
+
+void SettingsScreenModel::rebuildPrinters() {
+  // Fails when either fails, loads while either loads.
+  const FactState printing = factState(printing_);
+  const FactState saved = factState(saved_);
+  if (printing == FactState::failed || saved == FactState::failed) {
+    printersFact_.setFailed(printing == FactState::failed ? printing_.error().error : saved_.error().error);
+    return;
+  }
+  if (printing == FactState::loading || saved == FactState::loading) {
+    printersFact_.setLoading();
+    return;
+  }
+  QVariantList rows;
+  for (const PrinterStatusRow& row : printerStatusRows(printing_.value(), saved_.value())) {
+    const QString colour = printerStatusColour(row.tone);
+    QColor fill(colour);
+    fill.setAlphaF(0.12);
+    rows.append(QVariantMap{{QStringLiteral("title"), row.title},
+                            {QStringLiteral("detail"), row.detail},
+                            {QStringLiteral("badge"), row.badge},
+                            {QStringLiteral("colour"), colour},
+                            {QStringLiteral("fill"), fill.name(QColor::HexArgb)}});
+  }
+  printersFact_.setKnown(rows);
+}
+
+bool SettingsScreenModel::canManagePrinters() const { return member_ && member_->can("printersWrite"); }
+
+QString SettingsScreenModel::accountEmail() const {
+  if (const MaybeUserDoc* doc = userDoc_.valueOrNull(); doc && *doc) {
+    const QString email = QString::fromStdString((*doc)->email).trimmed();
+    if (!email.isEmpty()) return email;
+  }
+  return member_ ? QString::fromStdString(member_->email).trimmed() : QString();
+}
+
+QString SettingsScreenModel::accountName() const {
+  return member_ ? QString::fromStdString(member_->displayName).trimmed() : QString();
+}
+
+bool SettingsScreenModel::nameShown() const { return !accountName().isEmpty() || canChangeName(); }
+
+QString SettingsScreenModel::nameValue() const {
+  const QString name = accountName();
+  return name.isEmpty() ? QStringLiteral("Not set") : name;
+}
+
+QString SettingsScreenModel::summary() const {
+  switch (factState(settings_)) {
+    case FactState::known: return businessAccountSummary(settings_.value());
+    case FactState::failed: return QStringLiteral("Couldn't load settings");
+    case FactState::loading: break;
+  }
+  return {};
+}
+
+void SettingsScreenModel::retryPrinters() {
+  ProviderContainer* c = container();
+  if (!c) return;
+  c->invalidate(printingEnabledProvider);
+  c->invalidate(printerConfigsProvider);
+}
+
+void SettingsScreenModel::editBusiness() {
+  ProviderContainer* c = container();
+  if (!c || !window()) return;
+  try {
+    requireBusinessSettings(c->read(knownBusinessSettingsProvider));
+  } catch (...) {
+    showAppError(this, friendlyError(std::current_exception()));
+    return;
+  }
+  // The editor starts from the settings known when it opens.
+  showAppDialog(QPointer<QQuickItem>(this), QStringLiteral("BusinessSettingsEditor"), QVariantMap{});
+}
+
+void SettingsScreenModel::changeOwnName() {
+  ProviderContainer* c = container();
+  if (!c || !canChangeName()) return;
+  const std::shared_ptr<StaffRepository> repository = c->read(staffRepositoryProvider);
+  NameDialogRequest request{QStringLiteral("Your Name"),
+                            QStringLiteral("Shown on your future sales. Past sales keep the old name."),
+                            accountName(),
+                            [repository](QString name) { return repository->setOwnName(name.toStdString()); },
+                            [](const QString& name) { return QStringLiteral("Your name is now %1.").arg(name); },
+                            QStringLiteral("Couldn't change your name. Try again.")};
+  showNameDialog(QPointer<QQuickItem>(this), std::move(request));
+}
+
+void SettingsScreenModel::managePrinters() {
+  if (!canManagePrinters()) return;
+  showAppNotice(QPointer<QQuickItem>(this), QStringLiteral("PrinterSetupDialog"), QVariantMap{});
+}
+
+void SettingsScreenModel::openReceiptLayout(AppRouter* router) {
+  if (router && receiptLayoutCard()) router->navigate(QStringLiteral("/receipt-layout"));
+}
+
+void SettingsScreenModel::openLegal(AppRouter* router) {
+  if (router) router->pushPage(QStringLiteral("/legal"));
+}
+
+void SettingsScreenModel::signOut() {
+  if (ProviderContainer* c = container()) askAndSignOut(QPointer<QQuickItem>(this), *c);
+}
+
+}  // namespace quorvel

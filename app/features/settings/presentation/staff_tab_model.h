@@ -1,0 +1,116 @@
+#pragma once
+
+// The brain of the owner's Staff tab: the join code card, the roles section, the team members
+// with their account menus and role change, the "Invite" button and the invites waiting to be
+// used. Every change goes through the staff repository read when the action starts.
+
+#include "features/auth/models/invite_model.h"
+#include "features/auth/models/member_model.h"
+#include "features/auth/models/role_model.h"
+#include "features/settings/presentation/pending_invites_model.h"
+#include "features/settings/presentation/staff_rows.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class StaffRepository;
+
+class StaffTabModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(QString joinCode READ joinCode NOTIFY changed)
+  Q_PROPERTY(bool hasJoinCode READ hasJoinCode NOTIFY changed)
+  Q_PROPERTY(bool generating READ generating NOTIFY changed)
+  Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
+  // {id, name, summary} per role, Manager and Staff first.
+  Q_PROPERTY(quorvel::AsyncFact* roles READ roles CONSTANT)
+  // One row per member; see memberRowMap.
+  Q_PROPERTY(quorvel::AsyncFact* members READ members CONSTANT)
+  Q_PROPERTY(bool canInvite READ hasJoinCode NOTIFY changed)
+  Q_PROPERTY(QString inviteTooltip READ inviteTooltip NOTIFY changed)
+  Q_PROPERTY(quorvel::PendingInvitesModel* pending READ pending CONSTANT)
+
+ public:
+  explicit StaffTabModel(QQuickItem* parent = nullptr);
+  ~StaffTabModel() override;
+
+  static QVariantMap texts();
+  QString joinCode() const { return joinCode_; }
+  bool hasJoinCode() const { return !joinCode_.isEmpty(); }
+  bool generating() const { return generating_; }
+  QString generateLabel() const;
+  AsyncFact* roles() { return &rolesFact_; }
+  AsyncFact* members() { return &membersFact_; }
+  QString inviteTooltip() const;
+  PendingInvitesModel* pending() { return &pending_; }
+  const std::vector<MemberModel>& memberList() const { return members_; }
+
+  // {twoColumns, cardsSideBySide} for the page's width.
+  Q_INVOKABLE QVariantMap layoutFor(double width) const;
+  Q_INVOKABLE void copyJoinCode();
+  Q_INVOKABLE void generateJoinCode();
+  // Opens the role editor for a role id, or for a new role with an empty id.
+  Q_INVOKABLE void editRole(const QString& roleId);
+  // A menu entry of a member's row (MemberAction as an int).
+  Q_INVOKABLE void memberAction(const QString& uid, int action);
+  Q_INVOKABLE void changeRole(const QString& uid);
+  Q_INVOKABLE void invite();
+  Q_INVOKABLE void showInviteCodes(const QString& inviteCode);
+  Q_INVOKABLE void cancelInvite(const QString& inviteCode);
+  Q_INVOKABLE void retryRoles();
+  Q_INVOKABLE void retryMembers();
+  Q_INVOKABLE void retryInvites();
+
+  // The role change after the picker gave `picked`: nothing for the member's own role, else the
+  // question and the write. Gives whether the write ran.
+  QCoro::Task<bool> changeRoleTo(MemberModel member, RoleModel picked);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void follow() override;
+  std::optional<MemberModel> memberOf(const QString& uid) const;
+  std::optional<InviteModel> inviteOf(const QString& code) const;
+  std::optional<std::vector<RoleModel>> knownRoles();
+  static QCoro::Task<void> runGenerate(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository);
+  static QCoro::Task<void> runMemberAction(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository,
+                                           MemberModel member, MemberAction action);
+  static QCoro::Task<void> runRoleChange(QPointer<StaffTabModel> self, MemberModel member,
+                                         std::vector<RoleModel> roles);
+  static QCoro::Task<void> runInvite(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository,
+                                     std::string uid, std::vector<RoleModel> roles, QString joinCode);
+  static QCoro::Task<void> runCancel(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository,
+                                     InviteModel invite);
+
+  ProviderContainer* followed_ = nullptr;
+  ProviderSubscription codeSubscription_;
+  ProviderSubscription rolesSubscription_;
+  ProviderSubscription membersSubscription_;
+  AsyncFact rolesFact_;
+  AsyncFact membersFact_;
+  PendingInvitesModel pending_;
+  std::vector<MemberModel> members_;
+  QString joinCode_;
+  bool generating_ = false;
+};
+
+// One member row as QML reads it: the row's texts, its colour key and its menu entries.
+QVariantMap memberRowMap(const MemberModel& member);
+// The role picker's rows: {id, name, line, current}.
+QVariantList rolePickerRows(const std::vector<RoleModel>& roles, const std::string& currentRoleId);
+
+}  // namespace quorvel
