@@ -154,7 +154,7 @@ TEST(DashboardFigures, RowsKeptBetweenRecomputesMatchFreshRows) {
     if (std::string(step.step) == "nothing changed") {
       ASSERT_EQ(kept.recentOrders.size(), first.recentOrders.size());
       for (std::size_t i = 0; i < kept.recentOrders.size(); ++i)
-        EXPECT_TRUE(kept.recentOrders[i].lines.isSharedWith(first.recentOrders[i].lines)) << i;  // not built again
+        EXPECT_EQ(kept.recentOrders[i].lines.constData(), first.recentOrders[i].lines.constData()) << i;  // not built again
     }
   }
 }
