@@ -3,6 +3,10 @@
 // the same texts in the same fonts with plain QPainter::drawText into one image of the same size
 // and thresholds and packs it: the floor any picture printing pays. Tickets: the layout editor's
 // sample, and 40 lines with choices and notes.
+//
+// The layout editor's relayout per change: every toolbar change builds the sample again and lays
+// it out at 576 dots. Its baseline lays the same texts out with bare QTextLayouts at the same
+// width, the floor of laying text out at all.
 #include "core/data/business/business_settings.h"
 #include "features/orders/models/order_model.h"
 #include "features/orders/receipts/receipt_document_builder.h"
@@ -12,11 +16,13 @@
 #include "features/orders/receipts/sample_receipt_order.h"
 #include "features/orders/receipts/thermal_order_print_service.h"
 #include "features/settings/models/printer_paper_size.h"
+#include "features/settings/presentation/receipt_layout_screen_model.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -152,6 +158,50 @@ void runTicket(benchmark::State& state, const OrderModel& order, const std::stri
   state.counters["ratio"] = figures[name].oursMs / figures[name].baselineMs;
 }
 
+// Lays each text out in its font at the printable width: what any text layout pays.
+double layOutPlainTexts(const std::vector<PlainText>& texts) {
+  double height = 0;
+  for (const auto& t : texts) {
+    QTextLayout layout(t.text, t.font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(kWidth - 16);
+      height += line.height();
+    }
+    layout.endLayout();
+  }
+  return height;
+}
+
+void BM_EditorRelayout(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const BusinessSettings settings;
+  const std::vector<PlainText> texts = textsOf(ticketOf(sampleReceiptOrder()));
+  ReceiptLayoutSettings layout = ReceiptLayoutSettings::defaults();
+  std::vector<double> ours;
+  std::vector<double> base;
+  bool bold = false;
+  for (auto _ : state) {
+    // One toolbar change: the item lines' bold flag.
+    bold = !bold;
+    layout = layout.copyWith({.items = layout.items.copyWith({.bold = bold})});
+    const auto t0 = Clock::now();
+    ReceiptRenderLayout laidOut = layoutEditorSample("Spice House", layout, settings, false, PrinterPaperSize::mm80);
+    benchmark::DoNotOptimize(laidOut.height);
+    const auto t1 = Clock::now();
+    double plain = layOutPlainTexts(texts);
+    benchmark::DoNotOptimize(plain);
+    const auto t2 = Clock::now();
+    laidOut.dispose();
+    ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    base.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  figures["editor relayout"] = {median(ours), median(base)};
+  state.counters["baseline_ms"] = figures["editor relayout"].baselineMs;
+  state.counters["ratio"] = figures["editor relayout"].oursMs / figures["editor relayout"].baselineMs;
+}
+
 void BM_SampleTicket(benchmark::State& state) { runTicket(state, sampleReceiptOrder(), "sample"); }
 void BM_FortyLineTicket(benchmark::State& state) {
   static const OrderModel order = fortyLines();
@@ -160,6 +210,7 @@ void BM_FortyLineTicket(benchmark::State& state) {
 
 BENCHMARK(BM_SampleTicket)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FortyLineTicket)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorRelayout)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -176,6 +227,10 @@ int main(int argc, char** argv) {
     if (it == figures.end() || it->second.baselineMs <= 0) continue;
     std::printf("%-10s %12.2f %14.2f %7.2fx   (targets: ratio <= 1.50, ours <= %.0f ms)\n", name, it->second.oursMs,
                 it->second.baselineMs, it->second.oursMs / it->second.baselineMs, limit);
+  }
+  if (const auto it = figures.find("editor relayout"); it != figures.end() && it->second.baselineMs > 0) {
+    std::printf("%-10s %12.2f %14.2f %7.2fx   (target: ours <= 8 ms a change; baseline: bare text layout)\n",
+                "relayout", it->second.oursMs, it->second.baselineMs, it->second.oursMs / it->second.baselineMs);
   }
   return 0;
 }

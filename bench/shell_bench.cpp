@@ -5,7 +5,9 @@
 //   pages. Target: at most 2x.
 // - the dashboard's figures for 200 and for 20,000 confirmed orders against a partial sort of the
 //   five newest of the same orders: the figures should cost little beyond picking the newest.
-//   Target: at most 3x.
+//   Target: at most 3x. Measured twice: every row built afresh, and as the dashboard recomputes
+//   (its rows kept from the last recompute) when one new order came in since: each operation
+//   swaps between the list and the list with one newer order, on both sides.
 #include "core/routes/app_routes.h"
 #include "features/dashboard/models/dashboard_figures.h"
 #include "shared/widgets/provider_scope.h"
@@ -83,10 +85,35 @@ void benchDashboard(int count) {
   inputs.confirmedOrders = &orders;
   std::size_t rows = 0, picked = 0;
   const int perRound = count >= 20000 ? 2 : 200;
-  bench::interleave("the dashboard's figures for " + std::to_string(count) + " confirmed orders",
+  bench::interleave("the dashboard's figures for " + std::to_string(count) + " confirmed orders, every row built afresh",
                     {"partial sort of the five newest", [&] { picked = partialSortNewest(orders).size(); }, {}},
                     {"dashboardFigures", [&] { rows = dashboardFigures(inputs).recentOrders.size(); }, {}}, 41,
                     perRound, 3);
+  std::printf("  rows: %zu figures, %zu partial sort\n", rows, picked);
+
+  // The same orders and the same with one order newer than all: every operation sees one new
+  // row among the five newest.
+  std::vector<OrderModel> withNewer = orders;
+  OrderModel newer = orders.front();
+  newer.id = "o_newer";
+  newer.createdAt = Instant::fromMicrosSinceEpoch(1'765'000'000'000'000 + std::int64_t(count) * 4 * 60'000'000);
+  newer.submittedAt = newer.createdAt;
+  withNewer.push_back(newer);
+  const std::vector<OrderModel>* lists[2] = {&orders, &withNewer};
+  int baseList = 0, subjectList = 0;
+  DashboardRowMemo memo;
+  bench::interleave(
+      "the dashboard's figures for " + std::to_string(count) + " confirmed orders, one new since the last recompute",
+      {"partial sort of the five newest", [&] { picked = partialSortNewest(*lists[baseList]).size(); },
+       [&] { baseList = 1 - baseList; }},
+      {"dashboardFigures, rows kept between recomputes",
+       [&] {
+         inputs.confirmedOrders = lists[subjectList];
+         inputs.rowMemo = &memo;
+         rows = dashboardFigures(inputs).recentOrders.size();
+       },
+       [&] { subjectList = 1 - subjectList; }},
+      41, perRound, 3);
   std::printf("  rows: %zu figures, %zu partial sort\n", rows, picked);
 }
 

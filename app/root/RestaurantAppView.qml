@@ -109,11 +109,14 @@ Item {
                     case RestaurantApp.DashboardPage: return dashboardPage
                     case RestaurantApp.PrintQueuePage: return printQueuePage
                     case RestaurantApp.TakeoutPage: return takeoutPage
+                    case RestaurantApp.OrderPage: return orderPage
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
                     case RestaurantApp.HistoryPage: return historyPage
                     case RestaurantApp.SettingsPage: return settingsPage
+                    case RestaurantApp.TablesPage: return tablesPage
+                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
                     default: return null
                     }
                 }
@@ -147,6 +150,10 @@ Item {
         TakeoutScreen { objectName: "takeoutScreen" }
     }
     Component {
+        id: orderPage
+        OrderingScreen { objectName: "orderingScreen" }
+    }
+    Component {
         id: paymentPage
         PaymentScreen { objectName: "paymentScreen" }
     }
@@ -155,12 +162,24 @@ Item {
         CashOutScreen { objectName: "cashOutScreen"; router: app.router }
     }
     Component {
+        id: tablesPage
+        TablesScreen {
+            objectName: "tablesScreen"
+            tableId: app.tableId
+            autoStartPayment: app.autoStartPayment
+        }
+    }
+    Component {
         id: historyPage
         OrderHistoryScreen { objectName: "historyScreen" }
     }
     Component {
         id: endOfDayPage
         EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
+    }
+    Component {
+        id: receiptLayoutPage
+        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
     }
 
     Component {

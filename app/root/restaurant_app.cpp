@@ -162,17 +162,26 @@ void RestaurantApp::followRouter() {
     case RoutePage::dashboard: shellPage = DashboardPage; break;
     case RoutePage::printQueue: shellPage = PrintQueuePage; break;
     case RoutePage::takeout: shellPage = TakeoutPage; break;
+    case RoutePage::order: shellPage = OrderPage; break;
     case RoutePage::payment: shellPage = PaymentPage; break;
     case RoutePage::cashOut: shellPage = CashOutPage; break;
     case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
     case RoutePage::history: shellPage = HistoryPage; break;
     case RoutePage::settings: shellPage = SettingsPage; break;
+    case RoutePage::tables: shellPage = TablesPage; break;
+    case RoutePage::receiptLayout: shellPage = ReceiptLayoutPage; break;
     default: break;
   }
+  const bool onTables = match.page == RoutePage::tables;
+  const QString tableId = onTables ? match.tableId : QString();
+  const bool autoStartPayment = onTables && match.autoStartPayment;
   const QString title = pageTitleFor(page, match);
   const QString slug = match.page == RoutePage::legalDocument ? match.legalDocument : QString();
-  if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_) {
+  if (page != page_ || shellPage != shellPage_ || title != pageTitle_ || slug != legalSlug_ || tableId != tableId_ ||
+      autoStartPayment != autoStartPayment_) {
     legalSlug_ = slug;
+    tableId_ = tableId;
+    autoStartPayment_ = autoStartPayment;
     page_ = page;
     shellPage_ = shellPage;
     pageTitle_ = title;

@@ -36,6 +36,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
   // "/legal/<slug>": the document's slug; empty on the list.
   Q_PROPERTY(QString legalSlug READ legalSlug NOTIFY pageChanged)
+  // "/tables": the table to open at once, and whether its payment starts at once.
+  Q_PROPERTY(QString tableId READ tableId NOTIFY pageChanged)
+  Q_PROPERTY(bool autoStartPayment READ autoStartPayment NOTIFY pageChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
  public:
@@ -52,7 +55,10 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     CashOutPage,
     EndOfDayPage,
     SettingsPage,
-    HistoryPage
+    HistoryPage,
+    TablesPage,
+    ReceiptLayoutPage,
+    OrderPage
   };
   Q_ENUM(ShellPage)
 
@@ -68,6 +74,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   int shellPage() const { return shellPage_; }
   QString pageTitle() const { return pageTitle_; }
   QString legalSlug() const { return legalSlug_; }
+  QString tableId() const { return tableId_; }
+  bool autoStartPayment() const { return autoStartPayment_; }
   QString title() const { return QStringLiteral("Quorvel"); }
   bool offline() const { return offline_; }
 
@@ -97,6 +105,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   int shellPage_ = NoShellPage;
   QString pageTitle_;
   QString legalSlug_;
+  QString tableId_;
+  bool autoStartPayment_ = false;
   bool offline_ = false;
   bool started_ = false;
   std::vector<ProviderSubscription> subscriptions_;

@@ -29,25 +29,43 @@ std::int64_t pence(double amount) {
   return whole;
 }
 
-QString groupThousands(std::int64_t nonNegative) {
-  const QString digits = QString::number(nonNegative);
-  QString grouped;
-  grouped.reserve(digits.size() + digits.size() / 3);
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.append(QLatin1Char(','));
-    grouped.append(digits.at(i));
-  }
-  return grouped;
+// Writes "<grouped whole units>.<two pence digits>" of `magnitude` pence so that it ends at `end`;
+// returns where it starts. Built in a buffer, so a figure costs one allocation of its own.
+char* writeAmount(char* end, std::uint64_t magnitude) {
+  const std::uint64_t cents = magnitude % 100;
+  *--end = char('0' + cents % 10);
+  *--end = char('0' + cents / 10);
+  *--end = '.';
+  std::uint64_t whole = magnitude / 100;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--end = ',';
+    *--end = char('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0);
+  return end;
 }
 
 }  // namespace
 
 QString formatMoney(double amount, const QString& symbol, bool showPlus) {
   const std::int64_t p = pence(amount);
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  const QString sign = p < 0 ? QStringLiteral("-") : (showPlus && p > 0 ? QStringLiteral("+") : QString());
-  return sign + symbol + groupThousands(magnitude / 100) + QLatin1Char('.') +
-         QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+  const std::uint64_t magnitude = p < 0 ? std::uint64_t(-p) : std::uint64_t(p);
+  char buffer[48];
+  char* const end = buffer + sizeof buffer;
+  const char* start = writeAmount(end, magnitude);
+  const qsizetype digits = qsizetype(end - start);
+  QString text;
+  text.reserve(1 + symbol.size() + digits);
+  if (p < 0) {
+    text += QLatin1Char('-');
+  } else if (showPlus && p > 0) {
+    text += QLatin1Char('+');
+  }
+  text += symbol;
+  text += QLatin1StringView(start, digits);
+  return text;
 }
 
 QString amountInputText(double amount) {

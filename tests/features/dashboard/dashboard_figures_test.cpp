@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace quorvel {
 namespace {
 
@@ -95,6 +99,64 @@ TEST(DashboardFigures, FiguresRowsAndNames) {
   EXPECT_EQ(figures.activeTables[1].line, QStringLiteral("2 orders \u2022 £42.50"));
   EXPECT_EQ(figures.activeTables[2].id, QStringLiteral("v4"));
   EXPECT_EQ(figures.activeTables[2].line, QStringLiteral("0 orders \u2022 £0.00"));
+}
+
+// Rows kept from the last recompute must read as rows built afresh after any change of what
+// they show, and be reused while nothing changed.
+TEST(DashboardFigures, RowsKeptBetweenRecomputesMatchFreshRows) {
+  const std::vector<TableModel> plan = {table("t1", "Window"), table("t2", "Patio"), table("t3", "")};
+  const std::vector<OrderModel> before = {
+      order("a", 1, "t1", "Window", OrderStatus::submitted, {{2, "Margherita"}, {1, "Cola"}}),
+      order("b", 2, "t2", "Patio", OrderStatus::submitted, {{1, "Chips"}}),
+      order("c", 3, "gone", "Bar 3", OrderStatus::paid),
+      order("d", 4, "gone", " ", OrderStatus::submitted, {{3, "Tea"}}),
+  };
+  const auto changed = [&](std::function<void(std::vector<OrderModel>&, std::vector<TableModel>&)> change) {
+    return [before, plan, change] {
+      auto orders = before;
+      auto tables = plan;
+      change(orders, tables);
+      return std::make_pair(orders, tables);
+    };
+  };
+  const struct {
+    const char* step;
+    std::function<std::pair<std::vector<OrderModel>, std::vector<TableModel>>()> after;
+  } steps[] = {
+      {"nothing changed", changed([](auto&, auto&) {})},
+      {"a status", changed([](auto& orders, auto&) { orders[0].status = OrderStatus::paid; })},
+      {"a quantity", changed([](auto& orders, auto&) { orders[0].items[1].quantity = 2; })},
+      {"a dish name", changed([](auto& orders, auto&) { orders[1].items[0].name = "Fries"; })},
+      {"a line more", changed([](auto& orders, auto&) { orders[2].items.push_back(orders[0].items[0]); })},
+      {"a table renamed on the plan", changed([](auto&, auto& tables) { tables[0].name = "Bay window"; })},
+      {"a table gone from the plan", changed([](auto&, auto& tables) { tables.erase(tables.begin() + 1); })},
+      {"an unknown table found on the plan, with no name",
+       changed([](auto& orders, auto&) { orders[3].tableId = "t3"; })},
+      {"a stored name", changed([](auto& orders, auto&) { orders[2].tableName = "Bar 4"; })},
+      {"a new order", changed([](auto& orders, auto&) {
+         orders.push_back(order("e", 9, "t1", "Window", OrderStatus::submitted, {{1, "Soup"}}));
+       })},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    DashboardRowMemo memo;
+    DashboardInputs inputs;
+    inputs.tables = &plan;
+    inputs.confirmedOrders = &before;
+    inputs.rowMemo = &memo;
+    const DashboardFigures first = dashboardFigures(inputs);
+    const auto [orders, tables] = step.after();
+    inputs.tables = &tables;
+    inputs.confirmedOrders = &orders;
+    const DashboardFigures kept = dashboardFigures(inputs);
+    inputs.rowMemo = nullptr;
+    EXPECT_EQ(kept, dashboardFigures(inputs));
+    if (std::string(step.step) == "nothing changed") {
+      ASSERT_EQ(kept.recentOrders.size(), first.recentOrders.size());
+      for (std::size_t i = 0; i < kept.recentOrders.size(); ++i)
+        EXPECT_EQ(kept.recentOrders[i].lines.constData(), first.recentOrders[i].lines.constData()) << i;  // not built again
+    }
+  }
 }
 
 TEST(DashboardFigures, NothingYet) {

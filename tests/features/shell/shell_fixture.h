@@ -84,7 +84,7 @@ struct ShellWorld {
   NotifierProvider<Knob<RecordsSaveState>> recordsSave{"test records save"};
   NotifierProvider<Knob<AppAlerts>> alerts{"test alerts"};
   NotifierProvider<Knob<AsyncValue<MaybeMember>>> member{"test member"};
-  NotifierProvider<Knob<AsyncValue<std::vector<OrderModel>>>> orders{"test orders"};
+  NotifierProvider<Knob<ConfirmedOrders>> orders{"test orders"};
   NotifierProvider<Knob<AsyncValue<DayTakings>>> takings{"test takings"};
   NotifierProvider<Knob<bool>> training{"test training"};
   // Leaving training mode counts here and waits for the gate while one is set.
@@ -165,7 +165,7 @@ struct ShellWorld {
     container.read(notice.notifier())->set(AsyncValue<RecordsNotice>::data(RecordsNotice::accepted));
     container.read(today.notifier())->set(ShellToday{.openDayId = "2026-12-14"});
     container.read(member.notifier())->set(AsyncValue<MaybeMember>::data(memberWith(false, "active")));
-    container.read(orders.notifier())->set(AsyncValue<std::vector<OrderModel>>::data({}));
+    container.read(orders.notifier())->set(ConfirmedOrders::data({}));
     container.read(takings.notifier())->set(AsyncValue<DayTakings>::data({}));
   }
 

@@ -80,7 +80,7 @@ void dashboardData(ShellWorld& world, ProviderContainer& c) {
       dashboardOrder("o3", 3, "Takeout", OrderStatus::submitted, {{3, "Fries"}, {2, "Cola"}, {1, "Burger"}}),
       dashboardOrder("o4", 4, "Patio", OrderStatus::submitted, {}),
   };
-  turn(c, world.orders, AsyncValue<std::vector<OrderModel>>::data(orders));
+  turn(c, world.orders, ConfirmedOrders::data(orders));
   DayTakings takings;
   takings.revenue = 1284.50;
   takings.figures.orders = {orders[0], orders[1]};

@@ -164,8 +164,13 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   static bool isRowDamage(const std::exception_ptr& error);
   static std::string rowIdText(const LedgerRow& row);
 
+  // What the last read of one live query built, kept for its next read: a row read again
+  // unchanged (body and live columns alike) gives its order without decoding the body again.
+  struct OrderReadMemo;
+  static std::shared_ptr<OrderReadMemo> newOrderReadMemo();
+
   static std::vector<OrderModel> orders(LedgerDatabase& db, std::string_view condition,
-                                        const std::vector<LedgerValue>& parameters);
+                                        const std::vector<LedgerValue>& parameters, OrderReadMemo* memo = nullptr);
   static std::vector<LedgerRow> orderRows(LedgerDatabase& db, std::string_view condition,
                                           const std::vector<LedgerValue>& parameters);
   static OrderModel orderFromRow(LedgerDatabase& db, const LedgerRow& row);
@@ -173,7 +178,8 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   static SessionBillModel billFromBody(const LedgerRow& row, StoredMap body);
   static TableSessionModel sessionFromRow(const LedgerRow& row, const std::vector<OrderModel>& orders);
   static std::vector<TableSessionModel> sessions(LedgerDatabase& db, std::string_view condition,
-                                                 const std::vector<LedgerValue>& parameters);
+                                                 const std::vector<LedgerValue>& parameters,
+                                                 OrderReadMemo* memo = nullptr);
   // Builds from the row's body; when the body does not read, from the payload of the event that
   // sealed it (reported once), else the body's error passes on.
   template <class T, class Builder>

@@ -281,11 +281,11 @@ QCoro::Task<void> LocalSalesRepository::cancelPendingPrintJobs() {
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchPrintJobs() {
   return watch<std::vector<OrderModel>>(
       {"orders"},
-      [clock = clock_](LedgerDatabase& db) {
+      [clock = clock_, memo = newOrderReadMemo()](LedgerDatabase& db) {
         return orders(db,
                       "print_status IN ('pending', 'printing') AND (print_requested_at IS NULL OR "
                       "print_requested_at >= ?) ORDER BY print_requested_at",
-                      {printWindowStart(clock())});
+                      {printWindowStart(clock())}, memo.get());
       },
       "auto-print");
 }
@@ -293,10 +293,10 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchPrintJobs() {
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchExpiredPrintJobs() {
   return watch<std::vector<OrderModel>>(
       {"orders"},
-      [clock = clock_](LedgerDatabase& db) {
+      [clock = clock_, memo = newOrderReadMemo()](LedgerDatabase& db) {
         return orders(db,
                       "print_status IN ('pending', 'printing') AND print_requested_at < ? ORDER BY print_requested_at",
-                      {printWindowStart(clock())});
+                      {printWindowStart(clock())}, memo.get());
       },
       "expired print jobs");
 }
@@ -304,11 +304,11 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchExpiredPrintJobs() {
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchFailedPrintJobs() {
   return watch<std::vector<OrderModel>>(
       {"orders"},
-      [clock = clock_](LedgerDatabase& db) {
+      [clock = clock_, memo = newOrderReadMemo()](LedgerDatabase& db) {
         return orders(db,
                       "print_status = 'failed' AND status <> 'cancelled' AND (print_requested_at IS NULL OR "
                       "print_requested_at >= ?) ORDER BY print_requested_at DESC",
-                      {printWindowStart(clock())});
+                      {printWindowStart(clock())}, memo.get());
       },
       "failed print alerts");
 }
@@ -316,9 +316,9 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchFailedPrintJobs() {
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchHeldPrintJobs() {
   return watch<std::vector<OrderModel>>(
       {"orders"},
-      [](LedgerDatabase& db) {
+      [memo = newOrderReadMemo()](LedgerDatabase& db) {
         return orders(db, std::string(heldPrintJobSql) + " AND status <> 'cancelled' ORDER BY print_requested_at DESC",
-                      {});
+                      {}, memo.get());
       },
       "held print alerts");
 }
@@ -326,7 +326,7 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchHeldPrintJobs() {
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchPrintQueue(std::optional<std::string> dayId) {
   return watch<std::vector<OrderModel>>(
       {"orders"},
-      [clock = clock_, dayId](LedgerDatabase& db) {
+      [clock = clock_, dayId, memo = newOrderReadMemo()](LedgerDatabase& db) {
         // Every ticket of the open day that was ever queued, any ticket waiting or printing, and
         // any recent failure; newest request first. Without an open day, shift_id = NULL matches
         // nothing.
@@ -335,7 +335,7 @@ Stream<std::vector<OrderModel>> LocalSalesRepository::watchPrintQueue(std::optio
                       "print_status <> 'none' AND (shift_id = ? OR print_status IN ('pending', 'printing') "
                       "OR (print_status = 'failed' AND (print_requested_at IS NULL OR print_requested_at >= ?))) "
                       "ORDER BY print_requested_at DESC",
-                      {day, printWindowStart(clock())});
+                      {day, printWindowStart(clock())}, memo.get());
       },
       "print queue");
 }

@@ -124,11 +124,50 @@ std::vector<LedgerRow> LocalSalesRepository::orderRows(LedgerDatabase& db, std::
   return db.select("SELECT " + orderColumns() + " FROM orders WHERE " + std::string(condition), parameters);
 }
 
+// An order is a function of its row alone: its body and the event that sealed it never change,
+// so a row whose every column reads as before builds the order it built before.
+struct LocalSalesRepository::OrderReadMemo {
+  struct Built {
+    std::vector<LedgerValue> row;
+    OrderModel order;
+  };
+  const LedgerDatabase* db = nullptr;  // the file the orders are of; another file starts afresh
+  std::unordered_map<std::string, Built> byId;  // the orders of the last read only
+};
+
+std::shared_ptr<LocalSalesRepository::OrderReadMemo> LocalSalesRepository::newOrderReadMemo() {
+  return std::make_shared<OrderReadMemo>();
+}
+
 std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::string_view condition,
-                                                     const std::vector<LedgerValue>& parameters) {
-  return tolerantRows<OrderModel>(
-      db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
+                                                     const std::vector<LedgerValue>& parameters, OrderReadMemo* memo) {
+  const auto rows = orderRows(db, condition, parameters);
+  if (!memo) {
+    return tolerantRows<OrderModel>(
+        db, rows, [&db](const LedgerRow& row) { return orderFromRow(db, row); }, "order");
+  }
+  if (memo->db != &db) *memo = OrderReadMemo{&db, {}};
+  std::unordered_map<std::string, OrderReadMemo::Built> kept;
+  kept.reserve(rows.size());
+  auto read = tolerantRows<OrderModel>(
+      db, rows,
+      [&db, memo, &kept](const LedgerRow& row) {
+        const std::string* id = std::get_if<std::string>(&row["id"]);
+        if (!id) return orderFromRow(db, row);
+        auto found = memo->byId.find(*id);
+        if (found != memo->byId.end() && found->second.row == row.values()) {
+          auto entry = memo->byId.extract(found);
+          OrderModel order = entry.mapped().order;
+          kept.insert(std::move(entry));
+          return order;
+        }
+        OrderModel order = orderFromRow(db, row);
+        kept.insert_or_assign(*id, OrderReadMemo::Built{row.values(), order});
+        return order;
+      },
       "order");
+  memo->byId = std::move(kept);
+  return read;
 }
 
 OrderModel LocalSalesRepository::orderFromRow(LedgerDatabase& db, const LedgerRow& row) {
@@ -165,7 +204,8 @@ TableSessionModel LocalSalesRepository::sessionFromRow(const LedgerRow& row, con
 }
 
 std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db, std::string_view condition,
-                                                              const std::vector<LedgerValue>& parameters) {
+                                                              const std::vector<LedgerValue>& parameters,
+                                                              OrderReadMemo* memo) {
   const auto rows = db.select("SELECT * FROM sessions WHERE " + std::string(condition), parameters);
   if (rows.empty()) return {};
   // All the visits' orders in one read, not one read per visit.
@@ -175,7 +215,7 @@ std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db
     placeholders += placeholders.empty() ? "?" : ", ?";
     ids.push_back(row["id"]);
   }
-  const auto visitOrders = orders(db, "session_id IN (" + placeholders + ")", ids);
+  const auto visitOrders = orders(db, "session_id IN (" + placeholders + ")", ids, memo);
   return tolerantRows<TableSessionModel>(
       db, rows, [&visitOrders](const LedgerRow& row) { return sessionFromRow(row, visitOrders); }, "session");
 }

@@ -82,7 +82,7 @@ QCoro::Task<std::vector<OrderModel>> LocalSalesRepository::uncollectedTakeout() 
 
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchUncollectedTakeout(std::string label) {
   return watch<std::vector<OrderModel>>(
-      {"orders"}, [](LedgerDatabase& db) { return orders(db, kUncollectedTakeoutSql, {}); }, std::move(label));
+      {"orders"}, [memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, kUncollectedTakeoutSql, {}, memo.get()); }, std::move(label));
 }
 
 }  // namespace quorvel

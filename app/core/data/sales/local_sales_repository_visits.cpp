@@ -177,7 +177,7 @@ QCoro::Task<std::vector<TableSessionModel>> LocalSalesRepository::openSessions()
 
 Stream<std::vector<TableSessionModel>> LocalSalesRepository::watchOpenSessions(std::string label) {
   return watch<std::vector<TableSessionModel>>(
-      {"sessions", "orders"}, [](LedgerDatabase& db) { return sessions(db, "status = 'open'", {}); },
+      {"sessions", "orders"}, [memo = newOrderReadMemo()](LedgerDatabase& db) { return sessions(db, "status = 'open'", {}, memo.get()); },
       std::move(label));
 }
 
@@ -188,7 +188,9 @@ QCoro::Task<std::vector<OrderModel>> LocalSalesRepository::ordersForSession(std:
 
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchOrdersForSession(std::string visitId, std::string label) {
   return watch<std::vector<OrderModel>>(
-      {"orders"}, [visitId](LedgerDatabase& db) { return orders(db, "session_id = ? ORDER BY submit_seq", {visitId}); },
+      {"orders"}, [visitId, memo = newOrderReadMemo()](LedgerDatabase& db) {
+        return orders(db, "session_id = ? ORDER BY submit_seq", {visitId}, memo.get());
+      },
       std::move(label));
 }
 
@@ -231,12 +233,12 @@ Stream<std::set<std::string>> LocalSalesRepository::watchReservedTables() {
 
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchOrders(std::string dayId, std::string label) {
   return watch<std::vector<OrderModel>>(
-      {"orders"}, [dayId](LedgerDatabase& db) { return orders(db, "shift_id = ?", {dayId}); }, std::move(label));
+      {"orders"}, [dayId, memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, "shift_id = ?", {dayId}, memo.get()); }, std::move(label));
 }
 
 Stream<std::vector<OrderModel>> LocalSalesRepository::watchSubmittedOrders(std::string label) {
   return watch<std::vector<OrderModel>>(
-      {"orders"}, [](LedgerDatabase& db) { return orders(db, "status = 'submitted'", {}); }, std::move(label));
+      {"orders"}, [memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, "status = 'submitted'", {}, memo.get()); }, std::move(label));
 }
 
 QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId, std::optional<std::string> actorName,

@@ -6,6 +6,9 @@
 #include "shared/widgets/card_grid.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string>
 
 namespace quorvel {
 
@@ -33,7 +36,23 @@ QColor statusColour(OrderStatus status) {
   return {};
 }
 
-QString count(std::int64_t n) { return QString::fromStdString(Money::groupThousands(n)); }
+QString count(std::int64_t n) { return QString::fromLatin1(Money::groupThousands(n)); }
+
+// "2x Margherita, 1x Cola", or "No items": written into `scratch` (kept between rows, so its
+// room is allocated once) and converted once.
+QString linesText(const std::vector<OrderItemModel>& items, std::string& scratch) {
+  if (items.empty()) return QStringLiteral("No items");
+  scratch.clear();
+  for (const OrderItemModel& item : items) {
+    if (!scratch.empty()) scratch += ", ";
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), item.quantity);
+    scratch.append(digits, written.ptr);
+    scratch += "x ";
+    scratch += item.name;
+  }
+  return QString::fromUtf8(scratch.data(), qsizetype(scratch.size()));
+}
 
 }  // namespace
 
@@ -75,6 +94,33 @@ const TableModel* tableWithId(const std::vector<TableModel>& tables, const std::
   return found == tables.end() ? nullptr : &*found;
 }
 
+// The stored name an order's row shows: its table's on the plan, else the one it was sent with;
+// none when both are missing or blank ("Unknown Table").
+const std::string* shownTableName(const std::vector<TableModel>& tables, const OrderModel& order) {
+  if (const TableModel* table = tableWithId(tables, order.tableId)) return &table->name;
+  return isBlankText(order.tableName) ? nullptr : &order.tableName;
+}
+
+bool builtFrom(const DashboardRowMemo::Entry& entry, const OrderModel& order, const std::string* name) {
+  if (entry.id != order.id || entry.status != order.status || entry.lines.size() != order.items.size()) return false;
+  if (name ? entry.name != *name : entry.name.has_value()) return false;
+  for (std::size_t i = 0; i < entry.lines.size(); ++i) {
+    const OrderItemModel& item = order.items[i];
+    if (entry.lines[i].first != item.quantity || entry.lines[i].second != item.name) return false;
+  }
+  return true;
+}
+
+DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, std::string& scratch) {
+  DashboardOrderRow row;
+  row.id = QString::fromStdString(order.id);
+  row.name = name ? QString::fromStdString(*name) : QStringLiteral("Unknown Table");
+  row.lines = linesText(order.items, scratch);
+  row.statusWord = statusWord(order.status);
+  row.statusColour = statusColour(order.status);
+  return row;
+}
+
 }  // namespace
 
 std::vector<const OrderModel*> newestOrders(const std::vector<OrderModel>& orders, std::size_t count) {
@@ -100,29 +146,32 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
   figures.kitchenQueue = count(kitchenQueue);
 
   figures.recentOrders.reserve(newest.size());
+  std::string scratch;
+  std::vector<DashboardRowMemo::Entry> kept;
+  if (inputs.rowMemo) kept.reserve(newest.size());
   for (const OrderModel* order : newest) {
-    DashboardOrderRow row;
-    row.id = QString::fromStdString(order->id);
-    if (const TableModel* table = tableWithId(tables, order->tableId)) {
-      row.name = QString::fromStdString(table->name);
-    } else {
-      const std::string stored = trimText(order->tableName);
-      row.name = stored.empty() ? QStringLiteral("Unknown Table") : QString::fromStdString(order->tableName);
+    const std::string* name = shownTableName(tables, *order);
+    if (!inputs.rowMemo) {
+      figures.recentOrders.push_back(orderRow(*order, name, scratch));
+      continue;
     }
-    if (order->items.empty()) {
-      row.lines = QStringLiteral("No items");
+    auto& last = inputs.rowMemo->entries;
+    const auto found = std::find_if(last.begin(), last.end(), [&](const DashboardRowMemo::Entry& entry) {
+      return builtFrom(entry, *order, name);
+    });
+    if (found != last.end()) {
+      kept.push_back(std::move(*found));
+      last.erase(found);
     } else {
-      for (const OrderItemModel& item : order->items) {
-        if (!row.lines.isEmpty()) row.lines += QStringLiteral(", ");
-        row.lines += QString::number(item.quantity);
-        row.lines += QStringLiteral("x ");
-        row.lines += QString::fromStdString(item.name);
-      }
+      DashboardRowMemo::Entry entry{order->id, name ? std::optional<std::string>(*name) : std::nullopt, {}, order->status,
+                                    orderRow(*order, name, scratch)};
+      entry.lines.reserve(order->items.size());
+      for (const OrderItemModel& item : order->items) entry.lines.emplace_back(item.quantity, item.name);
+      kept.push_back(std::move(entry));
     }
-    row.statusWord = statusWord(order->status);
-    row.statusColour = statusColour(order->status);
-    figures.recentOrders.push_back(std::move(row));
+    figures.recentOrders.push_back(kept.back().row);
   }
+  if (inputs.rowMemo) inputs.rowMemo->entries = std::move(kept);
 
   for (const TableSessionModel& visit : visits) {
     if (visit.status == TableSessionStatus::closed) continue;

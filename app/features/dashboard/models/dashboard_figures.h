@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -31,6 +34,22 @@ struct DashboardTableRow {
   bool operator==(const DashboardTableRow&) const = default;
 };
 
+// The order rows of the last figures with what they were built from: a recompute reuses the row
+// of an order whose table name, lines and status read as before instead of building its texts
+// again. The dashboard keeps one between recomputes; most recomputes (a payment, a visit, one new
+// order) leave most of the five rows as they were.
+class DashboardRowMemo {
+ public:
+  struct Entry {
+    std::string id;
+    std::optional<std::string> name;  // the stored name the row shows; none for "Unknown Table"
+    std::vector<std::pair<std::int64_t, std::string>> lines;  // quantity and dish name
+    OrderStatus status = OrderStatus::draft;
+    DashboardOrderRow row;
+  };
+  std::vector<Entry> entries;  // the rows of the last figures
+};
+
 struct DashboardInputs {
   std::int64_t revenuePence = 0;
   std::size_t liveOrders = 0;
@@ -39,6 +58,7 @@ struct DashboardInputs {
   const std::vector<TableModel>* tables = nullptr;
   const std::vector<TableSessionModel>* visits = nullptr;
   const std::vector<OrderModel>* confirmedOrders = nullptr;
+  DashboardRowMemo* rowMemo = nullptr;  // none: every row built afresh
 };
 
 struct DashboardFigures {

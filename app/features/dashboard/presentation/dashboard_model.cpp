@@ -89,7 +89,8 @@ void DashboardModel::recompute() {
     inputs.currencySymbol = QString::fromStdString(settings.value().currencySymbol);
     inputs.tables = &tables.value();
     inputs.visits = &visits.value();
-    inputs.confirmedOrders = &orders.value();
+    inputs.confirmedOrders = &orders.value().vector();
+    inputs.rowMemo = &rowMemo_;
     figures_ = dashboardFigures(inputs);
   }
   Q_EMIT changed();

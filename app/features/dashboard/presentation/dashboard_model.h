@@ -74,6 +74,7 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   QString errorText_;
   bool showNoDayStrip_ = false;
   DashboardFigures figures_;
+  DashboardRowMemo rowMemo_;
 };
 
 }  // namespace quorvel

@@ -8,7 +8,7 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <string>
 #include <vector>

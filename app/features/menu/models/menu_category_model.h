@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/firestore/value.h"
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <cstddef>
 #include <cstdint>

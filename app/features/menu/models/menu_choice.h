@@ -2,7 +2,7 @@
 
 #include "features/menu/models/choice_answer.h"
 #include "features/menu/models/choice_pick.h"
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <cstddef>
 #include <cstdint>

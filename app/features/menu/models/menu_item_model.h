@@ -2,7 +2,7 @@
 
 #include "core/data/firestore/value.h"
 #include "features/menu/models/ordered_map.h"
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <cstddef>
 #include <functional>

@@ -5,7 +5,7 @@
 // hold them ignores the order (see sameChoicePrices). Copies share their entries until one of
 // them changes.
 
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <string>
 #include <string_view>

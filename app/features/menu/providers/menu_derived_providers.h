@@ -8,7 +8,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "features/menu/models/menu_copy.h"
-#include "features/menu/models/shared_list.h"
+#include "core/providers/shared_list.h"
 
 #include <QCoroTask>
 

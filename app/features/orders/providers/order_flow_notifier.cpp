@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <initializer_list>
+#include <string_view>
+#include <unordered_set>
 
 namespace quorvel {
 namespace {
@@ -62,18 +64,36 @@ void requireFiled(const OrderModel& order) {
   if (!order.shiftId || order.shiftId->empty()) throw StateError("order " + order.id + " has no business day");
 }
 
+// Today's orders, then each order of the other lists whose id is not yet taken, oldest created
+// first. The orders are picked and ordered by address and copied once, into their place.
+std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
+                                        std::initializer_list<const std::vector<OrderModel>*> others) {
+  std::size_t total = today.size();
+  for (const auto* list : others) total += list->size();
+  std::vector<const OrderModel*> picked;
+  picked.reserve(total);
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(total);
+  for (const auto& order : today) {
+    seen.insert(order.id);
+    picked.push_back(&order);
+  }
+  for (const auto* list : others)
+    for (const auto& order : *list)
+      if (seen.insert(order.id).second) picked.push_back(&order);
+  std::stable_sort(picked.begin(), picked.end(),
+                   [](const OrderModel* a, const OrderModel* b) { return a->createdAt < b->createdAt; });
+  std::vector<OrderModel> merged;
+  merged.reserve(picked.size());
+  for (const OrderModel* order : picked) merged.push_back(*order);
+  return merged;
+}
+
 }  // namespace
 
 std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
                                                 const std::vector<OrderModel>& others) {
-  std::vector<OrderModel> merged = today;
-  std::set<std::string> seen;
-  for (const auto& order : today) seen.insert(order.id);
-  for (const auto& order : others)
-    if (seen.insert(order.id).second) merged.push_back(order);
-  std::stable_sort(merged.begin(), merged.end(),
-                   [](const OrderModel& a, const OrderModel& b) { return a.createdAt < b.createdAt; });
-  return merged;
+  return mergeOrderLists(today, {&others});
 }
 
 // The three live queries of one subscription round and the last list of each.
@@ -412,20 +432,25 @@ void OrderFlowNotifier::subscribeToday() {
 }
 
 void OrderFlowNotifier::received(Source source, std::uint64_t generation, const std::vector<OrderModel>& orders) {
+  std::optional<std::vector<OrderModel>>* list = nullptr;
   switch (source) {
     case Source::today:
       if (generation != live_->todayGeneration) return;
-      live_->todayList = orders;
+      list = &live_->todayList;
       break;
     case Source::unpaid:
       if (generation != live_->generation) return;
-      live_->unpaidList = orders;
+      list = &live_->unpaidList;
       break;
     case Source::uncollected:
       if (generation != live_->generation) return;
-      live_->uncollectedList = orders;
+      list = &live_->uncollectedList;
       break;
   }
+  // Every write to the orders table reads all three lists again; one that reads as before
+  // would publish the same merged list.
+  if (*list && **list == orders) return;
+  *list = orders;
   publish();
 }
 
@@ -441,9 +466,8 @@ void OrderFlowNotifier::failed(Source source, std::uint64_t generation, const Ca
 
 void OrderFlowNotifier::publish() {
   if (!live_->todayList || !live_->unpaidList || !live_->uncollectedList) return;
-  std::vector<OrderModel> others = *live_->unpaidList;
-  others.insert(others.end(), live_->uncollectedList->begin(), live_->uncollectedList->end());
-  current_.confirmedOrders = ConfirmedOrders::data(mergeOrdersAcrossShifts(*live_->todayList, others));
+  current_.confirmedOrders = ConfirmedOrders::data(
+      SharedList<OrderModel>(mergeOrderLists(*live_->todayList, {&*live_->unpaidList, &*live_->uncollectedList})));
   emit();
 }
 

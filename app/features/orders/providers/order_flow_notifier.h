@@ -6,6 +6,7 @@
 
 #include "core/providers/async_value.h"
 #include "core/providers/notifier_provider.h"
+#include "core/providers/shared_list.h"
 #include "core/providers/stream.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/order_model.h"
@@ -24,7 +25,8 @@ namespace quorvel {
 class SalesRepository;
 struct MenuItemModel;
 
-using ConfirmedOrders = AsyncValue<std::vector<OrderModel>>;
+// Shared: the list reaches every listener and derived provider without being copied.
+using ConfirmedOrders = AsyncValue<SharedList<OrderModel>>;
 
 struct OrderFlowState {
   OrderModel currentDraft;

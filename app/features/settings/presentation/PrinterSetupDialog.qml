@@ -9,12 +9,8 @@ AppNoticeDialog {
     buttonLabel: "Close"
     closeOnTapOutside: true
 
-    // Until the printer settings panel is placed here.
-    Text {
+    PrinterSetupPanel {
+        objectName: "printerSetupPanel"
         width: parent ? parent.width : 0
-        text: "Printer setup isn't available on this till yet."
-        wrapMode: Text.Wrap
-        font.family: AppTheme.fontFamily; font.pixelSize: 14
-        color: AppTheme.muted
     }
 }

@@ -46,6 +46,27 @@ QVariantMap TakeoutResult::toVariantMap() const {
           {QStringLiteral("cashReceivedPence"), cashReceivedPence ? QVariant(qint64(*cashReceivedPence)) : QVariant()}};
 }
 
+TakeoutResult TakeoutResult::fromVariantMap(const QVariantMap& map) {
+  auto text = [&map](const char* key) -> std::optional<std::string> {
+    const QVariant value = map.value(QString::fromLatin1(key));
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    return value.toString().toStdString();
+  };
+  TakeoutResult result;
+  result.takeoutType = TakeoutType(map.value(QStringLiteral("takeoutType")).toInt());
+  result.customerName = map.value(QStringLiteral("customerName")).toString().toStdString();
+  result.customerPhone = text("customerPhone");
+  result.deliveryAddress = text("deliveryAddress");
+  result.placeId = text("placeId");
+  result.discountPercent = map.value(QStringLiteral("discountPercent")).toDouble();
+  result.deliveryFee = map.value(QStringLiteral("deliveryFee")).toDouble();
+  result.bagCount = map.value(QStringLiteral("bagCount")).toLongLong();
+  result.paymentMethod = PaymentMethod(map.value(QStringLiteral("paymentMethod")).toInt());
+  const QVariant cash = map.value(QStringLiteral("cashReceivedPence"));
+  if (cash.isValid() && !cash.isNull()) result.cashReceivedPence = cash.toLongLong();
+  return result;
+}
+
 std::string buildDeliveryAddress(const QStringList& parts) {
   QStringList kept;
   for (const QString& part : parts) {

@@ -38,6 +38,8 @@ struct TakeoutResult {
   PaymentMethod paymentMethod = PaymentMethod::cash;
   std::optional<std::int64_t> cashReceivedPence;  // cash only, when an amount was typed
   QVariantMap toVariantMap() const;
+  // The map toVariantMap gives, read back (the dialog's answer as the ordering screen gets it).
+  static TakeoutResult fromVariantMap(const QVariantMap& map);
   bool operator==(const TakeoutResult&) const = default;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvel::testing {
 namespace {
 
@@ -94,6 +96,46 @@ TEST(SalesReads, AReopenedFileReportsItsDamageAgain) {
   QCoro::waitFor(repo.ordersForSession("session_1"));
   EXPECT_EQ(files->reports.size(), 2u);
   reopened->dispose();
+}
+
+// Live order lists keep the orders they built between reads; after every change they must read
+// as a fresh read of the file does.
+TEST(SalesReads, LiveOrderListsKeptBetweenReadsMatchAFreshRead) {
+  DayWithOrders files;
+  auto kept = collect(files.repo->watchOrdersForSession("session_1", "table session"));
+  auto visits = collect(files.repo->watchOpenSessions("open sessions"));
+  files.settle();
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"a live column moves", [&] { execRaw(*files.real, "UPDATE orders SET print_status = 'printed' WHERE id = 'order_1'"); }},
+      {"a body changed in place", [&] {
+         execRaw(*files.real, "UPDATE orders SET body = json_set(body, '$.note', 'No salt') WHERE id = 'order_2'");
+       }},
+      {"a body damaged: read from its sealed event",
+       [&] { execRaw(*files.real, "UPDATE orders SET body = 'not json' WHERE id = 'order_2'"); }},
+      {"a row no longer readable", [&] {
+         execRaw(*files.real, "UPDATE orders SET body = '{}', submit_seq = 999 WHERE id = 'order_1'");
+       }},
+      {"an order added", [&] {
+         QCoro::waitFor(files.repo->attachOrder(dineInOrder("order_3", "T4", {{"Cake", 1, 4.0}}),
+                                                newVisit("session_1", "table_4")));
+       }},
+      {"an order voided", [&] {
+         ASSERT_TRUE(QCoro::waitFor(files.repo->voidOrderById("order_3", "Sam", "x", std::string("uid"))).didVoid);
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change();
+    files.settle();
+    ASSERT_FALSE(kept->values.empty());
+    EXPECT_EQ(kept->values.back(), QCoro::waitFor(files.repo->ordersForSession("session_1")));
+    ASSERT_FALSE(visits->values.empty());
+    EXPECT_EQ(visits->values.back(), QCoro::waitFor(files.repo->openSessions()));
+  }
+  EXPECT_TRUE(kept->errors.empty());
 }
 
 TEST(SalesReads, UnreadablePaidBillsNameTheirPayment) {

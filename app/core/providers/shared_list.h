@@ -1,9 +1,9 @@
 #pragma once
 
 // A list that copies in constant time: copies share one immutable storage, and a change through
-// one of them copies the elements first when another still holds them. Menu records and the
-// menu's lists are handed from the live read to the cache, the notifiers' state and every
-// listener; sharing keeps those hand-offs from copying 2,000 dishes each time.
+// one of them copies the elements first when another still holds them. Lists held in provider
+// state (the menu's, the live order list) are handed to every listener and derived provider;
+// sharing keeps those hand-offs from copying thousands of records each time.
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "/order": the menu (search, chips, dish grid) beside the order summary from 820 wide, above
+// it below that. Every text and decision comes from OrderingScreenModel.
+Item {
+    id: screen
+    readonly property OrderingScreenModel model: ordering
+    readonly property bool wide: ordering.wideAt(width)
+
+    OrderingScreenModel { id: ordering }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: ordering.tablesFact
+        source: AsyncDataSource.Ledger
+        errorTitle: ordering.tablesErrorTitle
+        retry: function() { ordering.retryTables() }
+        loaded: Component {
+            Item {
+                width: screen.width
+                height: screen.height
+
+                // Wide: the menu and the summary side by side, each filling the height.
+                Item {
+                    visible: screen.wide
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    Loader {
+                        active: screen.wide
+                        width: parent.width - 380
+                        height: parent.height
+                        sourceComponent: menuSection
+                    }
+                    Loader {
+                        active: screen.wide
+                        x: parent.width - 360
+                        width: 360
+                        height: parent.height
+                        sourceComponent: OrderSummaryPanel {
+                            model: ordering
+                            fixedHeight: true
+                        }
+                    }
+                }
+
+                // Narrow: one scrolling column.
+                Flickable {
+                    id: column
+                    visible: !screen.wide
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: stack.height + 32
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    Column {
+                        id: stack
+                        x: 12
+                        y: 16
+                        width: column.width - 24
+                        spacing: 24
+                        Loader {
+                            active: !screen.wide
+                            width: parent.width
+                            // The grid scrolls inside a screenful; a prompt takes its own height.
+                            height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300
+                            sourceComponent: menuSection
+                        }
+                        Loader {
+                            active: !screen.wide
+                            width: parent.width
+                            sourceComponent: OrderSummaryPanel {
+                                model: ordering
+                                fixedHeight: false
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: menuSection
+        Item {
+            id: section
+            AppTextField {
+                id: search
+                width: section.width
+                placeholderText: ordering.searchHint
+                leftPadding: 42
+                text: ordering.searchQuery
+                onTextEdited: ordering.searchQuery = text
+                AppIcon {
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "search"
+                    size: 20
+                    color: AppTheme.muted
+                }
+            }
+            AsyncDataView {
+                y: search.height + 16
+                width: section.width
+                height: section.height - y
+                fact: ordering.menuFact
+                source: AsyncDataSource.Cloud
+                errorTitle: ordering.menuErrorTitle
+                retry: function() { ordering.retryMenu() }
+                loaded: menuBody
+            }
+        }
+    }
+
+    Component {
+        id: menuBody
+        Item {
+            id: body
+            readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody
+                                           || ordering.body === OrderingScreenModel.ChooseTableBody
+                                           || ordering.body === OrderingScreenModel.EmptyMenuBody
+                                           || ordering.body === OrderingScreenModel.NoFavouritesBody
+
+            Column {
+                id: top
+                visible: ordering.body !== OrderingScreenModel.AddTableBody
+                         && ordering.body !== OrderingScreenModel.ChooseTableBody
+                width: body.width
+                spacing: 12
+                Text {
+                    visible: ordering.categoriesWarning.length > 0
+                    width: parent.width
+                    text: ordering.categoriesWarning
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: "#991B1B"
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 10
+                    topPadding: 4
+                    bottomPadding: 4
+                    leftPadding: 3
+                    Repeater {
+                        model: ordering.chips
+                        MenuChip {
+                            required property var modelData
+                            chipData: modelData
+                            onTapped: ordering.tapChip(modelData.key)
+                        }
+                    }
+                }
+            }
+
+            GridView {
+                id: grid
+                // Tiles at most 320 wide with 12 between them.
+                readonly property int columns: Math.max(1, Math.ceil(width / (320 + 12)))
+                visible: ordering.body === OrderingScreenModel.GridBody
+                y: top.visible ? top.height + 16 : 0
+                width: body.width
+                height: body.height - y
+                clip: true
+                topMargin: 10
+                cellWidth: Math.floor(width / columns)
+                cellHeight: 190 + 12
+                boundsBehavior: Flickable.StopAtBounds
+                model: ordering.dishes
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Item {
+                    required property string dishId
+                    required property string name
+                    required property real price
+                    required property string pill
+                    required property color fill
+                    required property color textColor
+                    required property color pillFill
+                    required property bool hasChoices
+                    required property bool popular
+                    required property bool favourite
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    DishTile {
+                        width: parent.width - 12
+                        height: 190
+                        dishId: parent.dishId
+                        name: parent.name
+                        price: parent.price
+                        pill: parent.pill
+                        fill: parent.fill
+                        textColor: parent.textColor
+                        pillFill: parent.pillFill
+                        hasChoices: parent.hasChoices
+                        popular: parent.popular
+                        favourite: parent.favourite
+                        choicesLabel: ordering.texts.choices
+                        onTapped: function(id) { ordering.tapDish(id) }
+                        onHeld: function(id) { ordering.holdDish(id) }
+                    }
+                }
+            }
+
+            // The prompts share one look: a white rounded card.
+            Rectangle {
+                visible: ordering.body !== OrderingScreenModel.GridBody
+                y: top.visible ? top.height + 16 : 0
+                width: body.width
+                height: promptColumn.height + 48
+                radius: 20
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.outline
+                Column {
+                    id: promptColumn
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 10
+                    AppIcon {
+                        visible: ordering.body === OrderingScreenModel.ChooseTableBody
+                                 || ordering.body === OrderingScreenModel.NoFavouritesBody
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table"
+                        size: 56
+                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted
+                    }
+                    Text {
+                        width: parent.width
+                        text: ordering.promptTitle
+                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: body.prompt ? 18 : 15
+                        font.weight: body.prompt ? Font.Bold : Font.Normal
+                        color: body.prompt ? AppTheme.ink : AppTheme.muted
+                    }
+                    Text {
+                        visible: text.length > 0
+                        width: parent.width
+                        text: ordering.promptMessage
+                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        color: AppTheme.muted
+                    }
+                    AppActionBar {
+                        visible: ordering.promptAction.length > 0
+                        width: parent.width
+                        actions: [promptAction]
+                    }
+                }
+                AppAction {
+                    id: promptAction
+                    label: ordering.promptAction
+                    kind: AppAction.Main
+                    handler: function() { ordering.promptPressed() }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// The decisions behind DishChoicesDialog.qml and ChoiceCard.qml: the dish's choices as they
+// load, the picks seeded and normalised on every rebuild, the options and the final price; and
+// one card's rows, hint and problem.
+
+#include "core/data/firestore/connection_status.h"
+#include "core/providers/async_value.h"
+#include "features/menu/models/menu_category_model.h"
+#include "features/menu/models/menu_item_model.h"
+#include "features/orders/presentation/dish_choices.h"
+#include "shared/widgets/container_item.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class ProviderSubscription;
+
+// What the dialog shows of a dish's choices, given what has loaded.
+struct DishChoicesView {
+  bool loading = false;
+  QString choicesError;   // the choices failed, or are still loading while offline
+  QString categoryError;  // the categories failed
+  QString missingError;   // some choices are gone
+  std::vector<MenuChoice> known;
+};
+DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<MenuCategoryModel>& givenCategory,
+                                const AsyncValue<std::map<std::string, MenuChoice>>& choices,
+                                const AsyncValue<std::map<std::string, MenuCategoryModel>>& categories,
+                                const AsyncValue<ConnectionStatus>& connection);
+
+class DishChoicesModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant dish READ dish WRITE setDish NOTIFY changed)
+  Q_PROPERTY(QVariant category READ category WRITE setCategory NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString description READ description NOTIFY changed)
+  Q_PROPERTY(double basePrice READ basePrice NOTIFY changed)
+  Q_PROPERTY(QString basePriceLabel READ basePriceLabel CONSTANT)
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
+  Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+  Q_PROPERTY(QString choicesError READ choicesError NOTIFY changed)
+  Q_PROPERTY(QString categoryError READ categoryError NOTIFY changed)
+  Q_PROPERTY(QString missingError READ missingError NOTIFY changed)
+  // {key, choice, picked, ownPrices} per known choice, in order.
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  Q_PROPERTY(double unitPrice READ unitPrice NOTIFY changed)
+  Q_PROPERTY(QString finalPriceLabel READ finalPriceLabel CONSTANT)
+  Q_PROPERTY(QString noteLabel READ noteLabel CONSTANT)
+  Q_PROPERTY(QString noteHint READ noteHint CONSTANT)
+
+ public:
+  static constexpr int kWidth = 720;
+
+  explicit DishChoicesModel(QQuickItem* parent = nullptr);
+  ~DishChoicesModel() override;
+
+  QVariant dish() const;
+  void setDish(const QVariant& dish);
+  QVariant category() const;
+  void setCategory(const QVariant& category);
+  QString title() const { return QString::fromStdString(dish_.name); }
+  QString description() const { return QString::fromStdString(dish_.description); }
+  double basePrice() const { return dish_.basePrice; }
+  static QString basePriceLabel() { return QStringLiteral("Base Price: "); }
+  bool loading() const { return view_.loading; }
+  static QString loadingText() { return QStringLiteral("Loading this dish's choices..."); }
+  QString choicesError() const { return view_.choicesError; }
+  QString categoryError() const { return view_.categoryError; }
+  QString missingError() const { return view_.missingError; }
+  QVariantList cards() const;
+  double unitPrice() const;
+  static QString finalPriceLabel() { return QStringLiteral("Final Item Price"); }
+  static QString noteLabel() { return QStringLiteral("Special Note"); }
+  static QString noteHint() { return QStringLiteral("Optional note for kitchen"); }
+  const std::vector<SelectedOptionModel>& options() const { return options_; }
+  const ChoicePicksMap& picks() const { return picks_; }
+
+  // A card's new picks.
+  Q_INVOKABLE void setPicks(const QString& choiceId, const QStringList& picked);
+  // The answer of "Add to Order": the options of the last build and the trimmed note; null while
+  // loading or while a card has a problem.
+  Q_INVOKABLE QVariant result(const QString& note) const;
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  void follow() override;
+
+ private:
+  void rebuild();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  MenuItemModel dish_;
+  std::optional<MenuCategoryModel> category_;
+  DishChoicesView view_;
+  ChoicePicksMap picks_;
+  std::vector<SelectedOptionModel> options_;
+};
+
+// One choice as a card shows it: the radio or check rows, the hint, the problem.
+class ChoiceCardModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant choice READ choice WRITE setChoice NOTIFY changed)
+  Q_PROPERTY(QStringList picked READ picked WRITE setPicked NOTIFY changed)
+  Q_PROPERTY(QVariant ownPrices READ ownPrices WRITE setOwnPrices NOTIFY changed)
+  Q_PROPERTY(QString label READ label NOTIFY changed)
+  Q_PROPERTY(bool required READ required NOTIFY changed)
+  Q_PROPERTY(QString hint READ hint NOTIFY changed)
+  Q_PROPERTY(QString problem READ problem NOTIFY changed)
+  Q_PROPERTY(bool radio READ radio NOTIFY changed)
+  // {key, answerId, name, price, showsPrice, checked}; a "None" row first where it shows.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+ public:
+  explicit ChoiceCardModel(QObject* parent = nullptr) : QObject(parent) {}
+
+  QVariant choice() const;
+  void setChoice(const QVariant& choice);
+  QStringList picked() const;
+  void setPicked(const QStringList& picked);
+  QVariant ownPrices() const;
+  void setOwnPrices(const QVariant& prices);
+  QString label() const { return QString::fromStdString(choice_.name); }
+  bool required() const { return choice_.mustAsk; }
+  QString hint() const { return choiceHint(choice_); }
+  QString problem() const { return choicePicks(choice_, picked_).problem.value_or(QString()); }
+  bool radio() const { return choice_.pick == ChoicePick::one; }
+  QVariantList rows() const;
+
+  // The picks after a tap on a row (answer id "" is the "None" row).
+  Q_INVOKABLE QStringList tapped(const QString& answerId, bool checked) const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  MenuChoice choice_;
+  std::set<std::string> picked_;
+  ChoicePrices ownPrices_;
+};
+
+}  // namespace quorvel
+
+Q_DECLARE_METATYPE(quorvel::ChoicePrices)

@@ -1,0 +1,697 @@
+#include "features/orders/presentation/ordering_screen_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/format/clock_format.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "core/routes/app_routes.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_notifiers.h"
+#include "features/menu/providers/menu_providers.h"
+#include "features/orders/models/money.h"
+#include "features/orders/presentation/dish_tile_list.h"
+#include "features/orders/presentation/void_feedback.h"
+#include "features/orders/providers/item_sales_provider.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/payments/presentation/payment_controls.h"
+#include "features/print_queue/presentation/print_actions_model.h"
+#include "features/takeout/models/takeout_ticket.h"
+#include "features/takeout/presentation/takeout_dialog_model.h"
+#include "features/tables/models/open_sessions.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/table_session_provider.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/confirmation_dialog.h"
+
+#include <QQuickWindow>
+#include <QVariantMap>
+
+namespace quorvel {
+
+namespace {
+
+const QString kSendFailure = QStringLiteral("Couldn't send the order. Try again.");
+const QString kFavouriteFailure = QStringLiteral("Couldn't update Favourites. Try again.");
+
+QCoro::Task<std::optional<DishChoicesResult>> askDishChoicesOn(QPointer<QQuickItem> view, MenuItemModel dish,
+                                                               std::optional<MenuCategoryModel> category) {
+  QVariantMap properties;
+  properties.insert(QStringLiteral("dish"), QVariant::fromValue(dish));
+  properties.insert(QStringLiteral("category"), category ? QVariant::fromValue(*category) : QVariant());
+  const std::optional<QVariant> answer =
+      co_await showAppDialog(view, QStringLiteral("DishChoicesDialog"), std::move(properties));
+  if (!answer || !answer->canConvert<DishChoicesResult>()) co_return std::nullopt;
+  co_return answer->value<DishChoicesResult>();
+}
+
+QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view, BusinessSettings settings) {
+  QVariantMap properties;
+  properties.insert(QStringLiteral("openingDeliveryFee"), settings.deliveryFee);
+  properties.insert(QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName));
+  const std::optional<QVariant> answer =
+      co_await showAppDialog(view, QStringLiteral("TakeoutDetailsDialog"), std::move(properties));
+  if (!answer) co_return std::nullopt;
+  const QVariantMap map = answer->toMap();
+  if (map.isEmpty()) co_return std::nullopt;
+  co_return TakeoutResult::fromVariantMap(map);
+}
+
+QCoro::Task<bool> askMoveOn(QPointer<QQuickItem> view, DraftMoveQuestion question) {
+  QVariantMap properties;
+  properties.insert(QStringLiteral("title"), question.title);
+  properties.insert(QStringLiteral("message"), question.message);
+  properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
+  properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
+  properties.insert(QStringLiteral("icon"), question.icon);
+  properties.insert(QStringLiteral("risky"), question.risky);
+  const std::optional<QVariant> answer =
+      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(properties));
+  co_return answer && answer->toBool();
+}
+
+QCoro::Task<void> prepareFavouriteInto(OrderingScreenModel::PrepareFavourite prepare, std::string dishId,
+                                       std::shared_ptr<std::optional<FavouriteToggle>> out) {
+  *out = co_await prepare(std::move(dishId));
+}
+
+QString orderClock(const OrderModel& order) {
+  return formatClock((order.submittedAt ? *order.submittedAt : order.createdAt).toLocalDateTime());
+}
+
+QVariantMap visitOrderCard(const OrderModel& order) {
+  const bool voided = order.status == OrderStatus::cancelled;
+  QStringList lines;
+  for (const OrderItemModel& item : order.items)
+    lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+  const QString note = QString::fromStdString(order.note).trimmed();
+  const std::optional<std::string> voidSummary = order.voidSummary();
+  return {{QStringLiteral("id"), QString::fromStdString(order.id)},
+          {QStringLiteral("header"),
+           (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderClock(order)},
+          {QStringLiteral("total"), order.chargesWithTaxRate(order.taxRate).total()},
+          {QStringLiteral("lines"), lines.join(QStringLiteral(", "))},
+          {QStringLiteral("note"), note.isEmpty() ? QString() : QStringLiteral("Note: ") + note},
+          {QStringLiteral("voidSummary"), voidSummary ? QString::fromStdString(*voidSummary) : QString()},
+          {QStringLiteral("voided"), voided},
+          {QStringLiteral("order"), QVariant::fromValue(order)}};
+}
+
+}  // namespace
+
+// The menu as last read, with what a keystroke needs worked out once.
+struct OrderingScreenModel::Menu {
+  AsyncValue<std::vector<MenuItemModel>> available = AsyncValue<std::vector<MenuItemModel>>::loading();
+  std::vector<MenuItemModel> dishes;
+  std::vector<SearchableDish> searchable;
+  std::vector<DishTile> tiles;  // parallel to dishes
+  std::map<std::string, std::size_t> indexById;
+  bool known = false;
+  bool categoriesFailed = false;
+  std::optional<std::vector<MenuCategoryModel>> categories;
+  std::map<std::string, MenuCategoryModel> byId;
+  bool hasUncategorised = false;
+  bool wholeMenuKnownEmpty = false;
+  std::set<std::string> favourites;
+  std::set<std::string> topPopularSet;
+  bool hasPopular = false;
+  std::vector<std::string> snapshotTop;  // the popular snapshot's first 12 dishes on sale
+
+  void takeSnapshot(const std::vector<std::string>& snapshot) {
+    snapshotTop.clear();
+    for (const std::string& id : snapshot) {
+      if (snapshotTop.size() == kTopPopularCount) break;
+      if (indexById.count(id)) snapshotTop.push_back(id);
+    }
+  }
+};
+
+OrderingScreenModel::OrderingScreenModel(QQuickItem* parent)
+    : ContainerItem(parent), menu_(std::make_unique<Menu>()), dishes_(new DishTileList(this)) {
+  tablesFact_.setLoading();
+  menuFact_.setLoading();
+  visitOrdersFact_.setKnown(true);
+  go_ = [](QString route) { appRouter().navigate(route); };
+}
+
+OrderingScreenModel::~OrderingScreenModel() = default;
+
+OrderFlowNotifier* OrderingScreenModel::flow() const {
+  ProviderContainer* found = container();
+  return found ? found->read(orderControllerProvider.notifier()).get() : nullptr;
+}
+
+void OrderingScreenModel::follow() {
+  ProviderContainer* found = container();
+  if (found == followed_) return;
+  subscriptions_.clear();
+  visitSubscriptions_.clear();
+  watchingVisit_ = false;
+  followed_ = found;
+  if (!found) return;
+  auto changed = [this](const auto&...) { rebuild(); };
+  subscriptions_.push_back(found->listen(currentOrderProvider, changed));
+  subscriptions_.push_back(found->listen(tableProvider, changed));
+  subscriptions_.push_back(found->listen(tableSessionProvider, changed));
+  subscriptions_.push_back(found->listen(reservedTablesProvider, changed));
+  subscriptions_.push_back(found->listen(availableMenuItemsProvider, changed));
+  subscriptions_.push_back(found->listen(menuProvider, changed));
+  subscriptions_.push_back(found->listen(menuCategoriesProvider, changed));
+  subscriptions_.push_back(found->listen(categoryColorsProvider, changed));
+  subscriptions_.push_back(found->listen(staffFavouriteIdsProvider, changed));
+  subscriptions_.push_back(found->listen(popularItemIdsProvider, changed));
+  if (!started_) {
+    // The selector starts open for a draft without a table; the note field takes the draft's note.
+    started_ = true;
+    const OrderModel draft = found->read(currentOrderProvider);
+    selectorOpen_ = QString::fromStdString(draft.tableId).trimmed().isEmpty();
+    noteText_ = QString::fromStdString(draft.note);
+    draft_ = draft;
+    Q_EMIT noteReplaced();
+  }
+  rebuild();
+}
+
+void OrderingScreenModel::rebuild() {
+  ProviderContainer* found = container();
+  if (!found) return;
+  const OrderModel draft = found->read(currentOrderProvider);
+  if (draft.id != draft_.id) {
+    // A new draft (sent or cleared): the note field takes its note; edits of one draft never do.
+    noteText_ = QString::fromStdString(draft.note);
+    Q_EMIT noteReplaced();
+  }
+  draft_ = draft;
+
+  const auto floor = bothKnown(found->read(tableProvider), found->read(tableSessionProvider));
+  showAsyncValue(tablesFact_, floor, [](const auto&) { return QVariant(true); });
+  if (factState(floor) == FactState::known) {
+    tables_ = floor.value().first;
+    const std::vector<TableSessionModel>& visits = floor.value().second;
+    openByTable_ = openSessionsByTable(visits);
+    draftTable_ = draftTableOf(draft_.tableId, tables_);
+    visit_ = draft_.tableId.empty() ? std::nullopt : activeSessionForTable(visits, draft_.tableId);
+  } else {
+    tables_.clear();
+    openByTable_.clear();
+    draftTable_.reset();
+    visit_.reset();
+  }
+  reserved_ = found->read(reservedTablesProvider);
+  colours_ = found->read(categoryColorsProvider);
+
+  // The menu value: a failed category list never hides the dishes; a loading one holds them.
+  Menu& menu = *menu_;
+  const auto available = found->read(availableMenuItemsProvider);
+  const auto categories = found->read(menuCategoriesProvider);
+  const FactState categoriesState = factState(categories);
+  menu.categoriesFailed = categoriesState == FactState::failed;
+  const FactState availableState = factState(available);
+  if (availableState == FactState::failed) {
+    menuFact_.setFailed(available.error().error);
+  } else if (availableState == FactState::loading || categoriesState == FactState::loading) {
+    menuFact_.setLoading();
+  } else {
+    menuFact_.setKnown(true);
+  }
+  menu.known = availableState == FactState::known && categoriesState != FactState::loading;
+  const bool dishesChanged = !(available.hasValue() && menu.available.hasValue() &&
+                               available.value() == menu.available.value());
+  menu.available = available;
+  if (dishesChanged) {
+    menu.dishes = available.hasValue() ? available.value() : std::vector<MenuItemModel>{};
+    menu.searchable = searchableDishes(menu.dishes);
+    menu.indexById.clear();
+    for (std::size_t i = 0; i < menu.dishes.size(); ++i) menu.indexById.emplace(menu.dishes[i].id, i);
+  }
+  menu.categories.reset();
+  menu.byId.clear();
+  if (categoriesState == FactState::known) {
+    menu.categories = std::vector<MenuCategoryModel>(categories.value().begin(), categories.value().end());
+    for (const MenuCategoryModel& category : *menu.categories) menu.byId.emplace(category.id, category);
+  }
+  menu.hasUncategorised = false;
+  if (menu.categories) {
+    for (const MenuItemModel& dish : menu.dishes)
+      if (!menu.byId.count(dish.categoryId)) {
+        menu.hasUncategorised = true;
+        break;
+      }
+  }
+  const auto whole = found->read(menuProvider);
+  menu.wholeMenuKnownEmpty = factState(whole) == FactState::known && whole.value().empty();
+  const auto favourites = found->read(staffFavouriteIdsProvider);
+  menu.favourites = favourites.hasValue() ? favourites.value() : std::set<std::string>{};
+  const std::vector<std::string> ranked = found->read(popularItemIdsProvider);
+  menu.hasPopular = hasPopular(ranked, available);
+  menu.topPopularSet = topPopularIdSet(ranked, available);
+  menu.takeSnapshot(popularSnapshot_);
+  const auto* byId = menu.categoriesFailed ? nullptr : &menu.byId;
+  menu.tiles.clear();
+  menu.tiles.reserve(menu.dishes.size());
+  for (const MenuItemModel& dish : menu.dishes)
+    menu.tiles.push_back(dishTile(dish, byId, colours_, menu.topPopularSet, menu.favourites));
+
+  refilter();
+  rebuildSummary();
+}
+
+void OrderingScreenModel::refilter() {
+  Menu& menu = *menu_;
+  const std::vector<std::string>& topPopular = menu.snapshotTop;
+  effectiveKey_ = effectiveChipKey(chosenKey_, topPopular);
+  const ChipFilter filter{effectiveKey_, &menu.favourites, &topPopular, menu.categoriesFailed ? nullptr : &menu.byId};
+  std::vector<DishTile> tiles;
+  if (menu.known) {
+    const std::vector<const MenuItemModel*> shown = shownDishes(menu.searchable, query_, filter);
+    tiles.reserve(shown.size());
+    for (const MenuItemModel* dish : shown) tiles.push_back(menu.tiles[std::size_t(dish - menu.dishes.data())]);
+  }
+  chips_ = menuChips(menu.categoriesFailed || !menu.categories ? nullptr : &*menu.categories,
+                     menu.hasUncategorised && !menu.categoriesFailed, menu.hasPopular, effectiveKey_, colours_);
+  body_ = menuBodyOf(tables_.empty(), draft_.tableId, draftTable_.has_value(), !tiles.empty(),
+                     menu.wholeMenuKnownEmpty, query_, effectiveKey_);
+  if (body_ != MenuBody::grid) tiles.clear();
+  dishes_->apply(std::move(tiles));
+  Q_EMIT menuChanged();
+}
+
+void OrderingScreenModel::rebuildSummary() {
+  ProviderContainer* found = container();
+  if (!found) return;
+  const std::string visitId = visit_ ? visit_->id : std::string();
+  if (!watchingVisit_ || visitId != watchedVisitId_) watchVisit(visitId);
+  QVariantList cards;
+  if (visitId.empty()) {
+    visitOrdersFact_.setKnown(true);
+  } else {
+    const auto orders = found->read(ordersBySessionProvider(visitId));
+    showAsyncValue(visitOrdersFact_, orders, [](const auto&) { return QVariant(true); });
+    if (factState(orders) == FactState::known)
+      for (const OrderModel& order : orders.value()) cards.append(visitOrderCard(order));
+  }
+  visitOrders_ = cards;
+  Q_EMIT summaryChanged();
+}
+
+void OrderingScreenModel::watchVisit(const std::string& visitId) {
+  visitSubscriptions_.clear();
+  watchedVisitId_ = visitId;
+  watchingVisit_ = true;
+  ProviderContainer* found = container();
+  if (!found || visitId.empty()) return;
+  visitSubscriptions_.push_back(
+      found->listen(ordersBySessionProvider(visitId), [this](const auto&...) { rebuildSummary(); }));
+}
+
+void OrderingScreenModel::setSearchQuery(const QString& query) {
+  if (query == query_) return;
+  query_ = query;
+  refilter();
+}
+
+QString OrderingScreenModel::promptTitle() const {
+  switch (body_) {
+    case MenuBody::addTable: return QStringLiteral("Add a table before taking orders");
+    case MenuBody::chooseTable: return QStringLiteral("Choose a table to start ordering");
+    case MenuBody::emptyMenu: return QStringLiteral("Add menu items before taking orders");
+    case MenuBody::noFavourites: return QStringLiteral("No favourites yet");
+    case MenuBody::noResults: return QStringLiteral("No items match. Try a different search or category.");
+    case MenuBody::grid: break;
+  }
+  return {};
+}
+
+QString OrderingScreenModel::promptMessage() const {
+  switch (body_) {
+    case MenuBody::addTable: return QStringLiteral("Orders need a table.");
+    case MenuBody::chooseTable: return QStringLiteral("Choose a table or takeout in Current Order.");
+    case MenuBody::emptyMenu: return QStringLiteral("Your menu is empty.");
+    case MenuBody::noFavourites:
+      return QStringLiteral("Press and hold a menu item to add it to your Favourites. Only you see them.");
+    default: break;
+  }
+  return {};
+}
+
+QString OrderingScreenModel::promptAction() const {
+  if (body_ == MenuBody::addTable) return QStringLiteral("Go to Tables");
+  if (body_ == MenuBody::emptyMenu) return QStringLiteral("Go to Menu");
+  return {};
+}
+
+QString OrderingScreenModel::categoriesWarning() const {
+  const bool menuShown = body_ != MenuBody::addTable && body_ != MenuBody::chooseTable;
+  return menuShown && menu_->categoriesFailed
+             ? QStringLiteral("Couldn't load the categories. Some dishes may not ask all their choices.")
+             : QString();
+}
+
+QVariantList OrderingScreenModel::chips() const {
+  QVariantList list;
+  for (const MenuChip& chip : chips_)
+    list.append(QVariantMap{{QStringLiteral("key"), QString::fromStdString(chip.key)},
+                            {QStringLiteral("label"), chip.label},
+                            {QStringLiteral("kind"), int(chip.kind)},
+                            {QStringLiteral("color"), chip.color},
+                            {QStringLiteral("fill"), chip.fill},
+                            {QStringLiteral("textColor"), chip.textColor},
+                            {QStringLiteral("selected"), chip.selected}});
+  return list;
+}
+
+int OrderingScreenModel::headerKind() const {
+  if (!draftTable_) return NoTableHeader;
+  return draftTable_->isTakeout() ? TakeoutHeader : TableHeader;
+}
+
+QString OrderingScreenModel::headerTitle() const {
+  if (!draftTable_) return QStringLiteral("Tap to choose table");
+  return QString::fromStdString(draftTable_->name);
+}
+
+QString OrderingScreenModel::headerStatus() const {
+  if (!draftTable_) return QStringLiteral("Step 1");
+  return tableLookOf(*draftTable_, openByTable_, reserved_).status;
+}
+
+QColor OrderingScreenModel::headerColor() const {
+  if (!draftTable_) return QColor::fromRgba(0xFFB45309);
+  return tableLookOf(*draftTable_, openByTable_, reserved_).color;
+}
+
+QVariantList OrderingScreenModel::tableChoices() const {
+  QVariantList list;
+  std::vector<TableModel> choices{TableModel::takeout()};
+  choices.insert(choices.end(), tables_.begin(), tables_.end());
+  for (const TableModel& table : choices) {
+    const TableLook look = tableLookOf(table, openByTable_, reserved_);
+    list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(table.id)},
+                            {QStringLiteral("name"), QString::fromStdString(table.name)},
+                            {QStringLiteral("status"), look.status},
+                            {QStringLiteral("color"), look.color},
+                            {QStringLiteral("takeout"), table.isTakeout()},
+                            {QStringLiteral("current"), table.id == draft_.tableId}});
+  }
+  return list;
+}
+
+QString OrderingScreenModel::countLine() const {
+  if (!draftTable_ || selectorOpen_) return {};
+  std::int64_t count = 0;
+  for (const OrderItemModel& item : draft_.items) count += item.quantity;
+  return itemCountLine(count);
+}
+
+QString OrderingScreenModel::visitLine() const {
+  if (!visit_ || selectorOpen_) return {};
+  return QStringLiteral("Orders on this table: ") + QString::number(visit_->orderIds.size());
+}
+
+QString OrderingScreenModel::emptyMessage() const {
+  if (!draftTable_) return QStringLiteral("Select a table above to start adding items.");
+  if (draft_.items.empty()) return QStringLiteral("No items added yet.");
+  return {};
+}
+
+QVariantList OrderingScreenModel::lines() const {
+  QVariantList list;
+  for (const OrderItemModel& item : draft_.items) {
+    QStringList options;
+    for (const SelectedOptionModel& option : item.selectedOptions) options << QString::fromStdString(option.optionName);
+    const QString note = QString::fromStdString(item.note).trimmed();
+    const QString category = QString::fromStdString(item.category);
+    list.append(QVariantMap{
+        {QStringLiteral("id"), QString::fromStdString(item.id)},
+        {QStringLiteral("name"), QString::fromStdString(item.name)},
+        {QStringLiteral("quantity"), QString::number(item.quantity) + QStringLiteral("x")},
+        {QStringLiteral("price"),
+         double(OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice) * item.quantity) / 100.0},
+        {QStringLiteral("options"), options},
+        {QStringLiteral("note"), note.isEmpty() ? QString() : QStringLiteral("Note: ") + note},
+        {QStringLiteral("color"), quorvel::categoryStyleFor(item.category, colours_)},
+        {QStringLiteral("stripe"), !category.trimmed().isEmpty()}});
+  }
+  return list;
+}
+
+bool OrderingScreenModel::canConfirm() const { return !draft_.items.empty() && draftTable_.has_value() && !sending_; }
+
+QString OrderingScreenModel::clearMessage() const {
+  return dishesOf({draft_}) + QStringLiteral(" will be removed. ") + QStringLiteral("This can't be undone.");
+}
+
+QVariantMap OrderingScreenModel::texts() {
+  return {{QStringLiteral("choices"), QStringLiteral("Choices")},
+          {QStringLiteral("currentOrder"), QStringLiteral("Current Order")},
+          {QStringLiteral("clear"), QStringLiteral("Clear")},
+          {QStringLiteral("clearTitle"), QStringLiteral("Clear the order?")},
+          {QStringLiteral("clearConfirm"), QStringLiteral("Clear Order")},
+          {QStringLiteral("removeItem"), QStringLiteral("Remove item")},
+          {QStringLiteral("noteLabel"), QStringLiteral("Note for the whole order")},
+          {QStringLiteral("noteHint"), QStringLiteral("e.g. no onions for the whole table")},
+          {QStringLiteral("visitHeading"), QStringLiteral("Orders on this table")},
+          {QStringLiteral("visitError"), QStringLiteral("Couldn't load this table's orders")},
+          {QStringLiteral("subtotal"), QStringLiteral("Subtotal")},
+          {QStringLiteral("taxLater"), QStringLiteral("Tax added at checkout")},
+          {QStringLiteral("confirm"), QStringLiteral("Confirm Order")},
+          {QStringLiteral("minus"), QStringLiteral("\u2212")},
+          {QStringLiteral("plus"), QStringLiteral("+")}};
+}
+
+QColor OrderingScreenModel::categoryStyleFor(const QString& name) const {
+  return quorvel::categoryStyleFor(name.toStdString(), colours_);
+}
+
+void OrderingScreenModel::tapChip(const QString& key) {
+  chosenKey_ = key.toStdString();
+  if (chosenKey_ == chip_keys::popular) {
+    if (ProviderContainer* found = container()) popularSnapshot_ = found->read(popularItemIdsProvider);
+    menu_->takeSnapshot(popularSnapshot_);
+  }
+  refilter();
+}
+
+const MenuItemModel* OrderingScreenModel::dishById(const std::string& id) const {
+  const auto found = menu_->indexById.find(id);
+  return found == menu_->indexById.end() ? nullptr : &menu_->dishes[found->second];
+}
+
+std::optional<MenuCategoryModel> OrderingScreenModel::categoryOf(const MenuItemModel& dish) const {
+  const auto found = menu_->byId.find(dish.categoryId);
+  if (found == menu_->byId.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string OrderingScreenModel::categoryNameOf(const MenuItemModel& dish) const {
+  const std::optional<MenuCategoryModel> category = categoryOf(dish);
+  return category ? category->name : std::string();
+}
+
+// The seams' steps, made outside the coroutines that use them.
+OrderingScreenModel::AskDishChoices OrderingScreenModel::choicesAsker() {
+  if (askChoices_) return askChoices_;
+  return [view = QPointer<QQuickItem>(this)](MenuItemModel dish, std::optional<MenuCategoryModel> category) {
+    return askDishChoicesOn(view, std::move(dish), std::move(category));
+  };
+}
+
+OrderingScreenModel::AskTakeout OrderingScreenModel::takeoutAsker() {
+  if (askTakeout_) return askTakeout_;
+  return [view = QPointer<QQuickItem>(this)](BusinessSettings settings) { return askTakeoutOn(view, std::move(settings)); };
+}
+
+OrderingScreenModel::AskMove OrderingScreenModel::moveAsker() {
+  if (askMove_) return askMove_;
+  return [view = QPointer<QQuickItem>(this)](DraftMoveQuestion question) { return askMoveOn(view, std::move(question)); };
+}
+
+OrderingScreenModel::AskRisk OrderingScreenModel::riskAsker() {
+  if (askRisk_) return askRisk_;
+  return [view = QPointer<QQuickItem>(this)](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
+}
+
+OrderingScreenModel::PrepareFavourite OrderingScreenModel::favouritePreparer() {
+  if (prepareFavourite_) return prepareFavourite_;
+  return [container = container()](std::string id) { return prepareFavouriteToggle(container, std::move(id)); };
+}
+
+std::function<QCoro::Task<void>()> OrderingScreenModel::prepareWork(PrepareFavourite prepare, std::string dishId,
+                                                   std::shared_ptr<std::optional<FavouriteToggle>> out) {
+  return [prepare = std::move(prepare), dishId = std::move(dishId), out = std::move(out)]() {
+    return prepareFavouriteInto(prepare, dishId, out);
+  };
+}
+
+std::function<QCoro::Task<void>()> OrderingScreenModel::sendWorkOf(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                                  std::shared_ptr<OrderFlowNotifier> orders, TableModel table,
+                                                  QPointer<QQuickItem> root) {
+  return [self, container, orders = std::move(orders), table = std::move(table), root]() {
+    return sendWork(self, container, orders, table, root);
+  };
+}
+
+void OrderingScreenModel::tapDish(const QString& dishId) {
+  const MenuItemModel* dish = dishById(dishId.toStdString());
+  if (!dish) return;
+  const auto at = menu_->indexById.find(dish->id);
+  if (!menu_->tiles[at->second].hasChoices) {
+    if (OrderFlowNotifier* orders = flow()) orders->addMenuItem(*dish, categoryNameOf(*dish));
+    return;
+  }
+  runDishTap(this, *dish, categoryOf(*dish), categoryNameOf(*dish));
+}
+
+QCoro::Task<void> OrderingScreenModel::runDishTap(QPointer<OrderingScreenModel> self, MenuItemModel dish,
+                                                  std::optional<MenuCategoryModel> category,
+                                                  std::string categoryName) {
+  const AskDishChoices ask = self->choicesAsker();
+  const std::optional<DishChoicesResult> result = co_await ask(dish, std::move(category));
+  if (!self || !result) co_return;
+  if (OrderFlowNotifier* orders = self->flow()) orders->addMenuItem(dish, categoryName, result->options, result->note);
+}
+
+void OrderingScreenModel::holdDish(const QString& dishId) {
+  // The medium haptic pulse of a press and hold has no counterpart on the desktop.
+  const MenuItemModel* dish = dishById(dishId.toStdString());
+  if (!dish) return;
+  runFavourite(this, *dish);
+}
+
+QCoro::Task<void> OrderingScreenModel::runFavourite(QPointer<OrderingScreenModel> self, MenuItemModel dish) {
+  const AppNotifier toasts = AppNotifier::forItem(self);
+  const AskRisk ask = self->riskAsker();
+  auto toggle = std::make_shared<std::optional<FavouriteToggle>>();
+  const bool prepared = co_await toasts.run(prepareWork(self->favouritePreparer(), dish.id, toggle), kFavouriteFailure);
+  if (!prepared || !*toggle) co_return;
+  const QString name = QString::fromStdString(dish.name);
+  if ((*toggle)->adds) {
+    co_await toasts.run((*toggle)->saveChange, kFavouriteFailure, name + QStringLiteral(" added to Favourites."));
+    co_return;
+  }
+  if (!self) co_return;
+  RiskQuestion question;
+  question.title = QStringLiteral("Remove from Favourites?");
+  question.message = name + QStringLiteral(" will be removed from your Favourites.");
+  question.confirmLabel = QStringLiteral("Remove");
+  question.icon = QStringLiteral("delete");
+  const bool confirmed = co_await ask(std::move(question));
+  if (!confirmed) co_return;
+  co_await toasts.run((*toggle)->saveChange, kFavouriteFailure, name + QStringLiteral(" removed from Favourites."));
+}
+
+void OrderingScreenModel::toggleSelector() {
+  selectorOpen_ = !selectorOpen_;
+  Q_EMIT summaryChanged();
+}
+
+void OrderingScreenModel::selectTable(const QString& tableId) { runSelect(this, tableId.toStdString()); }
+
+QCoro::Task<void> OrderingScreenModel::runSelect(QPointer<OrderingScreenModel> self, std::string tableId) {
+  ProviderContainer* found = self->container();
+  if (!found) co_return;
+  const AskMove ask = self->moveAsker();
+  const bool moved = co_await selectOrderTable(*found, std::move(tableId), ask);
+  if (!self || !moved) co_return;
+  self->selectorOpen_ = false;
+  self->rebuild();
+}
+
+void OrderingScreenModel::increase(const QString& lineId) {
+  if (OrderFlowNotifier* orders = flow()) orders->increaseQuantity(lineId.toStdString());
+}
+
+void OrderingScreenModel::decrease(const QString& lineId) {
+  if (OrderFlowNotifier* orders = flow()) orders->decreaseQuantity(lineId.toStdString());
+}
+
+void OrderingScreenModel::removeLine(const QString& lineId) {
+  if (OrderFlowNotifier* orders = flow()) orders->removeItem(lineId.toStdString());
+}
+
+void OrderingScreenModel::editNote(const QString& text) {
+  noteText_ = text;
+  if (OrderFlowNotifier* orders = flow()) orders->updateOrderNote(text.toStdString());
+}
+
+void OrderingScreenModel::clearOrder() {
+  if (draft_.items.empty() || sending_) return;
+  if (OrderFlowNotifier* orders = flow()) orders->clearOrder();
+}
+
+void OrderingScreenModel::confirmOrder() {
+  if (!canConfirm()) return;
+  runConfirm(this, draftTable_);
+}
+
+QCoro::Task<void> OrderingScreenModel::runConfirm(QPointer<OrderingScreenModel> self, std::optional<TableModel> table) {
+  ProviderContainer* found = self->container();
+  if (!found || !table) co_return;
+  const AppNotifier toasts = AppNotifier::forItem(self);
+  // The window's root outlives the screen's dialogs: the change notice stands on it.
+  QPointer<QQuickItem> root = self->window() ? self->window()->contentItem() : static_cast<QQuickItem*>(self.data());
+  std::shared_ptr<OrderFlowNotifier> orders = found->read(orderControllerProvider.notifier());
+  self->sending_ = true;
+  Q_EMIT self->summaryChanged();
+  co_await toasts.run(sendWorkOf(self, found, std::move(orders), *table, root), kSendFailure);
+  if (!self) co_return;
+  self->sending_ = false;
+  Q_EMIT self->summaryChanged();
+}
+
+QCoro::Task<void> OrderingScreenModel::sendWork(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                                std::shared_ptr<OrderFlowNotifier> orders, TableModel table,
+                                                QPointer<QQuickItem> root) {
+  const AppNotifier toasts = AppNotifier::forItem(root);
+  if (!table.isTakeout()) {
+    const std::optional<OrderModel> stored = co_await orders->confirmCurrentOrder({});
+    if (!stored) co_return;
+    toasts.success(QStringLiteral("Order sent for ") + QString::fromStdString(table.name) + QStringLiteral("."));
+    co_return;
+  }
+  if (!self || container != self->container()) co_return;
+  const BusinessSettings settings = requireBusinessSettings(container->read(knownBusinessSettingsProvider));
+  const AskTakeout ask = self->takeoutAsker();
+  const std::optional<TakeoutResult> result = co_await ask(settings);
+  if (!result) co_return;
+  OrderConfirmation confirmation;
+  confirmation.takeoutType = result->takeoutType;
+  confirmation.customerName = result->customerName;
+  confirmation.customerPhone = result->customerPhone;
+  confirmation.deliveryAddress = result->deliveryAddress;
+  confirmation.placeId = result->placeId;
+  confirmation.discountPercent = result->discountPercent;
+  confirmation.deliveryFee = result->deliveryFee;
+  confirmation.bagCount = result->bagCount;
+  confirmation.paymentMethod = result->paymentMethod;
+  confirmation.cashReceivedPence = result->cashReceivedPence;
+  const std::optional<OrderModel> stored = co_await orders->confirmCurrentOrder(confirmation);
+  if (!stored) co_return;
+  if (root)
+    showChangeToGive(root, QString::fromStdString(settings.currencySymbol), toasts, takeoutTicketName(*stored),
+                     result->cashReceivedPence, Money::pence(stored->chargesWithTaxRate(stored->taxRate).total()));
+  toasts.success(QStringLiteral("Takeout order placed."));
+}
+
+void OrderingScreenModel::promptPressed() {
+  if (body_ == MenuBody::addTable) go_(QStringLiteral("/tables"));
+  if (body_ == MenuBody::emptyMenu) go_(QStringLiteral("/menu-management"));
+}
+
+void OrderingScreenModel::retryTables() {
+  if (ProviderContainer* found = container()) retryFloor(*found);
+}
+
+void OrderingScreenModel::retryMenu() {
+  ProviderContainer* found = container();
+  if (!found) return;
+  found->read(menuProvider.notifier())->resubscribe();
+  found->read(menuCategoriesProvider.notifier())->resubscribe();
+}
+
+void OrderingScreenModel::retryVisitOrders() {
+  ProviderContainer* found = container();
+  if (found && visit_) found->invalidate(sessionOrdersProvider(visit_->id));
+}
+
+}  // namespace quorvel

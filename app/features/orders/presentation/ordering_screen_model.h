@@ -1,0 +1,243 @@
+#pragma once
+
+// The decisions behind OrderingScreen.qml ("/order"): the tables and the draft's table, the menu
+// with its chips, search and dish grid, the table selector, and the order summary with its line
+// controls and the send step. QML lays out and binds; every text comes from here.
+
+#include "core/providers/async_value.h"
+#include "features/menu/models/menu_category_model.h"
+#include "features/menu/models/menu_item_model.h"
+#include "features/orders/models/order_model.h"
+#include "features/orders/models/selected_option_model.h"
+#include "features/orders/presentation/dish_choices.h"
+#include "features/orders/presentation/ordering_menu.h"
+#include "features/orders/providers/order_flow_notifier.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class DishTileList;
+class ProviderSubscription;
+struct BusinessSettings;
+struct FavouriteToggle;
+struct RiskQuestion;
+struct TakeoutResult;
+struct DraftMoveQuestion;
+
+class OrderingScreenModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // The whole screen: the tables and the open visits.
+  Q_PROPERTY(quorvel::AsyncFact* tablesFact READ tablesFact CONSTANT)
+  Q_PROPERTY(QString tablesErrorTitle READ tablesErrorTitle CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* menuFact READ menuFact CONSTANT)
+  Q_PROPERTY(QString menuErrorTitle READ menuErrorTitle CONSTANT)
+  Q_PROPERTY(QString searchHint READ searchHint CONSTANT)
+  Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY menuChanged)
+  Q_PROPERTY(int body READ body NOTIFY menuChanged)
+  Q_PROPERTY(QString promptTitle READ promptTitle NOTIFY menuChanged)
+  Q_PROPERTY(QString promptMessage READ promptMessage NOTIFY menuChanged)
+  Q_PROPERTY(QString promptAction READ promptAction NOTIFY menuChanged)
+  Q_PROPERTY(QString categoriesWarning READ categoriesWarning NOTIFY menuChanged)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY menuChanged)
+  Q_PROPERTY(quorvel::DishTileList* dishes READ dishes CONSTANT)
+  // The table selector.
+  Q_PROPERTY(bool selectorOpen READ selectorOpen NOTIFY summaryChanged)
+  Q_PROPERTY(int headerKind READ headerKind NOTIFY summaryChanged)
+  Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY summaryChanged)
+  Q_PROPERTY(QString headerStatus READ headerStatus NOTIFY summaryChanged)
+  Q_PROPERTY(QColor headerColor READ headerColor NOTIFY summaryChanged)
+  Q_PROPERTY(QVariantList tableChoices READ tableChoices NOTIFY summaryChanged)
+  // The summary.
+  Q_PROPERTY(QString countLine READ countLine NOTIFY summaryChanged)
+  Q_PROPERTY(QString visitLine READ visitLine NOTIFY summaryChanged)
+  Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY summaryChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY summaryChanged)
+  Q_PROPERTY(bool showsNote READ showsNote NOTIFY summaryChanged)
+  Q_PROPERTY(QString noteText READ noteText NOTIFY noteReplaced)
+  Q_PROPERTY(quorvel::AsyncFact* visitOrdersFact READ visitOrdersFact CONSTANT)
+  Q_PROPERTY(QVariantList visitOrders READ visitOrders NOTIFY summaryChanged)
+  Q_PROPERTY(double subtotal READ subtotal NOTIFY summaryChanged)
+  Q_PROPERTY(bool canClear READ canClear NOTIFY summaryChanged)
+  Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY summaryChanged)
+  Q_PROPERTY(bool sending READ sending NOTIFY summaryChanged)
+  Q_PROPERTY(QString clearMessage READ clearMessage NOTIFY summaryChanged)
+  // The fixed words of the screen, by role.
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+ public:
+  enum Body { AddTableBody, ChooseTableBody, EmptyMenuBody, GridBody, NoFavouritesBody, NoResultsBody };
+  Q_ENUM(Body)
+  enum HeaderKind { NoTableHeader, TakeoutHeader, TableHeader };
+  Q_ENUM(HeaderKind)
+
+  explicit OrderingScreenModel(QQuickItem* parent = nullptr);
+  ~OrderingScreenModel() override;
+
+  // Seams: each has the real step unless a test gives its own.
+  using AskDishChoices =
+      std::function<QCoro::Task<std::optional<DishChoicesResult>>(MenuItemModel, std::optional<MenuCategoryModel>)>;
+  using AskTakeout = std::function<QCoro::Task<std::optional<TakeoutResult>>(BusinessSettings)>;
+  using AskMove = std::function<QCoro::Task<bool>(DraftMoveQuestion)>;
+  using AskRisk = std::function<QCoro::Task<bool>(RiskQuestion)>;
+  using PrepareFavourite = std::function<QCoro::Task<std::optional<FavouriteToggle>>(std::string)>;
+  using Navigate = std::function<void(QString)>;
+  void setAskDishChoices(AskDishChoices ask) { askChoices_ = std::move(ask); }
+  void setAskTakeout(AskTakeout ask) { askTakeout_ = std::move(ask); }
+  void setAskMove(AskMove ask) { askMove_ = std::move(ask); }
+  void setAskRisk(AskRisk ask) { askRisk_ = std::move(ask); }
+  void setPrepareFavourite(PrepareFavourite prepare) { prepareFavourite_ = std::move(prepare); }
+  void setNavigator(Navigate go) { go_ = std::move(go); }
+
+  AsyncFact* tablesFact() { return &tablesFact_; }
+  static QString tablesErrorTitle() { return QStringLiteral("Couldn't load the tables"); }
+  AsyncFact* menuFact() { return &menuFact_; }
+  static QString menuErrorTitle() { return QStringLiteral("Couldn't load the menu"); }
+  static QString searchHint() { return QStringLiteral("Search menu items..."); }
+  QString searchQuery() const { return query_; }
+  void setSearchQuery(const QString& query);
+  int body() const { return int(body_); }
+  QString promptTitle() const;
+  QString promptMessage() const;
+  QString promptAction() const;
+  QString categoriesWarning() const;
+  QVariantList chips() const;
+  DishTileList* dishes() const { return dishes_; }
+  const std::vector<MenuChip>& chipList() const { return chips_; }
+  const std::string& effectiveChip() const { return effectiveKey_; }
+
+  bool selectorOpen() const { return selectorOpen_; }
+  int headerKind() const;
+  QString headerTitle() const;
+  QString headerStatus() const;
+  QColor headerColor() const;
+  QVariantList tableChoices() const;
+
+  QString countLine() const;
+  QString visitLine() const;
+  QString emptyMessage() const;
+  QVariantList lines() const;
+  bool showsNote() const { return !draft_.items.empty(); }
+  QString noteText() const { return noteText_; }
+  AsyncFact* visitOrdersFact() { return &visitOrdersFact_; }
+  QVariantList visitOrders() const { return visitOrders_; }
+  double subtotal() const { return draft_.total(); }
+  bool canClear() const { return !draft_.items.empty() && !sending_; }
+  bool canConfirm() const;
+  bool sending() const { return sending_; }
+  QString clearMessage() const;
+  static QVariantMap texts();
+
+  Q_INVOKABLE static bool wideAt(double width) { return width >= kWideLayoutWidth; }
+  // The chip's colour for a category name, the same on chips, tiles and the draft's lines.
+  Q_INVOKABLE QColor categoryStyleFor(const QString& name) const;
+  Q_INVOKABLE void tapChip(const QString& key);
+  Q_INVOKABLE void tapDish(const QString& dishId);
+  Q_INVOKABLE void holdDish(const QString& dishId);
+  Q_INVOKABLE void toggleSelector();
+  Q_INVOKABLE void selectTable(const QString& tableId);
+  Q_INVOKABLE void increase(const QString& lineId);
+  Q_INVOKABLE void decrease(const QString& lineId);
+  Q_INVOKABLE void removeLine(const QString& lineId);
+  Q_INVOKABLE void editNote(const QString& text);
+  Q_INVOKABLE void clearOrder();
+  Q_INVOKABLE void confirmOrder();
+  Q_INVOKABLE void promptPressed();
+  Q_INVOKABLE void retryTables();
+  Q_INVOKABLE void retryMenu();
+  Q_INVOKABLE void retryVisitOrders();
+
+ Q_SIGNALS:
+  void menuChanged();
+  void summaryChanged();
+  void noteReplaced();
+
+ protected:
+  void follow() override;
+
+ private:
+  struct Menu;
+  void rebuild();
+  void refilter();
+  void rebuildSummary();
+  void watchVisit(const std::string& visitId);
+  const MenuItemModel* dishById(const std::string& id) const;
+  std::optional<MenuCategoryModel> categoryOf(const MenuItemModel& dish) const;
+  std::string categoryNameOf(const MenuItemModel& dish) const;
+  OrderFlowNotifier* flow() const;
+  AskDishChoices choicesAsker();
+  AskTakeout takeoutAsker();
+  AskMove moveAsker();
+  AskRisk riskAsker();
+  PrepareFavourite favouritePreparer();
+  static std::function<QCoro::Task<void>()> prepareWork(PrepareFavourite prepare, std::string dishId,
+                                                        std::shared_ptr<std::optional<FavouriteToggle>> out);
+  static std::function<QCoro::Task<void>()> sendWorkOf(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                                       std::shared_ptr<OrderFlowNotifier> orders, TableModel table,
+                                                       QPointer<QQuickItem> root);
+  static QCoro::Task<void> runDishTap(QPointer<OrderingScreenModel> self, MenuItemModel dish,
+                                      std::optional<MenuCategoryModel> category, std::string categoryName);
+  static QCoro::Task<void> runFavourite(QPointer<OrderingScreenModel> self, MenuItemModel dish);
+  static QCoro::Task<void> runSelect(QPointer<OrderingScreenModel> self, std::string tableId);
+  static QCoro::Task<void> runConfirm(QPointer<OrderingScreenModel> self, std::optional<TableModel> table);
+  static QCoro::Task<void> sendWork(QPointer<OrderingScreenModel> self, ProviderContainer* container,
+                                    std::shared_ptr<OrderFlowNotifier> notifier, TableModel table,
+                                    QPointer<QQuickItem> root);
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::vector<ProviderSubscription> visitSubscriptions_;
+  std::string watchedVisitId_;
+  bool watchingVisit_ = false;
+
+  // View state.
+  QString query_;
+  std::string chosenKey_ = std::string(chip_keys::all);
+  std::string effectiveKey_ = std::string(chip_keys::all);
+  std::vector<std::string> popularSnapshot_;
+  bool sending_ = false;
+  bool selectorOpen_ = false;
+  bool started_ = false;
+  QString noteText_;
+
+  // What was read.
+  OrderModel draft_;
+  std::vector<TableModel> tables_;
+  std::optional<TableModel> draftTable_;
+  std::optional<TableSessionModel> visit_;
+  std::map<std::string, TableSessionModel> openByTable_;
+  AsyncValue<std::set<std::string>> reserved_ = AsyncValue<std::set<std::string>>::loading();
+  CategoryColours colours_ = CategoryColours::loading();
+  std::unique_ptr<Menu> menu_;
+  MenuBody body_ = MenuBody::chooseTable;
+  std::vector<MenuChip> chips_;
+  QVariantList visitOrders_;
+
+  AsyncFact tablesFact_;
+  AsyncFact menuFact_;
+  AsyncFact visitOrdersFact_;
+  DishTileList* dishes_;
+
+  AskDishChoices askChoices_;
+  AskTakeout askTakeout_;
+  AskMove askMove_;
+  AskRisk askRisk_;
+  PrepareFavourite prepareFavourite_;
+  Navigate go_;
+};
+
+}  // namespace quorvel

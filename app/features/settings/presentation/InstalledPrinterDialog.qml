@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// A list of this device's installed printers with one to pick: "Choose Printer" for the printer
+// form and the print dialog of a full-page print. Closes with the picked row's index.
+AppDialogFrame {
+    id: dialog
+    property string submitLabel: "Choose"
+    property var printers: []
+    property int picked: printers.length > 0 ? 0 : -1
+
+    frameWidth: 460
+    scrollable: true
+    actions: [cancelAction, pickAction]
+    note: printers.length === 0 ? "No printers are installed on this device." : ""
+
+    AppAction {
+        id: cancelAction
+        objectName: "installedPrinterCancel"
+        label: "Cancel"
+        kind: AppAction.Dismiss
+        handler: function() { dialog.finish() }
+    }
+    AppAction {
+        id: pickAction
+        objectName: "installedPrinterPick"
+        label: dialog.submitLabel
+        kind: AppAction.Main
+        handler: dialog.picked >= 0 ? function() { dialog.finish(dialog.picked) } : null
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 6
+        Repeater {
+            model: dialog.printers
+            delegate: ChoiceTile {
+                required property var modelData
+                required property int index
+                width: parent.width
+                label: modelData.name
+                icon: "print"
+                selected: dialog.picked === index
+                onTapped: dialog.picked = index
+            }
+        }
+    }
+}

@@ -1,0 +1,395 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "/receipt-layout": the receipt layout editor. The sample order printed with the layout being
+// edited, at the paper's real width; tap a part to style it in the toolbar. Every text and
+// decision is ReceiptLayoutScreenModel's.
+Item {
+    id: screen
+    property var router: null
+    readonly property ReceiptLayoutScreenModel model: editor
+    readonly property bool wide: editor.sideBySide(width)
+
+    ReceiptLayoutScreenModel { id: editor }
+
+    component FormatChip: Rectangle {
+        id: chip
+        property string label: ""
+        property string tip: ""
+        property bool selected: false
+        property bool italicLabel: false
+        property bool underlineLabel: false
+        signal tapped()
+        implicitWidth: Math.max(44, chipText.implicitWidth + 24)
+        implicitHeight: 38
+        radius: 12
+        color: selected ? AppTheme.overWhite(AppTheme.teal, 0.12) : "transparent"
+        border.width: selected ? 2 : 1
+        border.color: selected ? AppTheme.teal : AppTheme.outline
+        ToolTip.visible: hover.hovered
+        ToolTip.text: tip
+        HoverHandler { id: hover }
+        TapHandler { onTapped: chip.tapped() }
+        Text {
+            id: chipText
+            anchors.centerIn: parent
+            text: chip.label
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            font.italic: chip.italicLabel
+            font.underline: chip.underlineLabel
+            color: chip.selected ? AppTheme.teal : AppTheme.ink
+        }
+    }
+
+    AppAction {
+        id: resetAction
+        objectName: "resetLayoutAction"
+        label: "Reset"
+        icon: "restart"
+        kind: AppAction.Risky
+        risk: AppRiskConfirm {
+            title: editor.resetTitle
+            message: editor.resetMessage
+            confirmLabel: "Reset"
+            icon: "restart"
+        }
+        onConfirmed: editor.resetConfirmed()
+    }
+    AppAction {
+        id: saveAction
+        objectName: "saveLayoutAction"
+        label: "Save"
+        icon: "save"
+        kind: AppAction.Main
+        handler: editor.dirty ? function() { editor.save() } : null
+    }
+    AppAction {
+        id: testPrintAction
+        objectName: "sampleTestPrintAction"
+        label: editor.testPrintLabel
+        icon: "print"
+        handler: editor.printing ? null : function() { editor.testPrint() }
+    }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: editor.layoutFact
+        source: AsyncDataSource.Cloud
+        errorTitle: "Couldn't load the receipt layout"
+        retry: function() { editor.retry() }
+        loaded: Component {
+            Item {
+                width: screen.width
+                height: screen.height
+
+                Row {
+                    id: header
+                    x: 16; y: 12
+                    width: parent.width - 32
+                    height: 48
+                    spacing: 8
+                    ToolButton {
+                        objectName: "backToSettings"
+                        anchors.verticalCenter: parent.verticalCenter
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Back to Settings"
+                        contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.ink }
+                        background: Item {}
+                        onClicked: if (screen.router) screen.router.navigate("/settings")
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 48 - headerBar.width - 16
+                        text: "Receipt Layout"
+                        elide: Text.ElideRight
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: AppTheme.ink
+                    }
+                    AppActionBar {
+                        id: headerBar
+                        anchors.verticalCenter: parent.verticalCenter
+                        busy: editor.saving
+                        size: AppActionBarModel.Compact
+                        actions: [resetAction, saveAction]
+                    }
+                }
+
+                // Wide: two panes scrolling on their own. Narrow: one scrolling column.
+                Flickable {
+                    id: previewPane
+                    x: 0
+                    y: header.y + header.height + 8
+                    width: screen.wide ? parent.width * 5 / 9 : parent.width
+                    height: parent.height - y
+                    contentWidth: width
+                    contentHeight: screen.wide ? previewColumn.height + 32 : previewColumn.height + toolbarHolder.height + 48
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+
+                    Column {
+                        id: previewColumn
+                        x: 16
+                        width: previewPane.width - 32
+                        spacing: 12
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                width: parent.width - paperChoice.width - 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Tap the receipt to edit"
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 14
+                                color: AppTheme.muted
+                            }
+                            ComboBox {
+                                id: paperChoice
+                                objectName: "paperChoice"
+                                width: 150
+                                model: editor.paperChoices
+                                currentIndex: editor.paperIndex
+                                font.family: AppTheme.fontFamily
+                                onActivated: function(index) { editor.choosePaper(index) }
+                            }
+                        }
+                        Item {
+                            width: parent.width
+                            height: strip.height + 16
+                            Rectangle {
+                                // The sheet's soft shadow and light border.
+                                x: strip.x - 1; y: strip.y + 2
+                                width: strip.width + 2; height: strip.height + 2
+                                radius: 5
+                                color: Qt.rgba(0, 0, 0, 0.08)
+                            }
+                            Rectangle {
+                                x: strip.x - 1; y: strip.y - 1
+                                width: strip.width + 2; height: strip.height + 2
+                                radius: 4
+                                color: "white"
+                                border.width: 1
+                                border.color: AppTheme.outline
+                            }
+                            ReceiptStripItem {
+                                id: strip
+                                objectName: "receiptStrip"
+                                editor: screen.model
+                                availableWidth: parent.width
+                                x: (parent.width - width) / 2
+                                width: implicitWidth
+                                height: implicitHeight
+                                TapHandler { onTapped: function(point) { strip.tapAt(point.position.y) } }
+                            }
+                        }
+                        AppActionBar {
+                            width: parent.width
+                            alignment: Qt.AlignHCenter
+                            actions: [testPrintAction]
+                        }
+                    }
+                    Item {
+                        id: toolbarHolder
+                        visible: !screen.wide
+                        x: 16
+                        y: previewColumn.height + 24
+                        width: previewPane.width - 32
+                        height: narrowToolbar.item ? narrowToolbar.item.implicitHeight : 0
+                        Loader { id: narrowToolbar; width: parent.width; active: !screen.wide; sourceComponent: toolbar }
+                    }
+                }
+                Flickable {
+                    id: toolbarPane
+                    visible: screen.wide
+                    x: previewPane.width
+                    y: previewPane.y
+                    width: parent.width - previewPane.width
+                    height: previewPane.height
+                    contentWidth: width
+                    contentHeight: (wideToolbar.item ? wideToolbar.item.implicitHeight : 0) + 32
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    onMovementStarted: Qt.inputMethod.hide()
+                    Loader {
+                        id: wideToolbar
+                        width: Math.min(480, toolbarPane.width - 32)
+                        x: (toolbarPane.width - width) / 2
+                        active: screen.wide
+                        sourceComponent: toolbar
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: toolbar
+        Rectangle {
+            objectName: "styleToolbar"
+            implicitHeight: toolColumn.implicitHeight + 32
+            radius: 16
+            color: AppTheme.surface
+            border.width: 1
+            border.color: AppTheme.outline
+            Column {
+                id: toolColumn
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+
+                // Idle: what can be tapped, and the hidden or empty parts.
+                Column {
+                    visible: editor.idle
+                    width: parent.width
+                    spacing: 10
+                    Text { width: parent.width; text: "Tap any part of the receipt to style it."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: editor.idleChips
+                            delegate: PresetChip {
+                                required property var modelData
+                                label: modelData.label
+                                labelWeight: Font.DemiBold
+                                onTapped: editor.select(modelData.section)
+                            }
+                        }
+                    }
+                    Text { width: parent.width; text: "The \"Powered by Quorvel\" footer always prints and can't be changed."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                }
+
+                // A selected section.
+                Column {
+                    visible: !editor.idle
+                    width: parent.width
+                    spacing: 12
+                    Row {
+                        width: parent.width
+                        Text {
+                            width: parent.width - doneButton.width
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: editor.entryLabel
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 17
+                            font.weight: Font.Bold
+                            color: AppTheme.ink
+                        }
+                        ToolButton {
+                            id: doneButton
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Done"
+                            contentItem: AppIcon { name: "close"; size: 20; color: AppTheme.ink }
+                            background: Item {}
+                            onClicked: editor.clearSelection()
+                        }
+                    }
+                    Text { visible: editor.entryHint.length > 0; width: parent.width; text: editor.entryHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+
+                    TextArea {
+                        id: textRow
+                        objectName: "layoutTextRow"
+                        property string lastValue: editor.textValue
+                        visible: editor.extra === "text"
+                        width: parent.width
+                        placeholderText: "Empty = not printed"
+                        wrapMode: TextEdit.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        text: editor.textValue
+                        background: Rectangle { radius: 8; color: AppTheme.surface; border.width: 1; border.color: AppTheme.outline }
+                        onTextChanged: if (text !== lastValue) editor.setText(text)
+                        Connections {
+                            target: editor
+                            function onChanged() {
+                                const next = editor.textValue
+                                const shown = editor.textRowText(textRow.lastValue, next, textRow.text)
+                                textRow.lastValue = next
+                                if (shown !== textRow.text) textRow.text = shown
+                            }
+                        }
+                    }
+                    AbstractButton {
+                        visible: editor.extra === "toggle"
+                        width: parent.width
+                        height: 40
+                        onClicked: editor.toggle()
+                        contentItem: Row {
+                            Text { width: parent.width - toggleSwitch.width; anchors.verticalCenter: parent.verticalCenter; text: editor.toggleLabel; elide: Text.ElideRight; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+                            Switch { id: toggleSwitch; anchors.verticalCenter: parent.verticalCenter; checked: editor.toggleValue; onToggled: editor.toggle() }
+                        }
+                        background: Item {}
+                    }
+                    Flow {
+                        visible: editor.extra === "divider"
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: editor.dividerChips
+                            delegate: PresetChip {
+                                required property var modelData
+                                required property int index
+                                label: modelData.label
+                                selected: modelData.selected
+                                onTapped: editor.chooseDivider(index)
+                            }
+                        }
+                    }
+
+                    Column {
+                        visible: editor.styled
+                        width: parent.width
+                        spacing: 10
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: "Size"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+                            Slider {
+                                objectName: "sizeSlider"
+                                width: parent.width - 100
+                                from: 14; to: 96; stepSize: 2
+                                snapMode: Slider.SnapAlways
+                                value: editor.sizePosition
+                                onMoved: editor.moveSize(value)
+                            }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.sizeNumber; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
+                        }
+                        Row {
+                            spacing: 8
+                            FormatChip { label: "B"; tip: "Bold"; selected: editor.bold; onTapped: editor.toggleBold() }
+                            FormatChip { label: "I"; tip: "Italic"; italicLabel: true; selected: editor.italic; onTapped: editor.toggleItalic() }
+                            FormatChip { label: "U"; tip: "Underline"; underlineLabel: true; selected: editor.underline; onTapped: editor.toggleUnderline() }
+                            FormatChip { label: "INV"; tip: "White on black"; selected: editor.invert; onTapped: editor.toggleInvert() }
+                        }
+                        Row {
+                            visible: editor.alignable
+                            spacing: 8
+                            Repeater {
+                                model: ["align_left", "align_center", "align_right"]
+                                delegate: Rectangle {
+                                    required property string modelData
+                                    required property int index
+                                    width: 44; height: 36; radius: 8
+                                    color: editor.align === index ? AppTheme.overWhite(AppTheme.teal, 0.12) : AppTheme.surface
+                                    border.width: editor.align === index ? 2 : 1
+                                    border.color: editor.align === index ? AppTheme.teal : AppTheme.outline
+                                    AppIcon { anchors.centerIn: parent; name: parent.modelData; size: 20; color: editor.align === parent.index ? AppTheme.teal : AppTheme.ink }
+                                    TapHandler { onTapped: editor.chooseAlign(parent.index) }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

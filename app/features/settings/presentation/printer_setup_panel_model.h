@@ -1,0 +1,100 @@
+#pragma once
+
+// The decisions behind PrinterSetupPanel.qml (the "Printer Setup" dialog's content): this
+// device's printing switch card and the restaurant's saved printers, each row with its detail
+// line, tags and pill, and the row actions Remove, Edit and Test.
+
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "features/settings/models/print_station_settings.h"
+#include "features/settings/models/printer_config.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class PrinterTestService;
+
+// The parts joined by " | ": location (when not empty), kind, transport, command set.
+QString printerDetailLine(const PrinterConfig& printer);
+// Role, paper, "Default Receipt", and "Auto Print On This Device" when this device's known,
+// enabled station names the printer.
+QStringList printerTags(const PrinterConfig& printer, const AsyncValue<PrintStationSettings>& station);
+
+struct PrintingSwitchCard {
+  bool on = false;        // the switch's position and the card's marking
+  bool movable = false;   // false while the value is loading or failed
+  QString status;
+  bool operator==(const PrintingSwitchCard&) const = default;
+};
+PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing);
+
+class PrinterSetupPanelModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(quorvel::AsyncFact* printersFact READ printersFact CONSTANT)
+  Q_PROPERTY(bool switchOn READ switchOn NOTIFY changed)
+  Q_PROPERTY(bool switchMovable READ switchMovable NOTIFY changed)
+  Q_PROPERTY(QString switchStatus READ switchStatus NOTIFY changed)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  Q_PROPERTY(QString removeTitle READ removeTitle CONSTANT)
+  Q_PROPERTY(QString removeLabel READ removeLabel CONSTANT)
+
+ public:
+  explicit PrinterSetupPanelModel(QQuickItem* parent = nullptr);
+  ~PrinterSetupPanelModel() override;
+
+  // Row tests go through this service; by default one over this device's printer transport.
+  void useTestService(std::shared_ptr<PrinterTestService> service) { testService_ = std::move(service); }
+
+  AsyncFact* printersFact() { return &printersFact_; }
+  bool switchOn() const { return card_.on; }
+  bool switchMovable() const { return card_.movable; }
+  QString switchStatus() const { return card_.status; }
+  QVariantList rows() const;
+  bool empty() const { return printers_.hasValue() && printers_.value().empty(); }
+  const std::vector<PrinterConfig>& printers() const;
+  static QString removeTitle() { return QStringLiteral("Remove printer?"); }
+  static QString removeLabel() { return QStringLiteral("Remove"); }
+  // The remove question's message for a printer.
+  static QString removeMessage(const PrinterConfig& printer);
+
+  Q_INVOKABLE void setPrintingEnabled(bool on);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void addPrinter();
+  Q_INVOKABLE void editPrinter(int row);
+  // "Remove" after its question was confirmed (the row's action bar asks it).
+  Q_INVOKABLE void removeConfirmed(int row);
+  QCoro::Task<void> removeConfirmedNow(int row);
+  Q_INVOKABLE void testPrinter(int row);
+  QCoro::Task<bool> testPrinterNow(int row);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void follow() override;
+  void rebuild();
+  std::shared_ptr<PrinterTestService> testService();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  AsyncValue<std::vector<PrinterConfig>> printers_ = AsyncValue<std::vector<PrinterConfig>>::loading();
+  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
+  AsyncValue<PrintStationSettings> station_ = AsyncValue<PrintStationSettings>::loading();
+  PrintingSwitchCard card_;
+  AsyncFact printersFact_;
+  std::shared_ptr<PrinterTestService> testService_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// The open table's panel in Edit Layout: a table of the plan ("Table") or the new one ("New
+// Table"); name, seats, shape and room, and its actions. The model checks and applies each.
+Rectangle {
+    id: panel
+    required property TablesScreenModel model
+    readonly property bool adding: model.panelAdding
+
+    radius: 16
+    color: "white"
+    border.color: AppTheme.outline
+
+    // The name field keeps what is typed; another table's panel starts from that table's name.
+    property string shownKey: ""
+    function takeName() {
+        if (shownKey === model.panelKey) return
+        shownKey = model.panelKey
+        nameField.text = model.panelName
+    }
+    Component.onCompleted: takeName()
+    Connections {
+        target: panel.model
+        function onChanged() { panel.takeName() }
+    }
+
+    AppAction {
+        id: rotateAction
+        label: "Rotate"
+        icon: "rotate"
+        kind: AppAction.Action
+        handler: function() { panel.model.rotateSelected() }
+    }
+    AppAction {
+        id: removeAction
+        label: "Remove From Plan"
+        icon: "move_down"
+        kind: AppAction.Action
+        handler: function() { panel.model.removeSelectedFromPlan() }
+    }
+    AppAction {
+        id: addAction
+        label: "Add Table"
+        icon: "add"
+        kind: AppAction.Main
+        handler: function() {
+            panel.model.pressAddPendingTable()
+            // The topmost field with an error takes the focus.
+            if (panel.model.panelNameProblem.length > 0) nameField.forceActiveFocus()
+            else if (panel.model.panelSeatsError.length > 0 || panel.model.panelShapeError.length > 0
+                     || panel.model.panelRoomError.length > 0) scroller.contentY = 0
+        }
+    }
+
+    RowLayout {
+        id: titleRow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        Text {
+            Layout.fillWidth: true
+            text: panel.model.panelTitle
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+            color: AppTheme.ink
+        }
+        ToolButton {
+            implicitWidth: 44
+            implicitHeight: 44
+            ToolTip.visible: hovered
+            ToolTip.text: "Close"
+            Accessible.name: "Close"
+            contentItem: AppIcon { name: "close"; size: 22; color: AppTheme.ink }
+            onClicked: panel.model.panelClose()
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleRow.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        anchors.topMargin: 8
+        clip: true
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: form
+            width: scroller.width
+            spacing: 16
+
+            Text {
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: panel.model.panelHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppTheme.muted
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+            }
+
+            AppField {
+                Layout.fillWidth: true
+                label: "Table Name"
+                required: true
+                liveError: panel.model.panelNameProblem
+                AppTextField {
+                    id: nameField
+                    width: parent.width
+                    hasError: panel.model.panelNameProblem.length > 0
+                    onTextEdited: panel.model.panelRename(text)
+                }
+            }
+
+            AppField {
+                Layout.fillWidth: true
+                label: "Seats"
+                required: true
+                liveError: panel.model.panelSeatsError
+                AppStepper {
+                    width: Math.min(parent.width, 260)
+                    value: panel.model.panelSeatCount
+                    minimum: 1
+                    maximum: 20
+                    onChanged: function(value) { panel.model.panelSeats(value) }
+                }
+            }
+
+            AppField {
+                Layout.fillWidth: true
+                label: "Shape"
+                required: true
+                liveError: panel.model.panelShapeError
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: [{ label: "Round", icon: "shape_round" },
+                                { label: "Square", icon: "shape_square" },
+                                { label: "Long", icon: "shape_long" }]
+                        delegate: ChoiceTile {
+                            required property var modelData
+                            required property int index
+                            width: (parent.width - 16) / 3
+                            label: modelData.label
+                            icon: modelData.icon
+                            selected: panel.model.panelShapeIndex === index
+                            onTapped: panel.model.chooseShape(index)
+                        }
+                    }
+                }
+            }
+
+            AppField {
+                Layout.fillWidth: true
+                label: "Room"
+                required: panel.adding
+                liveError: panel.model.panelRoomError
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: panel.model.panelRooms
+                        delegate: FloorChip {
+                            required property var modelData
+                            label: modelData.label
+                            selected: modelData.roomId === panel.model.panelRoomId
+                            onTapped: panel.model.panelRoom(modelData.roomId)
+                        }
+                    }
+                }
+            }
+
+            AppActionBar {
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                actions: panel.adding ? [addAction]
+                         : panel.model.panelPlaced ? [rotateAction, removeAction, panel.model.deleteTableAction]
+                                                   : [panel.model.deleteTableAction]
+            }
+        }
+    }
+}

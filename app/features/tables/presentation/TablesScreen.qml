@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// The Tables page: room chips and actions, the hint and overlap lines, the floor of the shown
+// room with its tray, and the open table panel. Every decision is the model's.
+Item {
+    id: screen
+    property string tableId: ""
+    property bool autoStartPayment: false
+    property TablesScreenModel model: ownModel
+
+    TablesScreenModel {
+        id: ownModel
+        tableId: screen.tableId
+        autoStartPayment: screen.autoStartPayment
+    }
+
+    AppAction {
+        id: editLayoutAction
+        label: screen.model.editLayoutText
+        icon: "move"
+        kind: AppAction.Action
+        handler: function() { screen.model.openEditLayout() }
+    }
+    AppAction {
+        id: addTableAction
+        label: screen.model.addTableText
+        icon: "add"
+        kind: AppAction.Action
+        handler: screen.model.canAddTable ? function() { screen.model.startAddTable() } : null
+    }
+    AppAction {
+        id: doneAction
+        label: screen.model.doneText
+        kind: AppAction.Main
+        handler: function() { screen.model.pressDone() }
+    }
+    AppAction {
+        id: addFirstRoomAction
+        label: screen.model.addRoomText
+        icon: "add"
+        kind: AppAction.Main
+        handler: function() { screen.model.pressAddRoomOnCard() }
+    }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: screen.model.floorFact
+        source: AsyncDataSource.Ledger
+        errorTitle: screen.model.errorTitle
+        retry: function() { screen.model.retry() }
+        loaded: Component {
+            Item {
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 0
+
+                    GridLayout {
+                        id: header
+                        visible: !screen.model.showsNoRoomsCard
+                        Layout.fillWidth: true
+                        columns: screen.model.actionsBelowChips ? 1 : 2
+                        columnSpacing: 16
+                        rowSpacing: 12
+
+                        Flow {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 12
+                            Repeater {
+                                model: screen.model.chips
+                                delegate: FloorChip {
+                                    required property var modelData
+                                    roomId: modelData.roomId
+                                    label: modelData.label
+                                    selected: modelData.roomId === screen.model.shownRoomId
+                                    openBill: modelData.openBill
+                                    openBillText: screen.model.openBillText
+                                    editing: screen.model.editing
+                                    onTapped: screen.model.pressChip(modelData.roomId)
+                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, modelData.roomId) }
+                                }
+                            }
+                            FloorChip {
+                                visible: screen.model.editing
+                                label: screen.model.addRoomText
+                                icon: "add"
+                                onTapped: screen.model.pressAddRoom()
+                            }
+                        }
+
+                        AppActionBar {
+                            Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: implicitHeight
+                            visible: screen.model.editing || screen.model.mayEditTables
+                            busy: screen.model.saving
+                            actions: screen.model.editing ? [addTableAction, screen.model.cancelAction, doneAction] : [editLayoutAction]
+                        }
+                    }
+
+                    Text {
+                        visible: screen.model.hint.length > 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        text: screen.model.hint
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: AppTheme.muted
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                    }
+                    Text {
+                        visible: screen.model.overlapMessage.length > 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        text: screen.model.overlapMessage
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: "#8E3434"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+
+                    Item {
+                        id: floorArea
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.topMargin: screen.model.showsNoRoomsCard ? 0 : 16
+                        onWidthChanged: screen.model.setFloorWidth(width)
+                        Component.onCompleted: screen.model.setFloorWidth(width)
+
+                        // No rooms and nothing to place, or rooms missing while tables wait.
+                        Column {
+                            visible: !screen.model.hasRoom
+                            width: parent.width
+                            spacing: 16
+                            Rectangle {
+                                objectName: "noRoomsCard"
+                                width: parent.width
+                                height: Math.max(80, cardRow.implicitHeight + 32)
+                                radius: 16
+                                color: "white"
+                                border.color: AppTheme.outline
+                                RowLayout {
+                                    id: cardRow
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 20
+                                    anchors.rightMargin: 16
+                                    spacing: 12
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: screen.model.editing ? screen.model.noRoomAreaText : screen.model.noRoomsText
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        color: AppTheme.muted
+                                        font.family: AppTheme.fontFamily
+                                        font.pixelSize: 16
+                                    }
+                                    AppActionBar {
+                                        visible: !screen.model.editing && screen.model.mayEditTables
+                                        Layout.preferredWidth: implicitWidth
+                                        Layout.preferredHeight: implicitHeight
+                                        actions: [addFirstRoomAction]
+                                    }
+                                }
+                            }
+                        }
+
+                        FloorRoomView {
+                            id: roomView
+                            visible: screen.model.hasRoom && !screen.model.floorHidden
+                            width: screen.model.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
+                            height: parent.height
+                            model: screen.model
+                        }
+
+                        // The no-room area's tray: taps only.
+                        NotPlacedTray {
+                            visible: !screen.model.hasRoom && screen.model.hasTray
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            model: screen.model
+                            draggable: false
+                        }
+
+                        Loader {
+                            active: screen.model.hasPanel
+                            x: screen.model.narrow ? 0 : parent.width - width
+                            width: screen.model.narrow ? parent.width : 360
+                            height: parent.height
+                            sourceComponent: TablePanel {
+                                model: screen.model
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+// The ordering screen and the dish choices dialog offscreen: any QML warning fails the test, and
+// a screenshot of each state goes to the test output folder (ordering_<state>_<width>.png).
+#include "features/orders/presentation/dish_choices_model.h"
+#include "ordering_screen_fixture.h"
+#include "ordering_test_support.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/test_paths.h"
+
+#include <QQmlListReference>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::answerOf;
+using testing::choiceOf;
+using testing::menuCategory;
+using testing::menuDish;
+
+enum class State { draft, stepOne, setUp, dishDialog };
+
+struct Shot {
+  const char* name;
+  State state;
+  int width;
+};
+
+std::vector<MenuItemModel> renderDishes() {
+  std::vector<MenuItemModel> dishes{
+      menuDish("burger", "Smash Burger with a long name that wraps over several lines", "mains", 12.5, {"doneness"}),
+      menuDish("cola", "Cola", "drinks", 2.5),
+      menuDish("soup", "Soup of the day", "starters", 5),
+      menuDish("fries", "Fries", "sides", 3.5),
+      menuDish("tea", "<b>Tea</b>", "drinks", 1.8),
+      menuDish("cake", "Chocolate cake", "desserts", 6),
+      menuDish("stray", "Stray dish", "nowhere", 4),
+  };
+  return dishes;
+}
+
+std::vector<MenuCategoryModel> renderCategories() {
+  return {menuCategory("starters", "Starters", 0xFFE76F51, 0), menuCategory("mains", "Mains", 0xFF2A9D8F, 1),
+          menuCategory("sides", "Sides", 0xFFE9C46A, 2), menuCategory("drinks", "Drinks", 0xFF457B9D, 3),
+          menuCategory("desserts", "Desserts", 0xFFEC4899, 4)};
+}
+
+class OrderingRenderTest : public testing::OrderingScreenFixture, public ::testing::WithParamInterface<Shot> {};
+
+TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
+  const Shot& shot = GetParam();
+  if (shot.state == State::setUp) tables_ = {};
+  open(shot.width, 720);
+  // The screen itself, in the window's provider scope.
+  provider_scope::install(*window_, [this] { return container_.get(); });
+  QQmlComponent component(&engine_);
+  component.setData("import QtQuick\nimport Quorvel\nOrderingScreen { anchors.fill: parent }\n",
+                    QUrl(QStringLiteral("file:///ordering_render.qml")));
+  std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(screen) << component.errorString().toStdString();
+  screen->setParentItem(screen_);
+  auto* model = screen->property("model").value<OrderingScreenModel*>();
+  ASSERT_NE(model, nullptr);
+  MenuChoice doneness = choiceOf("doneness", ChoicePick::one, true,
+                                 {answerOf("rare", "Rare"), answerOf("medium", "Medium", 0), answerOf("well", "Well done", 0.5)});
+  doneness.name = "Doneness";
+  MenuChoice extras = choiceOf("extras", ChoicePick::upTo, false,
+                               {answerOf("cheese", "Cheese", 1), answerOf("bacon", "Bacon", 1.5), answerOf("egg", "Egg", 1)}, 2);
+  extras.name = "Extras";
+  std::vector<MenuItemModel> dishes = renderDishes();
+  dishes[0] = dishes[0].withChoiceIds({"doneness", "extras"});
+  feedMenu(dishes, renderCategories());
+  setFavourites({"cola", "fries"});
+  setRanking({"soup", "cola"});
+  reserved_.add({"t2"});
+  settle();
+
+  switch (shot.state) {
+    case State::draft:
+      model->selectTable("t1");
+      settle();
+      model->tapDish("cola");
+      model->tapDish("cola");
+      model->tapDish("fries");
+      model->editNote("Birthday table");
+      break;
+    case State::stepOne:
+    case State::setUp: break;
+    case State::dishDialog: {
+      model->selectTable("t1");
+      settle();
+      model->tapDish("burger");
+      settle();
+      ASSERT_FALSE(menu_->choices.made.empty());
+      menu_->choices.last().add(MenuChoicesSnapshot{SharedList<MenuChoice>({doneness, extras}), false});
+      settle();
+      QObject* open = openDialogOf(screen.get());
+      ASSERT_NE(open, nullptr);
+      QQmlListReference actions(open, "actions");
+      ASSERT_EQ(actions.count(), 2);
+      QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(1))));
+      settle();
+      EXPECT_NE(openDialogOf(screen.get()), nullptr) << "a must-ask choice keeps the dialog open";
+      break;
+    }
+  }
+  QTest::qWait(400);
+  const QImage image = window_->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(testing::testOutputDir() +
+                         QStringLiteral("/ordering_%1_%2.png").arg(shot.name).arg(shot.width)));
+  if (QObject* open = openDialogOf(screen.get())) {
+    QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));
+  }
+  screen.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest,
+                         ::testing::Values(Shot{"draft", State::draft, 1280}, Shot{"draft", State::draft, 420},
+                                           Shot{"step_one", State::stepOne, 1280}, Shot{"step_one", State::stepOne, 420},
+                                           Shot{"set_up", State::setUp, 1280}, Shot{"set_up", State::setUp, 420},
+                                           Shot{"dish_dialog", State::dishDialog, 1280},
+                                           Shot{"dish_dialog", State::dishDialog, 420}),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                           return std::string(info.param.name) + "_" + std::to_string(info.param.width);
+                         });
+
+}  // namespace
+}  // namespace quorvel

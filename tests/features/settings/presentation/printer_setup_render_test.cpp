@@ -1,0 +1,233 @@
+// The printer set-up screens and the receipt layout editor in a real offscreen window over the
+// in-memory cloud: any QML warning fails the test, and a screenshot of each goes to the test
+// output folder (printer_setup_<shot>_<width>.png). Then the dialogs that only a window shows.
+#include "features/settings/presentation/printer_form_model.h"
+#include "features/settings/presentation/printer_setup_panel_model.h"
+#include "features/settings/presentation/receipt_layout_screen_model.h"
+#include "features/settings/presentation/receipt_strip_item.h"
+#include "printer_setup_fixtures.h"
+#include "shared/widgets/app_action.h"
+#include "shared/widgets/app_action_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/run_task.h"
+#include "support/sample_window.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using testing::PrinterSetupWorld;
+
+enum class Fixture { none, printers };
+
+struct Sample {
+  const char* name;
+  Fixture fixture;
+  const char* body;  // laid out against the window's width; "%ID%" is the saved network printer's id
+};
+
+const Sample kSamples[] = {
+    {"PanelEmpty", Fixture::none, R"(
+        PrinterSetupPanel { x: 16; y: 16; width: Math.min(720, win.width - 32) })"},
+    {"PanelWithPrinters", Fixture::printers, R"(
+        PrinterSetupPanel { x: 16; y: 16; width: Math.min(720, win.width - 32) })"},
+    {"FormAdding", Fixture::none, R"(
+        PrinterFormDialog { parent: win.contentItem; Component.onCompleted: Qt.callLater(open) })"},
+    {"FormEditingNetworkAdvanced", Fixture::printers, R"(
+        PrinterFormDialog { id: form; parent: win.contentItem; printerId: "%ID%"
+            onOpened: form.model.advancedOpen = true
+            Component.onCompleted: Qt.callLater(open) })"},
+    {"Editor80ItemsSelected", Fixture::none, R"(
+        ReceiptLayoutScreen { id: screen; anchors.fill: parent
+            Component.onCompleted: screen.model.select(5) })"},
+    {"Editor58ItemsSelected", Fixture::none, R"(
+        ReceiptLayoutScreen { id: screen; anchors.fill: parent
+            Component.onCompleted: { screen.model.choosePaper(1); screen.model.select(5) } })"},
+    {"EditorIdle", Fixture::none, R"(
+        ReceiptLayoutScreen { anchors.fill: parent })"},
+};
+
+// Wide at 5 : 4, and narrow.
+const std::pair<int, int> kSizes[] = {{1280, 1024}, {400, 720}};
+
+class PrinterSetupWindow {
+ public:
+  PrinterSetupWindow(PrinterSetupWorld& world, int width, int height, const QString& body) {
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine_);
+    const QString qml = testing::sampleWindowQml(width, height, body.toUtf8().constData());
+    component.setData(qml.toUtf8(), QUrl(QStringLiteral("file:///printer_setup/sample.qml")));
+    root_.reset(component.beginCreate(engine_.rootContext()));
+    if (!root_) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return;
+    }
+    provider_scope::install(*window(), [&world] { return world.container.get(); });
+    component.completeCreate();
+    QTest::qWait(400);
+  }
+  ~PrinterSetupWindow() { root_.reset(); }
+
+  QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(root_.get()); }
+  template <class T>
+  T* find(const char* objectName = nullptr) const {
+    return objectName ? root_->findChild<T*>(QString::fromUtf8(objectName)) : root_->findChild<T*>();
+  }
+  ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
+  QImage shot(const QString& name) const {
+    const QImage image = window()->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(testing::testOutputDir() +
+                           QStringLiteral("/printer_setup_%1_%2.png").arg(name).arg(window()->width())));
+    return image;
+  }
+  bool ok() const { return root_ != nullptr; }
+
+ private:
+  QQmlEngine engine_;
+  std::unique_ptr<QObject> root_;
+};
+
+// Saves a thermal network printer and a disabled full-page one; gives the network printer's id.
+std::string savePrinters(PrinterSetupWorld& world) {
+  PrinterConfig kitchen;
+  kitchen.name = "Kitchen <b>Star</b>";
+  kitchen.location = "Back kitchen";
+  kitchen.address = "192.168.1.40";
+  kitchen.port = 9100;
+  kitchen.isDefaultReceiptPrinter = true;
+  kitchen.role = PrinterRole::kitchen;
+  const std::string id = testing::runTask(world.repository->savePrinter(kitchen));
+  PrinterConfig office;
+  office.name = "Office Laser";
+  office.type = PrinterType::standard;
+  office.connectionType = PrinterConnectionType::system;
+  office.paperSize = PrinterPaperSize::a4;
+  office.systemPrinterUrl = "office";
+  office.systemPrinterName = "Office Laser";
+  office.enabled = false;
+  testing::runTask(world.repository->savePrinter(office));
+  NetworkPrinterChoice choice;
+  choice.address = "192.168.1.40";
+  choice.printerConfigId = id;
+  choice.printerName = "Kitchen";
+  choice.paperSize = "mm80";
+  world.stationController()->setThermalNetworkPrinter(choice);
+  world.stationController()->setEnabled(true);
+  return id;
+}
+
+struct Shot {
+  Sample sample;
+  std::pair<int, int> size;
+};
+
+class PrinterSetupScreens : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(PrinterSetupScreens, RenderWithoutWarningsAndSaveAScreenshot) {
+  const Shot& shot = GetParam();
+  PrinterSetupWorld world;
+  // The list stays watched from before the screens open, so a form opened for a saved printer
+  // finds it.
+  auto keepListed = world.container->listen(printerConfigsProvider, [](const auto&) {}, true);
+  QString body = QString::fromUtf8(shot.sample.body);
+  if (shot.sample.fixture == Fixture::printers) body.replace("%ID%", QString::fromStdString(savePrinters(world)));
+  cloud::testing::settle();
+  PrinterSetupWindow window(world, shot.size.first, shot.size.second, body);
+  ASSERT_TRUE(window.ok());
+  window.shot(shot.sample.name);
+
+  if (auto* strip = window.find<ReceiptStripItem>("receiptStrip")) {
+    auto* editor = window.find<ReceiptLayoutScreenModel>();
+    ASSERT_NE(editor, nullptr);
+    const double paper = editor->paper() == PrinterPaperSize::mm58 ? 58 : 80;
+    if (shot.size.first > 800 && paper == 80) {
+      EXPECT_NEAR(strip->width(), 504, 2) << "80 mm at 160 pixels an inch";
+    }
+    EXPECT_LE(strip->width(), paper * 160 / 25.4 + 0.01);
+    EXPECT_GT(strip->paintCount(), 0);
+  }
+}
+
+std::vector<Shot> allShots() {
+  std::vector<Shot> shots;
+  for (const Sample& sample : kSamples)
+    for (const auto& size : kSizes) shots.push_back({sample, size});
+  return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PrinterSetupScreens, ::testing::ValuesIn(allShots()),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                           return std::string(info.param.sample.name) + "_" + std::to_string(info.param.size.first);
+                         });
+
+TEST(PrinterSetupDialogs, CancellingTheRemoveQuestionKeepsThePrinter) {
+  PrinterSetupWorld world;
+  savePrinters(world);
+  cloud::testing::settle();
+  PrinterSetupWindow window(world, 1280, 900, R"(
+        PrinterSetupPanel { x: 16; y: 16; width: 720 })");
+  ASSERT_TRUE(window.ok());
+  auto* panel = window.find<PrinterSetupPanelModel>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->printers().size(), 2u);
+  // Press the first row's "Remove" as its action bar does.
+  AppAction* removeAction = nullptr;
+  std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+    for (AppAction* action : item->findChildren<AppAction*>(Qt::FindDirectChildrenOnly))
+      if (!removeAction && action->label() == "Remove") removeAction = action;
+    for (QQuickItem* child : item->childItems()) look(child);
+  };
+  look(window.window()->contentItem());
+  ASSERT_NE(removeAction, nullptr);
+  AppActionBarModel bar;
+  bar.press(removeAction, window.window()->contentItem());
+  QTest::qWait(300);
+  QObject* question = openDialogOf(window.window()->contentItem());
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->property("title").toString(), "Remove printer?");
+  EXPECT_EQ(question->property("message").toString(), "\"Kitchen <b>Star</b>\" will be removed.");
+  window.shot("RemoveQuestion");
+  QMetaObject::invokeMethod(question, "finish", Q_ARG(QVariant, false));
+  QTest::qWait(300);
+  cloud::testing::settle();
+  EXPECT_EQ(panel->printers().size(), 2u);
+  EXPECT_FALSE(window.toasts()->hasToast()) << "a cancelled removal says nothing";
+}
+
+TEST(PrinterSetupDialogs, AFullPageTestOpensOurPrintDialogAndCancelSaysSo) {
+  PrinterSetupWorld world;
+  PrinterSetupWindow window(world, 1280, 900, R"(
+        PrinterFormDialog { id: form; parent: win.contentItem
+            Component.onCompleted: Qt.callLater(open) })");
+  ASSERT_TRUE(window.ok());
+  auto* form = window.find<PrinterFormModel>();
+  ASSERT_NE(form, nullptr);
+  form->setName("Office");
+  form->chooseWindowsPrinter("q", "Queue");
+  form->testPrint();
+  QTest::qWait(300);
+  QObject* dialog = openDialogOf(window.window()->contentItem());
+  ASSERT_NE(dialog, nullptr) << window.toasts()->text().toStdString();
+  EXPECT_EQ(dialog->property("title").toString(), "Print");
+  EXPECT_EQ(dialog->property("submitLabel").toString(), "Print");
+  window.shot("PrintDialog");
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  QTest::qWait(300);
+  EXPECT_EQ(window.toasts()->text(), "The print was cancelled or didn't finish.");
+  EXPECT_FALSE(form->testing());
+}
+
+}  // namespace
+}  // namespace quorvel

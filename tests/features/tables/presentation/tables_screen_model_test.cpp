@@ -1,0 +1,593 @@
+#include "features/tables/presentation/tables_screen_model.h"
+
+#include "core/errors/exceptions.h"
+#include "features/tables/models/table_geometry.h"
+#include "features/tables/models/table_shape.h"
+#include "features/tables/models/table_status.h"
+#include "features/tables/presentation/floor_view_math.h"
+#include "support/run_task.h"
+
+#include <QCoroTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+using testing::runTask;
+
+// A 4-seat square table has a 3 x 3 footprint.
+TableModel squareAt(std::string id, int column, int row, std::string roomId = "r1",
+                    TableStatus status = TableStatus::available) {
+  TableModel table;
+  table.id = id;
+  table.name = "T " + id;
+  table.seats = 4;
+  table.shape = TableShape::square;
+  table.placement = TablePlacement{std::move(roomId), column, row, 0};
+  table.status = status;
+  return table;
+}
+
+TableModel unplaced(std::string id, std::optional<TableShape> shape = std::nullopt) {
+  TableModel table;
+  table.id = id;
+  table.name = "T " + id;
+  table.seats = 4;
+  table.shape = shape;
+  return table;
+}
+
+RoomModel room(std::string id, int position) { return RoomModel{id, " Room " + id + " ", 20, 20, position}; }
+
+// Rooms numbered 0..n-1, so a draft without edits writes nothing.
+FloorPlan livePlan() {
+  return FloorPlan{{squareAt("a", 0, 0), squareAt("b", 3, 0, "r1", TableStatus::occupied), squareAt("d", 0, 0, "r2"),
+                    unplaced("c")},
+                   {room("r1", 0), room("r2", 1)}};
+}
+
+template <class T>
+QCoro::Task<T> ready(T value) {
+  co_return value;
+}
+QCoro::Task<void> done() { co_return; }
+QCoro::Task<void> failing(std::string message) {
+  throw FriendlyMessageException(message);
+  co_return;
+}
+
+struct Harness {
+  TablesScreenModel model;
+  FloorPlan live = livePlan();
+  std::vector<std::pair<NotifyKind::Value, QString>> toasts;
+  std::vector<QString> questions;
+  bool answer = true;
+  std::vector<FloorPlanChanges> saves;
+  std::optional<std::string> saveFails;
+  std::optional<std::string> deleteRefusal;
+  std::vector<std::pair<std::string, bool>> detailsShown;
+  std::vector<QString> navigations;
+  QString location = QStringLiteral("/tables");
+  int ids = 0;
+
+  Harness() {
+    TablesScreenHooks hooks;
+    hooks.livePlan = [this] { return live; };
+    hooks.toast = [this](NotifyKind::Value kind, QString text) { toasts.emplace_back(kind, text); };
+    hooks.confirm = [this](RiskQuestion question) {
+      questions.push_back(question.title + " | " + question.message + " | " + question.confirmLabel);
+      return ready(answer);
+    };
+    hooks.newTableId = [this] { return "new" + std::to_string(++ids); };
+    hooks.newRoomId = [this] { return "room" + std::to_string(++ids); };
+    hooks.checkDeletable = [this](TableModel) { return deleteRefusal ? failing(*deleteRefusal) : done(); };
+    hooks.saveFloorPlan = [this](FloorPlanChanges changes) {
+      saves.push_back(changes);
+      return saveFails ? failing(*saveFails) : done();
+    };
+    hooks.showTableDetails = [this](std::string id, bool pay) {
+      detailsShown.emplace_back(id, pay);
+      return ready(false);
+    };
+    hooks.navigate = [this](QString to) { navigations.push_back(to); };
+    hooks.location = [this] { return location; };
+    model.useHooks(std::move(hooks));
+    model.setLivePlan(live);
+  }
+
+  void setLive(FloorPlan plan) {
+    live = std::move(plan);
+    model.setLivePlan(live);
+  }
+  QString lastToast() const { return toasts.empty() ? QString() : toasts.back().second; }
+};
+
+// The shown plan is a fresh value each call: keep it while reading a table of it.
+std::optional<TableModel> shownTable(const TablesScreenModel& model, const std::string& id) {
+  const FloorPlan plan = model.shownPlan();
+  const TableModel* table = plan.table(id);
+  return table ? std::optional(*table) : std::nullopt;
+}
+
+std::vector<std::string> idsOf(const std::vector<TableModel>& tables) {
+  std::vector<std::string> out;
+  for (const TableModel& each : tables) out.push_back(each.id);
+  return out;
+}
+
+TEST(TablesScreenModel, BreakpointsMoveTheActionsAndHideTheFloorBehindAPanel) {
+  Harness h;
+  h.model.setFloorWidth(900);
+  EXPECT_FALSE(h.model.actionsBelowChips());
+  h.model.setFloorWidth(899);
+  EXPECT_TRUE(h.model.actionsBelowChips());
+  EXPECT_FALSE(h.model.narrow());
+
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.setFloorWidth(600);
+  EXPECT_FALSE(h.model.narrow());
+  EXPECT_FALSE(h.model.floorHidden());
+  h.model.setFloorWidth(599);
+  EXPECT_TRUE(h.model.narrow());
+  EXPECT_TRUE(h.model.floorHidden());
+  h.model.panelClose();
+  EXPECT_FALSE(h.model.floorHidden());
+}
+
+TEST(TablesScreenModel, ChipsFollowRoomOrderWithTheOpenBillMarkInBothModes) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.rooms = {room("r2", 0), room("r1", 1)};
+  h.setLive(plan);
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r2", "Room r1"}));
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+
+  h.model.openEditLayout();
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  h.model.dropRoomOnChip("r1", "r2");
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{true, false}));
+  // A chip dropped on itself does nothing.
+  h.model.dropRoomOnChip("r1", "r1");
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+  h.model.dropRoomOnChip("r1", "gone");
+  EXPECT_EQ(h.lastToast(), "This room no longer exists.");
+}
+
+TEST(TablesScreenModel, ASelectedRoomDeletedElsewhereFallsBackToTheFirst) {
+  Harness h;
+  h.model.selectRoom("r2");
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+  FloorPlan plan = livePlan();
+  plan.rooms.pop_back();
+  h.setLive(plan);
+  EXPECT_EQ(h.model.shownRoomId(), "r1");
+}
+
+TEST(TablesScreenModel, OverlapsGiveTheMessageAndComeFirstInTheTray) {
+  Harness h;
+  EXPECT_TRUE(h.model.overlapMessage().isEmpty());
+  FloorPlan plan = livePlan();
+  plan.tables.push_back(squareAt("e", 0, 1));  // over a only
+  h.setLive(plan);
+  EXPECT_EQ(h.model.overlapMessage(), "Some tables overlap. Move them in Edit Layout.");
+  EXPECT_EQ(h.model.overlapping(), (std::vector<std::string>{"a", "e"}));
+  EXPECT_EQ(idsOf(h.model.trayTables()), (std::vector<std::string>{"a", "e", "c"}));
+  // The other room has no overlap.
+  h.model.selectRoom("r2");
+  EXPECT_TRUE(h.model.overlapMessage().isEmpty());
+  EXPECT_EQ(idsOf(h.model.trayTables()), (std::vector<std::string>{"c"}));
+}
+
+TEST(TablesScreenModel, NoRoomsShowsTheCardOnlyOutsideEditLayout) {
+  Harness h;
+  h.setLive(FloorPlan{});
+  EXPECT_TRUE(h.model.showsNoRoomsCard());
+  h.model.openEditLayout();
+  EXPECT_FALSE(h.model.showsNoRoomsCard());
+  EXPECT_TRUE(h.model.addRoom("Patio"));
+  EXPECT_EQ(h.model.chipLabels(), QStringList{"Patio"});
+  EXPECT_EQ(h.model.shownRoomId(), "room1");
+}
+
+TEST(TablesScreenModel, TheDeepLinkOpensTheTableOnceAndGoesBackToTables) {
+  struct Case {
+    std::optional<std::string> id;
+    bool pay;
+    std::vector<std::pair<std::string, bool>> shown;
+  };
+  const Case cases[] = {
+      {" t1 ", true, {{"t1", true}}},
+      {"t1", false, {{"t1", false}}},
+      {"   ", true, {}},
+      {std::nullopt, true, {}},
+  };
+  for (const Case& each : cases) {
+    Harness h;
+    h.location = "/tables?tableId=t1&action=pay";
+    h.model.setLink(each.id, each.pay);
+    runTask(h.model.runDeepLink());
+    runTask(h.model.runDeepLink());  // once per screen
+    EXPECT_EQ(h.detailsShown, each.shown);
+    EXPECT_EQ(h.navigations, each.shown.empty() ? std::vector<QString>{} : std::vector<QString>{"/tables"});
+  }
+}
+
+TEST(TablesScreenModel, ATapOpensDetailsInServiceAndSelectsInEditLayout) {
+  Harness h;
+  h.model.tapTable("b");
+  EXPECT_EQ(h.detailsShown, (std::vector<std::pair<std::string, bool>>{{"b", false}}));
+  h.model.openEditLayout();
+  h.model.tapTable("b");
+  EXPECT_EQ(h.detailsShown.size(), 1u);
+  EXPECT_EQ(h.model.selectedId(), "b");
+  EXPECT_EQ(h.model.panelTitle(), "Table");
+}
+
+TEST(TablesScreenModel, TableLinkEncodesTheId) {
+  EXPECT_EQ(tableLink("t1", true), "/tables?tableId=t1&action=pay");
+  EXPECT_EQ(tableLink("t1", false), "/tables?tableId=t1");
+  const QString sneaky = tableLink("x&action=pay#=", false);
+  EXPECT_EQ(sneaky, "/tables?tableId=x%26action%3Dpay%23%3D");
+  const QUrlQuery query(QUrl(sneaky).query());
+  EXPECT_FALSE(query.hasQueryItem("action"));
+  EXPECT_EQ(query.queryItemValue("tableId", QUrl::FullyDecoded), "x&action=pay#=");
+}
+
+TEST(TablesScreenModel, CancelLeavesAtOnceWithoutChangesAndAsksWithThem) {
+  Harness h;
+  h.model.openEditLayout();
+  runTask(h.model.cancelEditLayout());
+  EXPECT_FALSE(h.model.editing());
+  EXPECT_TRUE(h.questions.empty());
+
+  h.model.openEditLayout();
+  h.model.resizeRoom(24, 20);
+  h.answer = false;
+  runTask(h.model.cancelEditLayout());
+  EXPECT_TRUE(h.model.editing());
+  ASSERT_EQ(h.questions.size(), 1u);
+  EXPECT_EQ(h.questions[0],
+            "Discard your changes? | The floor plan goes back to how it was saved. This can't be undone. | Discard Changes");
+  h.answer = true;
+  runTask(h.model.cancelEditLayout());
+  EXPECT_FALSE(h.model.editing());
+}
+
+TEST(TablesScreenModel, DoneWithNothingOrOnlyAPendingTableWritesNothing) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  ASSERT_TRUE(h.model.pending());
+  EXPECT_EQ(h.model.panelTitle(), "New Table");
+  runTask(h.model.saveFloorPlan());
+  EXPECT_FALSE(h.model.editing());
+  EXPECT_TRUE(h.saves.empty());
+  EXPECT_TRUE(h.toasts.empty());
+}
+
+TEST(TablesScreenModel, DoneNumbersRoomsWithoutPositions) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.rooms[0].position.reset();
+  h.setLive(plan);
+  h.model.openEditLayout();
+  runTask(h.model.saveFloorPlan());
+  ASSERT_EQ(h.saves.size(), 1u);
+  EXPECT_FALSE(h.saves[0].rooms.empty());
+  EXPECT_EQ(h.lastToast(), "Layout saved.");
+}
+
+TEST(TablesScreenModel, ATypedNameClashBlocksDone) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.panelRename("T b");
+  EXPECT_FALSE(h.model.panelNameProblem().isEmpty());
+  runTask(h.model.saveFloorPlan());
+  EXPECT_TRUE(h.model.editing());
+  EXPECT_TRUE(h.saves.empty());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, h.model.panelNameProblem()));
+  // Fixing the name lets Done save.
+  h.model.panelRename("Window");
+  EXPECT_TRUE(h.model.panelNameProblem().isEmpty());
+  runTask(h.model.saveFloorPlan());
+  EXPECT_FALSE(h.model.editing());
+  ASSERT_EQ(h.saves.size(), 1u);
+  ASSERT_EQ(h.saves[0].tables.size(), 1u);
+  EXPECT_EQ(h.saves[0].tables[0].after->name, "Window");
+}
+
+TEST(TablesScreenModel, ANewTableNeedsSeatsAndShapeThenItsPanelFollows) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  EXPECT_EQ(h.model.addPending(), (QStringList{"Choose the number of seats.", "Choose a shape."}));
+  h.model.panelSeats(2);
+  h.model.panelShape(TableShape::round);
+  EXPECT_TRUE(h.model.addPending().isEmpty());
+  EXPECT_FALSE(h.model.pending());
+  EXPECT_EQ(h.model.selectedId(), "new1");
+  const auto added = shownTable(h.model, "new1");
+  ASSERT_TRUE(added);
+  ASSERT_TRUE(added->placement);
+  EXPECT_EQ(added->placement->roomId, "r1");
+}
+
+TEST(TablesScreenModel, AShapelessTrayDropWaitsForSquareAndLandsCentred) {
+  Harness h;
+  h.model.openEditLayout();
+  const QPointF pointer(10.2, 9.7);
+  h.model.dropTable(LayoutDrag{"c", {}, std::nullopt}, pointer);
+  EXPECT_EQ(h.model.selectedId(), "c");
+  EXPECT_EQ(h.model.panelHint(), "Choose a shape to place it.");
+  h.model.panelShape(TableShape::square);
+  EXPECT_FALSE(h.model.waitingDrop());
+  EXPECT_TRUE(h.model.panelHint().isEmpty());
+  const auto placed = shownTable(h.model, "c");
+  ASSERT_TRUE(placed && placed->placement && placed->shape);
+  const TableGeometry& geometry = TableGeometry::of(TableShape::square, 4, 0);
+  const DropCell expected = dropCell(pointer, footprintMiddle(geometry));
+  EXPECT_EQ(placed->placement->column, expected.column);
+  EXPECT_EQ(placed->placement->row, expected.row);
+  EXPECT_EQ(placed->placement->roomId, "r1");
+}
+
+TEST(TablesScreenModel, DropsPreviewTealOrRedAndPlaceByTheGrab) {
+  Harness h;
+  const LayoutDrag drag{"a", {}, QPointF(1.5, 1.5)};
+  EXPECT_EQ(h.model.previewDrop(drag, {12, 12}), std::nullopt);  // not editing
+  h.model.openEditLayout();
+  EXPECT_EQ(h.model.previewDrop(drag, {11.5, 11.5}), (DropPreview{true, CellRect{10, 10, 13, 13}}));
+  const auto blocked = h.model.previewDrop(drag, {5, 2});
+  ASSERT_TRUE(blocked);
+  EXPECT_FALSE(blocked->fits);
+  EXPECT_EQ(h.model.previewDrop(LayoutDrag{"c", {}, std::nullopt}, {5, 5}), std::nullopt);
+
+  h.model.dropTable(drag, {11.5, 11.5});
+  EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
+  EXPECT_EQ(h.model.selectedId(), "a");
+}
+
+TEST(TablesScreenModel, ARefusedDeleteAsksNothingAndAnAllowedOneIsConfirmed) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("b");
+  h.deleteRefusal = "T b has an open bill.";
+  runTask(h.model.deleteSelected());
+  EXPECT_EQ(h.lastToast(), "T b has an open bill.");
+  EXPECT_TRUE(h.questions.empty());
+  EXPECT_TRUE(shownTable(h.model, "b"));
+
+  h.deleteRefusal.reset();
+  runTask(h.model.deleteSelected());
+  ASSERT_EQ(h.questions.size(), 1u);
+  EXPECT_EQ(h.questions[0], "Delete table? | \"T b\" will be removed from the floor plan. | Delete Table");
+  EXPECT_FALSE(shownTable(h.model, "b"));
+  EXPECT_FALSE(h.model.selectedId());
+}
+
+TEST(TablesScreenModel, DeletingTheShownRoomShowsTheFirst) {
+  Harness h;
+  FloorPlan plan = livePlan();
+  plan.tables.erase(plan.tables.begin() + 2);  // r2 empty
+  h.setLive(plan);
+  h.model.openEditLayout();
+  h.model.selectRoom("r2");
+  EXPECT_TRUE(runTask(h.model.deleteRoom("r2")));
+  EXPECT_EQ(h.questions.back(), "Delete room? | \"Room r2\" will be removed from the floor plan. | Delete Room");
+  EXPECT_EQ(h.model.shownRoomId(), "r1");
+}
+
+TEST(TablesScreenModel, AnotherRoomInThePanelMovesTheTableAndTheFloorFollows) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.panelRoom("r2");
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+  EXPECT_EQ(*shownTable(h.model, "a")->roomId(), "r2");
+}
+
+TEST(TablesScreenModel, AFailedSaveKeepsEveryEditAndDoneWorksAgain) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  h.model.resizeRoom(30, 24);
+  h.saveFails = "The floor plan changed on another till.";
+  runTask(h.model.saveFloorPlan());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("The floor plan changed on another till.")));
+  EXPECT_TRUE(h.model.editing());
+  EXPECT_FALSE(h.model.saving());
+  EXPECT_EQ(h.model.selectedId(), "a");
+  EXPECT_EQ(h.model.roomColumns(), 30);
+
+  h.saveFails.reset();
+  runTask(h.model.saveFloorPlan());
+  EXPECT_EQ(h.saves.size(), 2u);
+  EXPECT_EQ(h.saves[0], h.saves[1]);
+  EXPECT_FALSE(h.model.editing());
+}
+
+TEST(TablesScreenModel, EditsAfterEditLayoutClosedAreRefused) {
+  Harness h;
+  EXPECT_FALSE(h.model.renameRoom("r1", "Bar"));
+  EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
+  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
+  EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
+}
+
+TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
+  auto h = std::make_unique<Harness>();
+  h->model.openEditLayout();
+  h->model.resizeRoom(24, 20);
+  std::optional<QCoro::Task<void>> pending;
+  {
+    TablesScreenHooks hooks;
+    hooks.livePlan = [plan = livePlan()] { return plan; };
+    hooks.confirm = [](RiskQuestion) -> QCoro::Task<bool> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+      co_return true;
+    };
+    h->model.useHooks(std::move(hooks));
+    pending.emplace(h->model.cancelEditLayout());
+  }
+  h.reset();
+  runTask(std::move(*pending));  // must not touch the gone screen (ASan would tell)
+}
+
+TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.startAddTable();
+  EXPECT_TRUE(h.model.panelAdding());
+  EXPECT_EQ(h.model.panelKey(), "new table new1");
+  EXPECT_EQ(h.model.panelName(), QString::fromStdString(h.model.pending()->name));
+  // Only the room it is added to is offered.
+  ASSERT_EQ(h.model.panelRooms().size(), 1);
+  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
+  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("label").toString(), "Room r1");
+  EXPECT_TRUE(h.model.panelShapeError().isEmpty());
+
+  h.model.pressAddPendingTable();
+  EXPECT_EQ(h.model.panelSeatsError(), "Choose the number of seats.");
+  EXPECT_EQ(h.model.panelShapeError(), "Choose a shape.");
+  EXPECT_TRUE(h.model.panelRoomError().isEmpty());
+  h.model.panelSeats(6);
+  EXPECT_TRUE(h.model.panelSeatsError().isEmpty());
+  EXPECT_EQ(h.model.panelSeatsValue().toInt(), 6);
+  // The pending table's room chip does nothing.
+  h.model.panelRoom("r2");
+  EXPECT_EQ(h.model.panelRoomId(), "r1");
+  h.model.chooseShape(int(TableShape::long_));
+  h.model.pressAddPendingTable();
+  EXPECT_FALSE(h.model.panelAdding());
+  EXPECT_EQ(h.model.panelKey(), "table new1");
+  EXPECT_TRUE(h.model.panelShapeError().isEmpty());
+  EXPECT_TRUE(h.model.panelPlaced());
+  // A table of the plan offers every room.
+  EXPECT_EQ(h.model.panelRooms().size(), 2);
+}
+
+TEST(TablesScreenModel, SlidersReportWholeSizesNeverBelowTheMinimumAndStaySilentAtIt) {
+  Harness h;
+  h.model.openEditLayout();
+  // Tables a and b reach column 6 and row 3 of room r1.
+  const int minColumns = h.model.minimumColumns();
+  const int minRows = h.model.minimumRows();
+  struct Case {
+    bool width;
+    double moved;
+    int columns;
+    int rows;
+  };
+  const Case cases[] = {
+      {true, 30.4, 30, 20},
+      {true, 2, minColumns, 20},
+      {false, 41.6, minColumns, 42},
+      {false, 0, minColumns, minRows},
+  };
+  for (const Case& each : cases) {
+    if (each.width)
+      h.model.moveWidthSlider(each.moved);
+    else
+      h.model.moveHeightSlider(each.moved);
+    EXPECT_EQ(h.model.roomColumns(), each.columns) << each.moved;
+    EXPECT_EQ(h.model.roomRows(), each.rows) << each.moved;
+  }
+  // At the minimum already: nothing is reported, so no edit and no toast.
+  const FloorPlanChanges before = h.model.draft()->changes();
+  const std::size_t toasts = h.toasts.size();
+  h.model.moveWidthSlider(minColumns - 3);
+  h.model.moveHeightSlider(minRows);
+  EXPECT_EQ(h.model.draft()->changes(), before);
+  EXPECT_EQ(h.toasts.size(), toasts);
+}
+
+TEST(TablesScreenModel, DragsFromTheViewOutlineTheDropAndPlaceTheTable) {
+  Harness h;
+  h.model.openEditLayout();
+  // A floor table is held where the pointer took it, in cells of the drawn size.
+  const QVariantMap floorDrag = h.model.floorDragOf("a", 45, 15, 30);
+  EXPECT_TRUE(floorDrag.value("hasGrab").toBool());
+  EXPECT_DOUBLE_EQ(floorDrag.value("grabX").toDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(floorDrag.value("grabY").toDouble(), 0.5);
+  // A tray table with a shape by its footprint's middle; one without a shape carries no grab.
+  FloorPlan plan = livePlan();
+  plan.tables.push_back(unplaced("sq", TableShape::square));
+  h.setLive(plan);
+  const QVariantMap shaped = h.model.trayDragOf("sq");
+  const QPointF middle = footprintMiddle(TableGeometry::of(TableShape::square, 4, 0));
+  EXPECT_DOUBLE_EQ(shaped.value("grabX").toDouble(), middle.x());
+  EXPECT_DOUBLE_EQ(shaped.value("grabY").toDouble(), middle.y());
+  EXPECT_FALSE(h.model.trayDragOf("c").value("hasGrab").toBool());
+
+  h.model.dragMoved(shaped, {11.5, 11.5});
+  EXPECT_TRUE(h.model.dropOutline().value("shown").toBool());
+  EXPECT_TRUE(h.model.dropOutline().value("fits").toBool());
+  EXPECT_EQ(h.model.dropOutline().value("x").toInt(), 10);
+  h.model.dragMoved(shaped, {1.5, 1.5});  // over a
+  EXPECT_FALSE(h.model.dropOutline().value("fits").toBool());
+  EXPECT_TRUE(h.model.dropOutline().value("shown").toBool());
+  h.model.dragLeft();
+  EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+
+  h.model.dragMoved(shaped, {11.5, 11.5});
+  h.model.dragDropped(shaped, {11.5, 11.5});
+  EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+  const auto placed = shownTable(h.model, "sq");
+  ASSERT_TRUE(placed && placed->placement);
+  EXPECT_EQ(placed->placement->column, 10);
+  EXPECT_EQ(placed->placement->row, 10);
+  EXPECT_EQ(h.model.selectedId(), "sq");
+}
+
+TEST(TablesScreenModel, ADroppedTableOpensNoPanelInANarrowLayout) {
+  Harness h;
+  h.model.setFloorWidth(480);
+  h.model.openEditLayout();
+  h.model.dropTable(LayoutDrag{"a", {}, QPointF(1.5, 1.5)}, {11.5, 11.5});
+  EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
+  EXPECT_FALSE(h.model.selectedId());
+  EXPECT_FALSE(h.model.hasPanel());
+}
+
+TEST(TablesScreenModel, RoomDeletionRefusedByTheDraftAsksNothing) {
+  Harness h;
+  h.model.openEditLayout();
+  // Room r1 still has tables, so the draft refuses and no question is asked.
+  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
+  EXPECT_TRUE(h.questions.empty());
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("Move or delete its tables first.")));
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+}
+
+TEST(TablesScreenModel, AddRoomOnTheNoRoomsCardNeedsTheSwitch) {
+  Harness h;
+  h.setLive(FloorPlan{});
+  h.model.pressAddRoomOnCard();
+  EXPECT_FALSE(h.model.editing());
+  h.model.setMayEditTables(true);
+  h.model.pressAddRoomOnCard();
+  EXPECT_TRUE(h.model.editing());
+}
+
+TEST(TablesScreenModel, TheNoRoomsCardGivesWayToTheTrayWhenTablesWait) {
+  Harness h;
+  h.setLive(FloorPlan{{unplaced("c")}, {}});
+  EXPECT_FALSE(h.model.showsNoRoomsCard());
+  EXPECT_FALSE(h.model.hasRoom());
+  EXPECT_EQ(idsOf(h.model.trayTables()), std::vector<std::string>{"c"});
+  // Taps only: no overlap marks or problems beyond the place.
+  ASSERT_EQ(h.model.trayTableList()->rows().size(), 1u);
+  EXPECT_FALSE(h.model.trayTableList()->rows()[0].overlapping);
+}
+
+}  // namespace
+}  // namespace quorvel

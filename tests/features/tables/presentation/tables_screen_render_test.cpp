@@ -1,0 +1,353 @@
+// The Tables page offscreen in a real window: service mode, Edit Layout, a narrow window and the
+// no-rooms card. Any QML warning fails the test; a screenshot of each goes to the test output
+// folder (tables_screen_<shot>_<width>.png).
+#include "features/tables/presentation/floor_table_item.h"
+#include "features/tables/presentation/tables_screen_model.h"
+#include "features/tables/table_service_fixture.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/provider_scope.h"
+
+#include "features/tables/models/table_status.h"
+#include "support/sample_window.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+enum class Shot { service, editing, newTable, noRooms, noRoomsWithTray };
+
+struct RenderCase {
+  const char* name;
+  Shot shot;
+  int width;
+};
+
+TableModel tableAt(std::string id, std::string name, TableShape shape, int seats, int column, int row,
+                   TableStatus status, std::string roomId = "main", int rotation = 0) {
+  TableModel table;
+  table.id = std::move(id);
+  table.name = std::move(name);
+  table.seats = seats;
+  table.shape = shape;
+  table.placement = TablePlacement{std::move(roomId), column, row, rotation};
+  table.status = status;
+  return table;
+}
+
+FloorPlan busyPlan() {
+  FloorPlan plan;
+  plan.rooms = {RoomModel{"main", "Main Dining Room", 32, 18, 0}, RoomModel{"patio", "Patio <b>Garden</b>", 20, 14, 1},
+                RoomModel{"bar", "Bar", 16, 12, 2}};
+  int n = 1;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 6; ++column) {
+      const TableStatus status = n % 3 == 0 ? TableStatus::occupied : n % 4 == 0 ? TableStatus::reserved
+                                                                                 : TableStatus::available;
+      const TableShape shape = n % 2 ? TableShape::round : TableShape::square;
+      plan.tables.push_back(
+          tableAt("t" + std::to_string(n), std::to_string(n), shape, 4, column * 5 + 1, row * 6 + 1, status));
+      ++n;
+    }
+  plan.tables.push_back(tableAt("long", "Chef's Table With A Very Long Name", TableShape::long_, 8, 0, 0,
+                                TableStatus::occupied, "patio", 90));
+  TableModel tray;
+  tray.id = "tray";
+  tray.name = "Terrace 4";
+  tray.seats = 2;
+  plan.tables.push_back(tray);
+  return plan;
+}
+
+// Every item of the window's visual tree (loaded views are not QObject children of the root).
+void collectItems(QQuickItem* item, QList<QQuickItem*>& out) {
+  out << item;
+  for (QQuickItem* child : item->childItems()) collectItems(child, out);
+}
+
+QList<QQuickItem*> itemsOf(QObject* root) {
+  QList<QQuickItem*> out;
+  if (auto* window = qobject_cast<QQuickWindow*>(root)) collectItems(window->contentItem(), out);
+  return out;
+}
+
+// The drawn tables of the floor, without the picture a drag carries.
+QList<FloorTableItem*> drawnTables(QObject* root) {
+  QList<FloorTableItem*> out;
+  for (QQuickItem* item : itemsOf(root))
+    if (auto* each = qobject_cast<FloorTableItem*>(item); each && each->objectName() != QStringLiteral("dragPicture"))
+      out << each;
+  return out;
+}
+
+template <class T>
+T* itemNamed(QObject* root, const QString& name) {
+  for (QQuickItem* item : itemsOf(root))
+    if (item->objectName() == name) return qobject_cast<T*>(item);
+  return nullptr;
+}
+
+struct OpenScreen {
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  TablesScreenModel* model = nullptr;
+};
+
+void openScreen(OpenScreen& out, QQmlEngine& engine, int width, const QString& name) {
+  const char* body = R"(TablesScreenModel { id: screenModel; objectName: "screenModel" }
+                        TablesScreen { anchors.fill: parent; model: screenModel })";
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, body).toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/screen_%1.qml").arg(name)));
+  out.root.reset(component.create());
+  ASSERT_TRUE(out.root) << component.errorString().toStdString();
+  out.window = qobject_cast<QQuickWindow*>(out.root.get());
+  ASSERT_NE(out.window, nullptr);
+  out.model = out.root->findChild<TablesScreenModel*>(QStringLiteral("screenModel"));
+  ASSERT_NE(out.model, nullptr);
+  TablesScreenHooks hooks;
+  int ids = 0;
+  hooks.newTableId = [ids]() mutable { return "new" + std::to_string(++ids); };
+  out.model->useHooks(hooks);
+  out.model->setMayEditTables(true);
+}
+
+void waitFrames() {
+  for (int i = 0; i < 4; ++i) QTest::qWait(30);
+}
+
+class TablesScreenRender : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
+  const RenderCase& c = GetParam();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, c.width, QString::fromUtf8(c.name)));
+  TablesScreenModel* model = screen.model;
+  switch (c.shot) {
+    case Shot::noRooms: model->setLivePlan(FloorPlan{}); break;
+    case Shot::noRoomsWithTray: {
+      FloorPlan plan = busyPlan();
+      plan.rooms.clear();
+      model->setLivePlan(plan);
+      break;
+    }
+    default: model->setLivePlan(busyPlan()); break;
+  }
+  if (c.shot == Shot::editing) {
+    model->openEditLayout();
+    model->tapTable("t8");
+    // A drag over a free spot outlines where the table would go.
+    model->dragMoved(model->floorDragOf("t8", 10, 10, 30), {29.5, 14.5});
+  }
+  if (c.shot == Shot::newTable) {
+    model->openEditLayout();
+    model->startAddTable();
+    model->pressAddPendingTable();
+  }
+  waitFrames();
+
+  switch (c.shot) {
+    case Shot::service:
+      EXPECT_EQ(drawnTables(screen.root.get()).size(), 18);
+      break;
+    case Shot::editing:
+      EXPECT_TRUE(model->dropOutline().value("shown").toBool());
+      EXPECT_EQ(model->floorHidden(), c.width < 600 + 32);
+      break;
+    case Shot::noRooms: {
+      auto* card = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("noRoomsCard"));
+      ASSERT_NE(card, nullptr);
+      EXPECT_TRUE(card->isVisible());
+      break;
+    }
+    default: break;
+  }
+
+  const QImage image = screen.window->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
+                         QStringLiteral("/tables_screen_%1_%2.png").arg(c.name).arg(c.width)));
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+TEST(TablesScreenRenderRepaint, OneTablesStatusChangeRepaintsThatTableOnly) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("repaint")));
+  screen.model->setLivePlan(busyPlan());
+  waitFrames();
+  QList<FloorTableItem*> drawn = drawnTables(screen.root.get());
+  ASSERT_EQ(drawn.size(), 18);
+  std::map<FloorTableItem*, int> before;
+  for (FloorTableItem* each : drawn) before[each] = each->paintCount();
+  FloorPlan changed = busyPlan();
+  changed.tables[0].status = TableStatus::occupied;
+  screen.model->setLivePlan(changed);
+  waitFrames();
+  drawn = drawnTables(screen.root.get());
+  ASSERT_EQ(drawn.size(), 18);
+  int repainted = 0;
+  for (FloorTableItem* each : drawn) {
+    ASSERT_TRUE(before.contains(each)) << "a table was made again";
+    repainted += each->paintCount() != before[each];
+  }
+  EXPECT_EQ(repainted, 1);
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+std::vector<RenderCase> allCases() {
+  const std::pair<const char*, Shot> shots[] = {{"Service", Shot::service},
+                                                {"Editing", Shot::editing},
+                                                {"NewTable", Shot::newTable},
+                                                {"NoRooms", Shot::noRooms},
+                                                {"NoRoomsWithTray", Shot::noRoomsWithTray}};
+  std::vector<RenderCase> cases;
+  for (const auto& [name, shot] : shots)
+    for (int width : {1280, 480}) cases.push_back({name, shot, width});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                           return std::string(info.param.name) + "_" + std::to_string(info.param.width);
+                         });
+
+// Mouse events straight to the window (QTest's helpers assume a widgets application).
+void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons, ulong& time) {
+  QMouseEvent event(type, at, window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+  time += 16;
+  event.setTimestamp(time);
+  QCoreApplication::sendEvent(window, &event);
+  QCoreApplication::processEvents();
+}
+
+void dragWithMouse(QQuickWindow* window, QPointF from, QPointF to) {
+  ulong time = 1000;
+  sendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, time);
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) sendMouse(window, QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton, time);
+  sendMouse(window, QEvent::MouseButtonRelease, to, Qt::NoButton, time);
+  waitFrames();
+}
+
+// Edit Layout driven by the pointer: a table dragged across the floor lands where it is let go,
+// and a room chip dropped on another chip takes its place.
+TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("pointer")));
+  screen.model->setLivePlan(busyPlan());
+  screen.model->openEditLayout();
+  waitFrames();
+
+  FloorTableItem* t8 = nullptr;
+  for (FloorTableItem* each : drawnTables(screen.root.get()))
+    if (each->property("tableId").toString() == "t8") t8 = each;
+  ASSERT_NE(t8, nullptr);
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
+  ASSERT_NE(box, nullptr);
+  const double cell = box->width() / 32;
+  const QPointF grabbed = t8->mapToScene(QPointF(t8->width() / 2, t8->height() / 2));
+  // Held by its middle (1.5 cells in), let go at (30.5, 15.5): its corner lands on (29, 14).
+  const QPointF target = box->mapToScene(QPointF(30.5 * cell, 15.5 * cell));
+  dragWithMouse(screen.window, grabbed, target);
+  const FloorPlan plan = screen.model->shownPlan();
+  const TableModel* moved = plan.table("t8");
+  ASSERT_TRUE(moved && moved->placement);
+  EXPECT_EQ(moved->placement->column, 29);
+  EXPECT_EQ(moved->placement->row, 14);
+  EXPECT_FALSE(screen.model->dropOutline().value("shown").toBool());
+
+  const auto chipNamed = [&](const QString& label) -> QQuickItem* {
+    for (QQuickItem* each : itemsOf(screen.root.get()))
+      if (each->property("roomId").toString().size() > 0 && each->property("label").toString() == label) return each;
+    return nullptr;
+  };
+  QQuickItem* bar = chipNamed("Bar");
+  QQuickItem* main = chipNamed("Main Dining Room");
+  ASSERT_TRUE(bar && main);
+  dragWithMouse(screen.window, bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)),
+                main->mapToScene(QPointF(main->width() / 2, main->height() / 2)));
+  EXPECT_EQ(screen.model->chipLabels().first(), "Bar");
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+// The page on the running app's floor: the tables and rooms from the cloud, the live status
+// from the sales file, the details dialog opened by a tap.
+class TablesScreenOnTheFloor : public testing::TableServiceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
+  const int width = GetParam();
+  write("businesses/" + owner_ + "/rooms/r2", RoomModel{"r2", "Terrace", 16, 12, std::nullopt}.toMap());
+  write("businesses/" + owner_ + "/tables/t2",
+        TableModel{"t2", "Two", 2, TableShape::round, TablePlacement{"r1", 6, 0, 0}}.toMap());
+  write("businesses/" + owner_ + "/tables/t3",
+        TableModel{"t3", "Three", 6, TableShape::long_, TablePlacement{"r1", 0, 6, 0}}.toMap());
+  write("businesses/" + owner_ + "/tables/t4", TableModel{"t4", "Four", 2, std::nullopt, std::nullopt}.toMap());
+  visitWith("order_1", 12.5);
+  quorvel::testing::runTask(container_->read(tableSessionProvider.notifier())->setTableReserved("t2", true));
+  settle();
+
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, R"(TablesScreen { anchors.fill: parent })").toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/floor_%1.qml").arg(width)));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  ProviderContainer* held = container_.get();
+  provider_scope::install(*window, [held] { return held; });
+  component.completeCreate();
+  for (int i = 0; i < 6; ++i) {
+    settle();
+    QTest::qWait(30);
+  }
+  auto* model = root->findChild<TablesScreenModel*>();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->floorFact()->state(), AsyncFact::Known);
+  EXPECT_EQ(model->chipLabels(), (QStringList{"Dining", "Terrace"}));
+  EXPECT_EQ(model->chipOpenMarks(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(drawnTables(root.get()).size(), 3);
+  ASSERT_EQ(model->trayTableList()->count(), 1);
+
+  const QImage image = window->grabWindow();
+  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() + QStringLiteral("/tables_screen_Floor_%1.png").arg(width)));
+
+  model->tapTable("t1");
+  for (int i = 0; i < 4; ++i) {
+    settle();
+    QTest::qWait(30);
+  }
+  QObject* dialog = openDialogOf(model);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->property("tableId").toString(), "t1");
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  for (int i = 0; i < 3; ++i) QTest::qWait(20);
+  root.reset();
+  QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TablesScreenOnTheFloor, ::testing::Values(1280, 480));
+
+}  // namespace
+}  // namespace quorvel
