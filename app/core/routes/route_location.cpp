@@ -31,11 +31,17 @@ bool RouteLocation::hasQuery(const QString& key) const {
   return false;
 }
 
+// Each part encoded on its own, so a '?', '&', '=' or '%' inside a path, key or value reads back
+// as that character and not as a delimiter or an escape.
 QString RouteLocation::text() const {
-  if (query.isEmpty()) return path;
-  QUrlQuery encoded;
-  for (const auto& [k, v] : query) encoded.addQueryItem(k, v);
-  return path + QLatin1Char('?') + encoded.toString(QUrl::FullyEncoded);
+  QString written = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+  QChar separator = QLatin1Char('?');
+  for (const auto& [k, v] : query) {
+    written += separator + QString::fromLatin1(QUrl::toPercentEncoding(k)) + QLatin1Char('=') +
+               QString::fromLatin1(QUrl::toPercentEncoding(v));
+    separator = QLatin1Char('&');
+  }
+  return written;
 }
 
 }  // namespace quorvel

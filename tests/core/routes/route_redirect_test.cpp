@@ -104,6 +104,19 @@ TEST(RouteTable, MatchesPagesAndQueryParameters) {
   EXPECT_EQ(matchRoute(RouteLocation::parse("/tables?tableId=a%20b")).tableId, QStringLiteral("a b"));
 }
 
+// A location written as text reads back as the same location, delimiters and escapes included
+// (a decoded '?' in a path once came back as the start of a query).
+TEST(RouteLocationText, ReadsBackAsTheSameLocation) {
+  for (const char* text : {"/tables?tableId=t1&action=pay", "/order%3Fx", "/tables?tableId=a%26b%3Dc&action=pay",
+                           "/t?k=100%25", "/t?k=a+b", "/a%20b?x=%C2%A3", "/t?k", "/", "/t?a=1&a=2"}) {
+    SCOPED_TRACE(text);
+    const RouteLocation location = RouteLocation::parse(QString::fromUtf8(text));
+    EXPECT_EQ(RouteLocation::parse(location.text()), location);
+  }
+  EXPECT_EQ(RouteLocation::parse("/tables?tableId=t1&action=pay").text(), QStringLiteral("/tables?tableId=t1&action=pay"));
+  EXPECT_EQ(RouteLocation::parse("/order%3Fx").path, QStringLiteral("/order?x"));
+}
+
 TEST(RouteSets, ExactCaseSensitiveMatches) {
   struct Row {
     const char* path;

@@ -55,6 +55,8 @@ struct BuiltInPlace {
   Make make;
   operator std::invoke_result_t<Make&>() { return make(); }  // NOLINT(google-explicit-constructor)
 };
+template <class Make>
+BuiltInPlace(Make) -> BuiltInPlace<Make>;  // for compilers without deduction for aggregates
 // Reports the error being handled (call only inside a catch block).
 void reportCurrent(const std::string& context);
 }  // namespace tolerant_parse_detail

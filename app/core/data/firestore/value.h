@@ -28,8 +28,14 @@ using ValueArray = std::vector<Value>;
 // its value in place.
 class ValueMap {
  public:
-  ValueMap() = default;
+  // Special members defined below MapEntry, which is complete only after Value (holding a ValueMap).
+  ValueMap();
   ValueMap(std::initializer_list<MapEntry> entries);
+  ValueMap(const ValueMap& other);
+  ValueMap(ValueMap&& other) noexcept;
+  ValueMap& operator=(const ValueMap& other);
+  ValueMap& operator=(ValueMap&& other) noexcept;
+  ~ValueMap();
 
   bool empty() const;
   std::size_t size() const;
@@ -127,6 +133,13 @@ struct MapEntry {
   Value value;
   bool operator==(const MapEntry& other) const = default;
 };
+
+inline ValueMap::ValueMap() = default;
+inline ValueMap::ValueMap(const ValueMap& other) = default;
+inline ValueMap::ValueMap(ValueMap&& other) noexcept = default;
+inline ValueMap& ValueMap::operator=(const ValueMap& other) = default;
+inline ValueMap& ValueMap::operator=(ValueMap&& other) noexcept = default;
+inline ValueMap::~ValueMap() = default;
 
 // Equality as the server's queries see it: numbers compare by value across whole and real.
 bool queryEquals(const Value& a, const Value& b);

@@ -9,6 +9,7 @@
 
 #include "core/data/remote/wire_codec.h"
 
+#include <QSslCertificate>  // complete for the defaulted list of authorities
 #include <QCoroTask>
 #include <QObject>
 #include <QUrl>
@@ -19,7 +20,6 @@
 #include <optional>
 #include <string>
 
-class QSslCertificate;
 class QTimer;
 class QWebSocket;
 

@@ -8,12 +8,12 @@
 #include "core/data/firebase/cloud_app.h"
 #include "core/data/firebase/function_endpoint.h"
 
+#include <QSslCertificate>  // complete for the defaulted list of authorities
 #include <QList>
 #include <QUrl>
 
 #include <memory>
 
-class QSslCertificate;
 
 namespace quorvel::cloud {
 

@@ -4,6 +4,7 @@
 
 #include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/sales_row_values.h"
+#include "core/data/sales/stored_rows.h"
 #include "core/errors/error_types.h"
 #include "core/ledger/ledger_time.h"
 #include "features/orders/models/money.h"
@@ -191,16 +192,7 @@ SessionBillModel LocalSalesRepository::billFromBody(const LedgerRow& row, Stored
 }
 
 TableSessionModel LocalSalesRepository::sessionFromRow(const LedgerRow& row, const std::vector<OrderModel>& orders) {
-  const StoredMap map = rowMap(row);
-  TableSessionModel visit;
-  visit.id = storedNonBlankText(map, "id");
-  visit.tableId = storedNonBlankText(map, "table_id");
-  visit.status = storedEnum<TableSessionStatus>(map, "status");
-  visit.openedAt = storedTime(map, "opened_at");
-  visit.closedAt = storedOptionalTime(map, "closed_at");
-  visit.note = storedText(map, "note");
-  visit.finalBillId = storedOptionalText(map, "final_bill_id");
-  visit.shiftId = storedNonBlankText(map, "shift_id");
+  TableSessionModel visit = readVisitColumns(rowMap(row));
   std::vector<double> totals;
   for (const auto& order : orders) {
     if (order.sessionId != visit.id || order.status == OrderStatus::cancelled) continue;
@@ -228,12 +220,7 @@ std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db
       db, rows, [&visitOrders](const LedgerRow& row) { return sessionFromRow(row, visitOrders); }, "session");
 }
 
-StoredMap LocalSalesRepository::decodeBody(const std::string& text) {
-  StoredMap decoded = StoredMap::parse(text, nullptr, false);
-  if (decoded.is_discarded()) throw FormatException("body is not JSON");
-  if (!decoded.is_object()) throw StoredTypeException("body is not a map", decoded);
-  return decoded;
-}
+StoredMap LocalSalesRepository::decodeBody(const std::string& text) { return decodeStoredBody(text); }
 
 std::optional<std::string> LocalSalesRepository::sealedPayload(LedgerDatabase& db, std::int64_t seq) {
   const auto rows = db.select("SELECT payload FROM fiscal_events WHERE seq = ?", {seq});

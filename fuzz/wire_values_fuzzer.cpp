@@ -1,0 +1,28 @@
+// The cloud's values, queries, writes and versions as JSON off the network, on both ends: the
+// server decodes what devices send, and a device decodes what the server answers. Anything that
+// decodes must encode to JSON that decodes again.
+
+#include "core/data/remote/messages.h"
+#include "core/data/remote/wire_codec.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorvel;
+  using namespace quorvel::cloudserver;
+  if (size == 0) return 0;
+  const std::string_view text = fuzz::bytesOf(data + 1, size - 1);
+  if (nestsDeeperThan(text, kMaxNesting)) return 0;  // refused before parsing, as the server does
+  const Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded()) return 0;
+  fuzz::readOrRefuse([&] {
+    switch (data[0] % 6) {
+      case 0: (void)decodeWireValue(encodeWireValue(decodeWireValue(json))); break;
+      case 1: (void)decodeWireMap(encodeWireMap(decodeWireMap(json))); break;
+      case 2: (void)decodeQuery(encodeQuery(decodeQuery(json))); break;
+      case 3: (void)decodeWrites(encodeWrites(decodeWrites(json))); break;
+      case 4: (void)decodeVersions(encodeVersions(decodeVersions(json))); break;
+      case 5: (void)decodePath(json); break;
+    }
+  });
+  return 0;
+}
