@@ -60,19 +60,8 @@ class OrderingScreenFixture : public OrderFlowFixture {
 
   // The container and the screen's model in a window; the menu's lists stay loading until fed.
   void open(int width = 1280, int height = 720) {
-    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        currentBusinessIdProvider.overrideWithValue("biz_1"),
-        salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(gated_)),
-        realSalesRepositoryProvider.overrideWithValue(files_.repo),
-        currentMemberProvider.overrideWith([this](Ref) { return Stream<MaybeMember>::value(memberNow()); }),
-        tableMemberProvider.overrideWith([this](Ref&) { return member_; }),
-        knownBusinessSettingsProvider.overrideWith([this](Ref&) { return AsyncValue<BusinessSettings>::data(settings_); }),
-        currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),
-        currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
-        tableProvider.overrideWith([this] { return std::make_shared<FixedTables>(tables_); }),
-        tableRoomsProvider.overrideWith([this] { return rooms_; }),
-        deliveryFeeMemoryProvider.overrideWithValue(DeliveryFeeMemory([this](double fee) { return remember(fee); })),
-        orderStaleClaimTimeoutProvider.overrideWith([this](Ref&) { return station_; }),
+    std::vector<ProviderOverride> overrides = orderFlowOverrides();
+    overrides.insert(overrides.end(), {
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {
           menu_ = std::make_shared<FedMenuRepository>(ref.watch(currentBusinessIdProvider));
           return std::shared_ptr<MenuFirestoreRepository>(menu_);
@@ -83,6 +72,7 @@ class OrderingScreenFixture : public OrderFlowFixture {
         popularItemIdsProvider.overrideWith([](Ref& ref) { return ref.watch(testRankingProvider); }),
         reservedTablesProvider.overrideWith([this](Ref) { return reserved_.stream(); }),
     });
+    container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     watch(orderControllerProvider);
     watch(tableSessionProvider);
     watch(tableProvider);

@@ -88,8 +88,9 @@ class OrderFlowFixture : public ::testing::Test {
     container_.reset();
   }
 
-  void start() {
-    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+  // The order flow's world: the gated sales file, the member, the tables and the station.
+  std::vector<ProviderOverride> orderFlowOverrides() {
+    return {
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(gated_)),
         realSalesRepositoryProvider.overrideWithValue(files_.repo),
@@ -102,7 +103,11 @@ class OrderFlowFixture : public ::testing::Test {
         tableRoomsProvider.overrideWith([this] { return rooms_; }),
         deliveryFeeMemoryProvider.overrideWithValue(DeliveryFeeMemory([this](double fee) { return remember(fee); })),
         orderStaleClaimTimeoutProvider.overrideWith([this](Ref&) { return station_; }),
-    });
+    };
+  }
+
+  void start() {
+    container_ = std::make_unique<ProviderContainer>(orderFlowOverrides());
     watch(orderControllerProvider);
     watch(tableSessionProvider);
     watch(tableProvider);
