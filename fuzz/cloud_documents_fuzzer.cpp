@@ -79,8 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 14: (void)AuthUserModel::fromMap("uid-1", fields); break;
       case 15:
-        (void)parseClosingTasksDoc(cloud::DocumentSnapshot(
-            cloud::ResourcePath::parse("businesses/b1/settings/closingTasks"), fields, {}));
+        // A jobs list that is no list is reported, then refused in words staff see.
+        try {
+          (void)parseClosingTasksDoc(cloud::DocumentSnapshot(
+              cloud::ResourcePath::parse("businesses/b1/settings/closingTasks"), fields, {}));
+        } catch (const StateError& refused) {
+          if (std::string_view(refused.what()) != "Couldn't load the closing jobs") throw;
+        }
         break;
     }
   });
