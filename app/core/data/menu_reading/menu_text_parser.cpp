@@ -124,20 +124,38 @@ void splitColumns(std::vector<const MenuWord*> words, double largePrint, std::ve
     out.push_back(std::move(words));
     return;
   }
-  double best = 0, gutter = 0, reach = spans.front().first;
+  // Gaps no word crosses, widest first; a gutter has text on both sides (the right-aligned
+  // prices of one column leave a gap too, with nothing but prices beside it).
+  std::vector<std::pair<double, double>> gaps;  // width, middle
+  double reach = spans.front().first;
   for (const auto& [from, to] : spans) {
-    const double gap = from - reach;
     const double middle = (from + reach) / 2;
-    if (gap > best && middle > left + extent * 0.2 && middle < right - extent * 0.2) {
-      best = gap;
-      gutter = middle;
-    }
+    if (from - reach >= std::max(extent * 0.03, lineHeight * 1.5) && middle > left + extent * 0.2 && middle < right - extent * 0.2)
+      gaps.emplace_back(from - reach, middle);
     reach = std::max(reach, to);
   }
-  if (best < std::max(extent * 0.03, lineHeight * 1.5)) {
+  std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  auto textShare = [&](double gutter, bool leftSide) {
+    int all = 0, text = 0;
+    for (const MenuWord* word : words) {
+      if ((word->left + word->width / 2 < gutter) != leftSide) continue;
+      ++all;
+      if (!menuPricePence(word->text) && std::any_of(word->text.begin(), word->text.end(), [](unsigned char c) { return std::isalpha(c); }))
+        ++text;
+    }
+    return all == 0 ? 0.0 : double(text) / all;
+  };
+  std::optional<double> found;
+  for (const auto& [width, middle] : gaps)
+    if (textShare(middle, true) >= 0.4 && textShare(middle, false) >= 0.4) {
+      found = middle;
+      break;
+    }
+  if (!found) {
     out.push_back(std::move(words));
     return;
   }
+  const double gutter = *found;
   std::vector<const MenuWord*> leftWords, rightWords;
   for (const MenuWord* word : words) (word->left + word->width / 2 < gutter ? leftWords : rightWords).push_back(word);
   splitColumns(std::move(leftWords), largePrint, out);
