@@ -139,7 +139,9 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
   if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
     throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
   api.SetVariable("debug_file", "/dev/null");
-  api.SetPageSegMode(tesseract::PSM_AUTO);
+  // Every word wherever it stands: the parser lays the page out itself, and automatic page
+  // layout drops columns of prices set apart from their dishes.
+  api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
   api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
   api.SetSourceResolution(kMenuOcrDpi);
   tesseract::ETEXT_DESC monitor;

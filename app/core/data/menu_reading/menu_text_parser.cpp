@@ -73,6 +73,23 @@ std::vector<std::string> splitLeaders(const std::string& word) {
   return parts;
 }
 
+// OCR reads a row of leader dots as doubtful runs of small round letters ("eee", "Creer",
+// "OPC"): letters from a few round shapes, mostly c, e, o and r.
+bool isLeaderNoise(const MenuWord& word) {
+  if (word.confidence >= kMenuDoubtfulConfidence || word.text.empty()) return false;
+  int letters = 0, round = 0;
+  for (char raw : word.text) {
+    const char c = char(std::tolower(static_cast<unsigned char>(raw)));
+    if (std::string_view("ceoprsanuvwmi").find(c) != std::string_view::npos) {
+      ++letters;
+      if (std::string_view("ceor").find(c) != std::string_view::npos) ++round;
+    } else if (std::string_view(".,:;'`-_~()|!").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return letters == 0 || round * 10 >= letters * 6;
+}
+
 bool isCurrencySign(const std::string& text) { return text == "\xC2\xA3" || text == "$" || text == "\xE2\x82\xAC"; }
 
 bool isSeparator(const std::string& text) {
@@ -82,10 +99,15 @@ bool isSeparator(const std::string& text) {
 ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   ParsedLine line;
   line.top = words.front()->top;
+  // A printed size is the line's largest; OCR gives only boxes, whose heights grow with
+  // ascenders and descenders, so there the smallest box speaks for the line.
+  const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
+  line.size = printedSizes ? 0 : words.front()->size();
   for (const MenuWord* word : words) {
     line.top = std::min(line.top, word->top);
     line.bottom = std::max(line.bottom, word->top + word->height);
-    line.size = std::max(line.size, word->size());
+    line.size = printedSizes ? std::max(line.size, word->size()) : std::min(line.size, word->size());
+    if (isLeaderNoise(*word)) continue;
     for (auto& part : splitLeaders(word->text)) {
       // "£ 12.50" printed with a gap is one price.
       if (!line.tokens.empty() && isCurrencySign(line.tokens.back().text)) {

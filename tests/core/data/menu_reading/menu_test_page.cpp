@@ -14,7 +14,7 @@ namespace {
 constexpr double kPageWidth = 595;   // A4 in points
 constexpr double kPageHeight = 842;
 
-enum class PriceStyle { serial, leaders, pound, comma, whole };
+enum class PriceStyle { serial, leadersWhole, pound, comma, plain };
 
 struct Section {
   std::string name;
@@ -35,9 +35,9 @@ std::vector<Section> sections() {
        dishes("Starters", {{"Tomato Soup", 450}, {"Prawn Cocktail", 725}, {"Garlic Mushrooms", 595}, {"Chicken Wings", 650},
                            {"Smoked Salmon", 850}, {"Halloumi Fries", 575}, {"Crispy Squid", 795}, {"Chicken Liver Pate", 695}},
               {"with crusty bread and butter", "", "on toasted sourdough"})},
-      {"Mains", PriceStyle::leaders,
-       dishes("Mains", {{"Fish Pie", 1450}, {"Steak and Ale Pie", 1595}, {"Beer Battered Cod", 1525}, {"Lamb Shank", 1895},
-                        {"Chicken Curry", 1350}, {"Mushroom Risotto", 1295}, {"Sirloin Steak", 2450}, {"Sausage and Mash", 1275}},
+      {"Mains", PriceStyle::leadersWhole,
+       dishes("Mains", {{"Fish Pie", 1400}, {"Steak and Ale Pie", 1600}, {"Beer Battered Cod", 1500}, {"Lamb Shank", 1900},
+                        {"Chicken Curry", 1300}, {"Mushroom Risotto", 1200}, {"Sirloin Steak", 2400}, {"Sausage and Mash", 1300}},
               {"cod, salmon and prawns under mash", "", "with chips and mushy peas"})},
       {"Burgers", PriceStyle::pound,
        dishes("Burgers", {{"Classic Burger", 1195}, {"Cheese Burger", 1295}, {"Bacon Burger", 1395}, {"Chicken Burger", 1250},
@@ -47,9 +47,9 @@ std::vector<Section> sections() {
        dishes("Sides", {{"Chips", 350}, {"Sweet Potato Fries", 425}, {"Onion Rings", 395}, {"Side Salad", 375},
                         {"Garlic Bread", 395}, {"Coleslaw", 250}, {"Mac and Cheese", 495}, {"Seasonal Greens", 385}},
               {})},
-      {"Desserts", PriceStyle::whole,
-       dishes("Desserts", {{"Sticky Toffee Pudding", 700}, {"Chocolate Brownie", 600}, {"Apple Crumble", 700}, {"Cheesecake", 600},
-                           {"Eton Mess", 600}, {"Ice Cream", 500}, {"Lemon Tart", 700}, {"Cheese Board", 900}},
+      {"Desserts", PriceStyle::plain,
+       dishes("Desserts", {{"Sticky Toffee Pudding", 695}, {"Chocolate Brownie", 650}, {"Apple Crumble", 675}, {"Cheesecake", 625},
+                           {"Eton Mess", 595}, {"Ice Cream", 495}, {"Lemon Tart", 650}, {"Cheese Board", 895}},
               {"with vanilla custard"})},
   };
 }
@@ -62,7 +62,7 @@ QString priceText(std::int64_t pence, PriceStyle style) {
       return QStringLiteral("\u00A3") + pounds + "." + cents;
     case PriceStyle::comma:
       return pounds + "," + cents;
-    case PriceStyle::whole:
+    case PriceStyle::leadersWhole:
       return pounds;
     default:
       return pounds + "." + cents;
@@ -108,7 +108,7 @@ void drawMenu(QPainter& painter) {
       const double priceWidth = metrics.horizontalAdvance(price);
       painter.drawText(QPointF(x, top + 10), name);
       painter.drawText(QPointF(x + columnWidth - priceWidth, top + 10), price);
-      if (all[s].style == PriceStyle::leaders) {
+      if (all[s].style == PriceStyle::leadersWhole) {
         const double from = x + metrics.horizontalAdvance(name) + 6;
         const double to = x + columnWidth - priceWidth - 6;
         QString dots;
