@@ -3,9 +3,9 @@
 #include "core/config/cloud_project_options.h"
 #include "core/config/run_quorvel.h"
 #include "core/data/firebase/firebase_bootstrap.h"
+#include "core/data/remote/cloud_address.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
-#include "features/auth/providers/sign_out.h"
 #include "features/compliance/providers/training_close_out.h"
 #include "features/legal/services/licence_registry.h"
 
@@ -35,18 +35,18 @@ void reportBeforeExitToErrorReporter(std::exception_ptr error, const std::string
 }  // namespace
 
 // The app library's entry point; the host resolves it by name after loading the library and
-// hands it the engine and the command-line arguments (UTF-8, without the program name), which
-// the app does not read. The root view is built hidden: the host places and shows the window.
+// hands it the engine and the command-line arguments (UTF-8, without the program name), of which
+// the app reads only the cloud's address ("--cloud", "--cloud-ca"). The root view is built hidden: the host places and shows the window.
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
-  quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(reportToErrorReporter);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+  quorvel::StartupSteps steps =
+      quorvel::cloud::cloudStartupSteps(reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
   steps.options = compiledCloudProjectOptions;
   steps.registerLicences = quorvel::registerBundledLicences;
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
-  // Leaving training mode runs the business day's close-out; the accounts feature only knows
-  // the function.
-  steps.appOverrides.push_back(quorvel::leaveTrainingModeProvider.overrideWith([](quorvel::Ref& ref) {
-    return quorvel::TrainingModeLeaver([ref] { return quorvel::leaveTrainingModeNow(ref); });
-  }));
+  // Leaving training mode runs the business day's close-out; the sales files only know the function.
+  steps.appOverrides.push_back(quorvel::trainingLeaveStepsOfThisApp());
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

@@ -140,6 +140,16 @@ Json CloudSession::dispatch(const Request& request) {
     listeners_.erase(listenIdArg(request));
     return Json::object();
   }
+  if (op == "listenToken") {
+    // The device renewed its ID token: its listeners go on as whoever the new one proves, and are
+    // checked again at once (a token for another account may see less).
+    if (!request.token) throw FormatException("no token to hand the listeners");
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) listener->token = request.token;
+    for (const auto& [id, listener] : listeners)
+      if (listeners_.count(id)) refresh(listener);
+    return Json::object();
+  }
   if (op == "createAccount" || op == "signIn") {
     const auto session = op == "createAccount" ? accounts->createAccount(textArg(request, "email"), textArg(request, "password"))
                                                : accounts->signIn(textArg(request, "email"), textArg(request, "password"));
@@ -149,6 +159,11 @@ Json CloudSession::dispatch(const Request& request) {
   }
   if (op == "account") return Json{{"account", accountJson(accounts->accountForSession(textArg(request, "refreshToken")))}};
   if (op == "idToken") return Json{{"idToken", accounts->issueIdToken(textArg(request, "refreshToken"))}};
+  if (op == "deleteAccount") {
+    // Only the session's own account: the device proves which with its session.
+    accounts->deleteAccount(accounts->accountForSession(textArg(request, "refreshToken")).uid);
+    return Json::object();
+  }
   if (op == "signOut") {
     accounts->endSession(textArg(request, "refreshToken"));
     return Json::object();

@@ -5,7 +5,7 @@
 // in process) and pushes snapshots to the device's listeners whenever a commit on any server
 // instance touches them.
 
-#include "messages.h"
+#include "core/data/remote/messages.h"
 
 #include "core/data/firestore/request_auth.h"
 

@@ -63,10 +63,32 @@ Item {
         UnavailablePage {
             objectName: "routePlaceholder"
             anchors.fill: parent
-            visible: app.page === RestaurantApp.Records
-                     || app.page === RestaurantApp.Unknown
-            headline: app.page === RestaurantApp.Unknown ? "Page not found" : ""
-            message: app.page === RestaurantApp.Unknown ? "This page doesn't exist." : app.pageTitle + " isn't available on this till yet."
+            visible: app.page === RestaurantApp.Unknown
+            headline: "Page not found"
+            message: "This page doesn't exist."
+        }
+
+        Loader {
+            objectName: "recordsPage"
+            anchors.fill: parent
+            active: app.page === RestaurantApp.Records
+            sourceComponent: Rectangle {
+                color: AppTheme.pageBackground
+                LegalPageHeader {
+                    id: recordsHeader
+                    width: parent.width
+                    title: app.pageTitle
+                    onBack: app.router.back()
+                }
+                OrderHistoryScreen {
+                    objectName: "salesRecordsScreen"
+                    anchors.top: recordsHeader.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    readOnly: true
+                }
+            }
         }
 
         Loader {
@@ -90,6 +112,7 @@ Item {
                     case RestaurantApp.PaymentPage: return paymentPage
                     case RestaurantApp.CashOutPage: return cashOutPage
                     case RestaurantApp.EndOfDayPage: return endOfDayPage
+                    case RestaurantApp.HistoryPage: return historyPage
                     case RestaurantApp.SettingsPage: return settingsPage
                     default: return null
                     }
@@ -130,6 +153,10 @@ Item {
     Component {
         id: cashOutPage
         CashOutScreen { objectName: "cashOutScreen"; router: app.router }
+    }
+    Component {
+        id: historyPage
+        OrderHistoryScreen { objectName: "historyScreen" }
     }
     Component {
         id: endOfDayPage

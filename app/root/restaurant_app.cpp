@@ -165,6 +165,7 @@ void RestaurantApp::followRouter() {
     case RoutePage::payment: shellPage = PaymentPage; break;
     case RoutePage::cashOut: shellPage = CashOutPage; break;
     case RoutePage::endOfDay: shellPage = EndOfDayPage; break;
+    case RoutePage::history: shellPage = HistoryPage; break;
     case RoutePage::settings: shellPage = SettingsPage; break;
     default: break;
   }

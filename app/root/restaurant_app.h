@@ -43,8 +43,17 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   enum Page { SignedOut, LoadingRestaurant, Register, Join, Records, Legal, Shell, Unknown };
   Q_ENUM(Page)
   // The shell's own pages; every other shell route shows a placeholder for now.
-  enum ShellPage { NoShellPage, DashboardPage, PrintQueuePage, TakeoutPage, PaymentPage, CashOutPage, EndOfDayPage,
-                  SettingsPage };
+  enum ShellPage {
+    NoShellPage,
+    DashboardPage,
+    PrintQueuePage,
+    TakeoutPage,
+    PaymentPage,
+    CashOutPage,
+    EndOfDayPage,
+    SettingsPage,
+    HistoryPage
+  };
   Q_ENUM(ShellPage)
 
   explicit RestaurantApp(QObject* parent = nullptr);

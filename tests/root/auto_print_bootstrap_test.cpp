@@ -10,6 +10,7 @@
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "tests/features/shell/shell_fixture.h"
+#include "support/training_mode_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ class BootstrapTest : public ::testing::Test {
         currentBusinessIdProvider.overrideWithValue(std::move(businessId)),
         shellTillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
         kitchenStationProvider.overrideWith([this](Ref& ref) { return ref.watch(station); }),
-        trainingModeProvider.overrideWith([this](Ref ref) -> QCoro::Task<bool> { co_return ref.watch(training); }),
+        quorvel::testing::trainingModeFrom([this](Ref& ref) { return AsyncValue<bool>::data(ref.watch(training)); }),
         realSalesRepositoryProvider.overrideWith([this](Ref& ref) { return fakeRepository(1 + ref.watch(realFile)); }),
         trainingSalesRepositoryProvider.overrideWith([](Ref&) { return fakeRepository(99); }),
         autoPrintServiceFactoryProvider.overrideWith([this](Ref&) {

@@ -1,9 +1,7 @@
 // Two quorvel-cloud processes on one private PostgreSQL, devices talking to them over
 // WebSockets with TLS exactly as a till would.
 
-#include "messages.h"
-
-#include "support/private_postgres.h"
+#include "server_process_fixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -23,40 +21,6 @@
 
 namespace quorvel::cloudserver {
 namespace {
-
-constexpr int kWaitMs = 20'000;
-constexpr int kTestMessageLimit = 64 * 1024;
-
-class ServerProcess {
- public:
-  ~ServerProcess() { kill(); }
-  // Starts the program; the port once it says it listens, 0 when it did not.
-  quint16 start(const QString& config) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config});
-    static const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
-    quint16 port = 0;
-    QTest::qWaitFor(
-        [&] {
-          output_ += process_.readAll();
-          const auto match = listening.match(QString::fromUtf8(output_));
-          if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
-          return port != 0 || process_.state() == QProcess::NotRunning;
-        },
-        kWaitMs);
-    return port;
-  }
-  void kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(kWaitMs);
-  }
-  QByteArray output() { return output_ += process_.readAll(); }
-
- private:
-  QProcess process_;
-  QByteArray output_;
-};
 
 // One device's WebSocket to a server, trusting only the test's own certificate.
 class WireDevice {
@@ -118,58 +82,6 @@ class WireDevice {
 Json setWrite(const std::string& path, Json data) {
   return Json::array({Json{{"kind", "set"}, {"path", path}, {"data", std::move(data)}}});
 }
-
-class CloudServerProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto* postgres = testing::PrivatePostgres::shared();
-    if (!postgres) GTEST_SKIP() << "PostgreSQL cannot run here: " << testing::PrivatePostgres::why();
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is missing";
-    ASSERT_TRUE(folder_.isValid());
-    // A throw-away certificate for 127.0.0.1, the one authority the devices trust.
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
-                   QStringLiteral("-out"), folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(kWaitMs));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
-    authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
-
-    const Json config{{"database", postgres->freshSchema()},
-                      {"listen", {{"address", "127.0.0.1"}, {"port", 0}}},
-                      {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
-                      {"signingKeyFile", "signing.key"},
-                      {"maxMessageBytes", kTestMessageLimit}};
-    config_ = folder_.filePath(QStringLiteral("config.json"));
-    QFile file(config_);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(config.dump(2)));
-    file.close();
-
-    QProcess init;
-    init.setProcessChannelMode(QProcess::MergedChannels);
-    init.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config_, QStringLiteral("--init-db")});
-    ASSERT_TRUE(init.waitForFinished(kWaitMs));
-    const QByteArray said = init.readAll();
-    ASSERT_EQ(init.exitCode(), 0) << said.toStdString();
-    // The connection string may hold a password: it is never said.
-    EXPECT_FALSE(said.contains("search_path")) << said.toStdString();
-    ASSERT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("signing.key"))));
-  }
-
-  quint16 startServer(ServerProcess& server) {
-    const quint16 port = server.start(config_);
-    EXPECT_NE(port, 0) << server.output().toStdString();
-    return port;
-  }
-
-  QTemporaryDir folder_;
-  QString config_;
-  QSslCertificate authority_;
-};
 
 TEST_F(CloudServerProcessTest, TwoServersOneDatabaseThreeDevices) {
   ServerProcess a;

@@ -129,6 +129,52 @@ TEST_F(CloudSessionTest, ARevokedSessionLosesAccessAtItsNextRequest) {
   EXPECT_EQ(Device::code(owner->request("get", {{"path", doc}})), "ok");
 }
 
+// A listener holds the token it started with; a device renews it with "listenToken" so its
+// listeners outlive the first token (or lose access with the account the new one proves).
+TEST_F(CloudSessionTest, ListenersGoOnAsWhoeverTheRenewedTokenProves) {
+  auto owner = signUp("owner@example.com");
+  auto stranger = signUp("stranger@example.com");
+  auto tablet = signIn("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 2}, {"path", doc}})), "ok");
+
+  // The tablet's first session ends; it signs in again and hands its listeners the new token.
+  ASSERT_EQ(Device::code(tablet->request("signOut", {{"refreshToken", tablet->refreshToken}})), "ok");
+  const Json again = tablet->request("signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}});
+  ASSERT_EQ(Device::code(again), "ok") << again.dump();
+  tablet->token = again["result"]["idToken"];
+  ASSERT_EQ(Device::code(tablet->request("listenToken")), "ok");
+  tablet->events.clear();
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 1}}}})}})), "ok");
+  ASSERT_EQ(tablet->events.size(), 2u);
+  for (const Json& event : tablet->events) EXPECT_EQ(event["event"], "snapshot") << event.dump();
+  EXPECT_EQ(tablet->session->listenerCount(), 2u);
+
+  // A token that proves someone else takes effect at once: the stranger may not listen here.
+  tablet->events.clear();
+  tablet->token = stranger->token;
+  ASSERT_EQ(Device::code(tablet->request("listenToken")), "ok");
+  ASSERT_EQ(tablet->events.size(), 2u);
+  for (const Json& event : tablet->events) EXPECT_EQ(event["error"]["code"], "permission-denied") << event.dump();
+  EXPECT_EQ(tablet->session->listenerCount(), 0u);
+
+  // Without a token there is nothing to renew with.
+  tablet->token.clear();
+  EXPECT_EQ(Device::code(tablet->request("listenToken")), "invalid-argument");
+}
+
+TEST_F(CloudSessionTest, ADeviceDeletesOnlyItsSessionsOwnAccount) {
+  auto owner = signUp("owner@example.com");
+  auto staff = signUp("staff@example.com");
+  EXPECT_EQ(Device::code(owner->request("deleteAccount", {{"refreshToken", "not-a-session"}})), "user-token-expired");
+  ASSERT_EQ(Device::code(staff->request("deleteAccount", {{"refreshToken", staff->refreshToken}})), "ok");
+  EXPECT_FALSE(backend->accounts()->account(staff->uid).has_value());
+  EXPECT_TRUE(backend->accounts()->account(owner->uid).has_value());
+  EXPECT_EQ(Device::code(staff->request("signIn", {{"email", "staff@example.com"}, {"password", "secret-pass"}})),
+            "invalid-credential");
+}
+
 TEST_F(CloudSessionTest, AStaleTransactionIsAbortedAndAFreshOneLands) {
   auto owner = signUp("owner@example.com");
   const std::string doc = "businesses/" + owner->uid + "/devices/d1";

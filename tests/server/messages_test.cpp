@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "core/data/remote/messages.h"
 
 #include <gtest/gtest.h>
 

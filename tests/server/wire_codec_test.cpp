@@ -1,4 +1,4 @@
-#include "wire_codec.h"
+#include "core/data/remote/wire_codec.h"
 
 #include "core/errors/error_types.h"
 

@@ -5,6 +5,7 @@
 #include "features/alerts/providers/alert_providers.h"
 #include "features/orders/providers/print_job_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
+#include "support/training_mode_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(TicketAlerts, CountLinesAndNeverPrinted) {
 TEST(AlertProviders, MergeLiveAndRetryAFailedRead) {
   int reads = 0;
   ProviderContainer container({
-      trainingModeProvider.overrideWith([](Ref) -> QCoro::Task<bool> { co_return false; }),
+      quorvel::testing::trainingModeIs(false),
       waitingKitchenTicketsProvider.overrideWith([](Ref) { return Stream<std::vector<OrderModel>>::value(ticketsAt({"A"})); }),
       expiredKitchenTicketsProvider.overrideWith([&reads](Ref) {
         ++reads;
@@ -197,7 +198,7 @@ TEST(AlertProviders, PrintFailureAlertsFollowTheirFourLists) {
   };
   auto alertsFor = [&](Lists lists) {
     ProviderContainer container({
-        trainingModeProvider.overrideWith([lists](Ref) -> QCoro::Task<bool> { co_return lists.training; }),
+        quorvel::testing::trainingModeIs(lists.training),
         heldPrintJobsProvider.overrideWith([&, lists](Ref) {
           return lists.realUnreadable ? Stream<std::vector<OrderModel>>::error(unreadable)
                                       : Stream<std::vector<OrderModel>>::value({});

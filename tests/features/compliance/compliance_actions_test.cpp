@@ -16,7 +16,9 @@
 #include "features/compliance/records/records_export.h"
 #include "features/compliance/records/records_notice_provider.h"
 #include "shared/widgets/recording_sink.h"
+#include "support/forwarding_sales_repository.h"
 #include "support/member_fixtures.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +78,7 @@ class ComplianceTest : public ::testing::Test {
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
-        trainingModeProvider.overrideWithValue(setup.training),
+        quorvel::testing::trainingModeIs(setup.training),
         currentMemberProvider.overrideWithValue(setup.member),
         currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),
         currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
@@ -370,10 +372,12 @@ namespace {
 // Leaving training mode over a training file with open work.
 class TrainingLeaveTest : public ::testing::Test {
  protected:
-  void start(AsyncValue<MaybeMember> member) {
-    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+  // `real` stands in for the real file when given; without the app's steps nothing can leave.
+  void start(AsyncValue<MaybeMember> member, std::shared_ptr<SalesRepository> real = nullptr, bool appSteps = true) {
+    if (!real) real = files_.repo;
+    std::vector<ProviderOverride> overrides{
         currentBusinessIdProvider.overrideWithValue("biz_1"),
-        realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
+        realSalesRepositoryProvider.overrideWithValue(real),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
         currentMemberProvider.overrideWithValue(member),
         currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),
@@ -389,7 +393,9 @@ class TrainingLeaveTest : public ::testing::Test {
         exportFileSinkProvider.overrideWithValue(ExportFileSink([](std::vector<ExportFile>) -> QCoro::Task<ExportDestination> {
           co_return ExportDestination{QStringLiteral("Documents \u203A Quorvel Sales Data")};
         })),
-    });
+    };
+    if (appSteps) overrides.push_back(trainingLeaveStepsOfThisApp());
+    container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     keep_ = container_->listen(trainingModeProvider, [](const auto&) {});
   }
   ~TrainingLeaveTest() override {
@@ -427,7 +433,7 @@ TEST_F(TrainingLeaveTest, ClosesOutOnceThenRecordsTheSwitch) {
   settle();
   ASSERT_TRUE(container_->read(trainingModeProvider).value());
   // The banner and a panel pressed together: one close-out.
-  auto leaving = container_->read(trainingModeSwitchProvider);
+  auto leaving = container_->read(trainingModeProvider.notifier());
   auto first = leaving->setEnabled();
   auto second = leaving->setEnabled();
   EXPECT_TRUE(outcomeOf(std::move(first)).ok());
@@ -447,12 +453,85 @@ TEST_F(TrainingLeaveTest, AFailingSettleIsReportedAndSkipped) {
   practise();
   start(testing::knownMember(false, "inactive"));
   settle();
-  EXPECT_TRUE(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).ok());
+  EXPECT_TRUE(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).ok());
   settle();
   EXPECT_TRUE(reports->contexts.contains("training close-out: settle session_1"));
   EXPECT_EQ(count(*files_.training, "bill_paid"), 0);
   EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->uncollectedTakeout()).empty()) << "the other steps still ran";
   EXPECT_EQ(count(*files_.real, "training_off"), 1);
+}
+
+// The real file refuses the switch: the close-out stays done, training stays on.
+class RefusingSwitchRepository : public testing::ForwardingSalesRepository {
+ public:
+  RefusingSwitchRepository(std::shared_ptr<SalesRepository> real, std::exception_ptr refusal)
+      : ForwardingSalesRepository(std::move(real)), refusal_(std::move(refusal)) {}
+  QCoro::Task<void> recordTrainingSwitch(std::string, bool, std::string) override {
+    std::rethrow_exception(refusal_);
+    co_return;
+  }
+
+ private:
+  std::exception_ptr refusal_;
+};
+
+TEST_F(TrainingLeaveTest, AFailedRecordKeepsTrainingOn) {
+  struct Case {
+    const char* what;
+    std::exception_ptr refusal;
+    const char* shown;
+    bool reported;  // an unexpected failure only
+  };
+  const Case cases[] = {
+      {"a friendly refusal as it is", std::make_exception_ptr(FriendlyMessageException("The sales file is locked.")),
+       "The sales file is locked.", false},
+      {"anything else in plain words", std::make_exception_ptr(std::runtime_error("disk I/O error")),
+       "Couldn't change training mode. Try again.", true},
+  };
+  practise();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedRecordingSink reports;
+    start(testing::knownMember(false, "active"), std::make_shared<RefusingSwitchRepository>(files_.repo, c.refusal));
+    settle();
+    ASSERT_TRUE(container_->read(trainingModeProvider).value());
+    EXPECT_EQ(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).message,
+              std::optional<std::string>(c.shown));
+    settle();
+    EXPECT_EQ(reports->contexts.contains("training ledger event"), c.reported);
+    EXPECT_TRUE(container_->read(trainingModeProvider).value()) << "training stays on";
+    EXPECT_EQ(count(*files_.real, "training_off"), 0);
+    EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->openSessions()).empty()) << "the close-out stays done";
+    keep_ = ProviderSubscription();
+    container_->dispose();
+    container_.reset();
+  }
+}
+
+TEST_F(TrainingLeaveTest, WithoutTheAppsCloseOutTrainingStaysOn) {
+  practise();
+  start(testing::knownMember(false, "active"), nullptr, false);
+  settle();
+  EXPECT_FALSE(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).ok());
+  settle();
+  EXPECT_EQ(count(*files_.real, "training_off"), 0);
+  EXPECT_EQ(QCoro::waitFor(files_.trainingRepo->openSessions()).size(), 1u) << "nothing was settled";
+  EXPECT_TRUE(container_->read(trainingModeProvider).value());
+}
+
+TEST_F(TrainingLeaveTest, AFileAlreadyOffStillClosesOutAndAppendsNothing) {
+  practise();
+  start(testing::knownMember(false, "active"));
+  settle();
+  ASSERT_TRUE(container_->read(trainingModeProvider).value());
+  // Another till left training mode after this one read the flag.
+  ASSERT_TRUE(outcomeOf(files_.repo->recordTrainingSwitch("device_2", false, "uid_sam")).ok());
+  settle();
+  EXPECT_TRUE(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).ok());
+  settle();
+  EXPECT_EQ(count(*files_.real, "training_off"), 1);
+  EXPECT_TRUE(QCoro::waitFor(files_.trainingRepo->openSessions()).empty());
+  EXPECT_FALSE(container_->read(trainingModeProvider).value());
 }
 
 TEST_F(TrainingLeaveTest, RefusesWithoutARestaurantOrAUid) {
@@ -462,15 +541,16 @@ TEST_F(TrainingLeaveTest, RefusesWithoutARestaurantOrAUid) {
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       currentBusinessIdProvider.overrideWithValue(""),
   });
-  EXPECT_EQ(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).message,
+  EXPECT_EQ(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).message,
             std::optional<std::string>("No restaurant is signed in on this device."));
   container_->dispose();
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       currentBusinessIdProvider.overrideWithValue("biz_1"),
       realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
       currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>(); })),
+      trainingLeaveStepsOfThisApp(),
   });
-  EXPECT_EQ(outcomeOf(container_->read(trainingModeSwitchProvider)->setEnabled()).message,
+  EXPECT_EQ(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).message,
             std::optional<std::string>("You are signed out. Sign in again to change training mode."));
   EXPECT_EQ(count(*files_.real, "training_off"), 0);
 }

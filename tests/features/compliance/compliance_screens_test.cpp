@@ -4,11 +4,14 @@
 #include "features/compliance/presentation/closing_checklist.h"
 #include "features/compliance/presentation/damaged_records_model.h"
 #include "features/compliance/presentation/end_of_day_model.h"
+#include "features/compliance/presentation/records_notice_model.h"
+#include "features/compliance/presentation/records_unavailable_model.h"
 #include "features/compliance/presentation/takings_card_texts.h"
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/open_day.h"
+#include "core/data/sales/sales_file_exceptions.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/sales_test_support.h"
 #include "core/data/sales/training_mode_provider.h"
@@ -24,8 +27,11 @@
 #include "features/shifts/providers/shifts_test_support.h"
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/provider_scope.h"
+#include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
+#include "support/run_task.h"
 #include "support/test_paths.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -178,15 +184,46 @@ TEST(DamagedRecords, DetailLinesAndActions) {
 
 // ---- The screens with a sales file, their models and their renders ----
 
+// The error the "Couldn't open sales records" screen is given.
+enum class SalesError { none, setAside, setAsideTraining, plain };
+
+std::exception_ptr salesErrorOf(SalesError kind) {
+  switch (kind) {
+    case SalesError::none:
+      return nullptr;
+    case SalesError::setAside:
+      return std::make_exception_ptr(
+          SalesFileSetAsideException(false, "Your sales records couldn't be read, so they were set aside."));
+    case SalesError::setAsideTraining:
+      return std::make_exception_ptr(
+          SalesFileSetAsideException(true, "Your training records couldn't be read, so they were set aside."));
+    case SalesError::plain:
+      return std::make_exception_ptr(std::runtime_error("database disk image is malformed"));
+  }
+  return nullptr;
+}
+
 struct Facts {
   AsyncValue<bool> training = AsyncValue<bool>::data(false);
   bool openDay = true;
   bool sales = true;
+  std::string uid = "biz_1";  // the owner: a restaurant's id is its owner's uid
+  SalesError salesError = SalesError::none;
 };
 
 class ComplianceScreens : public ::testing::Test {
  protected:
+  // The files are filled once; a second start only makes a new container over them.
   void start(Facts facts) {
+    if (container_) {
+      container_->dispose();
+      container_.reset();
+    }
+    if (filled_) {
+      makeContainer(facts);
+      return;
+    }
+    filled_ = true;
     if (facts.openDay) {
       EXPECT_TRUE(testing::outcomeOf(files_.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
       if (facts.sales) {
@@ -198,15 +235,27 @@ class ComplianceScreens : public ::testing::Test {
       EXPECT_TRUE(testing::outcomeOf(files_.repo->cashOut("2025-03-07", "Sam", "uid_sam")).ok());
     }
     files_.settle();
+    makeContainer(facts);
+  }
+  void makeContainer(const Facts& facts) {
     ClosingTasksSnapshot jobs{true, {{"job_1", "Drain the fryer", 0}, {"job_2", "Mop the floor", 1}}, false};
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
-        trainingModeProvider.overrideWithValue(facts.training),
+        quorvel::testing::trainingModeIs(facts.training),
         currentMemberProvider.overrideWithValue(testing::knownMember(true, "active")),
-        currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("biz_1"); })),
+        currentUidProvider.overrideWithValue(TextReader([uid = facts.uid]() -> std::optional<std::string> {
+          if (uid.empty()) return std::nullopt;
+          return uid;
+        })),
         currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
+        newSalesFileStarterProvider.overrideWithValue(
+            SalesFileStarter([this](const std::string& businessId, const std::string& actorName, bool training,
+                                    const std::string& actorUid) {
+              if (starterRefuses_) throw std::runtime_error("the disk is full");
+              starts_.push_back(businessId + "|" + actorName + "|" + (training ? "training" : "real") + "|" + actorUid);
+            })),
         businessCalendarProvider.overrideWithValue(std::optional<BusinessCalendar>(testing::utcCalendar())),
         wallClockZoneProvider.overrideWithValue(std::make_shared<const LocalWallClockZone>(QTimeZone::utc())),
         knownBusinessSettingsProvider.overrideWith([](Ref&) {
@@ -255,7 +304,7 @@ class ComplianceScreens : public ::testing::Test {
   }
 
   // Loads `body` in a themed window of the width and saves its picture.
-  void render(const QString& name, const char* body, int width) {
+  void render(const QString& name, const char* body, int width, SalesError salesError = SalesError::none) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
@@ -272,6 +321,11 @@ class ComplianceScreens : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     provider_scope::install(*window, [this] { return container_.get(); });
     component.completeCreate();
+    if (salesError != SalesError::none) {
+      auto* unavailable = root->findChild<RecordsUnavailableModel*>();
+      ASSERT_NE(unavailable, nullptr);
+      unavailable->setException(salesErrorOf(salesError));
+    }
     for (int i = 0; i < 6; ++i) {
       settle();
       QTest::qWait(50);
@@ -283,6 +337,9 @@ class ComplianceScreens : public ::testing::Test {
 
   testing::SalesFiles files_;
   std::map<std::string, std::vector<std::string>> ticks_;
+  bool filled_ = false;
+  std::vector<std::string> starts_;  // "business|actor|mode|uid" of each new-records start
+  bool starterRefuses_ = false;
   std::unique_ptr<ProviderContainer> container_;
 };
 
@@ -329,10 +386,97 @@ TEST_F(ComplianceScreens, EndOfDayModelSummary) {
   EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed on Sat 8 Mar");
 }
 
+TEST_F(ComplianceScreens, RecordsNoticeByViewer) {
+  struct Case {
+    const char* what;
+    std::string uid;
+    bool owner;
+    QString waiting;
+    std::int64_t acceptances;  // after two presses
+  };
+  const Case cases[] = {
+      {"anyone else is told to wait and can't accept", "uid_sam", false,
+       "Orders can't be taken until the owner accepts this notice on this device.", 0},
+      {"signed out: nothing happens", "", true, "", 0},
+      {"the owner accepts once however often pressed", "biz_1", true, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start({.openDay = false, .uid = c.uid});
+    RecordsNoticeModel model;
+    model.useContainer(container_.get());
+    model.setOwner(c.owner);
+    EXPECT_EQ(model.waitingLine(), c.waiting);
+    EXPECT_EQ(model.paragraphs().size(), 4);
+    EXPECT_NE(model.signOut(), nullptr);
+    auto first = model.acceptNow();
+    auto second = model.acceptNow();  // while the first is busy: ignored
+    testing::runTask(std::move(first));
+    testing::runTask(std::move(second));
+    testing::runTask(model.acceptNow());
+    settle();
+    EXPECT_FALSE(model.busy());
+    EXPECT_EQ(quorvel::testing::countRows(*files_.real, "SELECT COUNT(*) AS n FROM fiscal_events WHERE kind = 'acceptance'"),
+              c.acceptances);
+  }
+}
+
+TEST_F(ComplianceScreens, RecordsUnavailableByError) {
+  struct Case {
+    SalesError error;
+    bool setAside;
+    bool training;
+    QString message;
+    QString errorText;
+  };
+  const Case cases[] = {
+      {SalesError::setAside, true, false, "Nothing was deleted. To keep taking orders, start new sales records.",
+       "Your sales records couldn't be read, so they were set aside."},
+      {SalesError::setAsideTraining, true, true, "Nothing was deleted. To keep taking orders, start new sales records.",
+       "Your training records couldn't be read, so they were set aside."},
+      {SalesError::plain, false, false, "Orders can't be taken. Try again.", "Couldn't read sales records."},
+      {SalesError::none, false, false, "Orders can't be taken. Try again.", "Couldn't read sales records."},
+  };
+  start({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.error));
+    RecordsUnavailableModel model;
+    model.useContainer(container_.get());
+    model.setException(salesErrorOf(c.error));
+    EXPECT_EQ(model.setAside(), c.setAside);
+    EXPECT_EQ(model.training(), c.training);
+    EXPECT_EQ(model.message(), c.message);
+    EXPECT_EQ(model.errorText(), c.errorText);
+    EXPECT_NE(model.signOut(), nullptr);
+    EXPECT_EQ(model.startNew() != nullptr, c.setAside);
+    // The error as QML hands it back.
+    model.setError(model.error());
+    EXPECT_EQ(model.setAside(), c.setAside);
+  }
+}
+
+TEST_F(ComplianceScreens, StartingNewRecordsForTheFilesMode) {
+  start({});
+  ProviderContainer* c = container_.get();
+  for (const bool training : {false, true}) {
+    EXPECT_TRUE(testing::runTask(startNewSalesRecordsWork([c] { return c; }, training, AppNotifier())));
+  }
+  EXPECT_EQ(starts_, (std::vector<std::string>{"biz_1|Sam|real|biz_1", "biz_1|Sam|training|biz_1"}));
+  // A failed start is reported once and gives false; a gone container does nothing.
+  testing::ScopedRecordingSink reports;
+  starterRefuses_ = true;
+  EXPECT_FALSE(testing::runTask(startNewSalesRecordsWork([c] { return c; }, false, AppNotifier())));
+  EXPECT_EQ(reports->contexts.count("start new sales records"), 1);
+  EXPECT_FALSE(reports->contexts.contains("action failed: Couldn't start new sales records. Try again."));
+  EXPECT_FALSE(testing::runTask(startNewSalesRecordsWork([] { return nullptr; }, false, AppNotifier())));
+  EXPECT_EQ(starts_.size(), 2u);
+}
+
 struct Shot {
   const char* name;
   const char* body;
   Facts facts;
+  SalesError salesError = SalesError::none;
 };
 
 class ComplianceRenders : public ComplianceScreens, public ::testing::WithParamInterface<std::tuple<Shot, int>> {};
@@ -347,12 +491,16 @@ const Shot kShots[] = {
     {"EndOfDayScreen_training", "EndOfDayScreen { anchors.fill: parent }", {.training = AsyncValue<bool>::data(true)}},
     {"DamagedRecordsDialog", "DamagedRecordsDialog { parent: win.contentItem; dayId: \"2025-03-08\"; Component.onCompleted: Qt.callLater(open) }", {}},
     {"ClosingTasksEditorDialog", "ClosingTasksEditorDialog { parent: win.contentItem; Component.onCompleted: Qt.callLater(open) }", {}},
+    {"RecordsNoticeScreen_owner", "RecordsNoticeScreen { anchors.fill: parent; owner: true }", {}},
+    {"RecordsNoticeScreen_staff", "RecordsNoticeScreen { anchors.fill: parent; owner: false }", {.uid = "uid_sam"}},
+    {"RecordsUnavailableScreen_setAside", "RecordsUnavailableScreen { anchors.fill: parent }", {}, SalesError::setAside},
+    {"RecordsUnavailableScreen_plain", "RecordsUnavailableScreen { anchors.fill: parent }", {}, SalesError::plain},
 };
 
 TEST_P(ComplianceRenders, WithoutWarnings) {
   const auto& [shot, width] = GetParam();
   start(shot.facts);
-  render(QString::fromLatin1(shot.name), shot.body, width);
+  render(QString::fromLatin1(shot.name), shot.body, width, shot.salesError);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ComplianceRenders,

@@ -14,6 +14,7 @@
 #include "core/providers/known.h"
 #include "menu_test_support.h"
 #include "support/member_fixtures.h"
+#include "support/training_mode_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ class MenuSavesTest : public ::testing::Test {
         menuFirestoreRepositoryProvider.overrideWithValue(std::shared_ptr<MenuFirestoreRepository>(repository)),
         connectionStatusProvider.overrideWithValue(connection),
         menuMemberReaderProvider.overrideWithValue([member] { return member; }),
-        trainingModeProvider.overrideWithValue(training),
+        quorvel::testing::trainingModeIs(training),
         currentUidProvider.overrideWithValue(TextReader([uid = uid_] { return uid; })),
     });
     dishes_ = container_->read(menuProvider.notifier());
@@ -566,7 +567,7 @@ TEST(MenuEditable, OwnerOrMenuSwitchWithTrainingKnownOff) {
   };
   for (const Case& c : cases) {
     ProviderContainer container({currentMemberProvider.overrideWithValue(c.member),
-                                 trainingModeProvider.overrideWithValue(c.training)});
+                                 quorvel::testing::trainingModeIs(c.training)});
     EXPECT_EQ(container.read(menuEditableProvider), c.editable) << c.what;
   }
 }

@@ -77,7 +77,7 @@ TEST_F(ShellModelTest, GatesFollowTheWatchedValues) {
   set(world.hours, OpeningHours(OpeningHoursKnown{testing::tenToTenHours()}));
   set(world.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
   EXPECT_EQ(model.gate(), AppShellModel::RecordsNoticeGate);
-  EXPECT_EQ(model.gateMessage(), QStringLiteral("Your sales records isn't available on this till yet."));
+  EXPECT_FALSE(model.viewerIsOwner()) << "the notice is shown to staff without the accept action";
   set(world.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::accepted));
   set(world.member, AsyncValue<MaybeMember>::loading());
   EXPECT_EQ(model.gate(), AppShellModel::LoadingRestaurantGate);
@@ -177,6 +177,30 @@ TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
   EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
   settle();
   EXPECT_EQ(router.path(), QStringLiteral("/settings"));
+}
+
+TEST_F(ShellModelTest, LeaveTrainingRunsOnceAndWaitsDisabled) {
+  auto trainingBanner = [this]() -> std::optional<QVariantMap> {
+    for (const QVariant& banner : model.banners())
+      if (banner.toMap()["id"] == QStringLiteral("training")) return banner.toMap();
+    return std::nullopt;
+  };
+  EXPECT_FALSE(trainingBanner());
+  set(world.training, true);
+  ASSERT_TRUE(trainingBanner());
+  EXPECT_EQ((*trainingBanner())["actionLabel"], QStringLiteral("Leave Training"));
+  EXPECT_TRUE((*trainingBanner())["actionEnabled"].toBool());
+  world.leaveGate = std::make_shared<Completer<bool>>();
+  model.bannerAction(QStringLiteral("training"));
+  model.bannerAction(QStringLiteral("training"));  // a second press while it runs
+  settle();
+  EXPECT_EQ(world.trainingLeaves, 1);
+  ASSERT_TRUE(trainingBanner());
+  EXPECT_FALSE((*trainingBanner())["actionEnabled"].toBool());
+  world.leaveGate->complete(true);
+  settle();
+  EXPECT_FALSE(trainingBanner()) << "training is off";
+  EXPECT_EQ(world.trainingLeaves, 1);
 }
 
 TEST_F(ShellModelTest, AShellThatHasGoneDoesNothingAfterTheFrame) {

@@ -9,6 +9,7 @@
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
+#include "core/providers/completer.h"
 #include "core/fleet/device_check_in_provider.h"
 #include "core/platform/app_version_provider.h"
 #include "core/platform/device_health_provider.h"
@@ -23,6 +24,7 @@
 #include "features/tables/providers/floor_providers.h"
 #include "support/app_update_fixtures.h"
 #include "support/member_fixtures.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 
@@ -84,6 +86,10 @@ struct ShellWorld {
   NotifierProvider<Knob<AsyncValue<MaybeMember>>> member{"test member"};
   NotifierProvider<Knob<AsyncValue<std::vector<OrderModel>>>> orders{"test orders"};
   NotifierProvider<Knob<AsyncValue<DayTakings>>> takings{"test takings"};
+  NotifierProvider<Knob<bool>> training{"test training"};
+  // Leaving training mode counts here and waits for the gate while one is set.
+  int trainingLeaves = 0;
+  std::shared_ptr<Completer<bool>> leaveGate;
   StreamController<MaybeUserDoc> userDocs = StreamController<MaybeUserDoc>::broadcast();
   std::optional<OpenDay> openDay = OpenDay{.id = "2026-12-14"};
   bool offline = false;
@@ -121,7 +127,14 @@ struct ShellWorld {
         openDayProvider.overrideWith([this](Ref) { return Stream<std::optional<OpenDay>>::value(openDay); }),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(nullptr)),
         realSalesRepositoryProvider.overrideWithValue(nullptr),
-        trainingModeProvider.overrideWith([](Ref) -> QCoro::Task<bool> { co_return false; }),
+        quorvel::testing::trainingModeFrom([this](Ref& ref) { return AsyncValue<bool>::data(ref.watch(training)); },
+                                           [this]() -> QCoro::Task<void> {
+                                             ++trainingLeaves;
+                                             if (auto gate = leaveGate) {
+                                               auto waiting = gate->future();
+                                               co_await std::move(waiting);
+                                             }
+                                           }),
         serverClockOffsetReaderProvider.overrideWithValue(
             []() -> QCoro::Task<std::optional<std::chrono::microseconds>> { co_return std::nullopt; }),
         newestSealedEventAtProvider.overrideWith([](Ref) { return Stream<std::optional<Instant>>::value(std::nullopt); }),

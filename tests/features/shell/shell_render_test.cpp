@@ -1,6 +1,7 @@
 // The app shell in a real window: every gate, the workspace with its sidebar expanded and
 // collapsed, the drawer, the banners, the bell's panel and the dashboard with data, at 1280 and
 // 599 wide. Any QML warning fails; each state is saved as a screenshot.
+#include "core/data/sales/sales_file_exceptions.h"
 #include "core/routes/app_routes.h"
 #include "features/shell/presentation/app_shell_model.h"
 #include "shared/widgets/provider_scope.h"
@@ -129,7 +130,28 @@ const RenderCase kCases[] = {
     {"gate_records_notice", "/dashboard",
      [](ShellWorld& w, ProviderContainer& c) {
        turn(c, w.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::required));
-     }},
+     },
+     {}, "recordsNoticeGate"},
+    {"gate_records_notice_owner", "/dashboard",
+     [](ShellWorld& w, ProviderContainer& c) {
+       w.uid = "uid_owner";
+       turn(c, w.notice, AsyncValue<RecordsNotice>::data(RecordsNotice::owedByOwner));
+     },
+     {}, "recordsNoticeGate"},
+    {"records_unavailable_set_aside", "/order",
+     [](ShellWorld& w, ProviderContainer& c) {
+       turn(c, w.notice, AsyncValue<RecordsNotice>::error(CaughtError{std::make_exception_ptr(SalesFileSetAsideException(
+                                                                           false, "Your sales records couldn't be read, so they were set aside.")),
+                                                                       {}}));
+     },
+     {}, "recordsUnavailableBody"},
+    {"records_unavailable", "/order",
+     [](ShellWorld& w, ProviderContainer& c) {
+       turn(c, w.notice, AsyncValue<RecordsNotice>::error(CaughtError{
+                             std::make_exception_ptr(FriendlyMessageException("Couldn't read sales records.")), {}}));
+     },
+     {}, "recordsUnavailableBody"},
+    {"training_banner", "/settings", [](ShellWorld& w, ProviderContainer& c) { turn(c, w.training, true); }},
     {"dashboard", "/dashboard", dashboardData},
     {"dashboard_no_day", "/dashboard",
      [](ShellWorld& w, ProviderContainer& c) {

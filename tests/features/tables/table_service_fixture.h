@@ -95,7 +95,8 @@ class TableServiceTest : public ::testing::Test {
             std::make_shared<DevicePreferences>(preferencesDir_.filePath("device_preferences.json"))),
         receiptLayoutProvider.overrideWithValue(AsyncValue<ReceiptLayoutSettings>::data(ReceiptLayoutSettings{})),
         sessionBillPrinterProvider.overrideWithValue(SessionBillPrinter(
-            [printer](SessionBillModel bill, std::string, ReceiptLayoutSettings, PrintStationSettings, bool) {
+            [printer](SessionBillModel bill, std::string, ReceiptLayoutSettings, PrintStationSettings, bool,
+                      std::optional<int>) {
               return printOn(printer, std::move(bill));
             })),
     };

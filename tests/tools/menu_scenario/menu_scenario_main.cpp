@@ -25,6 +25,7 @@
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "support/run_task.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +65,7 @@ class Scenario {
   explicit Scenario(std::shared_ptr<cloud::CloudApp> device)
       : device_(std::move(device)),
         container_({cloudAppProvider.overrideWithValue(device_),
-                    trainingModeProvider.overrideWithValue(AsyncValue<bool>::data(false))}) {
+                    quorvel::testing::trainingModeIs(false)}) {
     keep(connectionStatusProvider);
     keep(currentMemberProvider);
     keep(menuProvider);

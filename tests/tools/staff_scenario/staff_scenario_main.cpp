@@ -1,12 +1,17 @@
-// Two tills on one file-backed cloud ("cloud.sqlite" in the folder): the owner registers on the
-// first, makes the join code and an invite; the staff member joins on the second, confirms the
-// mail's link from the outbox and is approved by the owner. Prints both codes, each standing of
-// the new member, and what a second joining with the same codes meets.
+// Two tills on one file-backed cloud ("cloud.sqlite" in the folder), or on a quorvel-cloud: the
+// owner registers on the first, makes the join code and an invite; the staff member joins on the
+// second, confirms the mail's link from the outbox and is approved by the owner. Prints both
+// codes, each standing of the new member, and what a second joining with the same codes meets.
 //
 //   quorvel_staff_scenario <folder>
+//   quorvel_staff_scenario <folder> --cloud wss://host:port/ --cloud-ca ca.pem --database <libpq connection>
+// (the database only to read the mails the cloud put in its outbox)
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/connection_status_provider.h"
+#include "core/data/postgres/postgres_account_records.h"
+#include "core/data/remote/cloud_address.h"
+#include "core/data/remote/remote_cloud.h"
 #include "core/errors/error_text.h"
 #include "core/platform/folder_roots.h"
 #include "core/providers/known.h"
@@ -24,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSslCertificate>
 #include <QElapsedTimer>
 
 #include <functional>
@@ -78,13 +84,13 @@ class Till {
       return standing && memberStandingName(*standing) == name;
     }, "a standing");
   }
-  void confirmEmail(const std::shared_ptr<cloud::CloudBackend>& backend, const std::string& email) {
-    const auto& outbox = backend->accounts()->outbox();
+  void confirmEmail(const std::shared_ptr<cloud::AccountStore>& accounts, const std::string& email) {
+    const auto outbox = accounts->outbox();
     std::string code;
     for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
       if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
     if (code.empty()) throw StateError("no verification mail in the outbox");
-    backend->accounts()->applyEmailVerification(code);
+    accounts->applyEmailVerification(code);
     if (runTask(container_.read(emailVerificationProvider)->confirmIfVerified()))
       container_.read(signedInEmailConfirmedProvider.notifier())->markConfirmed();
   }
@@ -95,9 +101,11 @@ class Till {
   std::vector<ProviderSubscription> subscriptions_;
 };
 
-void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
-  Till owner(backend->connectDevice());
-  Till staff(backend->connectDevice());
+// `connect` makes each till's connection; `accounts` keeps the accounts whose outbox holds the mails.
+void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
+         const std::shared_ptr<cloud::AccountStore>& accounts) {
+  Till owner(connect());
+  Till staff(connect());
 
   runTask(owner.container().read(authRepositoryProvider)->registerOwner(OwnerRegistration{
       .businessName = "Corner Cafe",
@@ -111,7 +119,7 @@ void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
       .provinceCode = std::nullopt,
       .provinceName = std::nullopt,
       .taxRate = 0.2}));
-  owner.confirmEmail(backend, kOwnerEmail);
+  owner.confirmEmail(accounts, kOwnerEmail);
   owner.waitForStanding("working");
   const std::string ownerUid = owner.device()->auth()->currentUser()->uid;
   owner.keep(membersProvider);
@@ -130,7 +138,7 @@ void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
   if (!found) throw StateError("the invite did not validate");
   runTask(join->registerStaff("Sam", *found, kStaffPassword));
   std::cout << "joined " << business->businessName << ": " << staff.standing() << std::endl;
-  staff.confirmEmail(backend, kStaffEmail);
+  staff.confirmEmail(accounts, kStaffEmail);
   staff.waitForStanding("awaitingApproval");
   std::cout << "after confirming the mail: " << staff.standing() << std::endl;
 
@@ -159,16 +167,40 @@ void run(const std::shared_ptr<cloud::CloudBackend>& backend) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 2) {
-    std::cerr << "usage: quorvel_staff_scenario <folder>" << std::endl;
+  QStringList arguments = QCoreApplication::arguments().mid(1);
+  if (arguments.isEmpty() || arguments.size() % 2 != 1) {
+    std::cerr << "usage: quorvel_staff_scenario <folder> [--cloud <address> --cloud-ca <pem> --database <connection>]"
+              << std::endl;
     return 2;
   }
-  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString folder = QDir(arguments.takeFirst()).absolutePath();
   QDir().mkpath(folder);
   quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
   try {
-    const auto backend = quorvel::cloud::CloudBackend::openFile(folder + "/cloud.sqlite");
-    quorvel::scenario::run(backend);
+    using namespace quorvel::cloud;
+    const auto address = cloudAddressFrom(arguments, folder);
+    if (address) {
+      const qsizetype database = arguments.indexOf(QStringLiteral("--database"));
+      if (database < 0) throw quorvel::StateError("--database is needed to read the cloud's outbox");
+      QList<QSslCertificate> authorities;
+      if (!address->certificateAuthority.isEmpty())
+        authorities = QSslCertificate::fromPath(address->certificateAuthority);
+      // Only the outbox and the mails' links are used here: no token is signed with this key.
+      AccountStoreOptions options;
+      options.tokenSigningKey = std::string(32, 'x');
+      const auto accounts = AccountStore::onRecords(
+          std::move(options), std::make_unique<PostgresAccountRecords>(arguments.at(database + 1).toStdString()));
+      quorvel::scenario::run(
+          [&] {
+            auto app = connectRemoteCloud(address->url, authorities);
+            quorvel::scenario::waitFor([&] { return app->online(); }, "the cloud");
+            return app;
+          },
+          accounts);
+    } else {
+      const auto backend = CloudBackend::openFile(folder + "/cloud.sqlite");
+      quorvel::scenario::run([&] { return backend->connectDevice(); }, backend->accounts());
+    }
   } catch (...) {
     std::cerr << "staff scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;
     return 1;

@@ -21,6 +21,7 @@
 
 namespace quorvel::cloud {
 
+class AccountService;
 class AccountStore;
 struct SignedInSession;
 
@@ -34,9 +35,18 @@ class SessionKeeper {
 
 class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
  public:
+  // On the engine in this process: a kept session is checked at once.
   static std::shared_ptr<CloudAuth> create(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
                                            std::unique_ptr<SessionKeeper> sessionKeeper = nullptr);
+  // On a cloud over the network: a kept session is checked by restoreKeptSession().
+  static std::shared_ptr<CloudAuth> create(std::shared_ptr<AccountService> server, std::shared_ptr<NetworkLink> link,
+                                           std::unique_ptr<SessionKeeper> sessionKeeper);
   ~CloudAuth();
+
+  // Signs the device in with the session kept from the last run when the cloud still knows it;
+  // forgets it when the cloud says it has ended. Unreachable, the device starts signed out and
+  // keeps the session for the next start.
+  QCoro::Task<void> restoreKeptSession();
 
   // Both sign the new account in.
   QCoro::Task<AuthUser> createUserWithEmailAndPassword(std::string email, std::string password);
@@ -58,22 +68,26 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
 
   // Who the device's requests come from (for the document client and storage).
   MaybeAuth requestAuth() const;
-  // The ID token a request to the server carries: the kept one while it is fresh, else a new
-  // one. None when nobody is signed in or the session no longer gives one.
+  // The ID token a request to the engine in this process carries: the kept one while it is
+  // fresh, else a new one. None when nobody is signed in or the session no longer gives one.
   std::optional<std::string> requestToken();
+  // The same for a request over the network, fetched when the kept one is near its expiry.
+  QCoro::Task<std::optional<std::string>> requestTokenAsync();
 
  private:
-  CloudAuth(std::shared_ptr<AccountStore> server, std::shared_ptr<NetworkLink> link,
-            std::unique_ptr<SessionKeeper> sessionKeeper);
+  CloudAuth(std::shared_ptr<AccountService> server, std::shared_ptr<AccountStore> local,
+            std::shared_ptr<NetworkLink> link, std::unique_ptr<SessionKeeper> sessionKeeper);
   // Opens a session on the server (a new account or a sign-in) and signs this device in with it.
-  QCoro::Task<AuthUser> startSession(std::function<SignedInSession(AccountStore&)> open);
+  QCoro::Task<AuthUser> startSession(std::function<QCoro::Task<SignedInSession>(AccountService&)> open);
+  bool idTokenFresh() const;
   void requireOnline() const;
   void requireSignedIn() const;
   void setSession(std::optional<std::string> refreshToken, std::optional<AuthUser> user);
   void notifyState();
   void notifyOne(int listenerId);
 
-  std::shared_ptr<AccountStore> server_;
+  std::shared_ptr<AccountService> server_;
+  std::shared_ptr<AccountStore> local_;  // the engine in this process (none: over the network)
   std::shared_ptr<NetworkLink> link_;
   std::unique_ptr<SessionKeeper> sessionKeeper_;
   std::optional<std::string> refreshToken_;

@@ -32,24 +32,31 @@ std::optional<StoredFile> UploadStore::file(const std::string& path) const {
 
 std::shared_ptr<CloudStorage> CloudStorage::create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,
                                                    std::function<MaybeAuth()> auth) {
-  return std::shared_ptr<CloudStorage>(new CloudStorage(std::move(server), std::move(link), std::move(auth)));
+  Sender send = [server = std::move(server), auth = std::move(auth)](
+                    std::string path, QByteArray bytes, std::string contentType,
+                    std::map<std::string, std::string> customMetadata) -> QCoro::Task<UploadResult> {
+    const StoredFile stored =
+        server->put(path, std::move(bytes), std::move(contentType), std::move(customMetadata), auth());
+    co_return UploadResult{stored.path, stored.bytes.size(), stored.contentType, stored.customMetadata};
+  };
+  return create(std::move(send), std::move(link));
 }
 
-CloudStorage::CloudStorage(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,
-                           std::function<MaybeAuth()> auth)
-    : server_(std::move(server)), link_(std::move(link)), auth_(std::move(auth)) {}
+std::shared_ptr<CloudStorage> CloudStorage::create(Sender send, std::shared_ptr<NetworkLink> link) {
+  return std::shared_ptr<CloudStorage>(new CloudStorage(std::move(send), std::move(link)));
+}
 
 QCoro::Task<UploadResult> CloudStorage::putData(std::string path, QByteArray bytes, std::string contentType,
                                                 std::map<std::string, std::string> customMetadata) {
   const auto self = shared_from_this();
   ResourcePath::parse(path);  // a bad path fails before anything is sent
   link_->requireOnline();
-  const MaybeAuth who = auth_();
   co_await networkHop();
   link_->requireOnline();
-  const StoredFile stored = server_->put(path, std::move(bytes), std::move(contentType), std::move(customMetadata), who);
+  auto send = send_(std::move(path), std::move(bytes), std::move(contentType), std::move(customMetadata));
+  UploadResult stored = co_await std::move(send);
   co_await networkHop();
-  co_return UploadResult{stored.path, stored.bytes.size(), stored.contentType, stored.customMetadata};
+  co_return stored;
 }
 
 }  // namespace quorvel::cloud

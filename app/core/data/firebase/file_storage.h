@@ -61,17 +61,22 @@ struct UploadResult {
 
 class CloudStorage : public std::enable_shared_from_this<CloudStorage> {
  public:
+  // Hands one upload to the cloud once the link is up; the answer as the cloud stored it.
+  using Sender = std::function<QCoro::Task<UploadResult>(std::string path, QByteArray bytes, std::string contentType,
+                                                          std::map<std::string, std::string> customMetadata)>;
+  // On the engine in this process, as `auth` says at the time of each upload.
   static std::shared_ptr<CloudStorage> create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,
                                               std::function<MaybeAuth()> auth);
+  // On any cloud `send` reaches.
+  static std::shared_ptr<CloudStorage> create(Sender send, std::shared_ptr<NetworkLink> link);
   // CloudException "unavailable" while offline, "permission-denied" when refused.
   QCoro::Task<UploadResult> putData(std::string path, QByteArray bytes, std::string contentType,
                                     std::map<std::string, std::string> customMetadata = {});
 
  private:
-  CloudStorage(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link, std::function<MaybeAuth()> auth);
-  std::shared_ptr<UploadStore> server_;
+  CloudStorage(Sender send, std::shared_ptr<NetworkLink> link) : send_(std::move(send)), link_(std::move(link)) {}
+  Sender send_;
   std::shared_ptr<NetworkLink> link_;
-  std::function<MaybeAuth()> auth_;
 };
 
 }  // namespace quorvel::cloud

@@ -49,7 +49,14 @@ std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
 
 QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options, Connect connect) {
   if (DefaultCloudApp::current()) co_return;
-  makeDefault(connect(options), std::move(options));
+  auto app = connect(options);
+  // A cloud over the network checks the kept sign-in now (the embedded one did at once).
+  if (app) {
+    auto restore = app->auth()->restoreKeptSession();
+    co_await std::move(restore);
+  }
+  if (DefaultCloudApp::current()) co_return;
+  makeDefault(std::move(app), std::move(options));
 }
 
 std::string firebaseProjectId() {

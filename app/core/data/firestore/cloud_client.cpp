@@ -14,6 +14,10 @@ CloudException unavailable(const std::string& what) {
   return CloudException("unavailable", "The service is currently unavailable: " + what);
 }
 
+// Marks of a server listener whose listen() has not returned yet.
+constexpr int kStartingListener = -1;
+constexpr int kStoppedWhileStarting = -2;
+
 // Runs `work` on a later turn of the event loop, as a message from the network would arrive.
 void post(std::function<void()> work) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
@@ -30,6 +34,8 @@ struct CloudClient::Listener {
   QueryListener onQuery;
   ListenerErrorHandler onError;
   MetadataChanges metadata = MetadataChanges::exclude;
+  // The server's listener while this one hears the server (none: answered from the cache).
+  std::optional<int> serverListener;
   // The last snapshot handed out (to tell whether the next one says anything new).
   std::optional<DocumentSnapshot> lastDocument;
   std::optional<QuerySnapshot> lastQuery;
@@ -37,26 +43,24 @@ struct CloudClient::Listener {
 
 std::shared_ptr<CloudClient> CloudClient::create(std::shared_ptr<DocumentStore> server,
                                                  std::shared_ptr<NetworkLink> link, AuthSource auth) {
-  std::shared_ptr<CloudClient> client(new CloudClient(std::move(server), std::move(link), std::move(auth)));
+  return create(InProcessDocumentService::create(std::move(server), std::move(auth)), std::move(link));
+}
+
+std::shared_ptr<CloudClient> CloudClient::create(std::shared_ptr<DocumentService> server,
+                                                 std::shared_ptr<NetworkLink> link) {
+  std::shared_ptr<CloudClient> client(new CloudClient(std::move(server), std::move(link)));
   std::weak_ptr<CloudClient> weak = client;
-  client->storeWatch_ = client->server_->watch(DocumentStore::Watcher{
-      [weak](const std::set<ResourcePath>& changed) {
-        if (auto self = weak.lock()) self->onCommitted(changed);
-      },
-      [weak](const ResourcePath& prefix, const std::string& code) {
-        if (auto self = weak.lock()) self->onListenersBroken(prefix, code);
-      }});
   client->linkWatch_ = client->link_->watch([weak](bool online) {
     if (auto self = weak.lock()) self->onConnectivity(online);
   });
   return client;
 }
 
-CloudClient::CloudClient(std::shared_ptr<DocumentStore> server, std::shared_ptr<NetworkLink> link, AuthSource auth)
-    : server_(std::move(server)), link_(std::move(link)), auth_(std::move(auth)) {}
+CloudClient::CloudClient(std::shared_ptr<DocumentService> server, std::shared_ptr<NetworkLink> link)
+    : server_(std::move(server)), link_(std::move(link)) {}
 
 CloudClient::~CloudClient() {
-  server_->unwatch(storeWatch_);
+  for (auto& [id, listener] : listeners_) stopServerListener(*listener);
   link_->unwatch(linkWatch_);
 }
 
@@ -81,13 +85,14 @@ void CloudClient::requireUsable() const {
   if (terminated_) throw CloudException("failed-precondition", "The client has already been terminated.");
 }
 
-MaybeAuth CloudClient::currentAuth() const { return auth_ ? auth_() : std::nullopt; }
-
 void CloudClient::clearCache() { cache_.clear(); }
 
 void CloudClient::terminate() {
   terminated_ = true;
-  for (auto& [id, listener] : listeners_) listener->active = false;
+  for (auto& [id, listener] : listeners_) {
+    listener->active = false;
+    stopServerListener(*listener);
+  }
   listeners_.clear();
 }
 
@@ -120,7 +125,8 @@ QCoro::Task<DocumentSnapshot> CloudClient::getDocument(ResourcePath path, Source
     co_return DocumentSnapshot(path, std::move(data), SnapshotMetadata{true, false});
   }
   link_->requireOnline();
-  const StoredVersion stored = server_->read(path, currentAuth());
+  auto read = server_->read(path);
+  const StoredVersion stored = co_await std::move(read);
   co_await networkHop();
   if (!link_->online()) throw unavailable("the answer was lost.");
   cacheServerAnswer(path, stored.data);
@@ -137,7 +143,8 @@ QCoro::Task<QuerySnapshot> CloudClient::runQuery(QuerySpec spec, Source source) 
     co_return QuerySnapshot(std::move(documents), SnapshotMetadata{true, false});
   }
   link_->requireOnline();
-  auto found = server_->query(spec, currentAuth());
+  auto run = server_->query(spec);
+  auto found = co_await std::move(run);
   co_await networkHop();
   if (!link_->online()) throw unavailable("the answer was lost.");
   for (auto& [path, data] : found) {
@@ -153,7 +160,8 @@ QCoro::Task<void> CloudClient::commit(WriteList writes) {
   link_->requireOnline();
   co_await networkHop();
   link_->requireOnline();
-  server_->commit(writes, currentAuth());
+  auto commit = server_->commit(std::move(writes), {});
+  co_await std::move(commit);
   const bool lost = link_->takeLostCommitAnswer();
   co_await networkHop();
   if (lost || !link_->online()) throw unavailable("the answer to the write was lost.");
@@ -166,7 +174,8 @@ QCoro::Task<DocumentSnapshot> CloudClient::transactionRead(ResourcePath path,
   link_->requireOnline();
   co_await networkHop();
   link_->requireOnline();
-  const StoredVersion stored = server_->read(path, currentAuth());
+  auto read = server_->read(path);
+  const StoredVersion stored = co_await std::move(read);
   versions->emplace(path, stored.version);  // the first read of a document is the one that counts
   co_await networkHop();
   if (!link_->online()) throw unavailable("the answer was lost.");
@@ -192,7 +201,8 @@ QCoro::Task<void> CloudClient::runTransactionAttempts(std::function<QCoro::Task<
     co_await networkHop();
     link_->requireOnline();
     checkDeadline();
-    if (!commitUnlessContended(transaction, attempt >= options.maxAttempts)) continue;
+    auto commit = commitUnlessContended(transaction, attempt >= options.maxAttempts);
+    if (!co_await std::move(commit)) continue;
     const bool lost = link_->takeLostCommitAnswer();
     co_await networkHop();
     if (lost || !link_->online()) throw unavailable("the answer to the transaction was lost.");
@@ -200,14 +210,18 @@ QCoro::Task<void> CloudClient::runTransactionAttempts(std::function<QCoro::Task<
   }
 }
 
-bool CloudClient::commitUnlessContended(const Transaction& transaction, bool lastAttempt) {
+QCoro::Task<bool> CloudClient::commitUnlessContended(const Transaction& transaction, bool lastAttempt) {
+  auto self = shared_from_this();
+  std::exception_ptr failure;
   try {
-    server_->commit(transaction.writes(), currentAuth(), transaction.readVersions());
-    return true;
+    auto commit = server_->commit(transaction.writes(), transaction.readVersions());
+    co_await std::move(commit);
+    co_return true;
   } catch (const CloudException& error) {
-    if (error.code() != "aborted" || lastAttempt) throw;
-    return false;
+    if (error.code() != "aborted" || lastAttempt) failure = std::current_exception();
   }
+  if (failure) std::rethrow_exception(failure);
+  co_return false;
 }
 
 // ---- listeners --------------------------------------------------------------------------------
@@ -258,7 +272,18 @@ void CloudClient::removeListener(int id) {
   const auto it = listeners_.find(id);
   if (it == listeners_.end()) return;
   it->second->active = false;
+  stopServerListener(*it->second);
   listeners_.erase(it);
+}
+
+void CloudClient::stopServerListener(Listener& listener) {
+  if (listener.serverListener == kStartingListener) {
+    listener.serverListener = kStoppedWhileStarting;
+    return;
+  }
+  if (listener.serverListener == kStoppedWhileStarting) return;
+  if (const auto serverListener = std::exchange(listener.serverListener, std::nullopt))
+    server_->unlisten(*serverListener);
 }
 
 void CloudClient::deliverError(const std::shared_ptr<Listener>& listener, std::exception_ptr error) {
@@ -269,55 +294,78 @@ void CloudClient::deliverError(const std::shared_ptr<Listener>& listener, std::e
   });
 }
 
+// Online, the listener hears the server's answers as they come (the first may come at once);
+// offline, it is answered from the cache and the server's listener stops.
 void CloudClient::refreshListener(const std::shared_ptr<Listener>& listener, bool fromServer) {
   if (!listener->active) return;
-  const SnapshotMetadata metadata{!fromServer, false};
-  if (listener->query) {
-    std::vector<std::pair<ResourcePath, ValueMap>> found;
-    if (fromServer) {
-      try {
-        server_->checkListen(listener->path, listener->query, currentAuth());
-        found = server_->adminQuery(*listener->query);
-      } catch (...) {
-        deliverError(listener, std::current_exception());
-        return;
-      }
-      for (const auto& [path, data] : found) cacheServerAnswer(path, data);
-    } else {
-      found = cachedQuery(*listener->query);
-    }
-    std::vector<DocumentSnapshot> documents;
-    for (auto& [path, data] : found) documents.emplace_back(path, std::move(data), metadata);
-    QuerySnapshot snapshot(std::move(documents), metadata);
-    const bool sameDocuments = listener->lastQuery && [&] {
-      const auto& before = listener->lastQuery->documents();
-      if (before.size() != snapshot.size()) return false;
-      for (std::size_t i = 0; i < before.size(); ++i)
-        if (before[i].path() != snapshot.documents()[i].path() || before[i].data() != snapshot.documents()[i].data())
-          return false;
-      return true;
-    }();
-    if (sameDocuments && (listener->lastQuery->metadata() == metadata || listener->metadata == MetadataChanges::exclude))
-      return;
-    listener->lastQuery = snapshot;
-    post([listener, snapshot] {
-      if (listener->active && listener->onQuery) listener->onQuery(snapshot);
-    });
+  if (!fromServer) {
+    stopServerListener(*listener);
+    if (listener->query) deliverQuery(listener, cachedQuery(*listener->query), false);
+    else deliverDocument(listener, cached(listener->path, nullptr), false);
     return;
   }
-  std::optional<ValueMap> data;
-  if (fromServer) {
-    try {
-      server_->checkListen(listener->path, std::nullopt, currentAuth());
-      data = server_->adminRead(listener->path).data;
-    } catch (...) {
-      deliverError(listener, std::current_exception());
-      return;
+  if (listener->serverListener) return;
+  std::weak_ptr<CloudClient> weak = weak_from_this();
+  const std::weak_ptr<Listener> weakListener = listener;
+  DocumentService::ListenCallbacks callbacks;
+  callbacks.document = [weak, weakListener](std::optional<ValueMap> data) {
+    const auto self = weak.lock();
+    const auto target = weakListener.lock();
+    if (self && target && target->active) self->deliverDocument(target, std::move(data), true);
+  };
+  callbacks.query = [weak, weakListener](FoundDocuments found) {
+    const auto self = weak.lock();
+    const auto target = weakListener.lock();
+    if (self && target && target->active) self->deliverQuery(target, std::move(found), true);
+  };
+  callbacks.error = [weak, weakListener](std::exception_ptr error) {
+    const auto self = weak.lock();
+    const auto target = weakListener.lock();
+    if (!self || !target || !target->active) return;
+    target->serverListener.reset();  // the server's listener is over already
+    self->deliverError(target, error);
+  };
+  // Marked before it starts, so answers that arrive before listen() returns see a live listener.
+  listener->serverListener = kStartingListener;
+  const int id = server_->listen(listener->path, listener->query, std::move(callbacks));
+  if (listener->serverListener != kStartingListener) {
+    // Ended while starting: by its own error (the server holds nothing) or by its owner.
+    if (listener->serverListener == kStoppedWhileStarting) {
+      listener->serverListener.reset();
+      server_->unlisten(id);
     }
-    cacheServerAnswer(listener->path, data);
-  } else {
-    data = cached(listener->path, nullptr);
+    return;
   }
+  listener->serverListener = id;
+}
+
+void CloudClient::deliverQuery(const std::shared_ptr<Listener>& listener, FoundDocuments found, bool fromServer) {
+  const SnapshotMetadata metadata{!fromServer, false};
+  if (fromServer)
+    for (const auto& [path, data] : found) cacheServerAnswer(path, data);
+  std::vector<DocumentSnapshot> documents;
+  for (auto& [path, data] : found) documents.emplace_back(path, std::move(data), metadata);
+  QuerySnapshot snapshot(std::move(documents), metadata);
+  const bool sameDocuments = listener->lastQuery && [&] {
+    const auto& before = listener->lastQuery->documents();
+    if (before.size() != snapshot.size()) return false;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (before[i].path() != snapshot.documents()[i].path() || before[i].data() != snapshot.documents()[i].data())
+        return false;
+    return true;
+  }();
+  if (sameDocuments && (listener->lastQuery->metadata() == metadata || listener->metadata == MetadataChanges::exclude))
+    return;
+  listener->lastQuery = snapshot;
+  post([listener, snapshot] {
+    if (listener->active && listener->onQuery) listener->onQuery(snapshot);
+  });
+}
+
+void CloudClient::deliverDocument(const std::shared_ptr<Listener>& listener, std::optional<ValueMap> data,
+                                  bool fromServer) {
+  const SnapshotMetadata metadata{!fromServer, false};
+  if (fromServer) cacheServerAnswer(listener->path, data);
   DocumentSnapshot snapshot(listener->path, std::move(data), metadata);
   if (listener->lastDocument && listener->lastDocument->data() == snapshot.data() &&
       (listener->lastDocument->metadata() == metadata || listener->metadata == MetadataChanges::exclude))
@@ -326,34 +374,6 @@ void CloudClient::refreshListener(const std::shared_ptr<Listener>& listener, boo
   post([listener, snapshot] {
     if (listener->active && listener->onDocument) listener->onDocument(snapshot);
   });
-}
-
-void CloudClient::onCommitted(const std::set<ResourcePath>& changed) {
-  if (!link_->online() || terminated_) return;
-  const auto listeners = listeners_;
-  for (const auto& [id, listener] : listeners) {
-    // No paths: the server cannot tell what changed, so every listener reads again.
-    const bool touched = changed.empty() || std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
-      return listener->query ? listener->query->covers(path) : listener->path == path;
-    });
-    // A commit can also change who may read (a member record), so every live listener of a
-    // restaurant is checked again when anything under it changed.
-    const bool rulesMayHaveChanged = std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
-      return path.length() >= 4 && path.segments()[0] == "businesses" && path.segments()[2] == "members" &&
-             listener->path.length() >= 2 && listener->path.segments()[0] == "businesses" &&
-             listener->path.segments()[1] == path.segments()[1];
-    });
-    if (touched || rulesMayHaveChanged) refreshListener(listener, true);
-  }
-}
-
-void CloudClient::onListenersBroken(const ResourcePath& prefix, const std::string& code) {
-  const auto listeners = listeners_;
-  for (const auto& [id, listener] : listeners)
-    if (prefix.isPrefixOf(listener->path))
-      deliverError(listener, std::make_exception_ptr(CloudException(code, code == "permission-denied"
-                                                                               ? "Missing or insufficient permissions."
-                                                                               : "The listener was interrupted.")));
 }
 
 void CloudClient::onConnectivity(bool online) {

@@ -8,6 +8,7 @@
 
 #include "core/data/firestore/collection_reference.h"
 #include "core/data/firestore/document_reference.h"
+#include "core/data/firestore/document_service.h"
 #include "core/data/firestore/network_link.h"
 #include "core/data/firestore/query.h"
 #include "core/data/firestore/request_auth.h"
@@ -25,8 +26,6 @@
 
 namespace quorvel::cloud {
 
-class DocumentStore;
-
 template <class Task>
 struct TaskValue;
 template <class T>
@@ -38,9 +37,12 @@ class CloudClient : public std::enable_shared_from_this<CloudClient> {
  public:
   using AuthSource = std::function<MaybeAuth()>;
 
-  // `auth` tells who is signed in on this device at the time of each request.
+  // On the engine in this process; `auth` tells who is signed in on this device at the time of
+  // each request.
   static std::shared_ptr<CloudClient> create(std::shared_ptr<DocumentStore> server, std::shared_ptr<NetworkLink> link,
                                              AuthSource auth);
+  // On any cloud that answers the service's requests (a quorvel-cloud over the network).
+  static std::shared_ptr<CloudClient> create(std::shared_ptr<DocumentService> server, std::shared_ptr<NetworkLink> link);
   ~CloudClient();
   CloudClient(const CloudClient&) = delete;
   CloudClient& operator=(const CloudClient&) = delete;
@@ -83,7 +85,7 @@ class CloudClient : public std::enable_shared_from_this<CloudClient> {
 
  private:
   struct Listener;
-  CloudClient(std::shared_ptr<DocumentStore> server, std::shared_ptr<NetworkLink> link, AuthSource auth);
+  CloudClient(std::shared_ptr<DocumentService> server, std::shared_ptr<NetworkLink> link);
 
   QCoro::Task<void> runTransactionAttempts(std::function<QCoro::Task<void>(Transaction&)> body,
                                            TransactionOptions options);
@@ -94,24 +96,22 @@ class CloudClient : public std::enable_shared_from_this<CloudClient> {
   static QCoro::Task<void> runBodyKeepingResult(Body body, Transaction& transaction,
                                                 std::shared_ptr<std::optional<T>> result);
   // False when another write won the race and the body must run again.
-  bool commitUnlessContended(const Transaction& transaction, bool lastAttempt);
+  QCoro::Task<bool> commitUnlessContended(const Transaction& transaction, bool lastAttempt);
   void requireUsable() const;
-  MaybeAuth currentAuth() const;
   void cacheServerAnswer(const ResourcePath& path, const std::optional<ValueMap>& data);
   std::optional<ValueMap> cached(const ResourcePath& path, bool* known) const;
   std::vector<std::pair<ResourcePath, ValueMap>> cachedQuery(const QuerySpec& spec) const;
   int addListener(std::shared_ptr<Listener> listener);
   void removeListener(int id);
   void refreshListener(const std::shared_ptr<Listener>& listener, bool fromServer);
+  void stopServerListener(Listener& listener);
+  void deliverDocument(const std::shared_ptr<Listener>& listener, std::optional<ValueMap> data, bool fromServer);
+  void deliverQuery(const std::shared_ptr<Listener>& listener, FoundDocuments found, bool fromServer);
   void deliverError(const std::shared_ptr<Listener>& listener, std::exception_ptr error);
-  void onCommitted(const std::set<ResourcePath>& changed);
-  void onListenersBroken(const ResourcePath& prefix, const std::string& code);
   void onConnectivity(bool online);
 
-  std::shared_ptr<DocumentStore> server_;
+  std::shared_ptr<DocumentService> server_;
   std::shared_ptr<NetworkLink> link_;
-  AuthSource auth_;
-  int storeWatch_ = -1;
   int linkWatch_ = -1;
   bool terminated_ = false;
   // The cache: documents this device has seen, as last answered (none: known missing).

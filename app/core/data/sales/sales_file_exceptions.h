@@ -2,6 +2,8 @@
 
 #include "core/errors/exceptions.h"
 
+#include <exception>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -17,6 +19,18 @@ class SalesFileSetAsideException : public FriendlyMessageException {
  private:
   bool training_;
 };
+
+// The training flag of a file that was set aside; none for any other error (or none).
+inline std::optional<bool> setAsideTrainingOf(const std::exception_ptr& error) {
+  if (!error) return std::nullopt;
+  try {
+    std::rethrow_exception(error);
+  } catch (const SalesFileSetAsideException& setAside) {
+    return setAside.training();
+  } catch (...) {
+  }
+  return std::nullopt;
+}
 
 // Copying or moving an unusable sales file failed; nothing that the next attempt can't redo changed.
 class SalesFileNotSetAsideException : public FriendlyMessageException {

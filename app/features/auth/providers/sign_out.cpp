@@ -17,17 +17,11 @@
 namespace quorvel {
 namespace {
 
-QCoro::Task<void> leavingTrainingUnavailable() {
-  throw std::runtime_error("Leaving training mode is not available on this till yet.");
-  co_return;
-}
-
 QCoro::Task<void> leaveTrainingIfOn(Ref ref) {
   auto reading = awaitKnown(ref, trainingModeProvider);
   const bool training = co_await std::move(reading);
   if (!training) co_return;
-  const TrainingModeLeaver leave = ref.read(leaveTrainingModeProvider);
-  auto leaving = leave();
+  auto leaving = ref.read(trainingModeProvider.notifier())->setEnabled();
   co_await std::move(leaving);
 }
 
@@ -75,9 +69,6 @@ QCoro::Task<void> runMarkingSpent(SignOutWork work, std::function<bool()> salesW
 }
 
 }  // namespace
-
-const Provider<TrainingModeLeaver> leaveTrainingModeProvider{
-    "leaveTrainingModeProvider", [](Ref&) { return TrainingModeLeaver(&leavingTrainingUnavailable); }};
 
 const Provider<SignOutWork> signOutProvider{"signOutProvider", [](Ref& ref) {
   return SignOutWork([ref] { return runSignOut(ref); });

@@ -19,11 +19,6 @@ namespace quorvel {
 
 class ProviderContainer;
 
-// Leaves training mode and runs its close-out. The business day's training work provides it;
-// until then it fails with a plain error, which sign-out reports and goes past.
-using TrainingModeLeaver = std::function<QCoro::Task<void>()>;
-extern const Provider<TrainingModeLeaver> leaveTrainingModeProvider;
-
 // The sign-out work; fails with the error of the step that failed (offline: "No internet
 // connection. Check your network and try again.", nothing changed). Leaving training is the
 // one step whose failure is only reported ("sign out: leaving training").

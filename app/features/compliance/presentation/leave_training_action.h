@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
-// "Leave Training Mode" of the panels that training refuses: leaves through the one leaving
-// (the shared run step, "Training mode is off."), one press at a time.
+class ProviderContainer;
+
+// Leaves training mode through TrainingModeController::setEnabled and the shared action runner
+// over `context`: "Couldn't leave training mode. Try again." or "Training mode is off.". The
+// banner, the panels and the cash-in places all leave through here.
+QCoro::Task<void> leaveTrainingMode(QQuickItem* context, ProviderContainer& container);
+
+// "Leave Training Mode" of the panels that training refuses: one press at a time.
 class LeaveTrainingAction : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT

@@ -1,15 +1,10 @@
 #include "features/compliance/providers/training_close_out.h"
 
-#include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_reporter.h"
-#include "core/errors/exceptions.h"
-#include "core/platform/device_id.h"
-#include "core/platform/device_preferences_provider.h"
-#include "core/providers/completer.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
@@ -120,81 +115,10 @@ const Provider<TrainingCloseOutRun> trainingCloseOutProvider{
       });
     }};
 
-struct TrainingModeSwitch::Pending {
-  std::optional<Completer<bool>> current;
-  std::uint64_t generation = 0;
-};
-
-TrainingModeSwitch::TrainingModeSwitch(Ref ref) : ref_(std::move(ref)), pending_(std::make_shared<Pending>()) {}
-
-namespace {
-
-QCoro::Task<void> switchOff(Ref ref) {
-  if (ref.read(currentBusinessIdProvider).empty())
-    throw FriendlyMessageException("No restaurant is signed in on this device.");
-  auto awaited32 = awaitKnown(ref, trainingModeProvider);
-  const bool training = co_await std::move(awaited32);
-  if (!training) co_return;
-  const std::string uid = ref.read(currentUidProvider)().value_or("");
-  if (uid.empty()) throw FriendlyMessageException("You are signed out. Sign in again to change training mode.");
-  const TrainingCloseOutRun closeOut = ref.read(trainingCloseOutProvider);
-  auto awaited33 = closeOut();
-  co_await std::move(awaited33);
-  if (!ref.mounted()) co_return;
-  try {
-    const std::string deviceId = loadOrCreateDeviceId(*ref.read(devicePreferencesProvider));
-    const SalesRepositoryRef real = ref.read(realSalesRepositoryProvider);
-    auto awaited34 = real->recordTrainingSwitch(deviceId, false, uid);
-    co_await std::move(awaited34);
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    ErrorReporter::reportUnexpected(error, QString(), QStringLiteral("training ledger event"));
-    try {
-      std::rethrow_exception(error);
-    } catch (const FriendlyMessageException&) {
-      throw;
-    } catch (...) {
-      throw FriendlyMessageException("Couldn't change training mode. Try again.");
-    }
-  }
-  if (ref.mounted()) ref.invalidate(trainingModeProvider);
-}
-
-QCoro::Task<void> oneSwitchAtATime(std::shared_ptr<TrainingModeSwitch::Pending> pending, Ref ref) {
-  while (pending->current) {
-    try {
-      auto awaited35 = pending->current->future();
-      co_await std::move(awaited35);
-    } catch (...) {
-      // That switch's outcome is its caller's; this one looks again.
-    }
-  }
-  Completer<bool> mine;
-  pending->current = mine;
-  const std::uint64_t generation = ++pending->generation;
-  std::exception_ptr failure;
-  try {
-    auto awaited36 = switchOff(ref);
-    co_await std::move(awaited36);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (pending->generation == generation) pending->current.reset();
-  mine.complete(failure == nullptr);
-  if (failure) std::rethrow_exception(failure);
-}
-
-}  // namespace
-
-QCoro::Task<void> TrainingModeSwitch::setEnabled() { return oneSwitchAtATime(pending_, ref_); }
-
-const Provider<std::shared_ptr<TrainingModeSwitch>> trainingModeSwitchProvider{
-    "trainingModeSwitchProvider", [](Ref& ref) { return std::make_shared<TrainingModeSwitch>(ref); }};
-
-QCoro::Task<void> leaveTrainingModeNow(Ref ref) {
-  const std::shared_ptr<TrainingModeSwitch> trainingSwitch = ref.read(trainingModeSwitchProvider);
-  auto awaited37 = trainingSwitch->setEnabled();
-  co_await std::move(awaited37);
+ProviderOverride trainingLeaveStepsOfThisApp() {
+  return trainingLeaveStepsProvider.overrideWith([](Ref& ref) {
+    return TrainingLeaveSteps{ref.read(currentUidProvider), ref.read(trainingCloseOutProvider)};
+  });
 }
 
 }  // namespace quorvel

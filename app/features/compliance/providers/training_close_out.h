@@ -1,10 +1,11 @@
 #pragma once
 
-// Leaving training mode: the close-out of the training sales file (tables settled, takeout
-// collected, print jobs cancelled, sheets saved), then the switch recorded in the real file.
+// Leaving training mode closes the training sales file out: tables settled, takeout collected,
+// print jobs cancelled, sheets saved. The switch itself is TrainingModeController's.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/provider.h"
+#include "core/providers/provider_override.h"
 #include "features/auth/models/member_model.h"
 #include "features/compliance/records/records_export.h"
 
@@ -36,22 +37,8 @@ struct TrainingCloseOut {
 using TrainingCloseOutRun = std::function<QCoro::Task<void>()>;
 extern const Provider<TrainingCloseOutRun> trainingCloseOutProvider;
 
-// The one switch of training mode, off; a second call waits for the first, then finds training
-// already off. Raises the friendly refusals; a failed record keeps training on.
-class TrainingModeSwitch {
- public:
-  explicit TrainingModeSwitch(Ref ref);
-  QCoro::Task<void> setEnabled();
-
-  struct Pending;
-
- private:
-  Ref ref_;
-  std::shared_ptr<Pending> pending_;
-};
-extern const Provider<std::shared_ptr<TrainingModeSwitch>> trainingModeSwitchProvider;
-
-// The leaving the app's container gives sign-out and the Leave Training actions.
-QCoro::Task<void> leaveTrainingModeNow(Ref ref);
+// The close-out and the signed-in uid for leaving training mode (trainingLeaveStepsProvider); the
+// app's container is made with it, so the sales files need not know this feature.
+ProviderOverride trainingLeaveStepsOfThisApp();
 
 }  // namespace quorvel

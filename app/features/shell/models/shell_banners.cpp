@@ -8,16 +8,6 @@ namespace quorvel {
 
 namespace {
 
-std::optional<bool> setAsideTraining(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const SalesFileSetAsideException& setAside) {
-    return setAside.training();
-  } catch (...) {
-  }
-  return std::nullopt;
-}
-
 BannerSpec banner(const char* id, QColor colour, const char* icon, QString message, QString actionLabel,
                   BannerAction action) {
   BannerSpec spec;
@@ -38,7 +28,7 @@ std::vector<BannerSpec> shellBanners(const BannerFacts& facts) {
     BannerSpec sales = banner("sales-records", kBannerDarkRed, "error",
                               QStringLiteral("Sales records can't be opened. Orders can't be taken."),
                               QStringLiteral("Try Again"), BannerAction::retrySalesFiles);
-    if (const auto training = setAsideTraining(facts.salesError)) {
+    if (const auto training = setAsideTrainingOf(facts.salesError)) {
       sales.actionLabel = QStringLiteral("Start New Sales Records");
       sales.action = BannerAction::startNewSalesRecords;
       sales.training = *training;
@@ -69,6 +59,7 @@ std::vector<BannerSpec> shellBanners(const BannerFacts& facts) {
     banners.push_back(banner("training", kBannerAmber, "school",
                              QStringLiteral("Training mode is on. Nothing counts as sales."),
                              QStringLiteral("Leave Training"), BannerAction::leaveTraining));
+    banners.back().actionEnabled = !facts.leavingTraining;
   }
   if (facts.clockWrong) {
     banners.push_back(banner("device-clock", kBannerDarkRed, "time",

@@ -34,6 +34,7 @@ struct BannerSpec {
   QString actionLabel;
   BannerAction action = BannerAction::none;
   bool training = false;  // for startNewSalesRecords
+  bool actionEnabled = true;
   bool operator==(const BannerSpec&) const = default;
 };
 
@@ -49,6 +50,7 @@ struct BannerFacts {
   std::vector<std::string> unsavedClosedDays;
   ShellToday today;
   bool trainingOn = false;
+  bool leavingTraining = false;  // the training banner's action is running
   // Device health.
   bool clockWrong = false;
   std::optional<StorageLevel> storage;  // none while unknown

@@ -83,12 +83,13 @@ Item {
             router: model.router
         }
     }
-    UnavailablePage {
-        objectName: "shellGatePage"
+    Loader {
+        objectName: "recordsNoticeGate"
         anchors.fill: parent
-        visible: model.gate === AppShellModel.RecordsNoticeGate
-        headline: model.gateHeadline
-        message: model.gateMessage
+        active: model.gate === AppShellModel.RecordsNoticeGate
+        sourceComponent: RecordsNoticeScreen {
+            owner: model.viewerIsOwner
+        }
     }
 
     // Workspace.
@@ -139,6 +140,7 @@ Item {
                         icon: modelData.icon
                         message: modelData.message
                         actionLabel: modelData.actionLabel
+                        actionEnabled: modelData.actionEnabled
                         onActionPressed: root.shell.bannerAction(modelData.id)
                     }
                 }
@@ -156,6 +158,7 @@ Item {
                         icon: modelData.icon
                         message: modelData.message
                         actionLabel: modelData.actionLabel
+                        actionEnabled: modelData.actionEnabled
                         onActionPressed: root.shell.bannerAction(modelData.id)
                     }
                 }
@@ -183,11 +186,14 @@ Item {
                     active: model.body === AppShellModel.CashInBody
                     sourceComponent: CashInScreen {}
                 }
-                UnavailablePage {
+                Loader {
+                    objectName: "recordsUnavailableBody"
                     anchors.fill: parent
-                    visible: model.body === AppShellModel.RecordsUnavailableBody
-                    headline: model.placeholderText
-                    message: "Sales records can't be opened. Orders can't be taken."
+                    active: model.body === AppShellModel.RecordsUnavailableBody
+                    sourceComponent: RecordsUnavailableScreen {
+                        error: model.salesError
+                        onRetryRequested: model.retrySalesRecords()
+                    }
                 }
                 Loader {
                     anchors.fill: parent

@@ -12,6 +12,7 @@ Rectangle {
     property string icon: ""
     property string message: ""
     property string actionLabel: ""
+    property bool actionEnabled: true
     property bool closable: false
     property bool buttonsBelow: actionLabel.length > 0 && width < 420
     signal actionPressed()
@@ -53,6 +54,8 @@ Rectangle {
             Button {
                 objectName: "bannerAction"
                 visible: banner.actionLabel.length > 0
+                enabled: banner.actionEnabled
+                opacity: enabled ? 1 : 0.6
                 Layout.maximumWidth: 240
                 text: banner.actionLabel
                 font.family: AppTheme.fontFamily

@@ -24,6 +24,8 @@
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/providers/sign_out.h"
+#include "features/compliance/presentation/leave_training_action.h"
+#include "features/compliance/presentation/records_unavailable_model.h"
 #include "core/data/business/business_settings_provider.h"
 #include "features/menu/providers/menu_providers.h"
 #include "features/tables/providers/floor_providers.h"
@@ -69,8 +71,6 @@ T readOr(ProviderContainer& container, const P& provider, T fallback) {
     return fallback;
   }
 }
-
-QCoro::Task<bool> answerShell(bool value) { co_return value; }
 
 QString alertIcon(AppAlertSeverity severity) {
   switch (severity) {
@@ -229,6 +229,7 @@ void AppShellModel::recompute() {
     facts.openingHours = OpeningHoursUnknown{CaughtError::currentUnwrapped()};
   }
   facts.isOwner = isOwnerUid(facts.uid, facts.businessId);
+  viewerIsOwner_ = facts.isOwner;
   facts.recordsNotice = c.read(recordsNoticeProvider);
   facts.openDay = c.read(openDayProvider);
   facts.today = readOr(c, shellTodayProvider, ShellToday{});
@@ -256,6 +257,7 @@ void AppShellModel::recompute() {
   bannerFacts.today = facts.today;
   const auto training = c.read(trainingModeProvider);
   bannerFacts.trainingOn = factState(training) == FactState::known && training.value();
+  bannerFacts.leavingTraining = leavingTraining_;
   bannerFacts.clockWrong = readOr(c, deviceClockProvider, ClockVerdict::clockRight) != ClockVerdict::clockRight;
   const auto storage = c.read(deviceStorageProvider);
   if (factState(storage) == FactState::known) bannerFacts.storage = storage.value();
@@ -340,7 +342,6 @@ QString AppShellModel::gateHeadline() const {
     case ShellGate::otherRestaurant: return QStringLiteral("This device is set up for another restaurant.");
     case ShellGate::setStoreHours: return QStringLiteral("Store hours");
     case ShellGate::storeHoursRequired: return QStringLiteral("Store hours");
-    case ShellGate::recordsNotice: return QStringLiteral("Your sales records");
     case ShellGate::forcedUpdate: return QStringLiteral("Update required");
     default: return {};
   }
@@ -353,6 +354,10 @@ QString AppShellModel::gateMessage() const {
   }
   const QString headline = gateHeadline();
   return headline.isEmpty() ? QString() : headline + QStringLiteral(" isn't available on this till yet.");
+}
+
+QVariant AppShellModel::salesError() const {
+  return decision_.salesError ? QVariant::fromValue(decision_.salesError) : QVariant();
 }
 
 QString AppShellModel::placeholderText() const {
@@ -376,6 +381,7 @@ QVariantList AppShellModel::banners() const {
                             {"icon", banner.icon},
                             {"message", banner.message},
                             {"actionLabel", banner.actionLabel},
+                            {"actionEnabled", banner.actionEnabled},
                             {"belowUpdate", banner.id.startsWith(QLatin1String("device-"))}});
   }
   return list;
@@ -468,21 +474,13 @@ void AppShellModel::bannerAction(const QString& id) {
         retrySalesFiles(*container_);
         break;
       case BannerAction::startNewSalesRecords: {
-        // The question first; starting new records is the sales repository's.
         QPointer<AppShellModel> self(this);
         const bool training = banner.training;
-        auto ask = [](QPointer<AppShellModel> self, bool training) -> QCoro::Task<void> {
-          RiskQuestion question;
-          question.title = QStringLiteral("Start new sales records?");
-          question.message = QStringLiteral(
-              "Nothing is deleted: the records that couldn't be opened stay saved in Documents \u203A Quorvel Sales Data. "
-              "Sales start again in new, empty records on this device.");
-          question.confirmLabel = QStringLiteral("Start New Sales Records");
-          RiskFlow flow;
-          flow.work = [self, training](AppNotifier) { return answerShell(self && self->startNewRecords(training)); };
-          co_await askRisk(self ? self->view_ : nullptr, question, flow);
+        RiskFlow flow;
+        flow.work = [self, training](AppNotifier notifier) {
+          return startNewSalesRecordsWork([self] { return self ? self->container_ : nullptr; }, training, notifier);
         };
-        ask(self, training);
+        askRisk(view_, startNewSalesRecordsCheck(), std::move(flow));
         break;
       }
       case BannerAction::reloadRefusedListeners:
@@ -499,8 +497,7 @@ void AppShellModel::bannerAction(const QString& id) {
         navigate(QStringLiteral("/cash-out"));
         break;
       case BannerAction::leaveTraining: {
-        TrainingModeLeaver leave = readOr(*container_, leaveTrainingModeProvider, TrainingModeLeaver());
-        if (leave) runAndReport(view_, std::move(leave), QStringLiteral("Couldn't change training mode. Try again."));
+        if (!leavingTraining_) leaveTraining();
         break;
       }
       case BannerAction::checkClockAgain:
@@ -517,14 +514,15 @@ void AppShellModel::openAlerts(QQuickItem* context) {
   showAppNotice(context, QStringLiteral("AlertsPanel"), QVariantMap{{"shell", QVariant::fromValue<QObject*>(this)}});
 }
 
-bool AppShellModel::startNewRecords(bool training) {
-  if (!container_ || container_->isDisposed()) return false;
-  ProviderContainer& c = *container_;
-  const TextReader actorName = readOr(c, currentActorNameProvider, TextReader());
-  const auto name = actorName ? actorName() : std::nullopt;
-  const auto uid = readOr(c, signedInUidProvider, std::optional<std::string>());
-  startNewSalesRecords(c, name.value_or(std::string()), training, uid.value_or(std::string()));
-  return true;
+QCoro::Task<void> AppShellModel::leaveTraining() {
+  QPointer<AppShellModel> self(this);
+  leavingTraining_ = true;
+  scheduleRecompute();
+  auto leaving = leaveTrainingMode(view_, *container_);
+  co_await std::move(leaving);
+  if (!self) co_return;
+  self->leavingTraining_ = false;
+  self->scheduleRecompute();
 }
 
 void AppShellModel::retryLoading() {

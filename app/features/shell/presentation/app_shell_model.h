@@ -41,6 +41,10 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
   Q_PROPERTY(QString gateHeadline READ gateHeadline NOTIFY changed)
   Q_PROPERTY(QString gateMessage READ gateMessage NOTIFY changed)
+  // Whether the signed-in person owns the restaurant (the records notice is shown by it).
+  Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY changed)
+  // The error behind "Couldn't open sales records" (a std::exception_ptr; empty without one).
+  Q_PROPERTY(QVariant salesError READ salesError NOTIFY changed)
   Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY changed)
   Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY changed)
   Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY changed)
@@ -92,6 +96,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString placeholderText() const;
   QString gateHeadline() const;
   QString gateMessage() const;
+  bool viewerIsOwner() const { return viewerIsOwner_; }
+  QVariant salesError() const;
   QString loadingMessage() const { return decision_.loading.message; }
   int loadingProblem() const { return int(decision_.loading.problem); }
   QString loadingErrorText() const;
@@ -157,7 +163,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void toast(int kind, const QString& text);
   void showSalesFileNotices();
   void tickClock();
-  bool startNewRecords(bool training);
+  QCoro::Task<void> leaveTraining();
   QVariantList permittedSidebarEntries() const;
   ProviderContainer* container() const { return container_; }
 
@@ -181,6 +187,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString versionLabel_;
   std::unique_ptr<ClockTimer> clockTimer_;
   bool started_ = false;
+  bool leavingTraining_ = false;
+  bool viewerIsOwner_ = false;
 };
 
 }  // namespace quorvel

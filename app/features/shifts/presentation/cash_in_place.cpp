@@ -4,20 +4,15 @@
 #include "core/format/business_day_format.h"
 #include "core/platform/device_health_provider.h"
 #include "core/providers/providers.h"
-#include "features/auth/providers/sign_out.h"
+#include "features/compliance/presentation/leave_training_action.h"
 #include "features/shifts/presentation/cash_in_flow.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/services/cash_in_action.h"
-#include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QPointer>
 
 namespace quorvel {
-
-namespace {
-const QString kLeaveTrainingFailureText = QStringLiteral("Couldn't leave training mode. Try again.");
-}  // namespace
 
 CashInPlace::CashInPlace(QQuickItem* parent) : QQuickItem(parent) { setVisible(false); }
 
@@ -89,14 +84,8 @@ QCoro::Task<void> CashInPlace::run() {
   if (training_) {
     ProviderContainer* container = provider_scope::containerOf(this);
     if (container && !container->isDisposed()) {
-      const TrainingModeLeaver leave = container->read(leaveTrainingModeProvider);
-      AppNotifier::Work work = [leave]() -> QCoro::Task<void> {
-        auto leaving = leave();
-        co_await std::move(leaving);
-      };
-      auto running = AppNotifier::forItem(this).run(std::move(work), kLeaveTrainingFailureText,
-                                                   QStringLiteral("Training mode is off."));
-      co_await std::move(running);
+      auto leaving = leaveTrainingMode(this, *container);
+      co_await std::move(leaving);
     }
   } else {
     auto flow = startCashIn(QPointer<QQuickItem>(this));

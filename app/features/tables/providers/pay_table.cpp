@@ -12,7 +12,6 @@
 #include "features/orders/models/charge_breakdown.h"
 #include "features/orders/models/money.h"
 #include "features/orders/services/session_bill_service.h"
-#include "features/orders/printing/session_bill_print_service.h"
 #include "features/settings/providers/print_station_providers.h"
 #include "features/settings/providers/receipt_layout_provider.h"
 #include "features/tables/providers/floor_providers.h"
@@ -21,15 +20,6 @@
 #include <algorithm>
 
 namespace quorvel {
-
-const Provider<SessionBillPrinter> sessionBillPrinterProvider{
-    "sessionBillPrinterProvider", [](Ref&) {
-      return SessionBillPrinter([](SessionBillModel bill, std::string businessName, ReceiptLayoutSettings layout,
-                                   PrintStationSettings station, bool training) {
-        return SessionBillPrintService().printBill(std::move(bill), std::move(businessName), std::move(layout),
-                                                   std::move(station), training);
-      });
-    }};
 
 const Provider<std::shared_ptr<PayTable>> payTableProvider{"payTableProvider", [](Ref& ref) {
                                                              // Keeps the member known for the bill's checks.
@@ -112,7 +102,7 @@ QCoro::Task<bool> PayTable::printFailed(std::shared_ptr<PayTable> self, SessionB
     const auto station = requireKnown(ref.read(printStationSettingsProvider));
     const ReceiptLayoutSettings layout = requireKnown(ref.read(receiptLayoutProvider));
     const std::string businessName = requireBusinessName(ref.read(currentBusinessNameProvider));
-    auto printed = print(std::move(bill), businessName, layout, station, training);
+    auto printed = print(std::move(bill), businessName, layout, station, training, std::nullopt);
     co_await printed;
     co_return false;
   } catch (...) {

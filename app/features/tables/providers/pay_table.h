@@ -8,6 +8,7 @@
 #include "core/providers/provider.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/session_bill_model.h"
+#include "features/orders/printing/session_bill_printer.h"
 #include "features/settings/models/print_station_settings.h"
 #include "features/settings/models/receipt_layout_settings.h"
 
@@ -26,12 +27,6 @@ struct PayTableOutcome {
   SessionBillModel bill;     // as marked paid
   bool printFailed = false;  // the payment stands; staff reprint from History
 };
-
-// Prints a settled bill on this device's station; answers whether anything was sent.
-using SessionBillPrinter = std::function<QCoro::Task<bool>(SessionBillModel bill, std::string businessName,
-                                                           ReceiptLayoutSettings layout,
-                                                           PrintStationSettings station, bool training)>;
-extern const Provider<SessionBillPrinter> sessionBillPrinterProvider;
 
 class PayTable : public std::enable_shared_from_this<PayTable> {
  public:

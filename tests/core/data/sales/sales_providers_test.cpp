@@ -13,6 +13,7 @@
 #include "core/platform/folder_roots.h"
 #include "core/providers/providers.h"
 #include "support/run_task.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -221,7 +222,7 @@ TEST_F(SalesProvidersTest, TheScreensRepositoryFollowsEachStateOfTrainingMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    makeContainer({trainingModeProvider.overrideWithValue(c.training)});
+    makeContainer({quorvel::testing::trainingModeIs(c.training)});
     watch(salesRepositoryProvider);
     const auto repository = container_->read(salesRepositoryProvider);
     std::string required;
@@ -236,10 +237,7 @@ TEST_F(SalesProvidersTest, TheScreensRepositoryFollowsEachStateOfTrainingMode) {
 }
 
 TEST_F(SalesProvidersTest, SwitchingTrainingModeSwitchesTheScreensRepository) {
-  makeContainer({trainingModeProvider.overrideWith([](Ref ref) -> QCoro::Task<bool> {
-    const bool on = ref.watch(testTrainingProvider).value();
-    co_return on;
-  })});
+  makeContainer({quorvel::testing::trainingModeFrom([](Ref& ref) { return AsyncValue<bool>::data(ref.watch(testTrainingProvider).value()); })});
   watch(salesRepositoryProvider);
   const auto real = container_->read(realSalesRepositoryProvider);
   const auto training = container_->read(trainingSalesRepositoryProvider);

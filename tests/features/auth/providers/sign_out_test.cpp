@@ -19,6 +19,7 @@
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "support/run_task.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,8 +72,7 @@ class SignOutTest : public ::testing::Test {
         cloudAppProvider.overrideWithValue(app_),
         ledgerOpenerProvider.overrideWithValue(
             [](std::string businessId, bool training, TellStaff) { return openPlain(std::move(businessId), training); }),
-        trainingModeProvider.overrideWithValue(AsyncValue<bool>::data(training)),
-        leaveTrainingModeProvider.overrideWithValue([journal]() -> QCoro::Task<void> {
+        quorvel::testing::trainingModeIs(training, [journal]() -> QCoro::Task<void> {
           journal->steps.push_back("leave training");
           if (journal->trainingFails) throw std::runtime_error("the training close-out failed");
           co_return;
@@ -145,9 +145,17 @@ TEST_F(SignOutTest, TrainingIsLeftBeforeStationsStopAndItsFailureDoesNotStopSign
   subscriptions_.clear();
 }
 
-TEST_F(SignOutTest, UntilTheBusinessDayLeavesTrainingTheSeamFailsAndSignOutGoesOn) {
+// Training on, left through the real switch of a container made without the app's close-out.
+class TrainingOnWithoutCloseOut : public TrainingModeController {
+ public:
+  AsyncValue<bool> build(Ref&) override { return AsyncValue<bool>::data(true); }
+};
+
+TEST_F(SignOutTest, TheRealSwitchWithoutTheAppsCloseOutFailsAndSignOutGoesOn) {
   std::vector<ProviderOverride> plain = overrides(true);
-  plain.pop_back();  // the real seam
+  plain.pop_back();  // the training double
+  plain.push_back(trainingModeProvider.overrideWith(
+      [] { return std::static_pointer_cast<TrainingModeController>(std::make_shared<TrainingOnWithoutCloseOut>()); }));
   ProviderContainer container(std::move(plain));
   watchIdentity(container);
   runTask(container.read(signOutProvider)());

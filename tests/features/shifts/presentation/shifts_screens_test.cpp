@@ -22,6 +22,7 @@
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
 #include "support/test_paths.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -58,15 +59,14 @@ std::unique_ptr<ProviderContainer> containerFor(testing::SalesFiles& files, cons
       realSalesRepositoryProvider.overrideWithValue(repository),
       deviceLedgerCensusProvider.overrideWithValue(DeviceLedgerCensus([] { return std::set<std::string>{}; })),
       deviceSetUpForAnotherRestaurantProvider.overrideWithValue(AsyncValue<bool>::data(false)),
-      trainingModeProvider.overrideWithValue(facts.training),
       currentMemberProvider.overrideWithValue(facts.member),
       businessCalendarProvider.overrideWithValue(calendar),
       currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),
       currentActorNameProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("Sam"); })),
-      leaveTrainingModeProvider.overrideWithValue(TrainingModeLeaver([leaves]() -> QCoro::Task<void> {
+      quorvel::testing::trainingModeIs(facts.training, [leaves]() -> QCoro::Task<void> {
         if (leaves) ++*leaves;
         co_return;
-      })),
+      }),
   });
 }
 

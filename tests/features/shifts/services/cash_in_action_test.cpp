@@ -12,6 +12,7 @@
 #include "features/shifts/providers/shifts_test_support.h"
 #include "features/shifts/providers/till_access_provider.h"
 #include "support/member_fixtures.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +56,7 @@ class CashInTest : public ::testing::Test {
           if (!census) throw std::runtime_error("disk gone");
           return *census;
         })),
-        trainingModeProvider.overrideWithValue(setup.training),
+        quorvel::testing::trainingModeIs(setup.training),
         currentMemberProvider.overrideWithValue(setup.member),
         businessCalendarProvider.overrideWithValue(calendar),
         currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_sam"); })),

@@ -8,7 +8,7 @@
 // Requests come from the network: their size and nesting are bounded before parsing, and any
 // key, type or version this server does not know is refused with a clear error answer.
 
-#include "wire_codec.h"
+#include "core/data/remote/wire_codec.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,223 @@
+#include "core/data/remote/cloud_connection.h"
+
+#include "core/data/firestore/network_link.h"
+#include "core/data/remote/messages.h"
+#include "core/errors/error_reporter.h"
+#include "core/errors/error_types.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <coroutine>
+
+namespace quorvel::cloud {
+namespace {
+
+using cloudserver::Json;
+
+constexpr int kFirstPauseMs = 500;
+constexpr int kLongestPauseMs = 30'000;
+
+}  // namespace
+
+std::exception_ptr cloudErrorFrom(const Json& error) {
+  const auto text = [&](const char* key, const char* otherwise) {
+    const auto it = error.find(key);
+    return it != error.end() && it->is_string() ? it->get<std::string>() : std::string(otherwise);
+  };
+  const std::string code = text("code", "internal");
+  const std::string message = text("message", "The cloud could not answer this request.");
+  if (text("kind", "cloud") == "auth") return std::make_exception_ptr(AuthException(code, message));
+  return std::make_exception_ptr(CloudException(code, message));
+}
+
+// One request in flight: its answer (or failure) and the coroutine waiting for it.
+struct CloudConnection::Pending {
+  std::optional<Json> answer;
+  std::exception_ptr failure;
+  bool done = false;
+  std::coroutine_handle<> waiter;
+  QTimer* timeout = nullptr;
+};
+
+struct CloudConnection::AnswerAwaiter {
+  std::shared_ptr<Pending> pending;
+  bool await_ready() const noexcept { return pending->done; }
+  void await_suspend(std::coroutine_handle<> handle) { pending->waiter = handle; }
+  Json await_resume() {
+    if (pending->failure) std::rethrow_exception(pending->failure);
+    return std::move(*pending->answer);
+  }
+};
+
+std::shared_ptr<CloudConnection> CloudConnection::open(QUrl address, std::shared_ptr<NetworkLink> link,
+                                                       QList<QSslCertificate> authorities) {
+  std::shared_ptr<CloudConnection> connection(
+      new CloudConnection(std::move(address), std::move(link), std::move(authorities)));
+  connection->dial();
+  return connection;
+}
+
+CloudConnection::CloudConnection(QUrl address, std::shared_ptr<NetworkLink> link, QList<QSslCertificate> authorities)
+    : address_(std::move(address)), link_(std::move(link)) {
+  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setProtocol(QSsl::TlsV1_2OrLater);
+  if (!authorities.isEmpty()) tls.setCaCertificates(authorities);
+  socket_->setSslConfiguration(tls);
+  socket_->setMaxAllowedIncomingMessageSize(cloudserver::kDefaultMaxMessageBytes);
+  redial_ = new QTimer(this);
+  redial_->setSingleShot(true);
+  connect(redial_, &QTimer::timeout, this, &CloudConnection::dial);
+  connect(socket_, &QWebSocket::connected, this, &CloudConnection::onConnected);
+  // A dropped connection and a dial that failed both end in the unconnected state.
+  connect(socket_, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+    if (state == QAbstractSocket::UnconnectedState) onDisconnected();
+  });
+  connect(socket_, &QWebSocket::textMessageReceived, this, &CloudConnection::onText);
+  // Offline until the socket is open.
+  link_->setOnline(false);
+}
+
+CloudConnection::~CloudConnection() {
+  failAll("unavailable", "The service is currently unavailable: the connection to the cloud was closed.");
+  socket_->disconnect(this);
+  socket_->abort();
+}
+
+bool CloudConnection::connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+void CloudConnection::dial() {
+  if (socket_->state() != QAbstractSocket::UnconnectedState) return;
+  socket_->open(address_);
+}
+
+void CloudConnection::onConnected() {
+  pauseMs_ = 0;
+  link_->setOnline(true);
+}
+
+void CloudConnection::onDisconnected() {
+  // The cloud closes the connection on a message over its limit, before reading it.
+  if (socket_->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+    failAll("resource-exhausted", "A request was larger than the cloud accepts.");
+  else
+    failAll("unavailable", "The service is currently unavailable: the connection to the cloud was lost.");
+  // Listeners are started again by their clients once the link is back.
+  events_.clear();
+  if (link_->online()) {
+    ErrorReporter::deviceLog(QStringLiteral("Lost the connection to the cloud at %1; dialling again.")
+                                 .arg(address_.toDisplayString(QUrl::RemoveUserInfo)));
+    link_->setOnline(false);
+  }
+  if (redial_->isActive()) return;
+  pauseMs_ = pauseMs_ ? std::min(pauseMs_ * 2, kLongestPauseMs) : kFirstPauseMs;
+  redial_->start(pauseMs_);
+}
+
+QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token) {
+  if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
+  const std::int64_t id = nextId_++;
+  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
+  if (token) message["token"] = *token;
+  const std::string text = message.dump();
+  if (text.size() > cloudserver::kDefaultMaxMessageBytes)
+    throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
+  auto pending = std::make_shared<Pending>();
+  pending->timeout = new QTimer(this);
+  pending->timeout->setSingleShot(true);
+  connect(pending->timeout, &QTimer::timeout, this, [this, id] {
+    finish(id, std::nullopt,
+           std::make_exception_ptr(CloudException("deadline-exceeded", "The cloud did not answer in time.")));
+  });
+  pending->timeout->start(kRequestTimeoutMs);
+  pending_.emplace(id, pending);
+  socket_->sendTextMessage(QString::fromStdString(text));
+  // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
+  // Named: GCC 12 destroys a temporary awaited in place twice.
+  AnswerAwaiter answered{std::move(pending)};
+  Json answer = co_await answered;
+  co_return answer;
+}
+
+void CloudConnection::post(std::string op, Json args) {
+  if (!connected()) return;
+  const std::int64_t id = nextId_++;
+  const Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
+  socket_->sendTextMessage(QString::fromStdString(message.dump()));
+}
+
+void CloudConnection::onEvents(std::int64_t listen, EventHandler handler) { events_[listen] = std::move(handler); }
+
+void CloudConnection::dropEvents(std::int64_t listen) { events_.erase(listen); }
+
+void CloudConnection::finish(std::int64_t id, std::optional<Json> answer, std::exception_ptr failure) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return;
+  const auto pending = found->second;
+  pending_.erase(found);
+  if (pending->timeout) pending->timeout->deleteLater();
+  pending->timeout = nullptr;
+  pending->answer = std::move(answer);
+  pending->failure = failure;
+  pending->done = true;
+  if (!pending->waiter) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [pending] {
+        if (const auto waiter = std::exchange(pending->waiter, {})) waiter.resume();
+      },
+      Qt::QueuedConnection);
+}
+
+void CloudConnection::failAll(const std::string& code, const std::string& message) {
+  const auto ids = [&] {
+    std::vector<std::int64_t> all;
+    for (const auto& [id, pending] : pending_) all.push_back(id);
+    return all;
+  }();
+  for (const auto id : ids)
+    finish(id, std::nullopt, std::make_exception_ptr(CloudException(code, message)));
+}
+
+void CloudConnection::onText(const QString& text) {
+  const Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+  const auto version = message.is_object() ? message.find("v") : message.end();
+  if (!message.is_object() || version == message.end() || *version != cloudserver::kProtocolVersion) {
+    ErrorReporter::deviceLog(QStringLiteral("The cloud sent a message this till cannot read; it was dropped."));
+    return;
+  }
+  if (const auto event = message.find("event"); event != message.end()) {
+    const auto listen = message.find("listen");
+    if (!event->is_string() || listen == message.end() || !listen->is_number_integer()) return;
+    const auto handler = events_.find(listen->get<std::int64_t>());
+    if (handler == events_.end()) return;  // a listener this device ended already
+    const auto call = handler->second;
+    call(message);
+    return;
+  }
+  const auto id = message.find("id");
+  if (id == message.end() || !id->is_number_integer()) {
+    // A refusal of a message the server could not read at all.
+    if (const auto error = message.find("error"); error != message.end() && error->is_object())
+      ErrorReporter::deviceLog(QStringLiteral("The cloud refused a message: %1")
+                                   .arg(QString::fromStdString(error->value("message", std::string()))));
+    return;
+  }
+  if (const auto error = message.find("error"); error != message.end() && error->is_object()) {
+    finish(id->get<std::int64_t>(), std::nullopt, cloudErrorFrom(*error));
+    return;
+  }
+  const auto result = message.find("result");
+  if (result == message.end()) {
+    finish(id->get<std::int64_t>(), std::nullopt,
+           std::make_exception_ptr(CloudException("internal", "The cloud's answer could not be read.")));
+    return;
+  }
+  finish(id->get<std::int64_t>(), *result, nullptr);
+}
+
+}  // namespace quorvel::cloud

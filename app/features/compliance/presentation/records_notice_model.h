@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shared/widgets/app_action.h"
+#include "shared/widgets/container_item.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+// The four paragraphs of the records notice, in order.
+QStringList recordsNoticeParagraphs();
+
+// The records notice the shell stops at until the owner accepts it on this device. The owner
+// accepts; anyone else is told to wait for the owner and may sign out.
+class RecordsNoticeModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool owner READ owner WRITE setOwner NOTIFY changed)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QStringList paragraphs READ paragraphs CONSTANT)
+  // Empty for the owner.
+  Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(quorvel::AppAction* signOut READ signOut NOTIFY changed)
+
+ public:
+  explicit RecordsNoticeModel(QQuickItem* parent = nullptr);
+
+  bool owner() const { return owner_; }
+  void setOwner(bool owner);
+  QString title() const { return QStringLiteral("Your sales records"); }
+  QStringList paragraphs() const { return recordsNoticeParagraphs(); }
+  QString waitingLine() const;
+  bool busy() const { return busy_; }
+  AppAction* signOut() const { return signOut_; }
+
+  // "I Understand and Accept": nothing without a signed-in uid; the acceptance itself refuses
+  // anyone but the owner. Gives the work so tests can wait for it.
+  Q_INVOKABLE void accept();
+  QCoro::Task<void> acceptNow();
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  void follow() override;
+
+ private:
+  bool owner_ = false;
+  bool busy_ = false;
+  ProviderContainer* signOutFor_ = nullptr;
+  QPointer<AppAction> signOut_;
+};
+
+}  // namespace quorvel

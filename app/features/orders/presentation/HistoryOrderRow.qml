@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// One order of the shown day: on one line from 680 wide, stacked when narrower. Tapping it opens
+// its details; the ticket's print actions sit at its end.
+Rectangle {
+    id: row
+    property string type: ""
+    property color typeColor: AppTheme.teal
+    property string title: ""
+    property string customer: ""
+    property string summary: ""
+    property string amount: ""
+    property string badge: ""
+    property color badgeColor: AppTheme.success
+    property var order
+    property bool showPrint: false
+    property string olderDayLabel: ""
+    readonly property bool wide: width >= 680
+
+    signal tapped()
+
+    implicitHeight: (wide ? wideLine.implicitHeight : stacked.implicitHeight) + 24
+    radius: 14
+    color: AppTheme.surface
+    border.width: 1
+    border.color: AppTheme.outline
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.tapped()
+    }
+
+    RowLayout {
+        id: wideLine
+        visible: row.wide
+        x: 14; y: 12
+        width: row.width - 28
+        spacing: 14
+        Text {
+            text: row.type
+            font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+            color: row.typeColor
+            Layout.preferredWidth: 64
+        }
+        ColumnLayout {
+            Layout.fillWidth: false
+            Layout.preferredWidth: 200
+            spacing: 2
+            Text {
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                color: AppTheme.ink
+                Layout.fillWidth: true
+            }
+            Text {
+                visible: row.customer.length > 0
+                text: row.customer
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                color: AppTheme.muted
+                Layout.fillWidth: true
+            }
+        }
+        Text {
+            text: row.summary
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            font.family: AppTheme.fontFamily; font.pixelSize: 13
+            color: AppTheme.muted
+            Layout.fillWidth: true
+        }
+        Text {
+            text: row.amount
+            font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+            color: AppTheme.ink
+        }
+        Rectangle {
+            visible: row.badge.length > 0
+            implicitWidth: badgeLabel.implicitWidth + 18
+            implicitHeight: 24
+            radius: 12
+            color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+            Text {
+                id: badgeLabel
+                anchors.centerIn: parent
+                text: row.badge
+                font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                color: row.badgeColor
+            }
+        }
+        Loader {
+            active: row.showPrint && row.wide
+            visible: active && item !== null && item.model.actions.length > 0
+            Layout.preferredWidth: item ? item.model.actions.length * 48 : 0
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            sourceComponent: PrintActionButtons {
+                order: row.order
+                olderDayLabel: row.olderDayLabel
+                icons: true
+                alignEnd: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: stacked
+        visible: !row.wide
+        x: 14; y: 12
+        width: row.width - 28
+        spacing: 4
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Text {
+                text: row.type
+                font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                color: row.typeColor
+            }
+            Text {
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                color: AppTheme.ink
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                visible: row.badge.length > 0
+                implicitWidth: stackedBadgeLabel.implicitWidth + 18
+                implicitHeight: 24
+                radius: 12
+                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+                Text {
+                    id: stackedBadgeLabel
+                    anchors.centerIn: parent
+                    text: row.badge
+                    font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                    color: row.badgeColor
+                }
+            }
+        }
+        Text {
+            visible: row.customer.length > 0
+            text: row.customer
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily; font.pixelSize: 13
+            color: AppTheme.muted
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Text {
+                text: row.summary
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                color: AppTheme.muted
+                Layout.fillWidth: true
+            }
+            Text {
+                text: row.amount
+                font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                color: AppTheme.ink
+            }
+        }
+        Loader {
+            active: row.showPrint && !row.wide
+            visible: active && item !== null && item.model.actions.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            sourceComponent: PrintActionButtons {
+                order: row.order
+                olderDayLabel: row.olderDayLabel
+                icons: true
+                alignEnd: true
+            }
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Quorvel
+
+// "/history", and the read-only body of "Sales records": one business day at a time. Every text
+// and decision comes from OrderHistoryModel.
+Item {
+    id: screen
+    property bool readOnly: false
+    readonly property OrderHistoryModel model: history
+    readonly property bool narrow: width < 600
+
+    OrderHistoryModel {
+        id: history
+        readOnly: screen.readOnly
+        onReprintQuestionAsked: function(billId, title, message, confirmLabel, cancelLabel, icon) {
+            reprintQuestion.billId = billId
+            reprintQuestion.title = title
+            reprintQuestion.message = message
+            reprintQuestion.confirmLabel = confirmLabel
+            reprintQuestion.cancelLabel = cancelLabel
+            reprintQuestion.icon = icon
+            reprintQuestion.open()
+        }
+        onDetailsRequested: function(orderId, dayId, title) {
+            detailsDialog.orderId = orderId
+            detailsDialog.dayId = dayId
+            detailsDialog.givenTitle = title
+            detailsDialog.open()
+        }
+    }
+
+    // Before a day is shown: the look-up of the latest recorded day.
+    AsyncDataView {
+        anchors.fill: parent
+        visible: !history.hasShownDay
+        fact: history.lookupFact
+        source: AsyncDataSource.Ledger
+        errorTitle: history.failedTitle
+        retry: function() { history.retryLookup() }
+        loaded: Component {
+            Item {
+                width: screen.width
+                height: screen.height
+                Text {
+                    anchors.centerIn: parent
+                    text: history.noRecordsText
+                    font.family: AppTheme.fontFamily; font.pixelSize: 15
+                    color: AppTheme.muted
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: page
+        visible: history.hasShownDay
+        anchors.fill: parent
+        anchors.leftMargin: screen.narrow ? 12 : 24
+        anchors.rightMargin: screen.narrow ? 12 : 24
+        anchors.topMargin: 16
+        spacing: 12
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 16
+
+            RowLayout {
+                id: dayBar
+                spacing: 6
+                Button {
+                    objectName: "previousDay"
+                    flat: true
+                    Layout.preferredWidth: 40; Layout.preferredHeight: 40
+                    Accessible.name: "Previous day"
+                    onClicked: history.previousDay()
+                    contentItem: AppIcon {
+                        name: "chevron_left"; size: 24; color: AppTheme.ink
+                        horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                    }
+                }
+                Button {
+                    objectName: "dateLabel"
+                    flat: true
+                    Layout.preferredHeight: 40
+                    onClicked: picker.open()
+                    contentItem: Row {
+                        spacing: 8
+                        AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "calendar"; size: 20; color: AppTheme.teal }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: history.dateLabel
+                            font.family: AppTheme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
+                            color: AppTheme.ink
+                        }
+                    }
+                }
+                Button {
+                    objectName: "nextDay"
+                    flat: true
+                    enabled: history.canGoNext
+                    Layout.preferredWidth: 40; Layout.preferredHeight: 40
+                    Accessible.name: "Next day"
+                    onClicked: history.nextDay()
+                    contentItem: AppIcon {
+                        name: "chevron_right"; size: 24
+                        color: parent.enabled ? AppTheme.ink : AppTheme.outline
+                        horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+
+            Row {
+                visible: history.showSummary
+                height: dayBar.height
+                spacing: 16
+                Repeater {
+                    model: history.summary
+                    Row {
+                        required property var modelData
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Text {
+                            text: modelData.value
+                            font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.Bold
+                            color: modelData.success ? AppTheme.success : AppTheme.ink
+                        }
+                        Text {
+                            text: modelData.label
+                            font.family: AppTheme.fontFamily; font.pixelSize: 14
+                            color: modelData.success ? AppTheme.success : AppTheme.muted
+                        }
+                    }
+                }
+            }
+        }
+
+        Flow {
+            visible: history.showSummary
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: history.chips
+                PresetChip {
+                    required property var modelData
+                    objectName: "chip_" + modelData.key
+                    label: modelData.label
+                    selected: modelData.selected
+                    onTapped: history.setFilter(modelData.key)
+                }
+            }
+        }
+
+        AsyncDataView {
+            id: listView
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            fact: history.listFact
+            source: AsyncDataSource.Ledger
+            errorTitle: history.failedTitle
+            retry: function() { history.retryList() }
+            loaded: Component {
+                Item {
+                    width: listView.width
+                    height: listView.height
+                    Text {
+                        visible: history.emptyNote.length > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 32
+                        text: history.emptyNote
+                        font.family: AppTheme.fontFamily; font.pixelSize: 15
+                        color: AppTheme.muted
+                    }
+                    ListView {
+                        objectName: "historyRows"
+                        anchors.fill: parent
+                        visible: history.emptyNote.length === 0
+                        clip: true
+                        spacing: 8
+                        bottomMargin: 16
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: history.rows
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: Loader {
+                            id: rowLoader
+                            required property string kind
+                            required property string rowId
+                            required property string type
+                            required property color typeColor
+                            required property string title
+                            required property string customer
+                            required property string summary
+                            required property string amount
+                            required property string badge
+                            required property color badgeColor
+                            required property var order
+                            required property bool busy
+                            width: ListView.view.width
+                            sourceComponent: kind === "bill" ? billRow : orderRow
+
+                            Component {
+                                id: orderRow
+                                HistoryOrderRow {
+                                    width: rowLoader.width
+                                    type: rowLoader.type
+                                    typeColor: rowLoader.typeColor
+                                    title: rowLoader.title
+                                    customer: rowLoader.customer
+                                    summary: rowLoader.summary
+                                    amount: rowLoader.amount
+                                    badge: rowLoader.badge
+                                    badgeColor: rowLoader.badgeColor
+                                    order: rowLoader.order
+                                    showPrint: history.showPrintActions
+                                    olderDayLabel: history.olderDayLabel
+                                    onTapped: history.openDetails(rowLoader.rowId)
+                                }
+                            }
+                            Component {
+                                id: billRow
+                                HistoryBillRow {
+                                    width: rowLoader.width
+                                    title: rowLoader.title
+                                    summary: rowLoader.summary
+                                    amount: rowLoader.amount
+                                    busy: rowLoader.busy
+                                    showReprint: history.showPrintActions
+                                    reprintTooltip: history.reprintTooltip
+                                    onReprintPressed: history.reprint(rowLoader.rowId)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DatePickerDialog {
+        id: picker
+        parent: T.Overlay.overlay
+        firstDay: history.pickerFirstDay
+        lastDay: history.pickerLastDay
+        initialDay: history.pickerInitialDay
+        onPicked: function(day) { history.pickDay(day) }
+    }
+
+    AppConfirmationDialog {
+        id: reprintQuestion
+        property string billId: ""
+        parent: T.Overlay.overlay
+        confirmHandler: function() {
+            reprintQuestion.finish(true)
+            history.confirmReprint(reprintQuestion.billId)
+        }
+    }
+
+    HistoryOrderDetailsDialog {
+        id: detailsDialog
+        showPrintActions: history.showPrintActions
+        olderDayLabel: history.olderDayLabel
+    }
+}

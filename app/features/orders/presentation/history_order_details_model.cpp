@@ -1,0 +1,167 @@
+#include "features/orders/presentation/history_order_details_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/errors/error_reporter.h"
+#include "core/errors/exceptions.h"
+#include "core/format/clock_format.h"
+#include "core/format/money_format.h"
+#include "core/providers/known.h"
+#include "features/orders/models/text_trim.h"
+#include "features/orders/presentation/order_history.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/payments/presentation/payment_controls.h"
+#include "features/print_queue/presentation/print_actions_model.h"
+#include "features/print_queue/presentation/print_queue_screen_model.h"
+#include "features/takeout/models/takeout_ticket.h"
+
+namespace quorvel {
+
+namespace {
+
+QString detailsTrimmed(const std::optional<std::string>& text) {
+  return QString::fromStdString(trimText(text.value_or(std::string())));
+}
+
+}  // namespace
+
+HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& currencySymbol) {
+  HistoryOrderDetails details;
+  const QString table = QString::fromStdString(trimText(order.tableName));
+  details.title = table.isEmpty() ? QStringLiteral("Takeout") : table;
+  details.message = QStringLiteral("#") + shortOrderId(order.id) + QStringLiteral("  \u00B7  ") +
+                    formatDateTime(order.submittedAt.value_or(order.createdAt).toLocalDateTime());
+  details.voidSummary = QString::fromStdString(order.voidSummary().value_or(std::string()));
+
+  const std::pair<const char*, QString> customer[] = {{"person", detailsTrimmed(order.customerName)},
+                                                      {"phone", detailsTrimmed(order.customerPhone)},
+                                                      {"place", detailsTrimmed(order.deliveryAddress)}};
+  for (const auto& [icon, text] : customer)
+    if (!text.isEmpty()) details.customerRows.emplace_back(QString::fromLatin1(icon), text);
+  if (order.takeoutType)
+    details.takeoutLabel = *order.takeoutType == TakeoutType::pickup ? QStringLiteral("Pickup") : QStringLiteral("Delivery");
+  details.showCustomer = !details.customerRows.empty() || order.takeoutType.has_value();
+
+  details.itemsLabel = QStringLiteral("Items  (") + QString::number(order.totalItems()) + QStringLiteral(")");
+  const MoneyFormatter money = [&currencySymbol](double amount, bool showPlus) {
+    return formatMoney(amount, currencySymbol, showPlus);
+  };
+  for (const OrderItemModel& line : order.items) {
+    const OrderLineDetails under = orderLineDetails(line, money);
+    const std::int64_t pence = line.quantity * OrderItemModel::unitPencePriceFor(line.selectedOptions, line.basePrice);
+    details.lines << QVariantMap{{"quantity", QString::number(line.quantity) + QStringLiteral("\u00D7")},
+                                 {"name", QString::fromStdString(line.name)},
+                                 {"options", under.options},
+                                 {"note", under.note},
+                                 {"price", formatMoney(double(pence) / 100.0, currencySymbol)}};
+  }
+  details.breakdown = billBreakdownRows(order.chargesWithTaxRate(order.taxRate), order.bagCount, currencySymbol);
+  details.note = QString::fromStdString(trimText(order.note));
+  return details;
+}
+
+HistoryOrderDetailsModel::HistoryOrderDetailsModel(QQuickItem* parent) : ContainerItem(parent) { fact_.setLoading(); }
+
+HistoryOrderDetailsModel::~HistoryOrderDetailsModel() = default;
+
+QString HistoryOrderDetailsModel::failedTitle() { return QString::fromLatin1(kOrdersFailedTitle); }
+QString HistoryOrderDetailsModel::goneText() { return QString::fromLatin1(kOrderGoneText); }
+
+void HistoryOrderDetailsModel::setOrderId(const QString& id) {
+  if (id == orderId_) return;
+  orderId_ = id;
+  goneReported_ = false;
+  Q_EMIT keyChanged();
+  resubscribe();
+}
+
+void HistoryOrderDetailsModel::setDayId(const QString& id) {
+  if (id == dayId_) return;
+  dayId_ = id;
+  goneReported_ = false;
+  Q_EMIT keyChanged();
+  resubscribe();
+}
+
+void HistoryOrderDetailsModel::setGivenTitle(const QString& title) {
+  if (title == givenTitle_) return;
+  givenTitle_ = title;
+  Q_EMIT changed();
+}
+
+void HistoryOrderDetailsModel::follow() {
+  ProviderContainer* found = container();
+  if (found && found == followed_ && !subscriptions_.empty()) return;
+  followed_ = found;
+  resubscribe();
+}
+
+void HistoryOrderDetailsModel::resubscribe() {
+  subscriptions_.clear();
+  found_ = AsyncValue<std::optional<OrderModel>>::loading();
+  ProviderContainer* found = followed_ ? container() : nullptr;
+  if (!found || orderId_.isEmpty() || dayId_.isEmpty()) {
+    rebuild();
+    return;
+  }
+  QPointer<HistoryOrderDetailsModel> self(this);
+  subscriptions_.push_back(found->listen(
+      historyOrderProvider({orderId_.toStdString(), dayId_.toStdString()}),
+      [self](const AsyncValue<std::optional<OrderModel>>& order) {
+        if (!self) return;
+        self->found_ = order;
+        self->rebuild();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      knownBusinessSettingsProvider,
+      [self](const AsyncValue<BusinessSettings>& settings) {
+        if (!self) return;
+        self->settings_ = settings;
+        self->rebuild();
+      },
+      true));
+}
+
+void HistoryOrderDetailsModel::rebuild() {
+  const FactState order = factState(found_);
+  const FactState settings = factState(settings_);
+  int view = LoadingView;
+  if (order == FactState::failed) fact_.setFailed(found_.error().error);
+  else if (settings == FactState::failed) fact_.setFailed(settings_.error().error);
+  else if (order == FactState::loading || settings == FactState::loading) fact_.setLoading();
+  else if (!found_.value()) view = GoneView;
+  else {
+    try {
+      details_ = historyOrderDetails(*found_.value(), QString::fromStdString(settings_.value().currencySymbol));
+      order_ = *found_.value();
+      view = DetailsView;
+    } catch (...) {
+      fact_.setFailed(std::current_exception());
+    }
+  }
+  if (view != DetailsView) {
+    order_.reset();
+    details_ = {};
+  }
+  if (view == GoneView && !goneReported_) {
+    goneReported_ = true;
+    ErrorReporter::report(std::make_exception_ptr(StateError("order " + orderId_.toStdString() +
+                                                             " is not in the records of " + dayId_.toStdString())),
+                          QString(), QStringLiteral("order history: order details"));
+  }
+  view_ = view;
+  Q_EMIT changed();
+}
+
+QVariantList HistoryOrderDetailsModel::customerRows() const {
+  QVariantList rows;
+  for (const auto& [icon, text] : details_.customerRows) rows << QVariantMap{{"icon", icon}, {"text", text}};
+  return rows;
+}
+
+void HistoryOrderDetailsModel::retry() {
+  if (ProviderContainer* found = container(); found && !dayId_.isEmpty())
+    found->invalidate(historyOrdersProvider(dayId_.toStdString()));
+}
+
+}  // namespace quorvel

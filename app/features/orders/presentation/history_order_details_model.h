@@ -1,0 +1,126 @@
+#pragma once
+
+// The decisions behind HistoryOrderDetailsDialog.qml: one order of a shown day, followed live in
+// the day's list. While it loads or its list failed the dialog is a notice with the data view;
+// once the list no longer holds it, a notice that says so (reported once per dialog).
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "features/orders/models/order_model.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The words of one order's details.
+struct HistoryOrderDetails {
+  QString title;    // the table, else "Takeout"
+  QString message;  // "#<short id>  ·  <date and time>"
+  QString voidSummary;
+  bool showCustomer = false;
+  std::vector<std::pair<QString, QString>> customerRows;  // icon, text
+  QString takeoutLabel;                                   // "Pickup", "Delivery" or empty
+  QString itemsLabel;                                     // "Items  (3)"
+  QVariantList lines;  // {quantity, name, options, note, price}
+  QVariantList breakdown;
+  QString note;
+};
+// Throws ArgumentError for an amount beyond money's range.
+HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& currencySymbol);
+
+class HistoryOrderDetailsModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY keyChanged)
+  Q_PROPERTY(QString dayId READ dayId WRITE setDayId NOTIFY keyChanged)
+  // The title the row gave, shown until the order is known.
+  Q_PROPERTY(QString givenTitle READ givenTitle WRITE setGivenTitle NOTIFY changed)
+  // Known and present: the details; known and absent: the notice; else the data view.
+  Q_PROPERTY(int view READ view NOTIFY changed)
+  Q_PROPERTY(quorvel::AsyncFact* fact READ fact CONSTANT)
+  Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
+  Q_PROPERTY(QString goneText READ goneText CONSTANT)
+  Q_PROPERTY(QVariant order READ order NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString voidSummary READ voidSummary NOTIFY changed)
+  Q_PROPERTY(bool showCustomer READ showCustomer NOTIFY changed)
+  Q_PROPERTY(QString customerLabel READ customerLabel CONSTANT)
+  Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY changed)
+  Q_PROPERTY(QString takeoutLabel READ takeoutLabel NOTIFY changed)
+  Q_PROPERTY(QString itemsLabel READ itemsLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+  Q_PROPERTY(QString noteLabel READ noteLabel CONSTANT)
+  Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+
+ public:
+  enum View { LoadingView, GoneView, DetailsView };
+  Q_ENUM(View)
+
+  explicit HistoryOrderDetailsModel(QQuickItem* parent = nullptr);
+  ~HistoryOrderDetailsModel() override;
+
+  QString orderId() const { return orderId_; }
+  void setOrderId(const QString& id);
+  QString dayId() const { return dayId_; }
+  void setDayId(const QString& id);
+  QString givenTitle() const { return givenTitle_; }
+  void setGivenTitle(const QString& title);
+  int view() const { return view_; }
+  AsyncFact* fact() { return &fact_; }
+  static QString failedTitle();
+  static QString goneText();
+  QVariant order() const { return order_ ? QVariant::fromValue(*order_) : QVariant(); }
+  QString title() const { return view_ == DetailsView ? details_.title : givenTitle_; }
+  QString message() const { return details_.message; }
+  QString voidSummary() const { return details_.voidSummary; }
+  bool showCustomer() const { return details_.showCustomer; }
+  static QString customerLabel() { return QStringLiteral("Customer"); }
+  QVariantList customerRows() const;
+  QString takeoutLabel() const { return details_.takeoutLabel; }
+  QString itemsLabel() const { return details_.itemsLabel; }
+  QVariantList lines() const { return details_.lines; }
+  QVariantList breakdown() const { return details_.breakdown; }
+  static QString noteLabel() { return QStringLiteral("Note"); }
+  QString note() const { return details_.note; }
+  static QString closeLabel() { return QStringLiteral("Close"); }
+
+  // Reads the day's orders again.
+  Q_INVOKABLE void retry();
+
+ Q_SIGNALS:
+  void keyChanged();
+  void changed();
+
+ private:
+  void follow() override;
+  void resubscribe();
+  void rebuild();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  QString orderId_;
+  QString dayId_;
+  QString givenTitle_;
+  AsyncValue<std::optional<OrderModel>> found_ = AsyncValue<std::optional<OrderModel>>::loading();
+  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
+  int view_ = LoadingView;
+  AsyncFact fact_;
+  std::optional<OrderModel> order_;
+  HistoryOrderDetails details_;
+  bool goneReported_ = false;
+};
+
+}  // namespace quorvel
