@@ -115,7 +115,8 @@ MenuChoice MenuImportChoiceDraft::toChoice(const std::string& id) const {
 
 MenuImportChoiceDraft MenuImportChoiceDraft::fromMap(const cloud::ValueMap& map) {
   const auto read = draftObjects(map, "options", [](const cloud::ValueMap& option) {
-    return ChoiceAnswer{.name = draftText(option, "name"),
+    return ChoiceAnswer{.id = {},
+                        .name = draftText(option, "name"),
                         .priceDelta = draftMoney(option, "priceDelta"),
                         .isDefault = draftBool(option, "isDefault", false)};
   });
