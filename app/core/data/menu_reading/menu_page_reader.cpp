@@ -1,0 +1,183 @@
+#include "core/data/menu_reading/menu_page_reader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <leptonica/allheaders.h>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace quorvel {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+void stopAtDeadline(SteadyTime deadline) {
+  if (std::chrono::steady_clock::now() >= deadline) throw MenuReadingError(MenuReadingError::Kind::timedOut, kMenuTooSlowText);
+}
+
+// Poppler reports damaged files on stderr by default; the reader answers with its own text.
+void quietPoppler() {
+  static std::once_flag once;
+  std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+}
+
+// Words worth reading: at least a few with a letter in them.
+bool hasUsableText(const MenuPageWords& page) {
+  int words = 0;
+  for (const auto& word : page.words)
+    if (std::any_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; }))
+      if (++words >= 3) return true;
+  return false;
+}
+
+MenuPageWords pdfPageWords(const poppler::page& page) {
+  const auto rect = page.page_rect();
+  MenuPageWords words{.width = rect.width(), .height = rect.height(), .words = {}};
+  for (const auto& box : page.text_list(poppler::page::text_list_include_font)) {
+    // Ligatures and other compatibility forms ("ﬀ") read as the letters they stand for.
+    const auto bytes = box.text().to_utf8();
+    const std::string text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+                                 .normalized(QString::NormalizationForm_KC)
+                                 .trimmed()
+                                 .toStdString();
+    if (text.empty()) continue;
+    const auto b = box.bbox();
+    words.words.push_back({.text = text, .left = b.x(), .top = b.y(), .width = b.width(),
+                           .height = b.height(), .fontSize = box.get_font_size(), .confidence = 100});
+  }
+  return words;
+}
+
+QImage renderedPdfPage(const poppler::page& page) {
+  const auto rect = page.page_rect();
+  double dpi = kMenuOcrDpi;
+  const double longest = std::max(rect.width(), rect.height()) / 72.0;
+  if (longest > 0 && longest * dpi > kMenuOcrSideLimit) dpi = kMenuOcrSideLimit / longest;
+  poppler::page_renderer renderer;
+  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+  renderer.set_image_format(poppler::image::format_gray8);
+  const poppler::image image = renderer.render_page(&page, dpi, dpi);
+  if (!image.is_valid()) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPdfUnreadableText);
+  const QImage view(reinterpret_cast<const uchar*>(image.const_data()), image.width(), image.height(),
+                    image.bytes_per_row(), QImage::Format_Grayscale8);
+  return view.copy();  // the poppler image goes when this returns
+}
+
+void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuPagesRead& read) {
+  quietPoppler();
+  std::unique_ptr<poppler::document> document(
+      poppler::document::load_from_raw_data(file.bytes.constData(), int(file.bytes.size())));
+  if (!document || document->is_locked()) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPdfUnreadableText);
+  const int pages = document->pages();
+  if (pages <= 0) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPdfUnreadableText);
+  if (pages > kMenuPdfPageLimit) read.warnings.push_back(kMenuFirstPagesText);
+  for (int at = 0; at < std::min(pages, kMenuPdfPageLimit); ++at) {
+    stopAtDeadline(deadline);
+    std::unique_ptr<poppler::page> page(document->create_page(at));
+    if (!page) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPdfUnreadableText);
+    auto words = pdfPageWords(*page);
+    if (!hasUsableText(words)) {
+      // A scanned page: read its picture, in the page's own units so columns keep their scale.
+      const QImage picture = renderedPdfPage(*page);
+      auto seen = recogniseMenuImage(picture, deadline);
+      const double scale = picture.width() > 0 ? words.width / picture.width() : 1;
+      for (auto& word : seen.words) {
+        word.left *= scale;
+        word.top *= scale;
+        word.width *= scale;
+        word.height *= scale;
+      }
+      seen.width = words.width;
+      seen.height = words.height;
+      words = std::move(seen);
+    }
+    read.pages.push_back(std::move(words));
+  }
+}
+
+// Decodes a photo on this (worker) thread; one over the pixel limit is refused before decoding.
+QImage decodedPhoto(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (!size.isValid() || std::int64_t(size.width()) * size.height() > kMenuImagePixelLimit)
+    throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  QImage image = reader.read();
+  if (image.isNull()) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  return image;
+}
+
+}  // namespace
+
+MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
+  stopAtDeadline(deadline);
+  QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+  double scale = 1;
+  if (std::max(gray.width(), gray.height()) > kMenuOcrSideLimit) {
+    gray = gray.scaled(kMenuOcrSideLimit, kMenuOcrSideLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scale = double(image.width()) / gray.width();
+  }
+  MenuPageWords words{.width = double(image.width()), .height = double(image.height()), .words = {}};
+  tesseract::TessBaseAPI api;
+  if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
+    throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  api.SetVariable("debug_file", "/dev/null");
+  // Every word wherever it stands: the parser lays the page out itself, and automatic page
+  // layout drops columns of prices set apart from their dishes.
+  api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+  api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+  api.SetSourceResolution(kMenuOcrDpi);
+  tesseract::ETEXT_DESC monitor;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  monitor.set_deadline_msecs(int(std::clamp<std::int64_t>(left.count(), 1, 1'000'000'000)));
+  const int failed = api.Recognize(&monitor);
+  stopAtDeadline(deadline);
+  if (failed != 0) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  if (!it) return words;
+  do {
+    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+    if (!text || !*text.get()) continue;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!it->BoundingBox(tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
+    words.words.push_back({.text = text.get(), .left = x1 * scale, .top = y1 * scale, .width = (x2 - x1) * scale,
+                           .height = (y2 - y1) * scale, .fontSize = 0,
+                           .confidence = double(it->Confidence(tesseract::RIL_WORD))});
+  } while (it->Next(tesseract::RIL_WORD));
+  api.End();
+  return words;
+}
+
+MenuPagesRead readMenuPages(const std::vector<MenuPageFile>& files, SteadyTime deadline) {
+  MenuPagesRead read;
+  for (const auto& file : files) {
+    stopAtDeadline(deadline);
+    if (file.mimeType == "application/pdf") {
+      readPdf(file, deadline, read);
+    } else {
+      read.pages.push_back(recogniseMenuImage(decodedPhoto(file.bytes), deadline));
+    }
+  }
+  if (std::none_of(read.pages.begin(), read.pages.end(), hasUsableText))
+    throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuNoTextText);
+  return read;
+}
+
+}  // namespace quorvel

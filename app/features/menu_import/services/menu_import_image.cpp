@@ -1,0 +1,54 @@
+#include "features/menu_import/services/menu_import_image.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+std::optional<QByteArray> prepareMenuImportImageNow(const QByteArray& bytes) {
+  QBuffer input;
+  input.setData(bytes);
+  input.open(QIODevice::ReadOnly);
+  QImageReader reader(&input);
+  reader.setAutoTransform(true);  // EXIF orientation
+  const QSize size = reader.size();
+  if (size.isValid() && std::int64_t(size.width()) * size.height() > kMenuPhotoPixelLimit) return std::nullopt;
+  QImage image = reader.read();  // Qt's allocation limit stays in force
+  if (image.isNull() || std::int64_t(image.width()) * image.height() > kMenuPhotoPixelLimit) return std::nullopt;
+
+  if (std::max(image.width(), image.height()) > kMenuPhotoLongestSide) {
+    image = image.width() >= image.height()
+                ? image.scaledToWidth(kMenuPhotoLongestSide, Qt::SmoothTransformation)
+                : image.scaledToHeight(kMenuPhotoLongestSide, Qt::SmoothTransformation);
+  }
+  // Drawn onto a fresh white picture: transparency and palettes flatten, and nothing of the
+  // original's metadata (text, colour profile) comes along.
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+  }
+
+  QByteArray out;
+  QBuffer output(&out);
+  output.open(QIODevice::WriteOnly);
+  QImageWriter writer(&output, "jpeg");
+  writer.setQuality(kMenuPhotoJpegQuality);
+  if (!writer.write(flat)) return std::nullopt;
+  return out;
+}
+
+QCoro::Task<std::optional<QByteArray>> prepareMenuImportImage(QByteArray bytes) {
+  // Named, not a temporary of the co_await expression (GCC 12 destroys those twice).
+  QFuture<std::optional<QByteArray>> running =
+      QtConcurrent::run([bytes = std::move(bytes)] { return prepareMenuImportImageNow(bytes); });
+  co_return co_await running;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,193 @@
+#include "core/data/firestore/value.h"
+#include "core/data/menu_reading/menu_price_token.h"
+#include "core/data/menu_reading/menu_text_parser.h"
+#include "features/menu_import/models/menu_import_draft.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quorvel {
+namespace {
+
+// One printed line: its left edge, its top, its words and how they were printed.
+struct PrintedLine {
+  double left = 0;
+  double top = 0;
+  std::string text;
+  double size = 10;
+  double confidence = 100;
+};
+
+MenuPageWords pageOf(const std::vector<PrintedLine>& lines) {
+  MenuPageWords page{.width = 600, .height = 840, .words = {}};
+  for (const auto& line : lines) {
+    std::istringstream words(line.text);
+    std::string word;
+    double x = line.left;
+    while (words >> word) {
+      const double width = double(word.size()) * line.size * 0.5;
+      page.words.push_back({.text = word, .left = x, .top = line.top, .width = width, .height = line.size,
+                            .fontSize = line.size, .confidence = line.confidence});
+      x += width + line.size * 0.3;
+    }
+  }
+  return page;
+}
+
+MenuImportDraft readPages(const std::vector<MenuPageWords>& pages) { return MenuImportDraft::fromMap(parseMenuWords(pages)); }
+
+struct ExpectedDish {
+  std::string name;
+  std::string category;
+  double price = 0;
+  std::string description;
+  std::vector<std::string> warnings;
+};
+
+void expectDishes(const MenuImportDraft& draft, const std::vector<ExpectedDish>& expected) {
+  ASSERT_EQ(draft.items.size(), expected.size());
+  for (std::size_t at = 0; at < expected.size(); ++at) {
+    SCOPED_TRACE(expected[at].name);
+    EXPECT_EQ(draft.items[at].name, expected[at].name);
+    EXPECT_EQ(draft.items[at].category, expected[at].category);
+    EXPECT_DOUBLE_EQ(draft.items[at].basePrice, expected[at].price);
+    EXPECT_EQ(draft.items[at].description, expected[at].description);
+    EXPECT_EQ(draft.items[at].warnings, expected[at].warnings);
+  }
+}
+
+std::vector<std::string> categoryNames(const MenuImportDraft& draft) {
+  std::vector<std::string> names;
+  for (const auto& category : draft.categories) names.push_back(category.name);
+  return names;
+}
+
+TEST(MenuPriceToken, ReadsPrintedPrices) {
+  const struct {
+    const char* token;
+    std::optional<std::int64_t> pence;
+  } cases[] = {
+      {"12", 1200},       {"12.50", 1250},   {"12,50", 1250},   {"\xC2\xA3" "12.50", 1250}, {"+1.00", 100},
+      {"$3", 300},        {"\xE2\x82\xAC" "4,20", 420},         {"0.50", 50},     {"12.5", std::nullopt},
+      {"1,200", std::nullopt}, {"12.500", std::nullopt}, {"Soup", std::nullopt}, {"", std::nullopt},
+      {"\xC2\xA3", std::nullopt}, {"123456", std::nullopt}, {"12.5a", std::nullopt}, {"-3.00", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(menuPricePence(c.token), c.pence);
+  }
+}
+
+TEST(MenuTextParser, PricesInTheirPrintedForms) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 40, .text = "Starters", .size = 16},
+      {.left = 40, .top = 70, .text = "1. Tomato Soup .......... 4.50"},
+      {.left = 40, .top = 90, .text = "2. Prawn Cocktail..........\xC2\xA3" "7.25"},
+      {.left = 40, .top = 110, .text = "Garlic Bread \xE2\x80\xA6 3,95"},
+      {.left = 40, .top = 130, .text = "Olives 5"},
+      {.left = 40, .top = 150, .text = "Soup of the Day"},
+      {.left = 40, .top = 170, .text = "\xC2\xA3 6.00"},
+      {.left = 40, .top = 190, .text = "Pate - 6.50"},
+  })});
+  EXPECT_EQ(categoryNames(draft), std::vector<std::string>{"Starters"});
+  expectDishes(draft, {{"Tomato Soup", "Starters", 4.5},
+                       {"Prawn Cocktail", "Starters", 7.25},
+                       {"Garlic Bread", "Starters", 3.95},
+                       {"Olives", "Starters", 5},
+                       {"Soup of the Day", "Starters", 6},
+                       {"Pate", "Starters", 6.5}});
+  EXPECT_TRUE(draft.choices.empty());
+  EXPECT_TRUE(draft.warnings.empty());
+}
+
+TEST(MenuTextParser, ColumnsAreReadLeftThenRightUnderTheirHeadings) {
+  const auto draft = readPages({pageOf({
+      {.left = 150, .top = 10, .text = "The Harbour Kitchen", .size = 24},
+      {.left = 40, .top = 60, .text = "Starters", .size = 16},
+      {.left = 320, .top = 60, .text = "Mains", .size = 16},
+      {.left = 40, .top = 90, .text = "Soup 4.50"},
+      {.left = 320, .top = 90, .text = "Fish Pie 12.50"},
+      {.left = 40, .top = 105, .text = "with crusty bread", .size = 8},
+      {.left = 320, .top = 105, .text = "cod, prawns and mash", .size = 8},
+      {.left = 40, .top = 125, .text = "Pate 6.00"},
+      {.left = 320, .top = 125, .text = "Steak 21"},
+      {.left = 40, .top = 150, .text = "Desserts", .size = 16},
+      {.left = 40, .top = 180, .text = "Trifle 5,50"},
+  })});
+  EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"Starters", "Desserts", "Mains"}));
+  expectDishes(draft, {{"Soup", "Starters", 4.5, "with crusty bread"},
+                       {"Pate", "Starters", 6},
+                       {"Trifle", "Desserts", 5.5},
+                       {"Fish Pie", "Mains", 12.5, "cod, prawns and mash"},
+                       {"Steak", "Mains", 21}});
+}
+
+TEST(MenuTextParser, SizesAndAddOnsBecomeChoices) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 40, .text = "Drinks", .size = 16},
+      {.left = 40, .top = 70, .text = "Coffee"},
+      {.left = 40, .top = 85, .text = "Small 3.50 Large 4.50"},
+      {.left = 40, .top = 110, .text = "Burger 11.00"},
+      {.left = 40, .top = 125, .text = "Add bacon +1.00, cheese +0.50"},
+  })});
+  ASSERT_EQ(draft.items.size(), 2u);
+  const auto& coffee = draft.items[0];
+  EXPECT_EQ(coffee.name, "Coffee");
+  EXPECT_DOUBLE_EQ(coffee.basePrice, 3.5);
+  EXPECT_TRUE(coffee.warnings.empty());
+  ASSERT_EQ(coffee.choices.size(), 1u);
+  EXPECT_EQ(coffee.choices[0].name, "Size");
+  EXPECT_EQ(coffee.choices[0].pick, ChoicePick::one);
+  EXPECT_TRUE(coffee.choices[0].mustAsk);
+  EXPECT_EQ(coffee.choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 1, false}}));
+
+  const auto& burger = draft.items[1];
+  EXPECT_DOUBLE_EQ(burger.basePrice, 11);
+  ASSERT_EQ(burger.choices.size(), 1u);
+  EXPECT_FALSE(burger.choices[0].mustAsk);
+  EXPECT_EQ(burger.choices[0].pick, ChoicePick::any);
+  EXPECT_EQ(burger.choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Bacon", 1, false}, {"Cheese", 0.5, false}}));
+}
+
+TEST(MenuTextParser, DoubtsAreLeftForTheReview) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Chips 3.00"},
+      {.left = 40, .top = 50, .text = "Beers", .size = 16},
+      {.left = 40, .top = 80, .text = "Lager 4.50 6.80"},
+      {.left = 40, .top = 100, .text = "Market Fish"},
+      {.left = 40, .top = 120, .text = "Risotto 13.00"},
+      {.left = 40, .top = 135, .text = "with your choice of mushroom or pea", .size = 8},
+      {.left = 40, .top = 155, .text = "Gnocchi 12.00", .confidence = 41},
+  })});
+  EXPECT_EQ(categoryNames(draft), std::vector<std::string>{"Beers"});
+  expectDishes(draft, {{"Chips", "", 3, "", {kMenuNoHeadingWarning}},
+                       {"Lager", "Beers", 4.5, "", {kMenuSecondPriceWarning}},
+                       {"Market Fish", "Beers", 0, "", {kMenuNoPriceWarning}},
+                       {"Risotto", "Beers", 13, "with your choice of mushroom or pea", {kMenuProseChoiceWarning}},
+                       {"Gnocchi", "Beers", 12, "", {kMenuHardToReadWarning}}});
+}
+
+TEST(MenuTextParser, TextAboveTheFirstHeadingWithoutAPriceIsNoDish) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "12 Quay Street, Portwell"},
+      {.left = 40, .top = 35, .text = "Open daily from noon"},
+      {.left = 40, .top = 60, .text = "Mains", .size = 16},
+      {.left = 40, .top = 90, .text = "Pie 9.00"},
+  })});
+  expectDishes(draft, {{"Pie", "Mains", 9}});
+}
+
+TEST(MenuTextParser, PagesFollowEachOtherAndEmptyPagesGiveAnEmptyDraft) {
+  const auto draft = readPages({pageOf({{.left = 40, .top = 40, .text = "Mains", .size = 16}, {.left = 40, .top = 70, .text = "Pie 9.00"}}),
+                                pageOf({}),
+                                pageOf({{.left = 40, .top = 70, .text = "Stew 8.00"}})});
+  expectDishes(draft, {{"Pie", "Mains", 9}, {"Stew", "Mains", 8}});
+  const auto empty = readPages({pageOf({})});
+  EXPECT_TRUE(empty.items.empty());
+  EXPECT_TRUE(empty.categories.empty());
+  EXPECT_TRUE(readPages({}).items.empty());
+}
+
+}  // namespace
+}  // namespace quorvel
