@@ -20,6 +20,7 @@
 #include "features/settings/services/settings_writer.h"
 #include "shared/widgets/app_notify.h"
 #include "support/member_fixtures.h"
+#include "support/training_mode_fixtures.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -62,7 +63,7 @@ class PrinterSetupWorld {
         currentBusinessNameProvider.overrideWithValue(AsyncValue<std::string>::data("The Olive Tree")),
         businessSettingsProvider.overrideWithValue(AsyncValue<MaybeBusinessSettings>::data(settings)),
         knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings)),
-        trainingModeProvider.overrideWithValue(AsyncValue<bool>::data(training)),
+        testing::trainingModeIs(training),
     });
     window.resize(1280, 720);
     // Placed after construction, so it registers as the window's overlay.
