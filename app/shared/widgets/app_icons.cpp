@@ -34,7 +34,7 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"content_copy", 0xe14d},    {"person_add", 0xe7fe},     {"badge", 0xea67},          {"percent", 0xeb58},
     {"more_vert", 0xe5d4},       {"manage_accounts", 0xf02e}, {"arrow_drop_down", 0xe5c5}, {"business", 0xe0af},
     {"move", 0xe89f},            {"rotate", 0xe41a},         {"move_down", 0xeb61},      {"drag_handle", 0xe945},
-    {"shape_round", 0xe836},     {"shape_square", 0xe3c6},   {"shape_long", 0xe3c3},
+    {"shape_round", 0xe40c},     {"shape_square", 0xe3c6},   {"shape_long", 0xe3c3},
     {"usb", 0xe1e0},             {"computer", 0xe30a},       {"print_disabled", 0xe9cf}, {"restart", 0xf053},
     {"align_left", 0xe236},      {"align_center", 0xe234},   {"align_right", 0xe237},    {"expand_more", 0xe5cf},
     {"expand_less", 0xe5ce},     {"help", 0xe8fd},

@@ -85,11 +85,16 @@ class Till {
     }, "a standing");
   }
   void confirmEmail(const std::shared_ptr<cloud::AccountStore>& accounts, const std::string& email) {
-    const auto outbox = accounts->outbox();
+    // Over a remote cloud the mail is asked for by a request of its own, so it may land a moment
+    // after the registration.
     std::string code;
-    for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
-      if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
-    if (code.empty()) throw StateError("no verification mail in the outbox");
+    const auto findCode = [&] {
+      const auto outbox = accounts->outbox();
+      for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
+        if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
+      return !code.empty();
+    };
+    if (!findCode()) waitFor(findCode, "the verification mail in the outbox");
     accounts->applyEmailVerification(code);
     if (runTask(container_.read(emailVerificationProvider)->confirmIfVerified()))
       container_.read(signedInEmailConfirmedProvider.notifier())->markConfirmed();

@@ -125,13 +125,16 @@ Item {
         enabled: chip.draggable
         target: ghost
         onActiveChanged: {
+            // Held in a local: a drop that reorders the rooms rebuilds the chips, and this chip's
+            // context is gone before the handler ends.
+            const dragged = ghost
             if (active) {
-                ghost.Drag.active = true
+                dragged.Drag.active = true
             } else {
-                ghost.Drag.drop()
-                ghost.Drag.active = false
-                ghost.x = 0
-                ghost.y = 0
+                dragged.Drag.drop()
+                dragged.Drag.active = false
+                dragged.x = 0
+                dragged.y = 0
             }
         }
     }
