@@ -108,4 +108,14 @@ std::optional<std::chrono::milliseconds> printViewRebuildDelay(const OrderModel&
   return std::chrono::ceil<std::chrono::milliseconds>(end->since(now)) + std::chrono::milliseconds(1);
 }
 
+std::optional<std::chrono::milliseconds> printViewsRebuildDelay(const std::vector<OrderModel>& orders, Instant now,
+                                                                StaleTimeout staleTimeout) {
+  std::optional<std::chrono::milliseconds> soonest;
+  for (const OrderModel& order : orders) {
+    const auto delay = printViewRebuildDelay(order, now, staleTimeout);
+    if (delay && (!soonest || *delay < *soonest)) soonest = delay;
+  }
+  return soonest;
+}
+
 }  // namespace quorvel

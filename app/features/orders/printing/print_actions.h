@@ -53,5 +53,8 @@ struct TicketPrintView {
 // there is no claim to lapse (or the time-out is unknown).
 std::optional<std::chrono::milliseconds> printViewRebuildDelay(const OrderModel& order, Instant now,
                                                                StaleTimeout staleTimeout);
+// The soonest of the orders' rebuild delays; none when no order has one.
+std::optional<std::chrono::milliseconds> printViewsRebuildDelay(const std::vector<OrderModel>& orders, Instant now,
+                                                                StaleTimeout staleTimeout);
 
 }  // namespace quorvel

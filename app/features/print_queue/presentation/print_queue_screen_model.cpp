@@ -150,12 +150,7 @@ void PrintQueueScreenModel::rebuild() {
 }
 
 void PrintQueueScreenModel::planLapseRebuild() {
-  std::optional<std::chrono::milliseconds> next;
-  const Instant now = Clock::current().now();
-  for (const OrderModel& order : shownOrders_) {
-    const auto delay = printViewRebuildDelay(order, now, staleTimeout_);
-    if (delay && (!next || *delay < *next)) next = delay;
-  }
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_);
   lapseTimer_.reset();
   if (!next) return;
   QPointer<PrintQueueScreenModel> self(this);

@@ -287,12 +287,7 @@ void PrintQueuePanelModel::showJobs() {
 }
 
 void PrintQueuePanelModel::planLapseRebuild() {
-  std::optional<std::chrono::milliseconds> next;
-  const Instant now = Clock::current().now();
-  for (const OrderModel& order : shownOrders_) {
-    const auto delay = printViewRebuildDelay(order, now, staleTimeout_);
-    if (delay && (!next || *delay < *next)) next = delay;
-  }
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_);
   lapseTimer_.reset();
   if (!next) return;
   QPointer<PrintQueuePanelModel> self(this);
