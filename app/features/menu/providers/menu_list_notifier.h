@@ -75,7 +75,8 @@ class MenuListNotifier : public Notifier<AsyncValue<SharedList<T>>> {
   void subscribe();
   void apply(const Snapshot& snapshot, std::uint64_t generation);
   void listenerFailed(const CaughtError& error, std::uint64_t generation);
-  void put(State next);
+  // `differs`: the caller compared it with the current state already.
+  void put(State next, bool differs = false);
 
   std::string businessId_;
   std::shared_ptr<MenuLocalRepository> local_;
