@@ -52,11 +52,6 @@ class Notifier {
   void setState(S next) {
     if (host_) host_->commit(std::move(next));
   }
-  // setState for a state the caller has already found unlike the current one: watchers are told
-  // without comparing the two again.
-  void setChangedState(S next) {
-    if (host_) host_->commit(std::move(next), /*differs=*/true);
-  }
   // The Ref of the current build (for reads and invalidations from operations).
   const Ref& ref() const {
     if (!ref_) throw StateError("A notifier's Ref was used before its first build.");

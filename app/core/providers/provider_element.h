@@ -153,16 +153,14 @@ class StateElement : public ElementBase {
   const std::optional<CaughtError>& failure() const { return failure_; }
 
   // Sets the state outside a build (stream events, finished futures, notifiers).
-  // `differs`: the caller already found the new state unlike the current one, so a large state
-  // is not compared a second time.
-  void commit(S next, bool differs = false) {
+  void commit(S next) {
     if (isDisposed()) return;
     std::optional<S> previous = std::move(state_);
     const bool wasFailed = failure_.has_value();
     state_ = std::move(next);
     failure_.reset();
     if (isBuilding()) return;  // the build reports the change when it ends
-    if (previous && !wasFailed && !differs && sameState(*previous, *state_)) return;
+    if (previous && !wasFailed && sameState(*previous, *state_)) return;
     announce(std::move(previous));
   }
 

@@ -75,8 +75,7 @@ class MenuListNotifier : public Notifier<AsyncValue<SharedList<T>>> {
   void subscribe();
   void apply(const Snapshot& snapshot, std::uint64_t generation);
   void listenerFailed(const CaughtError& error, std::uint64_t generation);
-  // `differs`: the caller compared it with the current state already.
-  void put(State next, bool differs = false);
+  void put(State next);
 
   std::string businessId_;
   std::shared_ptr<MenuLocalRepository> local_;

@@ -73,7 +73,7 @@ void MenuListNotifier<T>::apply(const Snapshot& snapshot, std::uint64_t generati
   if (factState(current) == FactState::known && current.value() == snapshot.list) return;
   // The cache first: a listener of the new state may sign out, and what it clears must stay clear.
   Kind::store(*local_, snapshot.list);
-  put(State::data(snapshot.list), /*differs=*/true);
+  put(State::data(snapshot.list));
 }
 
 template <class T>
@@ -86,11 +86,9 @@ void MenuListNotifier<T>::listenerFailed(const CaughtError& error, std::uint64_t
 }
 
 template <class T>
-void MenuListNotifier<T>::put(State next, bool differs) {
+void MenuListNotifier<T>::put(State next) {
   if (building_)
     pending_ = std::move(next);
-  else if (differs)
-    this->setChangedState(std::move(next));
   else
     this->setState(std::move(next));
 }

@@ -66,19 +66,6 @@ void requireFiled(const OrderModel& order) {
 
 // Today's orders, then each order of the other lists whose id is not yet taken, oldest created
 // first. The orders are picked and ordered by address and copied once, into their place.
-// Whether the orders are oldest created first already (a stable sort would leave them).
-bool inCreationOrder(const std::vector<OrderModel>& orders) {
-  for (std::size_t i = 1; i < orders.size(); ++i)
-    if (orders[i].createdAt < orders[i - 1].createdAt) return false;
-  return true;
-}
-
-// mergeOrderLists over the live lists, sharing today's list when the others add nothing to it
-// and it is in order: on a busy day the lists are sent again on every write, and a copy of every
-// order each time was most of a send's cost.
-SharedList<OrderModel> mergeLiveLists(const SharedList<OrderModel>& today,
-                                      std::initializer_list<const std::vector<OrderModel>*> others);
-
 std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
                                         std::initializer_list<const std::vector<OrderModel>*> others) {
   std::size_t total = today.size();
@@ -102,18 +89,6 @@ std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
   return merged;
 }
 
-SharedList<OrderModel> mergeLiveLists(const SharedList<OrderModel>& today,
-                                      std::initializer_list<const std::vector<OrderModel>*> others) {
-  std::unordered_set<std::string_view> ids;
-  ids.reserve(today.size());
-  for (const auto& order : today) ids.insert(order.id);
-  bool adds = false;
-  for (const auto* list : others)
-    for (const auto& order : *list) adds = adds || !ids.contains(order.id);
-  if (!adds && inCreationOrder(today.vector())) return today;
-  return SharedList<OrderModel>(mergeOrderLists(today.vector(), others));
-}
-
 }  // namespace
 
 std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
@@ -128,9 +103,9 @@ struct OrderFlowNotifier::Live {
   StreamSubscription<std::vector<OrderModel>> today;
   StreamSubscription<std::vector<OrderModel>> unpaid;
   StreamSubscription<std::vector<OrderModel>> uncollected;
-  std::optional<SharedList<OrderModel>> todayList;
-  std::optional<SharedList<OrderModel>> unpaidList;
-  std::optional<SharedList<OrderModel>> uncollectedList;
+  std::optional<std::vector<OrderModel>> todayList;
+  std::optional<std::vector<OrderModel>> unpaidList;
+  std::optional<std::vector<OrderModel>> uncollectedList;
   MemberReader member;
 };
 
@@ -447,7 +422,7 @@ void OrderFlowNotifier::subscribeToday() {
   live_->today.cancel();
   live_->todayList.reset();
   if (!dayId_) {
-    live_->todayList = SharedList<OrderModel>{};
+    live_->todayList = std::vector<OrderModel>{};
     publish();
     return;
   }
@@ -457,7 +432,7 @@ void OrderFlowNotifier::subscribeToday() {
 }
 
 void OrderFlowNotifier::received(Source source, std::uint64_t generation, const std::vector<OrderModel>& orders) {
-  std::optional<SharedList<OrderModel>>* list = nullptr;
+  std::optional<std::vector<OrderModel>>* list = nullptr;
   switch (source) {
     case Source::today:
       if (generation != live_->todayGeneration) return;
@@ -474,8 +449,8 @@ void OrderFlowNotifier::received(Source source, std::uint64_t generation, const 
   }
   // Every write to the orders table reads all three lists again; one that reads as before
   // would publish the same merged list.
-  if (*list && (*list)->vector() == orders) return;
-  *list = SharedList<OrderModel>(orders);
+  if (*list && **list == orders) return;
+  *list = orders;
   publish();
 }
 
@@ -492,7 +467,7 @@ void OrderFlowNotifier::failed(Source source, std::uint64_t generation, const Ca
 void OrderFlowNotifier::publish() {
   if (!live_->todayList || !live_->unpaidList || !live_->uncollectedList) return;
   current_.confirmedOrders = ConfirmedOrders::data(
-      mergeLiveLists(*live_->todayList, {&live_->unpaidList->vector(), &live_->uncollectedList->vector()}));
+      SharedList<OrderModel>(mergeOrderLists(*live_->todayList, {&*live_->unpaidList, &*live_->uncollectedList})));
   emit();
 }
 
