@@ -80,6 +80,7 @@ AppField {
                         color: AppTheme.muted
                     }
                     Switch {
+                        objectName: "dayOpen" + day.weekday
                         x: parent.width - 60 + (60 - width) / 2
                         anchors.verticalCenter: parent.verticalCenter
                         checked: day.isOpen
@@ -104,6 +105,7 @@ AppField {
         property bool unset: false
         property bool closing: false
         property int weekday: 0
+        objectName: (closing ? "closes" : "opens") + weekday
         height: 32
         leftPadding: 4
         rightPadding: 4
