@@ -1,11 +1,25 @@
 #pragma once
 
-// What the stories do outside the tills: read the mail a till sent and open its link as the
-// browser on that computer would.
+// The steps several stories share, and what they do outside the tills: read the mail a till
+// sent and open its link as the browser on that computer would.
 
 #include <QString>
 
 namespace quorvel::e2e {
+
+class TillProcess;
+
+// From the sign-in screen through the registration form and its review, to the page that asks
+// for the e-mail's link. The restaurant is "Harbour Cafe" in the United Kingdom, the owner Olivia.
+void registerOwner(TillProcess& till, const QString& email);
+
+// Opens the newest verification link the till mailed into its own mail folder and taps "I've
+// Confirmed It".
+void confirmFromMailFolder(TillProcess& till);
+
+// A new restaurant's first gates: every day open from noon to midnight in the store hours card,
+// saved; the sales records notice accepted. Ends on the dashboard.
+void openTheRestaurant(TillProcess& till);
 
 // The link of the newest mail in the till's own mail folder (Documents/"Quorvel Mail") whose
 // text contains `marker` ("/verify?", "/reset?"), waiting up to `ms` for it; empty when none came.
