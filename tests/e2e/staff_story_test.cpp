@@ -18,8 +18,13 @@ namespace {
 constexpr const char* kOwnerEmail = "olivia@harbour.test";
 constexpr const char* kStaffEmail = "sam@harbour.test";
 
-void signOut(TillProcess& till) {
+// From a gate's card, or from the workspace through Settings.
+void signOut(TillProcess& till, bool fromWorkspace = false) {
   till.step(QStringLiteral("signing out"));
+  if (fromWorkspace) {
+    till.tapText(QStringLiteral("Settings"));
+    till.tapText(QStringLiteral("General"));
+  }
   till.tapText(QStringLiteral("Sign Out"));
   till.see(QStringLiteral("Sign out of this device?"));
   till.tapText(QStringLiteral("Sign Out"));
@@ -160,12 +165,16 @@ TEST_F(StaffStory, TheOwnerInvitesAndApprovesAMemberWhoJoinsOnASecondTill) {
   staff.step(QStringLiteral("the owner accepts the notice on the new device"));
   staff.tapText(QStringLiteral("I Understand and Accept"));
   staff.see(QStringLiteral("Cash in to start taking orders."), 60000);
-  signOut(staff);
+  signOut(staff, true);
   signIn(staff, QString::fromUtf8(kStaffEmail), QStringLiteral("staple-battery"));
   staff.step(QStringLiteral("workspace"));
   staff.see(QStringLiteral("Cash in to start taking orders."), 60000);
-  staff.see(QStringLiteral("Sam"));
   staff.shot(QStringLiteral("workspace"));
+  // Signed in as the member: Settings has no Business tab for staff.
+  staff.tapText(QStringLiteral("Settings"));
+  staff.see(QStringLiteral("Sign out of this device"));
+  staff.gone(QStringLiteral("Business"));
+  staff.shot(QStringLiteral("settings_as_member"));
 
   staff.quit();
   owner.quit();
