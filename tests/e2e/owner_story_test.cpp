@@ -1,9 +1,13 @@
 // A restaurant's first night on one till, through its window, on an empty machine: the owner
-// registers and confirms the mail from the till's own mail folder, reaches the dashboard, and
-// runs the till.
+// registers and confirms the mail from the till's own mail folder, opens the restaurant, sets
+// up the kitchen printer (a loopback printer of the test) and prints its test page, and cashes
+// in; the till started again on the same folders keeps the owner signed in and the day open.
 #include "story_support.h"
 #include "till_process.h"
 
+#include "support/loopback_printer.h"
+
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,21 +15,87 @@
 namespace quorvel::e2e {
 namespace {
 
+// Waits for the printer to have received bytes; how many arrived.
+qsizetype bytesArriving(const testing::LoopbackRecorder& printer, int ms = 30000) {
+  QDeadlineTimer deadline(ms);
+  qsizetype seen = -1;
+  // Done once bytes came and stopped coming for a moment.
+  while (!deadline.hasExpired()) {
+    pause(300);
+    if (!printer.received.isEmpty() && printer.received.size() == seen) break;
+    seen = printer.received.size();
+  }
+  return printer.received.size();
+}
+
 class OwnerStory : public ::testing::Test {
  protected:
   QTemporaryDir folder;
 };
 
-TEST_F(OwnerStory, RegistersConfirmsTheMailAndReachesTheDashboard) {
-  TillProcess till(QStringLiteral("owner"), folder.filePath(QStringLiteral("till")));
-  registerOwner(till, QStringLiteral("olivia@harbour.test"));
-  confirmFromMailFolder(till);
-  openTheRestaurant(till);
-  till.step(QStringLiteral("dashboard"));
-  till.see(QStringLiteral("Dashboard"), 60000);
-  till.shot(QStringLiteral("dashboard"));
-  till.quit();
-  EXPECT_TRUE(till.warnings().isEmpty());
+TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterAndCashesIn) {
+  testing::LoopbackRecorder kitchen;
+  ASSERT_TRUE(kitchen.listening);
+  const QString tillFolder = folder.filePath(QStringLiteral("till"));
+  {
+    TillProcess till(QStringLiteral("owner"), tillFolder);
+    registerOwner(till, QStringLiteral("olivia@harbour.test"));
+    confirmFromMailFolder(till);
+    openTheRestaurant(till);
+    till.shot(QStringLiteral("dashboard"));
+
+    till.step(QStringLiteral("adding the kitchen printer"));
+    till.tapText(QStringLiteral("Settings"));
+    till.tap(QStringLiteral("managePrinters"));
+    till.tap(QStringLiteral("addPrinterAction"));
+    till.see(QStringLiteral("Add Printer"));
+    till.tapText(QStringLiteral("80mm Receipt"));
+    till.tapText(QStringLiteral("Wi-Fi / LAN"));
+    till.type(QStringLiteral("printerNameInput"), QStringLiteral("Kitchen"));
+    till.type(QStringLiteral("printerAddressInput"), QStringLiteral("127.0.0.1"));
+    till.type(QStringLiteral("printerPortInput"), QString::number(kitchen.port()));
+    // This device prints new orders, kitchen tickets with them, on it.
+    till.tap(QStringLiteral("autoPrintRowBox"));
+    till.see(QStringLiteral("Include kitchen ticket orders"));
+    till.shot(QStringLiteral("printer_form"));
+    till.step(QStringLiteral("test page"));
+    till.tap(QStringLiteral("printerTestAction"));
+    ASSERT_GT(bytesArriving(kitchen), 0) << "the test page never reached the kitchen printer";
+    // An 80 mm page: raster images 576 dots wide.
+    const auto bands = rasterBands(kitchen.received);
+    ASSERT_FALSE(bands.empty()) << "the test page holds no raster image";
+    for (const RasterBand& band : bands) {
+      EXPECT_EQ(band.widthDots, 576);
+      EXPECT_GT(band.rows, 0);
+    }
+    till.shot(QStringLiteral("test_page_printed"));
+    till.step(QStringLiteral("saving the printer"));
+    till.tapText(QStringLiteral("Save Printer"));
+    till.see(QStringLiteral("Kitchen"));
+    till.shot(QStringLiteral("printer_saved"));
+    till.key(QStringLiteral("Escape"));
+
+    till.step(QStringLiteral("cash in"));
+    till.tapText(QStringLiteral("Dashboard"));
+    till.tapText(QStringLiteral("Cash In"));
+    till.see(QStringLiteral("Cash in?"));
+    till.shot(QStringLiteral("cash_in_question"));
+    till.tapText(QStringLiteral("Cash In"));
+    till.see(QStringLiteral("Cashed in for"));
+    till.gone(QStringLiteral("No business day open"));
+    till.shot(QStringLiteral("cashed_in"));
+    till.quit();
+    EXPECT_TRUE(till.warnings().isEmpty());
+  }
+
+  // The till again, as after closing its window: still signed in, the day still open.
+  TillProcess again(QStringLiteral("restart"), tillFolder);
+  again.step(QStringLiteral("the dashboard after a restart"));
+  again.see(QStringLiteral("Today's Sales"), 60000);
+  again.gone(QStringLiteral("No business day open"));
+  again.shot(QStringLiteral("dashboard"));
+  again.quit();
+  EXPECT_TRUE(again.warnings().isEmpty());
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(StaffStory, TheOwnerInvitesAndApprovesAMemberWhoJoinsOnASecondTill) {
   // A new restaurant has its join code from the start.
   owner.see(QStringLiteral("QRV-HC-"));
   owner.shot(QStringLiteral("staff_tab"));
+  const QString shownJoinCode = owner.read(QStringLiteral("joinCodeText"));
+  EXPECT_FALSE(owner.truncated(QStringLiteral("joinCodeText"))) << "the join code is cut short on the Staff tab";
 
   owner.step(QStringLiteral("invite"));
   owner.tapText(QStringLiteral("Invite"));
@@ -115,6 +117,7 @@ TEST_F(StaffStory, TheOwnerInvitesAndApprovesAMemberWhoJoinsOnASecondTill) {
   const QString inviteCode = owner.read(QStringLiteral("inviteCodeTileValue"));
   owner.shot(QStringLiteral("invite_codes"));
   EXPECT_TRUE(joinCode.startsWith(QStringLiteral("QRV-HC-"))) << joinCode.toStdString();
+  EXPECT_EQ(joinCode, shownJoinCode);
   EXPECT_EQ(inviteCode.size(), 8) << inviteCode.toStdString();
   owner.tapText(QStringLiteral("Done"));
 

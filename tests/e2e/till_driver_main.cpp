@@ -12,7 +12,7 @@
 //   {"op":"key","key":K}             presses a key ("Return", "Escape", "Tab")
 //   {"op":"see","text":T}            waits for a visible item showing a text containing T
 //   {"op":"gone","text":T}           waits until no visible item shows a text containing T
-//   {"op":"read","name":N}           the text of the visible item named N
+//   {"op":"read","name":N}           the text of the visible item named N, and whether it is cut short
 //   {"op":"shot","path":P}           saves the window as a PNG
 //   {"op":"size","width":W,"height":H}
 //   {"op":"quit"}
@@ -143,7 +143,7 @@ class Driver {
     if (op == "read") {
       QQuickItem* item = waitItem([&](QQuickItem* i) { return named(i, name); }, ms, false);
       if (!item) return missing("no visible item named \"" + name + "\"");
-      return {{"text", textWithin(item).toStdString()}};
+      return {{"text", textWithin(item).toStdString()}, {"truncated", item->property("truncated").toBool()}};
     }
     if (op == "shot") {
       settle(150);

@@ -64,6 +64,10 @@ QString TillProcess::read(const QString& name) {
   return QString::fromStdString(send({{"op", "read"}, {"name", name.toStdString()}}, 20000).value("text", ""));
 }
 
+bool TillProcess::truncated(const QString& name) {
+  return send({{"op", "read"}, {"name", name.toStdString()}}, 20000).value("truncated", false);
+}
+
 void TillProcess::shot(const QString& name) {
   const QString file = QStringLiteral("%1_%2_%3.png").arg(label_).arg(++shots_, 2, 10, QLatin1Char('0')).arg(name);
   send({{"op", "shot"}, {"path", QDir(outputFolder()).filePath(file).toStdString()}}, 10000);

@@ -37,6 +37,8 @@ class TillProcess {
   void see(const QString& text, int ms = 20000);
   void gone(const QString& text, int ms = 20000);
   QString read(const QString& name);
+  // Whether the text item named `name` shows its text cut short (elided).
+  bool truncated(const QString& name);
   // Saves "<label>_<nn>_<name>.png" in the story's output folder.
   void shot(const QString& name);
   void size(int width, int height);
