@@ -129,6 +129,9 @@ TEST_F(StaffStory, TheOwnerInvitesAndApprovesAMemberWhoJoinsOnASecondTill) {
   staff.type(QStringLiteral("businessCodeInput"), joinCode.toLower());
   staff.type(QStringLiteral("inviteCodeInput"), inviteCode);
   staff.shot(QStringLiteral("join_codes"));
+  staff.size(599, 720);
+  staff.shot(QStringLiteral("join_codes_narrow"));
+  staff.size(1280, 720);
   staff.tap(QStringLiteral("continueAction"));
   staff.step(QStringLiteral("joining Harbour Cafe"));
   staff.see(QStringLiteral("Harbour Cafe"));
@@ -148,10 +151,16 @@ TEST_F(StaffStory, TheOwnerInvitesAndApprovesAMemberWhoJoinsOnASecondTill) {
   staff.step(QStringLiteral("waiting for approval"));
   staff.see(QStringLiteral("Waiting for approval"), 60000);
   staff.shot(QStringLiteral("waiting_for_approval"));
+  staff.size(599, 720);
+  staff.shot(QStringLiteral("waiting_for_approval_narrow"));
+  staff.size(1280, 720);
 
   owner.step(QStringLiteral("approval"));
   owner.see(QStringLiteral("Sam"));
   owner.shot(QStringLiteral("member_waiting"));
+  owner.size(599, 720);
+  owner.shot(QStringLiteral("member_waiting_narrow"));
+  owner.size(1280, 720);
   owner.tap(QStringLiteral("memberMenu"));
   owner.tapText(QStringLiteral("Approve"));
   owner.see(QStringLiteral("Approve Sam?"));

@@ -80,6 +80,9 @@ void TillProcess::size(int width, int height) {
 void TillProcess::quit() {
   send({{"op", "quit"}}, 10000);
   if (!process_.waitForFinished(60000)) fail(QStringLiteral("the app did not end"));
+  // The sanitizers end a process that leaked or misbehaved with a failing code.
+  if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0)
+    fail(QStringLiteral("the app ended with exit code %1; see %2.log").arg(process_.exitCode()).arg(label_));
 }
 
 Json TillProcess::send(Json command, int ms) {
