@@ -1,13 +1,15 @@
 // A restaurant's first night on one till, through its window, on an empty machine: the owner
 // registers and confirms the mail from the till's own mail folder, opens the restaurant, sets
-// up the kitchen printer (a loopback printer of the test) and prints its test page, and cashes
-// in; the till started again on the same folders keeps the owner signed in and the day open.
+// up the kitchen printer (a loopback printer of the test) and prints its test page, cashes in and
+// cashes out; the till started again on the same folders keeps the owner signed in and the day
+// cashed out.
 #include "story_support.h"
 #include "till_process.h"
 
 #include "support/loopback_printer.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ class OwnerStory : public ::testing::Test {
   QTemporaryDir folder;
 };
 
-TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterAndCashesIn) {
+TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterCashesInAndOut) {
   testing::LoopbackRecorder kitchen;
   ASSERT_TRUE(kitchen.listening);
   const QString tillFolder = folder.filePath(QStringLiteral("till"));
@@ -84,15 +86,43 @@ TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterAndCashesIn) {
     till.see(QStringLiteral("Cashed in for"));
     till.gone(QStringLiteral("No business day open"));
     till.shot(QStringLiteral("cashed_in"));
+
+    till.step(QStringLiteral("end of day"));
+    till.tap(QStringLiteral("endOfDayTile"));
+    till.see(QStringLiteral("Cash Out"));
+    till.shot(QStringLiteral("end_of_day"));
+    till.tapText(QStringLiteral("Cash Out"));
+    till.step(QStringLiteral("cash out checklist"));
+    till.see(QStringLiteral("Before you cash out"));
+    till.see(QStringLiteral("All tables closed"));
+    till.shot(QStringLiteral("cash_out_checklist"));
+    // "Cash Out " and the business day's weekday.
+    till.tapTextStarting(QStringLiteral("Cash Out "));
+    till.step(QStringLiteral("cash out"));
+    till.see(QStringLiteral("Cash out?"));
+    till.shot(QStringLiteral("cash_out_question"));
+    till.tapText(QStringLiteral("Cash Out"));
+    till.see(QStringLiteral("Done"), 60000);
+    till.shot(QStringLiteral("cashed_out"));
+    till.tapText(QStringLiteral("Done"));
+    till.see(QStringLiteral("No business day open"), 60000);
     till.quit();
     EXPECT_TRUE(till.warnings().isEmpty());
   }
 
-  // The till again, as after closing its window: still signed in, the day still open.
+  // The cash out saved the day's records where the owner was told.
+  QStringList saved;
+  for (QDirIterator files(tillFolder + QStringLiteral("/Documents/Quorvel Sales Data"), QDir::Files,
+                          QDirIterator::Subdirectories);
+       files.hasNext();)
+    saved << files.next();
+  EXPECT_FALSE(saved.isEmpty()) << "the cash out saved nothing to Documents/Quorvel Sales Data";
+
+  // The till again, as after closing its window: still signed in, the day still cashed out.
   TillProcess again(QStringLiteral("restart"), tillFolder);
   again.step(QStringLiteral("the dashboard after a restart"));
   again.see(QStringLiteral("Today's Sales"), 60000);
-  again.gone(QStringLiteral("No business day open"));
+  again.see(QStringLiteral("No business day open"));
   again.shot(QStringLiteral("dashboard"));
   again.quit();
   EXPECT_TRUE(again.warnings().isEmpty());

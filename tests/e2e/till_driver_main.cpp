@@ -7,7 +7,8 @@
 //
 // Commands ("ms" bounds each wait; a missing item or text is an answer with "error"):
 //   {"op":"tap","name":N}            clicks the visible, enabled item named N (or whose action is N)
-//   {"op":"tapText","text":T}        clicks the visible item showing exactly T (the topmost one)
+//   {"op":"tapText","text":T}        clicks the visible item showing exactly T (the topmost one);
+//                                    with "starts":true, a text that starts with T
 //   {"op":"type","name":N,"text":T}  focuses the field named N, replaces its text by typing T
 //   {"op":"key","key":K}             presses a key ("Return", "Escape", "Tab")
 //   {"op":"see","text":T}            waits for a visible item showing a text containing T
@@ -97,7 +98,9 @@ class Driver {
       return ok();
     }
     if (op == "tapText") {
-      QQuickItem* item = waitItem([&](QQuickItem* i) { return shownText(i) == text; }, ms, false);
+      const bool starts = command.value("starts", false);
+      QQuickItem* item = waitItem(
+          [&](QQuickItem* i) { return starts ? shownText(i).startsWith(text) : shownText(i) == text; }, ms, false);
       if (!item) return missing("no visible item showing \"" + text + "\"");
       click(item);
       return ok();

@@ -46,6 +46,10 @@ void TillProcess::tap(const QString& name) { send({{"op", "tap"}, {"name", name.
 
 void TillProcess::tapText(const QString& text) { send({{"op", "tapText"}, {"text", text.toStdString()}}, 20000); }
 
+void TillProcess::tapTextStarting(const QString& start) {
+  send({{"op", "tapText"}, {"text", start.toStdString()}, {"starts", true}}, 20000);
+}
+
 void TillProcess::type(const QString& name, const QString& text) {
   send({{"op", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}, 20000);
 }

@@ -32,6 +32,8 @@ class TillProcess {
 
   void tap(const QString& name);
   void tapText(const QString& text);
+  // Taps the topmost visible text starting with `start` ("Cash Out " before a weekday).
+  void tapTextStarting(const QString& start);
   void type(const QString& name, const QString& text);
   void key(const QString& key);
   void see(const QString& text, int ms = 20000);
