@@ -233,9 +233,6 @@ TEST_F(RemoteTillTest, ATillKeepsItsSignInBetweenRunsUntilTheSessionEnds) {
 // As a restaurant would: the owner registers on one till, a staff member joins with the join code
 // and an invite on another, confirms the mail's link and is approved, all through one cloud.
 TEST_F(RemoteTillTest, TwoTillsOnOneCloudRunTheStaffScenario) {
-  // Known fault, open: over the remote cloud the staff member's verification mail never reaches
-  // the outbox the scenario reads, so the join cannot be confirmed.
-  GTEST_SKIP() << "the staff member's verification mail does not reach the server's outbox yet";
   ServerProcess server;
   const quint16 port = startServer(server);
   ASSERT_NE(port, 0);
@@ -243,13 +240,13 @@ TEST_F(RemoteTillTest, TwoTillsOnOneCloudRunTheStaffScenario) {
   scenario.start(QStringLiteral(QUORVEL_STAFF_SCENARIO),
                  {folder_.filePath(QStringLiteral("scenario")), QStringLiteral("--cloud"),
                   QStringLiteral("wss://127.0.0.1:%1/").arg(port), QStringLiteral("--cloud-ca"),
-                  folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("--database"),
-                  QString::fromStdString(configJson_["database"].get<std::string>())});
+                  folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("--mail"),
+                  folder_.filePath(QStringLiteral("mail"))});
   ASSERT_TRUE(scenario.waitForFinished(180'000));
   const QString errors = QString::fromUtf8(scenario.readAllStandardError());
-  ASSERT_EQ(scenario.exitCode(), 0) << errors.toStdString();
-  const QStringList lines =
-      QString::fromUtf8(scenario.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QString said = QString::fromUtf8(scenario.readAllStandardOutput());
+  ASSERT_EQ(scenario.exitCode(), 0) << said.toStdString() << errors.toStdString() << server.output().toStdString();
+  const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("join code: QRV-CC-"))) << lines[0].toStdString();
   EXPECT_EQ(lines.mid(2), (QStringList{
