@@ -51,42 +51,13 @@ void PostgresConnection::fail(const char* what, const std::string& state) {
                        std::string(what) + ": " + trimmedError(PQerrorMessage(connection_)));
 }
 
-namespace {
-
-std::vector<const char*> parameterValues(const std::vector<std::optional<std::string>>& params) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
-  return values;
-}
-
-std::vector<PostgresRow> rowsOf(PGresult* result) {
-  std::vector<PostgresRow> rows;
-  const int rowCount = PQntuples(result);
-  const int columnCount = PQnfields(result);
-  rows.reserve(std::size_t(rowCount));
-  for (int r = 0; r < rowCount; ++r) {
-    PostgresRow row;
-    row.reserve(std::size_t(columnCount));
-    for (int c = 0; c < columnCount; ++c) {
-      if (PQgetisnull(result, r, c)) {
-        row.emplace_back(std::nullopt);
-      } else {
-        row.emplace_back(std::string(PQgetvalue(result, r, c), std::size_t(PQgetlength(result, r, c))));
-      }
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-}  // namespace
-
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
   lastState_.clear();
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
-  const auto values = parameterValues(params);
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
   ResultHandle result(PQexecParams(connection_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
                                    nullptr, 0));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -94,49 +65,23 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     fail("The cloud database refused a request", state ? state : "");
   }
-  return rowsOf(result.get());
-}
-
-std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements) {
-  lastState_.clear();
-  if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
-  if (PQenterPipelineMode(connection_) != 1) fail("The cloud database link is busy", "");
-  for (const auto& statement : statements) {
-    const auto values = parameterValues(statement.params);
-    if (PQsendQueryParams(connection_, statement.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
-                          nullptr, 0) != 1)
-      fail("Couldn't send a request to the cloud database", "");
-  }
-  if (PQpipelineSync(connection_) != 1) fail("Couldn't send a request to the cloud database", "");
-  // Every answer is read, up to the sync, before the first failure is told: the link is then
-  // ready for the next request.
-  std::vector<std::vector<PostgresRow>> answers;
-  std::string failedState;
-  bool failed = false;
-  bool lost = false;
-  for (;;) {
-    ResultHandle result(PQgetResult(connection_));
-    if (!result) {
-      if (PQstatus(connection_) != CONNECTION_OK) {
-        lost = true;
-        break;
+  std::vector<PostgresRow> rows;
+  const int rowCount = PQntuples(result.get());
+  const int columnCount = PQnfields(result.get());
+  rows.reserve(std::size_t(rowCount));
+  for (int r = 0; r < rowCount; ++r) {
+    PostgresRow row;
+    row.reserve(std::size_t(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
+      if (PQgetisnull(result.get(), r, c)) {
+        row.emplace_back(std::nullopt);
+      } else {
+        row.emplace_back(std::string(PQgetvalue(result.get(), r, c), std::size_t(PQgetlength(result.get(), r, c))));
       }
-      continue;  // the end of one statement's answers
     }
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status == PGRES_PIPELINE_SYNC) break;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-      answers.push_back(rowsOf(result.get()));
-    } else if (status != PGRES_PIPELINE_ABORTED && !failed) {
-      failed = true;
-      const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-      failedState = state ? state : "";
-    }
+    rows.push_back(std::move(row));
   }
-  if (lost) fail("The cloud database link was lost", "08006");
-  PQexitPipelineMode(connection_);
-  if (failed) fail("The cloud database refused a request", failedState);
-  return answers;
+  return rows;
 }
 
 void PostgresConnection::execScript(const std::string& sql) {

@@ -17,11 +17,6 @@ namespace quorvel::cloud {
 
 using PostgresRow = std::vector<std::optional<std::string>>;
 
-struct PostgresStatement {
-  std::string sql;
-  std::vector<std::optional<std::string>> params;
-};
-
 class PostgresConnection {
  public:
   // `connection` is a libpq connection string or URI.
@@ -31,9 +26,6 @@ class PostgresConnection {
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
   std::vector<PostgresRow> exec(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
-  // Sends every statement at once and then reads their answers: one round trip for all. The
-  // first failure throws as exec() does; the statements after it are not run.
-  std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements);
   // Several statements without parameters (a schema).
   void execScript(const std::string& sql);
   std::string quoteIdentifier(const std::string& name) const;

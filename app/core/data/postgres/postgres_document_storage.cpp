@@ -152,64 +152,50 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
       chunks.back() += line;
     }
   }
-  // One statement checks the versions the commit was computed from and, only when all still
-  // hold, writes every document and tells the channels; with BEGIN and COMMIT it goes to the
-  // database in one round trip. SERIALIZABLE turns a concurrent writer's change between the
-  // check and the write into a conflict rather than an overwrite.
-  PostgresStatement write;
-  const auto placeholder = [&write](std::optional<std::string> value, const char* type) {
-    write.params.push_back(std::move(value));
-    return "$" + std::to_string(write.params.size()) + "::" + type;
-  };
-  std::string expectedRows, writtenRows, toldRows;
-  for (const auto& [path, version] : expected)
-    expectedRows += std::string(expectedRows.empty() ? "" : ", ") + "(" + placeholder(path.toString(), "text") + ", " +
-                    placeholder(std::to_string(version), "bigint") + ")";
-  for (const auto& [path, data] : changed)
-    writtenRows += std::string(writtenRows.empty() ? "" : ", ") + "(" + placeholder(path.toString(), "text") + ", " +
-                   placeholder(data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt, "text") + ")";
-  for (const auto& [channel, chunks] : payloads)
-    for (const auto& payload : chunks)
-      toldRows += std::string(toldRows.empty() ? "" : ", ") + "(" + placeholder(channel, "text") + ", " +
-                  placeholder(payload, "text") + ")";
-  write.sql = "WITH stale AS (" +
-              (expectedRows.empty() ? std::string("SELECT 1 WHERE false")
-                                    : "SELECT 1 FROM (VALUES " + expectedRows +
-                                          ") AS e(path, version) LEFT JOIN documents d ON d.path = e.path"
-                                          " WHERE coalesce(d.version, 0) <> e.version") +
-              ")";
-  if (!writtenRows.empty())
-    write.sql += ", written AS (INSERT INTO documents(path, version, data)"
-                 " SELECT w.path, nextval('document_versions'), w.data FROM (VALUES " + writtenRows +
-                 ") AS w(path, data) WHERE NOT EXISTS (SELECT 1 FROM stale)"
-                 " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data RETURNING 1)";
-  if (!toldRows.empty())
-    write.sql += ", told AS (SELECT pg_notify(n.channel, n.payload) FROM (VALUES " + toldRows +
-                 ") AS n(channel, payload) WHERE NOT EXISTS (SELECT 1 FROM stale))";
-  write.sql += std::string(" SELECT EXISTS (SELECT 1 FROM stale)") +
-               (writtenRows.empty() ? "" : ", (SELECT count(*) FROM written)") +
-               (toldRows.empty() ? "" : ", (SELECT count(*) FROM told)");
-  const std::vector<PostgresStatement> statements{{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}}, std::move(write),
-                                                  {"COMMIT", {}}};
-  std::vector<std::vector<PostgresRow>> answers;
   try {
+    // Nothing is written before BEGIN succeeds, so it may be asked again on a new link.
+    read("BEGIN ISOLATION LEVEL SERIALIZABLE");
     try {
-      answers = writer_->execPipeline(statements);
-    } catch (const CloudException& error) {
-      // A link found broken before anything was sent: once more over a new one. One lost on the
-      // way is not sent again, as its commit may have landed.
-      if (error.code() != "unavailable" || !writer_->lastState().empty()) throw;
-      writer_->reset();
-      answers = writer_->execPipeline(statements);
+      for (const auto& [path, version] : expected) {
+        const auto rows = writer_->exec("SELECT version FROM documents WHERE path = $1", {path.toString()});
+        const std::int64_t now = rows.empty() ? 0 : std::stoll(rows.front().at(0).value_or("0"));
+        if (now != version) {
+          writer_->exec("ROLLBACK");
+          return false;
+        }
+      }
+      for (const auto& [path, data] : changed)
+        writer_->exec(
+            "INSERT INTO documents(path, version, data) VALUES ($1, nextval('document_versions'), $2)"
+            " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
+            {path.toString(), data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt});
+      // Every notification in one statement: a round trip less per commit.
+      std::string notify = "SELECT";
+      std::vector<std::optional<std::string>> notifyParams;
+      for (const auto& [channel, chunks] : payloads)
+        for (const auto& payload : chunks) {
+          notify += (notifyParams.empty() ? " pg_notify($" : ", pg_notify($") + std::to_string(notifyParams.size() + 1) +
+                    ", $" + std::to_string(notifyParams.size() + 2) + ")";
+          notifyParams.emplace_back(channel);
+          notifyParams.emplace_back(payload);
+        }
+      if (!notifyParams.empty()) writer_->exec(notify, notifyParams);
+      writer_->exec("COMMIT");
+      return true;
+    } catch (const CloudException&) {
+      const std::string state = writer_->lastState();
+      try {
+        writer_->exec("ROLLBACK");
+      } catch (const CloudException&) {
+        // The link is gone; the server rolls the transaction back itself.
+      }
+      if (isPostgresConflict(state)) return false;
+      throw;
     }
   } catch (const CloudException&) {
     if (isPostgresConflict(writer_->lastState())) return false;
     throw;
   }
-  // BEGIN, the statement and COMMIT each answered; the statement says whether a version was stale.
-  if (answers.size() != 3 || answers[1].empty() || answers[1].front().empty())
-    throw CloudException("internal", "The cloud database's answer to a commit could not be read.");
-  return answers[1].front().front().value_or("f") != "t";
 }
 
 void PostgresDocumentStorage::setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) {
