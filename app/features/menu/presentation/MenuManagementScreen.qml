@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// "/menu-management": the Dishes, Categories and Choices tabs. The tabs' view models live as
+// long as the page, so switching tabs keeps what each one holds.
+Item {
+    id: screen
+    readonly property MenuManagementModel model: pageModel
+
+    MenuManagementModel { id: pageModel }
+
+    TabBar {
+        id: tabs
+        objectName: "menuTabs"
+        x: 24; y: 16
+        width: Math.min(implicitWidth, screen.width - 48)
+        currentIndex: pageModel.currentTab
+        background: Item {}
+        onCurrentIndexChanged: pageModel.currentTab = currentIndex
+        Repeater {
+            model: pageModel.tabTitles
+            delegate: TabButton {
+                required property string modelData
+                required property int index
+                objectName: "menuTab" + index
+                width: implicitWidth
+                text: modelData
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    StackLayout {
+        objectName: "menuTabPages"
+        x: 24
+        y: tabs.y + tabs.height + 16
+        width: screen.width - 48
+        height: screen.height - y
+        currentIndex: pageModel.currentTab
+        MenuDishesTab { page: pageModel; tab: pageModel.dishes }
+        Item {}
+        Item {}
+    }
+}

@@ -1,0 +1,43 @@
+#include "features/menu/presentation/menu_management_model.h"
+
+#include "features/menu/presentation/menu_categories_tab_model.h"
+#include "features/menu/presentation/menu_choices_tab_model.h"
+#include "features/menu/presentation/menu_dishes_tab_model.h"
+#include "features/menu_import/presentation/menu_import_flow.h"
+
+namespace quorvel {
+
+MenuManagementModel::MenuManagementModel(QQuickItem* parent)
+    : ContainerItem(parent),
+      dishes_(new MenuDishesTabModel(this)),
+      categories_(new MenuCategoriesTabModel(this)),
+      choices_(new MenuChoicesTabModel(this)) {}
+
+MenuManagementModel::~MenuManagementModel() = default;
+
+void MenuManagementModel::setCurrentTab(int tab) {
+  if (tab < 0 || tab > 2 || tab == currentTab_) return;
+  currentTab_ = tab;
+  Q_EMIT currentTabChanged();
+}
+
+void MenuManagementModel::follow() {
+  ProviderContainer* found = container();
+  dishes_->follow(found);
+  categories_->follow(found);
+  choices_->follow(found);
+}
+
+void MenuManagementModel::runMenuAction(const QString& value) {
+  if (value == QLatin1String("import")) importMenu();
+}
+
+void MenuManagementModel::importMenu() { MenuImportFlow::start(QPointer<QQuickItem>(this)); }
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+void MenuManagementModel::openDishEditor(const QString& dishId) { Q_EMIT dishEditorWanted(dishId); }
+
+}  // namespace quorvel
