@@ -25,7 +25,7 @@ Item {
         retry: function() { root.tab.retry() }
         loaded: Component {
             MenuMasterDetail {
-                id: master
+                id: masterView
                 width: root.width
                 height: root.height
                 title: root.tab.title
@@ -43,7 +43,7 @@ Item {
                     }
                 }
                 list: Component {
-                    MenuCategoryList { master: master; tab: root.tab }
+                    MenuCategoryList { master: masterView; tab: root.tab }
                 }
                 detail: Component {
                     Loader {

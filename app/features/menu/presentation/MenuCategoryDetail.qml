@@ -63,7 +63,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 16
-                AppSectionTitle { width: parent.width; title: form.texts.nameAndColour }
+                AppSectionTitle { width: parent.width; text: form.texts.nameAndColour }
                 AppField {
                     width: parent.width
                     label: form.texts.name
@@ -115,7 +115,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; title: form.texts.everyDishAsks }
+                AppSectionTitle { width: parent.width; text: form.texts.everyDishAsks }
                 Text {
                     width: parent.width
                     text: form.tab.choicesHint
@@ -164,7 +164,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 8
-                AppSectionTitle { width: parent.width; title: form.tab.dishesTitle }
+                AppSectionTitle { width: parent.width; text: form.tab.dishesTitle }
                 Text {
                     visible: form.tab.dishesHint.length > 0
                     text: form.tab.dishesHint

@@ -17,12 +17,16 @@ ListView {
     model: tab.rows
     ScrollBar.vertical: ScrollBar {}
 
-    header: Text {
-        visible: list.count === 0
-        height: visible ? implicitHeight + 10 : 0
-        text: list.tab.noCategoriesText
-        font.family: AppTheme.fontFamily; font.pixelSize: 14
-        color: AppTheme.muted
+    header: Item {
+        width: list.width
+        height: list.count === 0 ? emptyText.implicitHeight + 10 : 0
+        Text {
+            id: emptyText
+            visible: list.count === 0
+            text: list.tab.noCategoriesText
+            font.family: AppTheme.fontFamily; font.pixelSize: 14
+            color: AppTheme.muted
+        }
     }
 
     delegate: Item {

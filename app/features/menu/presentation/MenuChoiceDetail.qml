@@ -89,7 +89,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; title: form.texts.inCategories }
+                AppSectionTitle { width: parent.width; text: form.texts.inCategories }
                 Text {
                     width: parent.width
                     text: form.tab.categoriesHint
@@ -128,7 +128,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; title: form.texts.alsoOnDishes }
+                AppSectionTitle { width: parent.width; text: form.texts.alsoOnDishes }
                 Text {
                     width: parent.width
                     text: form.texts.alsoOnDishesHint

@@ -25,7 +25,7 @@ Item {
         retry: function() { root.tab.retry() }
         loaded: Component {
             MenuMasterDetail {
-                id: master
+                id: masterView
                 width: root.width
                 height: root.height
                 title: root.tab.title
@@ -50,18 +50,22 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         model: root.tab.rows
                         ScrollBar.vertical: ScrollBar {}
-                        header: Text {
-                            visible: list.count === 0
-                            height: visible ? implicitHeight + 10 : 0
-                            text: root.tab.texts.noChoices
-                            font.family: AppTheme.fontFamily; font.pixelSize: 14
-                            color: AppTheme.muted
+                        header: Item {
+                            width: list.width
+                            height: list.count === 0 ? emptyText.implicitHeight + 10 : 0
+                            Text {
+                                id: emptyText
+                                visible: list.count === 0
+                                text: root.tab.texts.noChoices
+                                font.family: AppTheme.fontFamily; font.pixelSize: 14
+                                color: AppTheme.muted
+                            }
                         }
                         delegate: MenuListRow {
                             required property var modelData
                             objectName: modelData.key
                             width: list.width
-                            master: master
+                            master: masterView
                             title: modelData.name
                             subtitle: modelData.subtitle
                             selected: modelData.selected

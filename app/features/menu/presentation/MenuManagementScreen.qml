@@ -42,7 +42,7 @@ Item {
         height: screen.height - y
         currentIndex: pageModel.currentTab
         MenuDishesTab { page: pageModel; tab: pageModel.dishes }
-        Item {}
-        Item {}
+        MenuCategoriesTab { page: pageModel; tab: pageModel.categories }
+        MenuChoicesTab { page: pageModel; tab: pageModel.choices }
     }
 }

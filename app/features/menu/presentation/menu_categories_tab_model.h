@@ -17,6 +17,7 @@
 #include "shared/widgets/async_data_view.h"
 
 #include <QColor>
+#include <QQmlComponent>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>

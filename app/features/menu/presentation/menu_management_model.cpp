@@ -11,7 +11,9 @@ MenuManagementModel::MenuManagementModel(QQuickItem* parent)
     : ContainerItem(parent),
       dishes_(new MenuDishesTabModel(this)),
       categories_(new MenuCategoriesTabModel(this)),
-      choices_(new MenuChoicesTabModel(this)) {}
+      choices_(new MenuChoicesTabModel(this)) {
+  connect(categories_, &MenuCategoriesTabModel::dishEditorWanted, this, &MenuManagementModel::openDishEditor);
+}
 
 MenuManagementModel::~MenuManagementModel() = default;
 

@@ -86,12 +86,32 @@ TEST_F(MenuCategoryDrafts, ARefusedQuestionKeepsSelectionAndStagingAndAFailedSav
   categories().select("a");
   EXPECT_EQ(categories().selectedId(), "a");
 
-  // No cloud writer here: the save fails, and the staging stays.
+  repo_->failWrites = std::make_exception_ptr(std::runtime_error("unavailable"));
   categories().save();
   settle();
   EXPECT_FALSE(categories().busy());
   EXPECT_TRUE(categories().hasChanges());
   EXPECT_EQ(categories().nameText(), "Main Dishes");
+  EXPECT_TRUE(repo_->categorySaves.empty());
+}
+
+TEST_F(MenuCategoryDrafts, SaveSendsTheStagedNameColourAndChoicesAndDropsThem) {
+  categories().setName("  main   dishes ");
+  categories().pickColour(0xFF457B9D);
+  categories().addPickedChoices({"milk"});
+  categories().takeOffChoice("size");
+  categories().save();
+  settle();
+  ASSERT_EQ(repo_->categorySaves.size(), 1u);
+  const RecordedCategorySave& sent = repo_->categorySaves[0];
+  EXPECT_EQ(sent.id, "a");
+  // The tab hands the text on as typed; the catalogue cleans it.
+  EXPECT_EQ(sent.name, "Main Dishes");
+  EXPECT_EQ(sent.color, 0xFF457B9Du);
+  EXPECT_EQ(sent.link, (std::vector<std::string>{"milk"}));
+  EXPECT_EQ(sent.unlink, (std::vector<std::string>{"size"}));
+  EXPECT_FALSE(categories().hasChanges());
+  EXPECT_EQ(categories().nameText(), "Mains");
 }
 
 TEST_F(MenuCategoryDrafts, AStoredChangeSettlesTheDraftAndADeletedCategoryDropsIt) {
@@ -120,7 +140,7 @@ TEST_F(MenuCategoryDrafts, UncategorizedDishesAreTickedAndTheTargetChosen) {
   feed({menuDish("d1", "Burger", "a"), menuDish("d3", "Lost", "a"), menuDish("d4", "Gone too", "gone")},
        {menuCategory("a", "Mains")});
   EXPECT_TRUE(categories().dishesToMove().empty());
-  EXPECT_EQ(categories().moveTarget(), "");
+  EXPECT_EQ(categories().moveTargetId(), "");
 }
 
 class MenuChoiceDrafts : public MenuPageFixture {
@@ -185,8 +205,23 @@ TEST_F(MenuChoiceDrafts, OwnPricesNameTheDishAndTheAnswersItStillHas) {
   EXPECT_EQ(choices().ownPrices(), "Own prices on: Pizza (Small +£2.50)");
 }
 
+TEST_F(MenuChoiceDrafts, SaveSendsEachDraftSplitByOnAndOff) {
+  choices().toggleCategory("b");
+  choices().toggleCategory("a");
+  choices().toggleDish("d4");
+  choices().save();
+  settle();
+  ASSERT_EQ(repo_->usages.size(), 1u);
+  EXPECT_EQ(repo_->usages[0].categoriesOn, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(repo_->usages[0].categoriesOff, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(repo_->usages[0].dishesOn, (std::vector<std::string>{"d4"}));
+  EXPECT_TRUE(repo_->usages[0].dishesOff.empty());
+  EXPECT_FALSE(choices().hasChanges());
+}
+
 TEST_F(MenuChoiceDrafts, AFailedSaveKeepsTheDraftsAndARefusedSwitchKeepsTheSelection) {
   choices().toggleCategory("b");
+  repo_->failWrites = std::make_exception_ptr(std::runtime_error("unavailable"));
   choices().save();
   settle();
   EXPECT_FALSE(choices().busy());

@@ -126,20 +126,23 @@ TEST_F(MenuPageModel, CategoriesSelectTheFirstOrUncategorizedAndSayWhenOneIsGone
   EXPECT_EQ(categories().rows().front().toMap().value("subtitle").toString(), "1 dish");
 }
 
-TEST_F(MenuPageModel, ADroppedOrderShowsAtOnceAndTheStoredOrderAfterAFailedSave) {
+TEST_F(MenuPageModel, AFailedReorderShowsTheStoredOrderAndASavedOneIsSent) {
   open();
   feed({}, {menuCategory("a", "A"), menuCategory("b", "B"), menuCategory("c", "C")});
   ASSERT_TRUE(categories().reorderAllowed());
+  repo_->failWrites = std::make_exception_ptr(std::runtime_error("unavailable"));
   categories().drop(0, 2);
-  // The save has no cloud behind it here, so it fails once the event loop runs.
-  std::vector<std::string> shown;
-  for (const auto& category : categories().shownCategories()) shown.push_back(category.id);
-  EXPECT_EQ(shown, (std::vector<std::string>{"b", "c", "a"}));
   settle();
-  shown.clear();
+  std::vector<std::string> shown;
   for (const auto& category : categories().shownCategories()) shown.push_back(category.id);
   EXPECT_EQ(shown, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(categories().pendingOrder());
+
+  repo_->failWrites = nullptr;
+  categories().drop(2, 0);
+  settle();
+  ASSERT_EQ(repo_->orders.size(), 1u);
+  EXPECT_EQ(repo_->orders[0], (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(MenuPageModel, ChoicesListWhereEachIsUsedAndSelectTheFirst) {

@@ -73,7 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shot{"Dishes", MenuState::full, 0, 1280}, Shot{"Dishes", MenuState::full, 0, 599},
                       Shot{"DishesViewer", MenuState::full, 0, 1280, {false, false}},
                       Shot{"DishesEmpty", MenuState::empty, 0, 1280}, Shot{"DishesEmpty", MenuState::empty, 0, 599},
-                      Shot{"DishesFailed", MenuState::failed, 0, 1280}),
+                      Shot{"DishesFailed", MenuState::failed, 0, 1280},
+                      Shot{"DishesTraining", MenuState::full, 0, 1280, {true, true, true}},
+                      Shot{"DishesTraining", MenuState::full, 0, 599, {true, true, true}},
+                      Shot{"Categories", MenuState::full, 1, 1280}, Shot{"Categories", MenuState::full, 1, 650},
+                      Shot{"Categories", MenuState::full, 1, 599},
+                      Shot{"CategoriesTraining", MenuState::full, 1, 1280, {true, true, true}},
+                      Shot{"CategoriesEmpty", MenuState::empty, 1, 1280},
+                      Shot{"CategoriesFailed", MenuState::failed, 1, 1280},
+                      Shot{"Choices", MenuState::full, 2, 1280}, Shot{"Choices", MenuState::full, 2, 650},
+                      Shot{"Choices", MenuState::full, 2, 599},
+                      Shot{"ChoicesViewer", MenuState::full, 2, 1280, {false, false}},
+                      Shot{"ChoicesEmpty", MenuState::empty, 2, 599}),
     [](const ::testing::TestParamInfo<Shot>& info) {
       return std::string(info.param.name) + "_" + std::to_string(info.param.width);
     });
