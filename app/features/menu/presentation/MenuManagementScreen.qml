@@ -22,14 +22,32 @@ Item {
         Repeater {
             model: pageModel.tabTitles
             delegate: TabButton {
+                id: tabButton
                 required property string modelData
                 required property int index
                 objectName: "menuTab" + index
-                width: implicitWidth
+                width: implicitWidth + 24
                 text: modelData
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
+                contentItem: Text {
+                    text: tabButton.text
+                    font: tabButton.font
+                    color: tabButton.checked ? AppTheme.teal : AppTheme.muted
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Item {
+                    Rectangle {
+                        visible: tabButton.checked
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 3
+                        radius: 1.5
+                        color: AppTheme.teal
+                    }
+                }
             }
         }
     }
