@@ -45,7 +45,7 @@ ListView {
             subtitle: slot.modelData.subtitle
             selected: slot.modelData.selected
             accent: slot.modelData.colour
-            onTap: function() { list.tab.select(slot.modelData.id) }
+            tap: function() { list.tab.select(slot.modelData.id) }
             leading: [
                 Item {
                     visible: list.tab.reorderAllowed
@@ -99,7 +99,7 @@ ListView {
             subtitle: list.tab.uncategorizedSubtitle
             selected: list.tab.uncategorizedSelected
             accent: "#64748B"
-            onTap: function() { list.tab.selectUncategorized() }
+            tap: function() { list.tab.selectUncategorized() }
         }
         Row {
             visible: list.tab.reorderAllowed

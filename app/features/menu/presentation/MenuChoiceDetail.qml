@@ -39,7 +39,6 @@ AppForm {
         kind: AppAction.Action
         handler: function() { form.tab.editChoice() }
     }
-    BusinessCurrency { id: currency }
 
     MenuDetailPanel {
         anchors.fill: parent
@@ -71,8 +70,7 @@ AppForm {
                             width: Math.min(implicitWidth, parent.width - 24)
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: modelData.delta === 0 ? modelData.name
-                                  : modelData.name + " " + KitRules.priceLine(currency.state, currency.symbol, modelData.delta, true)
+                            text: modelData.text
                             font.family: AppTheme.fontFamily; font.pixelSize: 13
                             color: AppTheme.ink
                         }

@@ -70,7 +70,7 @@ Item {
                             subtitle: modelData.subtitle
                             selected: modelData.selected
                             accent: "#11817B"
-                            onTap: function() { root.tab.select(modelData.id) }
+                            tap: function() { root.tab.select(modelData.id) }
                         }
                     }
                 }

@@ -121,12 +121,16 @@ Item {
                 Column {
                     width: footerGate.width
                     Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
-                    Loader {
-                        x: 20
-                        width: parent.width - 40
-                        height: item ? item.implicitHeight + 40 : 0
-                        sourceComponent: panel.footer
-                        onLoaded: item.y = 20
+                    Item {
+                        width: parent.width
+                        height: footerLoader.implicitHeight + 40
+                        Loader {
+                            id: footerLoader
+                            x: 20
+                            y: 20
+                            width: parent.width - 40
+                            sourceComponent: panel.footer
+                        }
                     }
                 }
             }

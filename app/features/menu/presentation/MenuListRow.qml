@@ -8,7 +8,7 @@ Item {
     property string title: ""
     property string subtitle: ""
     property bool selected: false
-    property var onTap: null
+    property var tap: null
     property color accent: AppTheme.teal
     property list<Item> leading
     property Component trailing: null
@@ -82,8 +82,8 @@ Item {
     }
     TapHandler {
         onTapped: {
-            if (!row.onTap) return
-            row.onTap()
+            if (!row.tap) return
+            row.tap()
             if (row.place === 2 && row.master) row.master.openDetails()
         }
     }

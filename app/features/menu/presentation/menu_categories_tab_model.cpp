@@ -3,6 +3,7 @@
 #include "core/providers/known.h"
 #include "features/menu/models/category_order.h"
 #include "features/menu/models/menu_rules.h"
+#include "features/menu/presentation/choice_picker_model.h"
 #include "features/menu/presentation/menu_category_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
 #include "features/menu/presentation/new_category_prompt.h"
@@ -532,12 +533,12 @@ void MenuCategoriesTabModel::addChoices() {
 }
 
 QCoro::Task<void> MenuCategoriesTabModel::pickThenAdd() {
-  // The choice picker comes with the dish editor; until then the page is asked for it.
+  QPointer<MenuCategoriesTabModel> self(this);
   const std::vector<std::string> shown = shownChoiceIds();
-  QStringList leaveOut;
-  for (const std::string& id : shown) leaveOut.append(QString::fromStdString(id));
-  Q_EMIT choicePickerWanted(leaveOut);
-  co_return;
+  const auto picked =
+      co_await pickChoices(QPointer<QQuickItem>(context()), std::set<std::string>(shown.begin(), shown.end()));
+  if (!self || !picked) co_return;
+  self->addPickedChoices(*picked);
 }
 
 void MenuCategoriesTabModel::save() {

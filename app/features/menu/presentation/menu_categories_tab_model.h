@@ -179,8 +179,6 @@ class MenuCategoriesTabModel : public QObject {
  Q_SIGNALS:
   void changed();
   void dishEditorWanted(const QString& dishId);
-  // The choices to offer leave these out; the picked ones come back through addPickedChoices.
-  void choicePickerWanted(const QStringList& leaveOut);
 
  private:
   void rebuild();

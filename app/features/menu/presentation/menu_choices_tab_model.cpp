@@ -4,6 +4,7 @@
 #include "core/providers/known.h"
 #include "features/menu/models/choice_words.h"
 #include "features/menu/models/dish_choices.h"
+#include "features/menu/presentation/choice_editor_model.h"
 #include "features/menu/presentation/menu_choice_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
 #include "features/menu/providers/menu_derived_providers.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/price_text.h"
 
 #include <QQuickItem>
 #include <QVariantMap>
@@ -35,6 +37,10 @@ QCoro::Task<void> setUsageWork(std::shared_ptr<MenuChoiceNotifier> notifier, std
 
 QCoro::Task<void> deleteChoiceWork(std::shared_ptr<MenuChoiceNotifier> notifier, std::string id) {
   co_await notifier->deleteChoice(std::move(id));
+}
+
+QCoro::Task<void> editChoiceWork(QPointer<QQuickItem> context, MenuChoice choice) {
+  co_await showChoiceEditor(context, std::move(choice));
 }
 
 QCoro::Task<bool> runChoiceDelete(AppNotifier notify, std::shared_ptr<MenuChoiceNotifier> notifier, std::string id,
@@ -233,9 +239,20 @@ QVariantList MenuChoicesTabModel::answers() const {
   QVariantList list;
   const MenuChoice* choice = selectedChoice();
   if (!choice) return list;
+  // The price part reads the currency as an async text: empty while the settings load.
+  int currency = AsyncFact::Loading;
+  QString symbol;
+  if (factState(settings_) == FactState::known) {
+    currency = AsyncFact::Known;
+    symbol = QString::fromStdString(settings_.value().currencySymbol);
+  } else if (factState(settings_) == FactState::failed) {
+    currency = AsyncFact::Failed;
+  }
   for (const ChoiceAnswer& answer : choice->answers) {
-    list.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(answer.name)},
-                            {QStringLiteral("delta"), answer.priceDelta}});
+    const QString name = QString::fromStdString(answer.name);
+    const QString text =
+        answer.priceDelta == 0 ? name : name + QStringLiteral(" ") + priceLine(currency, symbol, answer.priceDelta, true);
+    list.append(QVariantMap{{QStringLiteral("text"), text}});
   }
   return list;
 }
@@ -355,8 +372,9 @@ QCoro::Task<void> MenuChoicesTabModel::guardThenNewChoice() {
     self->dropDraft();
     self->rebuild();
   }
-  // The choice editor answers through choiceSaved.
-  Q_EMIT self->choiceEditorWanted(QString());
+  const std::optional<MenuChoice> saved = co_await showChoiceEditor(QPointer<QQuickItem>(context()));
+  if (!self || !saved) co_return;
+  self->choiceSaved(QString::fromStdString(saved->id));
 }
 
 void MenuChoicesTabModel::choiceSaved(const QString& choiceId) {
@@ -370,7 +388,7 @@ void MenuChoicesTabModel::editChoice() {
   const MenuChoice* choice = selectedChoice();
   if (!choice || !editable_) return;
   // The list follows the store: the editor's result is not needed here.
-  Q_EMIT choiceEditorWanted(QString::fromStdString(choice->id));
+  editChoiceWork(QPointer<QQuickItem>(context()), *choice);
 }
 
 void MenuChoicesTabModel::toggleCategory(const QString& categoryId) {

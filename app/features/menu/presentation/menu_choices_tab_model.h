@@ -121,8 +121,6 @@ class MenuChoicesTabModel : public QObject {
 
  Q_SIGNALS:
   void changed();
-  // The choice editor for the choice, or for a new one with an empty id.
-  void choiceEditorWanted(const QString& choiceId);
 
  private:
   void rebuild();

@@ -2,7 +2,9 @@
 
 #include "features/menu/presentation/menu_categories_tab_model.h"
 #include "features/menu/presentation/menu_choices_tab_model.h"
+#include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_dishes_tab_model.h"
+#include "features/menu/presentation/whole_menu_flows.h"
 #include "features/menu_import/presentation/menu_import_flow.h"
 
 namespace quorvel {
@@ -31,7 +33,14 @@ void MenuManagementModel::follow() {
 }
 
 void MenuManagementModel::runMenuAction(const QString& value) {
-  if (value == QLatin1String("import")) importMenu();
+  if (value == QLatin1String("import")) {
+    importMenu();
+  } else if (value == QLatin1String("delete")) {
+    deleteWholeMenu(QPointer<QQuickItem>(this));
+  } else if (value == QLatin1String("restore")) {
+    // The copies the menu actions button saw.
+    restoreDeletedMenu(QPointer<QQuickItem>(this), dishes_->restorableCopies());
+  }
 }
 
 void MenuManagementModel::importMenu() { MenuImportFlow::start(QPointer<QQuickItem>(this)); }
@@ -40,6 +49,13 @@ void MenuManagementModel::importMenu() { MenuImportFlow::start(QPointer<QQuickIt
 
 namespace quorvel {
 
-void MenuManagementModel::openDishEditor(const QString& dishId) { Q_EMIT dishEditorWanted(dishId); }
+void MenuManagementModel::openDishEditor(const QString& dishId) {
+  std::optional<MenuItemModel> dish;
+  if (!dishId.isEmpty()) {
+    dish = dishes_->dishById(dishId.toStdString());
+    if (!dish) return;  // gone meanwhile: the list no longer shows it
+  }
+  quorvel::openDishEditor(QPointer<QQuickItem>(this), std::move(dish));
+}
 
 }  // namespace quorvel

@@ -51,7 +51,6 @@ class MenuManagementModel : public ContainerItem {
 
  Q_SIGNALS:
   void currentTabChanged();
-  void dishEditorWanted(const QString& dishId);
 
  protected:
   void follow() override;

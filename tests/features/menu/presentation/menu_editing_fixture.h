@@ -91,14 +91,16 @@ struct MenuFacts {
 class MenuEditingTest : public ::testing::Test {
  protected:
   MenuEditingTest() { LocalStore::instance().clear(); }
-  ~MenuEditingTest() override {
-    if (window_) {
-      // Dialogs closed as staff would close them, before their window goes.
-      for (int i = 0; i < 4 && dialog(); ++i) {
-        QMetaObject::invokeMethod(dialog(), "finish", Q_ARG(QVariant, QVariant()));
-        QTest::qWait(20);
-      }
+  // Dialogs closed as staff would close them, so the flows waiting on them end before the test's
+  // own members go.
+  void TearDown() override {
+    for (int i = 0; i < 6 && dialog(); ++i) {
+      QMetaObject::invokeMethod(dialog(), "finish", Q_ARG(QVariant, QVariant()));
+      QTest::qWait(20);
     }
+    settle();
+  }
+  ~MenuEditingTest() override {
     window_.reset();
     subscriptions_.clear();
     container_.reset();

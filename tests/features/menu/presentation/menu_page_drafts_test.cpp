@@ -200,6 +200,17 @@ TEST_F(MenuChoiceDrafts, SearchGroupsAndItsEmptyNotes) {
   EXPECT_EQ(choices().dishesNote(), "No dishes match.");
 }
 
+TEST_F(MenuChoiceDrafts, AnswerPillsShowAPriceChangeWithItsSignAndNoneForZero) {
+  MenuChoice size = menuChoice("size", "Size");
+  ChoiceAnswer large{"l", "Large", 1.5, false};
+  ChoiceAnswer kids{"k", "Kids", -0.5, false};
+  size.answers = SharedList<ChoiceAnswer>(std::vector<ChoiceAnswer>{*size.answers.begin(), large, kids});
+  feed({}, {}, {size});
+  QStringList texts;
+  for (const QVariant& pill : choices().answers()) texts.append(pill.toMap().value("text").toString());
+  EXPECT_EQ(texts, (QStringList{"Small", "Large +£1.50", "Kids -£0.50"}));
+}
+
 TEST_F(MenuChoiceDrafts, OwnPricesNameTheDishAndTheAnswersItStillHas) {
   EXPECT_TRUE(choices().showsOwnPrices());
   EXPECT_EQ(choices().ownPrices(), "Own prices on: Pizza (Small +£2.50)");
