@@ -40,6 +40,7 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"expand_less", 0xe5ce},     {"help", 0xe8fd},
     {"star", 0xe838},            {"flame", 0xe80e},          {"search", 0xe8b6},
     {"radio_checked", 0xe837},   {"radio_unchecked", 0xe836},
+    {"photo_camera", 0xe412},    {"image", 0xe3f4},          {"folder_open", 0xe2c8},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.
