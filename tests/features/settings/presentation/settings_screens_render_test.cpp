@@ -56,6 +56,10 @@ const Sample kSamples[] = {
     {"CardEditing600", Fixture::completeHours, R"(
         StoreHoursCard { id: card; x: 20; y: 20; width: Math.min(600, win.width - 40)
             Component.onCompleted: { card.model.edit(); card.model.editor.setDayOpen(3, true); card.model.save() } })"},
+    // Narrowed while editing, with closed days: the layout changes under the shown rows.
+    {"CardEditingNarrowed", Fixture::completeHours, R"(
+        StoreHoursCard { id: card; x: 20; y: 20; width: Math.min(600, win.width - 40)
+            Component.onCompleted: { card.model.edit(); Qt.callLater(function() { card.width = 280 }) } })"},
     {"TimePicker", Fixture::completeHours, R"(
         TimeOfDayPicker { parent: win.contentItem; helpText: "OPENS AT"; startMinutes: 1290
             Component.onCompleted: Qt.callLater(open) })"},
@@ -69,6 +73,8 @@ const Sample kSamples[] = {
         PrintQueuePanel { id: queue; x: 20; y: 20; width: Math.min(720, win.width - 40); height: 480
             Component.onCompleted: Qt.callLater(function() { queue.model.openPreview(1) }) })"},
     {"SettingsGeneral", Fixture::staff, R"(
+        SettingsScreen { anchors.fill: parent })"},
+    {"SettingsGeneralManager", Fixture::manager, R"(
         SettingsScreen { anchors.fill: parent })"},
     {"SettingsBusiness", Fixture::staff, R"(
         SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
@@ -267,6 +273,18 @@ TEST_P(SettingsScreens, RenderWithoutWarningsAndSaveAScreenshot) {
   provider_scope::install(*window, [&container] { return &container; });
   component.completeCreate();
   QTest::qWait(400);
+  if (QString::fromUtf8(shot.sample.name).startsWith(QStringLiteral("SettingsGeneral"))) {
+    // Manage Printers is the owner's here: the manager's role has no "printersWrite".
+    std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
+      if (item->objectName() == QStringLiteral("managePrinters")) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child)) return found;
+      return nullptr;
+    };
+    QQuickItem* manage = find(window->contentItem());
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->isVisible(), shot.sample.fixture != Fixture::manager);
+  }
   const QImage image = window->grabWindow();
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(testing::testOutputDir() +
