@@ -30,9 +30,8 @@ std::optional<StoredFile> UploadStore::file(const std::string& path) const {
 }
 
 void UploadStore::remove(const std::string& path) {
-  if (!files_.count(path)) return;
   if (persistence_) persistence_->removeFile(path);
-  files_.erase(path);
+  else files_.erase(path);
 }
 
 std::shared_ptr<CloudStorage> CloudStorage::create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,

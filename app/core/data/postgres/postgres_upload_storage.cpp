@@ -76,4 +76,8 @@ void PostgresUploadStorage::saveFile(const StoredFile& file) {
            std::to_string(file.uploadedAt.microsSinceEpoch())});
 }
 
+void PostgresUploadStorage::removeFile(const std::string& path) {
+  runOnce(*connection_, "DELETE FROM uploads WHERE path = $1", {path});
+}
+
 }  // namespace quorvel::cloud

@@ -23,6 +23,7 @@ class PostgresUploadStorage final : public StoragePersistence {
 
   std::optional<StoredFile> loadFile(const std::string& path) override;
   void saveFile(const StoredFile& file) override;
+  void removeFile(const std::string& path) override;
 
  private:
   std::unique_ptr<PostgresConnection> connection_;

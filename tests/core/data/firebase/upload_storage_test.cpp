@@ -100,6 +100,14 @@ TEST_P(EveryUploadStorage, KeepsFilesWholeReplacesThemAndSharesThemWithEveryStor
   // A path differing only in case or by a prefix is another file.
   EXPECT_FALSE(first.file("open/b1/menu-import-temp/PAGE_001.jpg").has_value());
   EXPECT_FALSE(first.file("open/b1/menu-import-temp").has_value());
+
+  // Removed by one store (read pages go once they are read), gone for every store; removing a
+  // missing file is no error.
+  second.remove(files[0].path);
+  EXPECT_FALSE(first.file(files[0].path).has_value());
+  EXPECT_FALSE(storeOn(place()).file(files[0].path).has_value());
+  EXPECT_TRUE(first.file(files[1].path).has_value()) << "only the named file goes";
+  EXPECT_NO_THROW(first.remove(files[0].path));
 }
 
 TEST_P(EveryUploadStorage, ARefusedUploadKeepsNothing) {
