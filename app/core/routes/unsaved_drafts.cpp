@@ -25,6 +25,20 @@ void UnsavedDrafts::letGo() { checks_.clear(); }
 const Provider<std::shared_ptr<UnsavedDrafts>> unsavedDraftsProvider{
     "unsavedDraftsProvider", [](Ref&) { return std::make_shared<UnsavedDrafts>(); }, ProviderOptions{.autoDispose = false}};
 
+void UnsavedDraftRegistration::follow(ProviderContainer* container) {
+  if (container == container_ && drafts_) return;
+  release();
+  container_ = container;
+  if (!container) return;
+  drafts_ = container->read(unsavedDraftsProvider);
+  drafts_->registerDraft(kind_, check_);
+}
+
+void UnsavedDraftRegistration::release() {
+  if (drafts_) drafts_->unregisterDraft(kind_, check_);
+  drafts_.reset();
+}
+
 std::optional<LeaveQuestion> leaveQuestionFor(const QString& path) {
   if (path == QLatin1String("/menu-management")) {
     return LeaveQuestion{{UnsavedDraft::menuCategory, UnsavedDraft::menuChoice},

@@ -45,6 +45,26 @@ class UnsavedDrafts {
 // One registry per container, kept while unwatched; a new container starts with an empty one.
 extern const Provider<std::shared_ptr<UnsavedDrafts>> unsavedDraftsProvider;
 
+// A screen's check kept in the registry of the container the screen follows: moved when the
+// screen follows another container, removed when the screen goes.
+class UnsavedDraftRegistration {
+ public:
+  UnsavedDraftRegistration(UnsavedDraft kind, DraftCheck check) : kind_(kind), check_(std::move(check)) {}
+  ~UnsavedDraftRegistration() { release(); }
+  UnsavedDraftRegistration(const UnsavedDraftRegistration&) = delete;
+  UnsavedDraftRegistration& operator=(const UnsavedDraftRegistration&) = delete;
+
+  // Registered in `container`'s registry; none: registered nowhere.
+  void follow(ProviderContainer* container);
+
+ private:
+  void release();
+  UnsavedDraft kind_;
+  DraftCheck check_;
+  ProviderContainer* container_ = nullptr;
+  std::shared_ptr<UnsavedDrafts> drafts_;
+};
+
 // The question a guarded route asks before it is left with unsaved changes.
 struct LeaveQuestion {
   std::set<UnsavedDraft> drafts;

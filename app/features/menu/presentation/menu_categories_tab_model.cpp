@@ -57,15 +57,14 @@ QString quotedName(const std::string& name) { return QStringLiteral("\"") + QStr
 
 }  // namespace
 
-MenuCategoriesTabModel::MenuCategoriesTabModel(QObject* parent) : QObject(parent) {
+MenuCategoriesTabModel::MenuCategoriesTabModel(QObject* parent)
+    : QObject(parent),
+      draftRegistration_(UnsavedDraft::menuCategory,
+                         DraftCheck{this, [self = QPointer<MenuCategoriesTabModel>(this)] { return self && self->hasChanges_; }}) {
   listsFact_.setLoading();
-  QPointer<MenuCategoriesTabModel> self(this);
-  check_ = DraftCheck{this, [self] { return self && self->hasChanges_; }};
 }
 
-MenuCategoriesTabModel::~MenuCategoriesTabModel() {
-  if (unsaved_) unsaved_->unregisterDraft(UnsavedDraft::menuCategory, check_);
-}
+MenuCategoriesTabModel::~MenuCategoriesTabModel() = default;
 
 QVariantMap MenuCategoriesTabModel::texts() {
   return {{QStringLiteral("nameAndColour"), QStringLiteral("Name and Colour")},
@@ -92,16 +91,9 @@ QQuickItem* MenuCategoriesTabModel::context() const { return qobject_cast<QQuick
 void MenuCategoriesTabModel::follow(ProviderContainer* container) {
   if (container && container == followed_ && !subscriptions_.empty()) return;
   subscriptions_.clear();
-  if (unsaved_ && container != followed_) {
-    unsaved_->unregisterDraft(UnsavedDraft::menuCategory, check_);
-    unsaved_.reset();
-  }
+  draftRegistration_.follow(container);
   followed_ = container;
   if (!container) return;
-  if (!unsaved_) {
-    unsaved_ = container->read(unsavedDraftsProvider);
-    unsaved_->registerDraft(UnsavedDraft::menuCategory, check_);
-  }
   QPointer<MenuCategoriesTabModel> self(this);
   auto keep = [self](auto member) {
     return [self, member](const auto& value) {

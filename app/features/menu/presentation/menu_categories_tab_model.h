@@ -202,8 +202,7 @@ class MenuCategoriesTabModel : public QObject {
 
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
-  std::shared_ptr<UnsavedDrafts> unsaved_;
-  DraftCheck check_;
+  UnsavedDraftRegistration draftRegistration_;
   AsyncValue<SharedList<MenuItemModel>> dishes_ = AsyncValue<SharedList<MenuItemModel>>::loading();
   AsyncValue<SharedList<MenuCategoryModel>> categories_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
   AsyncValue<SharedList<MenuChoice>> choices_ = AsyncValue<SharedList<MenuChoice>>::loading();

@@ -51,15 +51,14 @@ QCoro::Task<bool> runChoiceDelete(AppNotifier notify, std::shared_ptr<MenuChoice
 
 }  // namespace
 
-MenuChoicesTabModel::MenuChoicesTabModel(QObject* parent) : QObject(parent) {
+MenuChoicesTabModel::MenuChoicesTabModel(QObject* parent)
+    : QObject(parent),
+      draftRegistration_(UnsavedDraft::menuChoice,
+                         DraftCheck{this, [self = QPointer<MenuChoicesTabModel>(this)] { return self && self->hasChanges_; }}) {
   listsFact_.setLoading();
-  QPointer<MenuChoicesTabModel> self(this);
-  check_ = DraftCheck{this, [self] { return self && self->hasChanges_; }};
 }
 
-MenuChoicesTabModel::~MenuChoicesTabModel() {
-  if (unsaved_) unsaved_->unregisterDraft(UnsavedDraft::menuChoice, check_);
-}
+MenuChoicesTabModel::~MenuChoicesTabModel() = default;
 
 QVariantMap MenuChoicesTabModel::texts() {
   return {{QStringLiteral("noChoices"), QStringLiteral("No choices yet.")},
@@ -80,16 +79,9 @@ QQuickItem* MenuChoicesTabModel::context() const { return qobject_cast<QQuickIte
 void MenuChoicesTabModel::follow(ProviderContainer* container) {
   if (container && container == followed_ && !subscriptions_.empty()) return;
   subscriptions_.clear();
-  if (unsaved_ && container != followed_) {
-    unsaved_->unregisterDraft(UnsavedDraft::menuChoice, check_);
-    unsaved_.reset();
-  }
+  draftRegistration_.follow(container);
   followed_ = container;
   if (!container) return;
-  if (!unsaved_) {
-    unsaved_ = container->read(unsavedDraftsProvider);
-    unsaved_->registerDraft(UnsavedDraft::menuChoice, check_);
-  }
   QPointer<MenuChoicesTabModel> self(this);
   auto keep = [self](auto member) {
     return [self, member](const auto& value) {

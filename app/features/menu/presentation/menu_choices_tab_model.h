@@ -140,8 +140,7 @@ class MenuChoicesTabModel : public QObject {
 
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
-  std::shared_ptr<UnsavedDrafts> unsaved_;
-  DraftCheck check_;
+  UnsavedDraftRegistration draftRegistration_;
   AsyncValue<SharedList<MenuItemModel>> dishValue_ = AsyncValue<SharedList<MenuItemModel>>::loading();
   AsyncValue<SharedList<MenuCategoryModel>> categoryValue_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
   AsyncValue<SharedList<MenuChoice>> choiceValue_ = AsyncValue<SharedList<MenuChoice>>::loading();

@@ -162,25 +162,21 @@ ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const Re
   return ReceiptRenderer().layoutDocument(document, ReceiptRenderSpec::printWidthDots(paper, std::nullopt));
 }
 
-ReceiptLayoutScreenModel::ReceiptLayoutScreenModel(QQuickItem* parent) : ContainerItem(parent) {
+ReceiptLayoutScreenModel::ReceiptLayoutScreenModel(QQuickItem* parent)
+    : ContainerItem(parent),
+      draftRegistration_(UnsavedDraft::receiptLayout, DraftCheck{this, [this] { return working_.has_value(); }}) {
   layoutFact_.setLoading();
-  draftCheck_ = DraftCheck{this, [this] { return working_.has_value(); }};
 }
 
-ReceiptLayoutScreenModel::~ReceiptLayoutScreenModel() {
-  if (drafts_) drafts_->unregisterDraft(UnsavedDraft::receiptLayout, draftCheck_);
-}
+ReceiptLayoutScreenModel::~ReceiptLayoutScreenModel() = default;
 
 void ReceiptLayoutScreenModel::follow() {
   ProviderContainer* found = container();
   if (found && found == followed_ && !subscriptions_.empty()) return;
   subscriptions_.clear();
-  if (drafts_) drafts_->unregisterDraft(UnsavedDraft::receiptLayout, draftCheck_);
-  drafts_.reset();
+  draftRegistration_.follow(found);
   followed_ = found;
   if (!found) return;
-  drafts_ = found->read(unsavedDraftsProvider);
-  drafts_->registerDraft(UnsavedDraft::receiptLayout, draftCheck_);
   QPointer<ReceiptLayoutScreenModel> self(this);
   auto keep = [self](auto member) {
     return [self, member](const auto& value) {

@@ -198,8 +198,7 @@ class ReceiptLayoutScreenModel : public ContainerItem {
 
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
-  std::shared_ptr<UnsavedDrafts> drafts_;
-  DraftCheck draftCheck_;
+  UnsavedDraftRegistration draftRegistration_;
   AsyncValue<ReceiptLayoutSettings> stored_ = AsyncValue<ReceiptLayoutSettings>::loading();
   AsyncValue<std::string> businessName_ = AsyncValue<std::string>::loading();
   AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
