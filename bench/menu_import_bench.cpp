@@ -9,6 +9,7 @@
 #include "features/menu_import/models/menu_import_draft.h"
 #include "features/menu_import/services/menu_import_mapper.h"
 #include "features/menu_import/services/menu_import_matching.h"
+#include "features/menu_import/presentation/menu_import_review_model.h"
 
 #include <QCoreApplication>
 
@@ -79,6 +80,18 @@ void markOnce(const Case& c) {
   if (marked.items.size() != c.draft.items.size() || changes.empty()) std::abort();
 }
 
+// What the review's first frame asks of its model: the model made from the draft and the rows a
+// lazy list shows first (a screenful, 12 rows), whatever the draft's size.
+void reviewFirstScreenOnce(const MenuImportDraft& draft) {
+  MenuImportReviewModel model(draft, {"Section 0", "Section 1"}, {});
+  auto* rows = qobject_cast<QAbstractItemModel*>(model.rows());
+  const int shown = std::min(rows->rowCount(), 12);
+  for (int row = 0; row < shown; ++row)
+    for (int role = MenuImportReviewRows::HeadingRole; role <= MenuImportReviewRows::ChoicesRole; ++role)
+      (void)rows->data(rows->index(row, 0), role);
+  if (model.summaryItems().isEmpty() || model.choiceRows().isEmpty()) std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,5 +103,9 @@ int main(int argc, char** argv) {
   bench::interleave("A read draft marked against the menu, with its price changes",
                     {"marking + price changes, 200 over 200", [&] { markOnce(small); }, {}},
                     {"marking + price changes, 2,000 over 2,000", [&] { markOnce(large); }, {}}, 11, 3, 12);
+  const MenuImportDraft review20 = draftOf(20), review400 = draftOf(400);
+  bench::interleave("The review's model for its first screen (lazy rows)",
+                    {"review first screen, 20 dishes", [&] { reviewFirstScreenOnce(review20); }, {}},
+                    {"review first screen, 400 dishes", [&] { reviewFirstScreenOnce(review400); }, {}}, 11, 3, 1.5);
   return 0;
 }

@@ -164,8 +164,10 @@ void MenuImportReviewState::renameItem(int dish, const QString& text) {
 }
 
 void MenuImportReviewState::editItemPrice(int dish, const QString& text) {
+  QString typed = text.trimmed();
+  typed.replace(QLatin1Char(','), QLatin1Char('.'));
   QString kept;
-  for (QChar c : text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')))
+  for (QChar c : typed)
     if (c.isDigit() && c.unicode() < 128) kept.append(c);
     else if (c == QLatin1Char('.') || c == QLatin1Char('-')) kept.append(c);
   bool ok = false;
