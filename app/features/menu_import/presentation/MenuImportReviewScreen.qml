@@ -55,6 +55,8 @@ AppDialogFrame {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             header: MenuImportReviewHeader { width: list.width; review: screen.review }
+            // Start above the header, which a list given its model first would scroll past.
+            Component.onCompleted: positionViewAtBeginning()
             delegate: MenuImportReviewRow {
                 width: list.width
                 review: screen.review
