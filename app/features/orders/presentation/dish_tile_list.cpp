@@ -1,66 +1,88 @@
 #include "features/orders/presentation/dish_tile_list.h"
 
 #include <string_view>
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace quorvel {
 
-void DishTileList::apply(std::vector<DishTile> next) {
-  // Views into `next`: read only before its rows are moved out below.
-  std::unordered_map<std::string_view, std::size_t> nextAt;
-  nextAt.reserve(next.size());
-  for (std::size_t i = 0; i < next.size(); ++i) nextAt.emplace(next[i].id, i);
+namespace {
 
-  // The rows that stay must keep their order; otherwise the grid starts again.
-  std::size_t lastAt = 0;
-  bool first = true;
-  for (const DishTile& tile : tiles_) {
-    const auto found = nextAt.find(tile.id);
-    if (found == nextAt.end()) continue;
-    if (!first && found->second <= lastAt) {
-      beginResetModel();
-      tiles_ = std::move(next);
-      endResetModel();
-      return;
+bool risingRanks(const std::vector<std::uint32_t>& ranks) {
+  for (std::size_t i = 1; i < ranks.size(); ++i)
+    if (ranks[i] <= ranks[i - 1]) return false;
+  return true;
+}
+
+}  // namespace
+
+void DishTileList::reset(std::vector<DishTile> tiles) {
+  beginResetModel();
+  tiles_ = std::move(tiles);
+  endResetModel();
+}
+
+void DishTileList::apply(std::vector<DishTile> next, std::vector<std::uint32_t> ranks, std::uint64_t version) {
+  if (ranks.size() != next.size()) ranks.clear();
+  const bool ranked = !ranks.empty() && ranks_.size() == tiles_.size() && version == version_;
+  // Which rows stay (old) and which come (new). The rows that stay must keep their order,
+  // otherwise the grid starts again.
+  std::vector<char> stays(tiles_.size(), 0);
+  std::vector<char> comes(next.size(), 1);
+  bool ordered = true;
+  if (ranked && risingRanks(ranks) && risingRanks(ranks_)) {
+    // Both lists follow the caller's order: one walk matches them.
+    for (std::size_t i = 0, j = 0; i < ranks_.size() && j < ranks.size();) {
+      if (ranks_[i] == ranks[j]) {
+        stays[i++] = 1;
+        comes[j++] = 0;
+      } else if (ranks_[i] < ranks[j]) {
+        ++i;
+      } else {
+        ++j;
+      }
     }
-    lastAt = found->second;
-    first = false;
+  } else if (tiles_.size() == next.size() &&
+             std::equal(tiles_.begin(), tiles_.end(), next.begin(),
+                        [](const DishTile& a, const DishTile& b) { return a.id == b.id; })) {
+    std::fill(stays.begin(), stays.end(), 1);
+    std::fill(comes.begin(), comes.end(), 0);
+  } else {
+    // Views into `next`: read only before its rows are moved out below.
+    std::unordered_map<std::string_view, std::size_t> nextAt;
+    nextAt.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) nextAt.emplace(next[i].id, i);
+    std::size_t lastAt = 0;
+    bool first = true;
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+      const auto found = nextAt.find(tiles_[i].id);
+      if (found == nextAt.end()) continue;
+      if (!first && found->second <= lastAt) ordered = false;
+      lastAt = found->second;
+      first = false;
+      stays[i] = 1;
+      comes[found->second] = 0;
+    }
   }
+  ranks_ = std::move(ranks);
+  version_ = version;
+  if (!ordered) return reset(std::move(next));
 
   // Many scattered runs (a search letter over a large menu) cost more to move row by row than a
   // reset, which only remakes the tiles in view.
-  std::unordered_set<std::string_view> shownNow;
-  shownNow.reserve(tiles_.size());
-  for (const DishTile& tile : tiles_) shownNow.insert(tile.id);
   int runs = 0;
-  bool inRun = false;
-  for (const DishTile& tile : tiles_) {
-    const bool leaving = !nextAt.count(tile.id);
-    if (leaving && !inRun) ++runs;
-    inRun = leaving;
-  }
-  inRun = false;
-  for (const DishTile& tile : next) {
-    const bool coming = !shownNow.count(tile.id);
-    if (coming && !inRun) ++runs;
-    inRun = coming;
-  }
-  if (runs > kMaxRunsInPlace) {
-    beginResetModel();
-    tiles_ = std::move(next);
-    endResetModel();
-    return;
-  }
+  for (std::size_t i = 0; i < stays.size(); ++i) runs += !stays[i] && (i == 0 || stays[i - 1]);
+  for (std::size_t i = 0; i < comes.size(); ++i) runs += comes[i] && (i == 0 || !comes[i - 1]);
+  if (runs > kMaxRunsInPlace) return reset(std::move(next));
 
   // Remove the rows that left, from the end, a run at a time.
   for (int end = int(tiles_.size()); end > 0;) {
-    if (nextAt.count(tiles_[std::size_t(end - 1)].id)) {
+    if (stays[std::size_t(end - 1)]) {
       --end;
       continue;
     }
     int begin = end - 1;
-    while (begin > 0 && !nextAt.count(tiles_[std::size_t(begin - 1)].id)) --begin;
+    while (begin > 0 && !stays[std::size_t(begin - 1)]) --begin;
     beginRemoveRows({}, begin, end - 1);
     tiles_.erase(tiles_.begin() + begin, tiles_.begin() + end);
     endRemoveRows();
@@ -70,7 +92,7 @@ void DishTileList::apply(std::vector<DishTile> next) {
   // Insert the rows that came and refresh the ones that changed.
   std::size_t row = 0;
   for (std::size_t i = 0; i < next.size();) {
-    if (row < tiles_.size() && tiles_[row].id == next[i].id) {
+    if (!comes[i]) {
       if (!(tiles_[row] == next[i])) {
         tiles_[row] = std::move(next[i]);
         const QModelIndex at = index(int(row));
@@ -81,7 +103,7 @@ void DishTileList::apply(std::vector<DishTile> next) {
       continue;
     }
     std::size_t runEnd = i;
-    while (runEnd < next.size() && !(row < tiles_.size() && tiles_[row].id == next[runEnd].id)) ++runEnd;
+    while (runEnd < next.size() && comes[runEnd]) ++runEnd;
     beginInsertRows({}, int(row), int(row + (runEnd - i) - 1));
     tiles_.insert(tiles_.begin() + std::ptrdiff_t(row), std::make_move_iterator(next.begin() + std::ptrdiff_t(i)),
                   std::make_move_iterator(next.begin() + std::ptrdiff_t(runEnd)));

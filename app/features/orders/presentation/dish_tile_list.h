@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace quorvel {
@@ -25,7 +26,10 @@ class DishTileList : public QAbstractListModel {
 
   explicit DishTileList(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-  void apply(std::vector<DishTile> tiles);
+  // `ranks`, when given, are the rows' places in one list the caller keeps (a version of it names
+  // which): rows in rising rank over the same version as the last apply are matched by walking
+  // both lists side by side, with no look-ups by id; otherwise rows are matched by id.
+  void apply(std::vector<DishTile> tiles, std::vector<std::uint32_t> ranks = {}, std::uint64_t version = 0);
   const std::vector<DishTile>& tiles() const { return tiles_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -33,7 +37,11 @@ class DishTileList : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
+  void reset(std::vector<DishTile> tiles);
+
   std::vector<DishTile> tiles_;
+  std::vector<std::uint32_t> ranks_;  // parallel to tiles_, or empty
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace quorvel

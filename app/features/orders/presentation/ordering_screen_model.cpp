@@ -105,6 +105,7 @@ struct OrderingScreenModel::Menu {
   std::vector<MenuItemModel> dishes;
   std::vector<SearchableDish> searchable;
   std::vector<DishTile> tiles;  // parallel to dishes
+  std::uint64_t dishesVersion = 0;  // a new list of dishes gets a new version
   std::map<std::string, std::size_t> indexById;
   bool known = false;
   bool categoriesFailed = false;
@@ -221,6 +222,7 @@ void OrderingScreenModel::rebuild() {
   if (dishesChanged) {
     menu.dishes = available.hasValue() ? available.value() : std::vector<MenuItemModel>{};
     menu.searchable = searchableDishes(menu.dishes);
+    ++menu.dishesVersion;
     menu.indexById.clear();
     for (std::size_t i = 0; i < menu.dishes.size(); ++i) menu.indexById.emplace(menu.dishes[i].id, i);
   }
@@ -251,6 +253,7 @@ void OrderingScreenModel::rebuild() {
   menu.tiles.reserve(menu.dishes.size());
   for (const MenuItemModel& dish : menu.dishes)
     menu.tiles.push_back(dishTile(dish, byId, colours_, menu.topPopularSet, menu.favourites));
+  chipsStale_ = true;
 
   refilter();
   rebuildSummary();
@@ -262,17 +265,36 @@ void OrderingScreenModel::refilter() {
   effectiveKey_ = effectiveChipKey(chosenKey_, topPopular);
   const ChipFilter filter{effectiveKey_, &menu.favourites, &topPopular, menu.categoriesFailed ? nullptr : &menu.byId};
   std::vector<DishTile> tiles;
+  std::vector<std::uint32_t> ranks;  // each tile's place in the menu, so the grid's diff needs no look-ups
   if (menu.known) {
     const std::vector<const MenuItemModel*> shown = shownDishes(menu.searchable, query_, filter);
     tiles.reserve(shown.size());
-    for (const MenuItemModel* dish : shown) tiles.push_back(menu.tiles[std::size_t(dish - menu.dishes.data())]);
+    ranks.reserve(shown.size());
+    for (const MenuItemModel* dish : shown) {
+      const auto at = std::size_t(dish - menu.dishes.data());
+      tiles.push_back(menu.tiles[at]);
+      ranks.push_back(std::uint32_t(at));
+    }
   }
-  chips_ = menuChips(menu.categoriesFailed || !menu.categories ? nullptr : &*menu.categories,
-                     menu.hasUncategorised && !menu.categoriesFailed, menu.hasPopular, effectiveKey_, colours_);
+  // Chips change with the menu, the colours or the chip in effect, never with the search.
+  if (chipsStale_ || chipsKey_ != effectiveKey_) {
+    std::vector<MenuChip> chips =
+        menuChips(menu.categoriesFailed || !menu.categories ? nullptr : &*menu.categories,
+                  menu.hasUncategorised && !menu.categoriesFailed, menu.hasPopular, effectiveKey_, colours_);
+    chipsStale_ = false;
+    chipsKey_ = effectiveKey_;
+    if (chips != chips_) {
+      chips_ = std::move(chips);
+      Q_EMIT chipsChanged();
+    }
+  }
   body_ = menuBodyOf(tables_.empty(), draft_.tableId, draftTable_.has_value(), !tiles.empty(),
                      menu.wholeMenuKnownEmpty, query_, effectiveKey_);
-  if (body_ != MenuBody::grid) tiles.clear();
-  dishes_->apply(std::move(tiles));
+  if (body_ != MenuBody::grid) {
+    tiles.clear();
+    ranks.clear();
+  }
+  dishes_->apply(std::move(tiles), std::move(ranks), menu.dishesVersion);
   Q_EMIT menuChanged();
 }
 

@@ -53,7 +53,7 @@ class OrderingScreenModel : public ContainerItem {
   Q_PROPERTY(QString promptMessage READ promptMessage NOTIFY menuChanged)
   Q_PROPERTY(QString promptAction READ promptAction NOTIFY menuChanged)
   Q_PROPERTY(QString categoriesWarning READ categoriesWarning NOTIFY menuChanged)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY menuChanged)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
   Q_PROPERTY(quorvel::DishTileList* dishes READ dishes CONSTANT)
   // The table selector.
   Q_PROPERTY(bool selectorOpen READ selectorOpen NOTIFY summaryChanged)
@@ -163,6 +163,7 @@ class OrderingScreenModel : public ContainerItem {
 
  Q_SIGNALS:
   void menuChanged();
+  void chipsChanged();
   void summaryChanged();
   void noteReplaced();
 
@@ -225,6 +226,8 @@ class OrderingScreenModel : public ContainerItem {
   std::unique_ptr<Menu> menu_;
   MenuBody body_ = MenuBody::chooseTable;
   std::vector<MenuChip> chips_;
+  bool chipsStale_ = true;  // the menu, colours or popular flag were read again since the chips were built
+  std::string chipsKey_;    // the chip in effect when they were built
   QVariantList visitOrders_;
 
   AsyncFact tablesFact_;

@@ -118,15 +118,17 @@ Item {
                         color: AppTheme.ink
                     }
                 }
-                ToolButton {
-                    objectName: "managePrinters"
-                    visible: printerCard.settings.canManagePrinters
+                PermissionGate {
+                    permission: "printersWrite"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    ToolTip.visible: hovered
-                    ToolTip.text: printerCard.settings.texts.managePrinters
-                    contentItem: AppIcon { name: "settings"; size: 20; color: AppTheme.ink }
-                    onClicked: printerCard.settings.managePrinters()
+                    ToolButton {
+                        objectName: "managePrinters"
+                        ToolTip.visible: hovered
+                        ToolTip.text: printerCard.settings.texts.managePrinters
+                        contentItem: AppIcon { name: "settings"; size: 20; color: AppTheme.ink }
+                        onClicked: printerCard.settings.managePrinters()
+                    }
                 }
             }
             AsyncDataView {

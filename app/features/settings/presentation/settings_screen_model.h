@@ -31,7 +31,6 @@ class SettingsScreenModel : public ContainerItem {
   Q_PROPERTY(bool businessTab READ businessTab NOTIFY changed)
   Q_PROPERTY(bool staffPage READ staffPage NOTIFY changed)
   Q_PROPERTY(bool receiptLayoutCard READ receiptLayoutCard NOTIFY changed)
-  Q_PROPERTY(bool canManagePrinters READ canManagePrinters NOTIFY changed)
   // {title, detail, badge, colour} per row.
   Q_PROPERTY(quorvel::AsyncFact* printers READ printers CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* businessName READ businessName CONSTANT)
@@ -49,6 +48,7 @@ class SettingsScreenModel : public ContainerItem {
   bool businessTab() const { return tabs_.businessTab; }
   bool staffPage() const { return tabs_.staffPage; }
   bool receiptLayoutCard() const { return tabs_.receiptLayoutCard; }
+  // Manage Printers runs only for a member with "printersWrite" (the button is behind a gate too).
   bool canManagePrinters() const;
   AsyncFact* printers() { return &printersFact_; }
   AsyncFact* businessName() { return &nameFact_; }

@@ -12,6 +12,11 @@ Item {
     readonly property bool withTray: model.hasTray
     readonly property real cellSize: model.cellSizeFor(floorPart.width, floorPart.height, withTray)
     readonly property real zoom: model.zoomOfTransform(zoomMatrix.matrix)
+    // The pan and zoom of the floor: a drag on the floor pans, a pinch zooms.
+    property alias viewTransform: zoomMatrix.matrix
+    // Another room starts whole: no zoom, no pan.
+    readonly property string roomId: model.shownRoomId
+    onRoomIdChanged: zoomMatrix.matrix = Qt.matrix4x4()
 
     // The drag in progress: the model's drag map and where the pointer holds the picture.
     property var activeDrag: null
@@ -23,6 +28,16 @@ Item {
         const inViewport = viewport.mapFromItem(null, scenePoint.x, scenePoint.y)
         return view.model.cellsAt(zoomMatrix.matrix, Qt.point(inViewport.x, inViewport.y),
                                   Qt.point(floorBox.x, floorBox.y), view.cellSize)
+    }
+    // Whether a scene point is on a drawn table (its footprint's empty corners are floor).
+    function tableAt(scenePoint) {
+        for (let i = floorBox.children.length - 1; i >= 0; --i) {
+            const child = floorBox.children[i]
+            if (child.tableId === undefined) continue
+            const local = child.mapFromItem(null, scenePoint.x, scenePoint.y)
+            if (child.contains(Qt.point(local.x, local.y))) return true
+        }
+        return false
     }
     function overFloor(cells) {
         return cells.x >= 0 && cells.y >= 0 && cells.x <= view.model.roomColumns && cells.y <= view.model.roomRows
@@ -163,6 +178,7 @@ Item {
                                 id: tableDrag
                                 enabled: view.model.editing
                                 target: null
+                                grabPermissions: PointerHandler.CanTakeOverFromAnything
                                 onActiveChanged: {
                                     if (active) {
                                         const at = centroid.pressPosition
@@ -192,8 +208,31 @@ Item {
                 property real lastScale: 1
                 onActiveChanged: lastScale = 1
                 onActiveScaleChanged: {
-                    zoomMatrix.matrix = view.model.zoomed(zoomMatrix.matrix, activeScale / lastScale, centroid.position)
+                    const scaled = view.model.zoomed(zoomMatrix.matrix, activeScale / lastScale, centroid.position)
+                    zoomMatrix.matrix = view.model.panned(scaled, Qt.point(0, 0), Qt.size(viewport.width, viewport.height))
                     lastScale = activeScale
+                }
+            }
+            // A drag that no table takes (on empty floor, or anywhere outside Edit Layout) pans. A
+            // press on a table in Edit Layout belongs to the table's own drag, which may take the
+            // pointer over from here.
+            DragHandler {
+                id: panDrag
+                target: null
+                grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.ApprovesTakeOverByAnything
+                property vector2d lastTranslation: Qt.vector2d(0, 0)
+                property bool pressedOnTable: false
+                onGrabChanged: function(transition, point) {
+                    if (transition === PointerDevice.GrabPassive)
+                        pressedOnTable = view.model.editing && view.tableAt(point.scenePressPosition)
+                }
+                onActiveChanged: lastTranslation = Qt.vector2d(0, 0)
+                onTranslationChanged: {
+                    if (!active || pressedOnTable || view.activeDrag) return
+                    const step = translation.minus(lastTranslation)
+                    lastTranslation = translation
+                    zoomMatrix.matrix = view.model.panned(zoomMatrix.matrix, Qt.point(step.x, step.y),
+                                                          Qt.size(viewport.width, viewport.height))
                 }
             }
         }

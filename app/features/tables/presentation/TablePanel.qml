@@ -7,6 +7,7 @@ import Quorvel
 // Table"); name, seats, shape and room, and its actions. The model checks and applies each.
 Rectangle {
     id: panel
+    objectName: "tablePanel"
     required property TablesScreenModel model
     readonly property bool adding: model.panelAdding
 
@@ -46,13 +47,26 @@ Rectangle {
         label: "Add Table"
         icon: "add"
         kind: AppAction.Main
-        handler: function() {
-            panel.model.pressAddPendingTable()
-            // The topmost field with an error takes the focus.
-            if (panel.model.panelNameProblem.length > 0) nameField.forceActiveFocus()
-            else if (panel.model.panelSeatsError.length > 0 || panel.model.panelShapeError.length > 0
-                     || panel.model.panelRoomError.length > 0) scroller.contentY = 0
-        }
+        handler: function() { panel.addPending() }
+    }
+
+    function addPending() {
+        model.pressAddPendingTable()
+        focusErrorField()
+    }
+
+    // The topmost field with an error is scrolled into view and takes the focus.
+    function focusErrorField() {
+        const fields = { name: [nameBox, nameField], seats: [seatsBox, seatsStepper],
+                         shape: [shapeBox, shapeTiles.itemAt(0)], room: [roomBox, roomChips.itemAt(0) || roomBox] }
+        const field = fields[panel.model.panelErrorField]
+        if (!field) return
+        const top = field[0].mapToItem(form, 0, 0).y
+        const bottom = top + field[0].height
+        if (top < scroller.contentY) scroller.contentY = top
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(bottom - scroller.height, Math.max(0, scroller.contentHeight - scroller.height))
+        field[1].forceActiveFocus()
     }
 
     RowLayout {
@@ -113,6 +127,7 @@ Rectangle {
             }
 
             AppField {
+                id: nameBox
                 Layout.fillWidth: true
                 label: "Table Name"
                 required: true
@@ -126,11 +141,14 @@ Rectangle {
             }
 
             AppField {
+                id: seatsBox
                 Layout.fillWidth: true
                 label: "Seats"
                 required: true
                 liveError: panel.model.panelSeatsError
                 AppStepper {
+                    id: seatsStepper
+                    objectName: "seatsStepper"
                     width: Math.min(parent.width, 260)
                     value: panel.model.panelSeatCount
                     minimum: 1
@@ -140,6 +158,7 @@ Rectangle {
             }
 
             AppField {
+                id: shapeBox
                 Layout.fillWidth: true
                 label: "Shape"
                 required: true
@@ -148,13 +167,15 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     Repeater {
+                        id: shapeTiles
                         model: [{ label: "Round", icon: "shape_round" },
                                 { label: "Square", icon: "shape_square" },
                                 { label: "Long", icon: "shape_long" }]
                         delegate: ChoiceTile {
                             required property var modelData
                             required property int index
-                            width: (parent.width - 16) / 3
+                            // Whole pixels, so the last tile's border stays inside the card.
+                            width: Math.floor((parent.width - 16) / 3)
                             label: modelData.label
                             icon: modelData.icon
                             selected: panel.model.panelShapeIndex === index
@@ -165,6 +186,7 @@ Rectangle {
             }
 
             AppField {
+                id: roomBox
                 Layout.fillWidth: true
                 label: "Room"
                 required: panel.adding
@@ -173,6 +195,7 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     Repeater {
+                        id: roomChips
                         model: panel.model.panelRooms
                         delegate: FloorChip {
                             required property var modelData

@@ -91,13 +91,22 @@ Item {
                             }
                         }
 
-                        AppActionBar {
+                        Column {
                             Layout.alignment: Qt.AlignRight | Qt.AlignTop
                             Layout.preferredWidth: implicitWidth
                             Layout.preferredHeight: implicitHeight
-                            visible: screen.model.editing || screen.model.mayEditTables
-                            busy: screen.model.saving
-                            actions: screen.model.editing ? [addTableAction, screen.model.cancelAction, doneAction] : [editLayoutAction]
+                            AppActionBar {
+                                visible: screen.model.editing
+                                busy: screen.model.saving
+                                actions: [addTableAction, screen.model.cancelAction, doneAction]
+                            }
+                            PermissionGate {
+                                permission: "tablesWrite"
+                                AppActionBar {
+                                    visible: !screen.model.editing
+                                    actions: [editLayoutAction]
+                                }
+                            }
                         }
                     }
 
@@ -164,11 +173,14 @@ Item {
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 16
                                     }
-                                    AppActionBar {
-                                        visible: !screen.model.editing && screen.model.mayEditTables
+                                    PermissionGate {
+                                        permission: "tablesWrite"
                                         Layout.preferredWidth: implicitWidth
                                         Layout.preferredHeight: implicitHeight
-                                        actions: [addFirstRoomAction]
+                                        AppActionBar {
+                                            visible: !screen.model.editing
+                                            actions: [addFirstRoomAction]
+                                        }
                                     }
                                 }
                             }
@@ -176,6 +188,7 @@ Item {
 
                         FloorRoomView {
                             id: roomView
+                            objectName: "roomView"
                             visible: screen.model.hasRoom && !screen.model.floorHidden
                             width: screen.model.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
                             height: parent.height

@@ -34,6 +34,19 @@ double zoomOf(const QMatrix4x4& transform) {
   return largest;
 }
 
+QMatrix4x4 pannedBy(const QMatrix4x4& transform, QPointF delta, QSizeF viewport) {
+  // The viewport's own rectangle, scaled by s and moved by t, must cover [0, size]: t between
+  // size - s * size and 0 on each axis.
+  const auto keep = [](double moved, double scale, double size) {
+    const double reach = size - scale * size;
+    return std::clamp(moved, std::min(reach, 0.0), std::max(reach, 0.0));
+  };
+  QMatrix4x4 out = transform;
+  out(0, 3) = float(keep(transform(0, 3) + delta.x(), transform(0, 0), viewport.width()));
+  out(1, 3) = float(keep(transform(1, 3) + delta.y(), transform(1, 1), viewport.height()));
+  return out;
+}
+
 QPointF pointerCells(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin, double cellSize) {
   bool invertible = false;
   const QMatrix4x4 undo = transform.inverted(&invertible);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ QPointF footprintMiddle(const TableGeometry& geometry);
 
 // The largest scale factor on any axis of a pan-and-zoom transformation.
 double zoomOf(const QMatrix4x4& transform);
+
+// The transformation moved by a drag of `delta` pixels, kept so that the zoomed floor still covers
+// its viewport: nothing pans at the whole room's scale, and a zoomed floor stops at its edges.
+QMatrix4x4 pannedBy(const QMatrix4x4& transform, QPointF delta, QSizeF viewport);
 
 // A point of the zoomed viewport in the floor box's own cells: pan and zoom undone, then / S.
 QPointF pointerCells(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin, double cellSize);

@@ -322,6 +322,10 @@ QMatrix4x4 TablesScreenModel::zoomed(const QMatrix4x4& transform, double factor,
   return step * transform;
 }
 
+QMatrix4x4 TablesScreenModel::panned(const QMatrix4x4& transform, QPointF delta, QSizeF viewport) const {
+  return pannedBy(transform, delta, viewport);
+}
+
 int TablesScreenModel::roomColumns() const {
   const auto room = shownRoom();
   return room ? room->room.columns : 0;
@@ -916,6 +920,14 @@ QString TablesScreenModel::panelShapeError() const {
 QString TablesScreenModel::panelRoomError() const {
   if (!panelSubmitted_ || !panelAdding() || !pending_->roomId.empty()) return {};
   return QStringLiteral("Choose a room.");
+}
+
+QString TablesScreenModel::panelErrorField() const {
+  if (!panelNameProblem().isEmpty()) return QStringLiteral("name");
+  if (!panelSeatsError().isEmpty()) return QStringLiteral("seats");
+  if (!panelShapeError().isEmpty()) return QStringLiteral("shape");
+  if (!panelRoomError().isEmpty()) return QStringLiteral("room");
+  return {};
 }
 
 void TablesScreenModel::pressAddPendingTable() {

@@ -18,6 +18,7 @@
 
 #include <QMatrix4x4>
 #include <QPointF>
+#include <QSizeF>
 #include <QPointer>
 #include <QVariantMap>
 #include <QQuickItem>
@@ -94,7 +95,6 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(bool autoStartPayment READ linkPay WRITE setLinkPay NOTIFY linkChanged)
   Q_PROPERTY(quorvel::AsyncFact* floorFact READ floorFact CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
-  Q_PROPERTY(bool mayEditTables READ mayEditTables NOTIFY changed)
   Q_PROPERTY(bool hasTray READ hasTray NOTIFY changed)
   Q_PROPERTY(bool panelAdding READ panelAdding NOTIFY changed)
   Q_PROPERTY(QString panelKey READ panelKey NOTIFY changed)
@@ -108,6 +108,7 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(QString panelSeatsError READ panelSeatsError NOTIFY changed)
   Q_PROPERTY(QString panelShapeError READ panelShapeError NOTIFY changed)
   Q_PROPERTY(QString panelRoomError READ panelRoomError NOTIFY changed)
+  Q_PROPERTY(QString panelErrorField READ panelErrorField NOTIFY changed)
   Q_PROPERTY(QVariantMap dropOutline READ dropOutline NOTIFY dropOutlineChanged)
   Q_PROPERTY(quorvel::AppAction* cancelAction READ cancelAction CONSTANT)
   Q_PROPERTY(quorvel::AppAction* deleteTableAction READ deleteTableAction CONSTANT)
@@ -163,7 +164,8 @@ class TablesScreenModel : public ContainerItem {
   void setLinkTableId(const QString& id);
   bool linkPay() const { return linkPay_; }
   void setLinkPay(bool pay);
-  // Whether the member may arrange the floor ("tablesWrite"); tests set it.
+  // Whether the member may arrange the floor ("tablesWrite"): the no-rooms card's Add Room checks it
+  // (its button is behind a gate); tests set it.
   bool mayEditTables() const { return mayEdit_; }
   void setMayEditTables(bool may);
   AsyncFact* floorFact() const { return fact_.get(); }
@@ -210,6 +212,9 @@ class TablesScreenModel : public ContainerItem {
   QString panelSeatsError() const;
   QString panelShapeError() const;
   QString panelRoomError() const;
+  // The topmost field of the panel showing an error ("name", "seats", "shape", "room"), or empty:
+  // the one "Add Table" scrolls to and focuses.
+  QString panelErrorField() const;
   QVariantMap dropOutline() const;
   bool hasRoom() const { return shownRoom().has_value(); }
   int roomColumns() const;
@@ -232,6 +237,8 @@ class TablesScreenModel : public ContainerItem {
   // The room view's cell size in a width x height space; the pan-and-zoom step of a pinch.
   Q_INVOKABLE double cellSizeFor(double width, double height, bool withTray) const;
   Q_INVOKABLE QMatrix4x4 zoomed(const QMatrix4x4& transform, double factor, QPointF centre) const;
+  // The pan of a drag on the floor, kept within the zoomed room.
+  Q_INVOKABLE QMatrix4x4 panned(const QMatrix4x4& transform, QPointF delta, QSizeF viewport) const;
   // A point of the zoomed viewport in the floor box's cells.
   Q_INVOKABLE QPointF cellsAt(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin, double cellSize) const;
   Q_INVOKABLE double zoomOfTransform(const QMatrix4x4& transform) const;

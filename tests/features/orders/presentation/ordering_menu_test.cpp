@@ -271,7 +271,15 @@ std::vector<DishTile> tilesOf(const std::string& ids) {
   return tiles;
 }
 
+// Each letter's place in the alphabet: the rank the screen gives a dish by its place in the menu.
+std::vector<std::uint32_t> ranksOf(const std::string& ids) {
+  std::vector<std::uint32_t> ranks;
+  for (const char id : ids) ranks.push_back(std::uint32_t(id - 'a'));
+  return ranks;
+}
+
 // The grid keeps its delegates: rows come and go in place; only a reorder or a scatter resets.
+// Matched by id, and by rank (walking both lists) when both are in the menu's order.
 TEST(DishTileListTest, UpdatesInPlace) {
   struct Case {
     const char* name;
@@ -290,22 +298,35 @@ TEST(DishTileListTest, UpdatesInPlace) {
       {"scattered over a long list", "abcdefghijklmnopqrstuvwxyz", "acegikmoqsuwy", 0, 0, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DishTileList list;
-    list.apply(tilesOf(c.before));
-    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
-    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-    list.apply(tilesOf(c.after));
-    int removedRows = 0;
-    for (const auto& args : removed) removedRows += args[2].toInt() - args[1].toInt() + 1;
-    int insertedRows = 0;
-    for (const auto& args : inserted) insertedRows += args[2].toInt() - args[1].toInt() + 1;
-    EXPECT_EQ(removedRows, c.removed);
-    EXPECT_EQ(insertedRows, c.inserted);
-    EXPECT_EQ(reset.count(), c.resets);
-    EXPECT_EQ(list.tiles(), tilesOf(c.after));
+    for (const bool ranked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ranked ? " by rank" : " by id"));
+      DishTileList list;
+      list.apply(tilesOf(c.before), ranked ? ranksOf(c.before) : std::vector<std::uint32_t>{}, 1);
+      QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+      QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+      QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+      list.apply(tilesOf(c.after), ranked ? ranksOf(c.after) : std::vector<std::uint32_t>{}, 1);
+      int removedRows = 0;
+      for (const auto& args : removed) removedRows += args[2].toInt() - args[1].toInt() + 1;
+      int insertedRows = 0;
+      for (const auto& args : inserted) insertedRows += args[2].toInt() - args[1].toInt() + 1;
+      EXPECT_EQ(removedRows, c.removed);
+      EXPECT_EQ(insertedRows, c.inserted);
+      EXPECT_EQ(reset.count(), c.resets);
+      EXPECT_EQ(list.tiles(), tilesOf(c.after));
+    }
   }
+
+  // Ranks of another version of the menu mean other dishes: rows are matched by id again.
+  DishTileList versions;
+  versions.apply(tilesOf("abc"), {0, 1, 2}, 1);
+  QSignalSpy removedFromOld(&versions, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy insertedNew(&versions, &QAbstractItemModel::rowsInserted);
+  versions.apply(tilesOf("xbc"), {0, 1, 2}, 2);
+  EXPECT_EQ(removedFromOld.count(), 1);
+  EXPECT_EQ(insertedNew.count(), 1);
+  EXPECT_EQ(versions.tiles(), tilesOf("xbc"));
+
   DishTileList list;
   list.apply(tilesOf("abc"));
   QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);

@@ -3,6 +3,7 @@
 #include "ordering_test_support.h"
 #include "shared/widgets/app_action.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -121,6 +122,24 @@ TEST_F(OrderingScreenTest, SearchChipsAndHints) {
   feedMenu({}, kCategories);
   EXPECT_EQ(model_->body(), OrderingScreenModel::EmptyMenuBody);
   EXPECT_EQ(model_->promptAction(), "Go to Menu");
+}
+
+// The chip row is told to change only when a chip does: typing never rebuilds it.
+TEST_F(OrderingScreenTest, ChipsChangeWithTheMenuAndTheChipNotWithTheSearch) {
+  open();
+  feedMenu(kDishes(), kCategories);
+  choose("t1");
+  QSignalSpy chips(model_, &OrderingScreenModel::chipsChanged);
+  for (const char* query : {"c", "co", "x", ""}) model_->setSearchQuery(query);
+  EXPECT_EQ(chips.count(), 0);
+  model_->tapChip("drinks");
+  EXPECT_EQ(chips.count(), 1);
+  EXPECT_EQ(chipKeys(), (std::vector<std::string>{"All", "__favourites__", "mains", "drinks*", "Uncategorized"}));
+  std::vector<MenuCategoryModel> renamed = kCategories;
+  renamed[0].name = "Big Plates";
+  feedMenu(kDishes(), renamed);
+  EXPECT_EQ(chips.count(), 2);
+  EXPECT_EQ(model_->chipList()[2].label, "Big Plates");
 }
 
 TEST_F(OrderingScreenTest, PopularChipFollowsItsSnapshot) {

@@ -70,6 +70,8 @@ const Sample kSamples[] = {
             Component.onCompleted: Qt.callLater(function() { queue.model.openPreview(1) }) })"},
     {"SettingsGeneral", Fixture::staff, R"(
         SettingsScreen { anchors.fill: parent })"},
+    {"SettingsGeneralManager", Fixture::manager, R"(
+        SettingsScreen { anchors.fill: parent })"},
     {"SettingsBusiness", Fixture::staff, R"(
         SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
     {"SettingsManager", Fixture::manager, R"(
@@ -267,6 +269,18 @@ TEST_P(SettingsScreens, RenderWithoutWarningsAndSaveAScreenshot) {
   provider_scope::install(*window, [&container] { return &container; });
   component.completeCreate();
   QTest::qWait(400);
+  if (QString::fromUtf8(shot.sample.name).startsWith(QStringLiteral("SettingsGeneral"))) {
+    // Manage Printers is the owner's here: the manager's role has no "printersWrite".
+    std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
+      if (item->objectName() == QStringLiteral("managePrinters")) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child)) return found;
+      return nullptr;
+    };
+    QQuickItem* manage = find(window->contentItem());
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->isVisible(), shot.sample.fixture != Fixture::manager);
+  }
   const QImage image = window->grabWindow();
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(testing::testOutputDir() +

@@ -64,6 +64,33 @@ TEST(FloorViewMath, ZoomIsTheLargestAxisScaleAndPointersUndoIt) {
   EXPECT_NEAR(cells.y(), 2, 1e-6);
 }
 
+// A drag pans the zoomed floor but never past its edges; at the whole room's scale nothing moves.
+TEST(FloorViewMath, PanningKeepsTheZoomedFloorOverItsViewport) {
+  QMatrix4x4 twice;
+  twice.scale(2);  // an 800 x 400 viewport zoomed 2x about its corner: pans from -800 to 0, -400 to 0
+  QMatrix4x4 twicePanned = twice;
+  twicePanned(0, 3) = -300;
+  twicePanned(1, 3) = -100;
+  struct Case {
+    const char* what;
+    QMatrix4x4 transform;
+    QPointF delta;
+    QPointF translation;
+  };
+  const Case cases[] = {
+      {"whole room", QMatrix4x4(), {-120, 45}, {0, 0}},
+      {"zoomed, within the floor", twicePanned, {-50, 40}, {-350, -60}},
+      {"past the left and top edges", twicePanned, {500, 300}, {0, 0}},
+      {"past the right and bottom edges", twicePanned, {-900, -900}, {-800, -400}},
+  };
+  for (const Case& c : cases) {
+    const QMatrix4x4 out = pannedBy(c.transform, c.delta, {800, 400});
+    EXPECT_DOUBLE_EQ(out(0, 3), c.translation.x()) << c.what;
+    EXPECT_DOUBLE_EQ(out(1, 3), c.translation.y()) << c.what;
+    EXPECT_DOUBLE_EQ(zoomOf(out), zoomOf(c.transform)) << c.what;
+  }
+}
+
 TEST(FloorViewMath, TealRingWinsOverRed) {
   EXPECT_EQ(tableRingColour(true, true), selectionTeal());
   EXPECT_EQ(tableRingColour(true, false), selectionTeal());

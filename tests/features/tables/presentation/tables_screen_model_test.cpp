@@ -454,13 +454,21 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
   EXPECT_EQ(h.model.panelRooms()[0].toMap().value("label").toString(), "Room r1");
   EXPECT_TRUE(h.model.panelShapeError().isEmpty());
+  EXPECT_TRUE(h.model.panelErrorField().isEmpty());
 
+  // Add Table goes to the topmost field that shows an error.
   h.model.pressAddPendingTable();
   EXPECT_EQ(h.model.panelSeatsError(), "Choose the number of seats.");
   EXPECT_EQ(h.model.panelShapeError(), "Choose a shape.");
   EXPECT_TRUE(h.model.panelRoomError().isEmpty());
+  EXPECT_EQ(h.model.panelErrorField(), "seats");
+  const QString proposed = h.model.panelName();
+  h.model.panelRename(QString::fromStdString(livePlan().tables[0].name));
+  EXPECT_EQ(h.model.panelErrorField(), "name");
+  h.model.panelRename(proposed);
   h.model.panelSeats(6);
   EXPECT_TRUE(h.model.panelSeatsError().isEmpty());
+  EXPECT_EQ(h.model.panelErrorField(), "shape");
   EXPECT_EQ(h.model.panelSeatsValue().toInt(), 6);
   // The pending table's room chip does nothing.
   h.model.panelRoom("r2");

@@ -2,16 +2,20 @@
 // no-rooms card. Any QML warning fails the test; a screenshot of each goes to the test output
 // folder (tables_screen_<shot>_<width>.png).
 #include "features/tables/presentation/floor_table_item.h"
+#include "features/tables/presentation/floor_view_math.h"
 #include "features/tables/presentation/tables_screen_model.h"
 #include "features/tables/table_service_fixture.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/permission_gate.h"
 #include "shared/widgets/provider_scope.h"
 
 #include "features/tables/models/table_status.h"
+#include "support/member_fixtures.h"
 #include "support/sample_window.h"
 #include "support/test_paths.h"
 
+#include <QMatrix4x4>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -98,9 +102,26 @@ T* itemNamed(QObject* root, const QString& name) {
 }
 
 struct OpenScreen {
+  // The owner, for the gates of the floor actions (the screen's own floor comes from the test).
+  std::unique_ptr<ProviderContainer> members = std::make_unique<ProviderContainer>(
+      std::vector<ProviderOverride>{currentMemberProvider.overrideWithValue(testing::knownMember(true, "active"))});
   std::unique_ptr<QObject> root;
   QQuickWindow* window = nullptr;
   TablesScreenModel* model = nullptr;
+  ~OpenScreen() {
+    root.reset();
+    members->dispose();
+  }
+  // The gates shown now read the owner.
+  QList<PermissionGate*> openGates() {
+    QList<PermissionGate*> gates;
+    for (QQuickItem* item : itemsOf(root.get()))
+      if (auto* gate = qobject_cast<PermissionGate*>(item)) {
+        gate->useContainer(members.get());
+        gates << gate;
+      }
+    return gates;
+  }
 };
 
 void openScreen(OpenScreen& out, QQmlEngine& engine, int width, const QString& name) {
@@ -145,6 +166,11 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
     }
     default: model->setLivePlan(busyPlan()); break;
   }
+  QCoreApplication::processEvents();
+  // The Edit Layout action and the no-rooms card's Add Room are the owner's to see.
+  const QList<PermissionGate*> gates = screen.openGates();
+  EXPECT_EQ(gates.size(), 2);
+  for (PermissionGate* gate : gates) EXPECT_TRUE(gate->allowed());
   if (c.shot == Shot::editing) {
     model->openEditLayout();
     model->tapTable("t8");
@@ -154,9 +180,19 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
   if (c.shot == Shot::newTable) {
     model->openEditLayout();
     model->startAddTable();
-    model->pressAddPendingTable();
   }
   waitFrames();
+  if (c.shot == Shot::newTable) {
+    // "Add Table" with the seats and the shape missing: the seats take the focus.
+    auto* panel = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("tablePanel"));
+    ASSERT_NE(panel, nullptr);
+    screen.window->requestActivate();
+    QMetaObject::invokeMethod(panel, "addPending");
+    waitFrames();
+    auto* seats = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("seatsStepper"));
+    ASSERT_NE(seats, nullptr);
+    EXPECT_TRUE(seats->hasActiveFocus());
+  }
 
   switch (c.shot) {
     case Shot::service:
@@ -288,6 +324,56 @@ TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
   EXPECT_EQ(screen.model->chipLabels().first(), "Bar");
   screen.root.reset();
   QCoreApplication::processEvents();
+}
+
+// A drag that no table takes pans the zoomed floor by as much as the pointer moved; at the whole
+// room's scale nothing pans, a table dragged in Edit Layout moves and pans nothing, and another
+// room starts unzoomed.
+TEST(TablesScreenPointer, ADragOnTheFloorPansIt) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("pan")));
+  screen.model->setLivePlan(busyPlan());
+  waitFrames();
+  auto* view = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("roomView"));
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
+  ASSERT_TRUE(view && box);
+  const auto transform = [view] { return view->property("viewTransform").value<QMatrix4x4>(); };
+  const auto emptyFloor = [box] {
+    const double cell = box->width() / 32;
+    return box->mapToScene(QPointF(0.5 * cell, 0.5 * cell));  // tables start at the second cell
+  };
+
+  dragWithMouse(screen.window, emptyFloor(), emptyFloor() + QPointF(-200, -100));
+  EXPECT_EQ(transform(), QMatrix4x4());
+
+  QMatrix4x4 twice;
+  twice.scale(2);
+  view->setProperty("viewTransform", twice);
+  waitFrames();
+  const QPointF from = emptyFloor();
+  dragWithMouse(screen.window, from, from + QPointF(-200, -100));
+  EXPECT_DOUBLE_EQ(zoomOf(transform()), 2);
+  EXPECT_NEAR(transform()(0, 3), -200, 1);
+  EXPECT_NEAR(transform()(1, 3), -100, 1);
+  EXPECT_EQ(screen.model->shownPlan().table("t1")->placement->column, 1);
+
+  screen.model->openEditLayout();
+  waitFrames();
+  const QMatrix4x4 panned = transform();
+  FloorTableItem* t1 = nullptr;
+  for (FloorTableItem* each : drawnTables(screen.root.get()))
+    if (each->property("tableId").toString() == "t1") t1 = each;
+  ASSERT_NE(t1, nullptr);
+  const QPointF grabbed = t1->mapToScene(QPointF(t1->width() / 2, t1->height() / 2));
+  dragWithMouse(screen.window, grabbed, grabbed + QPointF(box->width() / 32 * 2 * 2, 0));  // two cells at 2x
+  EXPECT_EQ(transform(), panned);
+  EXPECT_EQ(screen.model->shownPlan().table("t1")->placement->column, 3);
+
+  screen.model->selectRoom(QStringLiteral("patio"));
+  waitFrames();
+  EXPECT_EQ(transform(), QMatrix4x4());
 }
 
 // The page on the running app's floor: the tables and rooms from the cloud, the live status
