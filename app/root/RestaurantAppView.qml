@@ -117,6 +117,7 @@ Item {
                     case RestaurantApp.SettingsPage: return settingsPage
                     case RestaurantApp.TablesPage: return tablesPage
                     case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
+                    case RestaurantApp.MenuManagementPage: return menuManagementPage
                     default: return null
                     }
                 }
@@ -180,6 +181,11 @@ Item {
     Component {
         id: receiptLayoutPage
         ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
+    }
+
+    Component {
+        id: menuManagementPage
+        MenuManagementScreen { objectName: "menuManagementScreen" }
     }
 
     Component {

@@ -170,6 +170,7 @@ void RestaurantApp::followRouter() {
     case RoutePage::settings: shellPage = SettingsPage; break;
     case RoutePage::tables: shellPage = TablesPage; break;
     case RoutePage::receiptLayout: shellPage = ReceiptLayoutPage; break;
+    case RoutePage::menuManagement: shellPage = MenuManagementPage; break;
     default: break;
   }
   const bool onTables = match.page == RoutePage::tables;

@@ -58,7 +58,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
     HistoryPage,
     TablesPage,
     ReceiptLayoutPage,
-    OrderPage
+    OrderPage,
+    MenuManagementPage
   };
   Q_ENUM(ShellPage)
 

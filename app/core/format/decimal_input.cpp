@@ -14,6 +14,15 @@ namespace {
 const QString kBagFeeProblem = QStringLiteral("Enter a bag fee like 0.25, or leave it empty for no bag charge.");
 const QString kTaxRateProblem = QStringLiteral("Enter a tax rate like 20, or leave it empty for no tax.");
 
+// The money range, in major units either way: an amount beyond it would throw later, out of
+// whatever handler turned it into pence.
+constexpr double kMoneyLimit = 9e9;
+
+std::optional<double> withinMoneyRange(std::optional<double> value) {
+  if (value && std::fabs(*value) > kMoneyLimit) return std::nullopt;
+  return value;
+}
+
 // Optional sign, digits with at most one point (either side may be empty, not both), exponent.
 const QRegularExpression& decimalPattern() {
   static const QRegularExpression pattern(
@@ -80,14 +89,14 @@ std::optional<double> parseDecimalInput(const QString& text) {
 }
 
 std::optional<double> parsePriceInput(const QString& text) {
-  const auto value = parseDecimalInput(text);
+  const auto value = withinMoneyRange(parseDecimalInput(text));
   if (!value || *value < 0) return std::nullopt;
   return value;
 }
 
 std::optional<double> parsePriceChangeInput(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
-  return parseDecimalInput(text);
+  return withinMoneyRange(parseDecimalInput(text));
 }
 
 std::optional<QString> bagFeeProblem(const QString& text) {

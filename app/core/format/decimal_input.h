@@ -12,9 +12,11 @@ namespace quorvel {
 // a grouped "1,234.50" does not read. Only plain decimals with an optional sign and exponent are
 // accepted; the result must be finite.
 std::optional<double> parseDecimalInput(const QString& text);
-// A price: as parseDecimalInput, refusing amounts below 0.
+// A price: as parseDecimalInput, refusing amounts below 0 and beyond the money range (over
+// 9,000,000,000).
 std::optional<double> parsePriceInput(const QString& text);
-// A price change: a blank text is 0; negative changes are allowed.
+// A price change: a blank text is 0; negative changes are allowed; beyond the money range either
+// way does not read.
 std::optional<double> parsePriceChangeInput(const QString& text);
 
 // The business settings form's bag fee and tax rate: none when the text reads, else the text to

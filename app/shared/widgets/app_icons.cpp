@@ -40,6 +40,9 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"expand_less", 0xe5ce},     {"help", 0xe8fd},
     {"star", 0xe838},            {"flame", 0xe80e},          {"search", 0xe8b6},
     {"radio_checked", 0xe837},   {"radio_unchecked", 0xe836},
+    {"restore", 0xe8b3},         {"delete_sweep", 0xe16c},   {"upload", 0xe2c6},         {"sell", 0xe54e},
+    {"looks_one", 0xe400},       {"select_all", 0xe162},     {"format_list_numbered", 0xe242},
+    {"remove_circle", 0xe15d},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.

@@ -39,6 +39,18 @@ TEST(ParsePriceInput, PricesAreNotNegativeChangesMayBe) {
   EXPECT_EQ(parsePriceChangeInput(QStringLiteral("x")), none);
 }
 
+// Past the money range an amount would throw once turned into pence, so it does not read.
+TEST(ParsePriceInput, AmountsBeyondTheMoneyRangeDoNotRead) {
+  EXPECT_EQ(parsePriceInput(QStringLiteral("9000000000")), 9e9);
+  EXPECT_EQ(parseDecimalInput(QStringLiteral("1e12")), 1e12);
+  for (const char* text : {"1e12", "9000000000.01", "9000000000,01"}) {
+    EXPECT_EQ(parsePriceInput(QString::fromUtf8(text)), none) << text;
+    EXPECT_EQ(parsePriceChangeInput(QString::fromUtf8(text)), none) << text;
+  }
+  EXPECT_EQ(parsePriceChangeInput(QStringLiteral("-1e12")), none);
+  EXPECT_EQ(parsePriceChangeInput(QStringLiteral("-9000000000")), -9e9);
+}
+
 TEST(ChargeFields, ProblemsAndReadingTogether) {
   const QString feeProblem = QStringLiteral("Enter a bag fee like 0.25, or leave it empty for no bag charge.");
   const QString taxProblem = QStringLiteral("Enter a tax rate like 20, or leave it empty for no tax.");

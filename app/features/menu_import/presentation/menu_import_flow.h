@@ -1,9 +1,10 @@
 #pragma once
 
-// One import of a printed menu: the checks, the introduction, the source or a previous import,
-// reading with progress and a retry, marking what the menu holds, the review, mapping, the one
-// write and the result. After every wait before the write the flow stops when the calling page
-// has gone; after the write it returns the result regardless and the caller decides.
+// One import of a printed menu, the one way into it from the Menu page and the shell's offer: the
+// checks, the introduction, the source or a previous import, reading with progress and a retry,
+// marking what the menu holds, the review, mapping, the one write and the result. After every
+// wait before the write the flow stops when the calling page has gone; after the write it gives
+// the result regardless.
 
 #include "features/menu/providers/menu_notifiers.h"
 #include "features/menu_import/models/menu_import_draft.h"
@@ -82,9 +83,10 @@ struct MenuImportFlowSteps {
 class MenuImportFlow {
  public:
   MenuImportFlow() = delete;
-  // The import from `context`'s page; none when it stopped, was refused or failed (already shown).
-  static QCoro::Task<std::optional<MenuImportResult>> start(QPointer<QQuickItem> context, ProviderContainer* container);
-  // The same over the given steps.
+  // The import from `context`'s page over the window's provider container; its result is shown
+  // while the page is still there.
+  static QCoro::Task<void> start(QPointer<QQuickItem> context);
+  // The import over the given steps: none when it stopped, was refused or failed (already shown).
   static QCoro::Task<std::optional<MenuImportResult>> run(QPointer<QQuickItem> context, MenuImportFlowSteps steps);
 };
 

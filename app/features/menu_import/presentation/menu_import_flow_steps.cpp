@@ -153,8 +153,11 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
   return steps;
 }
 
-QCoro::Task<std::optional<MenuImportResult>> MenuImportFlow::start(QPointer<QQuickItem> context, ProviderContainer* container) {
-  return run(std::move(context), menuImportFlowSteps(container));
+QCoro::Task<void> MenuImportFlow::start(QPointer<QQuickItem> context) {
+  ProviderContainer* container = context ? provider_scope::containerOf(context.data()) : nullptr;
+  if (!container) co_return;
+  const std::optional<MenuImportResult> result = co_await run(context, menuImportFlowSteps(container));
+  if (result && context) showMenuImportResult(context.data(), *result);
 }
 
 }  // namespace quorvel

@@ -146,7 +146,7 @@ Item {
                     leftPadding: 3
                     Repeater {
                         model: ordering.chips
-                        MenuChip {
+                        OrderingChip {
                             required property var modelData
                             chipData: modelData
                             onTapped: ordering.tapChip(modelData.key)

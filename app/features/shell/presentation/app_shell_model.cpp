@@ -321,8 +321,7 @@ QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
   const std::optional<QVariant> answer =
       co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(question));
   if (!answer || !answer->toBool() || !self || !view || !self->container_ || self->container_->isDisposed()) co_return;
-  const std::optional<MenuImportResult> result = co_await MenuImportFlow::start(view, self->container_);
-  if (result && self && view) showMenuImportResult(view, *result);
+  co_await MenuImportFlow::start(view);
 }
 
 void AppShellModel::runEffects(ShellDecision decision) {

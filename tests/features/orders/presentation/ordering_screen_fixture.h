@@ -17,6 +17,7 @@
 #include "features/orders/providers/order_flow_test_support.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
+#include "support/menu_fixtures.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,18 +25,6 @@
 #include <QTest>
 
 namespace quorvel::testing {
-
-class FedMenuRepository final : public MenuFirestoreRepository {
- public:
-  explicit FedMenuRepository(std::string businessId)
-      : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
-  mutable Sources<MenuItemsSnapshot> items;
-  mutable Sources<MenuCategoriesSnapshot> categories;
-  mutable Sources<MenuChoicesSnapshot> choices;
-  Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
-  Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
-  Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
-};
 
 class TestRanking : public Notifier<std::vector<std::string>> {
  public:

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// One choice the dish asks, from its category or its own (with a drag handle and Remove), and
+// its answers with Set Own Price or Use Default Price.
+Rectangle {
+    id: card
+    property var row: ({})
+    property DishEditorModel editor: null
+    property Item context: null
+    // The row's place among the dish's own choices (own rows only).
+    property int ownIndex: -1
+    property real rowHeightHint: height
+    readonly property bool own: row.kind === "own"
+
+    objectName: "dish-choice-" + row.key
+    implicitHeight: column.implicitHeight + 24
+    height: implicitHeight
+    radius: 12
+    color: "white"
+    border.width: row.missing ? 2 : 1
+    border.color: row.missing ? "#A64F4F" : AppTheme.outline
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 6
+        Row {
+            width: parent.width
+            spacing: 8
+            AppIcon {
+                id: handle
+                visible: card.own
+                anchors.verticalCenter: parent.verticalCenter
+                name: "drag_handle"
+                size: 20
+                color: AppTheme.muted
+                DragHandler {
+                    id: drag
+                    target: null
+                    yAxis.enabled: true
+                    xAxis.enabled: false
+                    onActiveChanged: {
+                        if (active || !card.editor) return
+                        const steps = Math.round(translation.y / Math.max(1, card.rowHeightHint))
+                        if (steps !== 0) card.editor.moveChoice(card.ownIndex, card.ownIndex + steps)
+                    }
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - (card.own ? handle.width + removeLink.width + 16 : 0)
+                Text {
+                    width: parent.width
+                    text: card.row.title || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 15
+                    font.bold: true
+                    color: AppTheme.ink
+                }
+                Text {
+                    visible: text.length > 0
+                    width: parent.width
+                    text: card.row.summary || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                Text {
+                    visible: text.length > 0
+                    width: parent.width
+                    text: card.row.label || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: AppTheme.teal
+                }
+            }
+            AppLink {
+                id: removeLink
+                visible: card.own
+                anchors.verticalCenter: parent.verticalCenter
+                label: "Remove"
+                iconName: "delete"
+                handler: function() { card.editor.askRemoveChoice(card.context, card.row.choiceId) }
+            }
+        }
+        Text {
+            visible: text.length > 0
+            width: parent.width
+            text: card.row.error || ""
+            wrapMode: Text.Wrap
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            color: AppTheme.risky
+        }
+        Repeater {
+            model: card.row.answers || []
+            Item {
+                required property var modelData
+                objectName: "dish-answer-" + modelData.answerId
+                x: 16
+                width: column.width - 16
+                height: Math.max(40, answerRow.implicitHeight)
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - answerRow.width - 8
+                    text: modelData.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    color: AppTheme.ink
+                }
+                Row {
+                    id: answerRow
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    AnswerOwnPriceText {
+                        visible: modelData.hasOwn
+                        anchors.verticalCenter: parent.verticalCenter
+                        ownPrice: modelData.ownPrice
+                        defaultPrice: modelData.defaultPrice
+                    }
+                    PriceText {
+                        visible: !modelData.hasOwn
+                        anchors.verticalCenter: parent.verticalCenter
+                        amount: modelData.defaultPrice
+                        showPlus: true
+                    }
+                    AppLink {
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: modelData.hasOwn ? "Use Default Price" : "Set Own Price"
+                        iconName: modelData.hasOwn ? "undo" : "sell"
+                        handler: function() {
+                            if (modelData.hasOwn)
+                                card.editor.askUseDefaultPrice(card.context, card.row.choiceId, modelData.answerId)
+                            else
+                                card.editor.askOwnPrice(card.context, card.row.choiceId, modelData.answerId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

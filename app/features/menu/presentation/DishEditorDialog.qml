@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// A dish added or changed: its basic information beside the choices the waiter asks, with the
+// dish's own prices for single answers.
+AppFormDialog {
+    id: dialog
+    property DishEditorModel model: null
+    readonly property bool wide: body.width >= 700
+
+    title: model ? model.title : ""
+    submitLabel: model ? model.submitLabel : ""
+    submitHandler: function() { dialog.model.save(dialog.contentItem) }
+    busy: model ? model.saving : false
+    frameWidth: 1000
+    maxHeight: 850
+    extraActions: model && !model.isNew ? [deleteAction] : []
+
+    Connections {
+        target: dialog.model
+        function onFinished(result) { dialog.finish(result) }
+    }
+
+    AppAction {
+        id: deleteAction
+        label: "Delete Item"
+        kind: AppAction.Action
+        icon: "delete"
+        handler: function() { dialog.model.askDelete(dialog.contentItem) }
+    }
+
+    BusinessCurrency { id: currency }
+
+    Item {
+        id: body
+        width: parent ? parent.width : 0
+        implicitHeight: dialog.wide ? Math.max(basic.implicitHeight, choices.implicitHeight)
+                                    : basic.implicitHeight + 20 + choices.implicitHeight
+
+        AppSection {
+            id: basic
+            width: dialog.wide ? (body.width - 20) * 2 / 5 : body.width
+            title: "Basic Information"
+            inDialog: true
+            Column {
+                width: parent ? parent.width : 0
+                spacing: 16
+                AppField {
+                    id: nameField
+                    width: parent.width
+                    label: "Item Name"
+                    required: true
+                    error: dialog.model ? dialog.model.nameError : ""
+                    AppTextField {
+                        objectName: "dish-name"
+                        width: parent.width
+                        hasError: nameField.shownError.length > 0
+                        Component.onCompleted: text = dialog.model ? dialog.model.name : ""
+                        onTextEdited: dialog.model.setName(text)
+                    }
+                }
+                AppField {
+                    id: categoryField
+                    width: parent.width
+                    label: "Category"
+                    required: true
+                    error: dialog.model ? dialog.model.categoryError : ""
+                    liveError: dialog.model ? dialog.model.categoryNote : ""
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        ComboBox {
+                            objectName: "dish-category"
+                            width: parent.width - addCategory.width - 8
+                            height: 48
+                            model: dialog.model ? dialog.model.categoryOptions : []
+                            textRole: "name"
+                            valueRole: "id"
+                            currentIndex: dialog.model ? dialog.model.categoryIndex : -1
+                            displayText: currentIndex < 0 ? "" : currentText
+                            font.family: AppTheme.fontFamily
+                            onActivated: function(index) { dialog.model.setCategory(currentValue) }
+                        }
+                        MenuIconButton {
+                            id: addCategory
+                            objectName: "dish-add-category"
+                            iconName: "add"
+                            tooltip: "Add new category"
+                            border.width: 1
+                            border.color: AppTheme.outline
+                            onClicked: dialog.model.addNewCategory(dialog.contentItem)
+                        }
+                    }
+                }
+                AppField {
+                    id: priceField
+                    width: parent.width
+                    label: "Base Price"
+                    required: true
+                    error: dialog.model ? dialog.model.priceError : ""
+                    AppTextField {
+                        objectName: "dish-price"
+                        width: parent.width
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        leftPadding: 14 + symbol.implicitWidth + (symbol.text.length > 0 ? 4 : 0)
+                        hasError: priceField.shownError.length > 0
+                        Component.onCompleted: text = dialog.model ? dialog.model.priceText : ""
+                        onTextEdited: dialog.model.setPriceText(text)
+                        Text {
+                            id: symbol
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: currency.state === 0 ? currency.symbol : ""
+                            textFormat: Text.PlainText
+                            font: parent.font
+                            color: AppTheme.muted
+                        }
+                    }
+                }
+                AppField {
+                    width: parent.width
+                    label: "Description"
+                    TextArea {
+                        objectName: "dish-description"
+                        width: parent.width
+                        height: Math.min(Math.max(implicitHeight, 48), 4 * 22 + 24)
+                        wrapMode: TextEdit.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        background: Rectangle {
+                            radius: AppTheme.inputRadius
+                            color: AppTheme.surface
+                            border.width: 1
+                            border.color: AppTheme.outline
+                        }
+                        Component.onCompleted: text = dialog.model ? dialog.model.description : ""
+                        onTextChanged: if (dialog.model) dialog.model.setDescription(text)
+                    }
+                }
+                Switch {
+                    objectName: "dish-available"
+                    text: "Item available"
+                    font.family: AppTheme.fontFamily
+                    checked: dialog.model ? dialog.model.isAvailable : true
+                    onToggled: dialog.model.setAvailable(checked)
+                }
+            }
+        }
+
+        AppSection {
+            id: choices
+            x: dialog.wide ? basic.width + 20 : 0
+            y: dialog.wide ? 0 : basic.implicitHeight + 20
+            width: dialog.wide ? body.width - basic.width - 20 : body.width
+            title: "Choices"
+            subtitle: "What the waiter asks when adding this dish."
+            inDialog: true
+            titleActions: Component {
+                AppActionBar {
+                    size: AppActionBarModel.Compact
+                    actions: [addChoiceAction]
+                }
+            }
+            AppField {
+                width: parent ? parent.width : 0
+                liveError: dialog.model ? dialog.model.missingChoiceError : ""
+                Column {
+                    id: rowColumn
+                    width: parent.width
+                    spacing: 10
+                    Rectangle {
+                        visible: dialog.model !== null && dialog.model.noChoices
+                        width: parent.width
+                        height: 56
+                        radius: 12
+                        color: AppTheme.lightPanel
+                        Text {
+                            anchors.centerIn: parent
+                            text: "No choices yet."
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            color: AppTheme.muted
+                        }
+                    }
+                    Repeater {
+                        id: rowRepeater
+                        model: dialog.model ? dialog.model.choiceRows : []
+                        DishChoiceRow {
+                            required property var modelData
+                            required property int index
+                            width: rowColumn.width
+                            row: modelData
+                            editor: dialog.model
+                            context: dialog.contentItem
+                            ownIndex: index - (dialog.model ? dialog.model.choiceRows.length : 0) + ownCount
+                            readonly property int ownCount: {
+                                let n = 0
+                                const rows = dialog.model ? dialog.model.choiceRows : []
+                                for (let i = 0; i < rows.length; ++i) if (rows[i].kind === "own") ++n
+                                return n
+                            }
+                            rowHeightHint: height + rowColumn.spacing
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AppAction {
+        id: addChoiceAction
+        label: "Add a Choice"
+        kind: AppAction.Action
+        icon: "add"
+        handler: function() { dialog.model.addChoice(dialog.contentItem) }
+    }
+}

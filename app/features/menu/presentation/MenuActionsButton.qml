@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The menu actions button: a gear that opens Import, Restore and Delete as the member may.
+AbstractButton {
+    id: button
+    required property MenuManagementModel page
+    required property MenuDishesTabModel tab
+
+    objectName: "menuActionsButton"
+    width: 52
+    height: 52
+    ToolTip.visible: hovered
+    ToolTip.text: page.menuActionsTip
+    background: Rectangle {
+        radius: 16
+        color: button.hovered ? AppTheme.lightPanel : AppTheme.surface
+        border.width: 1
+        border.color: AppTheme.outline
+    }
+    contentItem: AppIcon { name: "settings"; size: 22; color: AppTheme.ink }
+    onClicked: actionsMenu.open()
+
+    Menu {
+        id: actionsMenu
+        y: button.height
+        Instantiator {
+            model: button.tab.menuActions
+            onObjectAdded: function(index, object) { actionsMenu.insertItem(index, object) }
+            onObjectRemoved: function(index, object) { actionsMenu.removeItem(object) }
+            delegate: MenuItem {
+                id: entry
+                required property var modelData
+                objectName: "menuAction-" + modelData.value
+                height: 48
+                contentItem: Row {
+                    spacing: 12
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: entry.modelData.icon
+                        size: 20
+                        color: entry.modelData.danger ? "#8E3434" : AppTheme.ink
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData.title
+                        font.family: AppTheme.fontFamily; font.pixelSize: 15
+                        color: entry.modelData.danger ? "#8E3434" : AppTheme.ink
+                    }
+                }
+                onTriggered: button.page.runMenuAction(entry.modelData.value)
+            }
+        }
+    }
+}

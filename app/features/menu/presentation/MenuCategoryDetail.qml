@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The selected category: its name and colour, the choices every dish in it asks, its dishes,
+// and Delete, Cancel and Save. Edits are staged in the tab until Save.
+AppForm {
+    id: form
+    required property MenuCategoriesTabModel tab
+    readonly property var texts: tab.texts
+
+    objectName: tab.detailKey
+
+    AppAction {
+        id: deleteAction
+        label: form.texts.deleteCategory
+        icon: "delete"
+        kind: AppAction.Risky
+        handler: function() { form.tab.deleteCategory(moveField) }
+    }
+    AppAction {
+        id: cancelAction
+        label: form.texts.cancel
+        icon: "undo"
+        kind: AppAction.Risky
+        handler: form.tab.hasChanges ? function() { form.tab.cancel() } : null
+    }
+    AppAction {
+        id: saveAction
+        label: form.texts.save
+        kind: AppAction.Main
+        submitsForm: true
+        handler: form.tab.hasChanges ? function() { form.tab.save() } : null
+    }
+    AppAction {
+        id: addChoiceAction
+        label: form.texts.addChoice
+        icon: "add"
+        kind: AppAction.Action
+        handler: form.tab.canEdit ? function() { form.tab.addChoices() } : null
+    }
+
+    Component {
+        id: moveField
+        MoveDishesField { tab: form.tab }
+    }
+
+    MenuDetailPanel {
+        anchors.fill: parent
+        accent: form.tab.shownColour
+        title: form.tab.storedName
+        subtitle: form.tab.summary
+        showColourDot: true
+        footer: Component {
+            AppActionBar {
+                busy: form.tab.busy
+                actions: [deleteAction, cancelAction, saveAction]
+            }
+        }
+
+        MenuDetailSection {
+            objectName: "category-details"
+            Column {
+                width: parent.width
+                spacing: 16
+                AppSectionTitle { width: parent.width; text: form.texts.nameAndColour }
+                AppField {
+                    width: parent.width
+                    label: form.texts.name
+                    required: true
+                    error: form.tab.nameBlankError
+                    liveError: form.tab.nameTakenError
+                    AppTextField {
+                        objectName: "category-name"
+                        width: parent.width
+                        enabled: form.tab.canEdit
+                        text: form.tab.nameText
+                        inputMethodHints: Qt.ImhNoPredictiveText
+                        font.capitalization: Font.MixedCase
+                        onTextEdited: form.tab.setName(text)
+                    }
+                }
+                AppField {
+                    width: parent.width
+                    label: form.texts.colour
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: form.tab.swatches
+                            delegate: Rectangle {
+                                required property var modelData
+                                objectName: modelData.key
+                                width: 40; height: 40; radius: 12
+                                color: "transparent"
+                                border.width: 2
+                                border.color: modelData.selected ? "#111827" : "transparent"
+                                Accessible.role: Accessible.Button
+                                Accessible.checkable: true
+                                Accessible.checked: modelData.selected
+                                Rectangle { anchors.centerIn: parent; width: 36 - 4; height: 36 - 4; radius: 9; color: modelData.colour }
+                                TapHandler {
+                                    enabled: form.tab.canEdit
+                                    onTapped: form.tab.pickColour(modelData.value)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        MenuDetailSection {
+            objectName: "category-choices"
+            Column {
+                width: parent.width
+                spacing: 12
+                AppSectionTitle { width: parent.width; text: form.texts.everyDishAsks }
+                Text {
+                    width: parent.width
+                    text: form.tab.choicesHint
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: form.tab.choiceChips
+                        delegate: MenuRemovableChip {
+                            id: chip
+                            required property var modelData
+                            objectName: modelData.key
+                            label: modelData.label
+                            colour: form.tab.shownColour
+                            action: form.tab.canEdit ? takeOff : null
+                            AppAction {
+                                id: takeOff
+                                label: form.texts.takeOff
+                                icon: "close"
+                                kind: AppAction.Action
+                                handler: function() { form.tab.takeOffChoice(chip.modelData.id) }
+                            }
+                        }
+                    }
+                }
+                MenuEditGate {
+                    trainingNote: null
+                    controls: Component {
+                        AppActionBar {
+                            size: AppActionBarModel.Compact
+                            alignment: Qt.AlignLeft
+                            actions: [addChoiceAction]
+                        }
+                    }
+                }
+            }
+        }
+
+        MenuDetailSection {
+            objectName: "category-dishes"
+            Column {
+                width: parent.width
+                spacing: 8
+                AppSectionTitle { width: parent.width; text: form.tab.dishesTitle }
+                Text {
+                    visible: form.tab.dishesHint.length > 0
+                    text: form.tab.dishesHint
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                Text {
+                    visible: dishes.count === 0
+                    text: form.texts.noDishes
+                    font.family: AppTheme.fontFamily; font.pixelSize: 14
+                    color: AppTheme.muted
+                }
+                // Lazy: a long category makes rows only for what is in view.
+                ListView {
+                    id: dishes
+                    width: parent.width
+                    height: Math.min(count * 64, 448)
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: form.tab.categoryDishes
+                    delegate: Item {
+                        id: dishRow
+                        required property var modelData
+                        objectName: modelData.key
+                        width: dishes.width
+                        height: 64
+                        Rectangle {
+                            width: parent.width
+                            height: 56
+                            radius: 12
+                            color: AppTheme.lightPanel
+                            Column {
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - price.width - 40
+                                Text {
+                                    width: parent.width
+                                    text: dishRow.modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
+                                    color: AppTheme.ink
+                                }
+                                Text {
+                                    visible: dishRow.modelData.note.length > 0
+                                    text: dishRow.modelData.note
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 12
+                                    color: AppTheme.muted
+                                }
+                            }
+                            PriceText {
+                                id: price
+                                anchors.right: parent.right
+                                anchors.rightMargin: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                amount: dishRow.modelData.price
+                                font.weight: Font.DemiBold
+                            }
+                            TapHandler { onTapped: form.tab.openDish(dishRow.modelData.id) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,231 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The selected choice: its answers, the categories on whose every dish it is asked, the dishes
+// that ask it themselves, their own prices, and Delete, Cancel and Save of where it is used.
+AppForm {
+    id: form
+    required property MenuChoicesTabModel tab
+    readonly property var texts: tab.texts
+
+    objectName: tab.detailKey
+
+    AppAction {
+        id: deleteAction
+        label: form.texts.deleteChoice
+        icon: "delete"
+        kind: AppAction.Risky
+        handler: function() { form.tab.deleteChoice() }
+    }
+    AppAction {
+        id: cancelAction
+        label: form.texts.cancel
+        icon: "undo"
+        kind: AppAction.Risky
+        handler: form.tab.hasChanges ? function() { form.tab.cancel() } : null
+    }
+    AppAction {
+        id: saveAction
+        label: form.texts.save
+        kind: AppAction.Main
+        submitsForm: true
+        handler: form.tab.hasChanges ? function() { form.tab.save() } : null
+    }
+    AppAction {
+        id: editAction
+        label: form.texts.editChoice
+        icon: "edit"
+        kind: AppAction.Action
+        handler: function() { form.tab.editChoice() }
+    }
+
+    MenuDetailPanel {
+        anchors.fill: parent
+        accent: "#11817B"
+        title: form.tab.choiceName
+        subtitle: form.tab.summary
+        headerAction: Component {
+            MenuEditGate {
+                trainingNote: null
+                controls: Component {
+                    AppActionBar { size: AppActionBarModel.Compact; alignment: Qt.AlignRight; actions: [editAction] }
+                }
+            }
+        }
+        headerExtra: Component {
+            Flow {
+                spacing: 10
+                Repeater {
+                    model: form.tab.answers
+                    delegate: Rectangle {
+                        required property var modelData
+                        width: Math.min(pill.implicitWidth + 24, 320)
+                        height: 30
+                        radius: 15
+                        color: AppTheme.lightPanel
+                        Text {
+                            id: pill
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width - 24)
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            text: modelData.text
+                            font.family: AppTheme.fontFamily; font.pixelSize: 13
+                            color: AppTheme.ink
+                        }
+                    }
+                }
+            }
+        }
+        footer: Component {
+            AppActionBar { busy: form.tab.busy; actions: [deleteAction, cancelAction, saveAction] }
+        }
+
+        MenuDetailSection {
+            objectName: "choice-categories"
+            Column {
+                width: parent.width
+                spacing: 12
+                AppSectionTitle { width: parent.width; text: form.texts.inCategories }
+                Text {
+                    width: parent.width
+                    text: form.tab.categoriesHint
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                Text {
+                    visible: form.tab.categoryChips.length === 0
+                    text: form.texts.noCategories
+                    font.family: AppTheme.fontFamily; font.pixelSize: 14
+                    color: AppTheme.muted
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: form.tab.categoryChips
+                        delegate: MenuChip {
+                            required property var modelData
+                            objectName: modelData.key
+                            label: modelData.name
+                            selected: modelData.selected
+                            colour: "#11817B"
+                            enabled: form.tab.canEdit
+                            onTapped: form.tab.toggleCategory(modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+
+        MenuDetailSection {
+            objectName: "choice-dishes"
+            Column {
+                width: parent.width
+                spacing: 12
+                AppSectionTitle { width: parent.width; text: form.texts.alsoOnDishes }
+                Text {
+                    width: parent.width
+                    text: form.texts.alsoOnDishesHint
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                AppTextField {
+                    objectName: "choice-dish-search"
+                    width: parent.width
+                    text: form.tab.search
+                    placeholderText: form.texts.searchDishes
+                    leftPadding: 42
+                    onTextEdited: form.tab.setSearch(text)
+                    AppIcon { x: 14; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: AppTheme.muted }
+                }
+                Text {
+                    visible: form.tab.dishesNote.length > 0
+                    text: form.tab.dishesNote
+                    font.family: AppTheme.fontFamily; font.pixelSize: 14
+                    color: AppTheme.muted
+                }
+                // Lazy: the dish groups are sections of one list that makes rows only for what is in view.
+                ListView {
+                    id: dishList
+                    width: parent.width
+                    height: Math.min(count * 52 + form.tab.dishGroupCount * 34, 468)
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: form.tab.dishLines
+                    section.property: "group"
+                    section.delegate: Text {
+                        required property string section
+                        width: dishList.width
+                        height: 34
+                        verticalAlignment: Text.AlignVCenter
+                        text: section
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: AppTheme.fontFamily; font.pixelSize: 14; font.bold: true
+                        color: AppTheme.ink
+                    }
+                    delegate: Item {
+                        id: line
+                        required property var modelData
+                        objectName: modelData.key
+                        width: dishList.width
+                        height: 52
+                        CheckBox {
+                            id: tick
+                            anchors.verticalCenter: parent.verticalCenter
+                            checked: line.modelData.ticked
+                            enabled: !line.modelData.locked && form.tab.canEdit
+                            onToggled: form.tab.toggleDish(line.modelData.id)
+                        }
+                        Column {
+                            anchors.left: tick.right
+                            anchors.leftMargin: 8
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                width: parent.width
+                                text: line.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: AppTheme.fontFamily; font.pixelSize: 14
+                                color: AppTheme.ink
+                            }
+                            Text {
+                                visible: line.modelData.via.length > 0
+                                width: parent.width
+                                text: line.modelData.via
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: AppTheme.fontFamily; font.pixelSize: 12
+                                color: AppTheme.muted
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        MenuDetailSection {
+            visible: form.tab.showsOwnPrices
+            height: visible ? implicitHeight : 0
+            Text {
+                objectName: "choice-own-prices"
+                width: parent.width
+                text: form.tab.ownPrices
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 6
+                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                color: AppTheme.muted
+            }
+        }
+    }
+}

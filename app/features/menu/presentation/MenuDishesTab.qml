@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The Dishes tab: one lazy list whose header carries the search, the editing controls and the
+// category chips, so the tab scrolls as one. A table from 860 px, cards below.
+Item {
+    id: root
+    required property MenuManagementModel page
+    required property MenuDishesTabModel tab
+    readonly property bool asTable: tab.listAsTable(width)
+
+    AppAction {
+        id: addItemAction
+        label: root.tab.addItemText
+        icon: "add"
+        kind: AppAction.Main
+        handler: function() { root.page.openDishEditor("") }
+    }
+    AppAction {
+        id: addFirstItemAction
+        label: root.tab.addFirstItemText
+        icon: "add"
+        kind: AppAction.Main
+        handler: function() { root.page.openDishEditor("") }
+    }
+
+    AsyncDataView {
+        anchors.fill: parent
+        fact: root.tab.menuFact
+        source: AsyncDataSource.Cloud
+        errorTitle: root.tab.failedTitle
+        retry: function() { root.tab.retry() }
+        loaded: Component {
+            ListView {
+                id: list
+                objectName: "menuDishList"
+                width: root.width
+                height: root.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.tab.rows
+                ScrollBar.vertical: ScrollBar {}
+                header: Column {
+                    width: list.width
+                    spacing: 0
+                    MenuDishesTopBar {
+                        width: parent.width
+                        page: root.page
+                        tab: root.tab
+                        addAction: addItemAction
+                    }
+                    Item { width: 1; height: 16 }
+                    Flow {
+                        objectName: "menuDishChips"
+                        width: parent.width
+                        spacing: 10
+                        Repeater {
+                            model: root.tab.chips
+                            delegate: Rectangle {
+                                required property var modelData
+                                objectName: "menuChip-" + modelData.key
+                                height: 34
+                                width: Math.min(chipLabel.implicitWidth + 28, list.width)
+                                radius: 14
+                                color: modelData.selected ? AppTheme.ink : AppTheme.surface
+                                border.width: 1
+                                border.color: modelData.selected ? AppTheme.ink : AppTheme.outline
+                                Text {
+                                    id: chipLabel
+                                    anchors.centerIn: parent
+                                    width: Math.min(implicitWidth, parent.width - 28)
+                                    text: modelData.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
+                                    color: modelData.selected ? "white" : AppTheme.ink
+                                }
+                                TapHandler { onTapped: root.tab.selectChip(modelData.key) }
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 24 }
+                    // The table's header row, the top of its card.
+                    Rectangle {
+                        visible: root.asTable && !root.tab.empty
+                        width: parent.width
+                        height: visible ? 48 : 0
+                        radius: 16
+                        color: AppTheme.surface
+                        border.width: 1
+                        border.color: AppTheme.outline
+                        Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 16; color: AppTheme.surface }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline }
+                        MenuDishTableCells {
+                            anchors.fill: parent
+                            header: true
+                            titles: root.tab.headers
+                        }
+                    }
+                }
+                footer: Item {
+                    width: list.width
+                    height: root.tab.empty ? emptyCard.height + 24 : 24
+                    Rectangle {
+                        id: emptyCard
+                        visible: root.tab.empty
+                        width: parent.width
+                        height: emptyColumn.height + 64
+                        radius: 16
+                        color: AppTheme.surface
+                        border.width: 1
+                        border.color: AppTheme.outline
+                        Column {
+                            id: emptyColumn
+                            anchors.centerIn: parent
+                            spacing: 16
+                            Text {
+                                objectName: "menuDishesEmpty"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: root.tab.emptyText
+                                font.family: AppTheme.fontFamily; font.pixelSize: 15
+                                color: AppTheme.muted
+                            }
+                            AppActionBar {
+                                objectName: "menuAddFirstItem"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                visible: root.tab.editable
+                                width: implicitWidth
+                                height: visible ? implicitHeight : 0
+                                actions: [addFirstItemAction]
+                            }
+                        }
+                    }
+                }
+                delegate: Loader {
+                    id: row
+                    required property int index
+                    required property string dishId
+                    required property string name
+                    required property string choicesText
+                    required property string category
+                    required property real price
+                    required property bool available
+                    required property string statusText
+                    objectName: "menuDish-" + dishId
+                    width: list.width
+                    sourceComponent: root.asTable ? tableRow : cardRow
+
+                    Component {
+                        id: tableRow
+                        Rectangle {
+                            readonly property bool last: row.index === list.count - 1
+                            height: 64
+                            color: AppTheme.surface
+                            Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
+                            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppTheme.outline }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: parent.last ? 1 : 0.5 }
+                            MenuDishTableCells {
+                                anchors.fill: parent
+                                tab: root.tab
+                                page: root.page
+                                dish: row
+                            }
+                        }
+                    }
+                    Component {
+                        id: cardRow
+                        Item {
+                            height: card.height + 12
+                            MenuDishCard {
+                                id: card
+                                width: parent.width
+                                tab: root.tab
+                                page: root.page
+                                dish: row
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

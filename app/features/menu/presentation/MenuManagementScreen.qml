@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// "/menu-management": the Dishes, Categories and Choices tabs. The tabs' view models live as
+// long as the page, so switching tabs keeps what each one holds.
+Item {
+    id: screen
+    readonly property MenuManagementModel model: pageModel
+
+    MenuManagementModel { id: pageModel }
+
+    TabBar {
+        id: tabs
+        objectName: "menuTabs"
+        x: 24; y: 16
+        width: Math.min(implicitWidth, screen.width - 48)
+        currentIndex: pageModel.currentTab
+        background: Item {}
+        onCurrentIndexChanged: pageModel.currentTab = currentIndex
+        Repeater {
+            model: pageModel.tabTitles
+            delegate: TabButton {
+                id: tabButton
+                required property string modelData
+                required property int index
+                objectName: "menuTab" + index
+                width: implicitWidth + 24
+                text: modelData
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                contentItem: Text {
+                    text: tabButton.text
+                    font: tabButton.font
+                    color: tabButton.checked ? AppTheme.teal : AppTheme.muted
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Item {
+                    Rectangle {
+                        visible: tabButton.checked
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 3
+                        radius: 1.5
+                        color: AppTheme.teal
+                    }
+                }
+            }
+        }
+    }
+
+    StackLayout {
+        objectName: "menuTabPages"
+        x: 24
+        y: tabs.y + tabs.height + 16
+        width: screen.width - 48
+        height: screen.height - y
+        currentIndex: pageModel.currentTab
+        MenuDishesTab { page: pageModel; tab: pageModel.dishes }
+        MenuCategoriesTab { page: pageModel; tab: pageModel.categories }
+        MenuChoicesTab { page: pageModel; tab: pageModel.choices }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The dishes whose category this tablet can't find: tick some, choose a category, Assign.
+AppForm {
+    id: form
+    required property MenuCategoriesTabModel tab
+    readonly property var texts: tab.texts
+
+    objectName: "uncategorized-form"
+
+    AppAction {
+        id: assignAction
+        label: form.texts.assign
+        kind: AppAction.Main
+        submitsForm: true
+        handler: function() { form.tab.assign() }
+    }
+
+    MenuDetailPanel {
+        anchors.fill: parent
+        accent: "#64748B"
+        title: form.tab.uncategorizedTitle
+        subtitle: form.tab.uncategorizedSubtitle
+        footer: Component {
+            AppActionBar { busy: form.tab.busy; actions: [assignAction] }
+        }
+
+        MenuDetailSection {
+            objectName: "uncategorized-dishes"
+            Column {
+                width: parent.width
+                spacing: 16
+                Text {
+                    width: parent.width
+                    text: form.texts.uncategorizedNote
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+                AppField {
+                    width: parent.width
+                    label: form.texts.dishes
+                    required: true
+                    error: form.tab.dishesToMoveError
+                    ListView {
+                        id: orphans
+                        width: parent.width
+                        height: Math.min(count * 56, 448)
+                        clip: true
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: form.tab.uncategorizedDishes
+                        delegate: Item {
+                            id: line
+                            required property var modelData
+                            objectName: modelData.key
+                            width: orphans.width
+                            height: 56
+                            CheckBox {
+                                id: tick
+                                anchors.verticalCenter: parent.verticalCenter
+                                checked: line.modelData.ticked
+                                enabled: form.tab.canEdit
+                                onToggled: form.tab.toggleDishToMove(line.modelData.id)
+                            }
+                            Column {
+                                anchors.left: tick.right
+                                anchors.leftMargin: 8
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    width: parent.width
+                                    text: line.modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 14
+                                    color: AppTheme.ink
+                                }
+                                PriceText {
+                                    width: parent.width
+                                    amount: line.modelData.price
+                                    color: AppTheme.muted
+                                    font.pixelSize: 12
+                                }
+                            }
+                        }
+                    }
+                }
+                AppField {
+                    objectName: "assign-category"
+                    width: parent.width
+                    label: form.texts.moveToCategory
+                    required: true
+                    error: form.tab.moveTargetError
+                    ComboBox {
+                        width: parent.width
+                        enabled: form.tab.canEdit
+                        model: form.tab.assignTargets
+                        textRole: "name"
+                        valueRole: "id"
+                        currentIndex: form.tab.moveTargetIndex
+                        displayText: currentIndex < 0 ? form.texts.choose : currentText
+                        onActivated: form.tab.chooseMoveTarget(currentValue)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "Restore deleted menu?": choose one of the copies kept for 30 days.
+AppConfirmationDialog {
+    id: dialog
+    property RestorePickerModel model: null
+
+    title: "Restore deleted menu?"
+    message: "Choose a deleted menu. Dishes with the same name in the same category, and categories and choices with the same name, are replaced by the copy. Anything else is kept."
+    icon: "restore"
+    confirmLabel: "Restore Menu"
+
+    AppField {
+        width: parent ? parent.width : 0
+        label: "Deleted menu"
+        required: true
+        error: dialog.model ? dialog.model.error : ""
+        Column {
+            width: parent.width
+            Repeater {
+                model: dialog.model ? dialog.model.rows : []
+                Item {
+                    required property var modelData
+                    required property int index
+                    objectName: modelData.key
+                    width: parent.width
+                    height: Math.max(48, lines.implicitHeight + 12)
+                    RadioButton {
+                        id: radio
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: dialog.model !== null && dialog.model.selected === index
+                        checkable: false
+                        onClicked: dialog.model.selected = index
+                    }
+                    Column {
+                        id: lines
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: radio.width + 4
+                        width: parent.width - x
+                        TapHandler { onTapped: dialog.model.selected = index }
+                        Text {
+                            width: parent.width
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 15
+                            color: AppTheme.ink
+                        }
+                        Text {
+                            width: parent.width
+                            text: modelData.subtitle
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                            color: AppTheme.muted
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "Before restoring": the category for the copy's dishes that have none.
+AppFormDialog {
+    id: dialog
+    property RestoreQuestionsModel model: null
+
+    title: "Before restoring"
+    message: model ? model.message : ""
+    submitLabel: "Restore Menu"
+    submitHandler: function() { dialog.finish(dialog.model.answer()) }
+    frameWidth: 420
+
+    AppField {
+        width: parent ? parent.width : 0
+        label: "Category"
+        required: true
+        error: dialog.model ? dialog.model.chosenError : ""
+        ComboBox {
+            objectName: "restore-file-under"
+            width: parent.width
+            height: 48
+            model: dialog.model ? dialog.model.options : []
+            currentIndex: dialog.model ? dialog.model.chosen : -1
+            displayText: currentIndex < 0 ? "" : currentText
+            font.family: AppTheme.fontFamily
+            onActivated: function(index) { dialog.model.chosen = index }
+        }
+    }
+    AppField {
+        id: newNameField
+        visible: dialog.model !== null && dialog.model.asksNewName
+        width: parent ? parent.width : 0
+        label: "New Category Name"
+        required: true
+        error: dialog.model ? dialog.model.newNameError : ""
+        AppTextField {
+            objectName: "restore-new-category"
+            width: parent.width
+            hasError: newNameField.shownError.length > 0
+            onTextEdited: dialog.model.newName = text
+        }
+    }
+}

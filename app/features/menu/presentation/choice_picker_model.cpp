@@ -1,0 +1,95 @@
+#include "features/menu/presentation/choice_picker_model.h"
+
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "features/menu/models/choice_words.h"
+#include "features/menu/presentation/choice_editor_model.h"
+#include "features/menu/providers/menu_providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/provider_scope.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+ChoicePickerModel::ChoicePickerModel(ProviderContainer* container, std::set<std::string> leaveOut, QObject* parent)
+    : QObject(parent), container_(container), leaveOut_(std::move(leaveOut)) {
+  if (container_ && !container_->isDisposed()) {
+    QPointer<ChoicePickerModel> self(this);
+    subscriptions_.push_back(container_->listen(menuChoicesProvider, [self](const auto&...) {
+      if (self) self->rebuild();
+    }));
+  }
+  rebuild();
+}
+
+ChoicePickerModel::~ChoicePickerModel() = default;
+
+void ChoicePickerModel::rebuild() {
+  rows_.clear();
+  if (!container_ || container_->isDisposed()) {
+    fact_.setLoading();
+    Q_EMIT changed();
+    return;
+  }
+  const auto choices = container_->read(menuChoicesProvider);
+  if (factState(choices) == FactState::known) {
+    for (const MenuChoice& choice : choices.value()) {
+      if (leaveOut_.count(choice.id)) continue;
+      const QString id = QString::fromStdString(choice.id);
+      rows_.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("picker-choice-") + id},
+                               {QStringLiteral("id"), id},
+                               {QStringLiteral("name"), QString::fromStdString(choice.name)},
+                               {QStringLiteral("summary"), QString::fromStdString(choiceSummary(choice))}});
+    }
+  }
+  showAsyncValue(fact_, choices, [](const auto&) { return QVariant(true); });
+  Q_EMIT changed();
+}
+
+void ChoicePickerModel::setTicked(const QString& id, bool ticked) {
+  const std::string key = id.toStdString();
+  const bool has = std::find(picked_.begin(), picked_.end(), key) != picked_.end();
+  if (ticked && !has) picked_.push_back(key);
+  if (!ticked && has) std::erase(picked_, key);
+  Q_EMIT pickedChanged();
+}
+
+void ChoicePickerModel::retry() {
+  if (container_ && !container_->isDisposed()) container_->read(menuChoicesProvider.notifier())->resubscribe();
+}
+
+QStringList ChoicePickerModel::pickedList() const {
+  QStringList list;
+  for (const std::string& id : picked_) list << QString::fromStdString(id);
+  return list;
+}
+
+void ChoicePickerModel::submit() { Q_EMIT finished(pickedList()); }
+
+void ChoicePickerModel::newChoice(QQuickItem* context) { newChoiceNow(QPointer<QQuickItem>(context)); }
+
+QCoro::Task<void> ChoicePickerModel::newChoiceNow(QPointer<QQuickItem> context) {
+  QPointer<ChoicePickerModel> self(this);
+  auto editing = showChoiceEditor(context);
+  const std::optional<MenuChoice> made = co_await std::move(editing);
+  if (!self || !made) co_return;
+  QStringList list = pickedList();
+  list << QString::fromStdString(made->id);
+  Q_EMIT finished(list);
+}
+
+QCoro::Task<std::optional<std::vector<std::string>>> pickChoices(QPointer<QQuickItem> context,
+                                                                 std::set<std::string> leaveOut) {
+  if (!context) co_return std::nullopt;
+  auto model = std::make_unique<ChoicePickerModel>(provider_scope::containerOf(context), std::move(leaveOut));
+  auto showing = showAppDialog(context, QStringLiteral("ChoicePickerDialog"),
+                               {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
+  const std::optional<QVariant> answer = co_await std::move(showing);
+  if (!answer || !answer->canConvert<QStringList>()) co_return std::nullopt;
+  std::vector<std::string> ids;
+  for (const QString& id : answer->toStringList()) ids.push_back(id.toStdString());
+  co_return ids;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+#pragma once
+
+// The choice picker ("Add a Choice", ChoicePickerDialog.qml): the saved choices not left out,
+// ticked in order, and a new choice made on the spot. `pickChoices` opens it.
+
+#include "core/providers/provider_container.h"
+#include "shared/widgets/async_data_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class ChoicePickerModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by pickChoices")
+  // The choice list, for the async view.
+  Q_PROPERTY(quorvel::AsyncFact* choices READ choices CONSTANT)
+  Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
+  // {key, id, name, summary} of each choice offered, in list order.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // The ticked ids, in the order they were ticked.
+  Q_PROPERTY(QStringList pickedIds READ pickedList NOTIFY pickedChanged)
+  Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+  Q_PROPERTY(QString pickedError READ pickedError NOTIFY pickedChanged)
+
+ public:
+  ChoicePickerModel(ProviderContainer* container, std::set<std::string> leaveOut, QObject* parent = nullptr);
+  ~ChoicePickerModel() override;
+
+  AsyncFact* choices() { return &fact_; }
+  static QString errorTitle() { return QStringLiteral("Couldn't load the choices."); }
+  QVariantList rows() const { return rows_; }
+  static QString emptyText() { return QStringLiteral("No other saved choices. Make a new one."); }
+  QString pickedError() const {
+    return picked_.empty() ? QStringLiteral("Choose at least one choice.") : QString();
+  }
+  const std::vector<std::string>& picked() const { return picked_; }
+  QStringList pickedList() const;
+
+  Q_INVOKABLE void setTicked(const QString& id, bool ticked);
+  Q_INVOKABLE void retry();
+  // "Add Choices", after the form validated.
+  Q_INVOKABLE void submit();
+  // "New Choice": the choice editor; a saved choice closes the picker with it added last.
+  Q_INVOKABLE void newChoice(QQuickItem* context);
+  QCoro::Task<void> newChoiceNow(QPointer<QQuickItem> context);
+
+ Q_SIGNALS:
+  void changed();
+  void pickedChanged();
+  // A QStringList of the picked ids.
+  void finished(const QVariant& ids);
+
+ private:
+  void rebuild();
+
+  ProviderContainer* container_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::set<std::string> leaveOut_;
+  std::vector<std::string> picked_;
+  AsyncFact fact_;
+  QVariantList rows_;
+};
+
+// The choice picker: the saved choices not in `leaveOut`; gives the ticked ids in the order they
+// were ticked (a choice made there last), or none when cancelled.
+QCoro::Task<std::optional<std::vector<std::string>>> pickChoices(QPointer<QQuickItem> context,
+                                                                 std::set<std::string> leaveOut);
+
+}  // namespace quorvel

@@ -1,0 +1,508 @@
+#include "features/menu/presentation/dish_editor_model.h"
+
+#include "core/format/decimal_input.h"
+#include "core/format/money_format.h"
+#include "core/platform/clock_ids.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "features/menu/models/choice_words.h"
+#include "features/menu/models/dish_choices.h"
+#include "features/menu/presentation/choice_picker_model.h"
+#include "features/menu/presentation/new_category_prompt.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
+#include "features/orders/models/money.h"
+#include "features/orders/presentation/dish_choices.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/provider_scope.h"
+#include "shared/widgets/text_prompt_dialog.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quorvel {
+namespace {
+
+const QString kNoPrice = QStringLiteral("Enter a price of 0 or more.");
+const QString kNoCategory = QStringLiteral("Choose a category.");
+const QString kMissingChoice = QStringLiteral("This choice no longer exists. Remove it from the dish.");
+const QString kChargeProblem = QStringLiteral("Enter a number, like 1.50 or -1.00.");
+
+QString dishNameQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
+
+bool holds(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+QCoro::Task<void> submitOwnPrice(QPointer<DialogResult> dialog, QString text, AppNotifier notifier) {
+  const std::optional<double> price = parsePriceChangeInput(text);
+  if (!price) {
+    notifier.error(kChargeProblem);
+    co_return;
+  }
+  if (dialog) dialog->close(*price);
+}
+
+QCoro::Task<void> restoreDeletedDish(std::shared_ptr<MenuNotifier> dishes, AppNotifier notifier, MenuItemModel dish) {
+  const QString name = dishNameQuoted(dish.name);
+  AppNotifier::Work work = [dishes, dish]() -> QCoro::Task<void> { co_await dishes->saveItem(dish); };
+  auto running = notifier.run(std::move(work), QStringLiteral("Couldn't restore ") + name + QStringLiteral(". Add it again."),
+                              name + QStringLiteral(" restored."));
+  co_await std::move(running);
+}
+
+}  // namespace
+
+QString fromCategoryLabel(const QString& categoryName) { return QStringLiteral("from ") + categoryName; }
+
+QString choiceCountText(std::int64_t n) {
+  return QString::number(n) + QStringLiteral(" choice") + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+ChoicePrices withOwnPrice(const ChoicePrices& prices, const std::string& choiceId, const std::string& answerId,
+                          std::optional<double> price, double defaultPrice) {
+  ChoicePrices next = prices;
+  const AnswerPrices* found = prices.find(choiceId);
+  AnswerPrices answers = found ? *found : AnswerPrices{};
+  if (!price || Money::pence(*price) == Money::pence(defaultPrice))
+    answers.erase(answerId);
+  else
+    answers.set(answerId, Money::round(*price));
+  if (answers.empty())
+    next.erase(choiceId);
+  else
+    next.set(choiceId, std::move(answers));
+  return next;
+}
+
+DishEditorModel::DishEditorModel(ProviderContainer* container, std::optional<MenuItemModel> existing, QObject* parent)
+    : QObject(parent), container_(container), existing_(std::move(existing)) {
+  if (existing_) {
+    name_ = QString::fromStdString(existing_->name);
+    priceText_ = amountInputText(existing_->basePrice);
+    description_ = QString::fromStdString(existing_->description);
+    isAvailable_ = existing_->isAvailable;
+    choiceIds_.assign(existing_->choiceIds.begin(), existing_->choiceIds.end());
+    categoryId_ = existing_->categoryId;
+    choicePrices_ = existing_->choicePrices;
+  }
+  if (container_ && !container_->isDisposed()) {
+    QPointer<DishEditorModel> self(this);
+    auto changed = [self](const auto&...) {
+      if (self) self->rebuild();
+    };
+    subscriptions_.push_back(container_->listen(menuCategoriesProvider, changed));
+    subscriptions_.push_back(container_->listen(menuCategoriesByIdProvider, changed));
+    subscriptions_.push_back(container_->listen(menuChoicesByIdProvider, changed));
+  }
+  rebuild();
+}
+
+DishEditorModel::~DishEditorModel() = default;
+
+std::optional<MenuChoice> DishEditorModel::knownChoice(const std::string& id) const {
+  if (!container_ || container_->isDisposed()) return std::nullopt;
+  const auto choices = container_->read(menuChoicesByIdProvider);
+  if (factState(choices) != FactState::known) return std::nullopt;
+  const auto found = choices.value().find(id);
+  if (found == choices.value().end()) return std::nullopt;
+  return found->second;
+}
+
+void DishEditorModel::rebuild() {
+  rows_.clear();
+  anyMissing_ = false;
+  std::optional<MenuCategoryModel> category;
+  AsyncValue<std::map<std::string, MenuChoice>> choices = AsyncValue<std::map<std::string, MenuChoice>>::loading();
+  if (container_ && !container_->isDisposed()) {
+    const auto categories = container_->read(menuCategoriesByIdProvider);
+    if (factState(categories) == FactState::known) {
+      const auto found = categories.value().find(categoryId_);
+      if (found != categories.value().end()) category = found->second;
+    }
+    choices = container_->read(menuChoicesByIdProvider);
+  }
+  const FactState choicesState = factState(choices);
+  const QString categoryName = category ? QString::fromStdString(category->name) : QString();
+
+  auto rowOf = [&](const std::string& id, bool own) {
+    QVariantMap row{{QStringLiteral("key"), QString::fromStdString((own ? "own-" : "category-") + id)},
+                    {QStringLiteral("kind"), own ? QStringLiteral("own") : QStringLiteral("category")},
+                    {QStringLiteral("choiceId"), QString::fromStdString(id)}};
+    const MenuChoice* choice = nullptr;
+    QString title;
+    bool missing = false;
+    if (choicesState == FactState::failed) {
+      title = QStringLiteral("Couldn't load this choice.");
+    } else if (choicesState == FactState::loading) {
+      title = QStringLiteral("Loading...");
+    } else {
+      const auto found = choices.value().find(id);
+      if (found == choices.value().end()) {
+        title = QStringLiteral("Missing choice");
+        missing = true;
+      } else {
+        choice = &found->second;
+        title = QString::fromStdString(choice->name);
+      }
+    }
+    anyMissing_ = anyMissing_ || missing;
+    QString label;
+    if (!own) label = fromCategoryLabel(categoryName);
+    else if (category && holds(std::vector<std::string>(category->choiceIds.begin(), category->choiceIds.end()), id))
+      label = QString::fromStdString(bothWaysLabel(category->name));
+    QVariantList answers;
+    if (choice) {
+      const AnswerPrices* own = choicePrices_.find(id);
+      for (const ChoiceAnswer& answer : choice->answers) {
+        const double* price = own ? own->find(answer.id) : nullptr;
+        answers.append(QVariantMap{{QStringLiteral("answerId"), QString::fromStdString(answer.id)},
+                                   {QStringLiteral("name"), QString::fromStdString(answer.name)},
+                                   {QStringLiteral("hasOwn"), price != nullptr},
+                                   {QStringLiteral("ownPrice"), price ? *price : 0.0},
+                                   {QStringLiteral("defaultPrice"), answer.priceDelta}});
+      }
+    }
+    row.insert(QStringLiteral("title"), title);
+    row.insert(QStringLiteral("summary"), choice ? QString::fromStdString(choiceSummary(*choice)) : QString());
+    row.insert(QStringLiteral("label"), label);
+    row.insert(QStringLiteral("missing"), missing);
+    row.insert(QStringLiteral("error"), missing ? kMissingChoice : QString());
+    row.insert(QStringLiteral("answers"), answers);
+    return row;
+  };
+
+  if (category)
+    for (const std::string& id : category->choiceIds)
+      if (!holds(choiceIds_, id)) rows_.append(rowOf(id, false));
+  for (const std::string& id : choiceIds_) rows_.append(rowOf(id, true));
+  noChoices_ = rows_.isEmpty();
+  Q_EMIT rowsChanged();
+  Q_EMIT changed();
+}
+
+QString DishEditorModel::nameError() const { return name_.trimmed().isEmpty() ? QStringLiteral("Enter an item name.") : QString(); }
+
+QVariantList DishEditorModel::categoryOptions() const {
+  QVariantList options;
+  if (!container_ || container_->isDisposed()) return options;
+  const auto categories = container_->read(menuCategoriesProvider);
+  if (factState(categories) != FactState::known) return options;
+  for (const MenuCategoryModel& category : categories.value())
+    options.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
+                               {QStringLiteral("name"), QString::fromStdString(category.name)}});
+  return options;
+}
+
+int DishEditorModel::categoryIndex() const {
+  if (!container_ || container_->isDisposed()) return -1;
+  const auto categories = container_->read(menuCategoriesProvider);
+  if (factState(categories) != FactState::known) return -1;
+  int index = 0;
+  for (const MenuCategoryModel& category : categories.value()) {
+    if (category.id == categoryId_) return index;
+    ++index;
+  }
+  return -1;
+}
+
+QString DishEditorModel::categoryError() const { return categoryIndex() < 0 ? kNoCategory : QString(); }
+
+QString DishEditorModel::categoryNote() const {
+  if (!container_ || container_->isDisposed()) return QStringLiteral("Still loading. Try again.");
+  switch (factState(container_->read(menuCategoriesProvider))) {
+    case FactState::failed: return QStringLiteral("Couldn't load the categories.");
+    case FactState::loading: return QStringLiteral("Still loading. Try again.");
+    default: return {};
+  }
+}
+
+QString DishEditorModel::priceError() const { return parsePriceInput(priceText_) ? QString() : kNoPrice; }
+
+QString DishEditorModel::missingChoiceError() const { return anyMissing_ ? kMissingChoice : QString(); }
+
+void DishEditorModel::setName(const QString& name) {
+  name_ = name;
+  Q_EMIT changed();
+}
+
+void DishEditorModel::setCategory(const QString& id) {
+  categoryId_ = id.toStdString();
+  rebuild();
+}
+
+void DishEditorModel::setPriceText(const QString& text) {
+  priceText_ = text;
+  Q_EMIT changed();
+}
+
+void DishEditorModel::setDescription(const QString& text) {
+  description_ = text;
+  Q_EMIT changed();
+}
+
+void DishEditorModel::setAvailable(bool available) {
+  isAvailable_ = available;
+  Q_EMIT changed();
+}
+
+void DishEditorModel::moveChoice(int from, int to) {
+  if (from < 0 || from >= int(choiceIds_.size())) return;
+  const std::string id = choiceIds_[from];
+  choiceIds_.erase(choiceIds_.begin() + from);
+  to = std::clamp(to, 0, int(choiceIds_.size()));
+  choiceIds_.insert(choiceIds_.begin() + to, id);
+  rebuild();
+}
+
+void DishEditorModel::setOwnPrice(const QString& choiceId, const QString& answerId, const QVariant& price) {
+  const std::string choiceKey = choiceId.toStdString();
+  const std::string answerKey = answerId.toStdString();
+  double defaultPrice = 0;
+  if (const std::optional<MenuChoice> choice = knownChoice(choiceKey))
+    for (const ChoiceAnswer& answer : choice->answers)
+      if (answer.id == answerKey) defaultPrice = answer.priceDelta;
+  const std::optional<double> value = price.isValid() && !price.isNull() ? std::optional(price.toDouble()) : std::nullopt;
+  choicePrices_ = withOwnPrice(choicePrices_, choiceKey, answerKey, value, defaultPrice);
+  rebuild();
+}
+
+void DishEditorModel::addChoices(const std::vector<std::string>& ids) {
+  for (const std::string& id : ids)
+    if (!holds(choiceIds_, id)) choiceIds_.push_back(id);
+  rebuild();
+}
+
+void DishEditorModel::removeChoice(const std::string& id) {
+  std::erase(choiceIds_, id);
+  rebuild();
+}
+
+std::optional<QString> DishEditorModel::saveProblem() const {
+  if (!container_ || container_->isDisposed()) return QStringLiteral("Still loading. Try again.");
+  const FactState listState = factState(container_->read(menuCategoriesProvider));
+  if (listState == FactState::failed) return QStringLiteral("Couldn't load the categories. Try again.");
+  if (listState == FactState::loading) return QStringLiteral("Still loading. Try again.");
+  if (name_.trimmed().isEmpty()) return QStringLiteral("Enter an item name.");
+  const auto categories = container_->read(menuCategoriesByIdProvider);
+  const MenuCategoryModel* category = nullptr;
+  if (factState(categories) == FactState::known) {
+    const auto found = categories.value().find(categoryId_);
+    if (found != categories.value().end()) category = &found->second;
+  }
+  if (!category) return kNoCategory;
+  if (!parsePriceInput(priceText_)) return kNoPrice;
+  const auto choices = container_->read(menuChoicesByIdProvider);
+  if (factState(choices) == FactState::known) {
+    MenuItemModel dish;
+    dish.choiceIds = choiceIds_;
+    for (const std::string& id : dishChoiceIds(dish, category))
+      if (!choices.value().count(id)) return kMissingChoice;
+  }
+  return std::nullopt;
+}
+
+MenuItemModel DishEditorModel::dishToSave(std::string id) const {
+  const MenuCategoryModel* category = nullptr;
+  AsyncValue<MenuCategoriesById> categories = container_->read(menuCategoriesByIdProvider);
+  if (factState(categories) == FactState::known) {
+    const auto found = categories.value().find(categoryId_);
+    if (found != categories.value().end()) category = &found->second;
+  }
+  MenuItemModel dish;
+  dish.id = std::move(id);
+  dish.name = name_.trimmed().toStdString();
+  dish.categoryId = category ? category->id : categoryId_;
+  dish.basePrice = parsePriceInput(priceText_).value_or(0);
+  dish.isAvailable = isAvailable_;
+  dish.description = description_.trimmed().toStdString();
+  dish.choiceIds = choiceIds_;
+  MenuItemModel asked = dish;
+  const std::vector<std::string> ids = dishChoiceIds(asked, category);
+  const auto choices = container_->read(menuChoicesByIdProvider);
+  AnswersOf answersOf;
+  if (factState(choices) == FactState::known) {
+    answersOf = [&choices](const std::string& choiceId) -> std::optional<std::set<std::string>> {
+      std::set<std::string> answers;
+      const auto found = choices.value().find(choiceId);
+      if (found != choices.value().end())
+        for (const ChoiceAnswer& answer : found->second.answers) answers.insert(answer.id);
+      return answers;
+    };
+  } else {
+    answersOf = [](const std::string&) -> std::optional<std::set<std::string>> { return std::nullopt; };
+  }
+  dish.choicePrices = prunedChoicePrices(choicePrices_, ids, answersOf);
+  return dish;
+}
+
+void DishEditorModel::save(QQuickItem* context) {
+  if (saving_) return;
+  saveNow(QPointer<QQuickItem>(context));
+}
+
+QCoro::Task<void> DishEditorModel::saveNow(QPointer<QQuickItem> context) {
+  QPointer<DishEditorModel> self(this);
+  const AppNotifier notifier = AppNotifier::forItem(context);
+  if (saving_) co_return;
+  if (const auto problem = saveProblem()) {
+    notifier.error(*problem);
+    co_return;
+  }
+  const MenuItemModel dish = dishToSave(existing_ ? existing_->id : std::to_string(nextClockIdMicros()));
+  saving_ = true;
+  Q_EMIT changed();
+  std::shared_ptr<MenuNotifier> dishes = container_->read(menuProvider.notifier());
+  AppNotifier::Work work = [dishes, dish]() -> QCoro::Task<void> { co_await dishes->saveItem(dish); };
+  auto running = notifier.run(std::move(work), QStringLiteral("Couldn't save the menu item. Try again."));
+  const bool saved = co_await std::move(running);
+  if (!self) co_return;
+  saving_ = false;
+  Q_EMIT changed();
+  if (saved) Q_EMIT finished(QVariant::fromValue(DishEditorResult{false, dish}));
+}
+
+void DishEditorModel::addNewCategory(QQuickItem* context) { addNewCategoryNow(QPointer<QQuickItem>(context)); }
+
+QCoro::Task<void> DishEditorModel::addNewCategoryNow(QPointer<QQuickItem> context) {
+  QPointer<DishEditorModel> self(this);
+  if (!container_ || container_->isDisposed()) co_return;
+  auto prompting = promptNewCategory(context, container_);
+  const std::optional<std::string> id = co_await std::move(prompting);
+  if (!self || !id || id->empty()) co_return;
+  categoryId_ = *id;
+  rebuild();
+}
+
+void DishEditorModel::addChoice(QQuickItem* context) { addChoiceNow(QPointer<QQuickItem>(context)); }
+
+QCoro::Task<void> DishEditorModel::addChoiceNow(QPointer<QQuickItem> context) {
+  QPointer<DishEditorModel> self(this);
+  std::set<std::string> leaveOut(choiceIds_.begin(), choiceIds_.end());
+  if (container_ && !container_->isDisposed()) {
+    const auto categories = container_->read(menuCategoriesByIdProvider);
+    if (factState(categories) == FactState::known) {
+      const auto found = categories.value().find(categoryId_);
+      if (found != categories.value().end()) leaveOut.insert(found->second.choiceIds.begin(), found->second.choiceIds.end());
+    }
+  }
+  auto picking = pickChoices(context, std::move(leaveOut));
+  const std::optional<std::vector<std::string>> picked = co_await std::move(picking);
+  if (!self || !picked) co_return;
+  addChoices(*picked);
+}
+
+void DishEditorModel::askRemoveChoice(QQuickItem* context, const QString& choiceId) {
+  removeChoiceNow(QPointer<QQuickItem>(context), choiceId.toStdString());
+}
+
+QCoro::Task<void> DishEditorModel::removeChoiceNow(QPointer<QQuickItem> context, std::string choiceId) {
+  QPointer<DishEditorModel> self(this);
+  QString title = QStringLiteral("Missing choice");
+  for (const QVariant& row : rows_) {
+    const QVariantMap map = row.toMap();
+    if (map.value(QStringLiteral("choiceId")).toString().toStdString() == choiceId)
+      title = map.value(QStringLiteral("title")).toString();
+  }
+  RiskQuestion question{QStringLiteral("Remove from this dish?"),
+                        QStringLiteral("\"") + title + QStringLiteral("\" is taken off this dish only. The choice stays saved."),
+                        QStringLiteral("Remove"), QStringLiteral("delete"), nullptr};
+  auto asking = confirmRisk(context, question);
+  const bool confirmed = co_await std::move(asking);
+  if (!self || !confirmed) co_return;
+  removeChoice(choiceId);
+}
+
+void DishEditorModel::askOwnPrice(QQuickItem* context, const QString& choiceId, const QString& answerId) {
+  ownPriceNow(QPointer<QQuickItem>(context), choiceId.toStdString(), answerId.toStdString());
+}
+
+QCoro::Task<void> DishEditorModel::ownPriceNow(QPointer<QQuickItem> context, std::string choiceId, std::string answerId) {
+  QPointer<DishEditorModel> self(this);
+  QString answerName;
+  if (const std::optional<MenuChoice> choice = knownChoice(choiceId))
+    for (const ChoiceAnswer& answer : choice->answers)
+      if (answer.id == answerId) answerName = QString::fromStdString(answer.name);
+  const AppNotifier notifier = AppNotifier::forItem(context);
+  PromptSubmit submit = [notifier](QPointer<DialogResult> dialog, QString text) {
+    return submitOwnPrice(std::move(dialog), std::move(text), notifier);
+  };
+  TextPromptOptions options;
+  options.hintText = QStringLiteral("e.g. 1.50");
+  auto prompting = showTextPromptDialog(context, QStringLiteral("Set Price"), QStringLiteral("Price on this dish"),
+                                        kChargeProblem, std::move(submit), QStringLiteral("Own Price: ") + answerName,
+                                        std::move(options));
+  const std::optional<QVariant> price = co_await std::move(prompting);
+  if (!self || !price) co_return;
+  setOwnPrice(QString::fromStdString(choiceId), QString::fromStdString(answerId), *price);
+}
+
+void DishEditorModel::askUseDefaultPrice(QQuickItem* context, const QString& choiceId, const QString& answerId) {
+  useDefaultNow(QPointer<QQuickItem>(context), choiceId.toStdString(), answerId.toStdString());
+}
+
+QCoro::Task<void> DishEditorModel::useDefaultNow(QPointer<QQuickItem> context, std::string choiceId, std::string answerId) {
+  QPointer<DishEditorModel> self(this);
+  QString answerName;
+  if (const std::optional<MenuChoice> choice = knownChoice(choiceId))
+    for (const ChoiceAnswer& answer : choice->answers)
+      if (answer.id == answerId) answerName = QString::fromStdString(answer.name);
+  RiskQuestion question{QStringLiteral("Use the default price?"),
+                        QStringLiteral("\"") + answerName + QStringLiteral("\" goes back to the default price on this dish."),
+                        QStringLiteral("Use Default Price"), QStringLiteral("undo"), nullptr};
+  auto asking = confirmRisk(context, question);
+  const bool confirmed = co_await std::move(asking);
+  if (!self || !confirmed) co_return;
+  setOwnPrice(QString::fromStdString(choiceId), QString::fromStdString(answerId), QVariant());
+}
+
+void DishEditorModel::askDelete(QQuickItem* context) { deleteNow(QPointer<QQuickItem>(context)); }
+
+QCoro::Task<void> DishEditorModel::deleteNow(QPointer<QQuickItem> context) {
+  QPointer<DishEditorModel> self(this);
+  if (!existing_ || saving_ || !container_ || container_->isDisposed()) co_return;
+  const MenuItemModel dish = *existing_;
+  RiskQuestion question{QStringLiteral("Delete menu item?"),
+                        dishNameQuoted(dish.name) + QStringLiteral(" will be removed from the menu. Past orders are not changed."),
+                        QStringLiteral("Delete Item"), QStringLiteral("delete"), nullptr};
+  auto asking = confirmRisk(context, question);
+  const bool confirmed = co_await std::move(asking);
+  if (!self || !confirmed || !container_ || container_->isDisposed()) co_return;
+  saving_ = true;
+  Q_EMIT changed();
+  std::shared_ptr<MenuNotifier> dishes = container_->read(menuProvider.notifier());
+  const AppNotifier notifier = AppNotifier::forItem(context);
+  AppNotifier::Work work = [dishes, id = dish.id]() -> QCoro::Task<void> { co_await dishes->deleteItem(id); };
+  auto running = notifier.run(std::move(work), QStringLiteral("Couldn't delete the menu item. Try again."));
+  const bool deleted = co_await std::move(running);
+  if (!self) co_return;
+  saving_ = false;
+  Q_EMIT changed();
+  if (deleted) Q_EMIT finished(QVariant::fromValue(DishEditorResult{true, dish}));
+}
+
+QCoro::Task<void> openDishEditor(QPointer<QQuickItem> context, std::optional<MenuItemModel> dish) {
+  if (!context) co_return;
+  ProviderContainer* container = provider_scope::containerOf(context);
+  if (!container || container->isDisposed() || !container->read(menuEditableProvider)) co_return;
+  std::shared_ptr<MenuNotifier> dishes = container->read(menuProvider.notifier());
+  const bool isNew = !dish;
+  auto model = std::make_unique<DishEditorModel>(container, std::move(dish));
+  auto showing = showAppDialog(context, QStringLiteral("DishEditorDialog"),
+                               {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
+  const std::optional<QVariant> answer = co_await std::move(showing);
+  if (!context || !answer || !answer->canConvert<DishEditorResult>()) co_return;
+  const DishEditorResult result = answer->value<DishEditorResult>();
+  if (result.deleted) {
+    const AppNotifier notifier = AppNotifier::forItem(context);
+    const MenuItemModel deleted = result.dish;
+    showAppUndo(context, dishNameQuoted(deleted.name) + QStringLiteral(" deleted."),
+                [dishes, notifier, deleted] { restoreDeletedDish(dishes, notifier, deleted); });
+  } else {
+    showAppSuccess(context, isNew ? QStringLiteral("Menu item added.") : QStringLiteral("Menu item updated."));
+  }
+}
+
+}  // namespace quorvel

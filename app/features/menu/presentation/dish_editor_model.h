@@ -1,0 +1,160 @@
+#pragma once
+
+// The dish editor's state and decisions (DishEditorDialog.qml): name, category, base price,
+// description and availability, the choices the dish asks and its own answer prices, the save
+// and the delete. Open it with `openDishEditor`.
+
+#include "core/providers/provider_container.h"
+#include "features/menu/models/menu_choice.h"
+#include "features/menu/models/menu_item_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// What the editor closes with: the saved dish, or for a delete the dish as it was opened.
+struct DishEditorResult {
+  bool deleted = false;
+  MenuItemModel dish;
+};
+
+QString fromCategoryLabel(const QString& categoryName);
+QString choiceCountText(std::int64_t n);
+
+// An own price set on the dish: none, or equal to the answer's default to the penny, removes it;
+// else it is kept rounded to whole pence. A choice left without prices loses its entry.
+ChoicePrices withOwnPrice(const ChoicePrices& prices, const std::string& choiceId, const std::string& answerId,
+                          std::optional<double> price, double defaultPrice);
+
+class DishEditorModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by openDishEditor")
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString submitLabel READ submitLabel CONSTANT)
+  Q_PROPERTY(bool isNew READ isNew CONSTANT)
+  Q_PROPERTY(QString name READ name NOTIFY changed)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
+  // {id, name} of each listed category, in the owner's order.
+  Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY rowsChanged)
+  Q_PROPERTY(int categoryIndex READ categoryIndex NOTIFY rowsChanged)
+  Q_PROPERTY(QString categoryError READ categoryError NOTIFY rowsChanged)
+  Q_PROPERTY(QString categoryNote READ categoryNote NOTIFY rowsChanged)
+  Q_PROPERTY(QString priceText READ priceText NOTIFY changed)
+  Q_PROPERTY(QString priceError READ priceError NOTIFY changed)
+  Q_PROPERTY(QString description READ description NOTIFY changed)
+  Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
+  // {key, kind ("category" | "own"), choiceId, title, summary, label, missing, error,
+  //  answers: [{answerId, name, hasOwn, ownPrice, defaultPrice}]}
+  Q_PROPERTY(QVariantList choiceRows READ choiceRows NOTIFY rowsChanged)
+  Q_PROPERTY(bool noChoices READ noChoices NOTIFY rowsChanged)
+  // A row shows a missing choice: the form can't be submitted.
+  Q_PROPERTY(QString missingChoiceError READ missingChoiceError NOTIFY rowsChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY changed)
+
+ public:
+  DishEditorModel(ProviderContainer* container, std::optional<MenuItemModel> existing, QObject* parent = nullptr);
+  ~DishEditorModel() override;
+
+  bool isNew() const { return !existing_; }
+  QString title() const { return isNew() ? QStringLiteral("Add Menu Item") : QStringLiteral("Edit Menu Item"); }
+  QString submitLabel() const { return isNew() ? QStringLiteral("Add Item") : QStringLiteral("Save Changes"); }
+  QString name() const { return name_; }
+  QString nameError() const;
+  QVariantList categoryOptions() const;
+  int categoryIndex() const;
+  QString categoryError() const;
+  QString categoryNote() const;
+  QString priceText() const { return priceText_; }
+  QString priceError() const;
+  QString description() const { return description_; }
+  bool isAvailable() const { return isAvailable_; }
+  QVariantList choiceRows() const { return rows_; }
+  bool noChoices() const { return noChoices_; }
+  QString missingChoiceError() const;
+  bool saving() const { return saving_; }
+
+  const std::vector<std::string>& choiceIds() const { return choiceIds_; }
+  const ChoicePrices& choicePrices() const { return choicePrices_; }
+  const std::string& categoryId() const { return categoryId_; }
+  // The first problem of Save, or none; `id` is the dish id it would save under.
+  std::optional<QString> saveProblem() const;
+  // The dish Save writes (a new dish takes the next clock id).
+  MenuItemModel dishToSave(std::string id) const;
+
+  Q_INVOKABLE void setName(const QString& name);
+  Q_INVOKABLE void setCategory(const QString& id);
+  Q_INVOKABLE void setPriceText(const QString& text);
+  Q_INVOKABLE void setDescription(const QString& text);
+  Q_INVOKABLE void setAvailable(bool available);
+  // Moves an own choice from one place to another (counted in the list without it).
+  Q_INVOKABLE void moveChoice(int from, int to);
+  Q_INVOKABLE void setOwnPrice(const QString& choiceId, const QString& answerId, const QVariant& price);
+  // Appends the ids not on the dish yet, in order.
+  void addChoices(const std::vector<std::string>& ids);
+  void removeChoice(const std::string& id);
+
+  // The flows of the editor's buttons; `context` is the dialog's item.
+  Q_INVOKABLE void addNewCategory(QQuickItem* context);
+  Q_INVOKABLE void addChoice(QQuickItem* context);
+  Q_INVOKABLE void askRemoveChoice(QQuickItem* context, const QString& choiceId);
+  Q_INVOKABLE void askOwnPrice(QQuickItem* context, const QString& choiceId, const QString& answerId);
+  Q_INVOKABLE void askUseDefaultPrice(QQuickItem* context, const QString& choiceId, const QString& answerId);
+  Q_INVOKABLE void save(QQuickItem* context);
+  Q_INVOKABLE void askDelete(QQuickItem* context);
+  QCoro::Task<void> saveNow(QPointer<QQuickItem> context);
+
+ Q_SIGNALS:
+  void changed();
+  // The choice rows or the category lists changed.
+  void rowsChanged();
+  // The editor closes with a DishEditorResult.
+  void finished(const QVariant& result);
+
+ private:
+  void rebuild();
+  std::optional<MenuChoice> knownChoice(const std::string& id) const;
+
+  QCoro::Task<void> addNewCategoryNow(QPointer<QQuickItem> context);
+  QCoro::Task<void> addChoiceNow(QPointer<QQuickItem> context);
+  QCoro::Task<void> removeChoiceNow(QPointer<QQuickItem> context, std::string choiceId);
+  QCoro::Task<void> ownPriceNow(QPointer<QQuickItem> context, std::string choiceId, std::string answerId);
+  QCoro::Task<void> useDefaultNow(QPointer<QQuickItem> context, std::string choiceId, std::string answerId);
+  QCoro::Task<void> deleteNow(QPointer<QQuickItem> context);
+
+  ProviderContainer* container_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::optional<MenuItemModel> existing_;
+  QString name_;
+  QString priceText_;
+  QString description_;
+  bool isAvailable_ = true;
+  std::vector<std::string> choiceIds_;
+  std::string categoryId_;
+  ChoicePrices choicePrices_;
+  bool saving_ = false;
+  QVariantList rows_;
+  bool noChoices_ = true;
+  bool anyMissing_ = false;
+};
+
+// Opens the dish editor for `dish` (none: a new dish) when the menu may be edited now, then
+// says what came of it: "Menu item added." / "Menu item updated.", or for a delete an undo toast
+// that saves the dish again.
+QCoro::Task<void> openDishEditor(QPointer<QQuickItem> context, std::optional<MenuItemModel> dish = std::nullopt);
+
+}  // namespace quorvel
+
+Q_DECLARE_METATYPE(quorvel::DishEditorResult)

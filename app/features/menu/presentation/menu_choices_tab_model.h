@@ -1,0 +1,163 @@
+#pragma once
+
+// The decisions behind the Menu page's Choices tab: the saved choices with where each is used,
+// the selection with its discard question, the selected choice's categories and dishes with the
+// staged changes of where it is used, their Save and Cancel, its deletion, and the dish search.
+// Owned by MenuManagementModel for the page's life; its has-changes check is registered with
+// the unsaved-draft registry from its set-up to its end.
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "core/routes/unsaved_drafts.h"
+#include "features/menu/models/menu_category_model.h"
+#include "features/menu/models/menu_choice.h"
+#include "features/menu/models/menu_item_model.h"
+#include "features/menu/presentation/menu_draft.h"
+#include "shared/widgets/async_data_view.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QQuickItem;
+
+namespace quorvel {
+
+class MenuChoicesTabModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by the Menu page")
+  Q_PROPERTY(quorvel::AsyncFact* listsFact READ listsFact CONSTANT)
+  Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString newChoiceText READ newChoiceText CONSTANT)
+  // The tab's fixed words by role: section titles, hints, actions and notes.
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
+  Q_PROPERTY(bool editable READ editable NOTIFY changed)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY changed)
+  Q_PROPERTY(bool shown READ shown NOTIFY changed)
+  Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
+  Q_PROPERTY(QString search READ search NOTIFY changed)
+  // The selected choice's detail.
+  Q_PROPERTY(QString detailKey READ detailKey NOTIFY changed)
+  Q_PROPERTY(QString choiceName READ choiceName NOTIFY changed)
+  Q_PROPERTY(QString summary READ summary NOTIFY changed)
+  Q_PROPERTY(QVariantList answers READ answers NOTIFY changed)
+  Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY changed)
+  Q_PROPERTY(QString categoriesHint READ categoriesHint NOTIFY changed)
+  Q_PROPERTY(QVariantList dishLines READ dishLines NOTIFY changed)
+  Q_PROPERTY(QString dishesNote READ dishesNote NOTIFY changed)
+  Q_PROPERTY(int dishGroupCount READ dishGroupCount NOTIFY changed)
+  Q_PROPERTY(bool showsOwnPrices READ showsOwnPrices NOTIFY changed)
+  Q_PROPERTY(QString ownPrices READ ownPrices NOTIFY changed)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+
+ public:
+  explicit MenuChoicesTabModel(QObject* parent = nullptr);
+  ~MenuChoicesTabModel() override;
+
+  void follow(ProviderContainer* container);
+
+  AsyncFact* listsFact() { return &listsFact_; }
+  static QString failedTitle() { return QStringLiteral("Couldn't load the choices"); }
+  static QString title() { return QStringLiteral("Choices"); }
+  static QString newChoiceText() { return QStringLiteral("New Choice"); }
+  static QVariantMap texts();
+  QVariantList rows() const;
+  QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
+  bool editable() const { return editable_; }
+  bool canEdit() const { return editable_ && !busy_; }
+  bool busy() const { return busy_; }
+  bool hasChanges() const { return hasChanges_; }
+  // Whether a choice is shown in the detail (else the empty note).
+  bool shown() const { return selectedChoice() != nullptr; }
+  QString emptyMessage() const;
+  QString search() const { return search_; }
+
+  QString detailKey() const;
+  QString choiceName() const;
+  QString summary() const;
+  QVariantList answers() const;
+  QVariantList categoryChips() const;
+  QString categoriesHint() const;
+  // The dish lines grouped by category (the group's name in "group"), after the search.
+  QVariantList dishLines() const;
+  // "No dishes yet." or "No dishes match." when no line shows.
+  QString dishesNote() const;
+  int dishGroupCount() const;
+  bool showsOwnPrices() const;
+  QString ownPrices() const;
+  bool canSave() const { return hasChanges_ && canEdit(); }
+
+  const MenuChoice* selectedChoice() const;
+  const std::vector<MenuChoice>& choiceList() const { return choices_; }
+  // Whether the category is shown as carrying the selected choice (staged, else stored).
+  bool categoryOn(const std::string& categoryId) const;
+  const MenuDraft<std::string, bool>& dishDraft() const { return dishDraft_; }
+
+  Q_INVOKABLE void select(const QString& id);
+  Q_INVOKABLE void setSearch(const QString& text);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void newChoice();
+  Q_INVOKABLE void editChoice();
+  Q_INVOKABLE void toggleCategory(const QString& categoryId);
+  Q_INVOKABLE void toggleDish(const QString& dishId);
+  Q_INVOKABLE void save();
+  Q_INVOKABLE void cancel();
+  Q_INVOKABLE void deleteChoice();
+  // A new choice saved in the editor: it is selected with the drafts dropped.
+  void choiceSaved(const QString& choiceId);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void rebuild();
+  void settle(const MenuChoice& choice);
+  void dropDraft();
+  void goTo(std::optional<std::string> id);
+  QQuickItem* context() const;
+  const MenuCategoryModel* categoryById(const std::string& id) const;
+  const MenuItemModel* dishById(const std::string& id) const;
+  bool storedOn(const MenuCategoryModel& category) const;
+  bool ownOn(const MenuItemModel& dish) const;
+  QCoro::Task<void> guardThenSelect(std::string id);
+  QCoro::Task<void> guardThenNewChoice();
+  QCoro::Task<void> runSave();
+  QCoro::Task<void> askCancel();
+  QCoro::Task<void> runDelete();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::shared_ptr<UnsavedDrafts> unsaved_;
+  DraftCheck check_;
+  AsyncValue<SharedList<MenuItemModel>> dishValue_ = AsyncValue<SharedList<MenuItemModel>>::loading();
+  AsyncValue<SharedList<MenuCategoryModel>> categoryValue_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
+  AsyncValue<SharedList<MenuChoice>> choiceValue_ = AsyncValue<SharedList<MenuChoice>>::loading();
+  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
+  bool editable_ = false;
+
+  std::optional<std::string> selected_;
+  MenuDraft<std::string, bool> categoryDraft_;
+  MenuDraft<std::string, bool> dishDraft_;
+  QString search_;
+  bool busy_ = false;
+  bool hasChanges_ = false;
+  std::vector<MenuItemModel> dishes_;
+  std::vector<MenuCategoryModel> categories_;
+  std::vector<MenuChoice> choices_;
+  AsyncFact listsFact_;
+};
+
+}  // namespace quorvel

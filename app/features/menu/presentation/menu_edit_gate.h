@@ -1,0 +1,55 @@
+#pragma once
+
+// Who sees the menu's editing controls: editors see them, a member who may edit but is in
+// training mode sees the training note in their place, everyone else sees nothing.
+
+#include "core/providers/async_value.h"
+#include "features/auth/models/member_model.h"
+#include "shared/widgets/container_item.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace quorvel {
+
+class ProviderSubscription;
+
+enum class MenuGateShows { nothing = 0, controls = 1, trainingNote = 2 };
+
+// `editable` is menuEditableProvider; the member and training mode as they stand.
+MenuGateShows menuGateShows(bool editable, const MemberValue& member, const AsyncValue<bool>& training);
+
+inline const QString kMenuLockedInTrainingText = QStringLiteral("Leave training mode to edit the menu.");
+
+// The gate's decision for MenuEditGate.qml, kept current from the window's providers.
+class MenuEditGateModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // 0 nothing, 1 the controls, 2 the training note.
+  Q_PROPERTY(int shows READ shows NOTIFY showsChanged)
+  Q_PROPERTY(QString trainingText READ trainingText CONSTANT)
+
+ public:
+  explicit MenuEditGateModel(QQuickItem* parent = nullptr);
+  ~MenuEditGateModel() override;
+
+  int shows() const { return int(shows_); }
+  static QString trainingText() { return kMenuLockedInTrainingText; }
+
+ Q_SIGNALS:
+  void showsChanged();
+
+ protected:
+  void follow() override;
+
+ private:
+  void decide();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  MenuGateShows shows_ = MenuGateShows::nothing;
+};
+
+}  // namespace quorvel

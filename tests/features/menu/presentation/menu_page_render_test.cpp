@@ -1,0 +1,93 @@
+// The Menu page offscreen at 1280x720 and 599 wide, in each tab and state: any QML warning fails
+// the test, and a screenshot of each goes to the test output folder (menu_page_<shot>_<width>.png).
+#include "menu_page_fixture.h"
+
+#include "shared/widgets/provider_scope.h"
+#include "support/sample_window.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace quorvel::testing {
+namespace {
+
+enum class MenuState { full, empty, failed };
+
+struct Shot {
+  const char* name;
+  MenuState state;
+  int tab;
+  int width;
+  MenuViewer viewer = {};
+};
+
+class MenuPageRender : public MenuPageFixture, public ::testing::WithParamInterface<Shot> {};
+
+std::vector<MenuItemModel> sampleDishes() {
+  std::vector<MenuItemModel> dishes{
+      menuDish("d1", "Margherita with a name long enough to be cut at the end of its cell", "pizza", 9.5, {"size"}),
+      menuDish("d2", "Cola", "drinks", 2.2), menuDish("d3", "Lost dish", "gone", 4)};
+  dishes[1].isAvailable = false;
+  for (int i = 0; i < 40; ++i) dishes.push_back(menuDish("x" + std::to_string(i), "Dish " + std::to_string(i), "pizza", i));
+  return dishes;
+}
+
+TEST_P(MenuPageRender, RendersWithoutWarningsAndSavesAScreenshot) {
+  const Shot& shot = GetParam();
+  container_ = std::make_unique<ProviderContainer>(overrides(shot.viewer));
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(sampleWindowQml(shot.width, 720, "MenuManagementScreen { id: screen; anchors.fill: parent }").toUtf8(),
+                    QUrl(QStringLiteral("file:///menu_page/%1.qml").arg(shot.name)));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  provider_scope::install(*window, [this] { return container_.get(); });
+  component.completeCreate();
+  settle();
+  switch (shot.state) {
+    case MenuState::full:
+      feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
+           {menuChoice("size", "Size")});
+      break;
+    case MenuState::empty: feed({}, {}); break;
+    case MenuState::failed: failDishes(); break;
+  }
+  auto* page = window->findChild<MenuManagementModel*>();
+  ASSERT_NE(page, nullptr);
+  page->setCurrentTab(shot.tab);
+  QTest::qWait(300);
+  const QImage image = window->grabWindow();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(testOutputDir() + QStringLiteral("/menu_page_%1_%2.png").arg(shot.name).arg(shot.width)));
+  root.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuPageRender,
+    ::testing::Values(Shot{"Dishes", MenuState::full, 0, 1280}, Shot{"Dishes", MenuState::full, 0, 599},
+                      Shot{"DishesViewer", MenuState::full, 0, 1280, {false, false}},
+                      Shot{"DishesEmpty", MenuState::empty, 0, 1280}, Shot{"DishesEmpty", MenuState::empty, 0, 599},
+                      Shot{"DishesFailed", MenuState::failed, 0, 1280},
+                      Shot{"DishesTraining", MenuState::full, 0, 1280, {true, true, true}},
+                      Shot{"DishesTraining", MenuState::full, 0, 599, {true, true, true}},
+                      Shot{"Categories", MenuState::full, 1, 1280}, Shot{"Categories", MenuState::full, 1, 650},
+                      Shot{"Categories", MenuState::full, 1, 599},
+                      Shot{"CategoriesTraining", MenuState::full, 1, 1280, {true, true, true}},
+                      Shot{"CategoriesEmpty", MenuState::empty, 1, 1280},
+                      Shot{"CategoriesFailed", MenuState::failed, 1, 1280},
+                      Shot{"Choices", MenuState::full, 2, 1280}, Shot{"Choices", MenuState::full, 2, 650},
+                      Shot{"Choices", MenuState::full, 2, 599},
+                      Shot{"ChoicesViewer", MenuState::full, 2, 1280, {false, false}},
+                      Shot{"ChoicesEmpty", MenuState::empty, 2, 599}),
+    [](const ::testing::TestParamInfo<Shot>& info) {
+      return std::string(info.param.name) + "_" + std::to_string(info.param.width);
+    });
+
+}  // namespace
+}  // namespace quorvel::testing
