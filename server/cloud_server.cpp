@@ -152,8 +152,9 @@ void CloudServer::serve(QWebSocket* socket) {
   const std::size_t limit = maxMessageBytes_;
   connect(socket, &QWebSocket::textMessageReceived, socket, [guarded, session, limit](const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const Json answer = session->handleText(std::string_view(utf8.constData(), utf8.size()), limit);
-    if (guarded) guarded->sendTextMessage(QString::fromStdString(answer.dump()));
+    session->respond(std::string_view(utf8.constData(), utf8.size()), limit, [guarded](const Json& answer) {
+      if (guarded) guarded->sendTextMessage(QString::fromStdString(answer.dump()));
+    });
   });
   connect(socket, &QWebSocket::binaryMessageReceived, socket, [guarded](const QByteArray&) {
     if (guarded)

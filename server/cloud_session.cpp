@@ -95,6 +95,48 @@ Json CloudSession::handleText(std::string_view text, std::size_t maxBytes) {
   return handle(request);
 }
 
+void CloudSession::respond(std::string_view text, std::size_t maxBytes, std::function<void(const Json& answer)> reply) {
+  Request request;
+  try {
+    request = decodeRequest(text, maxBytes);
+  } catch (const ProtocolError& error) {
+    reply(errorAnswer(error.id(), error.code(), error.what()));
+    return;
+  }
+  if (request.op != "call") {
+    reply(handle(request));
+    return;
+  }
+  std::erase_if(calls_, [](const QCoro::Task<void>& task) { return task.isReady(); });
+  calls_.push_back(callFunction(weak_from_this(), std::move(request), std::move(reply)));
+}
+
+QCoro::Task<void> CloudSession::callFunction(std::weak_ptr<CloudSession> weak, Request request,
+                                             std::function<void(const Json& answer)> reply) {
+  const auto id = request.id;
+  try {
+    const auto self = weak.lock();
+    if (!self) co_return;
+    const std::string name = textArg(request, "name");
+    const auto body = QByteArray::fromStdString(arg(request, "body").dump());
+    // How long the device waits for the answer; a function that reads pages stops within it.
+    std::chrono::milliseconds waits = std::chrono::seconds(60);
+    if (const auto given = request.args.find("timeoutMs");
+        given != request.args.end() && given->is_number_integer() && given->get<std::int64_t>() > 0)
+      waits = std::chrono::milliseconds(std::min<std::int64_t>(given->get<std::int64_t>(), 600'000));
+    const auto functions = self->backend_->functions();
+    auto answering = functions->call(name, body, request.token.value_or(""), waits);
+    const auto answer = co_await std::move(answering);
+    Json parsed = Json::parse(answer.body.toStdString(), nullptr, false);
+    reply(resultAnswer(id, Json{{"status", answer.status}, {"body", parsed.is_discarded() ? Json(nullptr) : parsed}}));
+  } catch (const FormatException& error) {
+    reply(errorAnswer(id, "invalid-argument", std::string("The request is malformed: ") + error.what()));
+  } catch (const std::exception& error) {
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: call failed: %1").arg(QString::fromUtf8(error.what())));
+    reply(errorAnswer(id, "internal", "The cloud could not answer this request."));
+  }
+}
+
 Json CloudSession::handle(const Request& request) {
   auto keepAlive = shared_from_this();
   try {

@@ -9,11 +9,14 @@
 
 #include "core/data/firestore/request_auth.h"
 
+#include <QCoroTask>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace quorvel::cloud {
 class CloudBackend;
@@ -37,6 +40,10 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   // The answer to one message's text (errors included); events go through `send`.
   Json handleText(std::string_view text, std::size_t maxBytes = kDefaultMaxMessageBytes);
   Json handle(const Request& request);
+  // As handleText, but a function call is answered through `reply` once it has run (reading a
+  // menu takes minutes), while the session goes on answering other requests; everything else
+  // is answered at once.
+  void respond(std::string_view text, std::size_t maxBytes, std::function<void(const Json& answer)> reply);
 
   std::size_t listenerCount() const { return listeners_.size(); }
 
@@ -45,6 +52,8 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send);
 
   Json dispatch(const Request& request);
+  static QCoro::Task<void> callFunction(std::weak_ptr<CloudSession> weak, Request request,
+                                        std::function<void(const Json& answer)> reply);
   std::optional<cloud::RequestAuth> callerOf(const std::optional<std::string>& token) const;
   Json listen(const Request& request);
   void refresh(const std::shared_ptr<Listener>& listener);
@@ -54,6 +63,7 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   Send send_;
   int watch_ = -1;
   std::map<std::int64_t, std::shared_ptr<Listener>> listeners_;
+  std::vector<QCoro::Task<void>> calls_;
 };
 
 }  // namespace quorvel::cloudserver

@@ -2,6 +2,11 @@
 
 #include "core/data/firebase/cloud_backend.h"
 
+#include "support/menu_test_page.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -250,6 +255,47 @@ TEST_F(CloudSessionTest, FunctionsAndUploadsCarryTheCaller) {
                                                   {"contentType", "image/png"},
                                                   {"bytes", "iVBORw0KGgo="}});
   EXPECT_EQ(Device::code(stranger), "permission-denied");
+}
+
+// A function that reads pages answers once it has read them; the session answers other requests
+// meanwhile, and the reply names the function's status and body.
+TEST_F(CloudSessionTest, MenuReadingIsAnsweredWhenDoneWhileOtherRequestsGoOn) {
+  auto owner = signUp("owner@example.com");
+  const std::string importId = "import_" + std::string(40, 'c');
+  const std::string page = "businesses/" + owner->uid + "/menu-import-temp/" + importId + "/page_001.pdf";
+  const QByteArray pdf = testing::printedMenuPdf();
+  ASSERT_EQ(Device::code(owner->request("upload", {{"path", page}, {"bytes", pdf.toBase64().toStdString()},
+                                                   {"contentType", "application/pdf"}})),
+            "ok");
+  const Json data{{"businessId", owner->uid},
+                  {"importId", importId},
+                  {"sourceType", "pdf"},
+                  {"files", Json::array({Json{{"storagePath", page}, {"mimeType", "application/pdf"}}})}};
+  std::vector<Json> answers;
+  const auto call = [&](std::int64_t id, const std::string& token) {
+    Json message{{"v", 1}, {"id", id}, {"op", "call"},
+                 {"args", {{"name", "parseMenuImport"}, {"body", {{"data", data}}}, {"timeoutMs", 330'000}}}};
+    if (!token.empty()) message["token"] = token;
+    owner->session->respond(message.dump(), kDefaultMaxMessageBytes, [&](const Json& answer) { answers.push_back(answer); });
+  };
+  auto stranger = signUp("stranger@example.com");
+  call(100, stranger->token);
+  call(101, owner->token);
+  owner->session->respond(Json{{"v", 1}, {"id", 102}, {"op", "get"}, {"args", {{"path", "users/" + owner->uid}}}, {"token", owner->token}}.dump(),
+                          kDefaultMaxMessageBytes, [&](const Json& answer) { answers.push_back(answer); });
+  QElapsedTimer waited;
+  waited.start();
+  while (answers.size() < 3 && waited.elapsed() < 120'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(answers.size(), 3u);
+  std::map<std::int64_t, Json> byId;
+  for (const auto& answer : answers) byId[answer["id"].get<std::int64_t>()] = answer;
+  EXPECT_EQ(answers.back()["id"], 101) << "the reading is answered last";
+  EXPECT_EQ(byId[100]["result"]["status"], 403);
+  EXPECT_EQ(byId[100]["result"]["body"]["error"]["message"],
+            "You can't change the menu. Ask the owner for the \"Edit the menu\" permission.");
+  ASSERT_EQ(byId[101]["result"]["status"], 200) << byId[101].dump();
+  EXPECT_EQ(byId[101]["result"]["body"]["result"]["draftId"], importId);
+  EXPECT_FALSE(backend->uploads()->file(page));
 }
 
 }  // namespace

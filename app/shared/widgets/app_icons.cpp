@@ -43,6 +43,7 @@ constexpr std::pair<const char*, char16_t> kIcons[] = {
     {"restore", 0xe8b3},         {"delete_sweep", 0xe16c},   {"upload", 0xe2c6},         {"sell", 0xe54e},
     {"looks_one", 0xe400},       {"select_all", 0xe162},     {"format_list_numbered", 0xe242},
     {"remove_circle", 0xe15d},
+    {"photo_camera", 0xe412},    {"image", 0xe3f4},          {"folder_open", 0xe2c8},
 };
 
 // Currency sign -> its Material glyph. Dollars of every country share the one dollar sign.

@@ -1,5 +1,11 @@
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/cloud_functions.h"
+#include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "features/menu_import/services/menu_import_backend_api.h"
+#include "support/menu_test_page.h"
+#include "support/run_task.h"
+#include "support/test_storage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -109,6 +115,71 @@ TEST(MenuImportBackendReply, ReadsTheDraftAndRefusesAReplyWithout) {
     SCOPED_TRACE(reply);
     EXPECT_THROW(MenuImportBackendApi::resultOf(nlohmann::json::parse(reply), "import_x"), FormatException);
   }
+}
+
+// Counts the calls that reach the functions.
+class CountingEndpoint final : public cloud::FunctionEndpoint {
+ public:
+  explicit CountingEndpoint(std::shared_ptr<cloud::FunctionEndpoint> inner) : inner_(std::move(inner)) {}
+  QCoro::Task<cloud::FunctionResponse> post(std::string functionName, QByteArray jsonBody, std::string bearerToken,
+                                            std::chrono::milliseconds timeout) override {
+    ++calls;
+    return inner_->post(std::move(functionName), std::move(jsonBody), std::move(bearerToken), timeout);
+  }
+  int calls = 0;
+
+ private:
+  std::shared_ptr<cloud::FunctionEndpoint> inner_;
+};
+
+struct MenuImportOnTheEngine : ::testing::Test {
+  std::shared_ptr<cloud::CloudBackend> backend = testing::testBackend();
+  std::shared_ptr<cloud::CloudApp> till = backend->connectDevice();
+  std::shared_ptr<CountingEndpoint> endpoint = std::make_shared<CountingEndpoint>(till->functions());
+  std::string business;
+
+  void SetUp() override {
+    testing::requireTestStorage();
+    business = testing::runTask(till->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
+  }
+  MenuImportBackendApi api(const std::string& businessId) const {
+    return MenuImportBackendApi(till->storage(), CloudFunctions::create(endpoint, CloudFunctions::tokensOf(till->auth())),
+                                businessId);
+  }
+};
+
+// Pages uploaded, the function called on this till's own engine, the draft read back.
+TEST_F(MenuImportOnTheEngine, UploadsThePdfAndReadsTheDraftTheEngineAnswers) {
+  const MenuImportPickedSource source{
+      .sourceType = MenuImportSourceType::pdf,
+      .files = {{.name = "menu.pdf", .bytes = testing::printedMenuPdf(), .mimeType = "application/pdf", .optimized = false}}};
+  std::vector<std::string> progress;
+  const auto result =
+      testing::runTask(api(business).parse(source, [&](std::string text) { progress.push_back(std::move(text)); }));
+  const std::string importId = MenuImportBackendApi::importIdFor(business, source);
+  EXPECT_EQ(result.draftId, importId);
+  EXPECT_EQ(result.draft.categories.size(), testing::printedMenuCategories().size());
+  EXPECT_GE(result.draft.items.size(), testing::printedMenuDishes().size());
+  EXPECT_EQ(progress, (std::vector<std::string>{"Preparing files...", "Uploading PDF...", "Reading menu...", "Reading menu..."}));
+  EXPECT_TRUE(backend->documents()
+                  ->adminRead(cloud::ResourcePath::parse("businesses/" + business + "/menuImportDrafts/" + importId))
+                  .data);
+  EXPECT_FALSE(backend->uploads()->file(MenuImportBackendApi::storagePath(business, importId, "page_001.pdf")));
+  EXPECT_EQ(endpoint->calls, 1);
+}
+
+// An upload the cloud refuses (another restaurant's folder) ends the run before any call.
+TEST_F(MenuImportOnTheEngine, AFailedUploadEndsTheRunBeforeTheCall) {
+  const MenuImportPickedSource source{
+      .sourceType = MenuImportSourceType::photo,
+      .files = {{.name = "a.jpg", .bytes = "jpeg", .mimeType = "image/jpeg", .optimized = false}}};
+  try {
+    testing::runTask(api("someone-else").parse(source, [](std::string) {}));
+    ADD_FAILURE() << "parsed";
+  } catch (const CloudException& error) {
+    EXPECT_EQ(error.code(), "permission-denied");
+  }
+  EXPECT_EQ(endpoint->calls, 0);
 }
 
 }  // namespace

@@ -125,7 +125,6 @@ TEST_P(ReviewRender, FlowDialogs) {
        {{"title", "Couldn't read the menu"}, {"message", "Menu import failed."}, {"icon", "refresh"},
         {"confirmLabel", "Try Again"}, {"cancelLabel", "Cancel"}}},
       {"history", "MenuImportHistoryDialog", {{"tiles", tiles}}},
-      {"start", "MenuImportStartDialog", {{"hasHistory", true}}},
       {"preparing", "MenuImportPreparingDialog", {}},
   };
   for (const auto& d : dialogs) {

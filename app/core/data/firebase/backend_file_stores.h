@@ -43,6 +43,7 @@ class FileStoragePersistence final : public StoragePersistence {
   explicit FileStoragePersistence(std::shared_ptr<BackendFile> file) : file_(std::move(file)) {}
   std::map<std::string, StoredFile> loadFiles() override;
   void saveFile(const StoredFile& file) override;
+  void removeFile(const std::string& path) override;
 
  private:
   std::shared_ptr<BackendFile> file_;

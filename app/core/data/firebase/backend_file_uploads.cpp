@@ -37,4 +37,10 @@ void FileStoragePersistence::saveFile(const StoredFile& file) {
   upsert.run();
 }
 
+void FileStoragePersistence::removeFile(const std::string& path) {
+  auto remove = file_->database().prepare("DELETE FROM files WHERE path = ?1");
+  remove.bindAll(path);
+  remove.run();
+}
+
 }  // namespace quorvel::cloud

@@ -1,6 +1,8 @@
 #include "core/data/firebase/backend_functions.h"
 
 #include "core/data/firebase/account_store.h"
+#include "core/data/firebase/function_refusal.h"
+#include "core/data/firebase/parse_menu_import.h"
 #include "core/data/firestore/document_store.h"
 #include "core/errors/error_types.h"
 
@@ -9,25 +11,12 @@
 namespace quorvel::cloud {
 namespace {
 
-// A refusal the function answers with: its HTTP status, the callable status and the message.
-struct Refusal {
-  int status;
-  const char* callableStatus;
-  std::string message;
-};
+using Refusal = FunctionRefusal;
 
-FunctionResponse answer(int status, const nlohmann::json& body) {
-  return FunctionResponse{status, QByteArray::fromStdString(body.dump()), "application/json"};
-}
-
-FunctionResponse refuse(const Refusal& refusal) {
-  return answer(refusal.status, {{"error", {{"message", refusal.message}, {"status", refusal.callableStatus}}}});
-}
-
-Refusal invalidArgument(std::string message) { return {400, "INVALID_ARGUMENT", std::move(message)}; }
-Refusal permissionDenied(std::string message) { return {403, "PERMISSION_DENIED", std::move(message)}; }
-Refusal failedPrecondition(std::string message) { return {400, "FAILED_PRECONDITION", std::move(message)}; }
-Refusal notFound(std::string message) { return {404, "NOT_FOUND", std::move(message)}; }
+Refusal invalidArgument(std::string message) { return FunctionRefusal::invalidArgument(std::move(message)); }
+Refusal permissionDenied(std::string message) { return FunctionRefusal::permissionDenied(std::move(message)); }
+Refusal failedPrecondition(std::string message) { return FunctionRefusal::failedPrecondition(std::move(message)); }
+Refusal notFound(std::string message) { return FunctionRefusal::notFound(std::move(message)); }
 
 ResourcePath businessPath(const std::string& businessId) { return ResourcePath().child("businesses").child(businessId); }
 ResourcePath memberPath(const std::string& businessId, const std::string& uid) {
@@ -96,48 +85,91 @@ nlohmann::json cleanupFailedRegistration(DocumentStore& documents, AccountStore&
 
 }  // namespace
 
-BackendFunctions::BackendFunctions(std::shared_ptr<DocumentStore> documents, std::shared_ptr<AccountStore> accounts)
-    : documents_(std::move(documents)), accounts_(std::move(accounts)) {}
+FunctionResponse resultAnswer(const nlohmann::json& result) {
+  return FunctionResponse{200, QByteArray::fromStdString(nlohmann::json{{"result", result}}.dump()), "application/json"};
+}
+
+FunctionResponse refusalAnswer(const FunctionRefusal& refusal) {
+  const nlohmann::json body{{"error", {{"message", refusal.message}, {"status", refusal.callableStatus}}}};
+  return FunctionResponse{refusal.status, QByteArray::fromStdString(body.dump()), "application/json"};
+}
+
+BackendFunctions::BackendFunctions(std::shared_ptr<DocumentStore> documents, std::shared_ptr<AccountStore> accounts,
+                                   std::shared_ptr<UploadStore> uploads)
+    : documents_(std::move(documents)), accounts_(std::move(accounts)), uploads_(std::move(uploads)) {}
+
+bool BackendFunctions::serves(const std::string& functionName) {
+  return functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration" ||
+         functionName == kParseMenuImportFunction;
+}
+
+QCoro::Task<FunctionResponse> BackendFunctions::call(std::string functionName, QByteArray jsonBody,
+                                                     std::string bearerToken, std::chrono::milliseconds callerWaits) {
+  if (functionName != kParseMenuImportFunction || !uploads_) co_return handle(functionName, jsonBody, bearerToken);
+  const auto self = shared_from_this();
+  RequestAuth caller;
+  try {
+    caller = accounts_->verifyIdToken(bearerToken);
+  } catch (const AuthException&) {
+    co_return refusalAnswer(Refusal{401, "UNAUTHENTICATED", "The request does not carry a valid ID token."});
+  }
+  auto body = nlohmann::json::parse(jsonBody.toStdString(), nullptr, false);
+  if (body.is_discarded() || !body.is_object() || !body.contains("data"))
+    co_return refusalAnswer(invalidArgument("The request body must be a JSON object with \"data\"."));
+  // A tenth of the caller's wait (at most 30 seconds) is left for the answer to travel back.
+  const auto margin = std::min<std::chrono::milliseconds>(callerWaits / 10, std::chrono::seconds(30));
+  auto reading = parseMenuImport(documents_, uploads_, caller, std::move(body.at("data")), callerWaits - margin);
+  co_return co_await std::move(reading);
+}
 
 FunctionResponse BackendFunctions::handle(const std::string& functionName, const QByteArray& jsonBody,
                                           const std::string& bearerToken) {
   const bool known = functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration";
-  if (!known) return refuse(notFound("Function " + functionName + " is not served here."));
+  if (functionName == kParseMenuImportFunction)
+    return refusalAnswer(failedPrecondition("Function " + functionName + " answers only asynchronously."));
+  if (!known) return refusalAnswer(notFound("Function " + functionName + " is not served here."));
 
   RequestAuth caller;
   try {
     caller = accounts_->verifyIdToken(bearerToken);
   } catch (const AuthException&) {
     // Missing, expired, forged or of a deleted account: the caller may refresh and retry.
-    return refuse(Refusal{401, "UNAUTHENTICATED", "The request does not carry a valid ID token."});
+    return refusalAnswer(Refusal{401, "UNAUTHENTICATED", "The request does not carry a valid ID token."});
   }
 
   const auto body = nlohmann::json::parse(jsonBody.toStdString(), nullptr, false);
   if (body.is_discarded() || !body.is_object() || !body.contains("data"))
-    return refuse(invalidArgument("The request body must be a JSON object with \"data\"."));
+    return refusalAnswer(invalidArgument("The request body must be a JSON object with \"data\"."));
   try {
     const nlohmann::json result = functionName == "removeStaffMember"
                                       ? removeStaffMember(*documents_, *accounts_, caller, body.at("data"))
                                       : cleanupFailedRegistration(*documents_, *accounts_, caller);
-    return answer(200, {{"result", result}});
+    return resultAnswer(result);
   } catch (const Refusal& refusal) {
-    return refuse(refusal);
+    return refusalAnswer(refusal);
   } catch (const std::exception&) {
     // The caller sees a server failure, never the server's inner details.
-    return refuse(Refusal{500, "INTERNAL", "INTERNAL"});
+    return refusalAnswer(Refusal{500, "INTERNAL", "INTERNAL"});
   }
 }
 
 QCoro::Task<FunctionResponse> InProcessFunctionEndpoint::post(std::string functionName, QByteArray jsonBody,
                                                               std::string bearerToken,
                                                               std::chrono::milliseconds timeout) {
-  (void)timeout;  // answered in-process: never slower than the caller's time-out
   const auto functions = functions_;
   const auto link = link_;
   if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
   co_await networkHop();
   if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
-  FunctionResponse response = functions->handle(functionName, jsonBody, bearerToken);
+  const auto started = std::chrono::steady_clock::now();
+  auto answering = functions->call(functionName, std::move(jsonBody), std::move(bearerToken), timeout);
+  FunctionResponse response = co_await std::move(answering);
+  // The caller's time-out holds here as it would over a network.
+  if (std::chrono::steady_clock::now() - started > timeout)
+    throw NetworkException("The request to " + functionName + " timed out after " +
+                               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                               " seconds.",
+                           true);
   co_await networkHop();
   co_return response;
 }

@@ -6,27 +6,43 @@
 //  - cleanupFailedRegistration {}: only for a caller whose restaurant set-up never finished (no
 //    owner member record); removes the restaurant's documents, the user document, its join
 //    codes and the caller's login.
+//  - parseMenuImport {businessId, importId, sourceType, files}: reads an import's uploaded pages
+//    into a draft menu (see parse_menu_import.h); answered asynchronously, the reading on a worker.
 // Answers as an HTTPS callable function would: 200 {"result": {...}}, or a status with
 // {"error": {"message", "status"}}; 401 for a missing, expired or forged ID token.
 
 #include "core/data/firebase/function_endpoint.h"
 #include "core/data/firestore/network_link.h"
 
+#include <QCoroTask>
+
+#include <chrono>
 #include <memory>
 
 namespace quorvel::cloud {
 
 class AccountStore;
 class DocumentStore;
+class UploadStore;
 
-class BackendFunctions {
+class BackendFunctions : public std::enable_shared_from_this<BackendFunctions> {
  public:
-  BackendFunctions(std::shared_ptr<DocumentStore> documents, std::shared_ptr<AccountStore> accounts);
+  // Without uploads, functions that read uploaded files are not served.
+  BackendFunctions(std::shared_ptr<DocumentStore> documents, std::shared_ptr<AccountStore> accounts,
+                   std::shared_ptr<UploadStore> uploads = nullptr);
+  // The functions that answer at once (parseMenuImport is refused here: it reads on a worker).
   FunctionResponse handle(const std::string& functionName, const QByteArray& jsonBody, const std::string& bearerToken);
+  // Every function; `callerWaits` is how long the caller waits for the answer, and a reading
+  // function stops in time to answer within it.
+  QCoro::Task<FunctionResponse> call(std::string functionName, QByteArray jsonBody, std::string bearerToken,
+                                     std::chrono::milliseconds callerWaits);
+
+  static bool serves(const std::string& functionName);
 
  private:
   std::shared_ptr<DocumentStore> documents_;
   std::shared_ptr<AccountStore> accounts_;
+  std::shared_ptr<UploadStore> uploads_;
 };
 
 // One device's way to the backend's own functions, over its network link.

@@ -79,7 +79,7 @@ std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions account
                AccessRules::mayUpload(path, auth, [&](const ResourcePath& p) { return store->adminRead(p).data; });
       },
       file ? std::make_unique<FileStoragePersistence>(file) : nullptr);
-  backend->functions_ = std::make_shared<BackendFunctions>(backend->documents_, backend->accounts_);
+  backend->functions_ = std::make_shared<BackendFunctions>(backend->documents_, backend->accounts_, backend->uploads_);
   return backend;
 }
 

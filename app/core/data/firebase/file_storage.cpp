@@ -30,6 +30,12 @@ std::optional<StoredFile> UploadStore::file(const std::string& path) const {
   return found->second;
 }
 
+void UploadStore::remove(const std::string& path) {
+  if (!files_.count(path)) return;
+  if (persistence_) persistence_->removeFile(path);
+  files_.erase(path);
+}
+
 std::shared_ptr<CloudStorage> CloudStorage::create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,
                                                    std::function<MaybeAuth()> auth) {
   Sender send = [server = std::move(server), auth = std::move(auth)](

@@ -33,6 +33,7 @@ class StoragePersistence {
   virtual ~StoragePersistence() = default;
   virtual std::map<std::string, StoredFile> loadFiles() = 0;
   virtual void saveFile(const StoredFile& file) = 0;
+  virtual void removeFile(const std::string& path) = 0;
 };
 
 class UploadStore {
@@ -45,6 +46,8 @@ class UploadStore {
   StoredFile put(const std::string& path, QByteArray bytes, std::string contentType,
                  std::map<std::string, std::string> customMetadata, const MaybeAuth& auth);
   std::optional<StoredFile> file(const std::string& path) const;
+  // The server's own removal (no rules asked); nothing when the file is missing.
+  void remove(const std::string& path);
 
  private:
   RuleCheck mayUpload_;

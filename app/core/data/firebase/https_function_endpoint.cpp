@@ -1,5 +1,6 @@
 #include "core/data/firebase/https_function_endpoint.h"
 
+#include "core/data/firebase/backend_functions.h"
 #include "core/data/firestore/document_path.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
@@ -76,9 +77,7 @@ QCoro::Task<FunctionResponse> HttpsFunctionEndpoint::send(std::shared_ptr<HttpsF
                              reply->header(QNetworkRequest::ContentTypeHeader).toString().toUtf8()};
 }
 
-bool FunctionRouter::servedByBackend(const std::string& functionName) {
-  return functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration";
-}
+bool FunctionRouter::servedByBackend(const std::string& functionName) { return BackendFunctions::serves(functionName); }
 
 QCoro::Task<FunctionResponse> FunctionRouter::post(std::string functionName, QByteArray jsonBody,
                                                    std::string bearerToken, std::chrono::milliseconds timeout) {

@@ -118,7 +118,8 @@ void CloudConnection::onDisconnected() {
   redial_->start(pauseMs_);
 }
 
-QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token) {
+QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token,
+                                           std::chrono::milliseconds wait) {
   if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
   const std::int64_t id = nextId_++;
   Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
@@ -133,7 +134,7 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
     finish(id, std::nullopt,
            std::make_exception_ptr(CloudException("deadline-exceeded", "The cloud did not answer in time.")));
   });
-  pending->timeout->start(kRequestTimeoutMs);
+  pending->timeout->start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(1)));
   pending_.emplace(id, pending);
   socket_->sendTextMessage(QString::fromStdString(text));
   // The answer is resumed from its own turn of the event loop, never inside the socket's signal.

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,7 +48,8 @@ class CloudConnection : public QObject, public std::enable_shared_from_this<Clou
   // "unavailable" while not connected or when the connection drops before the answer,
   // "deadline-exceeded" after the time-out.
   QCoro::Task<cloudserver::Json> request(std::string op, cloudserver::Json args,
-                                         std::optional<std::string> token = std::nullopt);
+                                         std::optional<std::string> token = std::nullopt,
+                                         std::chrono::milliseconds wait = std::chrono::milliseconds(kRequestTimeoutMs));
 
   // Events of the listener `listen` go to `handler` until it is dropped.
   std::int64_t newListenId() { return nextListen_++; }

@@ -126,7 +126,6 @@ QCoro::Task<void> RemoteAccountService::deleteAccount(std::string refreshToken) 
 
 QCoro::Task<FunctionResponse> RemoteFunctionEndpoint::post(std::string functionName, QByteArray jsonBody,
                                                            std::string bearerToken, std::chrono::milliseconds timeout) {
-  (void)timeout;  // the connection bounds every request's wait
   const auto connection = connection_;
   const Json body = Json::parse(jsonBody.toStdString(), nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) throw FormatException("The function's request is not JSON.");
@@ -134,7 +133,10 @@ QCoro::Task<FunctionResponse> RemoteFunctionEndpoint::post(std::string functionN
   if (!bearerToken.empty()) token = std::move(bearerToken);
   Json answer;
   try {
-    auto request = connection->request("call", Json{{"name", functionName}, {"body", body}}, std::move(token));
+    // A function may take as long as its caller waits (reading a menu takes minutes).
+    auto request = connection->request(
+        "call", Json{{"name", functionName}, {"body", body}, {"timeoutMs", std::int64_t(timeout.count())}},
+        std::move(token), timeout);
     answer = co_await std::move(request);
   } catch (const CloudException& error) {
     if (error.code() != "unavailable" && error.code() != "deadline-exceeded") throw;

@@ -12,6 +12,9 @@ namespace quorvel {
 
 enum class MenuImportSourceType { photo, pdf };
 
+// Where the source dialog's owner wants the pages from.
+enum class MenuImportStartAction { camera = 0, file = 1, previous = 2 };
+
 // "photo" or "pdf": sent to the reading function and stored in the import history.
 std::string_view menuImportSourceTypeName(MenuImportSourceType type);
 

@@ -29,8 +29,6 @@ namespace quorvel {
 class ProviderContainer;
 class ToastOverlay;
 
-enum class MenuImportStartAction { camera, file, previous };
-
 inline const QString kLeaveTrainingToEditMenu = QStringLiteral("Leave training mode to edit the menu.");
 inline const QString kCouldNotStartImport = QStringLiteral("Couldn't start the menu import. Try again.");
 inline const QString kMenuImportFailed = QStringLiteral("Menu import failed.");

@@ -13,6 +13,9 @@
 #include "features/menu/providers/menu_providers.h"
 #include "features/menu_import/data/menu_import_history_repository.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
+#include "features/menu_import/presentation/menu_import_source_dialog_model.h"
+#include "features/menu_import/presentation/menu_import_sources.h"
+#include "features/menu_import/presentation/selected_photos_model.h"
 #include "features/menu_import/providers/menu_import_history_provider.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
@@ -62,21 +65,25 @@ QCoro::Task<std::optional<MenuImportDraftHistoryEntry>> pickPreviousImport(Conte
   co_return entries[std::size_t(index)];
 }
 
-// Until the source dialog of the reading pieces is in: a previous import when there is one, else
-// the choice of files.
-QCoro::Task<std::optional<MenuImportStartAction>> chooseMenuImportStart(Context context, bool hasHistory) {
-  QVariantMap properties;
-  properties.insert(QStringLiteral("hasHistory"), hasHistory);
-  const std::optional<QVariant> answer =
-      co_await showAppNotice(context, QStringLiteral("MenuImportStartDialog"), std::move(properties));
-  if (!answer) co_return std::nullopt;
-  co_return answer->toInt() == 0 ? MenuImportStartAction::previous : MenuImportStartAction::file;
+QCoro::Task<std::optional<MenuImportPickedSource>> photosThroughSelection(Context context, MenuImportPhotos photos) {
+  const std::optional<MenuImportPhotos> chosen = co_await showSelectedPhotos(context, std::move(photos));
+  if (!chosen || chosen->empty()) co_return std::nullopt;
+  co_return MenuImportPickedSource{MenuImportSourceType::photo, std::move(*chosen)};
 }
 
-QCoro::Task<std::optional<MenuImportPickedSource>> pickMenuImportSource(Context, std::optional<MenuImportSourceType>, bool) {
-  // The file and photo pickers arrive with the reading pieces; until then a new import can't start.
-  throw FriendlyMessageException(kCouldNotStartImport.toStdString());
-  co_return std::nullopt;
+// Files (photos go through the selected-photos screen; a PDF as it is), or one photo from the
+// camera through the same screen.
+QCoro::Task<std::optional<MenuImportPickedSource>> pickMenuImportSource(
+    std::shared_ptr<const MenuImportSourcePicker> picker, Context context, std::optional<MenuImportSourceType> type,
+    bool camera) {
+  if (!type && !camera) {
+    std::optional<MenuImportPickedSource> picked = co_await picker->pickMenuFile(context);
+    if (!picked || picked->sourceType == MenuImportSourceType::pdf || context.isNull()) co_return picked;
+    co_return co_await photosThroughSelection(context, std::move(picked->files));
+  }
+  std::optional<MenuImportPickedFile> photo = co_await picker->takePhoto(context);
+  if (!photo || context.isNull()) co_return std::nullopt;
+  co_return co_await photosThroughSelection(context, MenuImportPhotos{std::move(*photo)});
 }
 
 QCoro::Task<std::optional<MenuImportReview>> reviewImport(Context context, MenuImportDraft draft,
@@ -107,9 +114,11 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
   steps.trainingMode = [container] { return container->read(trainingModeProvider); };
   steps.history = [container] { return container->read(menuImportHistoryRepositoryProvider)->fetchEntries(); };
   steps.intro = [](Context context) { return askYes(context, QStringLiteral("MenuImportIntroDialog"), {}); };
-  steps.chooseStart = chooseMenuImportStart;
+  steps.chooseStart = askMenuImportSource;
   steps.pickPrevious = pickPreviousImport;
-  steps.pickSource = pickMenuImportSource;
+  steps.pickSource = [container](Context context, std::optional<MenuImportSourceType> type, bool camera) {
+    return pickMenuImportSource(container->read(menuImportSourcePickerProvider), context, type, camera);
+  };
   steps.businessId = [container] { return container->read(currentBusinessIdProvider); };
   steps.parse = [container](MenuImportPickedSource source, std::string businessId,
                             std::function<void(std::string)> onProgress) {

@@ -1,6 +1,7 @@
 #include "features/menu_import/services/menu_import_backend_api.h"
 
 #include "core/data/firebase/cloud_functions.h"
+#include "core/data/menu_reading/menu_import_pages.h"
 #include "core/data/firebase/file_storage.h"
 #include "core/data/firestore/plain_json.h"
 #include "core/data/firestore/value.h"
@@ -15,11 +16,6 @@
 namespace quorvel {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
 
 // Where a draft id is used as a document id it must be one plain segment.
 bool isPlainDraftId(const std::string& id) {
@@ -41,16 +37,7 @@ std::string MenuImportBackendApi::importIdFor(const std::string& businessId, con
 }
 
 std::string MenuImportBackendApi::uploadFileName(std::size_t index, const std::string& mimeType) {
-  std::string number = std::to_string(index + 1);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
-  const std::string type = lowerAscii(mimeType);
-  std::string extension = ".jpg";
-  if (type == "application/pdf") extension = ".pdf";
-  else if (type == "image/png") extension = ".png";
-  else if (type == "image/webp") extension = ".webp";
-  else if (type == "image/heic") extension = ".heic";
-  else if (type == "image/heif") extension = ".heif";
-  return "page_" + number + extension;
+  return menuImportPageName(index, mimeType);
 }
 
 std::vector<std::string> MenuImportBackendApi::uploadFileNames(const MenuImportPickedSource& source) {
@@ -61,7 +48,7 @@ std::vector<std::string> MenuImportBackendApi::uploadFileNames(const MenuImportP
 
 std::string MenuImportBackendApi::storagePath(const std::string& businessId, const std::string& importId,
                                               const std::string& fileName) {
-  return "businesses/" + businessId + "/menu-import-temp/" + importId + "/" + fileName;
+  return menuImportPagePath(businessId, importId, fileName);
 }
 
 std::string MenuImportBackendApi::uploadProgressText(const MenuImportPickedSource& source, std::size_t index) {

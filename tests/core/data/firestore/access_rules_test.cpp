@@ -136,6 +136,9 @@ TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
       {&menuStaff, "businesses/own1/members/menu1", "permission-denied"},  // no raising oneself
       {&menuStaff, "businesses/own1", "permission-denied"},
       {&idleStaff, "businesses/own1/menuItems/m1", "permission-denied"},  // switches need an active member
+      {&menuStaff, "businesses/own1/menuImportDrafts/import_1", ""},
+      {&idleStaff, "businesses/own1/menuImportDrafts/import_1", "permission-denied"},
+      {&owner, "businesses/own1/menuImportDrafts/import_1", ""},
       {&owner, "businesses/own1/settings/setup", ""},
       {&owner, "businesses/own1/members/menu1", ""},
   };
@@ -145,6 +148,13 @@ TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
   EXPECT_EQ(failureCode(idleStaff.client->collection("businesses/own1/menuItems").get(Source::server)),
             "permission-denied");
   EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/members/idle1").get(Source::server)), "");
+  // The import history: read and listed by active members, neither by one who is not.
+  EXPECT_EQ(failureCode(menuStaff.client->collection("businesses/own1/menuImportDrafts").get(Source::server)), "");
+  EXPECT_EQ(failureCode(menuStaff.client->doc("businesses/own1/menuImportDrafts/import_1").get(Source::server)), "");
+  EXPECT_EQ(failureCode(idleStaff.client->collection("businesses/own1/menuImportDrafts").get(Source::server)),
+            "permission-denied");
+  EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuImportDrafts/import_1").get(Source::server)),
+            "permission-denied");
 }
 
 // Kept menu-import drafts: every active member reads them (the history), only "menuWrite" marks

@@ -2,7 +2,7 @@
 #include "core/data/menu_reading/menu_text_parser.h"
 #include "core/data/firestore/value.h"
 #include "features/menu_import/models/menu_import_draft.h"
-#include "menu_test_page.h"
+#include "support/menu_test_page.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -23,34 +23,8 @@ MenuImportDraft draftOf(const MenuPageFile& file) {
   return MenuImportDraft::fromMap(parseMenuWords(readMenuPages({file}, soon()).pages));
 }
 
-std::string folded(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-struct Score {
-  int right = 0;  // name and price both read
-  std::vector<std::string> lost;
-  std::string report;
-};
-
 // How many printed dishes came back with their name and price, and which were not found at all.
-Score scoreOf(const MenuImportDraft& draft) {
-  Score score;
-  for (const auto& dish : printedMenuDishes()) {
-    bool found = false, right = false;
-    for (const auto& item : draft.items) {
-      if (folded(item.name).find(folded(dish.name)) == std::string::npos) continue;
-      found = true;
-      right = right || (folded(item.name) == folded(dish.name) && std::llround(item.basePrice * 100) == dish.pence);
-    }
-    score.right += right ? 1 : 0;
-    if (!found) score.lost.push_back(dish.name);
-  }
-  for (const auto& item : draft.items)
-    score.report += item.category + " | " + item.name + " | " + std::to_string(item.basePrice) + "\n";
-  return score;
-}
+testing::PrintedMenuScore scoreOf(const MenuImportDraft& draft) { return testing::scorePrintedMenu(draft); }
 
 std::vector<std::string> categoryNamesOf(const MenuImportDraft& draft) {
   std::vector<std::string> names;

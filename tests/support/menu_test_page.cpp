@@ -1,11 +1,15 @@
 #include "menu_test_page.h"
 
+#include "features/menu_import/models/menu_import_draft.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cmath>
 
 namespace quorvel::testing {
 
@@ -137,7 +141,7 @@ void drawMenu(QPainter& painter) {
   }
 }
 
-QByteArray pdfOf(const std::function<void(QPainter&)>& draw) {
+QByteArray pdfOf(const std::function<void(QPainter&)>& draw, int pages = 1) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -147,7 +151,10 @@ QByteArray pdfOf(const std::function<void(QPainter&)>& draw) {
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72);
     QPainter painter(&writer);
-    draw(painter);
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0) writer.newPage();
+      draw(painter);
+    }
   }
   return bytes;
 }
@@ -172,7 +179,7 @@ const std::vector<std::string>& printedMenuCategories() {
   return all;
 }
 
-QByteArray printedMenuPdf() { return pdfOf(drawMenu); }
+QByteArray printedMenuPdf(int pages) { return pdfOf(drawMenu, pages); }
 
 QImage printedMenuImage(int dpi) {
   const double scale = dpi / 72.0;
@@ -197,6 +204,42 @@ QByteArray printedMenuPng(int dpi) {
 QByteArray imageOnlyMenuPdf() {
   const QImage image = printedMenuImage(300);
   return pdfOf([&](QPainter& painter) { painter.drawImage(QRectF(0, 0, kPageWidth, kPageHeight), image); });
+}
+
+namespace {
+std::string foldedName(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+}  // namespace
+
+std::string PrintedMenuScore::line() const {
+  return "dishes " + std::to_string(right) + "/" + std::to_string(printedMenuDishes().size()) + " right, categories " +
+         std::to_string(categories) + "/" + std::to_string(printedMenuCategories().size()) + ", lost " +
+         std::to_string(lost.size());
+}
+
+PrintedMenuScore scorePrintedMenu(const MenuImportDraft& draft) {
+  PrintedMenuScore score;
+  for (const auto& dish : printedMenuDishes()) {
+    bool found = false, right = false;
+    for (const auto& item : draft.items) {
+      if (foldedName(item.name).find(foldedName(dish.name)) == std::string::npos) continue;
+      found = true;
+      right = right || (foldedName(item.name) == foldedName(dish.name) && std::llround(item.basePrice * 100) == dish.pence);
+    }
+    score.right += right ? 1 : 0;
+    if (!found) score.lost.push_back(dish.name);
+  }
+  for (const auto& category : printedMenuCategories())
+    for (const auto& read : draft.categories)
+      if (read.name == category) {
+        ++score.categories;
+        break;
+      }
+  for (const auto& item : draft.items)
+    score.report += item.category + " | " + item.name + " | " + std::to_string(item.basePrice) + "\n";
+  return score;
 }
 
 }  // namespace quorvel::testing

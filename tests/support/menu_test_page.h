@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace quorvel {
+struct MenuImportDraft;
+}
+
 namespace quorvel::testing {
 
 struct PrintedDish {
@@ -23,9 +27,21 @@ struct PrintedDish {
 const std::vector<PrintedDish>& printedMenuDishes();
 const std::vector<std::string>& printedMenuCategories();
 
-QByteArray printedMenuPdf();                  // text in the PDF
+QByteArray printedMenuPdf(int pages = 1);     // text in the PDF; the same page `pages` times
 QImage printedMenuImage(int dpi = 300);        // the same page as a picture
 QByteArray printedMenuPng(int dpi = 300);
 QByteArray imageOnlyMenuPdf();                 // the picture wrapped in a PDF: no text to take
+
+// How well a draft read the printed menu: dishes with both name and price right (names compared
+// without case), printed categories found, and dishes not found at all.
+struct PrintedMenuScore {
+  int right = 0;
+  int categories = 0;
+  std::vector<std::string> lost;
+  std::string report;  // "category | name | price" per read dish
+  // "dishes 38/40 right, categories 5/5, lost 0"
+  std::string line() const;
+};
+PrintedMenuScore scorePrintedMenu(const MenuImportDraft& draft);
 
 }  // namespace quorvel::testing

@@ -1,0 +1,176 @@
+// Reading a printed menu. Each figure beside its floor, measured interleaved in one run:
+// - `parse` of a 10-page text PDF (400 dishes) on the in-memory engine (upload, the function,
+//   the history document) against poppler's bare extraction of its words. Target: at most 2x.
+// - two photo pages through the function against bare tesseract on the same pixels. Target: at
+//   most 1.3x.
+// - preparing a 4000x3000 photo against a bare Qt decode, scale and JPEG encode. Target: 1.3x.
+// - the parser on 10 pages against the parser on 1. Target: at most 12x.
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/cloud_functions.h"
+#include "core/data/firebase/parse_menu_import.h"
+#include "core/data/menu_reading/menu_import_pages.h"
+#include "core/data/menu_reading/menu_page_reader.h"
+#include "core/data/menu_reading/menu_text_parser.h"
+#include "features/menu_import/services/menu_import_backend_api.h"
+#include "features/menu_import/services/menu_import_image.h"
+#include "support/menu_test_page.h"
+
+#include "interleaved.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
+#include <tesseract/baseapi.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace {
+
+using namespace quorvel;
+using namespace std::chrono_literals;
+
+volatile std::size_t sink = 0;
+
+template <typename T>
+T waitFor(QCoro::Task<T> task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+std::size_t popplerWords(const QByteArray& pdf) {
+  std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
+  std::size_t words = 0;
+  for (int at = 0; at < document->pages(); ++at) {
+    std::unique_ptr<poppler::page> page(document->create_page(at));
+    words += page->text_list(poppler::page::text_list_include_font).size();
+  }
+  return words;
+}
+
+std::size_t bareTesseract(const QImage& gray) {
+  tesseract::TessBaseAPI api;
+  api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
+  api.SetVariable("debug_file", "/dev/null");
+  api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+  api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+  api.SetSourceResolution(300);
+  api.Recognize(nullptr);
+  std::unique_ptr<char[]> text(api.GetUTF8Text());
+  api.End();
+  return text ? std::strlen(text.get()) : 0;
+}
+
+QByteArray bareQtPrepare(const QByteArray& bytes) {
+  QImage image = QImage::fromData(bytes);
+  image = image.scaledToWidth(3000, Qt::SmoothTransformation);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 84);
+  return jpeg;
+}
+
+QByteArray photoOf4000x3000() {
+  QImage image = testing::printedMenuImage(300).scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 92);
+  return jpeg;
+}
+
+// The owner of a restaurant on an in-memory engine, with this device's cloud app.
+struct Restaurant {
+  std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
+  std::shared_ptr<cloud::CloudApp> till = backend->connectDevice();
+  std::string business;
+  std::string token;
+
+  Restaurant() {
+    const auto session = backend->accounts()->createAccount("owner@example.com", "secret1");
+    business = session.account.uid;
+    token = backend->accounts()->issueIdToken(session.refreshToken);
+    waitFor(till->auth()->signInWithEmailAndPassword("owner@example.com", "secret1"));
+  }
+};
+
+void parseAgainstPoppler() {
+  Restaurant restaurant;
+  const QByteArray pdf = testing::printedMenuPdf(10);
+  MenuImportBackendApi api(restaurant.till->storage(),
+                           CloudFunctions::create(restaurant.till->functions(), CloudFunctions::tokensOf(restaurant.till->auth())),
+                           restaurant.business);
+  const MenuImportPickedSource source{.sourceType = MenuImportSourceType::pdf,
+                                      .files = {{.name = "menu.pdf", .bytes = pdf, .mimeType = "application/pdf", .optimized = false}}};
+  bench::interleave("Reading a 10-page text PDF (400 dishes)",
+                    {"poppler's words of every page", [&] { sink = popplerWords(pdf); }, {}},
+                    {"parse: upload, parseMenuImport, history document",
+                     [&] { sink = waitFor(api.parse(source, [](std::string) {})).draft.items.size(); }, {}},
+                    5, 2, 2.0);
+}
+
+void photosAgainstTesseract() {
+  Restaurant restaurant;
+  const QByteArray png = testing::printedMenuPng(300);
+  const QImage gray = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
+  const std::string importId = "import_" + std::string(40, 'b');
+  const auto upload = [&] {
+    for (std::size_t at = 0; at < 2; ++at)
+      restaurant.backend->uploads()->put(menuImportPagePath(restaurant.business, importId, menuImportPageName(at, "image/png")),
+                                         png, "image/png", {}, cloud::RequestAuth{restaurant.business, "", true});
+  };
+  nlohmann::json files = nlohmann::json::array();
+  for (std::size_t at = 0; at < 2; ++at)
+    files.push_back({{"storagePath", menuImportPagePath(restaurant.business, importId, menuImportPageName(at, "image/png"))},
+                     {"mimeType", "image/png"}});
+  const QByteArray body = QByteArray::fromStdString(
+      nlohmann::json{{"data", {{"businessId", restaurant.business}, {"importId", importId}, {"sourceType", "photo"}, {"files", files}}}}
+          .dump());
+  upload();
+  bench::interleave("Reading two photo pages (300 dpi A4)",
+                    {"bare tesseract on the same pixels, two pages", [&] { sink = bareTesseract(gray) + bareTesseract(gray); }, {}},
+                    {"parseMenuImport on the engine",
+                     [&] {
+                       const auto answer = waitFor(restaurant.backend->functions()->call(
+                           cloud::kParseMenuImportFunction, body, restaurant.token, std::chrono::seconds(330)));
+                       if (answer.status != 200) std::abort();
+                       sink = std::size_t(answer.body.size());
+                     },
+                     upload},
+                    3, 1, 1.3);
+}
+
+void prepareAgainstQt() {
+  const QByteArray photo = photoOf4000x3000();
+  bench::interleave("Preparing a 4000x3000 photo",
+                    {"Qt: decode, scale to 3000, JPEG 84", [&] { sink = std::size_t(bareQtPrepare(photo).size()); }, {}},
+                    {"prepareMenuImportImageNow", [&] { sink = std::size_t(prepareMenuImportImageNow(photo)->size()); }, {}},
+                    7, 2, 1.3);
+}
+
+void parserTenAgainstOne() {
+  const auto pages = readMenuPages({MenuPageFile{testing::printedMenuPdf(10), "application/pdf"}},
+                                   std::chrono::steady_clock::now() + 60s)
+                         .pages;
+  const std::vector<MenuPageWords> one(pages.begin(), pages.begin() + 1);
+  bench::interleave("The menu text parser",
+                    {"one page (40 dishes)", [&] { sink = parseMenuWords(one).size(); }, {}},
+                    {"ten pages (400 dishes)", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, 12.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  parserTenAgainstOne();
+  prepareAgainstQt();
+  parseAgainstPoppler();
+  photosAgainstTesseract();
+  return 0;
+}

@@ -1,0 +1,69 @@
+// Runs the menu reading program on a fresh folder and on one file of it.
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::testing {
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out;
+  QString errors;
+};
+
+Run runTool(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(QUORVEL_MENU_READING), args);
+  EXPECT_TRUE(process.waitForFinished(600'000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(MenuReadingTool, ReadsTheGeneratedMenusWithAScoreEachAndOneFileAlone) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const Run all = runTool({folder.path()});
+  ASSERT_EQ(all.exitCode, 0) << all.errors.toStdString() << all.out.toStdString();
+  const QRegularExpression scoreLine(QStringLiteral(R"(score: dishes (\d+)/40 right, categories (\d)/5, lost (\d+))"));
+  auto matches = scoreLine.globalMatch(all.out);
+  int scores = 0;
+  while (matches.hasNext()) {
+    const auto match = matches.next();
+    ++scores;
+    EXPECT_GE(match.captured(1).toInt(), 36) << all.out.toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), 5);
+  }
+  EXPECT_EQ(scores, 3) << all.out.toStdString();
+  EXPECT_TRUE(all.out.contains(QStringLiteral("## ")));
+
+  const QString pdf = QDir(folder.path()).filePath(QStringLiteral("menu_text.pdf"));
+  const Run one = runTool({QStringLiteral("--read"), pdf});
+  EXPECT_EQ(one.exitCode, 0) << one.errors.toStdString();
+  EXPECT_TRUE(one.out.startsWith(QStringLiteral("== ") + pdf)) << one.out.toStdString();
+  EXPECT_FALSE(one.out.contains(QStringLiteral("score:")));
+}
+
+TEST(MenuReadingTool, SaysWhatItCouldNotRead) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString broken = QDir(folder.path()).filePath(QStringLiteral("broken.pdf"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4\nnot really");
+  file.close();
+  const Run unread = runTool({QStringLiteral("--read"), broken});
+  EXPECT_EQ(unread.exitCode, 1);
+  EXPECT_TRUE(unread.out.contains(QStringLiteral("not read: This PDF couldn't be read."))) << unread.out.toStdString();
+
+  EXPECT_EQ(runTool({}).exitCode, 2);
+  EXPECT_EQ(runTool({QStringLiteral("--read")}).exitCode, 2);
+  EXPECT_EQ(runTool({QStringLiteral("--read"), QDir(folder.path()).filePath(QStringLiteral("missing.pdf"))}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
