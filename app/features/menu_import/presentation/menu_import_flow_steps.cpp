@@ -68,7 +68,10 @@ QCoro::Task<std::optional<MenuImportDraftHistoryEntry>> pickPreviousImport(Conte
 QCoro::Task<std::optional<MenuImportPickedSource>> photosThroughSelection(Context context, MenuImportPhotos photos) {
   const std::optional<MenuImportPhotos> chosen = co_await showSelectedPhotos(context, std::move(photos));
   if (!chosen || chosen->empty()) co_return std::nullopt;
-  co_return MenuImportPickedSource{MenuImportSourceType::photo, std::move(*chosen)};
+  MenuImportPickedSource source;
+  source.sourceType = MenuImportSourceType::photo;
+  source.files = std::move(*chosen);
+  co_return source;
 }
 
 // Files (photos go through the selected-photos screen; a PDF as it is), or one photo from the
@@ -83,7 +86,10 @@ QCoro::Task<std::optional<MenuImportPickedSource>> pickMenuImportSource(
   }
   std::optional<MenuImportPickedFile> photo = co_await picker->takePhoto(context);
   if (!photo || context.isNull()) co_return std::nullopt;
-  co_return co_await photosThroughSelection(context, MenuImportPhotos{std::move(*photo)});
+  // Built before the await: this compiler mishandles a braced list inside a co_await expression.
+  MenuImportPhotos photos;
+  photos.push_back(std::move(*photo));
+  co_return co_await photosThroughSelection(context, std::move(photos));
 }
 
 QCoro::Task<std::optional<MenuImportReview>> reviewImport(Context context, MenuImportDraft draft,
