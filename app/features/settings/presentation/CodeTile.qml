@@ -36,6 +36,7 @@ Rectangle {
             color: AppTheme.muted
         }
         Text {
+            objectName: tile.objectName.length > 0 ? tile.objectName + "Value" : ""
             width: parent.width
             text: tile.code
             textFormat: Text.PlainText

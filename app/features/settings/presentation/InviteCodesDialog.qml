@@ -20,8 +20,8 @@ AppNoticeDialog {
     Column {
         width: parent ? parent.width : 0
         spacing: 12
-        CodeTile { width: parent.width; label: dialog.businessLabel; line: dialog.businessLine; code: dialog.joinCode }
-        CodeTile { width: parent.width; label: dialog.inviteLabel; line: dialog.inviteLine; code: dialog.inviteCode }
+        CodeTile { objectName: "joinCodeTile"; width: parent.width; label: dialog.businessLabel; line: dialog.businessLine; code: dialog.joinCode }
+        CodeTile { objectName: "inviteCodeTile"; width: parent.width; label: dialog.inviteLabel; line: dialog.inviteLine; code: dialog.inviteCode }
         Rectangle {
             width: parent.width
             height: info.implicitHeight + 20

@@ -27,6 +27,7 @@ AppFormDialog {
             error: dialog.invite ? dialog.invite.nameError(nameInput.text) : ""
             AppTextField {
                 id: nameInput
+                objectName: "inviteNameInput"
                 width: parent.width
                 maximumLength: 60
                 hasError: nameField.shownError.length > 0
@@ -40,6 +41,7 @@ AppFormDialog {
             error: dialog.invite ? dialog.invite.emailError(emailInput.text) : ""
             AppTextField {
                 id: emailInput
+                objectName: "inviteEmailInput"
                 width: parent.width
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 hasError: emailField.shownError.length > 0
@@ -50,6 +52,7 @@ AppFormDialog {
             label: "Role"
             required: true
             ComboBox {
+                objectName: "inviteRolePicker"
                 width: parent.width
                 enabled: dialog.invite !== null && !dialog.invite.busy
                 model: dialog.invite ? dialog.invite.roleNames : []

@@ -99,6 +99,7 @@ AppFormDialog {
         spacing: 4
         CheckBox {
             id: box
+            objectName: checkRow.objectName.length > 0 ? checkRow.objectName + "Box" : ""
             checked: checkRow.checked
             onToggled: checkRow.toggled(box.checked)
         }
@@ -188,6 +189,7 @@ AppFormDialog {
             required: true
             error: form.nameError
             AppTextField {
+                objectName: "printerNameInput"
                 width: parent.width
                 text: form.name
                 hasError: form.submitted && form.nameError.length > 0
@@ -279,6 +281,7 @@ AppFormDialog {
             required: true
             error: form.addressError
             AppTextField {
+                objectName: "printerAddressInput"
                 width: parent.width
                 text: form.address
                 placeholderText: "e.g. 192.168.1.100"
@@ -294,6 +297,7 @@ AppFormDialog {
             required: true
             error: form.portError
             AppTextField {
+                objectName: "printerPortInput"
                 width: parent.width
                 text: form.port
                 placeholderText: "9100"

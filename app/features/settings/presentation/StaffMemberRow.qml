@@ -107,6 +107,7 @@ Rectangle {
     }
     ToolButton {
         id: menuButton
+        objectName: "memberMenu"
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter

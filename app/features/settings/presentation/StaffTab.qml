@@ -63,11 +63,15 @@ Flickable {
                         radius: 14
                         color: AppTheme.lightPanel
                         Text {
+                            objectName: "joinCodeText"
                             anchors.verticalCenter: parent.verticalCenter
                             x: 16
                             width: parent.width - 72
                             text: staff.joinCode
                             textFormat: Text.PlainText
+                            // The code is read out to staff: it shrinks to stay whole in a narrow column.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 14
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily; font.pixelSize: 26; font.weight: Font.Bold; font.letterSpacing: 4
                             color: AppTheme.teal

@@ -70,8 +70,10 @@ AppField {
                     }
                     Text {
                         visible: !day.isOpen
-                        x: field.editor.wide ? parent.width - 60 - 2 * field.editor.timeColumnWidth : parent.width - 60 - width - 10
-                        width: field.editor.wide ? 2 * field.editor.timeColumnWidth : implicitWidth
+                        // The narrow layout's 70 beside the switch: a width bound to the text's own
+                        // loops when the layout changes.
+                        x: parent.width - 60 - width
+                        width: field.editor.wide ? 2 * field.editor.timeColumnWidth : 70
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         text: "Closed"
@@ -80,6 +82,7 @@ AppField {
                         color: AppTheme.muted
                     }
                     Switch {
+                        objectName: "dayOpen" + day.weekday
                         x: parent.width - 60 + (60 - width) / 2
                         anchors.verticalCenter: parent.verticalCenter
                         checked: day.isOpen
@@ -104,6 +107,7 @@ AppField {
         property bool unset: false
         property bool closing: false
         property int weekday: 0
+        objectName: (closing ? "closes" : "opens") + weekday
         height: 32
         leftPadding: 4
         rightPadding: 4

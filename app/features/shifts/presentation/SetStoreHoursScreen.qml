@@ -14,11 +14,9 @@ DayGateCard {
         id: gate
         gate: DayGate.SetStoreHours
     }
-    // The store hours card of the business settings goes here.
-    Item {
-        objectName: "storeHoursCardSlot"
+    StoreHoursCard {
+        objectName: "storeHoursCard"
         width: parent.width
-        height: 0
     }
     AppActionBar {
         width: parent.width

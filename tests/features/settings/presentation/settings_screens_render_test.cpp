@@ -56,6 +56,10 @@ const Sample kSamples[] = {
     {"CardEditing600", Fixture::completeHours, R"(
         StoreHoursCard { id: card; x: 20; y: 20; width: Math.min(600, win.width - 40)
             Component.onCompleted: { card.model.edit(); card.model.editor.setDayOpen(3, true); card.model.save() } })"},
+    // Narrowed while editing, with closed days: the layout changes under the shown rows.
+    {"CardEditingNarrowed", Fixture::completeHours, R"(
+        StoreHoursCard { id: card; x: 20; y: 20; width: Math.min(600, win.width - 40)
+            Component.onCompleted: { card.model.edit(); Qt.callLater(function() { card.width = 280 }) } })"},
     {"TimePicker", Fixture::completeHours, R"(
         TimeOfDayPicker { parent: win.contentItem; helpText: "OPENS AT"; startMinutes: 1290
             Component.onCompleted: Qt.callLater(open) })"},

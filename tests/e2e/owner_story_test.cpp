@@ -1,0 +1,132 @@
+// A restaurant's first night on one till, through its window, on an empty machine: the owner
+// registers and confirms the mail from the till's own mail folder, opens the restaurant, sets
+// up the kitchen printer (a loopback printer of the test) and prints its test page, cashes in and
+// cashes out; the till started again on the same folders keeps the owner signed in and the day
+// cashed out.
+#include "story_support.h"
+#include "till_process.h"
+
+#include "support/loopback_printer.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::e2e {
+namespace {
+
+// Waits for the printer to have received bytes; how many arrived.
+qsizetype bytesArriving(const testing::LoopbackRecorder& printer, int ms = 30000) {
+  QDeadlineTimer deadline(ms);
+  qsizetype seen = -1;
+  // Done once bytes came and stopped coming for a moment.
+  while (!deadline.hasExpired()) {
+    pause(300);
+    if (!printer.received.isEmpty() && printer.received.size() == seen) break;
+    seen = printer.received.size();
+  }
+  return printer.received.size();
+}
+
+class OwnerStory : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+};
+
+TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterCashesInAndOut) {
+  testing::LoopbackRecorder kitchen;
+  ASSERT_TRUE(kitchen.listening);
+  const QString tillFolder = folder.filePath(QStringLiteral("till"));
+  {
+    TillProcess till(QStringLiteral("owner"), tillFolder);
+    registerOwner(till, QStringLiteral("olivia@harbour.test"));
+    confirmFromMailFolder(till);
+    openTheRestaurant(till);
+    till.shot(QStringLiteral("dashboard"));
+
+    till.step(QStringLiteral("adding the kitchen printer"));
+    till.tapText(QStringLiteral("Settings"));
+    till.tap(QStringLiteral("managePrinters"));
+    till.tap(QStringLiteral("addPrinterAction"));
+    till.see(QStringLiteral("Add Printer"));
+    till.tapText(QStringLiteral("80mm Receipt"));
+    till.tapText(QStringLiteral("Wi-Fi / LAN"));
+    till.type(QStringLiteral("printerNameInput"), QStringLiteral("Kitchen"));
+    till.type(QStringLiteral("printerAddressInput"), QStringLiteral("127.0.0.1"));
+    till.type(QStringLiteral("printerPortInput"), QString::number(kitchen.port()));
+    // This device prints new orders, kitchen tickets with them, on it.
+    till.tap(QStringLiteral("autoPrintRowBox"));
+    till.see(QStringLiteral("Include kitchen ticket orders"));
+    till.shot(QStringLiteral("printer_form"));
+    till.step(QStringLiteral("test page"));
+    till.tap(QStringLiteral("printerTestAction"));
+    ASSERT_GT(bytesArriving(kitchen), 0) << "the test page never reached the kitchen printer";
+    // An 80 mm page: raster images 576 dots wide.
+    const auto bands = rasterBands(kitchen.received);
+    ASSERT_FALSE(bands.empty()) << "the test page holds no raster image";
+    for (const RasterBand& band : bands) {
+      EXPECT_EQ(band.widthDots, 576);
+      EXPECT_GT(band.rows, 0);
+    }
+    till.shot(QStringLiteral("test_page_printed"));
+    till.step(QStringLiteral("saving the printer"));
+    till.tapText(QStringLiteral("Save Printer"));
+    till.see(QStringLiteral("Kitchen"));
+    till.shot(QStringLiteral("printer_saved"));
+    till.key(QStringLiteral("Escape"));
+
+    till.step(QStringLiteral("cash in"));
+    till.tapText(QStringLiteral("Dashboard"));
+    till.tapText(QStringLiteral("Cash In"));
+    till.see(QStringLiteral("Cash in?"));
+    till.shot(QStringLiteral("cash_in_question"));
+    till.tapText(QStringLiteral("Cash In"));
+    till.see(QStringLiteral("Cashed in for"));
+    till.gone(QStringLiteral("No business day open"));
+    till.shot(QStringLiteral("cashed_in"));
+
+    till.step(QStringLiteral("end of day"));
+    till.tap(QStringLiteral("endOfDayTile"));
+    till.see(QStringLiteral("Cash Out"));
+    till.shot(QStringLiteral("end_of_day"));
+    till.tapText(QStringLiteral("Cash Out"));
+    till.step(QStringLiteral("cash out checklist"));
+    till.see(QStringLiteral("Before you cash out"));
+    till.see(QStringLiteral("All tables closed"));
+    till.shot(QStringLiteral("cash_out_checklist"));
+    // "Cash Out " and the business day's weekday.
+    till.tapTextStarting(QStringLiteral("Cash Out "));
+    till.step(QStringLiteral("cash out"));
+    till.see(QStringLiteral("Cash out?"));
+    till.shot(QStringLiteral("cash_out_question"));
+    till.tapText(QStringLiteral("Cash Out"));
+    till.see(QStringLiteral("Done"), 60000);
+    till.shot(QStringLiteral("cashed_out"));
+    till.tapText(QStringLiteral("Done"));
+    till.see(QStringLiteral("No business day open"), 60000);
+    till.quit();
+    EXPECT_TRUE(till.warnings().isEmpty());
+  }
+
+  // The cash out saved the day's records where the owner was told.
+  QStringList saved;
+  for (QDirIterator files(tillFolder + QStringLiteral("/Documents/Quorvel Sales Data"), QDir::Files,
+                          QDirIterator::Subdirectories);
+       files.hasNext();)
+    saved << files.next();
+  EXPECT_FALSE(saved.isEmpty()) << "the cash out saved nothing to Documents/Quorvel Sales Data";
+
+  // The till again, as after closing its window: still signed in, the day still cashed out.
+  TillProcess again(QStringLiteral("restart"), tillFolder);
+  again.step(QStringLiteral("the dashboard after a restart"));
+  again.see(QStringLiteral("Today's Sales"), 60000);
+  again.see(QStringLiteral("No business day open"));
+  again.shot(QStringLiteral("dashboard"));
+  again.quit();
+  EXPECT_TRUE(again.warnings().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
