@@ -94,15 +94,6 @@ Rectangle {
                 handler: function() { card.editor.askRemoveChoice(card.context, card.row.choiceId) }
             }
         }
-        Text {
-            visible: text.length > 0
-            width: parent.width
-            text: card.row.error || ""
-            wrapMode: Text.Wrap
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 13
-            color: AppTheme.risky
-        }
         Repeater {
             model: card.row.answers || []
             Item {

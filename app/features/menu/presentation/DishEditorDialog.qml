@@ -162,12 +162,9 @@ AppFormDialog {
                     actions: [addChoiceAction]
                 }
             }
-            AppField {
-                width: parent ? parent.width : 0
-                liveError: dialog.model ? dialog.model.missingChoiceError : ""
-                Column {
+            Column {
                     id: rowColumn
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     spacing: 10
                     Rectangle {
                         visible: dialog.model !== null && dialog.model.noChoices
@@ -184,26 +181,30 @@ AppFormDialog {
                         }
                     }
                     Repeater {
-                        id: rowRepeater
                         model: dialog.model ? dialog.model.choiceRows : []
-                        DishChoiceRow {
+                        // A missing choice's error blocks the submit until its row is removed.
+                        AppField {
+                            id: rowField
                             required property var modelData
                             required property int index
                             width: rowColumn.width
-                            row: modelData
-                            editor: dialog.model
-                            context: dialog.contentItem
-                            ownIndex: index - (dialog.model ? dialog.model.choiceRows.length : 0) + ownCount
-                            readonly property int ownCount: {
-                                let n = 0
-                                const rows = dialog.model ? dialog.model.choiceRows : []
-                                for (let i = 0; i < rows.length; ++i) if (rows[i].kind === "own") ++n
-                                return n
+                            liveError: modelData.error
+                            DishChoiceRow {
+                                width: parent.width
+                                row: rowField.modelData
+                                editor: dialog.model
+                                context: dialog.contentItem
+                                ownIndex: rowField.index - (dialog.model ? dialog.model.choiceRows.length : 0) + ownCount
+                                readonly property int ownCount: {
+                                    let n = 0
+                                    const rows = dialog.model ? dialog.model.choiceRows : []
+                                    for (let i = 0; i < rows.length; ++i) if (rows[i].kind === "own") ++n
+                                    return n
+                                }
+                                rowHeightHint: height + rowColumn.spacing
                             }
-                            rowHeightHint: height + rowColumn.spacing
                         }
                     }
-                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "core/data/firebase/auth_state_provider.h"
 #include "core/providers/known.h"
 #include "features/menu/models/dish_choices.h"
+#include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_page_texts.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"

@@ -26,10 +26,6 @@ QString ownPricesNote(std::int64_t n) {
   return QStringLiteral("Own prices on ") + QString::number(n) + QStringLiteral(" answers");
 }
 
-QString choiceCountText(std::int64_t n) {
-  return QString::number(n) + (n == 1 ? QStringLiteral(" choice") : QStringLiteral(" choices"));
-}
-
 RiskQuestion discardChangesConfirm(const QString& name) {
   RiskQuestion question;
   question.title = QStringLiteral("Discard your changes?");

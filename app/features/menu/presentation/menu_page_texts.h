@@ -20,8 +20,6 @@ QString categorySummary(std::int64_t dishes, std::int64_t choices);
 QString categoryChoicesHint(const QString& name, bool hasChoices);
 // "Own price on 1 answer", else "Own prices on <n> answers".
 QString ownPricesNote(std::int64_t n);
-// "<n> choice", with "s" unless n is 1: the effective choices under a dish's name.
-QString choiceCountText(std::int64_t n);
 // The question asked before staged edits of the named category or choice are thrown away.
 RiskQuestion discardChangesConfirm(const QString& name);
 

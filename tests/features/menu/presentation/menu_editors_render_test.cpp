@@ -8,6 +8,7 @@
 #include "menu_editing_fixture.h"
 
 #include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
 #include "support/test_paths.h"
 
 namespace quorvel {
@@ -72,7 +73,12 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
   const MenuChoice spice =
       choiceOf("spice", "Spice level", {answerOf("mild", "Mild"), answerOf("hot", "Hot", 0.5, true)});
   const MenuChoice sides = choiceOf("sides", "Sides", {answerOf("chips", "Chips", 1.25)}, ChoicePick::any);
-  open(c.width, 720, {currentBusinessNameProvider.overrideWithValue(AsyncValue<std::string>::data("The Green Fig"))});
+  BusinessSettings settings;
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "\u00a3";
+  open(c.width, 720,
+       {currentBusinessNameProvider.overrideWithValue(AsyncValue<std::string>::data("The Green Fig")),
+        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings))});
   MenuItemModel soup = dishOf("d1", "Soup", "starters", 4.5, {"sides", "gone"});
   soup.choicePrices.set("sides", AnswerPrices{{"chips", 2.0}});
   feed({soup}, {categoryOf("starters", "Starters", {"spice"}), categoryOf("mains", "Mains")},

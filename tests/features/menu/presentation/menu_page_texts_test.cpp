@@ -1,4 +1,5 @@
 // The Menu page's words: singular and plural, empty and listed names, and the discard question.
+#include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_page_texts.h"
 
 #include <gtest/gtest.h>
