@@ -55,8 +55,14 @@ AppDialogFrame {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             header: MenuImportReviewHeader { width: list.width; review: screen.review }
-            // Start above the header, which a list given its model first would scroll past.
-            Component.onCompleted: positionViewAtBeginning()
+            // Start above the header, which grows after the list has placed its first row; once
+            // the owner scrolls the list stays where they put it.
+            property bool ownerMoved: false
+            onMovementStarted: ownerMoved = true
+            Connections {
+                target: list.headerItem
+                function onHeightChanged() { if (!list.ownerMoved) list.positionViewAtBeginning() }
+            }
             delegate: MenuImportReviewRow {
                 width: list.width
                 review: screen.review
