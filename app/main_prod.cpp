@@ -7,6 +7,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/errors/firestore_crash_sink.h"
 #include "features/compliance/providers/training_close_out.h"
+#include "features/compliance/records/records_export.h"
 #include "features/legal/services/licence_registry.h"
 
 namespace {
@@ -47,6 +48,8 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   // Leaving training mode runs the business day's close-out; the sales files only know the function.
   steps.appOverrides.push_back(quorvel::trainingLeaveStepsOfThisApp());
+  // The update gate's export of every day, for the same reason.
+  steps.appOverrides.push_back(quorvel::recordsExportAllOfThisApp());
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

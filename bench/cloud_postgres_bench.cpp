@@ -1,22 +1,34 @@
 // The engine with its documents in PostgreSQL, as the shared cloud's instances run it, on a
 // private PostgreSQL started for the run (fsync off, as in the tests: the figures compare the
 // engine's own cost with the database's, not the disk).
-// Figures: a device's document write round trip through the engine, beside a bare libpq
-// INSERT and COMMIT of the same bytes on the same database; and the time from a commit to the
-// last of 50 listening devices hearing it, the devices spread over two instances on one
-// database, beside the same 50 devices on one in-memory store.
+// Figures: a device's document write round trip through the engine, and through quorvel-cloud
+// (the server in this process, the device over a WebSocket with TLS on loopback), each beside a
+// bare libpq INSERT and COMMIT of the same bytes on the same database; and the time from a
+// commit to the last of 50 listening devices hearing it, the devices spread over two instances
+// on one database, beside the same 50 devices on one in-memory store.
 #include "interleaved.h"
 
+#include "cloud_server.h"
+
+#include "core/data/firebase/cloud_backend.h"
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/document_store.h"
 #include "core/data/firestore/value_json.h"
 #include "core/data/postgres/postgres_connection.h"
+#include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
+#include "core/data/postgres/postgres_upload_storage.h"
+#include "core/data/remote/remote_cloud.h"
 #include "support/private_postgres.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+
+#include <sodium.h>
 
 #include <cstdio>
 #include <memory>
@@ -76,6 +88,18 @@ struct Listeners {
   }
 };
 
+void settleUntil(const std::function<bool()>& done, const char* what) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) {
+      std::fprintf(stderr, "%s did not happen\n", what);
+      std::abort();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +139,64 @@ int main(int argc, char** argv) {
        },
        {}},
       15, 20, 2.0);
+
+  // quorvel-cloud on the same database, in this process; a device reaches it over a WebSocket
+  // with TLS on loopback, signed in as the restaurant's owner.
+  QTemporaryDir folder;
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder.filePath(QStringLiteral("key.pem")),
+                 QStringLiteral("-out"), folder.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
+                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    std::printf("through quorvel-cloud: skipped (openssl could not make a certificate)\n");
+  } else {
+    PostgresAccountRecords::createSchema(connection);
+    PostgresUploadStorage::createSchema(connection);
+    AccountStoreOptions options;
+    options.tokenSigningKey = std::string(32, 'k');
+    options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    const auto backend = CloudBackend::create(
+        AccountStore::onRecords(std::move(options), std::make_unique<PostgresAccountRecords>(connection)),
+        std::make_unique<PostgresDocumentStorage>(connection), std::make_unique<PostgresUploadStorage>(connection));
+    cloudserver::CloudServer server(backend, 0);
+    if (!server.listen(QHostAddress::LocalHost, 0,
+                       cloudserver::CloudServer::tlsFromFiles(folder.filePath(QStringLiteral("cert.pem")),
+                                                              folder.filePath(QStringLiteral("key.pem"))))) {
+      std::fprintf(stderr, "quorvel-cloud could not listen\n");
+      return 1;
+    }
+    const auto remote = connectRemoteCloud(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(server.port())),
+                                           QSslCertificate::fromPath(folder.filePath(QStringLiteral("cert.pem"))));
+    settleUntil([&] { return remote->online(); }, "the device reaching quorvel-cloud");
+    const std::string owner =
+        testing::runTask(remote->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass")).uid;
+    std::int64_t remoteWrites = 0;
+    bench::interleave(
+        "One document written by a device through quorvel-cloud",
+        {"bare libpq INSERT + COMMIT",
+         [&] {
+           bare->exec("BEGIN");
+           bare->exec("INSERT INTO bare(path, version, data) VALUES ($1, $2, $3)"
+                      " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
+                      {"businesses/u1/menuItems/d" + std::to_string(bareWrites % 500), std::to_string(bareWrites), text});
+           bare->exec("COMMIT");
+           ++bareWrites;
+         },
+         {}},
+        {"device write over WebSocket+TLS to quorvel-cloud",
+         [&] {
+           testing::runTask(remote->firestore()
+                                ->doc("businesses/" + owner + "/menuItems/d" + std::to_string(remoteWrites % 500))
+                                .set(dish(remoteWrites)));
+           ++remoteWrites;
+         },
+         {}},
+        15, 20, 2.0);
+  }
 
   Listeners shared, alone;
   shared.attach({first, second});

@@ -3,6 +3,7 @@
 #include "cloud_session.h"
 
 #include "core/data/firebase/cloud_backend.h"
+#include "core/data/firebase/mail_links.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
 
@@ -24,13 +25,14 @@ constexpr int kHeadTimeoutMs = 10'000;
 
 void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
 
-// The path of a plain "GET <path> HTTP/1.x" request that asks for no WebSocket upgrade.
-std::optional<QByteArray> plainGetPath(const QByteArray& head) {
-  if (!head.startsWith("GET ")) return std::nullopt;
+// The method and target of a plain HTTP request that asks for no WebSocket upgrade.
+std::optional<std::pair<QByteArray, QByteArray>> plainRequest(const QByteArray& head) {
   if (head.toLower().contains("\r\nupgrade:")) return std::nullopt;
-  const qsizetype end = head.indexOf(' ', 4);
-  if (end < 0) return std::nullopt;
-  return head.mid(4, end - 4);
+  const qsizetype methodEnd = head.indexOf(' ');
+  if (methodEnd <= 0) return std::nullopt;
+  const qsizetype targetEnd = head.indexOf(' ', methodEnd + 1);
+  if (targetEnd < 0) return std::nullopt;
+  return std::pair(head.left(methodEnd), head.mid(methodEnd + 1, targetEnd - methodEnd - 1));
 }
 
 }  // namespace
@@ -104,8 +106,10 @@ void CloudServer::onHeadBytes(QSslSocket* socket) {
   socket->setProperty("quorvelHeadRead", true);
   disconnect(socket, &QIODevice::readyRead, this, nullptr);
   const QByteArray head = seen.left(headEnd + 2);
-  if (const auto path = plainGetPath(head)) {
-    if (*path == "/health") {
+  if (const auto request = plainRequest(head)) {
+    if (cloud::isMailLinkTarget(request->second)) {
+      answerMailLink(socket);
+    } else if (request->first == "GET" && request->second == "/health") {
       answerHealth(socket);
     } else {
       socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -134,6 +138,24 @@ void CloudServer::answerHealth(QTcpSocket* socket) {
                 QByteArrayLiteral("Content-Type: application/json\r\nContent-Length: ") + QByteArray::number(body.size()) +
                 "\r\nConnection: close\r\n\r\n" + body);
   socket->disconnectFromHost();
+}
+
+void CloudServer::answerMailLink(QTcpSocket* socket) {
+  // The links of the account mails this server sends: the request may still be arriving (a
+  // reset form's body), so it is read until it is whole.
+  auto received = std::make_shared<QByteArray>();
+  const std::weak_ptr<cloud::AccountStore> accounts = backend_->accounts();
+  const auto answer = [socket, received, accounts] {
+    *received += socket->readAll();
+    const auto response = cloud::answerMailLinkRequest(accounts.lock(), *received);
+    if (!response) return;
+    QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    socket->write(*response);
+    socket->disconnectFromHost();
+  };
+  connect(socket, &QIODevice::readyRead, socket, answer);
+  QTimer::singleShot(kHeadTimeoutMs, socket, [socket] { socket->abort(); });  // a body that never comes
+  answer();
 }
 
 void CloudServer::onWebSocket() {

@@ -2,7 +2,8 @@
 
 // quorvel-cloud's network side: one TLS port that serves the engine to devices over WebSockets
 // (one CloudSession per connection) and answers "GET /health" with plain HTTP, so a load balancer
-// or systemd watchdog can ask whether the server and its database answer.
+// or systemd watchdog can ask whether the server and its database answer, and the pages behind
+// the links of the account mails it sends.
 
 #include <QHostAddress>
 #include <QObject>
@@ -47,6 +48,7 @@ class CloudServer : public QObject {
   void onEncrypted(QSslSocket* socket);
   void onHeadBytes(QSslSocket* socket);
   void answerHealth(QTcpSocket* socket);
+  void answerMailLink(QTcpSocket* socket);
   void onWebSocket();
   void serve(QWebSocket* socket);
 

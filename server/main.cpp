@@ -4,10 +4,12 @@
 
 #include "cloud_server.h"
 #include "server_config.h"
+#include "server_mail.h"
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
+#include "core/data/postgres/postgres_upload_storage.h"
 #include "core/errors/error_reporter.h"
 
 #include <QCommandLineParser>
@@ -21,6 +23,28 @@ using namespace quorvel;
 namespace {
 
 void say(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
+
+// What the mails' links begin with: the configured address, or this server as it listens.
+QString mailLinkAddress(const cloudserver::ServerConfig& config, const QHostAddress& address, quint16 port) {
+  if (!config.mail.linkAddress.isEmpty()) return config.mail.linkAddress;
+  QString host = address.toString();
+  if (address == QHostAddress::AnyIPv4 || address == QHostAddress::Any) host = QStringLiteral("127.0.0.1");
+  else if (address == QHostAddress::AnyIPv6) host = QStringLiteral("::1");
+  if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
+  return QStringLiteral("https://%1:%2").arg(host).arg(port);
+}
+
+std::optional<cloudserver::SmtpRelay> smtpRelay(const cloudserver::ServerConfig& config) {
+  if (!config.mail.smtp) return std::nullopt;
+  const auto& given = *config.mail.smtp;
+  cloudserver::SmtpRelay relay;
+  relay.url = given.url;
+  relay.from = given.from;
+  relay.username = given.username;
+  if (!given.passwordFile.isEmpty()) relay.password = cloudserver::readSmtpPassword(given.passwordFile);
+  relay.certificateAuthority = given.certificateAuthority.toStdString();
+  return relay;
+}
 
 int run(QCoreApplication& app) {
   QCommandLineParser parser;
@@ -39,6 +63,7 @@ int run(QCoreApplication& app) {
   if (parser.isSet(QStringLiteral("init-db"))) {
     cloud::PostgresDocumentStorage::createSchema(config.database);
     cloud::PostgresAccountRecords::createSchema(config.database);
+    cloud::PostgresUploadStorage::createSchema(config.database);
     if (cloudserver::createSigningKey(config.signingKeyFile)) say(QStringLiteral("created a new signing key file"));
     say(QStringLiteral("the database schema is ready"));
     return 0;
@@ -46,12 +71,13 @@ int run(QCoreApplication& app) {
 
   cloud::AccountStoreOptions accounts;
   accounts.tokenSigningKey = cloudserver::readSigningKey(config.signingKeyFile);
-  // Accounts, sessions and mail codes live in the database beside the documents, so every
-  // instance on it answers for every device and a restart forgets nobody.
+  // Accounts, sessions, mail codes and uploaded files live in the database beside the documents,
+  // so every instance on it answers for every device and a restart forgets nothing.
   auto accountStore = cloud::AccountStore::onRecords(
       std::move(accounts), std::make_unique<cloud::PostgresAccountRecords>(config.database));
   auto backend = cloud::CloudBackend::create(std::move(accountStore),
-                                             std::make_unique<cloud::PostgresDocumentStorage>(config.database));
+                                             std::make_unique<cloud::PostgresDocumentStorage>(config.database),
+                                             std::make_unique<cloud::PostgresUploadStorage>(config.database));
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
   cloudserver::CloudServer server(backend, config.maxMessageBytes);
   QHostAddress address;
@@ -63,6 +89,10 @@ int run(QCoreApplication& app) {
     say(QStringLiteral("cannot listen on port %1: %2").arg(config.port).arg(server.errorString()));
     return 1;
   }
+  cloudserver::ServerMail mail(mailLinkAddress(config, address, server.port()), config.mail.folder, smtpRelay(config));
+  mail.deliverFor(backend->accounts());
+  say(config.mail.smtp ? QStringLiteral("account mails go through the SMTP relay")
+                       : QStringLiteral("account mails are kept as files in %1").arg(config.mail.folder));
   // The line the tests and the service manager wait for.
   say(QStringLiteral("listening on port %1").arg(server.port()));
   return app.exec();

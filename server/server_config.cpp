@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
@@ -56,7 +57,7 @@ ServerConfig ServerConfig::load(const QString& path) {
 ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) throw FormatException("configuration: not JSON");
-  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes"}, "configuration");
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "mail"}, "configuration");
   ServerConfig config;
   config.database = requiredText(json, "database", "configuration");
 
@@ -79,7 +80,50 @@ ServerConfig ServerConfig::parse(const std::string& text, const QString& folder)
       throw FormatException("configuration: \"maxMessageBytes\" must be a whole number of at least 1024");
     config.maxMessageBytes = limit->get<std::size_t>();
   }
+
+  config.mail.folder = besideConfig(folder, "mail");
+  if (const auto mail = json.find("mail"); mail != json.end()) {
+    onlyKnownKeys(*mail, {"linkAddress", "folder", "smtp"}, "mail");
+    if (mail->contains("folder")) config.mail.folder = besideConfig(folder, requiredText(*mail, "folder", "mail"));
+    if (mail->contains("linkAddress")) {
+      config.mail.linkAddress = QString::fromStdString(requiredText(*mail, "linkAddress", "mail"));
+      const QUrl link(config.mail.linkAddress, QUrl::StrictMode);
+      if (!link.isValid() || link.scheme() != QLatin1String("https") || link.host().isEmpty() ||
+          (!link.path().isEmpty() && link.path() != QLatin1String("/")) || link.hasQuery())
+        throw FormatException("mail: \"linkAddress\" must be an https address with no path, like https://cloud.example.com:8443");
+      if (config.mail.linkAddress.endsWith(QLatin1Char('/'))) config.mail.linkAddress.chop(1);
+    }
+    if (const auto smtp = mail->find("smtp"); smtp != mail->end()) {
+      onlyKnownKeys(*smtp, {"url", "from", "username", "passwordFile", "certificateAuthority"}, "smtp");
+      SmtpRelayConfig relay;
+      relay.url = requiredText(*smtp, "url", "smtp");
+      const QUrl url(QString::fromStdString(relay.url), QUrl::StrictMode);
+      if (!url.isValid() || (url.scheme() != QLatin1String("smtp") && url.scheme() != QLatin1String("smtps")) ||
+          url.host().isEmpty() || !url.userInfo().isEmpty())
+        throw FormatException("smtp: \"url\" must be smtp://host:port or smtps://host:port, without a user or password");
+      relay.from = requiredText(*smtp, "from", "smtp");
+      if (relay.from.find_first_of("\r\n<>") != std::string::npos || relay.from.find('@') == std::string::npos)
+        throw FormatException("smtp: \"from\" must be one plain mail address");
+      if (smtp->contains("username")) relay.username = requiredText(*smtp, "username", "smtp");
+      if (smtp->contains("passwordFile"))
+        relay.passwordFile = besideConfig(folder, requiredText(*smtp, "passwordFile", "smtp"));
+      if (!relay.username.empty() && relay.passwordFile.isEmpty())
+        throw FormatException("smtp: a \"username\" needs its \"passwordFile\"");
+      if (smtp->contains("certificateAuthority"))
+        relay.certificateAuthority = besideConfig(folder, requiredText(*smtp, "certificateAuthority", "smtp"));
+      config.mail.smtp = std::move(relay);
+    }
+  }
   return config;
+}
+
+std::string readSmtpPassword(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileSystemException("Couldn't read the SMTP password file " + path.toStdString() + ".");
+  QByteArray password = file.readLine();
+  while (password.endsWith('\n') || password.endsWith('\r')) password.chop(1);
+  return password.toStdString();
 }
 
 std::string readSigningKey(const QString& path) {

@@ -6,8 +6,19 @@
 //     "listen": {"address": "0.0.0.0", "port": 8443},
 //     "tls": {"certificate": "/etc/quorvel-cloud/cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
 //     "signingKeyFile": "/etc/quorvel-cloud/signing.key",
-//     "maxMessageBytes": 16777216                            // optional
+//     "maxMessageBytes": 16777216,                           // optional
+//     "mail": {                                              // optional
+//       "linkAddress": "https://cloud.example.com:8443",     // where the mails' links lead
+//       "folder": "mail",                                    // mails kept as files (no relay)
+//       "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com",
+//                "username": "till", "passwordFile": "smtp.password",
+//                "certificateAuthority": "relay-ca.pem"}  // all but url and from optional
+//     }
 //   }
+// Without an SMTP relay each account mail is a file in the mail folder ("mail" beside the
+// configuration by default), readable by the server's account only. A relay is reached with TLS
+// only: "smtps://" from the start, "smtp://" through STARTTLS, which it must offer. Without a link
+// address the links lead to this server's listen address and port.
 // Relative file names are read against the configuration file's folder. Unknown keys are
 // refused, so a misspelt setting is never silently ignored. A database password belongs in
 // libpq's password file, not here; the connection string is never logged either way.
@@ -16,9 +27,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorvel::cloudserver {
+
+struct SmtpRelayConfig {
+  std::string url;
+  std::string from;
+  std::string username;
+  QString passwordFile;
+  QString certificateAuthority;  // empty: the system's authorities
+};
+
+struct MailConfig {
+  QString linkAddress;  // empty: the listen address and port
+  QString folder;
+  std::optional<SmtpRelayConfig> smtp;
+};
 
 struct ServerConfig {
   std::string database;
@@ -28,6 +54,7 @@ struct ServerConfig {
   QString keyFile;
   QString signingKeyFile;
   std::size_t maxMessageBytes = 0;  // 0: the protocol's default
+  MailConfig mail;
 
   // FormatException with what is wrong; FileSystemException when the file cannot be read.
   static ServerConfig load(const QString& path);
@@ -37,6 +64,8 @@ struct ServerConfig {
 // The token signing key: at least 32 bytes. FileSystemException when it cannot be read,
 // FormatException when it is too short.
 std::string readSigningKey(const QString& path);
+// The relay's password: the file's first line. FileSystemException when it cannot be read.
+std::string readSmtpPassword(const QString& path);
 // Writes a fresh random key readable only by its owner, unless the file exists. True when made.
 bool createSigningKey(const QString& path);
 

@@ -13,6 +13,10 @@
 #include "core/errors/error_types.h"
 
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -233,9 +237,6 @@ TEST_F(RemoteTillTest, ATillKeepsItsSignInBetweenRunsUntilTheSessionEnds) {
 // As a restaurant would: the owner registers on one till, a staff member joins with the join code
 // and an invite on another, confirms the mail's link and is approved, all through one cloud.
 TEST_F(RemoteTillTest, TwoTillsOnOneCloudRunTheStaffScenario) {
-  // Known fault, open: over the remote cloud the staff member's verification mail never reaches
-  // the outbox the scenario reads, so the join cannot be confirmed.
-  GTEST_SKIP() << "the staff member's verification mail does not reach the server's outbox yet";
   ServerProcess server;
   const quint16 port = startServer(server);
   ASSERT_NE(port, 0);
@@ -243,13 +244,13 @@ TEST_F(RemoteTillTest, TwoTillsOnOneCloudRunTheStaffScenario) {
   scenario.start(QStringLiteral(QUORVEL_STAFF_SCENARIO),
                  {folder_.filePath(QStringLiteral("scenario")), QStringLiteral("--cloud"),
                   QStringLiteral("wss://127.0.0.1:%1/").arg(port), QStringLiteral("--cloud-ca"),
-                  folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("--database"),
-                  QString::fromStdString(configJson_["database"].get<std::string>())});
+                  folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("--mail"),
+                  folder_.filePath(QStringLiteral("mail"))});
   ASSERT_TRUE(scenario.waitForFinished(180'000));
   const QString errors = QString::fromUtf8(scenario.readAllStandardError());
-  ASSERT_EQ(scenario.exitCode(), 0) << errors.toStdString();
-  const QStringList lines =
-      QString::fromUtf8(scenario.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QString said = QString::fromUtf8(scenario.readAllStandardOutput());
+  ASSERT_EQ(scenario.exitCode(), 0) << said.toStdString() << errors.toStdString() << server.output().toStdString();
+  const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("join code: QRV-CC-"))) << lines[0].toStdString();
   EXPECT_EQ(lines.mid(2), (QStringList{
@@ -260,6 +261,67 @@ TEST_F(RemoteTillTest, TwoTillsOnOneCloudRunTheStaffScenario) {
                           }));
   // Nothing of the restaurant was kept on the tills' own disk: it lives in the cloud.
   EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral("scenario/cloud.sqlite"))));
+}
+
+// A person who forgot the password follows the reset mail's link to the server's own form; the
+// new password works, the old one and the link do not, and the till signed in before is out.
+TEST_F(RemoteTillTest, APasswordResetMailLeadsToTheServersFormWhichChangesThePassword) {
+  ServerProcess server;
+  const quint16 port = startServer(server);
+  ASSERT_NE(port, 0);
+  auto front = till(port);
+  const std::string uid = signUp(*front, "owner@example.com");
+  auto phone = till(port);
+  runTask(phone->auth()->sendPasswordResetEmail("Owner@Example.com"));
+
+  const QDir mails(folder_.filePath(QStringLiteral("mail")));
+  QStringList found;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !(found = mails.entryList({QStringLiteral("*reset-password*.txt")}, QDir::Files)).isEmpty(); },
+      kWaitMs));
+  QFile file(mails.filePath(found[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("To: owner@example.com\n"))) << text.toStdString();
+  const QUrl link(QRegularExpression(QStringLiteral("https://\\S+")).match(text).captured(0));
+  ASSERT_EQ(link.port(), port) << text.toStdString();
+
+  QNetworkAccessManager network;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates({authority_});
+  const auto exchange = [&](const QUrl& url, const std::optional<QByteArray>& form) {
+    QNetworkRequest request(url);
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = form ? network.post(request, *form) : network.get(request);
+    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kWaitMs));
+    const auto answer = std::pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                  QString::fromUtf8(reply->readAll()));
+    reply->deleteLater();
+    return answer;
+  };
+  const auto [formStatus, formPage] = exchange(link, std::nullopt);
+  EXPECT_EQ(formStatus, 200);
+  EXPECT_TRUE(formPage.contains(QStringLiteral("Choose a new password"))) << formPage.toStdString();
+
+  const QString code = QUrlQuery(link).queryItemValue(QStringLiteral("code"));
+  QUrlQuery form;
+  form.addQueryItem(QStringLiteral("code"), code);
+  form.addQueryItem(QStringLiteral("password"), QStringLiteral("new secret pass"));
+  form.addQueryItem(QStringLiteral("confirmation"), QStringLiteral("new secret pass"));
+  QUrl reset = link;
+  reset.setQuery(QString());
+  const auto [changedStatus, changedPage] = exchange(reset, form.toString(QUrl::FullyEncoded).toUtf8());
+  EXPECT_EQ(changedStatus, 200) << changedPage.toStdString();
+  EXPECT_TRUE(changedPage.contains(QStringLiteral("Your password is changed."))) << changedPage.toStdString();
+  EXPECT_EQ(exchange(reset, form.toString(QUrl::FullyEncoded).toUtf8()).first, 400) << "the link works once";
+
+  EXPECT_EQ(runTask(phone->auth()->signInWithEmailAndPassword("owner@example.com", "new secret pass")).uid, uid);
+  EXPECT_EQ(failureCode(till(port)->auth()->signInWithEmailAndPassword("owner@example.com", "secret-pass")),
+            "invalid-credential");
+  // The till signed in with the old password has lost its session.
+  EXPECT_EQ(failureCode(front->firestore()->doc("businesses/" + uid).get()), "permission-denied");
 }
 
 TEST_F(RemoteTillTest, ARequestOverTheCloudsLimitIsRefusedAndTheTillCarriesOn) {

@@ -15,8 +15,13 @@ const char* kFull = R"({
   "listen": {"address": "127.0.0.1", "port": 9443},
   "tls": {"certificate": "cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
   "signingKeyFile": "signing.key",
-  "maxMessageBytes": 65536
+  "maxMessageBytes": 65536,
+  "mail": {"linkAddress": "https://cloud.example.com:8443/", "folder": "/var/lib/quorvel-cloud/mail",
+           "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com", "username": "till",
+                    "passwordFile": "smtp.password", "certificateAuthority": "relay-ca.pem"}}
 })";
+
+const char* kLeast = R"({"database":"d","listen":{"port":1},"tls":{"certificate":"c","key":"k"},"signingKeyFile":"s"})";
 
 TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   const auto config = ServerConfig::parse(kFull, QStringLiteral("/etc/quorvel-cloud"));
@@ -27,6 +32,20 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_EQ(config.keyFile, QStringLiteral("/etc/quorvel-cloud/key.pem"));
   EXPECT_EQ(config.signingKeyFile, QStringLiteral("/etc/quorvel-cloud/signing.key"));
   EXPECT_EQ(config.maxMessageBytes, 65536u);
+  EXPECT_EQ(config.mail.linkAddress, QStringLiteral("https://cloud.example.com:8443"));
+  EXPECT_EQ(config.mail.folder, QStringLiteral("/var/lib/quorvel-cloud/mail"));
+  ASSERT_TRUE(config.mail.smtp.has_value());
+  EXPECT_EQ(config.mail.smtp->url, "smtp://relay.example.com:587");
+  EXPECT_EQ(config.mail.smtp->from, "till@example.com");
+  EXPECT_EQ(config.mail.smtp->username, "till");
+  EXPECT_EQ(config.mail.smtp->passwordFile, QStringLiteral("/etc/quorvel-cloud/smtp.password"));
+  EXPECT_EQ(config.mail.smtp->certificateAuthority, QStringLiteral("/etc/quorvel-cloud/relay-ca.pem"));
+
+  // Without a mail section: no relay, mails kept as files beside the configuration.
+  const auto least = ServerConfig::parse(kLeast, QStringLiteral("/etc/quorvel-cloud"));
+  EXPECT_FALSE(least.mail.smtp.has_value());
+  EXPECT_EQ(least.mail.folder, QStringLiteral("/etc/quorvel-cloud/mail"));
+  EXPECT_TRUE(least.mail.linkAddress.isEmpty());
 }
 
 TEST(ServerConfig, RefusesWhatItDoesNotUnderstand) {
@@ -45,6 +64,26 @@ TEST(ServerConfig, RefusesWhatItDoesNotUnderstand) {
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
+    EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
+  }
+  // Mail settings that would send in the clear, put a secret in the file, or lead links astray.
+  const char* mailCases[] = {
+      R"({"linkAddress":"http://cloud.example.com"})",
+      R"({"linkAddress":"https://cloud.example.com/verify"})",
+      R"({"linkAddress":"not an address"})",
+      R"({"smtp":{"url":"http://relay.example.com","from":"a@example.com"}})",
+      R"({"smtp":{"url":"smtp://user:secret@relay.example.com","from":"a@example.com"}})",
+      R"({"smtp":{"url":"smtp://relay.example.com"}})",
+      R"({"smtp":{"url":"smtp://relay.example.com","from":"a@example.com
+Bcc: b@example.com"}})",
+      R"({"smtp":{"url":"smtp://relay.example.com","from":"a@example.com","username":"u"}})",
+      R"({"smtp":{"url":"smtp://relay.example.com","from":"a@example.com","password":"inline"}})",
+      R"({"smtp":{"url":"smtp://relay.example.com","from":"a@example.com","insecure":true}})",
+  };
+  for (const char* mail : mailCases) {
+    SCOPED_TRACE(mail);
+    std::string text = kLeast;
+    text.insert(text.size() - 1, std::string(R"(,"mail":)") + mail);
     EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
   }
   EXPECT_THROW(ServerConfig::load(QStringLiteral("/nonexistent/config.json")), FileSystemException);

@@ -16,7 +16,7 @@ namespace quorvel::testing {
 bool testsOnPostgres();
 std::unique_ptr<cloud::DocumentStorage> testDocumentStorage();
 std::shared_ptr<cloud::DocumentStore> testDocumentStore();
-// CloudBackend::inMemory(), its documents on the tests' storage.
+// CloudBackend::inMemory(), its documents and uploaded files on the tests' storage.
 std::shared_ptr<cloud::CloudBackend> testBackend();
 // Registers the skip of every case when the tests ask for PostgreSQL and it cannot run here.
 void requireTestStorage();

@@ -2,6 +2,8 @@
 // texts, their actions (the installer refuses on this build and says so in a toast), and
 // screenshots at 1280 and 599 wide. Any QML warning fails.
 #include "core/data/business/business_scope.h"
+#include "core/data/sales/records_export_run.h"
+#include "core/errors/exceptions.h"
 #include "core/routes/app_routes.h"
 #include "core/update/app_update_provider.h"
 #include "core/update/presentation/app_update_banner_model.h"
@@ -10,6 +12,7 @@
 #include "features/auth/providers/member_providers.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
+#include "shared/widgets/recording_sink.h"
 #include "support/app_update_fixtures.h"
 #include "support/member_fixtures.h"
 #include "support/test_paths.h"
@@ -46,6 +49,7 @@ class UpdateViews : public ::testing::Test {
           return who.member ? Stream<MaybeMember>::value(*who.member) : Stream<MaybeMember>::never();
         }),
     };
+    if (exportAll_) overrides.push_back(recordsExportAllProvider.overrideWithValue(exportAll_));
     container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     engine_.addImportPath(QStringLiteral("qrc:/"));
     engine_.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router_);
@@ -81,6 +85,7 @@ class UpdateViews : public ::testing::Test {
   }
 
   AppRouter router_;
+  RecordsExportAll exportAll_;  // none: the container's own
   std::unique_ptr<ProviderContainer> container_;
   QQmlEngine engine_;
   std::unique_ptr<QQuickWindow> window_;
@@ -155,11 +160,58 @@ TEST_F(UpdateViews, TheGateActions) {
   gate_->update();
   EXPECT_TRUE(QTest::qWaitFor([&] { return toasts_->hasToast(); }, 2000));
   EXPECT_EQ(toasts_->text(), "APK install is Android-only.");
-  gate_->exportRecords();
-  EXPECT_EQ(toasts_->text(), "Export Sales Records isn't available on this till yet.");
   gate_->viewRecords();
   EXPECT_TRUE(QTest::qWaitFor([&] { return router_.locationText().startsWith("/records"); }, 2000))
       << router_.locationText().toStdString();
+}
+
+// Export Sales Records runs the export of every day through the container, once per tap, and
+// says how it ended; a person who can't reach the records exports nothing.
+TEST_F(UpdateViews, TheGateExportsEveryDay) {
+  struct Case {
+    const char* what;
+    std::function<void()> outcome;  // raises the export's failure; none: it succeeds
+    bool seam = true;               // false: a container without the records export
+    Who who = {};
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"exported", {}, true, {}, "Sales exported to Documents \u203a Quorvel Sales Data."},
+      {"a friendly failure keeps its words", [] { throw FriendlyMessageException("Documents is full."); }, true, {},
+       "Documents is full."},
+      {"any other failure", [] { throw std::runtime_error("disk I/O error"); }, true, {},
+       "Couldn't export sales. Try again."},
+      {"no records export in the container", {}, false, {}, "Couldn't export sales. Try again."},
+      {"records out of reach", {}, true, {.uid = "uid_staff", .member = MaybeMember()}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedRecordingSink reports;
+    int runs = 0;
+    exportAll_ = nullptr;
+    if (c.seam) {
+      exportAll_ = [&runs, outcome = c.outcome]() -> QCoro::Task<void> {
+        ++runs;
+        if (outcome) outcome();
+        co_return;
+      };
+    }
+    show(AppUpdateRequired{release(30)}, c.who);
+    gate_->exportRecords();
+    if (c.toast) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return toasts_->hasToast(); }, 2000));
+      EXPECT_EQ(toasts_->text(), QString::fromUtf8(c.toast));
+      EXPECT_EQ(runs, c.seam ? 1 : 0);
+    } else {
+      QTest::qWait(50);
+      EXPECT_FALSE(toasts_->hasToast());
+      EXPECT_EQ(runs, 0);
+    }
+    // The export reports its own failure; the gate adds no second report.
+    EXPECT_EQ(reports->contexts.contains("export records"), !c.seam);
+    TearDown();
+  }
+  exportAll_ = nullptr;
 }
 
 TEST_F(UpdateViews, RenderWithoutWarnings) {

@@ -85,6 +85,7 @@ class ComplianceTest : public ::testing::Test {
         closingTasksProvider.overrideWith([snapshot](Ref) { return Stream<ClosingTasksSnapshot>::value(snapshot); }),
         closingTicksStoreProvider.overrideWith([this](Ref&) { return ticks_.store(); }),
         exportedFilesReaderProvider.overrideWithValue(ExportedFilesReader([] { return ExportedFiles{}; })),
+        recordsExportAllOfThisApp(),
     };
     if (!setup.realSink) {
       overrides.push_back(exportFileSinkProvider.overrideWithValue(
@@ -194,6 +195,26 @@ TEST_F(ComplianceTest, ASinkFailureLeavesTheDaysUnsavedAndTheErrorInTheState) {
   // Export Records raises instead, reported once as its own.
   const auto all = outcomeOf(records()->exportAll());
   EXPECT_EQ(all.message, std::optional<std::string>("Documents is full."));
+  EXPECT_TRUE(reports->contexts.contains("export records"));
+}
+
+// The export of every day that the update gate runs through the sales files' seam: every day,
+// also those saved before, and its failure raised with the controller's report.
+TEST_F(ComplianceTest, TheAppsExportOfEveryDaySavesAllDays) {
+  testing::ScopedRecordingSink reports;
+  start();
+  cashIn("2025-03-07");
+  cashOutDirect("2025-03-07");
+  cashIn("2025-03-08");
+  sellFries("order_1");
+  ASSERT_EQ(QCoro::waitFor(records()->save()), std::nullopt);
+  ASSERT_EQ(sunk_.size(), 2u);
+  const RecordsExportAll exportAll = container_->read(recordsExportAllProvider);
+  EXPECT_TRUE(outcomeOf(exportAll()).ok());
+  EXPECT_EQ(sunk_.size(), 4u) << "both days again, though saved";
+  EXPECT_TRUE(changedDays().empty());
+  sinkFails_ = true;
+  EXPECT_EQ(outcomeOf(exportAll()).message, std::optional<std::string>("Documents is full."));
   EXPECT_TRUE(reports->contexts.contains("export records"));
 }
 

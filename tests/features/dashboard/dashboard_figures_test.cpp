@@ -159,6 +159,34 @@ TEST(DashboardFigures, RowsKeptBetweenRecomputesMatchFreshRows) {
   }
 }
 
+// The figure texts kept between recomputes follow each of the numbers they were written from.
+TEST(DashboardFigures, KeptFigureTextsFollowTheirNumbers) {
+  const std::vector<OrderModel> orders = {order("a", 1, "t1", "Bar", OrderStatus::submitted)};
+  DashboardRowMemo memo;
+  DashboardInputs inputs;
+  inputs.currencySymbol = QStringLiteral("£");
+  inputs.confirmedOrders = &orders;
+  inputs.rowMemo = &memo;
+  const std::function<void(DashboardInputs&)> changes[] = {
+      [](DashboardInputs&) {},
+      [](DashboardInputs& in) { in.revenuePence = 100; },
+      [](DashboardInputs& in) { in.currencySymbol = QStringLiteral("€"); },
+      [](DashboardInputs& in) { in.liveOrders = 1000; },
+      [](DashboardInputs& in) { in.openTables = -1234; },
+      [](DashboardInputs& in) { in.revenuePence = 0; },
+  };
+  for (const auto& change : changes) {
+    change(inputs);
+    const DashboardFigures kept = dashboardFigures(inputs);
+    DashboardInputs afresh = inputs;
+    afresh.rowMemo = nullptr;
+    EXPECT_EQ(kept, dashboardFigures(afresh)) << kept.sales.toStdString() << " " << kept.openTables.toStdString();
+  }
+  EXPECT_EQ(memo.openTables, QStringLiteral("-1,234"));
+  EXPECT_EQ(memo.orders, QStringLiteral("1,000"));
+  EXPECT_EQ(memo.sales, QStringLiteral("€0.00"));
+}
+
 TEST(DashboardFigures, NothingYet) {
   DashboardInputs inputs;
   inputs.currencySymbol = QStringLiteral("$");

@@ -9,13 +9,13 @@
 namespace quorvel::testing {
 namespace {
 
-struct Run {
+struct ToolRun {
   int exitCode = -1;
   QString out;
   QString errors;
 };
 
-Run runTool(const QStringList& args) {
+ToolRun runTool(const QStringList& args) {
   QProcess process;
   process.start(QStringLiteral(QUORVEL_MENU_READING), args);
   EXPECT_TRUE(process.waitForFinished(600'000));
@@ -27,7 +27,7 @@ Run runTool(const QStringList& args) {
 TEST(MenuReadingTool, ReadsTheGeneratedMenusWithAScoreEachAndOneFileAlone) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const Run all = runTool({folder.path()});
+  const ToolRun all = runTool({folder.path()});
   ASSERT_EQ(all.exitCode, 0) << all.errors.toStdString() << all.out.toStdString();
   const QRegularExpression scoreLine(QStringLiteral(R"(score: dishes (\d+)/40 right, categories (\d)/5, lost (\d+))"));
   auto matches = scoreLine.globalMatch(all.out);
@@ -42,7 +42,7 @@ TEST(MenuReadingTool, ReadsTheGeneratedMenusWithAScoreEachAndOneFileAlone) {
   EXPECT_TRUE(all.out.contains(QStringLiteral("## ")));
 
   const QString pdf = QDir(folder.path()).filePath(QStringLiteral("menu_text.pdf"));
-  const Run one = runTool({QStringLiteral("--read"), pdf});
+  const ToolRun one = runTool({QStringLiteral("--read"), pdf});
   EXPECT_EQ(one.exitCode, 0) << one.errors.toStdString();
   EXPECT_TRUE(one.out.startsWith(QStringLiteral("== ") + pdf)) << one.out.toStdString();
   EXPECT_FALSE(one.out.contains(QStringLiteral("score:")));
@@ -56,7 +56,7 @@ TEST(MenuReadingTool, SaysWhatItCouldNotRead) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("%PDF-1.4\nnot really");
   file.close();
-  const Run unread = runTool({QStringLiteral("--read"), broken});
+  const ToolRun unread = runTool({QStringLiteral("--read"), broken});
   EXPECT_EQ(unread.exitCode, 1);
   EXPECT_TRUE(unread.out.contains(QStringLiteral("not read: This PDF couldn't be read."))) << unread.out.toStdString();
 

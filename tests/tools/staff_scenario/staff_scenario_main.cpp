@@ -4,12 +4,11 @@
 // codes, each standing of the new member, and what a second joining with the same codes meets.
 //
 //   quorvel_staff_scenario <folder>
-//   quorvel_staff_scenario <folder> --cloud wss://host:port/ --cloud-ca ca.pem --database <libpq connection>
-// (the database only to read the mails the cloud put in its outbox)
+//   quorvel_staff_scenario <folder> --cloud wss://host:port/ --cloud-ca ca.pem --mail <the cloud's mail folder>
+// (over a cloud, the mail's link is followed as a person's browser would)
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/connection_status_provider.h"
-#include "core/data/postgres/postgres_account_records.h"
 #include "core/data/remote/cloud_address.h"
 #include "core/data/remote/remote_cloud.h"
 #include "core/errors/error_text.h"
@@ -29,6 +28,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QElapsedTimer>
 
@@ -84,18 +86,8 @@ class Till {
       return standing && memberStandingName(*standing) == name;
     }, "a standing");
   }
-  void confirmEmail(const std::shared_ptr<cloud::AccountStore>& accounts, const std::string& email) {
-    // Over a remote cloud the mail is asked for by a request of its own, so it may land a moment
-    // after the registration.
-    std::string code;
-    const auto findCode = [&] {
-      const auto outbox = accounts->outbox();
-      for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
-        if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
-      return !code.empty();
-    };
-    if (!findCode()) waitFor(findCode, "the verification mail in the outbox");
-    accounts->applyEmailVerification(code);
+  void confirmEmail(const std::function<void(const std::string&)>& followMailLink, const std::string& email) {
+    followMailLink(email);
     if (runTask(container_.read(emailVerificationProvider)->confirmIfVerified()))
       container_.read(signedInEmailConfirmedProvider.notifier())->markConfirmed();
   }
@@ -106,9 +98,54 @@ class Till {
   std::vector<ProviderSubscription> subscriptions_;
 };
 
-// `connect` makes each till's connection; `accounts` keeps the accounts whose outbox holds the mails.
+// The verification code of the latest mail to `email` in the embedded cloud's outbox, applied.
+std::function<void(const std::string&)> confirmFromOutbox(std::shared_ptr<cloud::AccountStore> accounts) {
+  return [accounts](const std::string& email) {
+    std::string code;
+    const auto outbox = accounts->outbox();
+    for (auto mail = outbox.rbegin(); mail != outbox.rend() && code.empty(); ++mail)
+      if (mail->kind == cloud::OutboxMail::Kind::verifyEmail && mail->to == email) code = mail->actionCode;
+    if (code.empty()) throw StateError("no verification mail in the outbox");
+    accounts->applyEmailVerification(code);
+  };
+}
+
+// The link of the latest verification mail to `email` in the cloud's mail folder, followed over
+// HTTPS. The mail is asked for by a request of its own, so it may land a moment after the
+// registration.
+std::function<void(const std::string&)> confirmFromMailFolder(QString folder, QList<QSslCertificate> authorities) {
+  return [folder, authorities](const std::string& email) {
+    QString link;
+    const auto findLink = [&] {
+      const QStringList files = QDir(folder).entryList({QStringLiteral("*verify-email*.txt")}, QDir::Files, QDir::Name);
+      for (auto name = files.rbegin(); name != files.rend() && link.isEmpty(); ++name) {
+        QFile file(QDir(folder).filePath(*name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (!text.startsWith(QStringLiteral("To: ") + QString::fromStdString(email) + QLatin1Char('\n'))) continue;
+        link = QRegularExpression(QStringLiteral("https://\\S+/verify\\?code=\\w+")).match(text).captured(0);
+      }
+      return !link.isEmpty();
+    };
+    waitFor(findLink, "the verification mail in the cloud's mail folder");
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(link)};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(authorities);
+    request.setSslConfiguration(tls);
+    QNetworkReply* reply = network.get(request);
+    waitFor([reply] { return reply->isFinished(); }, "the mail link's page");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString page = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    if (status != 200 || !page.contains(QStringLiteral("Your email is confirmed.")))
+      throw StateError("the mail link answered " + std::to_string(status) + ": " + page.toStdString());
+  };
+}
+
+// `connect` makes each till's connection; `followMailLink` confirms an address as its mail says.
 void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
-         const std::shared_ptr<cloud::AccountStore>& accounts) {
+         const std::function<void(const std::string&)>& followMailLink) {
   Till owner(connect());
   Till staff(connect());
 
@@ -124,7 +161,7 @@ void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
       .provinceCode = std::nullopt,
       .provinceName = std::nullopt,
       .taxRate = 0.2}));
-  owner.confirmEmail(accounts, kOwnerEmail);
+  owner.confirmEmail(followMailLink, kOwnerEmail);
   owner.waitForStanding("working");
   const std::string ownerUid = owner.device()->auth()->currentUser()->uid;
   owner.keep(membersProvider);
@@ -143,7 +180,7 @@ void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
   if (!found) throw StateError("the invite did not validate");
   runTask(join->registerStaff("Sam", *found, kStaffPassword));
   std::cout << "joined " << business->businessName << ": " << staff.standing() << std::endl;
-  staff.confirmEmail(accounts, kStaffEmail);
+  staff.confirmEmail(followMailLink, kStaffEmail);
   staff.waitForStanding("awaitingApproval");
   std::cout << "after confirming the mail: " << staff.standing() << std::endl;
 
@@ -174,7 +211,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.isEmpty() || arguments.size() % 2 != 1) {
-    std::cerr << "usage: quorvel_staff_scenario <folder> [--cloud <address> --cloud-ca <pem> --database <connection>]"
+    std::cerr << "usage: quorvel_staff_scenario <folder> [--cloud <address> --cloud-ca <pem> --mail <folder>]"
               << std::endl;
     return 2;
   }
@@ -185,26 +222,22 @@ int main(int argc, char** argv) {
     using namespace quorvel::cloud;
     const auto address = cloudAddressFrom(arguments, folder);
     if (address) {
-      const qsizetype database = arguments.indexOf(QStringLiteral("--database"));
-      if (database < 0) throw quorvel::StateError("--database is needed to read the cloud's outbox");
+      const qsizetype mail = arguments.indexOf(QStringLiteral("--mail"));
+      if (mail < 0) throw quorvel::StateError("--mail is needed to read the cloud's mails");
       QList<QSslCertificate> authorities;
       if (!address->certificateAuthority.isEmpty())
         authorities = QSslCertificate::fromPath(address->certificateAuthority);
-      // Only the outbox and the mails' links are used here: no token is signed with this key.
-      AccountStoreOptions options;
-      options.tokenSigningKey = std::string(32, 'x');
-      const auto accounts = AccountStore::onRecords(
-          std::move(options), std::make_unique<PostgresAccountRecords>(arguments.at(database + 1).toStdString()));
       quorvel::scenario::run(
           [&] {
             auto app = connectRemoteCloud(address->url, authorities);
             quorvel::scenario::waitFor([&] { return app->online(); }, "the cloud");
             return app;
           },
-          accounts);
+          quorvel::scenario::confirmFromMailFolder(arguments.at(mail + 1), authorities));
     } else {
       const auto backend = CloudBackend::openFile(folder + "/cloud.sqlite");
-      quorvel::scenario::run([&] { return backend->connectDevice(); }, backend->accounts());
+      quorvel::scenario::run([&] { return backend->connectDevice(); },
+                             quorvel::scenario::confirmFromOutbox(backend->accounts()));
     }
   } catch (...) {
     std::cerr << "staff scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;

@@ -41,7 +41,7 @@ class FileAccountPersistence final : public AccountPersistence {
 class FileStoragePersistence final : public StoragePersistence {
  public:
   explicit FileStoragePersistence(std::shared_ptr<BackendFile> file) : file_(std::move(file)) {}
-  std::map<std::string, StoredFile> loadFiles() override;
+  std::optional<StoredFile> loadFile(const std::string& path) override;
   void saveFile(const StoredFile& file) override;
   void removeFile(const std::string& path) override;
 

@@ -6,10 +6,11 @@
 
 namespace quorvel::cloud {
 
-std::map<std::string, StoredFile> FileStoragePersistence::loadFiles() {
-  std::map<std::string, StoredFile> files;
-  auto query = file_->database().prepare("SELECT path, bytes, content_type, custom_metadata, uploaded_at FROM files");
-  while (query.step()) {
+std::optional<StoredFile> FileStoragePersistence::loadFile(const std::string& path) {
+  auto query = file_->database().prepare(
+      "SELECT path, bytes, content_type, custom_metadata, uploaded_at FROM files WHERE path = ?1");
+  query.bindText(1, path);
+  if (query.step()) {
     StoredFile file;
     file.path = query.columnText(0);
     file.bytes = query.columnBlob(1);
@@ -21,9 +22,9 @@ std::map<std::string, StoredFile> FileStoragePersistence::loadFiles() {
       file.customMetadata.emplace(key, value.get<std::string>());
     }
     file.uploadedAt = Instant::fromMicrosSinceEpoch(query.columnInt64(4));
-    files.emplace(file.path, std::move(file));
+    return file;
   }
-  return files;
+  return std::nullopt;
 }
 
 void FileStoragePersistence::saveFile(const StoredFile& file) {

@@ -25,12 +25,13 @@ std::string randomSigningKey() {
 
 std::shared_ptr<CloudBackend> CloudBackend::inMemory() { return onStorage(nullptr); }
 
-std::shared_ptr<CloudBackend> CloudBackend::onStorage(std::unique_ptr<DocumentStorage> documents) {
+std::shared_ptr<CloudBackend> CloudBackend::onStorage(std::unique_ptr<DocumentStorage> documents,
+                                                     std::unique_ptr<StoragePersistence> uploads) {
   AccountStoreOptions accounts;
   accounts.tokenSigningKey = randomSigningKey();
   accounts.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
   accounts.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-  return assemble(std::move(accounts), nullptr, std::move(documents));
+  return assemble(std::move(accounts), nullptr, std::move(documents), nullptr, std::move(uploads));
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::create(AccountStoreOptions accounts,
@@ -39,8 +40,9 @@ std::shared_ptr<CloudBackend> CloudBackend::create(AccountStoreOptions accounts,
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::create(std::shared_ptr<AccountStore> accounts,
-                                                   std::unique_ptr<DocumentStorage> documents) {
-  return assemble({}, nullptr, std::move(documents), std::move(accounts));
+                                                   std::unique_ptr<DocumentStorage> documents,
+                                                   std::unique_ptr<StoragePersistence> uploads) {
+  return assemble({}, nullptr, std::move(documents), std::move(accounts), std::move(uploads));
 }
 
 std::shared_ptr<CloudBackend> CloudBackend::inMemory(AccountStoreOptions accounts) {
@@ -62,7 +64,8 @@ std::shared_ptr<CloudBackend> CloudBackend::openDefault() {
 
 std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
                                                      std::unique_ptr<DocumentStorage> documents,
-                                                     std::shared_ptr<AccountStore> givenAccounts) {
+                                                     std::shared_ptr<AccountStore> givenAccounts,
+                                                     std::unique_ptr<StoragePersistence> uploads) {
   std::shared_ptr<CloudBackend> backend(new CloudBackend());
   backend->file_ = file;
   if (file) documents = std::make_unique<FileDocumentStorage>(file);
@@ -78,7 +81,7 @@ std::shared_ptr<CloudBackend> CloudBackend::assemble(AccountStoreOptions account
         return store &&
                AccessRules::mayUpload(path, auth, [&](const ResourcePath& p) { return store->adminRead(p).data; });
       },
-      file ? std::make_unique<FileStoragePersistence>(file) : nullptr);
+      file ? std::make_unique<FileStoragePersistence>(file) : std::move(uploads));
   backend->functions_ = std::make_shared<BackendFunctions>(backend->documents_, backend->accounts_, backend->uploads_);
   return backend;
 }

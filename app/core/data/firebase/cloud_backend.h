@@ -24,13 +24,17 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   // In memory; a fresh random signing key and the cheapest password hashing.
   static std::shared_ptr<CloudBackend> inMemory();
   static std::shared_ptr<CloudBackend> inMemory(AccountStoreOptions accounts);
-  // As inMemory(), with the documents in `documents` (the tests run the engine on each storage).
-  static std::shared_ptr<CloudBackend> onStorage(std::unique_ptr<DocumentStorage> documents);
+  // As inMemory(), with the documents in `documents` and the uploaded files in `uploads` (none:
+  // memory); the tests run the engine on each storage.
+  static std::shared_ptr<CloudBackend> onStorage(std::unique_ptr<DocumentStorage> documents,
+                                                 std::unique_ptr<StoragePersistence> uploads = nullptr);
   // Accounts with `accounts`, documents in `documents` (the shared cloud's server).
   static std::shared_ptr<CloudBackend> create(AccountStoreOptions accounts, std::unique_ptr<DocumentStorage> documents);
-  // The given accounts service (records shared by several server instances), documents in `documents`.
+  // The given accounts service (records shared by several server instances), documents in
+  // `documents`, uploaded files in `uploads` (none: memory).
   static std::shared_ptr<CloudBackend> create(std::shared_ptr<AccountStore> accounts,
-                                              std::unique_ptr<DocumentStorage> documents);
+                                              std::unique_ptr<DocumentStorage> documents,
+                                              std::unique_ptr<StoragePersistence> uploads = nullptr);
   // One SQLite file, created when missing; its signing key is made once, at random, and kept in
   // the file's settings. Reopening gives the state of the last write.
   static std::shared_ptr<CloudBackend> openFile(const QString& sqlitePath);
@@ -57,7 +61,8 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   CloudBackend() = default;
   static std::shared_ptr<CloudBackend> assemble(AccountStoreOptions accounts, std::shared_ptr<BackendFile> file,
                                                 std::unique_ptr<DocumentStorage> documents = nullptr,
-                                                std::shared_ptr<AccountStore> givenAccounts = nullptr);
+                                                std::shared_ptr<AccountStore> givenAccounts = nullptr,
+                                                std::unique_ptr<StoragePersistence> uploads = nullptr);
 
   std::shared_ptr<BackendFile> file_;
   std::shared_ptr<DocumentStore> documents_;

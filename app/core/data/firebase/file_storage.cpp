@@ -6,9 +6,7 @@
 namespace quorvel::cloud {
 
 UploadStore::UploadStore(RuleCheck mayUpload, std::unique_ptr<StoragePersistence> persistence)
-    : mayUpload_(std::move(mayUpload)), persistence_(std::move(persistence)) {
-  if (persistence_) files_ = persistence_->loadFiles();
-}
+    : mayUpload_(std::move(mayUpload)), persistence_(std::move(persistence)) {}
 
 UploadStore::~UploadStore() = default;
 
@@ -20,20 +18,20 @@ StoredFile UploadStore::put(const std::string& path, QByteArray bytes, std::stri
   StoredFile file{checked.toString(), std::move(bytes), std::move(contentType), std::move(customMetadata),
                   Clock::current().now()};
   if (persistence_) persistence_->saveFile(file);
-  files_[file.path] = file;
+  else files_[file.path] = file;
   return file;
 }
 
 std::optional<StoredFile> UploadStore::file(const std::string& path) const {
+  if (persistence_) return persistence_->loadFile(path);
   const auto found = files_.find(path);
   if (found == files_.end()) return std::nullopt;
   return found->second;
 }
 
 void UploadStore::remove(const std::string& path) {
-  if (!files_.count(path)) return;
   if (persistence_) persistence_->removeFile(path);
-  files_.erase(path);
+  else files_.erase(path);
 }
 
 std::shared_ptr<CloudStorage> CloudStorage::create(std::shared_ptr<UploadStore> server, std::shared_ptr<NetworkLink> link,

@@ -28,10 +28,13 @@ struct StoredFile {
   bool operator==(const StoredFile&) const = default;
 };
 
+// Where uploaded files live between runs: the embedded SQLite file or PostgreSQL tables shared by
+// several server instances. Files are read as they are asked for, never held all at once.
 class StoragePersistence {
  public:
   virtual ~StoragePersistence() = default;
-  virtual std::map<std::string, StoredFile> loadFiles() = 0;
+  virtual std::optional<StoredFile> loadFile(const std::string& path) = 0;
+  // Adds or replaces the file at its path, all or nothing.
   virtual void saveFile(const StoredFile& file) = 0;
   virtual void removeFile(const std::string& path) = 0;
 };
@@ -52,7 +55,7 @@ class UploadStore {
  private:
   RuleCheck mayUpload_;
   std::unique_ptr<StoragePersistence> persistence_;
-  std::map<std::string, StoredFile> files_;
+  std::map<std::string, StoredFile> files_;  // without persistence only
 };
 
 struct UploadResult {

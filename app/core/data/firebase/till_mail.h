@@ -23,9 +23,6 @@ class TillMail : public QObject {
   Q_OBJECT
  public:
   static constexpr const char* kFolderName = "Quorvel Mail";
-  // Largest request the link server reads; anything bigger is refused.
-  static constexpr qint64 kMaxRequestBytes = 16 * 1024;
-
   // Listens on 127.0.0.1 (a free port) and delivers `accounts`' mails from now on. Throws
   // FileSystemException when the server cannot listen.
   explicit TillMail(std::shared_ptr<AccountStore> accounts, QObject* parent = nullptr);
@@ -42,7 +39,6 @@ class TillMail : public QObject {
 
  private:
   void serve(QTcpSocket* socket);
-  QByteArray answer(const QByteArray& method, const QString& path, const QString& code, const QByteArray& body);
 
   std::weak_ptr<AccountStore> accounts_;
   QTcpServer* server_ = nullptr;

@@ -37,7 +37,7 @@ PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
 
 bool PostgresConnection::ensureOpen() {
   if (PQstatus(connection_) == CONNECTION_OK) return true;
-  PQreset(connection_);
+  reset();
   return PQstatus(connection_) == CONNECTION_OK;
 }
 
@@ -58,8 +58,25 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
-  ResultHandle result(PQexecParams(connection_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
-                                   nullptr, 0));
+  ResultHandle result;
+  auto found = prepared_.find(sql);
+  if (params.empty() || (found == prepared_.end() && prepared_.size() >= kMaxPrepared)) {
+    result.reset(PQexecParams(connection_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+  } else {
+    // A statement with parameters is parsed and planned once per link, then only executed: the
+    // same few statements carry every read and commit.
+    if (found == prepared_.end()) {
+      const std::string name = "q" + std::to_string(prepared_.size() + 1);
+      ResultHandle made(PQprepare(connection_, name.c_str(), sql.c_str(), int(values.size()), nullptr));
+      if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+        const char* state = made ? PQresultErrorField(made.get(), PG_DIAG_SQLSTATE) : nullptr;
+        fail("The cloud database refused a request", state ? state : "");
+      }
+      found = prepared_.emplace(sql, name).first;
+    }
+    result.reset(PQexecPrepared(connection_, found->second.c_str(), int(values.size()), values.data(), nullptr,
+                                nullptr, 0));
+  }
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -103,7 +120,11 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
   return text;
 }
 
-void PostgresConnection::reset() { PQreset(connection_); }
+void PostgresConnection::reset() {
+  // A new link starts a new session, which has no prepared statements.
+  prepared_.clear();
+  PQreset(connection_);
+}
 
 bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
 

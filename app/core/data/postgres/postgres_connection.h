@@ -1,10 +1,12 @@
 #pragma once
 
 // One libpq connection, synchronous on the UI thread like the SQLite files. Statements take
-// their values as parameters, never spliced into the text. Failures are CloudException
+// their values as parameters, never spliced into the text; those with parameters are prepared
+// once per session. Failures are CloudException
 // ("unavailable" when the database cannot be reached, "internal" otherwise) carrying the
 // statement's SQLSTATE, so callers can tell a serialisation conflict from a fault.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,10 @@ class PostgresConnection {
 
   pg_conn* connection_;
   std::string lastState_;
+  // Statements prepared in this link's session, by text: their names. Bounded, so statements
+  // whose text varies (notifications of many channels) cannot grow it without end.
+  static constexpr std::size_t kMaxPrepared = 64;
+  std::map<std::string, std::string> prepared_;
 };
 
 // Whether `error` (thrown by a statement) was a conflict with a concurrent transaction.

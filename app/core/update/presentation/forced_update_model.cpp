@@ -2,6 +2,7 @@
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/owner_rule.h"
+#include "core/data/sales/records_export_run.h"
 #include "features/auth/providers/identity_providers.h"
 #include "core/routes/app_routes.h"
 #include "core/update/app_update_provider.h"
@@ -86,7 +87,11 @@ void ForcedUpdateModel::viewRecords() {
 }
 
 void ForcedUpdateModel::exportRecords() {
-  if (recordsReachable_) showAppInfo(this, exportRecordsLabel() + QStringLiteral(" isn't available on this till yet."));
+  if (!recordsReachable_ || !followed_ || followed_->isDisposed()) return;
+  const RecordsExportAll exportAll = followed_->read(recordsExportAllProvider);
+  // The export reports its own failure.
+  AppNotifier::forItem(this).run(exportAll, QString::fromUtf8(kExportRecordsFailure),
+                                 QString::fromUtf8(kExportRecordsSuccess), /*reported=*/true);
 }
 
 void ForcedUpdateModel::signOut() {

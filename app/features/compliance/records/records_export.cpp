@@ -6,6 +6,7 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_reporter.h"
+#include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sales_data_folder.h"
 #include "core/providers/completer.h"
@@ -179,6 +180,24 @@ const Provider<std::function<void()>> recordsSaveActionProvider{
         saveAndForget(ref.read(recordsSaveProvider.notifier()));
       });
     }};
+
+namespace {
+
+// A free coroutine with its arguments by value: the caller's function object may be gone before
+// the export ends.
+QCoro::Task<void> exportAllAndWait(Ref ref) {
+  if (!ref.mounted()) throw StateError("The sales records were exported after their container was disposed.");
+  std::shared_ptr<RecordsSaveController> records = ref.read(recordsSaveProvider.notifier());
+  auto exporting = records->exportAll();
+  co_await std::move(exporting);
+}
+
+}  // namespace
+
+ProviderOverride recordsExportAllOfThisApp() {
+  return recordsExportAllProvider.overrideWith(
+      [](Ref& ref) { return RecordsExportAll([ref] { return exportAllAndWait(ref); }); });
+}
 
 ExportedFiles exportedFilesIn(const QString& documentsPath) {
   const QDir documents(documentsPath);

@@ -3,6 +3,7 @@
 // Saving the sales file's day sheets into Documents, the controller that runs those saves one at
 // a time, the listing of sheets already saved and the closed days still unsaved.
 
+#include "core/data/sales/records_export_run.h"
 #include "core/data/sales/records_export_status.h"
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/exported_files.h"
@@ -59,6 +60,9 @@ class RecordsSaveController : public Notifier<RecordsSaveState>,
 extern const NotifierProvider<RecordsSaveController> recordsSaveProvider;
 // Calls save and forgets its result (the shell's banner reads the state).
 extern const Provider<std::function<void()>> recordsSaveActionProvider;
+// The export of every day that screens below this feature run (recordsExportAllProvider):
+// exportAll of recordsSaveProvider.
+ProviderOverride recordsExportAllOfThisApp();
 
 // Lists Documents/<sales data folder> recursively, files only, links skipped, newest first.
 ExportedFiles exportedFilesIn(const QString& documentsPath);
@@ -72,9 +76,5 @@ ExportedFiles filesForMode(ExportedFiles listing, bool training);
 extern const StreamProvider<RecordsExportStatus> realRecordsExportStatusProvider;
 // Days changed since the last export, without the open day, ascending.
 extern const Provider<std::vector<std::string>> unsavedClosedDaysProvider;
-
-// The "Export Records" action's texts.
-inline constexpr const char* kExportRecordsFailure = "Couldn't export sales. Try again.";
-inline constexpr const char* kExportRecordsSuccess = "Sales exported to Documents › Quorvel Sales Data.";
 
 }  // namespace quorvel

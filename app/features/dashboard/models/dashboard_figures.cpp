@@ -1,7 +1,6 @@
 #include "features/dashboard/models/dashboard_figures.h"
 
 #include "core/format/money_format.h"
-#include "features/orders/models/money.h"
 #include "features/orders/models/text_trim.h"
 #include "shared/widgets/card_grid.h"
 
@@ -26,17 +25,38 @@ QString statusWord(OrderStatus status) {
   return {};
 }
 
-QColor statusColour(OrderStatus status) {
+// Kept built: a colour made per row costs more than the rest of the row's fixed parts.
+const QColor& statusColour(OrderStatus status) {
+  static const QColor draft = QColor::fromRgba(0xFF6B7280);
+  static const QColor submitted = QColor::fromRgba(0xFFB45309);
+  static const QColor paid = QColor::fromRgba(0xFF15803D);
+  static const QColor cancelled = QColor::fromRgba(0xFF8E3434);
+  static const QColor none;
   switch (status) {
-    case OrderStatus::draft: return QColor::fromRgba(0xFF6B7280);
-    case OrderStatus::submitted: return QColor::fromRgba(0xFFB45309);
-    case OrderStatus::paid: return QColor::fromRgba(0xFF15803D);
-    case OrderStatus::cancelled: return QColor::fromRgba(0xFF8E3434);
+    case OrderStatus::draft: return draft;
+    case OrderStatus::submitted: return submitted;
+    case OrderStatus::paid: return paid;
+    case OrderStatus::cancelled: return cancelled;
   }
-  return {};
+  return none;
 }
 
-QString count(std::int64_t n) { return QString::fromLatin1(Money::groupThousands(n)); }
+// 1,234: written right to left into a buffer and converted once.
+QString count(std::int64_t n) {
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  char* at = end;
+  std::uint64_t magnitude = n < 0 ? 0ULL - std::uint64_t(n) : std::uint64_t(n);
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = char('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude > 0);
+  if (n < 0) *--at = '-';
+  return QString::fromLatin1(at, qsizetype(end - at));
+}
 
 // "2x Margherita, 1x Cola", or "No items": written into `scratch` (kept between rows, so its
 // room is allocated once) and converted once.
@@ -60,23 +80,28 @@ namespace {
 
 // The newest `count` orders, newest first, picked in one pass: each order is set beside the
 // oldest of those kept so far and most go no further. Orders of equal time keep the list's order.
-// `each` sees every order on the way (the page counts the kitchen queue in the same pass).
-template <class Each>
-std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders, std::size_t count, Each each) {
+// Counts the submitted orders on the way into `submitted` when given (the page's kitchen queue),
+// in a local: a count kept behind a pointer would be stored and loaded again for every order.
+std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders, std::size_t count,
+                                          std::int64_t* submitted) {
   std::vector<const OrderModel*> kept;
-  std::vector<Instant> times;  // of `kept`, newest first
   kept.reserve(std::min(count, orders.size()));
-  times.reserve(kept.capacity());
+  // The times of `kept`, newest first: on the stack for the few the page shows.
+  Instant fewTimes[8];
+  std::vector<Instant> manyTimes;
+  Instant* times = fewTimes;
+  if (count > std::size(fewTimes)) {
+    manyTimes.resize(count);
+    times = manyTimes.data();
+  }
+  std::int64_t submittedSoFar = 0;
   for (const OrderModel& order : orders) {
-    each(order);
+    submittedSoFar += order.status == OrderStatus::submitted ? 1 : 0;
     if (count == 0) continue;
     const Instant time = orderTime(order);
-    if (kept.size() == count && !(times.back() < time)) continue;
+    if (kept.size() == count && !(times[count - 1] < time)) continue;
     std::size_t at = kept.size() == count ? count - 1 : kept.size();
-    if (kept.size() < count) {
-      kept.push_back(&order);
-      times.push_back(time);
-    }
+    if (kept.size() < count) kept.push_back(&order);
     while (at > 0 && times[at - 1] < time) {
       kept[at] = kept[at - 1];
       times[at] = times[at - 1];
@@ -85,12 +110,23 @@ std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders,
     kept[at] = &order;
     times[at] = time;
   }
+  if (submitted) *submitted = submittedSoFar;
   return kept;
+}
+
+// Compared inline from the end: ids of one plan are short and tell apart late ("t1", "t12"), and
+// a library call per table costs more than the few bytes it looks at.
+bool sameTableId(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = a.size(); at-- > 0;)
+    if (a[at] != b[at]) return false;
+  return true;
 }
 
 // The first table of that id.
 const TableModel* tableWithId(const std::vector<TableModel>& tables, const std::string& id) {
-  const auto found = std::find_if(tables.begin(), tables.end(), [&](const TableModel& table) { return table.id == id; });
+  const auto found =
+      std::find_if(tables.begin(), tables.end(), [&](const TableModel& table) { return sameTableId(table.id, id); });
   return found == tables.end() ? nullptr : &*found;
 }
 
@@ -124,7 +160,7 @@ DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, std
 }  // namespace
 
 std::vector<const OrderModel*> newestOrders(const std::vector<OrderModel>& orders, std::size_t count) {
-  return pickNewest(orders, count, [](const OrderModel&) {});
+  return pickNewest(orders, count, nullptr);
 }
 
 DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
@@ -136,42 +172,57 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
   const auto& orders = inputs.confirmedOrders ? *inputs.confirmedOrders : kNoOrders;
 
   DashboardFigures figures;
-  figures.sales = formatMoney(double(inputs.revenuePence) / 100.0, inputs.currencySymbol);
-  figures.orders = count(std::int64_t(inputs.liveOrders));
-  figures.openTables = count(inputs.openTables);
   std::int64_t kitchenQueue = 0;
-  const auto newest = pickNewest(orders, kRecentOrderRows, [&kitchenQueue](const OrderModel& order) {
-    kitchenQueue += order.status == OrderStatus::submitted ? 1 : 0;
-  });
-  figures.kitchenQueue = count(kitchenQueue);
+  const auto newest = pickNewest(orders, kRecentOrderRows, &kitchenQueue);
+  const DashboardRowMemo::Counts counts{inputs.revenuePence, inputs.currencySymbol, inputs.liveOrders,
+                                        inputs.openTables, kitchenQueue};
+  if (inputs.rowMemo && inputs.rowMemo->counts == counts) {
+    figures.sales = inputs.rowMemo->sales;
+    figures.orders = inputs.rowMemo->orders;
+    figures.openTables = inputs.rowMemo->openTables;
+    figures.kitchenQueue = inputs.rowMemo->kitchenQueue;
+  } else {
+    figures.sales = formatMoney(double(inputs.revenuePence) / 100.0, inputs.currencySymbol);
+    figures.orders = count(std::int64_t(inputs.liveOrders));
+    figures.openTables = count(inputs.openTables);
+    figures.kitchenQueue = count(kitchenQueue);
+    if (inputs.rowMemo) {
+      inputs.rowMemo->counts = counts;
+      inputs.rowMemo->sales = figures.sales;
+      inputs.rowMemo->orders = figures.orders;
+      inputs.rowMemo->openTables = figures.openTables;
+      inputs.rowMemo->kitchenQueue = figures.kitchenQueue;
+    }
+  }
 
   figures.recentOrders.reserve(newest.size());
   std::string scratch;
-  std::vector<DashboardRowMemo::Entry> kept;
-  if (inputs.rowMemo) kept.reserve(newest.size());
-  for (const OrderModel* order : newest) {
-    const std::string* name = shownTableName(tables, *order);
-    if (!inputs.rowMemo) {
-      figures.recentOrders.push_back(orderRow(*order, name, scratch));
-      continue;
-    }
+  if (!inputs.rowMemo) {
+    for (const OrderModel* order : newest)
+      figures.recentOrders.push_back(orderRow(*order, shownTableName(tables, *order), scratch));
+  } else {
     auto& last = inputs.rowMemo->entries;
-    const auto found = std::find_if(last.begin(), last.end(), [&](const DashboardRowMemo::Entry& entry) {
-      return builtFrom(entry, *order, name);
-    });
-    if (found != last.end()) {
-      kept.push_back(std::move(*found));
-      last.erase(found);
-    } else {
-      DashboardRowMemo::Entry entry{order->id, name ? std::optional<std::string>(*name) : std::nullopt, {}, order->status,
-                                    orderRow(*order, name, scratch)};
-      entry.lines.reserve(order->items.size());
-      for (const OrderItemModel& item : order->items) entry.lines.emplace_back(item.quantity, item.name);
-      kept.push_back(std::move(entry));
+    std::vector<bool> taken(last.size());  // each entry serves one row at most
+    std::vector<DashboardRowMemo::Entry> kept;
+    kept.reserve(newest.size());
+    for (const OrderModel* order : newest) {
+      const std::string* name = shownTableName(tables, *order);
+      std::size_t at = 0;
+      while (at < last.size() && (taken[at] || !builtFrom(last[at], *order, name))) ++at;
+      if (at < last.size()) {
+        taken[at] = true;
+        kept.push_back(std::move(last[at]));
+      } else {
+        DashboardRowMemo::Entry entry{order->id, name ? std::optional<std::string>(*name) : std::nullopt, {},
+                                      order->status, orderRow(*order, name, scratch)};
+        entry.lines.reserve(order->items.size());
+        for (const OrderItemModel& item : order->items) entry.lines.emplace_back(item.quantity, item.name);
+        kept.push_back(std::move(entry));
+      }
+      figures.recentOrders.push_back(kept.back().row);
     }
-    figures.recentOrders.push_back(kept.back().row);
+    last = std::move(kept);
   }
-  if (inputs.rowMemo) inputs.rowMemo->entries = std::move(kept);
 
   for (const TableSessionModel& visit : visits) {
     if (visit.status == TableSessionStatus::closed) continue;

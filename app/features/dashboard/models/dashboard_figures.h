@@ -36,10 +36,21 @@ struct DashboardTableRow {
 
 // The order rows of the last figures with what they were built from: a recompute reuses the row
 // of an order whose table name, lines and status read as before instead of building its texts
-// again. The dashboard keeps one between recomputes; most recomputes (a payment, a visit, one new
-// order) leave most of the five rows as they were.
+// again, and the four figure texts when their numbers are as before. The dashboard keeps one
+// between recomputes; most recomputes (a payment, a visit, one new order) leave most of the five
+// rows as they were.
 class DashboardRowMemo {
  public:
+  struct Counts {
+    std::int64_t revenuePence = -1;
+    QString currencySymbol;
+    std::size_t liveOrders = 0;
+    int openTables = 0;
+    std::int64_t kitchenQueue = 0;
+    bool operator==(const Counts&) const = default;
+  };
+  Counts counts;  // what the texts below were written from; none yet: revenue -1 matches nothing real
+  QString sales, orders, openTables, kitchenQueue;
   struct Entry {
     std::string id;
     std::optional<std::string> name;  // the stored name the row shows; none for "Unknown Table"
