@@ -2,6 +2,7 @@
 
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/json_bytes.h"
@@ -29,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel::testing {
@@ -248,6 +250,20 @@ std::vector<std::string> MenuImportStory::historyJsonLines() {
       if (const cloud::Value* found = data.find(key)) shown.set(key, *found);
     return shown;
   });
+}
+
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+
+void MenuImportStory::waitForMarks() {
+  const auto marked = [this] {
+    const auto lines = historyJsonLines();
+    return std::ranges::all_of(lines, [](const std::string& line) { return line.find(R"("status":"imported")") != std::string::npos; });
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (!marked() && waited.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace quorvel::testing

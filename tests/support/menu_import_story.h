@@ -69,6 +69,8 @@ class MenuImportStory {
   std::vector<std::string> menuJsonLines();
   // The import history: {"id":…,"status":…,"sourceType":…} newest last by id order.
   std::vector<std::string> historyJsonLines();
+  // The history is marked after the write without waiting: gives it up to ten seconds to show.
+  void waitForMarks();
 
  private:
   struct State;

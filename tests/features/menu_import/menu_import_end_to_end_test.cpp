@@ -69,12 +69,8 @@ TEST_F(MenuImportEndToEnd, TheReviewShowsTheMenusDishAndItsChangeAndTheTypedPric
       << "the menu's own dish is not written twice";
 
   // The history keeps the read page's draft, marked imported once the write is done.
-  std::vector<std::string> history;
-  for (int spins = 0; spins < 200; ++spins) {
-    history = story.historyJsonLines();
-    if (history.size() == 1 && history[0].find(R"("status":"imported")") != std::string::npos) break;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  story.waitForMarks();
+  const std::vector<std::string> history = story.historyJsonLines();
   ASSERT_EQ(history.size(), 1u);
   EXPECT_NE(history[0].find(R"("status":"imported")"), std::string::npos) << history[0];
   EXPECT_NE(history[0].find(R"("sourceType":"pdf")"), std::string::npos) << history[0];

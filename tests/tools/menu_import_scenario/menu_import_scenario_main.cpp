@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
       std::cout << "result: " << run.result->message() << std::endl;
     else
       std::cout << "stopped: " << run.toast.toStdString() << std::endl;
+    if (run.result) story.waitForMarks();
     for (const auto& line : story.menuJsonLines()) std::cout << line << std::endl;
     for (const auto& line : story.historyJsonLines()) std::cout << line << std::endl;
     return run.result ? 0 : 1;
