@@ -10,6 +10,7 @@
 #include "core/errors/exceptions.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
+#include "features/auth/providers/account_providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/menu/providers/menu_providers.h"
@@ -129,7 +130,7 @@ struct MenuImportStory::State {
     for (auto& [id, data] : runTask(firestoreServerDocs(collection))) {
       cloud::ValueMap line{{"collection", name}, {"id", id}};
       for (const auto& entry : shown(std::move(data))) line.set(entry.key, entry.value);
-      lines.push_back(jsonBytes(cloud::Value(std::move(line))).toStdString());
+      lines.push_back(jsonBytes(cloud::Value(std::move(line))));
     }
     return lines;
   }
