@@ -34,6 +34,10 @@ DocumentReference FirestoreBusinessPaths::memberFavourites(std::string_view busi
   return member(businessId, uid).collection("prefs").doc("favourites");
 }
 
+CollectionReference FirestoreBusinessPaths::menuImportDrafts(std::string_view businessId) const {
+  return business(businessId).collection("menuImportDrafts");
+}
+
 CollectionReference FirestoreBusinessPaths::invites(std::string_view businessId) const {
   return business(businessId).collection("invites");
 }

@@ -46,6 +46,8 @@ class FirestoreBusinessPaths {
   CollectionReference menuCopies(std::string_view businessId) const;
   DocumentReference menuCopy(std::string_view businessId, std::string_view copyId) const;
   CollectionReference menuCopyChunks(std::string_view businessId, std::string_view copyId) const;
+  // Drafts the menu-reading function keeps; the app reads, prunes and marks them.
+  CollectionReference menuImportDrafts(std::string_view businessId) const;
   CollectionReference rooms(std::string_view businessId) const;
   CollectionReference tables(std::string_view businessId) const;
   // Top level, not under a restaurant.

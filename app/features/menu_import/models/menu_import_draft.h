@@ -4,7 +4,9 @@
 // missing or mistyped member takes its default, nothing is ever thrown), then edited on review
 // and mapped into menu records.
 
+#include "core/platform/instant.h"
 #include "features/menu/models/choice_pick.h"
+#include "features/menu_import/models/menu_import_source.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,6 +95,18 @@ struct MenuImportDraft {
   static MenuImportDraft fromMap(const cloud::ValueMap& map);
 
   bool operator==(const MenuImportDraft&) const = default;
+};
+
+// One kept draft of the restaurant's import history (or a fresh parse), as the flow goes on
+// with it.
+struct MenuImportDraftHistoryEntry {
+  std::string draftId;
+  Instant createdAt;
+  MenuImportSourceType sourceType = MenuImportSourceType::photo;
+  std::vector<std::string> sourceFileNames;
+  MenuImportDraft draft;
+
+  bool operator==(const MenuImportDraftHistoryEntry&) const = default;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,9 @@
 #include "features/shell/presentation/app_shell_model.h"
 
+#include "features/auth/services/account_setup_gate.h"
+#include "features/menu_import/presentation/menu_import_flow.h"
+#include "shared/widgets/app_dialog.h"
+
 #include "core/data/business/business_scope.h"
 #include "core/data/business/owner_rule.h"
 #include "core/data/business/signed_in_user.h"
@@ -285,6 +289,16 @@ void AppShellModel::recompute() {
   if (bannersMoved) Q_EMIT bannersChanged();
   if (entriesMoved) Q_EMIT sidebarEntriesChanged();
 
+  // A new owner is offered the menu import once, on the first build of the workspace.
+  if (decision_.gate == ShellGate::workspace && !menuPromptShown_ && PostRegistrationMenuPrompt::isSet()) {
+    PostRegistrationMenuPrompt::clear();
+    menuPromptShown_ = true;
+    QPointer<AppShellModel> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->view_) auto offering = offerMenuImport(self);
+    });
+  }
+
   if (decision_.sendToCashOut || decision_.turnAway) {
     QPointer<AppShellModel> self(this);
     ShellDecision effects = decision_;
@@ -292,6 +306,22 @@ void AppShellModel::recompute() {
       if (self) self->runEffects(effects);
     });
   }
+}
+
+QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
+  QPointer<QQuickItem> view = self->view_;
+  // Built before the await: this compiler mishandles a braced map inside a co_await expression.
+  QVariantMap question;
+  question.insert(QStringLiteral("title"), QStringLiteral("Import your menu with AI?"));
+  question.insert(QStringLiteral("message"), QStringLiteral("Create your menu from photos or a PDF. Everything can be "
+                                                            "reviewed and edited before it's added."));
+  question.insert(QStringLiteral("confirmLabel"), QStringLiteral("Import Now"));
+  question.insert(QStringLiteral("cancelLabel"), QStringLiteral("Not Now"));
+  question.insert(QStringLiteral("icon"), QStringLiteral("sparkle"));
+  const std::optional<QVariant> answer =
+      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(question));
+  if (!answer || !answer->toBool() || !self || !view || !self->container_ || self->container_->isDisposed()) co_return;
+  co_await MenuImportFlow::start(view);
 }
 
 void AppShellModel::runEffects(ShellDecision decision) {

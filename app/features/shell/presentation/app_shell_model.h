@@ -164,6 +164,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void showSalesFileNotices();
   void tickClock();
   QCoro::Task<void> leaveTraining();
+  static QCoro::Task<void> offerMenuImport(QPointer<AppShellModel> self);
   QVariantList permittedSidebarEntries() const;
   ProviderContainer* container() const { return container_; }
 
@@ -189,6 +190,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   bool started_ = false;
   bool leavingTraining_ = false;
   bool viewerIsOwner_ = false;
+  bool menuPromptShown_ = false;
 };
 
 }  // namespace quorvel

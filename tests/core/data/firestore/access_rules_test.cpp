@@ -157,6 +157,36 @@ TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
             "permission-denied");
 }
 
+// Kept menu-import drafts: every active member reads them (the history), only "menuWrite" marks
+// or prunes them.
+TEST_F(AccessRulesTest, OnlyMenuWritersMarkOrPruneImportDrafts) {
+  server->adminCommit({WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/members/tables1"),
+                                      memberRecord("active", "tablesWrite")},
+                       WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("businesses/own1/menuImportDrafts/i1"),
+                                      ValueMap{{"draft", ValueMap{}}}}});
+  Device menuStaff{server, user("menu1")};
+  Device tablesStaff{server, user("tables1")};
+  Device idleStaff{server, user("idle1")};
+  Device owner{server, user("own1")};
+  const char* drafts = "businesses/own1/menuImportDrafts";
+  const char* draft = "businesses/own1/menuImportDrafts/i1";
+  const struct {
+    Device* who;
+    std::string read;
+    std::string write;
+  } cases[] = {
+      {&menuStaff, "", ""},
+      {&owner, "", ""},
+      {&tablesStaff, "", "permission-denied"},
+      {&idleStaff, "permission-denied", "permission-denied"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failureCode(c.who->client->collection(drafts).get(Source::server)), c.read);
+    EXPECT_EQ(failureCode(c.who->client->doc(draft).update(ValueMap{{"status", "imported"}})), c.write);
+    EXPECT_EQ(failureCode(c.who->client->doc("businesses/own1/menuImportDrafts/i2").remove()), c.write);
+  }
+}
+
 // An invite code opens its invite only while it can be used: once used or expired, only the
 // owner still reads it (the Staff tab), not the person who joined, a stranger or anyone signed out.
 TEST_F(AccessRulesTest, AnInviteIsReadableByItsCodeOnlyWhilePending) {

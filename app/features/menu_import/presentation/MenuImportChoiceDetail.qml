@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// One choice as read: its name, how it is asked, and a chip per answer.
+Column {
+    id: detail
+    property var choice: ({})
+    spacing: 6
+
+    RowLayout {
+        width: parent.width
+        spacing: 8
+        Text {
+            Layout.fillWidth: true
+            text: detail.choice.name || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            color: AppTheme.ink
+        }
+        Text {
+            text: detail.choice.pickText || ""
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+            color: AppTheme.muted
+        }
+    }
+    Flow {
+        width: parent.width
+        spacing: 6
+        Repeater {
+            model: detail.choice.answers || []
+            delegate: Rectangle {
+                required property var modelData
+                radius: 12
+                height: 26
+                width: chipRow.implicitWidth + 20
+                color: modelData.isDefault ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+                border.width: 1
+                border.color: modelData.isDefault ? AppTheme.teal : AppTheme.outline
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Text {
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        color: AppTheme.ink
+                    }
+                    Text {
+                        visible: modelData.isDefault
+                        text: "Default"
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                        color: AppTheme.teal
+                    }
+                }
+            }
+        }
+    }
+}

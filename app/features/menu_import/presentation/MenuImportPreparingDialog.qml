@@ -1,0 +1,13 @@
+import QtQuick
+import Quorvel
+
+// Shown for the whole menu write; only the import closes it.
+AppDialogFrame {
+    title: ""
+    frameWidth: 360
+    blockBack: true
+    AppLoadingPanel {
+        width: parent ? parent.width : 0
+        message: "Uploading your menu..."
+    }
+}

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// Everything above the dish rows: the summary, the reading's warnings, the price changes, the
+// categories and the shared choices.
+Column {
+    id: header
+    property MenuImportReviewModel review: null
+    spacing: 14
+    bottomPadding: 8
+
+    component SectionTitle: Text {
+        width: header.width
+        textFormat: Text.PlainText
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Bold
+        color: AppTheme.ink
+    }
+    component Pill: Rectangle {
+        property string label: ""
+        radius: 14
+        height: 28
+        width: pillText.implicitWidth + 24
+        color: AppTheme.tintOf(AppTheme.teal)
+        Text {
+            id: pillText
+            anchors.centerIn: parent
+            text: parent.label
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: AppTheme.ink
+        }
+    }
+
+    Flow {
+        width: header.width
+        spacing: 8
+        Pill { label: header.review ? header.review.summaryItems : "" }
+        Pill { label: header.review ? header.review.summaryChoices : "" }
+        Pill { label: header.review ? header.review.summaryCategories : "" }
+    }
+
+    Column {
+        width: header.width
+        spacing: 6
+        visible: header.review && header.review.warnings.length > 0
+        SectionTitle { text: "Warnings" }
+        Repeater {
+            model: header.review ? header.review.warnings : []
+            delegate: Row {
+                required property string modelData
+                width: header.width
+                spacing: 8
+                AppIcon { name: "info"; size: 16; color: AppTheme.muted }
+                Text {
+                    width: parent.width - 24
+                    text: modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: AppTheme.ink
+                }
+            }
+        }
+    }
+
+    Column {
+        width: header.width
+        spacing: 6
+        visible: header.review && header.review.priceChanges.length > 0
+        SectionTitle { text: "Price Changes" }
+        Repeater {
+            model: header.review ? header.review.priceChanges : []
+            delegate: RowLayout {
+                required property var modelData
+                required property int index
+                width: header.width
+                spacing: 8
+                CheckBox {
+                    objectName: "priceChangeBox" + index
+                    checked: modelData.accepted
+                    enabled: modelData.canTick
+                    onClicked: header.review.togglePriceChange(index)
+                }
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                        color: modelData.newPriceRead ? AppTheme.ink : AppTheme.muted
+                    }
+                    Row {
+                        spacing: 6
+                        Text {
+                            visible: modelData.categoryName.length > 0
+                            text: modelData.categoryName
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: AppTheme.muted
+                        }
+                        PriceText { amount: modelData.oldPrice; font.pixelSize: 12; color: AppTheme.muted }
+                        Text { text: "→"; font.pixelSize: 12; color: AppTheme.muted }
+                        PriceText { visible: modelData.newPriceRead; amount: modelData.newPrice; font.pixelSize: 12 }
+                        Text {
+                            visible: !modelData.newPriceRead
+                            text: modelData.newPriceText
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: AppTheme.risky
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        width: header.width
+        spacing: 6
+        visible: header.review && header.review.categoryChips.length > 0
+        SectionTitle { text: "Categories" }
+        Flow {
+            width: header.width
+            spacing: 6
+            Repeater {
+                model: header.review ? header.review.categoryChips : []
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    radius: 14
+                    height: 30
+                    width: chipLabel.implicitWidth + 24
+                    color: modelData.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+                    border.width: 1
+                    border.color: modelData.included ? AppTheme.teal : AppTheme.outline
+                    Text {
+                        id: chipLabel
+                        anchors.centerIn: parent
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                        color: AppTheme.ink
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: header.review.toggleCategory(index) }
+                }
+            }
+        }
+    }
+
+    Column {
+        width: header.width
+        spacing: 8
+        visible: header.review && header.review.choiceRows.length > 0
+        SectionTitle { text: "Choices" }
+        Repeater {
+            model: header.review ? header.review.choiceRows : []
+            delegate: RowLayout {
+                required property var modelData
+                required property int index
+                width: header.width
+                spacing: 8
+                CheckBox {
+                    Layout.alignment: Qt.AlignTop
+                    checked: modelData.included
+                    onClicked: header.review.toggleChoice(index)
+                }
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    MenuImportChoiceDetail { width: parent.width; choice: modelData }
+                    Repeater {
+                        model: modelData.warnings
+                        delegate: Row {
+                            required property string modelData
+                            spacing: 6
+                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
+                            Text {
+                                text: modelData
+                                textFormat: Text.PlainText
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                                color: AppTheme.risky
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SectionTitle { text: "Menu Items" }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// One row of the review's dish list: a group heading, or a dish with its inline edits and the
+// fields it still needs.
+Item {
+    id: row
+    property MenuImportReviewModel review: null
+    readonly property bool isHeading: model.heading === true
+    property bool editingName: false
+    property bool editingPrice: false
+
+    implicitHeight: isHeading ? headingRow.implicitHeight : card.implicitHeight
+    height: implicitHeight
+
+    function focusRequired(field) {
+        if (field === "price") priceInput.forceActiveFocus()
+        else categoryBox.forceActiveFocus()
+    }
+
+    RowLayout {
+        id: headingRow
+        visible: row.isHeading
+        width: row.width
+        Text {
+            Layout.fillWidth: true
+            topPadding: 8
+            text: row.isHeading ? model.label : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            color: AppTheme.ink
+        }
+        Text {
+            topPadding: 8
+            text: row.isHeading ? model.countText : ""
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            color: AppTheme.muted
+        }
+    }
+
+    Rectangle {
+        id: card
+        visible: !row.isHeading
+        width: row.width
+        implicitHeight: body.implicitHeight + 20
+        radius: 12
+        color: !row.isHeading && model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1)
+        border.width: 1
+        border.color: AppTheme.outline
+
+        ColumnLayout {
+            id: body
+            x: 10
+            y: 10
+            width: parent.width - 20
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                CheckBox {
+                    objectName: "dishBox"
+                    checked: !row.isHeading && model.included === true
+                    onClicked: row.review.setDishIncluded(model.dish, checked)
+                }
+                Text {
+                    id: nameText
+                    visible: !row.editingName
+                    Layout.fillWidth: true
+                    text: row.isHeading ? "" : model.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: AppTheme.ink
+                    TapHandler {
+                        onDoubleTapped: {
+                            nameEditor.text = model.name
+                            row.editingName = true
+                            nameEditor.forceActiveFocus()
+                            nameEditor.selectAll()
+                        }
+                    }
+                }
+                AppTextField {
+                    id: nameEditor
+                    visible: row.editingName
+                    Layout.fillWidth: true
+                    onEditingFinished: {
+                        if (!row.editingName) return
+                        row.editingName = false
+                        row.review.renameDish(model.dish, text)
+                    }
+                }
+                PriceText {
+                    visible: !row.editingPrice
+                    amount: row.isHeading ? 0 : model.price
+                    font.weight: Font.DemiBold
+                    TapHandler {
+                        onDoubleTapped: {
+                            priceEditor.text = row.review.inlinePriceText(model.dish)
+                            row.editingPrice = true
+                            priceEditor.forceActiveFocus()
+                            priceEditor.selectAll()
+                        }
+                    }
+                }
+                AppTextField {
+                    id: priceEditor
+                    visible: row.editingPrice
+                    Layout.preferredWidth: 110
+                    horizontalAlignment: TextInput.AlignRight
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onEditingFinished: {
+                        if (!row.editingPrice) return
+                        row.editingPrice = false
+                        row.review.editDishPrice(model.dish, text)
+                    }
+                }
+            }
+
+            Text {
+                visible: !row.isHeading && model.description.length > 0
+                Layout.fillWidth: true
+                text: row.isHeading ? "" : model.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+                color: AppTheme.muted
+            }
+
+            AppField {
+                visible: !row.isHeading && model.showPriceField === true
+                Layout.fillWidth: true
+                label: "Price"
+                required: true
+                liveError: row.isHeading ? "" : model.priceError
+                AppTextField {
+                    id: priceInput
+                    objectName: "unreadPrice"
+                    width: parent.width
+                    hasError: !row.isHeading && model.priceError.length > 0
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    text: row.isHeading ? "" : model.priceFieldText
+                    onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                }
+            }
+
+            AppField {
+                visible: !row.isHeading && model.showCategoryField === true
+                Layout.fillWidth: true
+                label: "Category"
+                required: true
+                liveError: "Choose a category."
+                ComboBox {
+                    id: categoryBox
+                    objectName: "categoryBox"
+                    width: parent.width
+                    model: row.review ? row.review.categoryChoices : []
+                    currentIndex: -1
+                    onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: row.isHeading ? "" : model.status
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                color: AppTheme.muted
+            }
+
+            Repeater {
+                model: row.isHeading ? [] : row.dishWarnings()
+                delegate: RowLayout {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    spacing: 6
+                    AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        color: AppTheme.risky
+                    }
+                }
+            }
+
+            Repeater {
+                model: row.isHeading ? [] : row.dishChoices()
+                delegate: MenuImportChoiceDetail {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    choice: modelData
+                }
+            }
+        }
+    }
+
+    // The delegate's own roles, read where an inner model would hide them.
+    function dishIndex() { return model.dish }
+    function dishWarnings() { return model.warnings }
+    function dishChoices() { return model.choices }
+}

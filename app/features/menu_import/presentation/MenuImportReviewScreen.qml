@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// "Review Menu Import": what the reading found, grouped and editable, before one write. The dish
+// rows are a lazy list; the view model checks every dish before "Import Menu".
+AppDialogFrame {
+    id: screen
+    property MenuImportReviewModel review: null
+
+    title: review ? review.title : ""
+    frameWidth: 100000
+    blockBack: review ? review.finishing : false
+    busy: review ? review.finishing : false
+    note: review ? review.selectedText : ""
+    actions: [cancelAction, importAction]
+
+    AppAction {
+        id: cancelAction
+        label: "Cancel"
+        kind: AppAction.Dismiss
+        handler: screen.review && !screen.review.finishing ? function() { screen.finish() } : null
+    }
+    AppAction {
+        id: importAction
+        label: "Import Menu"
+        kind: AppAction.Main
+        handler: screen.review && screen.review.canImport ? function() {
+            if (screen.review.finish()) screen.finish(true)
+        } : null
+    }
+
+    Connections {
+        target: screen.review
+        function onFocusRequested() {
+            list.positionViewAtIndex(screen.review.focusRow, ListView.Beginning)
+            const row = list.itemAtIndex(screen.review.focusRow)
+            if (row) row.focusRequired(screen.review.focusField)
+        }
+    }
+
+    Item {
+        width: parent ? parent.width : 0
+        height: Math.max(240, screen.windowHeight - 220)
+
+        ListView {
+            id: list
+            objectName: "reviewList"
+            anchors.fill: parent
+            clip: true
+            spacing: 8
+            cacheBuffer: 200
+            model: screen.review ? screen.review.rows : null
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            header: MenuImportReviewHeader { width: list.width; review: screen.review }
+            // Start above the header, which grows after the list has placed its first row; once
+            // the owner scrolls the list stays where they put it.
+            property bool ownerMoved: false
+            onMovementStarted: ownerMoved = true
+            Connections {
+                target: list.headerItem
+                function onHeightChanged() { if (!list.ownerMoved) list.positionViewAtBeginning() }
+            }
+            delegate: MenuImportReviewRow {
+                width: list.width
+                review: screen.review
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: screen.review ? screen.review.finishing : false
+            color: Qt.rgba(1, 1, 1, 0.85)
+            Column {
+                anchors.centerIn: parent
+                spacing: 10
+                AppSpinner { anchors.horizontalCenter: parent.horizontalCenter; size: 32 }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Importing menu"
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    color: AppTheme.ink
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Saving your menu and returning to Menu..."
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    color: AppTheme.muted
+                }
+            }
+        }
+    }
+}

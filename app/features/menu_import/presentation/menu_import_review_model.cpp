@@ -1,0 +1,218 @@
+#include "features/menu_import/presentation/menu_import_review_model.h"
+
+#include "core/format/money_format.h"
+#include "features/menu/models/choice_words.h"
+#include "features/menu/models/menu_choice.h"
+#include "features/menu/models/menu_name_key.h"
+#include "features/menu_import/models/imported_price.h"
+#include "features/orders/models/money.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+QString reviewText(const std::string& text) { return QString::fromStdString(text); }
+
+QStringList reviewTexts(const std::vector<std::string>& texts) {
+  QStringList list;
+  list.reserve(qsizetype(texts.size()));
+  for (const auto& text : texts) list.append(reviewText(text));
+  return list;
+}
+
+// An answer chip: its name, then " +1.50" or " -0.50" when the change is not 0 in whole pence.
+QString answerChipText(const MenuImportAnswerDraft& answer) {
+  QString text = reviewText(answer.name);
+  if (!std::isfinite(answer.priceDelta) || std::abs(answer.priceDelta) > Money::kLimit) return text;
+  if (Money::pence(answer.priceDelta) == 0) return text;
+  return text + " " + (answer.priceDelta > 0 ? "+" : "") + reviewText(Money::text(answer.priceDelta));
+}
+
+}  // namespace
+
+MenuImportReviewRows::MenuImportReviewRows(MenuImportReviewModel* owner) : owner_(owner) {}
+
+int MenuImportReviewRows::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(owner_->state().rows().size());
+}
+
+QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
+  const auto& rows = owner_->state().rows();
+  if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= rows.size()) return {};
+  const MenuImportReviewRow& row = rows[std::size_t(index.row())];
+  if (role == HeadingRole) return row.heading;
+  if (row.heading) {
+    switch (role) {
+      case LabelRole: return row.label;
+      case CountTextRole: return MenuImportReviewState::groupCountText(row.groupCount);
+      default: return {};
+    }
+  }
+  const MenuImportReviewState& state = owner_->state();
+  const MenuImportItemDraft& item = state.items()[std::size_t(row.dish)];
+  switch (role) {
+    case DishRole: return row.dish;
+    case NameRole: return reviewText(item.name);
+    case PriceRole: return std::isfinite(item.basePrice) ? item.basePrice : 0.0;
+    case DescriptionRole: return reviewText(trimmedName(item.description));
+    case IncludedRole: return item.included;
+    case ShowPriceFieldRole: return state.showsPriceField(row.dish);
+    case PriceFieldTextRole: return state.unreadPriceText(row.dish);
+    case PriceErrorRole: return state.priceError(row.dish);
+    case ShowCategoryFieldRole: return state.showsCategoryField(row.dish);
+    case StatusRole: return state.statusLine(row.dish);
+    case WarningsRole: return reviewTexts(item.warnings);
+    case ChoicesRole: return owner_->choiceDetails(item.choices);
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> MenuImportReviewRows::roleNames() const {
+  return {{HeadingRole, "heading"},         {LabelRole, "label"},
+          {CountTextRole, "countText"},     {DishRole, "dish"},
+          {NameRole, "name"},               {PriceRole, "price"},
+          {DescriptionRole, "description"}, {IncludedRole, "included"},
+          {ShowPriceFieldRole, "showPriceField"}, {PriceFieldTextRole, "priceFieldText"},
+          {PriceErrorRole, "priceError"},   {ShowCategoryFieldRole, "showCategoryField"},
+          {StatusRole, "status"},           {WarningsRole, "warnings"},
+          {ChoicesRole, "choices"}};
+}
+
+void MenuImportReviewRows::reset() {
+  beginResetModel();
+  endResetModel();
+}
+
+void MenuImportReviewRows::dishChanged(int dish) {
+  const auto& rows = owner_->state().rows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].dish == dish) {
+      const QModelIndex at = index(int(i));
+      Q_EMIT dataChanged(at, at);
+      return;
+    }
+}
+
+MenuImportReviewModel::MenuImportReviewModel(MenuImportDraft draft, std::vector<std::string> existingCategoryNames,
+                                             std::vector<MenuImportPriceChange> priceChanges, QObject* parent)
+    : QObject(parent),
+      state_(std::move(draft), std::move(existingCategoryNames), std::move(priceChanges)),
+      rows_(std::make_unique<MenuImportReviewRows>(this)) {}
+
+QStringList MenuImportReviewModel::warnings() const { return reviewTexts(state_.warnings()); }
+
+QVariantList MenuImportReviewModel::priceChanges() const {
+  QVariantList list;
+  const auto& changes = state_.priceChanges();
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const MenuImportPriceChange& change = changes[i];
+    const bool read = importedPriceRead(change.newPrice);
+    list.append(QVariantMap{{"name", reviewText(change.name)},
+                            {"categoryName", isBlankName(change.categoryName) ? QString() : reviewText(change.categoryName)},
+                            {"oldPrice", change.oldPrice},
+                            {"newPrice", change.newPrice},
+                            {"newPriceRead", read},
+                            {"newPriceText", read ? QString() : kPriceNotRead},
+                            {"accepted", state_.priceChangeAccepted(int(i))},
+                            {"canTick", state_.priceChangeCanBeTicked(int(i))}});
+  }
+  return list;
+}
+
+QVariantList MenuImportReviewModel::categoryChips() const {
+  QVariantList list;
+  for (const auto& category : state_.categories())
+    list.append(QVariantMap{{"name", reviewText(category.name)}, {"included", category.included}});
+  return list;
+}
+
+QVariantList MenuImportReviewModel::choiceDetails(const std::vector<MenuImportChoiceDraft>& choices) const {
+  QVariantList list;
+  for (const auto& choice : choices) {
+    QVariantList answers;
+    for (const auto& answer : choice.answers)
+      answers.append(QVariantMap{{"text", answerChipText(answer)}, {"isDefault", answer.isDefault}});
+    const MenuChoice asked = choice.toChoice("");
+    list.append(QVariantMap{{"name", reviewText(choice.name)},
+                            {"pickText", reviewText(choicePickWords(asked)) + " · " +
+                                             (choice.mustAsk ? "Must ask" : "Optional")},
+                            {"answers", answers},
+                            {"included", choice.included},
+                            {"warnings", reviewTexts(choice.warnings)}});
+  }
+  return list;
+}
+
+QVariantList MenuImportReviewModel::choiceRows() const { return choiceDetails(state_.choices()); }
+
+QStringList MenuImportReviewModel::categoryChoices() const { return reviewTexts(state_.categoryChoices()); }
+
+void MenuImportReviewModel::dishEdited(int dish) {
+  rows_->dishChanged(dish);
+  Q_EMIT changed();
+}
+
+void MenuImportReviewModel::setDishIncluded(int dish, bool included) {
+  state_.setItemIncluded(dish, included);
+  dishEdited(dish);
+}
+
+void MenuImportReviewModel::renameDish(int dish, const QString& text) {
+  state_.renameItem(dish, text);
+  dishEdited(dish);
+}
+
+void MenuImportReviewModel::editDishPrice(int dish, const QString& text) {
+  state_.editItemPrice(dish, text);
+  dishEdited(dish);
+}
+
+void MenuImportReviewModel::setUnreadPrice(int dish, const QString& text) {
+  state_.setUnreadPrice(dish, text);
+  dishEdited(dish);
+}
+
+void MenuImportReviewModel::pickCategory(int dish, const QString& name) {
+  if (state_.pickCategory(dish, name.toStdString())) rows_->reset();
+  Q_EMIT changed();
+}
+
+void MenuImportReviewModel::toggleCategory(int index) {
+  state_.toggleCategory(index);
+  Q_EMIT changed();
+}
+
+void MenuImportReviewModel::toggleChoice(int index) {
+  state_.toggleChoice(index);
+  Q_EMIT changed();
+}
+
+void MenuImportReviewModel::togglePriceChange(int index) {
+  state_.togglePriceChange(index);
+  Q_EMIT changed();
+}
+
+QString MenuImportReviewModel::inlinePriceText(int dish) const {
+  const double price = state_.items().at(std::size_t(dish)).basePrice;
+  if (!std::isfinite(price) || std::abs(price) > Money::kLimit) return QString();
+  return amountInputText(price);
+}
+
+bool MenuImportReviewModel::finish() {
+  if (finishing_) return false;
+  if (const auto failure = state_.check()) {
+    focusRow_ = failure->row;
+    focusField_ = failure->field == MenuImportReviewField::price ? QStringLiteral("price") : QStringLiteral("category");
+    Q_EMIT focusRequested();
+    return false;
+  }
+  finishing_ = true;
+  result_ = state_.review();
+  Q_EMIT changed();
+  return true;
+}
+
+}  // namespace quorvel

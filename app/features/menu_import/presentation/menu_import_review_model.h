@@ -1,0 +1,122 @@
+#pragma once
+
+// The review screen's view model: every text and decision of "Review Menu Import". The dish rows
+// are a list model the screen's lazy ListView draws; the check before "Import Menu" runs here
+// over every dish, then names the row and field the screen scrolls to and focuses.
+
+#include "features/menu_import/presentation/menu_import_review.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class MenuImportReviewModel;
+
+class MenuImportReviewRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("given by MenuImportReviewModel")
+
+ public:
+  enum Role {
+    HeadingRole = Qt::UserRole + 1, LabelRole, CountTextRole, DishRole, NameRole, PriceRole, DescriptionRole,
+    IncludedRole, ShowPriceFieldRole, PriceFieldTextRole, PriceErrorRole, ShowCategoryFieldRole, StatusRole,
+    WarningsRole, ChoicesRole
+  };
+
+  explicit MenuImportReviewRows(MenuImportReviewModel* owner);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  void reset();
+  void dishChanged(int dish);
+
+ private:
+  MenuImportReviewModel* owner_;
+};
+
+class MenuImportReviewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the menu import")
+
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QObject* rows READ rows CONSTANT)
+  Q_PROPERTY(QString summaryItems READ summaryItems NOTIFY changed)
+  Q_PROPERTY(QString summaryChoices READ summaryChoices NOTIFY changed)
+  Q_PROPERTY(QString summaryCategories READ summaryCategories NOTIFY changed)
+  Q_PROPERTY(QStringList warnings READ warnings CONSTANT)
+  Q_PROPERTY(QVariantList priceChanges READ priceChanges NOTIFY changed)
+  Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY changed)
+  Q_PROPERTY(QVariantList choiceRows READ choiceRows NOTIFY changed)
+  Q_PROPERTY(QStringList categoryChoices READ categoryChoices NOTIFY changed)
+  Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
+  Q_PROPERTY(bool canImport READ canImport NOTIFY changed)
+  Q_PROPERTY(bool finishing READ finishing NOTIFY changed)
+  Q_PROPERTY(int focusRow READ focusRow NOTIFY focusRequested)
+  Q_PROPERTY(QString focusField READ focusField NOTIFY focusRequested)
+
+ public:
+  MenuImportReviewModel(MenuImportDraft draft, std::vector<std::string> existingCategoryNames,
+                        std::vector<MenuImportPriceChange> priceChanges, QObject* parent = nullptr);
+
+  QString title() const { return QStringLiteral("Review Menu Import"); }
+  QObject* rows() const { return rows_.get(); }
+  QString summaryItems() const { return state_.summaryItemsText(); }
+  QString summaryChoices() const { return state_.summaryChoicesText(); }
+  QString summaryCategories() const { return state_.summaryCategoriesText(); }
+  QStringList warnings() const;
+  QVariantList priceChanges() const;
+  QVariantList categoryChips() const;
+  QVariantList choiceRows() const;
+  QStringList categoryChoices() const;
+  QString selectedText() const { return state_.selectedText(); }
+  bool canImport() const { return state_.canImport() && !finishing_; }
+  bool finishing() const { return finishing_; }
+  int focusRow() const { return focusRow_; }
+  QString focusField() const { return focusField_; }
+
+  const MenuImportReviewState& state() const { return state_; }
+  // What the screen closed with: the review once "Import Menu" passed its check, else none.
+  const std::optional<MenuImportReview>& result() const { return result_; }
+
+  Q_INVOKABLE void setDishIncluded(int dish, bool included);
+  Q_INVOKABLE void renameDish(int dish, const QString& text);
+  Q_INVOKABLE void editDishPrice(int dish, const QString& text);
+  Q_INVOKABLE void setUnreadPrice(int dish, const QString& text);
+  Q_INVOKABLE void pickCategory(int dish, const QString& name);
+  Q_INVOKABLE void toggleCategory(int index);
+  Q_INVOKABLE void toggleChoice(int index);
+  Q_INVOKABLE void togglePriceChange(int index);
+  Q_INVOKABLE QString inlinePriceText(int dish) const;
+  // "Import Menu": false (and a focus request) when a required field fails; true once finishing.
+  Q_INVOKABLE bool finish();
+
+  // A dish row's texts and its choices, for the rows model.
+  QVariantList choiceDetails(const std::vector<MenuImportChoiceDraft>& choices) const;
+
+ Q_SIGNALS:
+  void changed();
+  void focusRequested();
+
+ private:
+  void dishEdited(int dish);
+
+  MenuImportReviewState state_;
+  std::unique_ptr<MenuImportReviewRows> rows_;
+  bool finishing_ = false;
+  int focusRow_ = -1;
+  QString focusField_;
+  std::optional<MenuImportReview> result_;
+};
+
+}  // namespace quorvel

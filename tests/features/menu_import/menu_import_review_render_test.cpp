@@ -1,0 +1,145 @@
+#include "features/menu_import/presentation/menu_import_review_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/providers/providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/sample_window.h"
+#include "support/test_paths.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+MenuImportDraft renderDraft(int dishes) {
+  MenuImportDraft draft;
+  draft.warnings = {"Page 2 was blurry; some prices may be missing."};
+  draft.categories = {{"Starters", true}, {"Mains", true}, {"Drinks", false}};
+  MenuImportChoiceDraft milk;
+  milk.name = "Milk <b>choice</b>";
+  milk.pick = ChoicePick::one;
+  milk.mustAsk = true;
+  milk.answers = {{"Whole", 0, true}, {"Oat", 0.4, false}, {"None", -0.2, false}};
+  milk.warnings = {"Already in your choices"};
+  milk.included = false;
+  draft.choices = {milk};
+  for (int i = 0; i < dishes; ++i) {
+    MenuImportItemDraft item;
+    item.name = i == 0 ? "Fish <i>Pie</i>" : "Dish " + std::to_string(i);
+    item.category = i % 5 == 3 ? "" : (i % 2 ? "Starters" : "Mains");
+    item.basePrice = i % 4 == 1 ? 0 : 4.5 + i;
+    item.description = i % 3 == 0 ? "With peas and a very long description that should wrap onto a second line" : "";
+    if (i == 2) {
+      item.warnings = {"Already in your menu"};
+      item.included = false;
+    }
+    if (i == 4) item.choices = {milk};
+    draft.items.push_back(item);
+  }
+  return draft;
+}
+
+std::vector<MenuImportPriceChange> renderChanges() {
+  return {{"d1", "Dish 2", "Mains", 5, 6.5}, {"d2", "Soup", "", 3, 0}};
+}
+
+class ReviewRender : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
+  BusinessSettings settings;
+  settings.currencyCode = "GBP";
+  settings.currencySymbol = "\u00a3";
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings))});
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+                    QUrl(QStringLiteral("file:///review.qml")));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  provider_scope::install(*window, [&container] { return &container; });
+  component.completeCreate();
+  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+
+  MenuImportReviewModel review(renderDraft(12), {"Mains", "Desserts"}, renderChanges());
+  review.togglePriceChange(0);
+  auto opening = showAppDialog(context, QStringLiteral("MenuImportReviewScreen"),
+                               QVariantMap{{QStringLiteral("review"), QVariant::fromValue(static_cast<QObject*>(&review))}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
+  QObject* dialog = openDialogOf(context);
+  auto save = [&](const char* name) {
+    QTest::qWait(200);
+    const QImage image = window->grabWindow();
+    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/menu_import_review_%1_%2.png").arg(name).arg(GetParam())));
+  };
+  save("top");
+  auto* list = dialog->findChild<QQuickItem*>(QStringLiteral("reviewList"));
+  ASSERT_NE(list, nullptr);
+
+  // "Import Menu" with unread prices: the list goes to the first failing row.
+  EXPECT_FALSE(review.finish());
+  EXPECT_EQ(review.focusField(), "price");
+  save("first_failure");
+  list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toDouble() - list->height()));
+  save("end");
+  review.setDishIncluded(0, false);
+  QTest::qWait(50);
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  QTest::qWait(50);
+  root.reset();
+}
+
+// The flow's own dialogs, each opened alone and saved.
+TEST_P(ReviewRender, FlowDialogs) {
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::loading())});
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+                    QUrl(QStringLiteral("file:///dialogs.qml")));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  provider_scope::install(*window, [&container] { return &container; });
+  component.completeCreate();
+  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+  const QVariantList tiles{
+      QVariantMap{{"title", "2026-01-05 3:05 PM - PDF import"}, {"counts", "24 items - 4 categories - 2 choices"}, {"files", "menu.pdf"}},
+      QVariantMap{{"title", "2026-01-04 9:12 AM - Photo import"}, {"counts", "8 items - 2 categories - 0 choices"},
+                  {"files", "page 1.jpg, page 2.jpg, <b>page</b> 3.jpg"}}};
+  const struct {
+    const char* name;
+    const char* type;
+    QVariantMap properties;
+  } dialogs[] = {
+      {"intro", "MenuImportIntroDialog", {}},
+      {"progress", "MenuImportProgressDialog", {{"progressText", "Uploading page 2 of 3..."}}},
+      {"retry", "AppConfirmationDialog",
+       {{"title", "Couldn't read the menu"}, {"message", "Menu import failed."}, {"icon", "refresh"},
+        {"confirmLabel", "Try Again"}, {"cancelLabel", "Cancel"}}},
+      {"history", "MenuImportHistoryDialog", {{"tiles", tiles}}},
+      {"preparing", "MenuImportPreparingDialog", {}},
+  };
+  for (const auto& d : dialogs) {
+    auto opening = showAppDialog(context, QString::fromUtf8(d.type), d.properties);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000)) << d.name;
+    QTest::qWait(200);
+    EXPECT_TRUE(window->grabWindow().save(
+        testing::testOutputDir() + QStringLiteral("/menu_import_%1_%2.png").arg(d.name).arg(GetParam())));
+    QMetaObject::invokeMethod(openDialogOf(context), "finish", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) == nullptr; }, 2000)) << d.name;
+  }
+  root.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ReviewRender, ::testing::Values(1280, 400));
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,174 @@
+#include "features/menu_import/presentation/menu_import_review.h"
+#include "features/menu_import/presentation/menu_import_review_model.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+MenuImportItemDraft reviewDish(std::string name, std::string category, double price, bool included = true) {
+  MenuImportItemDraft item;
+  item.name = std::move(name);
+  item.category = std::move(category);
+  item.basePrice = price;
+  item.included = included;
+  return item;
+}
+
+MenuImportReviewState stateOf(std::vector<MenuImportItemDraft> items, std::vector<MenuImportPriceChange> changes = {}) {
+  MenuImportDraft draft;
+  draft.categories = {{"Mains", true}, {"  mains ", true}, {" Sides ", true}, {"Old", false}};
+  draft.items = std::move(items);
+  draft.warnings = {"Page 2 was blurry"};
+  return MenuImportReviewState(std::move(draft), {"Drinks", "SIDES"}, std::move(changes));
+}
+
+std::vector<std::string> rowLabels(const MenuImportReviewState& state) {
+  std::vector<std::string> labels;
+  for (const auto& row : state.rows())
+    labels.push_back(row.heading ? "#" + row.label.toStdString() + " " + MenuImportReviewState::groupCountText(row.groupCount).toStdString()
+                                 : state.items()[std::size_t(row.dish)].name);
+  return labels;
+}
+
+TEST(MenuImportReview, PricesTypedInTheRequiredFieldAndTheInlineEditor) {
+  MenuImportReviewState state = stateOf({reviewDish("Soup", "Mains", 0), reviewDish("Pie", "Mains", 4)});
+  ASSERT_TRUE(state.showsPriceField(0));
+  EXPECT_FALSE(state.showsPriceField(1));
+  EXPECT_EQ(state.priceError(0), "Price not read");
+
+  const struct {
+    const char* typed;
+    double price;
+    bool error;
+  } required[] = {
+      {"4.999", 5.00, false}, {"letters", 0, true}, {"2,5", 2.5, false}, {"-1", 0, true},
+      {"1e300", 0, true},  // beyond what money holds: not read, and nothing throws
+      {"", 0, true},
+  };
+  for (const auto& c : required) {
+    state.setUnreadPrice(0, c.typed);
+    EXPECT_EQ(state.items()[0].basePrice, c.price) << c.typed;
+    EXPECT_EQ(state.priceError(0).isEmpty(), !c.error) << c.typed;
+    EXPECT_TRUE(state.showsPriceField(0)) << "the field stays once shown";
+    EXPECT_EQ(state.unreadPriceText(0), c.typed);
+  }
+
+  const struct {
+    const char* typed;
+    double price;
+  } inline_[] = {
+      {"7,50", 7.5}, {"-3", 7.5}, {" £8.25 ", 8.25}, {"abc", 8.25}, {"1.2.3", 8.25}, {"99999999999", 8.25}, {"0", 0},
+  };
+  for (const auto& c : inline_) {
+    state.editItemPrice(1, c.typed);
+    EXPECT_EQ(state.items()[1].basePrice, c.price) << c.typed;
+  }
+  EXPECT_FALSE(state.showsPriceField(1)) << "a price edited down to 0 is left to the catalogue's check";
+}
+
+TEST(MenuImportReview, NamesCategoriesAndGroups) {
+  MenuImportReviewState state = stateOf({reviewDish("Soup", "Mains", 3), reviewDish("Chips", " ", 2),
+                                         reviewDish("Cola", "", 1, false), reviewDish("Pie", "mains", 4)});
+  EXPECT_EQ(rowLabels(state), (std::vector<std::string>{"#Mains 1 item", "Soup", "#Uncategorized 2 items", "Chips",
+                                                         "Cola", "#mains 1 item", "Pie"}));
+  state.renameItem(0, "   ");
+  state.renameItem(3, "  Fish  Pie ");
+  EXPECT_EQ(state.items()[0].name, "Soup");
+  EXPECT_EQ(state.items()[3].name, "Fish  Pie");
+
+  EXPECT_EQ(state.categoryChoices(), (std::vector<std::string>{"Drinks", "SIDES", "Mains"}));
+  EXPECT_TRUE(state.showsCategoryField(1));
+  EXPECT_FALSE(state.showsCategoryField(2)) << "an excluded dish needs no category";
+  EXPECT_TRUE(state.pickCategory(1, "Mains"));
+  EXPECT_FALSE(state.showsCategoryField(1));
+  EXPECT_EQ(rowLabels(state), (std::vector<std::string>{"#Mains 2 items", "Soup", "Chips", "#Uncategorized 1 item",
+                                                         "Cola", "#mains 1 item", "Fish  Pie"}));
+}
+
+TEST(MenuImportReview, CountsChecksAndWhatItClosesWith) {
+  MenuImportReviewState state = stateOf(
+      {reviewDish("Soup", "Mains", 3), reviewDish("Tea", "Drinks", 0, false), reviewDish("Cake", "", 2)},
+      {{"d1", "Cola", "Drinks", 2, 2.5}, {"d2", "Water", "", 1, 0}});
+  EXPECT_EQ(state.summaryItemsText(), "2 items");
+  EXPECT_EQ(state.summaryCategoriesText(), "4 categories");
+  EXPECT_EQ(state.selectedText(), "2 items selected");
+  state.setItemIncluded(2, false);
+  EXPECT_EQ(state.summaryItemsText(), "1 items");
+  EXPECT_EQ(state.selectedText(), "1 item selected");
+
+  // An unread new price can't be ticked.
+  state.togglePriceChange(1);
+  EXPECT_FALSE(state.priceChangeAccepted(1));
+  EXPECT_FALSE(state.priceChangeCanBeTicked(1));
+  state.togglePriceChange(0);
+  EXPECT_TRUE(state.priceChangeAccepted(0));
+
+  // A dish first shown excluded asks for a price only if it is unread when first included.
+  EXPECT_FALSE(state.showsPriceField(1));
+  state.setItemIncluded(1, true);
+  EXPECT_TRUE(state.showsPriceField(1));
+  state.setItemIncluded(2, true);
+  EXPECT_FALSE(state.showsPriceField(2));
+
+  // The check walks every dish in row order: Drinks' Tea has no price, Cake no category.
+  ASSERT_TRUE(state.check());
+  EXPECT_EQ(*state.check(), (MenuImportReviewFailure{3, 1, MenuImportReviewField::price}));
+  state.setUnreadPrice(1, "1.5");
+  EXPECT_EQ(*state.check(), (MenuImportReviewFailure{5, 2, MenuImportReviewField::category}));
+  state.pickCategory(2, "Drinks");
+  EXPECT_FALSE(state.check());
+
+  const MenuImportReview review = state.review();
+  EXPECT_EQ(review.draft.items[1].basePrice, 1.5);
+  EXPECT_EQ(review.draft.items[2].category, "Drinks");
+  EXPECT_EQ(review.draft.warnings, (std::vector<std::string>{"Page 2 was blurry"}));
+  ASSERT_EQ(review.priceChanges.size(), 1u);
+  EXPECT_EQ(review.priceChanges[0].id, "d1");
+}
+
+TEST(MenuImportReview, ImportNeedsSomethingChosen) {
+  MenuImportDraft draft;
+  draft.categories = {{"Mains", true}};
+  draft.choices.resize(1);
+  draft.items = {reviewDish("Soup", "Mains", 3)};
+  MenuImportReviewState state(draft, {}, {{"d1", "Cola", "", 2, 2.5}});
+  EXPECT_TRUE(state.canImport());
+  state.setItemIncluded(0, false);
+  state.toggleChoice(0);
+  EXPECT_TRUE(state.canImport()) << "a category still counts";
+  state.toggleCategory(0);
+  EXPECT_FALSE(state.canImport());
+  state.togglePriceChange(0);
+  EXPECT_TRUE(state.canImport());
+  EXPECT_FALSE(state.check()) << "nothing included needs nothing";
+}
+
+// The screen's model: a failed check asks for focus on the failing row; a passing one closes with
+// the review, once.
+TEST(MenuImportReviewModel, FinishesOnlyWithEveryRequiredFieldFilled) {
+  MenuImportDraft draft;
+  for (int i = 0; i < 400; ++i) draft.items.push_back(reviewDish("Dish " + std::to_string(i), "Mains", 3));
+  draft.items[399].basePrice = 0;  // far below the first screen
+  MenuImportReviewModel model(draft, {}, {});
+  QSignalSpy focus(&model, &MenuImportReviewModel::focusRequested);
+  EXPECT_FALSE(model.finish());
+  EXPECT_EQ(focus.count(), 1);
+  EXPECT_EQ(model.focusRow(), 400);
+  EXPECT_EQ(model.focusField(), "price");
+  EXPECT_FALSE(model.result());
+  model.setUnreadPrice(399, "2.50");
+  auto* rows = qobject_cast<QAbstractItemModel*>(model.rows());
+  EXPECT_EQ(rows->data(rows->index(400, 0), MenuImportReviewRows::PriceErrorRole).toString(), "");
+  EXPECT_TRUE(model.finish());
+  EXPECT_TRUE(model.finishing());
+  EXPECT_FALSE(model.canImport());
+  EXPECT_FALSE(model.finish()) << "a second press does nothing";
+  ASSERT_TRUE(model.result());
+  EXPECT_EQ(model.result()->draft.items[399].basePrice, 2.5);
+}
+
+}  // namespace
+}  // namespace quorvel
