@@ -37,11 +37,6 @@ using namespace std::chrono_literals;
 
 volatile std::size_t sink = 0;
 
-template <typename T>
-T waitFor(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
-}
-
 std::size_t popplerWords(const QByteArray& pdf) {
   std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
   std::size_t words = 0;
@@ -95,7 +90,7 @@ struct Restaurant {
     const auto session = backend->accounts()->createAccount("owner@example.com", "secret1");
     business = session.account.uid;
     token = backend->accounts()->issueIdToken(session.refreshToken);
-    waitFor(till->auth()->signInWithEmailAndPassword("owner@example.com", "secret1"));
+    QCoro::waitFor(till->auth()->signInWithEmailAndPassword("owner@example.com", "secret1"));
   }
 };
 
@@ -110,7 +105,7 @@ void parseAgainstPoppler() {
   bench::interleave("Reading a 10-page text PDF (400 dishes)",
                     {"poppler's words of every page", [&] { sink = popplerWords(pdf); }, {}},
                     {"parse: upload, parseMenuImport, history document",
-                     [&] { sink = waitFor(api.parse(source, [](std::string) {})).draft.items.size(); }, {}},
+                     [&] { sink = QCoro::waitFor(api.parse(source, [](std::string) {})).draft.items.size(); }, {}},
                     5, 2, 2.0);
 }
 
@@ -136,7 +131,7 @@ void photosAgainstTesseract() {
                     {"bare tesseract on the same pixels, two pages", [&] { sink = bareTesseract(gray) + bareTesseract(gray); }, {}},
                     {"parseMenuImport on the engine",
                      [&] {
-                       const auto answer = waitFor(restaurant.backend->functions()->call(
+                       const auto answer = QCoro::waitFor(restaurant.backend->functions()->call(
                            cloud::kParseMenuImportFunction, body, restaurant.token, std::chrono::seconds(330)));
                        if (answer.status != 200) std::abort();
                        sink = std::size_t(answer.body.size());

@@ -79,6 +79,13 @@ void openTheRestaurant(TillProcess& till) {
   till.tapText(QStringLiteral("I Understand and Accept"));
   till.step(QStringLiteral("dashboard"));
   till.see(QStringLiteral("Cash in to start taking orders."), 60000);
+
+  // A new owner is offered the menu import once, over the dashboard.
+  till.step(QStringLiteral("menu import offer"));
+  till.see(QStringLiteral("Import your menu with AI?"));
+  till.shot(QStringLiteral("menu_import_offer"));
+  till.tapText(QStringLiteral("Not Now"));
+  till.gone(QStringLiteral("Import your menu with AI?"));
 }
 
 QString mailLink(const QString& tillFolder, const QString& marker, int ms) {

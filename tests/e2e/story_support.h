@@ -21,7 +21,7 @@ void registerOwner(TillProcess& till, const QString& email);
 void confirmFromMailFolder(TillProcess& till);
 
 // A new restaurant's first gates: every day open from noon to midnight in the store hours card,
-// saved; the sales records notice accepted. Ends on the dashboard.
+// saved; the sales records notice accepted; the menu import offer declined. Ends on the dashboard.
 void openTheRestaurant(TillProcess& till);
 
 // The link of the newest mail in the till's own mail folder (Documents/"Quorvel Mail") whose
