@@ -117,4 +117,20 @@ void setTax(TillProcess& till, const QString& percent) {
   till.tapText(QStringLiteral("Dashboard"));
 }
 
+void importMenuPdf(TillProcess& till, const QString& pdfPath, const ImportCorrection& correction,
+                   const QString& imported) {
+  till.step(QStringLiteral("menu import"));
+  till.tapText(QStringLiteral("Menu"));
+  till.tap(QStringLiteral("menuActionsButton"));
+  till.tap(QStringLiteral("menuAction-import"));
+  till.see(QStringLiteral("Import Menu with AI"));
+  till.tapText(QStringLiteral("Start Import"));
+  till.tapText(QStringLiteral("Choose File"));
+
+  till.step(QStringLiteral("choosing ") + pdfPath);
+  till.shot(QStringLiteral("file_dialog"));
+  (void)correction;
+  (void)imported;
+}
+
 }  // namespace quorvel::e2e
