@@ -2,6 +2,8 @@
 
 #include "till_process.h"
 
+#include <QFileInfo>
+
 namespace quorvel::e2e {
 
 void addRoomWithTables(TillProcess& till, const QString& room, const QStringList& tables, int seats, bool firstRoom) {
@@ -127,10 +129,43 @@ void importMenuPdf(TillProcess& till, const QString& pdfPath, const ImportCorrec
   till.tapText(QStringLiteral("Start Import"));
   till.tapText(QStringLiteral("Choose File"));
 
-  till.step(QStringLiteral("choosing ") + pdfPath);
+  const QString fileName = QFileInfo(pdfPath).fileName();
+  till.step(QStringLiteral("choosing ") + fileName);
+  till.see(QStringLiteral("Menu pages"));
+  till.tapText(fileName);
   till.shot(QStringLiteral("file_dialog"));
-  (void)correction;
-  (void)imported;
+  till.tapText(QStringLiteral("Open"));
+
+  till.step(QStringLiteral("reading the menu"));
+  // The reading runs in the cloud: poppler's words of a short page come back in seconds.
+  till.see(QStringLiteral("Review Menu Import"), 120000);
+  till.see(correction.readName);
+  till.shot(QStringLiteral("review"));
+
+  till.step(QStringLiteral("correcting ") + correction.readName);
+  if (!correction.name.isEmpty()) {
+    till.doubleTapText(correction.readName);
+    till.type(QStringLiteral("reviewNameInput"), correction.name);
+    till.key(QStringLiteral("Return"));
+    till.seeExactly(correction.name);
+  }
+  if (!correction.price.isEmpty()) {
+    till.doubleTapText(correction.readPrice);
+    till.type(QStringLiteral("reviewPriceInput"), correction.price);
+    till.key(QStringLiteral("Return"));
+    till.see(correction.price);
+  }
+  till.shot(QStringLiteral("review_corrected"));
+
+  till.step(QStringLiteral("importing"));
+  till.tapText(QStringLiteral("Import Menu"));
+  till.see(imported, 60000);
+  till.gone(QStringLiteral("Review Menu Import"));
+  till.shot(QStringLiteral("imported"));
+  const QString kept = correction.name.isEmpty() ? correction.readName : correction.name;
+  till.seeExactly(kept);
+  if (!correction.price.isEmpty()) till.see(correction.price);
+  till.tapText(QStringLiteral("Dashboard"));
 }
 
 }  // namespace quorvel::e2e

@@ -87,8 +87,20 @@ TEST_F(SetupStory, TheOwnerImportsAOnePageMenu) {
   registerOwner(till, QStringLiteral("olivia@harbour.test"));
   confirmFromMailFolder(till);
   openTheRestaurant(till);
-  importMenuPdf(till, pdf, {QStringLiteral("Beer Battered Cod"), QStringLiteral("Battered Cod"), QStringLiteral("15.50")},
-                QStringLiteral("Imported 5 menu items"));
+  importMenuPdf(till, pdf,
+                {QStringLiteral("Beer Battered Cod"), QStringLiteral("\u00A315.00"), QStringLiteral("Battered Cod"),
+                 QStringLiteral("15.50")},
+                QStringLiteral("Imported 5 menu items and 3 categories."));
+  // The corrected dish replaced the one as read, with the rest of the page beside it.
+  till.step(QStringLiteral("the imported menu"));
+  till.tapText(QStringLiteral("Menu"));
+  till.seeExactly(QStringLiteral("Battered Cod"));
+  till.gone(QStringLiteral("Beer Battered Cod"));
+  for (const char* dish : {"Tomato Soup", "Garlic Bread", "Steak and Ale Pie", "Eton Mess"})
+    till.seeExactly(QString::fromUtf8(dish));
+  till.seeExactly(QStringLiteral("Desserts"));
+  till.shot(QStringLiteral("imported_menu"));
+  till.tapText(QStringLiteral("Dashboard"));
   till.quit();
   EXPECT_TRUE(till.warnings().isEmpty());
 }
