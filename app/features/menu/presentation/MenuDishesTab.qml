@@ -40,6 +40,9 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.tab.rows
+                // No current row: a list that has one hands it the keyboard whenever the rows
+                // change, which would take it from the search field in the header mid-word.
+                currentIndex: -1
                 ScrollBar.vertical: ScrollBar {}
                 header: Column {
                     width: list.width

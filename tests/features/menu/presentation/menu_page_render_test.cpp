@@ -9,6 +9,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+// Clicks go to the window as a QGuiApplication's would: Qt Test must not take it for a widgets
+// application.
+#undef QT_WIDGETS_LIB
 #include <QTest>
 
 namespace quorvel::testing {
@@ -65,6 +68,40 @@ TEST_P(MenuPageRender, RendersWithoutWarningsAndSavesAScreenshot) {
   const QImage image = window->grabWindow();
   EXPECT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(testOutputDir() + QStringLiteral("/menu_page_%1_%2.png").arg(shot.name).arg(shot.width)));
+  root.reset();
+}
+
+// Each keystroke changes the list under the search field, which sits in the list's header: the
+// field must keep the keyboard so a whole word can be typed.
+TEST_F(MenuPageFixture, TypingAWordInTheSearchKeepsTheField) {
+  container_ = std::make_unique<ProviderContainer>(overrides({}));
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(sampleWindowQml(1280, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
+                    QUrl(QStringLiteral("file:///menu_page/search.qml")));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  provider_scope::install(*window, [this] { return container_.get(); });
+  component.completeCreate();
+  settle();
+  feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
+       {menuChoice("size", "Size")});
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::qWait(100);
+  auto* field = window->findChild<QQuickItem*>(QStringLiteral("menuDishSearch"));
+  ASSERT_NE(field, nullptr);
+  const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  for (const char letter : std::string("dish 1")) {
+    QTest::keyClick(window, letter);
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("dish 1"));
+  EXPECT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(window->findChild<MenuManagementModel*>()->dishes()->rows()->rowCount(), 11);
   root.reset();
 }
 
