@@ -20,14 +20,11 @@
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
 
-#include <QBuffer>
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -53,52 +50,6 @@ bool knownHolding(const AsyncValue<SharedList<T>>& list, const std::function<boo
 }
 
 }  // namespace
-
-QByteArray twoColumnMenuPdf() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setResolution(72);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(&writer);
-  QFont title("DejaVu Sans");
-  title.setPixelSize(22);
-  title.setBold(true);
-  QFont heading("DejaVu Sans");
-  heading.setPixelSize(15);
-  heading.setBold(true);
-  QFont body("DejaVu Sans");
-  body.setPixelSize(10);
-
-  painter.setFont(title);
-  painter.drawText(QRectF(0, 30, 595, 30), Qt::AlignHCenter | Qt::AlignTop, "The Harbour Kitchen");
-  const struct {
-    double x;
-    const char* heading;
-    std::vector<std::pair<const char*, const char*>> dishes;  // name, printed price ("" none)
-  } columns[] = {
-      {45, "Starters", {{"Tomato Soup", "4.50"}, {"Garlic Bread", ""}, {"Prawn Cocktail", "7.25"}}},
-      {320, "Mains", {{"Fish Pie", "14.00"}, {"Market Fish", ""}, {"Lamb Shank", "19.00"}}},
-  };
-  for (const auto& column : columns) {
-    double top = 90;
-    painter.setFont(heading);
-    painter.drawText(QPointF(column.x, top + 15), column.heading);
-    top += 28;
-    painter.setFont(body);
-    const QFontMetricsF metrics(body);
-    for (const auto& [name, price] : column.dishes) {
-      painter.drawText(QPointF(column.x, top + 10), name);
-      const QString printed = QString::fromLatin1(price);
-      painter.drawText(QPointF(column.x + 230 - metrics.horizontalAdvance(printed), top + 10), printed);
-      top += 18;
-    }
-  }
-  painter.end();
-  return bytes;
-}
 
 struct MenuImportStory::State {
   explicit State(std::shared_ptr<cloud::CloudApp> cloudApp)
@@ -190,24 +141,47 @@ MenuImportStoryRun MenuImportStory::import(QByteArray pdf, MenuImportAnswers ans
       -> QCoro::Task<std::optional<MenuImportPickedSource>> {
     co_return MenuImportPickedSource{MenuImportSourceType::pdf, {{"menu.pdf", pdf, "application/pdf", false}}};
   };
-  steps.askRetry = [](Context, QString) -> QCoro::Task<bool> { co_return false; };
+  steps.askRetry = [&run](Context, QString message) -> QCoro::Task<bool> {
+    run.readFailure = message.toStdString();
+    co_return false;
+  };
+  // The review answered as the screen would be: read through the rows and texts its list and
+  // summary bind to, the asked prices typed, the changes that may be ticked ticked.
   steps.review = [&run, answers](Context, MenuImportDraft draft, std::vector<std::string> categoryNames,
                                   std::vector<MenuImportPriceChange> changes) -> QCoro::Task<std::optional<MenuImportReview>> {
     MenuImportReviewModel review(std::move(draft), std::move(categoryNames), std::move(changes));
-    const MenuImportReviewState& state = review.state();
-    for (int dish = 0; dish < int(state.items().size()); ++dish) {
-      const MenuImportItemDraft& item = state.items()[std::size_t(dish)];
-      run.reviewed.push_back({item.name, item.category, item.included, state.showsPriceField(dish), item.warnings});
-      if (!state.showsPriceField(dish)) continue;
-      if (const auto typed = answers.typedPrices.find(item.name); typed != answers.typedPrices.end())
-        review.setUnreadPrice(dish, typed->second);
+    const QAbstractItemModel& rows = *qobject_cast<QAbstractItemModel*>(review.rows());
+    const auto at = [&](int row, int role) { return rows.data(rows.index(row, 0), role); };
+    std::string group;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      if (at(row, MenuImportReviewRows::HeadingRole).toBool()) {
+        group = at(row, MenuImportReviewRows::LabelRole).toString().toStdString();
+        continue;
+      }
+      ReviewedDish shown{.name = at(row, MenuImportReviewRows::NameRole).toString().toStdString(),
+                         .group = group,
+                         .included = at(row, MenuImportReviewRows::IncludedRole).toBool(),
+                         .asksPrice = at(row, MenuImportReviewRows::ShowPriceFieldRole).toBool(),
+                         .warnings = {}};
+      for (const QString& warning : at(row, MenuImportReviewRows::WarningsRole).toStringList())
+        shown.warnings.push_back(warning.toStdString());
+      if (shown.asksPrice)
+        if (const auto typed = answers.typedPrices.find(shown.name); typed != answers.typedPrices.end())
+          review.setUnreadPrice(at(row, MenuImportReviewRows::DishRole).toInt(), typed->second);
+      run.reviewed.push_back(std::move(shown));
     }
-    run.offeredChanges = state.priceChanges();
-    for (int change = 0; change < int(state.priceChanges().size()); ++change) {
-      run.changeTickable.push_back(state.priceChangeCanBeTicked(change));
-      if (answers.tickChanges && state.priceChangeCanBeTicked(change)) review.togglePriceChange(change);
+    const QVariantList offered = review.priceChanges();
+    for (int change = 0; change < int(offered.size()); ++change) {
+      const QVariantMap shown = offered[change].toMap();
+      run.offeredChanges.push_back({shown["name"].toString().toStdString(), shown["oldPrice"].toDouble(),
+                                    shown["newPrice"].toDouble(), shown["canTick"].toBool()});
+      if (answers.tickChanges && shown["canTick"].toBool()) review.togglePriceChange(change);
     }
-    if (!review.finish()) co_return std::nullopt;
+    if (!review.finish()) {
+      const int dish = at(review.focusRow(), MenuImportReviewRows::DishRole).toInt();
+      run.refused = review.state().items().at(std::size_t(dish)).name + ": " + review.focusField().toStdString();
+      co_return std::nullopt;
+    }
     co_return review.result();
   };
   // The window here has no dialogs to show: the progress is kept, the preparing panel left out.
@@ -253,9 +227,30 @@ std::vector<std::string> MenuImportStory::historyJsonLines() {
   });
 }
 
-}  // namespace quorvel::testing
-
-namespace quorvel::testing {
+StoredMenu readStoredMenu(const std::vector<std::string>& jsonLines) {
+  StoredMenu menu;
+  std::map<std::string, std::string> categoryNames;  // by id
+  std::vector<QJsonObject> dishes;
+  for (const std::string& line : jsonLines) {
+    const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    const QJsonObject data = document.value("data").toObject();
+    const QString collection = document.value("collection").toString();
+    if (collection == "categories") {
+      menu.categories.push_back(data.value("name").toString().toStdString());
+      categoryNames[document.value("id").toString().toStdString()] = menu.categories.back();
+    } else if (collection == "menuItems") {
+      dishes.push_back(data);
+    }
+  }
+  for (const QJsonObject& dish : dishes) {
+    StoredMenuDish& stored = menu.dishes[dish.value("name").toString().toStdString()];
+    stored.price = dish.value("basePrice").toDouble();
+    const auto category = categoryNames.find(dish.value("categoryId").toString().toStdString());
+    stored.category = category == categoryNames.end() ? std::string() : category->second;
+    ++stored.stored;
+  }
+  return menu;
+}
 
 void MenuImportStory::waitForMarks() {
   const auto marked = [this] {

@@ -6,7 +6,6 @@
 // answers scripted: the introduction accepted, a PDF picked, the review answered through its
 // view model. The scenario tool and the end-to-end test share it.
 
-#include "features/menu_import/models/menu_import_price_change.h"
 #include "features/menu_import/models/menu_import_result.h"
 
 #include <QByteArray>
@@ -24,11 +23,8 @@ class CloudApp;
 
 namespace quorvel::testing {
 
-// One small A4 page in two columns: Starters on the left, Mains on the right, each with a
-// dish printed without a price.
-QByteArray twoColumnMenuPdf();
-
-// The menu the restaurant holds before the import: "Mains" with "Fish Pie" at 12.00.
+// The menu the restaurant holds before the import: "Mains" with "Fish Pie" at 12.00 (the short
+// test page prints it at 14.00).
 inline constexpr double kStoredFishPiePrice = 12.0;
 
 struct MenuImportAnswers {
@@ -36,23 +32,47 @@ struct MenuImportAnswers {
   bool tickChanges = true;                      // every price change that may be ticked
 };
 
-// A dish as the review showed it when it opened.
+// A dish row as the review screen's list showed it when it opened.
 struct ReviewedDish {
   std::string name;
-  std::string category;
+  std::string group;  // the heading it stands under
   bool included = false;
   bool asksPrice = false;  // the required "Price" field
   std::vector<std::string> warnings;
 };
 
+// A price change as the review offered it.
+struct ReviewedChange {
+  std::string name;
+  double oldPrice = 0;
+  double newPrice = 0;
+  bool canTick = false;
+};
+
 struct MenuImportStoryRun {
-  std::optional<MenuImportResult> result;  // none: the flow stopped (its toast says why)
+  std::optional<MenuImportResult> result;  // none: the flow stopped (its toast or `refused` says why)
   QString toast;                           // the window's toast after the import
   std::vector<ReviewedDish> reviewed;
-  std::vector<MenuImportPriceChange> offeredChanges;
-  std::vector<bool> changeTickable;
+  std::vector<ReviewedChange> offeredChanges;
+  // When "Import Menu" was refused: the field it asked for, as "Market Fish: price".
+  std::string refused;
+  // When the page could not be read: the "Couldn't read the menu" question's text (declined).
+  std::string readFailure;
   std::vector<std::string> progress;  // each progress text the reading reported
 };
+
+// The menu as `menuJsonLines` prints it, read back: each dish by name with its price and its
+// category's name, and every category name, as often as stored.
+struct StoredMenuDish {
+  double price = 0;
+  std::string category;
+  int stored = 0;  // documents of that name
+};
+struct StoredMenu {
+  std::map<std::string, StoredMenuDish> dishes;
+  std::vector<std::string> categories;
+};
+StoredMenu readStoredMenu(const std::vector<std::string>& jsonLines);
 
 class MenuImportStory {
  public:

@@ -24,6 +24,7 @@ struct Section {
   std::string name;
   PriceStyle style;
   std::vector<PrintedDish> dishes;
+  int column = 0;
 };
 
 std::vector<Section> sections() {
@@ -58,6 +59,25 @@ std::vector<Section> sections() {
   };
 }
 
+// The big page's first two sections stand in the left column, the rest in the right.
+std::vector<Section> printedSections() {
+  auto all = sections();
+  for (std::size_t s = 0; s < all.size(); ++s) all[s].column = s < 2 ? 0 : 1;
+  return all;
+}
+
+std::vector<Section> shortSections() {
+  const auto dishes = [](const std::string& category, std::vector<std::pair<std::string, std::int64_t>> named) {
+    std::vector<PrintedDish> out;
+    for (const auto& [name, pence] : named) out.push_back({name, category, pence, ""});
+    return out;
+  };
+  return {
+      {"Starters", PriceStyle::plain, dishes("Starters", {{"Tomato Soup", 450}, {"Garlic Bread", 0}, {"Prawn Cocktail", 725}}), 0},
+      {"Mains", PriceStyle::plain, dishes("Mains", {{"Fish Pie", 1400}, {"Market Fish", 0}, {"Lamb Shank", 1900}}), 1},
+  };
+}
+
 QString priceText(std::int64_t pence, PriceStyle style) {
   const QString pounds = QString::number(pence / 100);
   const QString cents = QStringLiteral("%1").arg(pence % 100, 2, 10, QLatin1Char('0'));
@@ -73,7 +93,7 @@ QString priceText(std::int64_t pence, PriceStyle style) {
   }
 }
 
-void drawMenu(QPainter& painter) {
+void drawMenu(QPainter& painter, const std::vector<Section>& all) {
   painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), Qt::white);
   painter.setPen(Qt::black);
   QFont title("DejaVu Sans");
@@ -95,9 +115,8 @@ void drawMenu(QPainter& painter) {
   const double columns[2] = {45, 320};
   double y[2] = {90, 90};
   int serial = 1;
-  const auto all = sections();
   for (std::size_t s = 0; s < all.size(); ++s) {
-    const int column = s < 2 ? 0 : 1;
+    const int column = all[s].column;
     const double x = columns[column];
     double& top = y[column];
     painter.setFont(heading);
@@ -108,11 +127,11 @@ void drawMenu(QPainter& painter) {
       QFontMetricsF metrics(body);
       QString name = QString::fromStdString(dish.name);
       if (all[s].style == PriceStyle::serial) name = QString::number(serial++) + ". " + name;
-      const QString price = priceText(dish.pence, all[s].style);
+      const QString price = dish.pence == 0 ? QString() : priceText(dish.pence, all[s].style);
       const double priceWidth = metrics.horizontalAdvance(price);
       painter.drawText(QPointF(x, top + 10), name);
       painter.drawText(QPointF(x + columnWidth - priceWidth, top + 10), price);
-      if (all[s].style == PriceStyle::leadersWhole) {
+      if (all[s].style == PriceStyle::leadersWhole && !price.isEmpty()) {
         const double from = x + metrics.horizontalAdvance(name) + 6;
         const double to = x + columnWidth - priceWidth - 6;
         QString dots;
@@ -164,7 +183,7 @@ QByteArray pdfOf(const std::function<void(QPainter&)>& draw, int pages = 1) {
 const std::vector<PrintedDish>& printedMenuDishes() {
   static const std::vector<PrintedDish> all = [] {
     std::vector<PrintedDish> out;
-    for (const auto& section : sections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
+    for (const auto& section : printedSections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
     return out;
   }();
   return all;
@@ -173,13 +192,28 @@ const std::vector<PrintedDish>& printedMenuDishes() {
 const std::vector<std::string>& printedMenuCategories() {
   static const std::vector<std::string> all = [] {
     std::vector<std::string> out;
-    for (const auto& section : sections()) out.push_back(section.name);
+    for (const auto& section : printedSections()) out.push_back(section.name);
     return out;
   }();
   return all;
 }
 
-QByteArray printedMenuPdf(int pages) { return pdfOf(drawMenu, pages); }
+QByteArray printedMenuPdf(int pages) {
+  return pdfOf([](QPainter& painter) { drawMenu(painter, printedSections()); }, pages);
+}
+
+const std::vector<PrintedDish>& shortMenuDishes() {
+  static const std::vector<PrintedDish> all = [] {
+    std::vector<PrintedDish> out;
+    for (const auto& section : shortSections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
+    return out;
+  }();
+  return all;
+}
+
+QByteArray shortMenuPdf() {
+  return pdfOf([](QPainter& painter) { drawMenu(painter, shortSections()); });
+}
 
 QImage printedMenuImage(int dpi) {
   const double scale = dpi / 72.0;
@@ -189,7 +223,7 @@ QImage printedMenuImage(int dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.scale(scale, scale);
-  drawMenu(painter);
+  drawMenu(painter, printedSections());
   return image;
 }
 

@@ -20,7 +20,7 @@ namespace quorvel::testing {
 struct PrintedDish {
   std::string name;
   std::string category;
-  std::int64_t pence = 0;
+  std::int64_t pence = 0;  // 0: printed without a price
   std::string description;  // empty: none printed
 };
 
@@ -31,6 +31,11 @@ QByteArray printedMenuPdf(int pages = 1);     // text in the PDF; the same page 
 QImage printedMenuImage(int dpi = 300);        // the same page as a picture
 QByteArray printedMenuPng(int dpi = 300);
 QByteArray imageOnlyMenuPdf();                 // the picture wrapped in a PDF: no text to take
+
+// A short page drawn the same way: Starters on the left, Mains on the right, three dishes each
+// with their prices set flush right, the middle dish of each printed without a price.
+const std::vector<PrintedDish>& shortMenuDishes();
+QByteArray shortMenuPdf();
 
 // How well a draft read the printed menu: dishes with both name and price right (names compared
 // without case), printed categories found, and dishes not found at all.
