@@ -4,7 +4,8 @@
 // registered with a menu already holding a dish, then the import flow over the app's own steps
 // (the cloud's reading of the page, the menu, the write, the history) with only a person's
 // answers scripted: the introduction accepted, a PDF picked, the review answered through its
-// view model. The scenario tool and the end-to-end test share it.
+// view model. Training mode is fixed off: the story keeps no sales file. The scenario tool and
+// the end-to-end test share it.
 
 #include "features/menu_import/models/menu_import_result.h"
 
