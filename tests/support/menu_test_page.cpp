@@ -25,6 +25,7 @@ struct Section {
   std::string name;
   PriceStyle style;
   std::vector<PrintedDish> dishes;
+  int column = 0;
 };
 
 std::vector<Section> sections() {
@@ -59,6 +60,25 @@ std::vector<Section> sections() {
   };
 }
 
+// The big page's first two sections stand in the left column, the rest in the right.
+std::vector<Section> printedSections() {
+  auto all = sections();
+  for (std::size_t s = 0; s < all.size(); ++s) all[s].column = s < 2 ? 0 : 1;
+  return all;
+}
+
+std::vector<Section> shortSections() {
+  const auto dishes = [](const std::string& category, std::vector<std::pair<std::string, std::int64_t>> named) {
+    std::vector<PrintedDish> out;
+    for (const auto& [name, pence] : named) out.push_back({name, category, pence, ""});
+    return out;
+  };
+  return {
+      {"Starters", PriceStyle::plain, dishes("Starters", {{"Tomato Soup", 450}, {"Garlic Bread", 0}, {"Prawn Cocktail", 725}}), 0},
+      {"Mains", PriceStyle::plain, dishes("Mains", {{"Fish Pie", 1400}, {"Market Fish", 0}, {"Lamb Shank", 1900}}), 1},
+  };
+}
+
 QString priceText(std::int64_t pence, PriceStyle style) {
   const QString pounds = QString::number(pence / 100);
   const QString cents = QStringLiteral("%1").arg(pence % 100, 2, 10, QLatin1Char('0'));
@@ -74,8 +94,7 @@ QString priceText(std::int64_t pence, PriceStyle style) {
   }
 }
 
-// `all` in two columns: the first `leftSections` on the left, the rest on the right.
-void drawMenu(QPainter& painter, const std::vector<Section>& all, std::size_t leftSections) {
+void drawMenu(QPainter& painter, const std::vector<Section>& all) {
   painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), Qt::white);
   painter.setPen(Qt::black);
   QFont title("DejaVu Sans");
@@ -98,7 +117,7 @@ void drawMenu(QPainter& painter, const std::vector<Section>& all, std::size_t le
   double y[2] = {90, 90};
   int serial = 1;
   for (std::size_t s = 0; s < all.size(); ++s) {
-    const int column = s < leftSections ? 0 : 1;
+    const int column = all[s].column;
     const double x = columns[column];
     double& top = y[column];
     painter.setFont(heading);
@@ -109,11 +128,11 @@ void drawMenu(QPainter& painter, const std::vector<Section>& all, std::size_t le
       QFontMetricsF metrics(body);
       QString name = QString::fromStdString(dish.name);
       if (all[s].style == PriceStyle::serial) name = QString::number(serial++) + ". " + name;
-      const QString price = priceText(dish.pence, all[s].style);
+      const QString price = dish.pence == 0 ? QString() : priceText(dish.pence, all[s].style);
       const double priceWidth = metrics.horizontalAdvance(price);
       painter.drawText(QPointF(x, top + 10), name);
       painter.drawText(QPointF(x + columnWidth - priceWidth, top + 10), price);
-      if (all[s].style == PriceStyle::leadersWhole) {
+      if (all[s].style == PriceStyle::leadersWhole && !price.isEmpty()) {
         const double from = x + metrics.horizontalAdvance(name) + 6;
         const double to = x + columnWidth - priceWidth - 6;
         QString dots;
@@ -160,14 +179,13 @@ QByteArray pdfOf(const std::function<void(QPainter&)>& draw, int pages = 1) {
   return bytes;
 }
 
-void drawPrintedMenu(QPainter& painter) { drawMenu(painter, sections(), 2); }
 
 }  // namespace
 
 const std::vector<PrintedDish>& printedMenuDishes() {
   static const std::vector<PrintedDish> all = [] {
     std::vector<PrintedDish> out;
-    for (const auto& section : sections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
+    for (const auto& section : printedSections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
     return out;
   }();
   return all;
@@ -176,13 +194,15 @@ const std::vector<PrintedDish>& printedMenuDishes() {
 const std::vector<std::string>& printedMenuCategories() {
   static const std::vector<std::string> all = [] {
     std::vector<std::string> out;
-    for (const auto& section : sections()) out.push_back(section.name);
+    for (const auto& section : printedSections()) out.push_back(section.name);
     return out;
   }();
   return all;
 }
 
-QByteArray printedMenuPdf(int pages) { return pdfOf(drawPrintedMenu, pages); }
+QByteArray printedMenuPdf(int pages) {
+  return pdfOf([](QPainter& painter) { drawMenu(painter, printedSections()); }, pages);
+}
 
 QByteArray shortMenuPdf(const std::vector<PrintedDish>& dishes) {
   std::vector<Section> grouped;
@@ -191,7 +211,20 @@ QByteArray shortMenuPdf(const std::vector<PrintedDish>& dishes) {
     if (section == grouped.end()) section = grouped.insert(grouped.end(), Section{dish.category, PriceStyle::plain, {}});
     section->dishes.push_back(dish);
   }
-  return pdfOf([&](QPainter& painter) { drawMenu(painter, grouped, grouped.size()); });
+  return pdfOf([&](QPainter& painter) { drawMenu(painter, grouped); });
+}
+
+const std::vector<PrintedDish>& shortMenuDishes() {
+  static const std::vector<PrintedDish> all = [] {
+    std::vector<PrintedDish> out;
+    for (const auto& section : shortSections()) out.insert(out.end(), section.dishes.begin(), section.dishes.end());
+    return out;
+  }();
+  return all;
+}
+
+QByteArray shortMenuPdf() {
+  return pdfOf([](QPainter& painter) { drawMenu(painter, shortSections()); });
 }
 
 QImage printedMenuImage(int dpi) {
@@ -202,7 +235,7 @@ QImage printedMenuImage(int dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.scale(scale, scale);
-  drawPrintedMenu(painter);
+  drawMenu(painter, printedSections());
   return image;
 }
 

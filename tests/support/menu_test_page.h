@@ -20,7 +20,7 @@ namespace quorvel::testing {
 struct PrintedDish {
   std::string name;
   std::string category;
-  std::int64_t pence = 0;
+  std::int64_t pence = 0;  // 0: printed without a price
   std::string description;  // empty: none printed
 };
 
@@ -34,6 +34,11 @@ QByteArray imageOnlyMenuPdf();                 // the picture wrapped in a PDF: 
 // A short page of the given dishes under their categories' headings, in one column, prices as
 // "12.50": quick to read where a story needs a menu, not the reading's range.
 QByteArray shortMenuPdf(const std::vector<PrintedDish>& dishes);
+
+// A short page drawn the same way: Starters on the left, Mains on the right, three dishes each
+// with their prices set flush right, the middle dish of each printed without a price.
+const std::vector<PrintedDish>& shortMenuDishes();
+QByteArray shortMenuPdf();
 
 // How well a draft read the printed menu: dishes with both name and price right (names compared
 // without case), printed categories found, and dishes not found at all.

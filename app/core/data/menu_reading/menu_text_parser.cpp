@@ -146,33 +146,48 @@ void splitColumns(std::vector<const MenuWord*> words, double largePrint, std::ve
     out.push_back(std::move(words));
     return;
   }
-  // Gaps no word crosses, widest first; a gutter has text on both sides (the right-aligned
-  // prices of one column leave a gap too, with nothing but prices beside it).
-  std::vector<std::pair<double, double>> gaps;  // width, middle
+  // Gaps no word crosses, widest first. A gutter has text on both sides and text just right of
+  // it, where the next column's lines start; the gap between a column's names and its
+  // right-aligned prices has nothing but prices just right of it, even when another column
+  // further right makes that whole side mostly text.
+  struct Gap {
+    double width, middle, end;
+  };
+  std::vector<Gap> gaps;
   double reach = spans.front().first;
   for (const auto& [from, to] : spans) {
     const double middle = (from + reach) / 2;
     if (from - reach >= std::max(extent * 0.03, lineHeight * 1.5) && middle > left + extent * 0.2 && middle < right - extent * 0.2)
-      gaps.emplace_back(from - reach, middle);
+      gaps.push_back({from - reach, middle, from});
     reach = std::max(reach, to);
   }
-  std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  auto textShare = [&](double gutter, bool leftSide) {
+  std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.width > b.width; });
+  const auto isText = [](const MenuWord* word) {
+    return !menuPricePence(word->text) &&
+           std::any_of(word->text.begin(), word->text.end(), [](unsigned char c) { return std::isalpha(c); });
+  };
+  const auto textShare = [&](const auto& counted) {
     int all = 0, text = 0;
     for (const MenuWord* word : words) {
-      if ((word->left + word->width / 2 < gutter) != leftSide) continue;
+      if (!counted(word)) continue;
       ++all;
-      if (!menuPricePence(word->text) && std::any_of(word->text.begin(), word->text.end(), [](unsigned char c) { return std::isalpha(c); }))
-        ++text;
+      text += isText(word) ? 1 : 0;
     }
     return all == 0 ? 0.0 : double(text) / all;
   };
   std::optional<double> found;
-  for (const auto& [width, middle] : gaps)
-    if (textShare(middle, true) >= 0.4 && textShare(middle, false) >= 0.4) {
-      found = middle;
+  for (const Gap& gap : gaps) {
+    const auto leftOf = [&](const MenuWord* w) { return w->left + w->width / 2 < gap.middle; };
+    // Large print may cross the gap and says nothing about what starts there.
+    const auto justRight = [&](const MenuWord* w) {
+      return !leftOf(w) && w->size() < largePrint && w->left < gap.end + lineHeight * 4;
+    };
+    if (textShare(leftOf) >= 0.4 && textShare([&](const MenuWord* w) { return !leftOf(w); }) >= 0.4 &&
+        textShare(justRight) >= 0.5) {
+      found = gap.middle;
       break;
     }
+  }
   if (!found) {
     out.push_back(std::move(words));
     return;

@@ -123,6 +123,48 @@ TEST(MenuTextParser, ColumnsAreReadLeftThenRightUnderTheirHeadings) {
                        {"Steak", "Mains", 21}});
 }
 
+// Short names with their prices set flush right in each column leave a wider gap inside a
+// column than between the columns: the page still splits at the gutter, not before the prices.
+TEST(MenuTextParser, PricesSetFlushRightStayWithTheirColumn) {
+  const auto priced = [](double columnLeft, double top, const std::string& name, const std::string& price) {
+    std::vector<PrintedLine> line{{.left = columnLeft, .top = top, .text = name}};
+    if (!price.empty()) line.push_back({.left = columnLeft + 230 - double(price.size()) * 5, .top = top, .text = price});
+    return line;
+  };
+  const auto pageWith = [&](std::vector<double> columns) {
+    std::vector<PrintedLine> lines{{.left = 170, .top = 30, .text = "The Harbour Kitchen", .size = 22}};
+    const char* headings[] = {"Starters", "Mains"};
+    const std::pair<const char*, const char*> dishes[][3] = {
+        {{"Tomato Soup", "4.50"}, {"Garlic Bread", ""}, {"Prawn Cocktail", "7.25"}},
+        {{"Fish Pie", "14.00"}, {"Market Fish", ""}, {"Lamb Shank", "19.00"}}};
+    double top = 90;
+    for (std::size_t column = 0; column < 2; ++column) {
+      const double left = columns[std::min(column, columns.size() - 1)];
+      if (columns.size() == 1 && column == 1) top += 20;
+      else if (column == 1) top = 90;
+      lines.push_back({.left = left, .top = top, .text = headings[column], .size = 15});
+      top += 28;
+      for (const auto& [name, price] : dishes[column]) {
+        for (auto& part : priced(left, top, name, price)) lines.push_back(part);
+        top += 18;
+      }
+    }
+    return pageOf(lines);
+  };
+  const std::vector<ExpectedDish> expected{{"Tomato Soup", "Starters", 4.5},
+                                           {"Garlic Bread", "Starters", 0, "", {kMenuNoPriceWarning}},
+                                           {"Prawn Cocktail", "Starters", 7.25},
+                                           {"Fish Pie", "Mains", 14},
+                                           {"Market Fish", "Mains", 0, "", {kMenuNoPriceWarning}},
+                                           {"Lamb Shank", "Mains", 19}};
+  for (const auto& columns : {std::vector<double>{45, 320}, std::vector<double>{45}}) {
+    SCOPED_TRACE(columns.size());
+    const auto draft = readPages({pageWith(columns)});
+    EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"Starters", "Mains"}));
+    expectDishes(draft, expected);
+  }
+}
+
 TEST(MenuTextParser, SizesAndAddOnsBecomeChoices) {
   const auto draft = readPages({pageOf({
       {.left = 40, .top = 40, .text = "Drinks", .size = 16},
