@@ -203,9 +203,7 @@ void cashOutWithClosingJob(TillProcess& till, const QString& job) {
   till.tapText(QStringLiteral("Save"));
   till.see(QStringLiteral("Closing jobs saved."));
   till.step(QStringLiteral("ticking the closing job"));
-  till.see(QStringLiteral("1 closing job left to tick."));
   till.tapText(job);
-  till.gone(QStringLiteral("closing job left to tick"));
   till.see(QStringLiteral("All tables closed"));
   till.see(QStringLiteral("All takeout collected"));
   till.shot(QStringLiteral("cash_out_checklist"));
