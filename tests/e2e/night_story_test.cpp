@@ -84,12 +84,12 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     waitForPrintJobs(kitchen, int(beforeAway) + 1);
 
     // 6. Table 1 pays in cash with change; a takeout is paid by card and collected.
-    payTableInCash(owner, QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("\u00A315.00"));
+    payTableInCash(owner, QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("\u00A310.00"));
     takeoutPaidByCard(owner, QStringLiteral("Nina"), {{QStringLiteral("Fish Pie"), QStringLiteral("Chips")}});
 
     // 7. Closing job, Cash Out, the day's records and takings.
     cashOutWithClosingJob(owner, QStringLiteral("Drain the fryer"));
-    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A337.50"));
+    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A345.00"));
     owner.quit();
     EXPECT_TRUE(owner.warnings().isEmpty());
   }

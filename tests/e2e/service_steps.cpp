@@ -129,21 +129,30 @@ void payTableInCash(TillProcess& till, const QString& table, const QString& rece
   till.see(QStringLiteral("Complete Payment"));
   till.tap(QStringLiteral("cashTile"));
   till.type(QStringLiteral("cashReceivedInput"), received);
-  till.see(change);
+  till.shot(QStringLiteral("cash_payment"));
+  till.tapText(QStringLiteral("Complete Payment"));
+  till.step(QStringLiteral("table ") + table + QStringLiteral(" paid: the change"));
+  till.see(QStringLiteral("Change to give"), 30000);
   const QString shownChange = till.read(QStringLiteral("changeAmount"));
   if (shownChange != change)
     throw StoryFailure("the change shown is " + shownChange.toStdString() + ", expected " + change.toStdString());
-  till.shot(QStringLiteral("cash_payment"));
-  till.tapText(QStringLiteral("Complete Payment"));
-  till.step(QStringLiteral("table ") + table + QStringLiteral(" paid"));
-  till.gone(QStringLiteral("Complete Payment"));
+  till.shot(QStringLiteral("change_to_give"));
+  till.tapText(QStringLiteral("Done"));
+  till.gone(QStringLiteral("Change to give"));
+  // Free again: no table on the floor is occupied.
+  till.step(QStringLiteral("table ") + table + QStringLiteral(" free again"));
+  till.tapText(QStringLiteral("Tables"));
+  till.see(QStringLiteral("Main Room"));
+  till.gone(QStringLiteral("Occupied"));
   till.shot(QStringLiteral("table_paid"));
 }
 
 void takeoutPaidByCard(TillProcess& till, const QString& customer, const QList<OrderedDish>& dishes) {
   till.step(QStringLiteral("takeout for ") + customer);
   till.tapText(QStringLiteral("Orders"));
-  till.tapText(QStringLiteral("Tap to choose table"));
+  // The table chosen last is still chosen: its header opens the choice.
+  till.see(QStringLiteral("Current Order"));
+  till.tapText(QStringLiteral("Available"));
   till.tap(QStringLiteral("table-choice-takeout"));
   till.see(QStringLiteral("Current Order"));
   addDishes(till, dishes);
@@ -159,7 +168,7 @@ void takeoutPaidByCard(TillProcess& till, const QString& customer, const QList<O
   till.shot(QStringLiteral("takeout_placed"));
 
   till.step(QStringLiteral("takeout ready and collected"));
-  till.tapText(QStringLiteral("Takeout"));
+  till.tap(QStringLiteral("nav/takeout"));
   till.see(customer);
   till.tapText(QStringLiteral("Mark Ready"));
   till.see(QStringLiteral("Mark Collected"));

@@ -42,7 +42,9 @@ TillProcess::~TillProcess() {
 
 void TillProcess::step(const QString& name) { step_ = name; }
 
-void TillProcess::tap(const QString& name) { send({{"op", "tap"}, {"name", name.toStdString()}}, 20000); }
+void TillProcess::tap(const QString& name, int nth) {
+  send({{"op", "tap"}, {"name", name.toStdString()}, {"nth", nth}}, 20000);
+}
 
 void TillProcess::tapText(const QString& text) { send({{"op", "tapText"}, {"text", text.toStdString()}}, 20000); }
 
@@ -50,14 +52,18 @@ void TillProcess::tapTextStarting(const QString& start) {
   send({{"op", "tapText"}, {"text", start.toStdString()}, {"starts", true}}, 20000);
 }
 
-void TillProcess::type(const QString& name, const QString& text) {
-  send({{"op", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}, 20000);
+void TillProcess::type(const QString& name, const QString& text, int nth) {
+  send({{"op", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}, {"nth", nth}}, 20000);
 }
 
 void TillProcess::key(const QString& key) { send({{"op", "key"}, {"key", key.toStdString()}}, 5000); }
 
 void TillProcess::see(const QString& text, int ms) {
   send({{"op", "see"}, {"text", text.toStdString()}}, ms);
+}
+
+void TillProcess::seeExactly(const QString& text, int ms) {
+  send({{"op", "see"}, {"text", text.toStdString()}, {"exact", true}}, ms);
 }
 
 void TillProcess::gone(const QString& text, int ms) {

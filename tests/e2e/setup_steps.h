@@ -1,0 +1,42 @@
+#pragma once
+
+// Setting up a restaurant through the window, as its owner would after openTheRestaurant: the
+// floor plan, a dish with a choice, the tax and an imported menu. Each step starts and ends on
+// the dashboard, names what it is doing for failures and saves a screenshot at each point that
+// matters.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quorvel::e2e {
+
+class TillProcess;
+
+// Through the Tables page's Edit Layout: a room named `room` with one table per name, each with
+// `seats` seats and square, placed where the plan has room; saved with Done. `firstRoom`: the
+// restaurant has no room yet (the page offers "Add Room" on its empty card).
+void addRoomWithTables(TillProcess& till, const QString& room, const QStringList& tables, int seats = 4,
+                       bool firstRoom = true);
+
+struct ChoiceAnswer {
+  QString name;
+  QString charge;  // typed as is ("1.00"); empty for no extra charge
+};
+
+struct DishWithChoice {
+  QString category = QStringLiteral("Mains");
+  bool newCategory = true;  // made in the dish editor; else picked from its list
+  QString name = QStringLiteral("Fish Pie");
+  QString price = QStringLiteral("12.50");
+  QString choice = QStringLiteral("Side");  // empty: a dish without a choice
+  bool mustAsk = true;
+  std::vector<ChoiceAnswer> answers{{QStringLiteral("Chips"), {}}, {QStringLiteral("Salad"), QStringLiteral("1.00")}};
+};
+
+// Through the Menu page's dish editor: the dish, its category and a new "Just one" choice made
+// in it; checks the dish is listed with its price.
+void addDishWithChoice(TillProcess& till, const DishWithChoice& dish = {});
+
+}  // namespace quorvel::e2e
