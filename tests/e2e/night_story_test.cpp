@@ -14,6 +14,8 @@
 #include "support/ledger_chain.h"
 #include "support/loopback_printer.h"
 
+#include "core/platform/sqlite_database.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -106,24 +108,89 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     EXPECT_TRUE(again.warnings().isEmpty());
   }
 
-  // The sales file's chain is whole.
-  const auto events = testing::ledgerEvents(salesFileOf(ownerFolder));
+  // The sales file's chain is whole and holds the night's facts in order.
+  const QString salesFile = salesFileOf(ownerFolder);
+  const auto events = testing::ledgerEvents(salesFile);
   for (const std::string& fault : testing::ledgerChainFaults(events)) ADD_FAILURE() << "sales file: " << fault;
-  for (const auto& e : events) std::cout << e.seq << " " << e.kind << "\n";
+  std::vector<std::string> kinds;
+  for (const auto& event : events) kinds.push_back(event.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"genesis", "acceptance", "day_cashed_in", "order_submitted",
+                                             "order_submitted", "order_voided", "order_submitted", "bill_paid",
+                                             "takeout_paid", "day_cashed_out", "export", "export"}));
 
-  // The day sheet.
+  // Every order's ticket printed, once, with the station's two copies.
+  {
+    auto db = SqliteDatabase::open(salesFile, SqliteOpenMode::ReadOnly);
+    auto tickets = db.prepare("SELECT id, print_status, print_copies_done FROM orders ORDER BY submit_seq");
+    int orders = 0;
+    while (tickets.step()) {
+      ++orders;
+      EXPECT_EQ(tickets.columnText(1), "printed") << tickets.columnText(0);
+      EXPECT_EQ(tickets.columnInt64(2), 2) << tickets.columnText(0);
+    }
+    EXPECT_EQ(orders, 4);
+  }
+  // On the printer: the test page, four kitchen tickets (one of them after the printer came
+  // back) and the table's bill; none twice, each an 80 mm raster.
+  const QList<QByteArray> jobs = kitchen.printedJobs();
+  EXPECT_EQ(jobs.size(), 6);
+  EXPECT_EQ(std::set<QByteArray>(jobs.begin(), jobs.end()).size(), std::size_t(jobs.size())) << "a job printed twice";
+  for (qsizetype job = 0; job < jobs.size(); ++job) {
+    const auto bands = rasterBands(jobs.at(job));
+    EXPECT_FALSE(bands.empty()) << "print job " << job << " holds no raster image";
+    for (const RasterBand& band : bands) EXPECT_EQ(band.widthDots, 576) << "print job " << job;
+  }
+
+  // The day sheet: one row per sold line under its bill, the figures adding up.
   const QStringList sheets = daySheetsOf(ownerFolder);
   ASSERT_EQ(sheets.size(), 1) << sheets.join(QStringLiteral(", ")).toStdString();
-  for (const SheetRow& row : readDaySheet(sheets.front()))
-    std::cout << row.value("seq").toStdString() << " " << row.value("type").toStdString() << " "
-              << row.value("item").toStdString() << " " << row.value("line_total").toStdString() << " "
-              << row.value("total").toStdString() << "\n";
-
-  // Every ticket printed once.
-  const QList<QByteArray> jobs = kitchen.printedJobs();
-  std::set<QByteArray> distinct(jobs.begin(), jobs.end());
-  EXPECT_EQ(distinct.size(), std::size_t(jobs.size())) << "a print job was sent twice";
-  std::cout << "jobs " << jobs.size() << "\n";
+  const std::vector<SheetRow> rows = readDaySheet(sheets.front());
+  std::vector<std::string> shape;
+  for (const SheetRow& row : rows)
+    shape.push_back((row.value("type") + QLatin1Char(' ') + row.value("status") + QLatin1Char(' ') +
+                     row.value("item") + QLatin1Char(' ') + row.value("options") + QLatin1Char(' ') +
+                     row.value("line_total") + row.value("total"))
+                        .toStdString());
+  EXPECT_EQ(shape, (std::vector<std::string>{"Cash in    ",
+                                             "Dine-in order voided   13.50",
+                                             "Item voided Fish Pie Side: Salad (+1.00) 13.50",
+                                             "Dine-in bill paid   30.00",
+                                             "Item paid Fish Pie Side: Chips 12.50",
+                                             "Item paid Fish Pie Side: Chips 12.50",
+                                             "Takeout (pickup) paid   15.00",
+                                             "Item paid Fish Pie Side: Chips 12.50",
+                                             "Cash out    "}));
+  const auto pence = [](const QString& figure) { return figure.isEmpty() ? 0 : sheetPence(figure); };
+  long long billed = 0;
+  long long sold = 0;
+  for (const SheetRow& row : rows) {
+    if (row.value("status") != QStringLiteral("paid")) continue;
+    if (row.value("type") == QStringLiteral("Item")) {
+      EXPECT_EQ(pence(row.value("line_total")),
+                pence(row.value("unit_price")) * row.value("quantity").toLongLong());
+      sold += pence(row.value("line_total"));
+    } else {
+      EXPECT_EQ(pence(row.value("total")), pence(row.value("taxable_amount")) + pence(row.value("tax")) +
+                                                   pence(row.value("delivery_fee")) + pence(row.value("bag_fee")));
+      billed += pence(row.value("subtotal"));
+    }
+  }
+  EXPECT_EQ(sold, 3750);
+  EXPECT_EQ(billed, sold);
+  for (const SheetRow& row : rows) {
+    if (row.value("type") == QStringLiteral("Dine-in bill")) {
+      EXPECT_EQ(row.value("payment_method"), QStringLiteral("cash"));
+      EXPECT_EQ(row.value("cash_received"), QStringLiteral("40.00"));
+      EXPECT_EQ(row.value("change_given"), QStringLiteral("10.00"));
+      EXPECT_EQ(row.value("table"), QStringLiteral("1"));
+    }
+    if (row.value("type") == QStringLiteral("Dine-in order")) {
+      EXPECT_EQ(row.value("void_reason"), QStringLiteral("Sent to the wrong table"));
+      EXPECT_EQ(row.value("voided_by"), QStringLiteral("Olivia"));
+    }
+    if (row.value("type").startsWith(QStringLiteral("Takeout")))
+      EXPECT_EQ(row.value("payment_method"), QStringLiteral("card"));
+  }
 }
 
 }  // namespace
