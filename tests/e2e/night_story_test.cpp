@@ -14,7 +14,11 @@
 #include "support/ledger_chain.h"
 #include "support/loopback_printer.h"
 
+#include "core/ledger/ledger_file.h"
 #include "core/platform/sqlite_database.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +107,16 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     again.see(QStringLiteral("Today's Sales"), 60000);
     again.see(QStringLiteral("No business day open"));
     again.shot(QStringLiteral("dashboard"));
-    seeHistory(again, {QStringLiteral("Nina")});
+    seeHistory(again, {QStringLiteral("All (4)"), QStringLiteral("Nina"),
+                       QStringLiteral("Voided by Olivia \u00B7 Sent to the wrong table")});
     again.quit();
     EXPECT_TRUE(again.warnings().isEmpty());
   }
 
   // The sales file's chain is whole and holds the night's facts in order.
   const QString salesFile = salesFileOf(ownerFolder);
+  // The app's own check before it writes into a sales file passes, for this restaurant.
+  EXPECT_NO_THROW(checkLedgerFileAt(salesFile, QFileInfo(salesFile).dir().dirName().toStdString(), false));
   const auto events = testing::ledgerEvents(salesFile);
   for (const std::string& fault : testing::ledgerChainFaults(events)) ADD_FAILURE() << "sales file: " << fault;
   std::vector<std::string> kinds;

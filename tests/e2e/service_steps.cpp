@@ -234,6 +234,9 @@ void exportRecordsAndSeeTakings(TillProcess& till, const QString& total) {
   till.see(QStringLiteral("Sales Records"));
   till.see(QStringLiteral("-sales-"));
   till.see(total);
+  const QString shownTotal = till.read(QStringLiteral("cash-out-total"));
+  if (shownTotal != total)
+    throw StoryFailure("End of Day shows takings of " + shownTotal.toStdString() + ", expected " + total.toStdString());
   till.shot(QStringLiteral("end_of_day_takings"));
   till.step(QStringLiteral("export records"));
   till.tap(QStringLiteral("end-of-day-export-records"));
