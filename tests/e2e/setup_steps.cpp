@@ -102,4 +102,19 @@ void addDishWithChoice(TillProcess& till, const DishWithChoice& dish) {
   till.tapText(QStringLiteral("Dashboard"));
 }
 
+void setTax(TillProcess& till, const QString& percent) {
+  till.step(QStringLiteral("Business & Tax"));
+  till.tapText(QStringLiteral("Settings"));
+  till.tapText(QStringLiteral("Business"));
+  till.tap(QStringLiteral("editBusinessLink"));
+  till.see(QStringLiteral("Used for prices and tax across the app."));
+  till.type(QStringLiteral("taxRateInput"), percent);
+  till.shot(QStringLiteral("business_and_tax"));
+  till.tapText(QStringLiteral("Save Settings"));
+  till.gone(QStringLiteral("Used for prices and tax across the app."));
+  till.see(percent + QStringLiteral("% tax"));
+  till.shot(QStringLiteral("tax_saved"));
+  till.tapText(QStringLiteral("Dashboard"));
+}
+
 }  // namespace quorvel::e2e

@@ -26,8 +26,9 @@ struct ChoiceAnswer {
 };
 
 struct DishWithChoice {
-  QString category = QStringLiteral("Mains");
-  bool newCategory = true;  // made in the dish editor; else picked from its list
+  // A new restaurant starts with a few categories ("Main", "Side", "Drink", ...).
+  QString category = QStringLiteral("Main");
+  bool newCategory = false;  // true: made in the dish editor; else picked from its list
   QString name = QStringLiteral("Fish Pie");
   QString price = QStringLiteral("12.50");
   QString choice = QStringLiteral("Side");  // empty: a dish without a choice
@@ -38,5 +39,9 @@ struct DishWithChoice {
 // Through the Menu page's dish editor: the dish, its category and a new "Just one" choice made
 // in it; checks the dish is listed with its price.
 void addDishWithChoice(TillProcess& till, const DishWithChoice& dish = {});
+
+// Settings, Business, the Business & Tax editor: the tax rate typed as a percentage ("20");
+// checks the account card's summary shows it.
+void setTax(TillProcess& till, const QString& percent);
 
 }  // namespace quorvel::e2e

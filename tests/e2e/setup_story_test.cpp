@@ -1,6 +1,6 @@
 // A new restaurant set up on one till through its window, on the embedded cloud: the owner
-// registers and opens the restaurant, lays out a room of tables and adds a dish with a choice;
-// the screens show what was made, and still do after the till starts again.
+// registers and opens the restaurant, sets the tax, lays out a room of tables and adds a dish
+// with a choice; the screens show what was made, and still do after the till starts again.
 #include "setup_steps.h"
 #include "story_support.h"
 #include "till_process.h"
@@ -17,7 +17,7 @@ class SetupStory : public ::testing::Test {
   QTemporaryDir folder;
 };
 
-TEST_F(SetupStory, TheOwnerLaysOutTheFloorAndAddsADishWithAChoice) {
+TEST_F(SetupStory, TheOwnerSetsTheTaxLaysOutTheFloorAndAddsADishWithAChoice) {
   const QString tillFolder = folder.filePath(QStringLiteral("till"));
   const QStringList tables{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
   {
@@ -26,15 +26,18 @@ TEST_F(SetupStory, TheOwnerLaysOutTheFloorAndAddsADishWithAChoice) {
     confirmFromMailFolder(till);
     openTheRestaurant(till);
 
+    setTax(till, QStringLiteral("20"));
     addRoomWithTables(till, QStringLiteral("Main Room"), tables);
     addDishWithChoice(till);
 
     // The dish opened again holds its choice, and the choice its answers and charge.
     till.step(QStringLiteral("the dish opened again"));
     till.tapText(QStringLiteral("Menu"));
-    till.tapText(QStringLiteral("Fish Pie"));
+    // The only dish: its pencil.
+    till.tap(QStringLiteral("menuEditDish-*"));
     till.see(QStringLiteral("Edit Menu Item"));
     till.see(QStringLiteral("Side"));
+    till.see(QStringLiteral("Just one \u00B7 Must ask \u00B7 2 answers"));
     till.see(QStringLiteral("Chips"));
     till.see(QStringLiteral("Salad"));
     till.see(QStringLiteral("1.00"));

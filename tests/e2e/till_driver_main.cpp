@@ -10,7 +10,8 @@
 //                                    N ending in "*" matches names starting so, and "nth":I takes
 //                                    the I-th such item in paint order (tap, type and read)
 //   {"op":"tapText","text":T}        clicks the visible item showing exactly T (the topmost one);
-//                                    with "starts":true, a text that starts with T
+//                                    with "starts":true, a text that starts with T; with
+//                                    "double":true, double-clicks it
 //   {"op":"type","name":N,"text":T}  focuses the field named N, replaces its text by typing T
 //   {"op":"key","key":K}             presses a key ("Return", "Escape", "Tab")
 //   {"op":"see","text":T}            waits for a visible item showing a text containing T;
@@ -112,7 +113,8 @@ class Driver {
       QQuickItem* item = waitItem(
           [&](QQuickItem* i) { return starts ? shownText(i).startsWith(text) : shownText(i) == text; }, ms, false);
       if (!item) return missing("no visible item showing \"" + text + "\"");
-      click(item);
+      if (command.value("double", false)) doubleClick(item);
+      else click(item);
       return ok();
     }
     if (op == "type") {
@@ -248,6 +250,15 @@ class Driver {
     scrollTo(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle(80);
+  }
+
+  // Two clicks well within the double-click interval, as a finger's double tap.
+  void doubleClick(QQuickItem* item) {
+    scrollTo(item);
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre, 50);
     settle(80);
   }
 

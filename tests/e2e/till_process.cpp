@@ -48,6 +48,10 @@ void TillProcess::tap(const QString& name, int nth) {
 
 void TillProcess::tapText(const QString& text) { send({{"op", "tapText"}, {"text", text.toStdString()}}, 20000); }
 
+void TillProcess::doubleTapText(const QString& text) {
+  send({{"op", "tapText"}, {"text", text.toStdString()}, {"double", true}}, 20000);
+}
+
 void TillProcess::tapTextStarting(const QString& start) {
   send({{"op", "tapText"}, {"text", start.toStdString()}, {"starts", true}}, 20000);
 }

@@ -34,6 +34,8 @@ class TillProcess {
   // (the answer rows of a form, named after ids the test does not know).
   void tap(const QString& name, int nth = -1);
   void tapText(const QString& text);
+  // Double-taps the topmost visible item showing exactly `text` (an inline edit).
+  void doubleTapText(const QString& text);
   // Taps the topmost visible text starting with `start` ("Cash Out " before a weekday).
   void tapTextStarting(const QString& start);
   void type(const QString& name, const QString& text, int nth = -1);

@@ -92,6 +92,7 @@ Item {
                 }
                 AppTextField {
                     id: nameEditor
+                    objectName: "reviewNameInput"
                     visible: row.editingName
                     Layout.fillWidth: true
                     onEditingFinished: {
@@ -115,6 +116,7 @@ Item {
                 }
                 AppTextField {
                     id: priceEditor
+                    objectName: "reviewPriceInput"
                     visible: row.editingPrice
                     Layout.preferredWidth: 110
                     horizontalAlignment: TextInput.AlignRight
