@@ -49,6 +49,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     addRoomWithTables(owner, QStringLiteral("Main Room"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                                            QStringLiteral("4")});
     addDishWithChoice(owner);
+    setTax(owner, QStringLiteral("10"));
     addKitchenPrinter(owner, kitchen);
 
     // 3. A member of staff joins on a second till and is approved.
@@ -90,12 +91,12 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     waitForPrintJobs(kitchen, int(beforeAway) + 1);
 
     // 6. Table 1 pays in cash with change; a takeout is paid by card and collected.
-    payTableInCash(owner, QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("\u00A310.00"));
+    payTableInCash(owner, QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("\u00A312.50"));
     takeoutPaidByCard(owner, QStringLiteral("Nina"), {{QStringLiteral("Fish Pie"), QStringLiteral("Chips")}});
 
     // 7. Closing job, Cash Out, the day's records and takings.
     cashOutWithClosingJob(owner, QStringLiteral("Drain the fryer"));
-    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A345.00"));
+    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A341.25"));
     owner.quit();
     EXPECT_TRUE(owner.warnings().isEmpty());
   }
@@ -161,10 +162,10 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
   EXPECT_EQ(shape, (std::vector<std::string>{"Cash in    ",
                                              "Dine-in order voided   13.50",
                                              "Item voided Fish Pie Side: Salad (+1.00) 13.50",
-                                             "Dine-in bill paid   30.00",
+                                             "Dine-in bill paid   27.50",
                                              "Item paid Fish Pie Side: Chips 12.50",
                                              "Item paid Fish Pie Side: Chips 12.50",
-                                             "Takeout (pickup) paid   15.00",
+                                             "Takeout (pickup) paid   13.75",
                                              "Item paid Fish Pie Side: Chips 12.50",
                                              "Cash out    "}));
   const auto pence = [](const QString& figure) { return figure.isEmpty() ? 0 : sheetPence(figure); };
@@ -188,7 +189,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     if (row.value("type") == QStringLiteral("Dine-in bill")) {
       EXPECT_EQ(row.value("payment_method"), QStringLiteral("cash"));
       EXPECT_EQ(row.value("cash_received"), QStringLiteral("40.00"));
-      EXPECT_EQ(row.value("change_given"), QStringLiteral("10.00"));
+      EXPECT_EQ(row.value("change_given"), QStringLiteral("12.50"));
       EXPECT_EQ(row.value("table"), QStringLiteral("1"));
     }
     if (row.value("type") == QStringLiteral("Dine-in order")) {
