@@ -13,11 +13,13 @@
 
 #include "support/ledger_chain.h"
 #include "support/loopback_printer.h"
+#include "support/menu_test_page.h"
 
 #include "core/ledger/ledger_file.h"
 #include "core/platform/sqlite_database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,16 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
   testing::LoopbackRecorder kitchen;
   ASSERT_TRUE(kitchen.listening);
   const QString ownerFolder = tills.filePath(QStringLiteral("owner"));
+  // The menu the owner imports: a printed page in the till's own folder, where its file dialog opens.
+  QDir().mkpath(ownerFolder);
+  const QString menuPdf = QDir(ownerFolder).filePath(QStringLiteral("harbour_menu.pdf"));
+  {
+    QFile file(menuPdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
+                                      {"Beer Battered Cod", "Mains", 1500, ""},
+                                      {"Eton Mess", "Desserts", 595, ""}}));
+  }
 
   {
     TillProcess owner(QStringLiteral("owner"), ownerFolder, cloudArguments(port));
@@ -48,8 +60,12 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     // 2. The restaurant is set up.
     addRoomWithTables(owner, QStringLiteral("Main Room"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                                            QStringLiteral("4")});
-    addDishWithChoice(owner);
     setTax(owner, QStringLiteral("10"));
+    importMenuPdf(owner, menuPdf,
+                  {QStringLiteral("Beer Battered Cod"), QStringLiteral("\u00A315.00"), QStringLiteral("Battered Cod"),
+                   QStringLiteral("15.50")},
+                  QStringLiteral("Imported 3 menu items and 3 categories."));
+    addDishWithChoice(owner);
     addKitchenPrinter(owner, kitchen);
 
     // 3. A member of staff joins on a second till and is approved.
@@ -92,11 +108,11 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
 
     // 6. Table 1 pays in cash with change; a takeout is paid by card and collected.
     payTableInCash(owner, QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("\u00A312.50"));
-    takeoutPaidByCard(owner, QStringLiteral("Nina"), {{QStringLiteral("Fish Pie"), QStringLiteral("Chips")}});
+    takeoutPaidByCard(owner, QStringLiteral("Nina"), {{QStringLiteral("Battered Cod"), {}}});
 
     // 7. Closing job, Cash Out, the day's records and takings.
     cashOutWithClosingJob(owner, QStringLiteral("Drain the fryer"));
-    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A341.25"));
+    exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A344.55"));
     owner.quit();
     EXPECT_TRUE(owner.warnings().isEmpty());
   }
@@ -165,8 +181,8 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
                                              "Dine-in bill paid   27.50",
                                              "Item paid Fish Pie Side: Chips 12.50",
                                              "Item paid Fish Pie Side: Chips 12.50",
-                                             "Takeout (pickup) paid   13.75",
-                                             "Item paid Fish Pie Side: Chips 12.50",
+                                             "Takeout (pickup) paid   17.05",
+                                             "Item paid Battered Cod  15.50",
                                              "Cash out    "}));
   const auto pence = [](const QString& figure) { return figure.isEmpty() ? 0 : sheetPence(figure); };
   long long billed = 0;
@@ -183,7 +199,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
       billed += pence(row.value("subtotal"));
     }
   }
-  EXPECT_EQ(sold, 3750);
+  EXPECT_EQ(sold, 4050);
   EXPECT_EQ(billed, sold);
   for (const SheetRow& row : rows) {
     if (row.value("type") == QStringLiteral("Dine-in bill")) {

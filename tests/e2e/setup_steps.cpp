@@ -2,6 +2,8 @@
 
 #include "till_process.h"
 
+#include <QFileInfo>
+
 namespace quorvel::e2e {
 
 void addRoomWithTables(TillProcess& till, const QString& room, const QStringList& tables, int seats, bool firstRoom) {
@@ -114,6 +116,55 @@ void setTax(TillProcess& till, const QString& percent) {
   till.gone(QStringLiteral("Used for prices and tax across the app."));
   till.see(percent + QStringLiteral("% tax"));
   till.shot(QStringLiteral("tax_saved"));
+  till.tapText(QStringLiteral("Dashboard"));
+}
+
+void importMenuPdf(TillProcess& till, const QString& pdfPath, const ImportCorrection& correction,
+                   const QString& imported) {
+  till.step(QStringLiteral("menu import"));
+  till.tapText(QStringLiteral("Menu"));
+  till.tap(QStringLiteral("menuActionsButton"));
+  till.tap(QStringLiteral("menuAction-import"));
+  till.see(QStringLiteral("Import Menu with AI"));
+  till.tapText(QStringLiteral("Start Import"));
+  till.tapText(QStringLiteral("Choose File"));
+
+  const QString fileName = QFileInfo(pdfPath).fileName();
+  till.step(QStringLiteral("choosing ") + fileName);
+  till.see(QStringLiteral("Menu pages"));
+  till.tapText(fileName);
+  till.shot(QStringLiteral("file_dialog"));
+  till.tapText(QStringLiteral("Open"));
+
+  till.step(QStringLiteral("reading the menu"));
+  // The reading runs in the cloud: poppler's words of a short page come back in seconds.
+  till.see(QStringLiteral("Review Menu Import"), 120000);
+  till.see(correction.readName);
+  till.shot(QStringLiteral("review"));
+
+  till.step(QStringLiteral("correcting ") + correction.readName);
+  if (!correction.name.isEmpty()) {
+    till.doubleTapText(correction.readName);
+    till.type(QStringLiteral("reviewNameInput"), correction.name);
+    till.key(QStringLiteral("Return"));
+    till.seeExactly(correction.name);
+  }
+  if (!correction.price.isEmpty()) {
+    till.doubleTapText(correction.readPrice);
+    till.type(QStringLiteral("reviewPriceInput"), correction.price);
+    till.key(QStringLiteral("Return"));
+    till.see(correction.price);
+  }
+  till.shot(QStringLiteral("review_corrected"));
+
+  till.step(QStringLiteral("importing"));
+  till.tapText(QStringLiteral("Import Menu"));
+  till.see(imported, 60000);
+  till.gone(QStringLiteral("Review Menu Import"));
+  till.shot(QStringLiteral("imported"));
+  const QString kept = correction.name.isEmpty() ? correction.readName : correction.name;
+  till.seeExactly(kept);
+  if (!correction.price.isEmpty()) till.see(correction.price);
   till.tapText(QStringLiteral("Dashboard"));
 }
 

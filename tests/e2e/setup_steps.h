@@ -44,4 +44,19 @@ void addDishWithChoice(TillProcess& till, const DishWithChoice& dish = {});
 // checks the account card's summary shows it.
 void setTax(TillProcess& till, const QString& percent);
 
+// One dish of an import's review corrected before it is kept: found by the name the reading
+// gave it; an empty field is left as read.
+struct ImportCorrection {
+  QString readName;
+  QString readPrice;  // as the review shows it ("\u00A315.00")
+  QString name;
+  QString price;      // typed ("15.50")
+};
+
+// The Menu page's Import Menu with the PDF at `pdfPath` chosen in the file dialog, which opens
+// in the till's own folder (keep the file there); on the review the dish is corrected and kept,
+// then imported; checks the toast says `imported` and the corrected dish is on the menu.
+void importMenuPdf(TillProcess& till, const QString& pdfPath, const ImportCorrection& correction,
+                   const QString& imported);
+
 }  // namespace quorvel::e2e

@@ -5,6 +5,10 @@
 #include "story_support.h"
 #include "till_process.h"
 
+#include "support/menu_test_page.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,41 @@ TEST_F(SetupStory, TheOwnerSetsTheTaxLaysOutTheFloorAndAddsADishWithAChoice) {
   again.shot(QStringLiteral("menu"));
   again.quit();
   EXPECT_TRUE(again.warnings().isEmpty());
+}
+
+TEST_F(SetupStory, TheOwnerImportsAOnePageMenu) {
+  const QString tillFolder = folder.filePath(QStringLiteral("till"));
+  QDir().mkpath(tillFolder);
+  const QString pdf = QDir(tillFolder).filePath(QStringLiteral("harbour_menu.pdf"));
+  {
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
+                                      {"Garlic Bread", "Starters", 395, ""},
+                                      {"Steak and Ale Pie", "Mains", 1600, ""},
+                                      {"Beer Battered Cod", "Mains", 1500, ""},
+                                      {"Eton Mess", "Desserts", 595, ""}}));
+  }
+  TillProcess till(QStringLiteral("owner"), tillFolder);
+  registerOwner(till, QStringLiteral("olivia@harbour.test"));
+  confirmFromMailFolder(till);
+  openTheRestaurant(till);
+  importMenuPdf(till, pdf,
+                {QStringLiteral("Beer Battered Cod"), QStringLiteral("\u00A315.00"), QStringLiteral("Battered Cod"),
+                 QStringLiteral("15.50")},
+                QStringLiteral("Imported 5 menu items and 3 categories."));
+  // The corrected dish replaced the one as read, with the rest of the page beside it.
+  till.step(QStringLiteral("the imported menu"));
+  till.tapText(QStringLiteral("Menu"));
+  till.seeExactly(QStringLiteral("Battered Cod"));
+  till.gone(QStringLiteral("Beer Battered Cod"));
+  for (const char* dish : {"Tomato Soup", "Garlic Bread", "Steak and Ale Pie", "Eton Mess"})
+    till.seeExactly(QString::fromUtf8(dish));
+  till.seeExactly(QStringLiteral("Desserts"));
+  till.shot(QStringLiteral("imported_menu"));
+  till.tapText(QStringLiteral("Dashboard"));
+  till.quit();
+  EXPECT_TRUE(till.warnings().isEmpty());
 }
 
 }  // namespace

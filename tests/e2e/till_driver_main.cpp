@@ -253,12 +253,12 @@ class Driver {
     settle(80);
   }
 
-  // Two clicks well within the double-click interval, as a finger's double tap.
+  // Qt Test's double click: two clicks its event clock keeps within the double-click interval
+  // (separate clicks are spaced apart on purpose).
   void doubleClick(QQuickItem* item) {
     scrollTo(item);
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre, 50);
+    QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, centre);
     settle(80);
   }
 

@@ -26,6 +26,9 @@ TillProcess::TillProcess(QString label, QString folder, QStringList arguments)
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process_.setProcessEnvironment(environment);
+  // The till starts in its own folder, as in a person's home: its file dialogs open there.
+  QDir().mkpath(folder_);
+  process_.setWorkingDirectory(folder_);
   // What the app logs goes beside the screenshots.
   process_.setStandardErrorFile(QDir(outputFolder()).filePath(label_ + QStringLiteral(".log")));
   process_.start(QStringLiteral(QUORVEL_E2E_TILL), QStringList{folder_} + arguments);
