@@ -48,6 +48,8 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     QFile file(menuPdf);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
+                                      {"Garlic Bread", "Starters", 395, ""},
+                                      {"Steak and Ale Pie", "Mains", 1600, ""},
                                       {"Beer Battered Cod", "Mains", 1500, ""},
                                       {"Eton Mess", "Desserts", 595, ""}}));
   }
@@ -64,7 +66,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     importMenuPdf(owner, menuPdf,
                   {QStringLiteral("Beer Battered Cod"), QStringLiteral("\u00A315.00"), QStringLiteral("Battered Cod"),
                    QStringLiteral("15.50")},
-                  QStringLiteral("Imported 3 menu items and 3 categories."));
+                  QStringLiteral("Imported 5 menu items and 3 categories."));
     addDishWithChoice(owner);
     addKitchenPrinter(owner, kitchen);
 
@@ -94,7 +96,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     }
     sendTableOrder(owner, QStringLiteral("1"), {{QStringLiteral("Fish Pie"), QStringLiteral("Salad")}}, {});
     waitForPrintJobs(kitchen, testPage + 2);
-    voidNewestOrder(owner, QStringLiteral("1"), QStringLiteral("Sent to the wrong table"));
+    voidNewestOrder(owner, QStringLiteral("1"), QStringLiteral("Sent to the wrong table, it's re-entered"));
 
     // 5. The printer goes away: the next ticket waits in the print queue until it is back.
     kitchen.goAway();
@@ -125,7 +127,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     again.see(QStringLiteral("No business day open"));
     again.shot(QStringLiteral("dashboard"));
     seeHistory(again, {QStringLiteral("All (4)"), QStringLiteral("Nina"),
-                       QStringLiteral("Voided by Olivia \u00B7 Sent to the wrong table")});
+                       QStringLiteral("Voided by Olivia \u00B7 Sent to the wrong table, it's re-entered")});
     again.quit();
     EXPECT_TRUE(again.warnings().isEmpty());
   }
@@ -209,7 +211,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
       EXPECT_EQ(row.value("table"), QStringLiteral("1"));
     }
     if (row.value("type") == QStringLiteral("Dine-in order")) {
-      EXPECT_EQ(row.value("void_reason"), QStringLiteral("Sent to the wrong table"));
+      EXPECT_EQ(row.value("void_reason"), QStringLiteral("Sent to the wrong table, it's re-entered"));
       EXPECT_EQ(row.value("voided_by"), QStringLiteral("Olivia"));
     }
     if (row.value("type").startsWith(QStringLiteral("Takeout")))
