@@ -3,12 +3,12 @@
 // up the kitchen printer (a loopback printer of the test) and prints its test page, cashes in and
 // cashes out; the till started again on the same folders keeps the owner signed in and the day
 // cashed out.
+#include "service_steps.h"
 #include "story_support.h"
 #include "till_process.h"
 
 #include "support/loopback_printer.h"
 
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QTemporaryDir>
 
@@ -16,19 +16,6 @@
 
 namespace quorvel::e2e {
 namespace {
-
-// Waits for the printer to have received bytes; how many arrived.
-qsizetype bytesArriving(const testing::LoopbackRecorder& printer, int ms = 30000) {
-  QDeadlineTimer deadline(ms);
-  qsizetype seen = -1;
-  // Done once bytes came and stopped coming for a moment.
-  while (!deadline.hasExpired()) {
-    pause(300);
-    if (!printer.received.isEmpty() && printer.received.size() == seen) break;
-    seen = printer.received.size();
-  }
-  return printer.received.size();
-}
 
 class OwnerStory : public ::testing::Test {
  protected:
@@ -46,46 +33,8 @@ TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterCashesInAndOut) {
     openTheRestaurant(till);
     till.shot(QStringLiteral("dashboard"));
 
-    till.step(QStringLiteral("adding the kitchen printer"));
-    till.tapText(QStringLiteral("Settings"));
-    till.tap(QStringLiteral("managePrinters"));
-    till.tap(QStringLiteral("addPrinterAction"));
-    till.see(QStringLiteral("Add Printer"));
-    till.tapText(QStringLiteral("80mm Receipt"));
-    till.tapText(QStringLiteral("Wi-Fi / LAN"));
-    till.type(QStringLiteral("printerNameInput"), QStringLiteral("Kitchen"));
-    till.type(QStringLiteral("printerAddressInput"), QStringLiteral("127.0.0.1"));
-    till.type(QStringLiteral("printerPortInput"), QString::number(kitchen.port()));
-    // This device prints new orders, kitchen tickets with them, on it.
-    till.tap(QStringLiteral("autoPrintRowBox"));
-    till.see(QStringLiteral("Include kitchen ticket orders"));
-    till.shot(QStringLiteral("printer_form"));
-    till.step(QStringLiteral("test page"));
-    till.tap(QStringLiteral("printerTestAction"));
-    ASSERT_GT(bytesArriving(kitchen), 0) << "the test page never reached the kitchen printer";
-    // An 80 mm page: raster images 576 dots wide.
-    const auto bands = rasterBands(kitchen.received);
-    ASSERT_FALSE(bands.empty()) << "the test page holds no raster image";
-    for (const RasterBand& band : bands) {
-      EXPECT_EQ(band.widthDots, 576);
-      EXPECT_GT(band.rows, 0);
-    }
-    till.shot(QStringLiteral("test_page_printed"));
-    till.step(QStringLiteral("saving the printer"));
-    till.tapText(QStringLiteral("Save Printer"));
-    till.see(QStringLiteral("Kitchen"));
-    till.shot(QStringLiteral("printer_saved"));
-    till.key(QStringLiteral("Escape"));
-
-    till.step(QStringLiteral("cash in"));
-    till.tapText(QStringLiteral("Dashboard"));
-    till.tapText(QStringLiteral("Cash In"));
-    till.see(QStringLiteral("Cash in?"));
-    till.shot(QStringLiteral("cash_in_question"));
-    till.tapText(QStringLiteral("Cash In"));
-    till.see(QStringLiteral("Cashed in for"));
-    till.gone(QStringLiteral("No business day open"));
-    till.shot(QStringLiteral("cashed_in"));
+    addKitchenPrinter(till, kitchen);
+    cashIn(till);
 
     till.step(QStringLiteral("end of day"));
     till.tap(QStringLiteral("endOfDayTile"));

@@ -42,6 +42,7 @@ AppConfirmationDialog {
         error: KitRules.reasonError(reasonInput.text)
         AppTextField {
             id: reasonInput
+            objectName: "riskReasonInput"
             width: parent.width
             placeholderText: dialog.hint
             hasError: reasonField.shownError.length > 0

@@ -1,9 +1,9 @@
 // Runs the scenario program on a fresh folder and reads what it left as an outside auditor
 // would: the sales file opened read-only, its chain recomputed, the day sheet compared byte for
 // byte, the records notice and the export read from the chain.
-#include "core/ledger/canonical_json.h"
 #include "core/ledger/ledger_event_hash.h"
 #include "core/platform/sqlite_database.h"
+#include "support/ledger_chain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -33,32 +33,9 @@ ScenarioRun runScenario(const QStringList& arguments) {
           QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-struct Event {
-  std::int64_t seq;
-  std::string kind;
-  std::string occurredAt;
-  std::string registerId;
-  std::optional<std::string> actorUid;
-  std::string refId;
-  std::string payload;
-  std::string prevHash;
-  std::string hash;
-};
+using Event = LedgerEvent;
 
-std::vector<Event> eventsOf(SqliteDatabase& db) {
-  auto statement = db.prepare(
-      "SELECT seq, kind, occurred_at, register_id, actor_uid, ref_id, payload, prev_hash, hash FROM fiscal_events "
-      "ORDER BY seq");
-  std::vector<Event> events;
-  while (statement.step()) {
-    events.push_back({statement.columnInt64(0), statement.columnText(1), statement.columnText(2),
-                      statement.columnText(3),
-                      statement.isNull(4) ? std::nullopt : std::optional<std::string>(statement.columnText(4)),
-                      statement.columnText(5), statement.columnText(6), statement.columnText(7),
-                      statement.columnText(8)});
-  }
-  return events;
-}
+std::vector<Event> eventsOf(SqliteDatabase& db) { return ledgerEvents(db); }
 
 const char* const kExpectedSheet =
     "\xEF\xBB\xBF"
@@ -98,23 +75,22 @@ TEST(LedgerScenario, ADayOnTheTillLeavesASoundChainItsSheetAndTheAcceptedNotice)
   const auto events = eventsOf(db);
 
   // The chain: gapless, each row hashing its own fields and its predecessor's hash, payloads canonical.
+  for (const std::string& fault : ledgerChainFaults(events)) ADD_FAILURE() << fault;
   std::vector<std::string> kinds;
-  std::string previous(kLedgerGenesisPrevHash);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const Event& e = events[i];
-    SCOPED_TRACE("seq " + std::to_string(e.seq));
-    kinds.push_back(e.kind);
-    EXPECT_EQ(e.seq, std::int64_t(i + 1));
-    EXPECT_EQ(e.prevHash, previous);
-    EXPECT_EQ(e.hash, ledgerEventHash(e.seq, e.kind, e.occurredAt, e.registerId, e.actorUid, e.refId, e.payload,
-                                      e.prevHash));
-    EXPECT_EQ(canonicalJson(nlohmann::ordered_json::parse(e.payload)), e.payload);
-    previous = e.hash;
-  }
+  for (const Event& e : events) kinds.push_back(e.kind);
   EXPECT_EQ(kinds, (std::vector<std::string>{"genesis", "acceptance", "day_cashed_in", "order_submitted",
                                              "order_submitted", "order_submitted", "order_submitted", "order_voided",
                                              "bill_paid", "bill_paid", "takeout_paid", "day_cashed_out", "export"}));
   ASSERT_FALSE(events.empty());
+  // The check itself notices a changed fact and a removed one.
+  {
+    auto changed = events;
+    changed[3].payload = changed[4].payload;
+    EXPECT_FALSE(ledgerChainFaults(changed).empty());
+    auto removed = events;
+    removed.erase(removed.begin() + 5);
+    EXPECT_FALSE(ledgerChainFaults(removed).empty());
+  }
 
   // The sheet, named by the chain id, byte for byte.
   const std::string chainId = ledgerChainId(events.front().hash);

@@ -76,6 +76,7 @@ AppFormDialog {
                 spacing: 8
                 AppTextField {
                     id: field
+                    objectName: "closingJobInput"
                     width: parent.width - addBar.width - 8
                     placeholderText: "e.g. Drain the fryer"
                     maximumLength: editor.labelLimit

@@ -254,6 +254,7 @@ Rectangle {
                 label: panel.t("noteLabel")
                 TextArea {
                     id: note
+                    objectName: "orderNoteInput"
                     width: parent.width
                     placeholderText: panel.t("noteHint")
                     wrapMode: TextEdit.Wrap

@@ -67,6 +67,7 @@ Rectangle {
         model: sidebar.shell ? sidebar.shell.sidebarEntries : []
         delegate: NavItemTile {
             required property var modelData
+            objectName: "nav" + modelData.route
             width: entries.width
             icon: modelData.icon
             label: modelData.title

@@ -20,6 +20,7 @@ AppDialogFrame {
         property alias hints: input.inputMethodHints
         property alias placeholder: input.placeholderText
         property alias endPadding: input.rightPadding
+        property alias inputName: input.objectName
         property bool readOnly: false
         signal edited(string text)
         AppTextField {
@@ -132,6 +133,7 @@ AppDialogFrame {
                     Field {
                         width: customer.cell
                         label: "Customer Name"
+                        inputName: "customerNameInput"
                         required: true
                         error: takeout.nameError
                         text: takeout.customerName
