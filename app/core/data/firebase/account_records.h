@@ -29,6 +29,19 @@ class AccountRecords {
   virtual void removeAccount(const std::string& uid) = 0;
 
   virtual std::optional<std::string> sessionOwner(const std::string& sessionHash) const = 0;
+  // The account `uid`, and whether `sessionHash` is one of its sessions: what every request's
+  // ID token is checked against. Records on a database answer it in one question.
+  struct AccountInSession {
+    AccountRecord account;
+    bool sessionHeld = false;
+  };
+  virtual std::optional<AccountInSession> accountInSession(const std::string& uid,
+                                                           const std::string& sessionHash) const {
+    auto found = account(uid);
+    if (!found) return std::nullopt;
+    const auto owner = sessionOwner(sessionHash);
+    return AccountInSession{std::move(*found), owner && *owner == uid};
+  }
   virtual void putSession(const std::string& sessionHash, const std::string& uid) = 0;
   virtual bool removeSession(const std::string& sessionHash) = 0;
   virtual void removeSessionsOf(const std::string& uid) = 0;

@@ -269,12 +269,14 @@ RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
   if (sub == payload->end() || !sub->is_string() || exp == payload->end() || !exp->is_number_integer()) invalidToken();
   if (exp->get<std::int64_t>() * 1000 <= Clock::current().now().millisSinceEpoch())
     throw AuthException("id-token-expired", "The ID token has expired.");
-  const AccountRecord account = requireAccount(sub->get<std::string>());
-  requireEnabled(account);
   const auto sid = payload->find("sid");
-  const auto owner = sid != payload->end() && sid->is_string() ? records_->sessionOwner(sid->get<std::string>())
-                                                                 : std::nullopt;
-  if (!owner || *owner != account.uid)
+  const bool hasSession = sid != payload->end() && sid->is_string();
+  // Every request asks this: the account and its session in one question.
+  const auto found = records_->accountInSession(sub->get<std::string>(), hasSession ? sid->get<std::string>() : "");
+  if (!found) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  const AccountRecord& account = found->account;
+  requireEnabled(account);
+  if (!hasSession || !found->sessionHeld)
     throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
   return RequestAuth{account.uid, account.email, account.emailVerified};
 }

@@ -105,6 +105,16 @@ std::optional<std::string> PostgresAccountRecords::sessionOwner(const std::strin
   return rows.front().at(0);
 }
 
+std::optional<AccountRecords::AccountInSession> PostgresAccountRecords::accountInSession(
+    const std::string& uid, const std::string& sessionHash) const {
+  const auto rows = run(std::string("SELECT ") + kAccountColumns +
+                            ", EXISTS (SELECT 1 FROM account_sessions s WHERE s.session_hash = $2 AND s.uid = $1)"
+                            " FROM accounts WHERE uid = $1",
+                        {uid, sessionHash});
+  if (rows.empty()) return std::nullopt;
+  return AccountInSession{accountFromRow(rows.front()), rows.front().at(7).value_or("f") == "t"};
+}
+
 void PostgresAccountRecords::putSession(const std::string& sessionHash, const std::string& uid) {
   run("INSERT INTO account_sessions(session_hash, uid) VALUES ($1, $2) "
       "ON CONFLICT (session_hash) DO UPDATE SET uid = EXCLUDED.uid",

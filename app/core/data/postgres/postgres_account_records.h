@@ -28,6 +28,8 @@ class PostgresAccountRecords final : public AccountRecords {
   void putAccount(const AccountRecord& account) override;
   void removeAccount(const std::string& uid) override;
   std::optional<std::string> sessionOwner(const std::string& sessionHash) const override;
+  std::optional<AccountInSession> accountInSession(const std::string& uid,
+                                                   const std::string& sessionHash) const override;
   void putSession(const std::string& sessionHash, const std::string& uid) override;
   bool removeSession(const std::string& sessionHash) override;
   void removeSessionsOf(const std::string& uid) override;

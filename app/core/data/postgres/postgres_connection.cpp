@@ -18,6 +18,33 @@ std::string trimmedError(const char* text) {
   return message;
 }
 
+std::vector<PostgresRow> postgresRowsOf(const PGresult* result) {
+  std::vector<PostgresRow> rows;
+  const int rowCount = PQntuples(result);
+  const int columnCount = PQnfields(result);
+  rows.reserve(std::size_t(rowCount));
+  for (int r = 0; r < rowCount; ++r) {
+    PostgresRow row;
+    row.reserve(std::size_t(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
+      if (PQgetisnull(result, r, c)) {
+        row.emplace_back(std::nullopt);
+      } else {
+        row.emplace_back(std::string(PQgetvalue(result, r, c), std::size_t(PQgetlength(result, r, c))));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<const char*> postgresValuesOf(const PostgresParams& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
+  return values;
+}
+
 }  // namespace
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& connection) {
@@ -41,23 +68,28 @@ bool PostgresConnection::ensureOpen() {
   return PQstatus(connection_) == CONNECTION_OK;
 }
 
-void PostgresConnection::fail(const char* what, const std::string& state) {
+void PostgresConnection::fail(const char* what, const std::string& state, const std::string* message) {
   lastState_ = state;
   // A server shutting down or crashed (57P..) ends the link even when libpq has not seen it yet;
   // a failure without a SQLSTATE is libpq's own: the link broke.
   const bool lost = PQstatus(connection_) != CONNECTION_OK || state.empty() || state.rfind("08", 0) == 0 ||
                     state.rfind("57P", 0) == 0;
   throw CloudException(lost ? "unavailable" : "internal",
-                       std::string(what) + ": " + trimmedError(PQerrorMessage(connection_)));
+                       std::string(what) + ": " + trimmedError(message ? message->c_str() : PQerrorMessage(connection_)));
+}
+
+void PostgresConnection::lose(const std::string& message) {
+  lastState_.clear();
+  // A new link leaves pipeline mode and whatever the old one had half sent or half read.
+  reset();
+  throw CloudException("unavailable", "Couldn't reach the cloud database: " + message);
 }
 
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
   lastState_.clear();
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
+  const std::vector<const char*> values = postgresValuesOf(params);
   ResultHandle result;
   auto found = prepared_.find(sql);
   if (params.empty() || (found == prepared_.end() && prepared_.size() >= kMaxPrepared)) {
@@ -82,23 +114,76 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     fail("The cloud database refused a request", state ? state : "");
   }
-  std::vector<PostgresRow> rows;
-  const int rowCount = PQntuples(result.get());
-  const int columnCount = PQnfields(result.get());
-  rows.reserve(std::size_t(rowCount));
-  for (int r = 0; r < rowCount; ++r) {
-    PostgresRow row;
-    row.reserve(std::size_t(columnCount));
-    for (int c = 0; c < columnCount; ++c) {
-      if (PQgetisnull(result.get(), r, c)) {
-        row.emplace_back(std::nullopt);
-      } else {
-        row.emplace_back(std::string(PQgetvalue(result.get(), r, c), std::size_t(PQgetlength(result.get(), r, c))));
+  return postgresRowsOf(result.get());
+}
+
+std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements) {
+  lastState_.clear();
+  // A link the server closed while it sat idle (a restart) shows only once it is read: find
+  // out before anything is sent, so that a flight never starts down a link already dead.
+  if (PQstatus(connection_) == CONNECTION_OK) PQconsumeInput(connection_);
+  if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
+  if (!PQenterPipelineMode(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+
+  // What was sent, in order; each gives one answer (a statement being prepared too).
+  struct Sent {
+    std::size_t statement;
+    std::string prepared;  // the name a statement is being prepared under; empty otherwise
+  };
+  std::vector<Sent> sent;
+  std::map<std::string, std::string> preparing;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const auto& [sql, params] = statements[i];
+    const std::vector<const char*> values = postgresValuesOf(params);
+    const std::string* name = nullptr;
+    if (!params.empty()) {
+      if (const auto found = prepared_.find(sql); found != prepared_.end()) {
+        name = &found->second;
+      } else if (const auto pending = preparing.find(sql); pending != preparing.end()) {
+        name = &pending->second;
+      } else if (prepared_.size() + preparing.size() < kMaxPrepared) {
+        const std::string fresh = "q" + std::to_string(prepared_.size() + preparing.size() + 1);
+        if (!PQsendPrepare(connection_, fresh.c_str(), sql.c_str(), int(values.size()), nullptr))
+          lose(trimmedError(PQerrorMessage(connection_)));
+        sent.push_back({i, fresh});
+        name = &preparing.emplace(sql, fresh).first->second;
       }
     }
-    rows.push_back(std::move(row));
+    const int queued = name ? PQsendQueryPrepared(connection_, name->c_str(), int(values.size()), values.data(),
+                                                  nullptr, nullptr, 0)
+                            : PQsendQueryParams(connection_, sql.c_str(), int(values.size()), nullptr, values.data(),
+                                                nullptr, nullptr, 0);
+    if (!queued) lose(trimmedError(PQerrorMessage(connection_)));
+    sent.push_back({i, {}});
   }
-  return rows;
+  if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+
+  std::vector<std::vector<PostgresRow>> answers(statements.size());
+  std::optional<std::pair<std::string, std::string>> failure;  // the first failure's SQLSTATE and words
+  for (const auto& each : sent) {
+    // One result per statement, then null; those after a failure come back aborted, unrun.
+    while (PGresult* raw = PQgetResult(connection_)) {
+      const ResultHandle result(raw);
+      const ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        if (!each.prepared.empty()) {
+          prepared_.emplace(statements[each.statement].sql, each.prepared);
+        } else {
+          answers[each.statement] = postgresRowsOf(raw);
+        }
+      } else if (status != PGRES_PIPELINE_ABORTED && !failure) {
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
+      }
+      if (PQstatus(connection_) != CONNECTION_OK)
+        lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+    }
+  }
+  const ResultHandle sync(PQgetResult(connection_));
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(connection_))
+    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  if (failure) fail("The cloud database refused a request", failure->first, &failure->second);
+  return answers;
 }
 
 void PostgresConnection::execScript(const std::string& sql) {

@@ -18,6 +18,12 @@ struct pg_conn;
 namespace quorvel::cloud {
 
 using PostgresRow = std::vector<std::optional<std::string>>;
+using PostgresParams = std::vector<std::optional<std::string>>;
+
+struct PostgresStatement {
+  std::string sql;
+  PostgresParams params;
+};
 
 class PostgresConnection {
  public:
@@ -28,6 +34,12 @@ class PostgresConnection {
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
   std::vector<PostgresRow> exec(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
+  // Sends every statement in one flight and waits once for all the answers: a short
+  // transaction costs one round trip. Gives each statement's rows; the first statement that
+  // fails throws as exec does (the server skips the rest, and an open transaction stays open,
+  // failed, until ROLLBACK). A link lost on the way throws "unavailable" with the outcome
+  // unknown: the server may have run all of it.
+  std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements);
   // Several statements without parameters (a schema).
   void execScript(const std::string& sql);
   std::string quoteIdentifier(const std::string& name) const;
@@ -46,7 +58,10 @@ class PostgresConnection {
 
  private:
   explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
-  [[noreturn]] void fail(const char* what, const std::string& state);
+  // `message`: the failed result's own words (none: the link's last error).
+  [[noreturn]] void fail(const char* what, const std::string& state, const std::string* message = nullptr);
+  // Drops a link that broke in the middle of a flight (its state is unknown) and throws.
+  [[noreturn]] void lose(const std::string& message);
 
   pg_conn* connection_;
   std::string lastState_;

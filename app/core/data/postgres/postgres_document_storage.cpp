@@ -17,8 +17,51 @@ CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version 
 CREATE SEQUENCE IF NOT EXISTS document_versions;
 )";
 
+// A commit as one statement: it checks the versions the commit was computed from and, only
+// when every one still holds, writes the documents and notifies the channels. Its parameters
+// are arrays: the expected paths and versions, the written paths and texts (null: deleted),
+// the channels and payloads. Its one row counts the changed versions (0: committed).
+// The serialisable transaction around it makes a concurrent change it cannot see a conflict.
+// Each expected path is looked up on its own (a join may be planned as a scan of the whole
+// table, which would also lock all of it against every other commit).
+constexpr const char* kCommitStatement = R"(
+WITH stale AS (
+  SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
+  WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version LIMIT 1),
+written AS (
+  INSERT INTO documents(path, version, data)
+  SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)
+  WHERE NOT EXISTS (SELECT 1 FROM stale)
+  ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
+  RETURNING 1)
+SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
+  (SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($5::text[], $6::text[]) AS n(channel, payload)
+   WHERE NOT EXISTS (SELECT 1 FROM stale)))";
+
+// A text array's literal: every element quoted, so no text (commas, braces, "NULL") can
+// change the array's shape.
+std::string postgresArray(const std::vector<std::optional<std::string>>& items) {
+  std::string literal = "{";
+  for (const auto& item : items) {
+    if (literal.size() > 1) literal += ',';
+    if (!item) {
+      literal += "NULL";
+      continue;
+    }
+    literal += '"';
+    for (const char c : *item) {
+      if (c == '"' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    literal += '"';
+  }
+  return literal + "}";
+}
+
 // A notification's payload stays under PostgreSQL's 8000 bytes.
 constexpr std::size_t kPayloadBytes = 7000;
+// Channel names kept at hand (restaurants and their top-level collections).
+constexpr std::size_t kRememberedChannels = 4096;
 
 StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
   StoredVersion stored;
@@ -49,10 +92,14 @@ void PostgresDocumentStorage::createSchema(const std::string& connection) {
 std::string PostgresDocumentStorage::channelOf(const ResourcePath& path, std::size_t depth) const {
   // Ids may be long or hold any character; a hash keeps the name a short plain identifier, and
   // the schema in it keeps two stores on one database apart.
-  std::string key = schema_;
+  std::string key;
   for (std::size_t i = 0; i < depth && i < path.length(); ++i) key += "/" + path.segments()[i];
-  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
-  return "quorvel_" + hash.toHex().left(40).toStdString();
+  // Every read and commit asks for these again: remembered, within a bound.
+  if (const auto known = channels_.find(key); known != channels_.end()) return known->second;
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(schema_ + key), QCryptographicHash::Sha256);
+  if (channels_.size() >= kRememberedChannels) channels_.clear();
+  return channels_.emplace(std::move(key), "quorvel_" + hash.toHex().left(40).toStdString()).first->second;
 }
 
 void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
@@ -152,48 +199,46 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
       chunks.back() += line;
     }
   }
+  std::vector<std::optional<std::string>> expectedPaths, expectedVersions, paths, texts, channels, notes;
+  for (const auto& [path, version] : expected) {
+    expectedPaths.emplace_back(path.toString());
+    expectedVersions.emplace_back(std::to_string(version));
+  }
+  for (const auto& [path, data] : changed) {
+    paths.emplace_back(path.toString());
+    texts.emplace_back(data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt);
+  }
+  for (const auto& [channel, chunks] : payloads)
+    for (const auto& payload : chunks) {
+      channels.emplace_back(channel);
+      notes.emplace_back(payload);
+    }
+  // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
+  // changed, the statement writes and tells nothing, and the empty transaction commits.
+  const std::vector<PostgresStatement> flight = {
+      {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
+      {kCommitStatement,
+       {postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths), postgresArray(texts),
+        postgresArray(channels), postgresArray(notes)}},
+      {"COMMIT", {}}};
   try {
-    // Nothing is written before BEGIN succeeds, so it may be asked again on a new link.
-    read("BEGIN ISOLATION LEVEL SERIALIZABLE");
-    try {
-      for (const auto& [path, version] : expected) {
-        const auto rows = writer_->exec("SELECT version FROM documents WHERE path = $1", {path.toString()});
-        const std::int64_t now = rows.empty() ? 0 : std::stoll(rows.front().at(0).value_or("0"));
-        if (now != version) {
-          writer_->exec("ROLLBACK");
-          return false;
-        }
-      }
-      for (const auto& [path, data] : changed)
-        writer_->exec(
-            "INSERT INTO documents(path, version, data) VALUES ($1, nextval('document_versions'), $2)"
-            " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
-            {path.toString(), data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt});
-      // Every notification in one statement: a round trip less per commit.
-      std::string notify = "SELECT";
-      std::vector<std::optional<std::string>> notifyParams;
-      for (const auto& [channel, chunks] : payloads)
-        for (const auto& payload : chunks) {
-          notify += (notifyParams.empty() ? " pg_notify($" : ", pg_notify($") + std::to_string(notifyParams.size() + 1) +
-                    ", $" + std::to_string(notifyParams.size() + 2) + ")";
-          notifyParams.emplace_back(channel);
-          notifyParams.emplace_back(payload);
-        }
-      if (!notifyParams.empty()) writer_->exec(notify, notifyParams);
-      writer_->exec("COMMIT");
-      return true;
-    } catch (const CloudException&) {
-      const std::string state = writer_->lastState();
+    const auto answers = writer_->execPipeline(flight);
+    const auto& outcome = answers.at(1);
+    if (outcome.empty() || outcome.front().empty())
+      throw CloudException("internal", "The cloud database gave no outcome for a commit.");
+    return outcome.front().front() == std::optional<std::string>("0");
+  } catch (const CloudException&) {
+    const std::string state = writer_->lastState();
+    // A statement refused on a live link leaves the transaction open and failed; a lost link
+    // took it with it (and has already been replaced).
+    if (!state.empty()) {
       try {
         writer_->exec("ROLLBACK");
       } catch (const CloudException&) {
         // The link is gone; the server rolls the transaction back itself.
       }
-      if (isPostgresConflict(state)) return false;
-      throw;
     }
-  } catch (const CloudException&) {
-    if (isPostgresConflict(writer_->lastState())) return false;
+    if (isPostgresConflict(state)) return false;
     throw;
   }
 }

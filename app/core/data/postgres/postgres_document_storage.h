@@ -10,6 +10,7 @@
 #include "core/data/firestore/document_storage.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,6 +57,7 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::string schema_;
   std::string instance_;
   std::set<std::string> listening_;
+  mutable std::map<std::string, std::string> channels_;  // path prefix -> channel name
   std::function<void(const std::set<ResourcePath>&)> foreignChanges_;
   std::unique_ptr<ClockTimer> relistenTimer_;
 };

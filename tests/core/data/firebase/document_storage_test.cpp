@@ -113,6 +113,30 @@ TEST_P(EveryStorage, AStaleCommitWritesNothing) {
   EXPECT_FALSE(storage->get(path("a/c")).data);
 }
 
+// Ids and texts that mean something to the storage's own formats (quotes, backslashes, braces,
+// commas, the word NULL, an empty text) come back exactly, deleted ones beside them included,
+// and count as expected versions like any other.
+TEST_P(EveryStorage, KeepsAwkwardIdsAndTexts) {
+  const std::vector<std::string> awkward = {"q\"uote", "back\\slash", "{brace}", "com,ma", "NULL", "sp ace", "é"};
+  std::map<ResourcePath, std::optional<ValueMap>> changed;
+  for (const auto& text : awkward) {
+    changed[path("a/" + text)] = ValueMap{{"text", text}, {"empty", ""}, {"tail", "\\\""}};
+    changed[path("gone/" + text)] = std::nullopt;
+  }
+  ASSERT_TRUE(storage->commit(changed, {}));
+  std::map<ResourcePath, std::int64_t> seen;
+  for (const auto& [at, data] : changed) {
+    const StoredVersion stored = storage->get(at);
+    EXPECT_EQ(stored.data, data) << at.toString();
+    EXPECT_GT(stored.version, 0) << at.toString();
+    seen[at] = stored.version;
+  }
+  ASSERT_TRUE(storage->commit({{path("a/NULL"), ValueMap{{"n", 2}}}}, seen));
+  // Now one of them (the id NULL, not a missing value) has moved on.
+  EXPECT_FALSE(storage->commit({{path("a/sp ace"), ValueMap{{"n", 3}}}}, seen));
+  EXPECT_EQ(storage->get(path("a/sp ace")).data, changed[path("a/sp ace")]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, EveryStorage, ::testing::Range<std::size_t>(0, 3),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            std::string name = storageKinds()[info.param].name;

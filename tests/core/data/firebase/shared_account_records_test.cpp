@@ -129,6 +129,33 @@ TEST_P(AccountRecordsContract, AFailedChangeLeavesNothingBehind) {
   EXPECT_EQ(records->sessionOwner("s2"), "u1");
 }
 
+// What every request's token is checked against: the account, and whether the session is its own.
+TEST_P(AccountRecordsContract, TellsAnAccountWithWhetherTheSessionIsItsOwn) {
+  records->atomically([&] {
+    records->putAccount(record("u1", "ana@example.com"));
+    records->putAccount(record("u2", "bo@example.com"));
+    records->putSession("s1", "u1");
+    records->putSession("s2", "u2");
+  });
+  struct Case {
+    const char* uid;
+    const char* session;
+    bool found;
+    bool held;
+  };
+  for (const Case& c : {Case{"u1", "s1", true, true}, Case{"u1", "s2", true, false}, Case{"u1", "s9", true, false},
+                        Case{"u1", "", true, false}, Case{"u3", "s1", false, false}}) {
+    const auto answer = records->accountInSession(c.uid, c.session);
+    ASSERT_EQ(answer.has_value(), c.found) << c.uid << " " << c.session;
+    if (!answer) continue;
+    EXPECT_EQ(answer->account, record(c.uid, c.uid == std::string("u1") ? "ana@example.com" : "bo@example.com"));
+    EXPECT_EQ(answer->sessionHeld, c.held) << c.uid << " " << c.session;
+  }
+  // A session ended elsewhere is no longer held.
+  records->atomically([&] { records->removeSessionsOf("u1"); });
+  EXPECT_FALSE(records->accountInSession("u1", "s1")->sessionHeld);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AccountRecordsContract, ::testing::Values("memory", "postgres"));
 
 // Two server instances on one database answer for the same accounts, at once.

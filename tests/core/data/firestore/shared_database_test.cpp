@@ -1,9 +1,14 @@
 #include "cloud_fixture.h"
+#include "core/data/firestore/value_json.h"
+#include "core/data/postgres/postgres_connection.h"
 #include "core/data/postgres/postgres_document_storage.h"
 #include "support/private_postgres.h"
 #include "support/test_storage.h"
 
 #include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,51 @@ TEST_F(TwoInstances, ListenersResumeAfterTheDatabaseRestarts) {
   finish(till.client->doc("businesses/u1").set(ValueMap{{"name", "after"}}));
   EXPECT_TRUE(within([&] { return !heard.empty() && heard.back() == ValueMap{{"name", "after"}}; }));
   registration.remove();
+}
+
+// A commit whose versions changed tells the other instances nothing; the next one is heard.
+TEST_F(TwoInstances, AStaleCommitIsNotAnnounced) {
+  PostgresDocumentStorage writer(connection), other(connection);
+  std::vector<std::set<ResourcePath>> heard;
+  other.setForeignChangeHandler([&](const std::set<ResourcePath>& paths) { heard.push_back(paths); });
+  other.get(ResourcePath::parse("businesses/u1"));  // listens to the restaurant
+  const ResourcePath doc = ResourcePath::parse("businesses/u1/menuItems/d1");
+  ASSERT_TRUE(writer.commit({{doc, ValueMap{{"n", 1}}}}, {}));
+  const std::int64_t seen = writer.get(doc).version;
+  ASSERT_TRUE(writer.commit({{doc, ValueMap{{"n", 2}}}}, {{doc, seen}}));
+  const ResourcePath stale = ResourcePath::parse("businesses/u1/menuItems/stale");
+  EXPECT_FALSE(writer.commit({{stale, ValueMap{{"n", 3}}}}, {{doc, seen}}));
+  const ResourcePath last = ResourcePath::parse("businesses/u1/menuItems/last");
+  ASSERT_TRUE(writer.commit({{last, ValueMap{{"n", 4}}}}, {}));
+  // Notifications arrive in commit order: once the last is heard, the stale one would have been.
+  EXPECT_TRUE(within([&] { return !heard.empty() && heard.back().count(last); }));
+  for (const auto& paths : heard) EXPECT_FALSE(paths.count(stale));
+  EXPECT_FALSE(writer.get(stale).data);
+}
+
+// Another transaction changes a document while a commit waits for its row: the database
+// refuses the commit in the middle of its one flight, which then reports a conflict (nothing
+// written) and leaves the link ready for the next commit.
+TEST_F(TwoInstances, AConflictInTheMiddleOfACommitWritesNothingAndTheLinkGoesOn) {
+  PostgresDocumentStorage storage(connection);
+  const ResourcePath doc = ResourcePath::parse("businesses/u1");
+  ASSERT_TRUE(storage.commit({{doc, ValueMap{{"n", 1}}}}, {}));
+  const std::int64_t seen = storage.get(doc).version;
+  auto other = PostgresConnection::open(connection);
+  other->exec("BEGIN");
+  other->exec("UPDATE documents SET version = nextval('document_versions'), data = $1 WHERE path = $2",
+              {std::optional<std::string>(encodeDocument(ValueMap{{"n", 10}})), doc.toString()});
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other->exec("COMMIT");
+  });
+  const bool committed = storage.commit({{doc, ValueMap{{"n", 2}}}}, {{doc, seen}});
+  finisher.join();
+  EXPECT_FALSE(committed);
+  const StoredVersion now = storage.get(doc);
+  EXPECT_EQ(now.data, (ValueMap{{"n", 10}}));
+  ASSERT_TRUE(storage.commit({{doc, ValueMap{{"n", 3}}}}, {{doc, now.version}}));
+  EXPECT_EQ(storage.get(doc).data, (ValueMap{{"n", 3}}));
 }
 
 }  // namespace
