@@ -6,12 +6,16 @@
 //   quorvel_e2e_till <folder> [--cloud wss://host:port/ --cloud-ca ca.pem]
 //
 // Commands ("ms" bounds each wait; a missing item or text is an answer with "error"):
-//   {"op":"tap","name":N}            clicks the visible, enabled item named N (or whose action is N)
+//   {"op":"tap","name":N}            clicks the visible, enabled item named N (or whose action is N);
+//                                    N ending in "*" matches names starting so, and "nth":I takes
+//                                    the I-th such item in paint order (tap, type and read)
 //   {"op":"tapText","text":T}        clicks the visible item showing exactly T (the topmost one);
-//                                    with "starts":true, a text that starts with T
+//                                    with "starts":true, a text that starts with T; with
+//                                    "double":true, double-clicks it
 //   {"op":"type","name":N,"text":T}  focuses the field named N, replaces its text by typing T
 //   {"op":"key","key":K}             presses a key ("Return", "Escape", "Tab")
-//   {"op":"see","text":T}            waits for a visible item showing a text containing T
+//   {"op":"see","text":T}            waits for a visible item showing a text containing T;
+//                                    with "exact":true, showing exactly T
 //   {"op":"gone","text":T}           waits until no visible item shows a text containing T
 //   {"op":"read","name":N}           the text of the visible item named N, and whether it is cut short
 //   {"op":"shot","path":P}           saves the window as a PNG
@@ -67,12 +71,18 @@ QString shownText(QQuickItem* item) {
   return text.typeId() == QMetaType::QString ? text.toString() : QString();
 }
 
-// The item's own name, or the name of the action a kit button presses.
+// The item's own name, or the name of the action a kit button presses. A name ending in "*"
+// matches the start of a name (rows named after ids the test does not know).
+bool nameMatches(const QString& actual, const QString& name) {
+  if (name.endsWith(QLatin1Char('*'))) return !actual.isEmpty() && actual.startsWith(name.chopped(1));
+  return actual == name;
+}
+
 bool named(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return true;
+  if (nameMatches(item->objectName(), name)) return true;
   const QVariant action = item->property("appAction");
   auto* object = action.value<QObject*>();
-  return object && object->objectName() == name;
+  return object && nameMatches(object->objectName(), name);
 }
 
 void visibleItems(QQuickItem* item, std::vector<QQuickItem*>& out) {
@@ -88,6 +98,7 @@ class Driver {
 
   Json run(const Json& command) {
     const std::string op = command.value("op", "");
+    nth_ = command.value("nth", -1);
     const int ms = command.value("ms", 20000);
     const QString name = QString::fromStdString(command.value("name", ""));
     const QString text = QString::fromStdString(command.value("text", ""));
@@ -102,7 +113,8 @@ class Driver {
       QQuickItem* item = waitItem(
           [&](QQuickItem* i) { return starts ? shownText(i).startsWith(text) : shownText(i) == text; }, ms, false);
       if (!item) return missing("no visible item showing \"" + text + "\"");
-      click(item);
+      if (command.value("double", false)) doubleClick(item);
+      else click(item);
       return ok();
     }
     if (op == "type") {
@@ -131,8 +143,10 @@ class Driver {
       return ok();
     }
     if (op == "see") {
-      if (!waitItem([&](QQuickItem* i) { return shownText(i).contains(text); }, ms, false))
-        return missing("no visible text containing \"" + text + "\"");
+      const bool exact = command.value("exact", false);
+      if (!waitItem([&](QQuickItem* i) { return exact ? shownText(i) == text : shownText(i).contains(text); }, ms,
+                    false))
+        return missing(exact ? "no visible text \"" + text + "\"" : "no visible text containing \"" + text + "\"");
       return ok();
     }
     if (op == "gone") {
@@ -191,11 +205,14 @@ class Driver {
     std::vector<QQuickItem*> items;
     visibleItems(window_->contentItem(), items);
     QQuickItem* found = nullptr;
+    int seen = 0;
     for (QQuickItem* item : items) {
       if (!wanted(item)) continue;
       found = item;
-      if (first) break;
+      if (nth_ >= 0 && seen++ == nth_) break;
+      if (nth_ < 0 && first) break;
     }
+    if (nth_ >= 0 && seen <= nth_) return nullptr;
     return found;
   }
 
@@ -236,6 +253,15 @@ class Driver {
     settle(80);
   }
 
+  // Qt Test's double click: two clicks its event clock keeps within the double-click interval
+  // (separate clicks are spaced apart on purpose).
+  void doubleClick(QQuickItem* item) {
+    scrollTo(item);
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, centre);
+    settle(80);
+  }
+
   static void settle(int ms) {
     QDeadlineTimer deadline(ms);
     do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -243,6 +269,7 @@ class Driver {
   }
 
   QQuickWindow* window_;
+  int nth_ = -1;  // the command's "nth", or none
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ TillProcess::TillProcess(QString label, QString folder, QStringList arguments)
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process_.setProcessEnvironment(environment);
+  // The till starts in its own folder, as in a person's home: its file dialogs open there.
+  QDir().mkpath(folder_);
+  process_.setWorkingDirectory(folder_);
   // What the app logs goes beside the screenshots.
   process_.setStandardErrorFile(QDir(outputFolder()).filePath(label_ + QStringLiteral(".log")));
   process_.start(QStringLiteral(QUORVEL_E2E_TILL), QStringList{folder_} + arguments);
@@ -42,22 +45,32 @@ TillProcess::~TillProcess() {
 
 void TillProcess::step(const QString& name) { step_ = name; }
 
-void TillProcess::tap(const QString& name) { send({{"op", "tap"}, {"name", name.toStdString()}}, 20000); }
+void TillProcess::tap(const QString& name, int nth) {
+  send({{"op", "tap"}, {"name", name.toStdString()}, {"nth", nth}}, 20000);
+}
 
 void TillProcess::tapText(const QString& text) { send({{"op", "tapText"}, {"text", text.toStdString()}}, 20000); }
+
+void TillProcess::doubleTapText(const QString& text) {
+  send({{"op", "tapText"}, {"text", text.toStdString()}, {"double", true}}, 20000);
+}
 
 void TillProcess::tapTextStarting(const QString& start) {
   send({{"op", "tapText"}, {"text", start.toStdString()}, {"starts", true}}, 20000);
 }
 
-void TillProcess::type(const QString& name, const QString& text) {
-  send({{"op", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}, 20000);
+void TillProcess::type(const QString& name, const QString& text, int nth) {
+  send({{"op", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}, {"nth", nth}}, 20000);
 }
 
 void TillProcess::key(const QString& key) { send({{"op", "key"}, {"key", key.toStdString()}}, 5000); }
 
 void TillProcess::see(const QString& text, int ms) {
   send({{"op", "see"}, {"text", text.toStdString()}}, ms);
+}
+
+void TillProcess::seeExactly(const QString& text, int ms) {
+  send({{"op", "see"}, {"text", text.toStdString()}, {"exact", true}}, ms);
 }
 
 void TillProcess::gone(const QString& text, int ms) {

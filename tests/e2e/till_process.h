@@ -30,13 +30,19 @@ class TillProcess {
   // The step now running, named in failures.
   void step(const QString& name);
 
-  void tap(const QString& name);
+  // `name` ending in "*" matches names starting so; `nth` takes the nth match in paint order
+  // (the answer rows of a form, named after ids the test does not know).
+  void tap(const QString& name, int nth = -1);
   void tapText(const QString& text);
+  // Double-taps the topmost visible item showing exactly `text` (an inline edit).
+  void doubleTapText(const QString& text);
   // Taps the topmost visible text starting with `start` ("Cash Out " before a weekday).
   void tapTextStarting(const QString& start);
-  void type(const QString& name, const QString& text);
+  void type(const QString& name, const QString& text, int nth = -1);
   void key(const QString& key);
   void see(const QString& text, int ms = 20000);
+  // A visible item showing exactly `text` (a table named "1" among prices and times).
+  void seeExactly(const QString& text, int ms = 20000);
   void gone(const QString& text, int ms = 20000);
   QString read(const QString& name);
   // Whether the text item named `name` shows its text cut short (elided).

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel::testing {
@@ -73,7 +74,8 @@ QString priceText(std::int64_t pence, PriceStyle style) {
   }
 }
 
-void drawMenu(QPainter& painter) {
+// `all` in two columns: the first `leftSections` on the left, the rest on the right.
+void drawMenu(QPainter& painter, const std::vector<Section>& all, std::size_t leftSections) {
   painter.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), Qt::white);
   painter.setPen(Qt::black);
   QFont title("DejaVu Sans");
@@ -95,9 +97,8 @@ void drawMenu(QPainter& painter) {
   const double columns[2] = {45, 320};
   double y[2] = {90, 90};
   int serial = 1;
-  const auto all = sections();
   for (std::size_t s = 0; s < all.size(); ++s) {
-    const int column = s < 2 ? 0 : 1;
+    const int column = s < leftSections ? 0 : 1;
     const double x = columns[column];
     double& top = y[column];
     painter.setFont(heading);
@@ -159,6 +160,8 @@ QByteArray pdfOf(const std::function<void(QPainter&)>& draw, int pages = 1) {
   return bytes;
 }
 
+void drawPrintedMenu(QPainter& painter) { drawMenu(painter, sections(), 2); }
+
 }  // namespace
 
 const std::vector<PrintedDish>& printedMenuDishes() {
@@ -179,7 +182,17 @@ const std::vector<std::string>& printedMenuCategories() {
   return all;
 }
 
-QByteArray printedMenuPdf(int pages) { return pdfOf(drawMenu, pages); }
+QByteArray printedMenuPdf(int pages) { return pdfOf(drawPrintedMenu, pages); }
+
+QByteArray shortMenuPdf(const std::vector<PrintedDish>& dishes) {
+  std::vector<Section> grouped;
+  for (const PrintedDish& dish : dishes) {
+    auto section = std::find_if(grouped.begin(), grouped.end(), [&](const Section& s) { return s.name == dish.category; });
+    if (section == grouped.end()) section = grouped.insert(grouped.end(), Section{dish.category, PriceStyle::plain, {}});
+    section->dishes.push_back(dish);
+  }
+  return pdfOf([&](QPainter& painter) { drawMenu(painter, grouped, grouped.size()); });
+}
 
 QImage printedMenuImage(int dpi) {
   const double scale = dpi / 72.0;
@@ -189,7 +202,7 @@ QImage printedMenuImage(int dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.scale(scale, scale);
-  drawMenu(painter);
+  drawPrintedMenu(painter);
   return image;
 }
 

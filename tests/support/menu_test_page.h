@@ -31,6 +31,9 @@ QByteArray printedMenuPdf(int pages = 1);     // text in the PDF; the same page 
 QImage printedMenuImage(int dpi = 300);        // the same page as a picture
 QByteArray printedMenuPng(int dpi = 300);
 QByteArray imageOnlyMenuPdf();                 // the picture wrapped in a PDF: no text to take
+// A short page of the given dishes under their categories' headings, in one column, prices as
+// "12.50": quick to read where a story needs a menu, not the reading's range.
+QByteArray shortMenuPdf(const std::vector<PrintedDish>& dishes);
 
 // How well a draft read the printed menu: dishes with both name and price right (names compared
 // without case), printed categories found, and dishes not found at all.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Quorvel
 
@@ -44,6 +45,7 @@ Popup {
 
     modal: true
     dim: true
+    T.Overlay.modal: ModalDim {}
     focus: true
     padding: 0
     closePolicy: (busy || blockBack ? Popup.NoAutoClose : Popup.CloseOnEscape)

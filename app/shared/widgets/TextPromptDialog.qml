@@ -28,6 +28,7 @@ AppFormDialog {
         error: KitRules.promptError(input.text, dialog.emptyText)
         AppTextField {
             id: input
+            objectName: "textPromptInput"
             width: parent.width
             text: dialog.initialText
             placeholderText: dialog.hintText

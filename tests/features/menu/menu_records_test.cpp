@@ -262,7 +262,12 @@ TEST(MenuRecords, OwnerOrderPositionAndColour) {
 TEST(MenuRecords, NamesOrderAsUtf16CodeUnits) {
   // Beyond U+FFFF sorts before U+E000..U+FFFF in UTF-16, after it in UTF-8 bytes.
   const std::string names[] = {"", "A", "AB", "B", "a", "Zucchini", "apple", "\u00C9clair", "\uFF21",
-                               "\U0001F41F", "x\U0001F41F", "x\uFF21", "\uD7FF", "\uE000", "Ab", "A\u00A0"};
+                               "\U0001F41F", "x\U0001F41F", "x\uFF21", "\uD7FF", "\uE000", "Ab", "A\u00A0",
+                               // Long shared beginnings, differing before, at and past eight and
+                               // sixteen bytes, and one a prefix of another.
+                               "Dish number 1", "Dish number 10", "Dish number 9", "Dish numbe", "Dish number \uFF21",
+                               "Dish number \U0001F41F", "Dish num", "Dish nuM", "Dish numbers and more: A",
+                               "Dish numbers and more: a", "Dish numbers and more: \u00C9"};
   for (const auto& a : names)
     for (const auto& b : names)
       EXPECT_EQ(lessByUtf16(a, b), QString::fromStdString(a) < QString::fromStdString(b)) << a << " / " << b;

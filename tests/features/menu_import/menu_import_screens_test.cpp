@@ -14,6 +14,8 @@
 #include "support/test_paths.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -316,6 +318,33 @@ TEST_P(MenuImportRenders, SelectedPhotosCloseWithTheListOnImport) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->at(0).name, photos[1].name);
   EXPECT_EQ(answer->size(), 3u);
+}
+
+// The till's own chooser: the system's file dialog opens over the window, and the file chosen
+// in it comes back read.
+TEST_P(MenuImportRenders, TheFileDialogHandsBackTheChosenFile) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("menu.pdf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 a menu");
+  }
+  QmlMenuImportFileChooser chooser;
+  auto choosing = chooser.chooseFiles(anchor, {"pdf", "jpg"});
+  settleAndShoot(QStringLiteral("file_dialog"));
+  QObject* dialog = nullptr;
+  for (QObject* object : root->findChildren<QObject*>())
+    if (object->inherits("QQuickFileDialogImpl")) dialog = object;
+  ASSERT_NE(dialog, nullptr) << "no file dialog over the window";
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+  dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+  QMetaObject::invokeMethod(dialog, "accept");
+  const auto chosen = testing::runTask(std::move(choosing));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].name, "menu.pdf");
+  EXPECT_EQ(chosen[0].bytes, QByteArray("%PDF-1.4 a menu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, MenuImportRenders, ::testing::Values(1280, 400));

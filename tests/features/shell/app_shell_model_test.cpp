@@ -214,6 +214,25 @@ TEST_F(ShellModelTest, AShellThatHasGoneDoesNothingAfterTheFrame) {
   EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
 }
 
+// A restart retires the container and destroys it on a later turn, while the old shell may
+// still have a recompute posted: that recompute finds no container and does nothing.
+TEST_F(ShellModelTest, AContainerDestroyedUnderTheShellIsNotTouchedAgain) {
+  auto retiring = std::make_unique<ProviderContainer>(world.overrides());
+  world.ready(*retiring);
+  AppShellModel old;
+  old.setRouter(&router);
+  old.start(*retiring);
+  settle();
+  // A route change posts the old shell's recompute; the container goes before it runs.
+  router.goForced("/tables");
+  retiring->dispose();
+  retiring.reset();
+  settle();
+  old.bannerAction(QStringLiteral("training"));
+  old.setRouter(nullptr);
+  EXPECT_EQ(router.path(), QStringLiteral("/tables"));
+}
+
 TEST(WorkspaceLoadingView, StallsAfterFifteenSecondsAndRetries) {
   ScopedVirtualClock clock;
   quorvel::testing::ShellWorld world;

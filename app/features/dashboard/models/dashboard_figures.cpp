@@ -4,10 +4,16 @@
 #include "features/orders/models/text_trim.h"
 #include "shared/widgets/card_grid.h"
 
+#include <QAnyStringView>
+#include <QStringView>
+#include <QUtf8StringView>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
@@ -58,50 +64,40 @@ QString count(std::int64_t n) {
   return QString::fromLatin1(at, qsizetype(end - at));
 }
 
-// "2x Margherita, 1x Cola", or "No items": written into `scratch` (kept between rows, so its
-// room is allocated once) and converted once.
-QString linesText(const std::vector<OrderItemModel>& items, std::string& scratch) {
-  if (items.empty()) return QStringLiteral("No items");
+// "2x Margherita, 1x Cola" as UTF-8 into `scratch` (kept between rows and recomputes, so its
+// room is allocated once); nothing for no lines.
+void writeLinesText(const std::vector<OrderItemModel>& items, std::string& scratch) {
   scratch.clear();
   for (const OrderItemModel& item : items) {
-    if (!scratch.empty()) scratch += ", ";
     char digits[24];
     const auto written = std::to_chars(std::begin(digits), std::end(digits), item.quantity);
+    if (!scratch.empty()) scratch.append(", ", 2);
     scratch.append(digits, written.ptr);
-    scratch += "x ";
-    scratch += item.name;
+    scratch.append("x ", 2);
+    scratch.append(item.name);
   }
-  return QString::fromUtf8(scratch.data(), qsizetype(scratch.size()));
 }
 
 }  // namespace
 
 namespace {
 
-// The newest `count` orders, newest first, picked in one pass: each order is set beside the
-// oldest of those kept so far and most go no further. Orders of equal time keep the list's order.
-// Counts the submitted orders on the way into `submitted` when given (the page's kitchen queue),
-// in a local: a count kept behind a pointer would be stored and loaded again for every order.
-std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders, std::size_t count,
-                                          std::int64_t* submitted) {
-  std::vector<const OrderModel*> kept;
-  kept.reserve(std::min(count, orders.size()));
-  // The times of `kept`, newest first: on the stack for the few the page shows.
-  Instant fewTimes[8];
-  std::vector<Instant> manyTimes;
-  Instant* times = fewTimes;
-  if (count > std::size(fewTimes)) {
-    manyTimes.resize(count);
-    times = manyTimes.data();
-  }
+// The newest `count` orders, newest first, picked in one pass into `kept` and their times into
+// `times` (room for `count` each, the caller's: on the stack for the few the page shows): each
+// order is set beside the oldest of those kept so far and most go no further. Orders of equal
+// time keep the list's order. Gives how many were kept. Counts the submitted orders on the way
+// into `submitted` when given (the page's kitchen queue), in a local: a count kept behind a
+// pointer would be stored and loaded again for every order.
+std::size_t pickNewest(const std::vector<OrderModel>& orders, std::size_t count, const OrderModel** kept,
+                       Instant* times, std::int64_t* submitted) {
+  std::size_t picked = 0;
   std::int64_t submittedSoFar = 0;
   for (const OrderModel& order : orders) {
     submittedSoFar += order.status == OrderStatus::submitted ? 1 : 0;
     if (count == 0) continue;
     const Instant time = orderTime(order);
-    if (kept.size() == count && !(times[count - 1] < time)) continue;
-    std::size_t at = kept.size() == count ? count - 1 : kept.size();
-    if (kept.size() < count) kept.push_back(&order);
+    if (picked == count && !(times[count - 1] < time)) continue;
+    std::size_t at = picked == count ? count - 1 : picked++;
     while (at > 0 && times[at - 1] < time) {
       kept[at] = kept[at - 1];
       times[at] = times[at - 1];
@@ -111,7 +107,7 @@ std::vector<const OrderModel*> pickNewest(const std::vector<OrderModel>& orders,
     times[at] = time;
   }
   if (submitted) *submitted = submittedSoFar;
-  return kept;
+  return picked;
 }
 
 // Compared inline from the end: ids of one plan are short and tell apart late ("t1", "t12"), and
@@ -137,30 +133,37 @@ const std::string* shownTableName(const std::vector<TableModel>& tables, const O
   return isBlankText(order.tableName) ? nullptr : &order.tableName;
 }
 
-bool builtFrom(const DashboardRowMemo::Entry& entry, const OrderModel& order, const std::string* name) {
-  if (entry.id != order.id || entry.status != order.status || entry.lines.size() != order.items.size()) return false;
-  if (name ? entry.name != *name : entry.name.has_value()) return false;
-  for (std::size_t i = 0; i < entry.lines.size(); ++i) {
-    const OrderItemModel& item = order.items[i];
-    if (entry.lines[i].first != item.quantity || entry.lines[i].second != item.name) return false;
-  }
-  return true;
-}
-
-DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, std::string& scratch) {
+// The row of an order, its lines text already written into `lines` by writeLinesText.
+DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, const std::string& lines) {
   DashboardOrderRow row;
   row.id = QString::fromStdString(order.id);
   row.name = name ? QString::fromStdString(*name) : QStringLiteral("Unknown Table");
-  row.lines = linesText(order.items, scratch);
+  row.lines = order.items.empty() ? QStringLiteral("No items") : QString::fromStdString(lines);
   row.statusWord = statusWord(order.status);
   row.statusColour = statusColour(order.status);
   return row;
 }
 
+bool readsAs(const QString& shown, std::string_view text) {
+  return QAnyStringView::equal(QStringView(shown), QUtf8StringView(text));
+}
+
+// Whether building the order's row again would give the kept one: the texts are compared as
+// shown, so no copy of what they were built from is kept.
+bool rowReadsAs(const DashboardRowMemo::Entry& entry, const OrderModel& order, const std::string* name,
+                const std::string& lines) {
+  if (entry.status != order.status || !readsAs(entry.row.id, order.id)) return false;
+  if (!(name ? readsAs(entry.row.name, *name) : entry.row.name == QLatin1StringView("Unknown Table"))) return false;
+  return order.items.empty() ? entry.row.lines == QLatin1StringView("No items") : readsAs(entry.row.lines, lines);
+}
+
 }  // namespace
 
 std::vector<const OrderModel*> newestOrders(const std::vector<OrderModel>& orders, std::size_t count) {
-  return pickNewest(orders, count, nullptr);
+  std::vector<const OrderModel*> kept(std::min(count, orders.size()));
+  std::vector<Instant> times(kept.size());
+  kept.resize(pickNewest(orders, kept.size(), kept.data(), times.data(), nullptr));
+  return kept;
 }
 
 DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
@@ -173,7 +176,10 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
 
   DashboardFigures figures;
   std::int64_t kitchenQueue = 0;
-  const auto newest = pickNewest(orders, kRecentOrderRows, &kitchenQueue);
+  const OrderModel* newestRows[kRecentOrderRows];
+  Instant newestTimes[kRecentOrderRows];
+  const std::span<const OrderModel* const> newest(
+      newestRows, pickNewest(orders, kRecentOrderRows, newestRows, newestTimes, &kitchenQueue));
   const DashboardRowMemo::Counts counts{inputs.revenuePence, inputs.currencySymbol, inputs.liveOrders,
                                         inputs.openTables, kitchenQueue};
   if (inputs.rowMemo && inputs.rowMemo->counts == counts) {
@@ -196,32 +202,36 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
   }
 
   figures.recentOrders.reserve(newest.size());
-  std::string scratch;
   if (!inputs.rowMemo) {
-    for (const OrderModel* order : newest)
+    thread_local std::string scratch;
+    for (const OrderModel* order : newest) {
+      writeLinesText(order->items, scratch);
       figures.recentOrders.push_back(orderRow(*order, shownTableName(tables, *order), scratch));
+    }
   } else {
-    auto& last = inputs.rowMemo->entries;
-    std::vector<bool> taken(last.size());  // each entry serves one row at most
-    std::vector<DashboardRowMemo::Entry> kept;
-    kept.reserve(newest.size());
+    DashboardRowMemo& memo = *inputs.rowMemo;
+    auto& last = memo.entries;
+    auto& next = memo.spare;
+    next.clear();
+    // Each kept row serves one order at most; the memo never holds more than the page's rows.
+    static_assert(kRecentOrderRows <= 32);
+    const std::size_t keptRows = std::min<std::size_t>(last.size(), 32);
+    std::uint32_t taken = 0;
     for (const OrderModel* order : newest) {
       const std::string* name = shownTableName(tables, *order);
+      writeLinesText(order->items, memo.scratch);
       std::size_t at = 0;
-      while (at < last.size() && (taken[at] || !builtFrom(last[at], *order, name))) ++at;
-      if (at < last.size()) {
-        taken[at] = true;
-        kept.push_back(std::move(last[at]));
+      while (at < keptRows && ((taken >> at & 1U) || !rowReadsAs(last[at], *order, name, memo.scratch))) ++at;
+      if (at < keptRows) {
+        taken |= 1U << at;
+        next.push_back(std::move(last[at]));
       } else {
-        DashboardRowMemo::Entry entry{order->id, name ? std::optional<std::string>(*name) : std::nullopt, {},
-                                      order->status, orderRow(*order, name, scratch)};
-        entry.lines.reserve(order->items.size());
-        for (const OrderItemModel& item : order->items) entry.lines.emplace_back(item.quantity, item.name);
-        kept.push_back(std::move(entry));
+        next.push_back({order->status, orderRow(*order, name, memo.scratch)});
       }
-      figures.recentOrders.push_back(kept.back().row);
+      figures.recentOrders.push_back(next.back().row);
     }
-    last = std::move(kept);
+    std::swap(last, next);
+    next.clear();  // the rows no order read as, and what was moved out
   }
 
   for (const TableSessionModel& visit : visits) {

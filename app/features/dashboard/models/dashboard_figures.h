@@ -34,11 +34,11 @@ struct DashboardTableRow {
   bool operator==(const DashboardTableRow&) const = default;
 };
 
-// The order rows of the last figures with what they were built from: a recompute reuses the row
-// of an order whose table name, lines and status read as before instead of building its texts
-// again, and the four figure texts when their numbers are as before. The dashboard keeps one
-// between recomputes; most recomputes (a payment, a visit, one new order) leave most of the five
-// rows as they were.
+// The order rows of the last figures: a recompute reuses the row of an order whose texts would
+// read as before (same id, shown name, lines and status) instead of building them again, and
+// the four figure texts when their numbers are as before. The dashboard keeps one between
+// recomputes; most recomputes (a payment, a visit, one new order) leave most of the five rows as
+// they were.
 class DashboardRowMemo {
  public:
   struct Counts {
@@ -52,13 +52,12 @@ class DashboardRowMemo {
   Counts counts;  // what the texts below were written from; none yet: revenue -1 matches nothing real
   QString sales, orders, openTables, kitchenQueue;
   struct Entry {
-    std::string id;
-    std::optional<std::string> name;  // the stored name the row shows; none for "Unknown Table"
-    std::vector<std::pair<std::int64_t, std::string>> lines;  // quantity and dish name
-    OrderStatus status = OrderStatus::draft;
+    OrderStatus status = OrderStatus::draft;  // the row's word and colour follow it
     DashboardOrderRow row;
   };
   std::vector<Entry> entries;  // the rows of the last figures
+  std::vector<Entry> spare;    // room for the next rows, swapped with `entries`
+  std::string scratch;         // room for a row's lines text, kept between recomputes
 };
 
 struct DashboardInputs {

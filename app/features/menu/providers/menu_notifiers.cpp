@@ -69,9 +69,9 @@ void MenuListNotifier<T>::apply(const Snapshot& snapshot, std::uint64_t generati
   }
   // A cold offline cache says nothing about the menu.
   if (snapshot.list.empty() && snapshot.fromCache) return;
-  const State& current = currentState();
-  if (factState(current) == FactState::known && current.value() == snapshot.list) return;
   // The cache first: a listener of the new state may sign out, and what it clears must stay clear.
+  // An equal list is stored and put as well: the state compares it once and tells nobody, where
+  // comparing here too would walk a changed menu twice.
   Kind::store(*local_, snapshot.list);
   put(State::data(snapshot.list));
 }

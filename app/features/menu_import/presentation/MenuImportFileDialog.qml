@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Dialogs
 import Quorvel
 
-// The system's open-file dialog for menu pages; answers through the DialogResult it is given.
+// The system's open-file dialog for menu pages; answers through the DialogResult it is given
+// (named `reply`: a dialog's own `result` is Qt's and final).
 FileDialog {
-    property DialogResult result: null
+    property DialogResult reply: null
     fileMode: FileDialog.OpenFiles
-    onAccepted: if (result) result.close(selectedFiles)
-    onRejected: if (result) result.dismiss()
+    onAccepted: if (reply) reply.close(selectedFiles)
+    onRejected: if (reply) reply.dismiss()
 }

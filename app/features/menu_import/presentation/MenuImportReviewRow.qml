@@ -142,6 +142,7 @@ Item {
                         }
                         AppTextField {
                             id: nameEditor
+                            objectName: "reviewNameInput"
                             visible: row.editingName
                             Layout.fillWidth: true
                             onEditingFinished: {
@@ -165,6 +166,7 @@ Item {
                         }
                         AppTextField {
                             id: priceEditor
+                            objectName: "reviewPriceInput"
                             visible: row.editingPrice
                             Layout.preferredWidth: 110
                             horizontalAlignment: TextInput.AlignRight

@@ -23,7 +23,7 @@ QCoro::Task<std::vector<MenuImportChosenFile>> QmlMenuImportFileChooser::chooseF
   std::unique_ptr<QObject> dialog(component.beginCreate(qmlContext(context.data())));
   if (!dialog) throw std::runtime_error("The file dialog could not be opened: " + component.errorString().toStdString());
   QPointer<DialogResult> result = new DialogResult(dialog.get());
-  dialog->setProperty("result", QVariant::fromValue(result.data()));
+  dialog->setProperty("reply", QVariant::fromValue(result.data()));
   dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(context->window()));
   dialog->setProperty("nameFilters", QStringList{QStringLiteral("Menu pages (%1)").arg(patterns.join(u' '))});
   component.completeCreate();

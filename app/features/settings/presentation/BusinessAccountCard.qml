@@ -93,6 +93,7 @@ Rectangle {
             }
             AppLink {
                 id: editLink
+                objectName: "editBusinessLink"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 label: card.settings.texts.edit

@@ -71,6 +71,7 @@ AppFormDialog {
                 width: parent.width
                 spacing: 8
                 AppTextField {
+                    objectName: "taxRateInput"
                     width: parent.width - 28
                     enabled: !editorModel.saving
                     inputMethodHints: Qt.ImhFormattedNumbersOnly

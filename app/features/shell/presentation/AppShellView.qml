@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // The frame of every working screen: a full-screen gate, or the workspace with its sidebar (a
@@ -214,6 +215,7 @@ Item {
             width: 250 * root.uiScale
             height: root.height
             interactive: root.narrow
+            T.Overlay.modal: ModalDim {}
             AppSidebar {
                 anchors.fill: parent
                 shell: model

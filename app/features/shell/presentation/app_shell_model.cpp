@@ -205,8 +205,8 @@ void AppShellModel::scheduleRecompute() {
 }
 
 void AppShellModel::recompute() {
-  if (!container_ || container_->isDisposed()) return;
-  ProviderContainer& c = *container_;
+  if (!container() || container()->isDisposed()) return;
+  ProviderContainer& c = *container();
   AppRouter* r = router();
   const RouteLocation* shell = r->shellLocation();
   const QString newPath = shell ? shell->path : r->path();
@@ -320,7 +320,7 @@ QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
   question.insert(QStringLiteral("icon"), QStringLiteral("sparkle"));
   const std::optional<QVariant> answer =
       co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(question));
-  if (!answer || !answer->toBool() || !self || !view || !self->container_ || self->container_->isDisposed()) co_return;
+  if (!answer || !answer->toBool() || !self || !view || !self->container() || self->container()->isDisposed()) co_return;
   co_await MenuImportFlow::start(view);
 }
 
@@ -334,7 +334,7 @@ void AppShellModel::runEffects(ShellDecision decision) {
 }
 
 void AppShellModel::leaveForced(const QString& location) {
-  if (container_ && !container_->isDisposed()) container_->read(unsavedDraftsProvider)->letGo();
+  if (container() && !container()->isDisposed()) container()->read(unsavedDraftsProvider)->letGo();
   router()->goForced(location);
 }
 
@@ -344,12 +344,12 @@ void AppShellModel::toast(int kind, const QString& text) {
 }
 
 void AppShellModel::showSalesFileNotices() {
-  if (!container_ || container_->isDisposed()) return;
-  const QStringList notices = container_->read(salesFileNoticesProvider);
+  if (!container() || container()->isDisposed()) return;
+  const QStringList notices = container()->read(salesFileNoticesProvider);
   for (const QString& text : notices) {
     toast(NotifyKind::Success, text);
-    if (!container_ || container_->isDisposed()) return;
-    container_->read(salesFileNoticesProvider.notifier())->shown(text);
+    if (!container() || container()->isDisposed()) return;
+    container()->read(salesFileNoticesProvider.notifier())->shown(text);
   }
 }
 
@@ -477,8 +477,8 @@ QVariantList AppShellModel::permittedSidebarEntries() const {
     const QString route = QString::fromUtf8(entry.route);
     // Every entry passes unless its route needs a switch the member lacks.
     if (const auto permission = RoutePermission::forRoute(route)) {
-      if (!container_ || container_->isDisposed()) continue;
-      const auto member = container_->read(currentMemberProvider);
+      if (!container() || container()->isDisposed()) continue;
+      const auto member = container()->read(currentMemberProvider);
       if (factState(member) != FactState::known || !member.value() || !member.value()->can(*permission)) continue;
     }
     list.append(QVariantMap{{"title", QString::fromUtf8(entry.title)},
@@ -496,32 +496,32 @@ void AppShellModel::toggleCollapsed() {
 void AppShellModel::navigate(const QString& route) { router()->navigate(route); }
 
 void AppShellModel::bannerAction(const QString& id) {
-  if (!container_ || container_->isDisposed()) return;
+  if (!container() || container()->isDisposed()) return;
   for (const BannerSpec& banner : banners_) {
     if (banner.id != id) continue;
     switch (banner.action) {
       case BannerAction::retrySalesFiles:
-        retrySalesFiles(*container_);
+        retrySalesFiles(*container());
         break;
       case BannerAction::startNewSalesRecords: {
         QPointer<AppShellModel> self(this);
         const bool training = banner.training;
         RiskFlow flow;
         flow.work = [self, training](AppNotifier notifier) {
-          return startNewSalesRecordsWork([self] { return self ? self->container_ : nullptr; }, training, notifier);
+          return startNewSalesRecordsWork([self] { return self ? self->container() : nullptr; }, training, notifier);
         };
         askRisk(view_, startNewSalesRecordsCheck(), std::move(flow));
         break;
       }
       case BannerAction::reloadRefusedListeners:
         // Only lists that exist are listened to again; the floor plan is read again in any case.
-        if (container_->exists(menuProvider)) container_->read(menuProvider.notifier())->resubscribe();
-        if (container_->exists(menuCategoriesProvider)) container_->read(menuCategoriesProvider.notifier())->resubscribe();
-        if (container_->exists(menuChoicesProvider)) container_->read(menuChoicesProvider.notifier())->resubscribe();
-        retryFloor(*container_);
+        if (container()->exists(menuProvider)) container()->read(menuProvider.notifier())->resubscribe();
+        if (container()->exists(menuCategoriesProvider)) container()->read(menuCategoriesProvider.notifier())->resubscribe();
+        if (container()->exists(menuChoicesProvider)) container()->read(menuChoicesProvider.notifier())->resubscribe();
+        retryFloor(*container());
         break;
       case BannerAction::saveRecords:
-        readOr(*container_, recordsSaveActionProvider, std::function<void()>([] {}))();
+        readOr(*container(), recordsSaveActionProvider, std::function<void()>([] {}))();
         break;
       case BannerAction::cashOut:
         navigate(QStringLiteral("/cash-out"));
@@ -531,7 +531,7 @@ void AppShellModel::bannerAction(const QString& id) {
         break;
       }
       case BannerAction::checkClockAgain:
-        container_->read(deviceClockProvider.notifier())->checkAgain();
+        container()->read(deviceClockProvider.notifier())->checkAgain();
         break;
       case BannerAction::none:
         break;
@@ -548,7 +548,12 @@ QCoro::Task<void> AppShellModel::leaveTraining() {
   QPointer<AppShellModel> self(this);
   leavingTraining_ = true;
   scheduleRecompute();
-  auto leaving = leaveTrainingMode(view_, *container_);
+  ProviderContainer* container = this->container();
+  if (!container) {
+    leavingTraining_ = false;
+    co_return;
+  }
+  auto leaving = leaveTrainingMode(view_, *container);
   co_await std::move(leaving);
   if (!self) co_return;
   self->leavingTraining_ = false;
@@ -556,38 +561,38 @@ QCoro::Task<void> AppShellModel::leaveTraining() {
 }
 
 void AppShellModel::retryLoading() {
-  if (!container_ || container_->isDisposed()) return;
+  if (!container() || container()->isDisposed()) return;
   switch (decision_.loading.retry) {
     case ShellRetry::own:
-      container_->invalidate(currentUserDocProvider);
-      container_->invalidate(currentMemberProvider);
+      container()->invalidate(currentUserDocProvider);
+      container()->invalidate(currentMemberProvider);
       break;
     case ShellRetry::recheckDevice:
-      container_->invalidate(deviceSetUpForAnotherRestaurantProvider);
+      container()->invalidate(deviceSetUpForAnotherRestaurantProvider);
       break;
     case ShellRetry::recheckDeviceAndSales:
-      container_->invalidate(deviceSetUpForAnotherRestaurantProvider);
-      retrySalesFiles(*container_);
+      container()->invalidate(deviceSetUpForAnotherRestaurantProvider);
+      retrySalesFiles(*container());
       break;
     case ShellRetry::reloadSettings:
-      container_->invalidate(businessSettingsProvider);
+      container()->invalidate(businessSettingsProvider);
       break;
     case ShellRetry::reopenSalesFiles:
-      retrySalesFiles(*container_);
+      retrySalesFiles(*container());
       break;
   }
 }
 
 void AppShellModel::retrySalesRecords() {
-  if (container_ && !container_->isDisposed()) retrySalesFiles(*container_);
+  if (container() && !container()->isDisposed()) retrySalesFiles(*container());
 }
 
 void AppShellModel::recheckToday() {
-  if (!container_ || container_->isDisposed()) return;
+  if (!container() || container()->isDisposed()) return;
   // Only what is running is checked again; a recheck that fails is reported, not thrown at Qt.
   try {
-    if (container_->exists(businessTodayProvider)) container_->read(businessTodayProvider.notifier())->recheck();
-    if (container_->exists(tillAccessProvider)) container_->read(tillAccessProvider.notifier())->recheck();
+    if (container()->exists(businessTodayProvider)) container()->read(businessTodayProvider.notifier())->recheck();
+    if (container()->exists(tillAccessProvider)) container()->read(tillAccessProvider.notifier())->recheck();
   } catch (...) {
     ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("recheck today"));
   }

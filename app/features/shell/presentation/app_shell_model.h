@@ -166,12 +166,16 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QCoro::Task<void> leaveTraining();
   static QCoro::Task<void> offerMenuImport(QPointer<AppShellModel> self);
   QVariantList permittedSidebarEntries() const;
-  ProviderContainer* container() const { return container_; }
+  // The container the shell started on; none once it is disposed, as a restart does while this
+  // model may still have work posted (the container is destroyed right after). The first
+  // subscription's entry lives exactly as long as the container holds it.
+  ProviderContainer* container() const {
+    return !subscriptions_.empty() && subscriptions_.front().isOpen() ? container_ : nullptr;
+  }
 
   QPointer<QQuickItem> view_;
   QPointer<AppRouter> router_;
   ProviderContainer* container_ = nullptr;
-  std::shared_ptr<const bool> containerAlive_;
   std::vector<ProviderSubscription> subscriptions_;
   bool recomputePosted_ = false;
   QString path_;

@@ -134,6 +134,7 @@ Rectangle {
                 liveError: panel.model.panelNameProblem
                 AppTextField {
                     id: nameField
+                    objectName: "tableNameInput"
                     width: parent.width
                     hasError: panel.model.panelNameProblem.length > 0
                     onTextEdited: panel.model.panelRename(text)
