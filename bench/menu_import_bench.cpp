@@ -1,7 +1,16 @@
 // The import's pure steps are linear in the draft and the menu: mapping a draft ten times larger,
 // and marking it against a menu ten times larger with its price changes, should cost at most
-// about twelve times as much. The two sizes are measured interleaved in the same run.
+// about twelve times as much. The review screen's first frame, offscreen at 1280x720 with its
+// view model made from the draft, should cost at most 1.5 times as much for 400 dishes as for
+// 20, since its list makes rows only for what is in view. The two sizes of each figure are
+// measured interleaved in the same run.
 #include "interleaved.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/providers/providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/provider_scope.h"
+#include "support/sample_window.h"
 
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
@@ -11,9 +20,16 @@
 #include "features/menu_import/services/menu_import_matching.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -80,22 +96,68 @@ void markOnce(const Case& c) {
   if (marked.items.size() != c.draft.items.size() || changes.empty()) std::abort();
 }
 
-// What the review's first frame asks of its model: the model made from the draft and the rows a
-// lazy list shows first (a screenful, 12 rows), whatever the draft's size.
-void reviewFirstScreenOnce(const MenuImportDraft& draft) {
-  MenuImportReviewModel model(draft, {"Section 0", "Section 1"}, {});
-  auto* rows = qobject_cast<QAbstractItemModel*>(model.rows());
-  const int shown = std::min(rows->rowCount(), 12);
-  for (int row = 0; row < shown; ++row)
-    for (int role = MenuImportReviewRows::HeadingRole; role <= MenuImportReviewRows::ChoicesRole; ++role)
-      (void)rows->data(rows->index(row, 0), role);
-  if (model.summaryItems().isEmpty() || model.choiceRows().isEmpty()) std::abort();
-}
+// The review screen's first frame: its view model made from the draft, the screen opened as the
+// import opens it, over a window already shown, and the window drawn.
+struct ReviewWindow {
+  ProviderContainer container{std::vector<ProviderOverride>{
+      knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(poundSettings()))}};
+  QQmlEngine engine;
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  QQuickItem* context = nullptr;
+  std::unique_ptr<MenuImportReviewModel> review;
+  std::optional<QCoro::Task<std::optional<QVariant>>> opening;
+
+  static BusinessSettings poundSettings() {
+    BusinessSettings settings;
+    settings.currencyCode = "GBP";
+    settings.currencySymbol = "\u00a3";
+    return settings;
+  }
+
+  ReviewWindow() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(
+        testing::sampleWindowQml(1280, 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+        QUrl(QStringLiteral("file:///menu_import_bench.qml")));
+    root.reset(component.beginCreate(engine.rootContext()));
+    window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::abort();
+    }
+    provider_scope::install(*window, [this] { return &container; });
+    component.completeCreate();
+    context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+    if (window->grabWindow().isNull()) std::abort();
+  }
+
+  void open(const MenuImportDraft& draft) {
+    review = std::make_unique<MenuImportReviewModel>(draft, std::vector<std::string>{"Section 0", "Section 1"},
+                                                     std::vector<MenuImportPriceChange>{});
+    opening.emplace(showAppDialog(context, QStringLiteral("MenuImportReviewScreen"),
+                                  QVariantMap{{QStringLiteral("review"),
+                                               QVariant::fromValue(static_cast<QObject*>(review.get()))}}));
+    if (!openDialogOf(context)) std::abort();
+    if (window->grabWindow().isNull()) std::abort();
+  }
+
+  void close() {
+    QMetaObject::invokeMethod(openDialogOf(context), "finish", Q_ARG(QVariant, QVariant()));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (openDialogOf(context)) std::abort();
+    opening.reset();
+    review.reset();
+  }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
   const Case small{draftOf(200), menuOf(200)}, large{draftOf(2000), menuOf(2000)};
   bench::interleave("A reviewed draft mapped into menu records",
                     {"mapDraft, 200 dishes", [&] { mapOnce(small); }, {}},
@@ -104,8 +166,9 @@ int main(int argc, char** argv) {
                     {"marking + price changes, 200 over 200", [&] { markOnce(small); }, {}},
                     {"marking + price changes, 2,000 over 2,000", [&] { markOnce(large); }, {}}, 11, 3, 12);
   const MenuImportDraft review20 = draftOf(20), review400 = draftOf(400);
-  bench::interleave("The review's model for its first screen (lazy rows)",
-                    {"review first screen, 20 dishes", [&] { reviewFirstScreenOnce(review20); }, {}},
-                    {"review first screen, 400 dishes", [&] { reviewFirstScreenOnce(review400); }, {}}, 11, 3, 1.5);
+  ReviewWindow shown;
+  bench::interleave("The review screen's first frame, offscreen 1280x720",
+                    {"review of 20 dishes", [&] { shown.open(review20); }, [&] { shown.close(); }},
+                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 1.5);
   return 0;
 }

@@ -163,9 +163,14 @@ void parserTenAgainstOne() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  parserTenAgainstOne();
-  prepareAgainstQt();
-  parseAgainstPoppler();
-  photosAgainstTesseract();
+  // "--only=prepare" (or parser, pdf, photos) runs that figure alone; by default all four run.
+  const QStringList only = app.arguments().filter(QStringLiteral("--only="));
+  const auto runs = [&](const char* name) {
+    return only.isEmpty() || only.contains(QStringLiteral("--only=") + QLatin1String(name));
+  };
+  if (runs("parser")) parserTenAgainstOne();
+  if (runs("prepare")) prepareAgainstQt();
+  if (runs("pdf")) parseAgainstPoppler();
+  if (runs("photos")) photosAgainstTesseract();
   return 0;
 }

@@ -170,5 +170,58 @@ TEST(MenuImportReviewModel, FinishesOnlyWithEveryRequiredFieldFilled) {
   EXPECT_EQ(model.result()->draft.items[399].basePrice, 2.5);
 }
 
+// The shared choices are the list's first rows: a row's role reads the right choice or dish, a
+// toggled choice redraws its own row, and the focus request names the failing dish's list row.
+TEST(MenuImportReviewModel, SharedChoicesComeFirstInTheList) {
+  MenuImportDraft draft;
+  for (const char* name : {"Size", "Milk"}) {
+    MenuImportChoiceDraft choice;
+    choice.name = name;
+    choice.answers = {{"Small", 0, true}, {"Large", 0.5, false}};
+    draft.choices.push_back(choice);
+  }
+  draft.items = {reviewDish("Soup", "Mains", 3), reviewDish("Pie", "Mains", 0)};
+  MenuImportReviewModel model(draft, {}, {});
+  auto* rows = qobject_cast<QAbstractItemModel*>(model.rows());
+  ASSERT_EQ(rows->rowCount(), 2 + 3) << "two choices, the Mains heading, two dishes";
+  const auto read = [&](int row, int role) { return rows->data(rows->index(row, 0), role); };
+  const struct {
+    int row;
+    int choice;
+    bool heading;
+    const char* part;
+    QString text;  // the choice's name, the heading's label or the dish's name
+  } expected[] = {
+      {0, 0, false, "Choices", "Size"},     {1, 1, false, "Choices", "Milk"},
+      {2, -1, true, "Menu Items", "Mains"}, {3, -1, false, "Menu Items", "Soup"},
+      {4, -1, false, "Menu Items", "Pie"},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.row);
+    EXPECT_EQ(read(e.row, MenuImportReviewRows::ChoiceRole).toInt(), e.choice);
+    EXPECT_EQ(read(e.row, MenuImportReviewRows::HeadingRole).toBool(), e.heading);
+    EXPECT_EQ(read(e.row, MenuImportReviewRows::PartRole).toString(), e.part);
+    const QString text = e.choice >= 0 ? read(e.row, MenuImportReviewRows::ChoiceDetailRole).toMap().value("name").toString()
+                         : e.heading   ? read(e.row, MenuImportReviewRows::LabelRole).toString()
+                                       : read(e.row, MenuImportReviewRows::NameRole).toString();
+    EXPECT_EQ(text, e.text);
+  }
+  EXPECT_FALSE(read(5, MenuImportReviewRows::HeadingRole).isValid()) << "past the end";
+
+  QSignalSpy redrawn(rows, &QAbstractItemModel::dataChanged);
+  model.toggleChoice(1);
+  ASSERT_EQ(redrawn.count(), 1);
+  EXPECT_EQ(redrawn.at(0).at(0).value<QModelIndex>().row(), 1);
+  EXPECT_FALSE(read(1, MenuImportReviewRows::ChoiceDetailRole).toMap().value("included").toBool());
+  model.setUnreadPrice(1, "2");
+  ASSERT_EQ(redrawn.count(), 2);
+  EXPECT_EQ(redrawn.at(1).at(0).value<QModelIndex>().row(), 4) << "Pie's row, after the choices";
+
+  model.setUnreadPrice(1, "");
+  EXPECT_FALSE(model.finish());
+  EXPECT_EQ(model.focusRow(), 4);
+  EXPECT_EQ(read(model.focusRow(), MenuImportReviewRows::DishRole).toInt(), 1);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -59,8 +59,28 @@ Item {
         width: screen.width - 48
         height: screen.height - y
         currentIndex: pageModel.currentTab
-        MenuDishesTab { page: pageModel; tab: pageModel.dishes }
-        MenuCategoriesTab { page: pageModel; tab: pageModel.categories }
-        MenuChoicesTab { page: pageModel; tab: pageModel.choices }
+        TabPage {
+            index: 0
+            sourceComponent: Component { MenuDishesTab { page: pageModel; tab: pageModel.dishes } }
+        }
+        TabPage {
+            index: 1
+            sourceComponent: Component { MenuCategoriesTab { page: pageModel; tab: pageModel.categories } }
+        }
+        TabPage {
+            index: 2
+            sourceComponent: Component { MenuChoicesTab { page: pageModel; tab: pageModel.choices } }
+        }
+    }
+
+    // A tab is built the first time it shows and kept from then on: the page opens at the cost of
+    // the tab in view alone (a hidden tab's lists would grow it with the menu), and what a tab
+    // holds lives in its view model either way.
+    component TabPage: Loader {
+        required property int index
+        readonly property bool current: pageModel.currentTab === index
+        property bool opened: false
+        onCurrentChanged: if (current) opened = true
+        active: current || opened
     }
 }

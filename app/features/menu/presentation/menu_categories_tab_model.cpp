@@ -95,20 +95,31 @@ void MenuCategoriesTabModel::follow(ProviderContainer* container) {
   followed_ = container;
   if (!container) return;
   QPointer<MenuCategoriesTabModel> self(this);
-  auto keep = [self](auto member) {
-    return [self, member](const auto& value) {
-      if (!self) return;
-      (self.data()->*member) = value;
-      self->rebuild();
-    };
+  // The first values arrive while subscribing; the lists are built once, after the last of them.
+  struct Subscribing {
+    bool& flag;
+    explicit Subscribing(bool& f) : flag(f) { flag = true; }
+    ~Subscribing() { flag = false; }
   };
-  subscriptions_.push_back(container->listen(menuProvider, keep(&MenuCategoriesTabModel::dishes_), true));
-  subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuCategoriesTabModel::categories_), true));
-  subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuCategoriesTabModel::choices_), true));
-  subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuCategoriesTabModel::editable_), true));
+  {
+    const Subscribing subscribing(subscribing_);
+    auto keep = [self](auto member) {
+      return [self, member](const auto& value) {
+        if (!self) return;
+        (self.data()->*member) = value;
+        self->rebuild();
+      };
+    };
+    subscriptions_.push_back(container->listen(menuProvider, keep(&MenuCategoriesTabModel::dishes_), true));
+    subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuCategoriesTabModel::categories_), true));
+    subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuCategoriesTabModel::choices_), true));
+    subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuCategoriesTabModel::editable_), true));
+  }
+  rebuild();
 }
 
 void MenuCategoriesTabModel::rebuild() {
+  if (subscribing_) return;
   const auto both = bothKnown(dishes_, categories_);
   switch (factState(both)) {
     case FactState::failed:

@@ -201,6 +201,7 @@ class MenuCategoriesTabModel : public QObject {
   QCoro::Task<void> runDelete(QPointer<QQmlComponent> moveField);
 
   ProviderContainer* followed_ = nullptr;
+  bool subscribing_ = false;
   std::vector<ProviderSubscription> subscriptions_;
   UnsavedDraftRegistration draftRegistration_;
   AsyncValue<SharedList<MenuItemModel>> dishes_ = AsyncValue<SharedList<MenuItemModel>>::loading();

@@ -83,21 +83,32 @@ void MenuChoicesTabModel::follow(ProviderContainer* container) {
   followed_ = container;
   if (!container) return;
   QPointer<MenuChoicesTabModel> self(this);
-  auto keep = [self](auto member) {
-    return [self, member](const auto& value) {
-      if (!self) return;
-      (self.data()->*member) = value;
-      self->rebuild();
-    };
+  // The first values arrive while subscribing; the lists are built once, after the last of them.
+  struct Subscribing {
+    bool& flag;
+    explicit Subscribing(bool& f) : flag(f) { flag = true; }
+    ~Subscribing() { flag = false; }
   };
-  subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuChoicesTabModel::choiceValue_), true));
-  subscriptions_.push_back(container->listen(menuProvider, keep(&MenuChoicesTabModel::dishValue_), true));
-  subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuChoicesTabModel::categoryValue_), true));
-  subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuChoicesTabModel::editable_), true));
-  subscriptions_.push_back(container->listen(knownBusinessSettingsProvider, keep(&MenuChoicesTabModel::settings_), true));
+  {
+    const Subscribing subscribing(subscribing_);
+    auto keep = [self](auto member) {
+      return [self, member](const auto& value) {
+        if (!self) return;
+        (self.data()->*member) = value;
+        self->rebuild();
+      };
+    };
+    subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuChoicesTabModel::choiceValue_), true));
+    subscriptions_.push_back(container->listen(menuProvider, keep(&MenuChoicesTabModel::dishValue_), true));
+    subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuChoicesTabModel::categoryValue_), true));
+    subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuChoicesTabModel::editable_), true));
+    subscriptions_.push_back(container->listen(knownBusinessSettingsProvider, keep(&MenuChoicesTabModel::settings_), true));
+  }
+  rebuild();
 }
 
 void MenuChoicesTabModel::rebuild() {
+  if (subscribing_) return;
   // The dishes and categories first, then the choices with that pair.
   const auto all = bothKnown(bothKnown(dishValue_, categoryValue_), choiceValue_);
   switch (factState(all)) {

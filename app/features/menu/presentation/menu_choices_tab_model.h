@@ -139,6 +139,7 @@ class MenuChoicesTabModel : public QObject {
   QCoro::Task<void> runDelete();
 
   ProviderContainer* followed_ = nullptr;
+  bool subscribing_ = false;
   std::vector<ProviderSubscription> subscriptions_;
   UnsavedDraftRegistration draftRegistration_;
   AsyncValue<SharedList<MenuItemModel>> dishValue_ = AsyncValue<SharedList<MenuItemModel>>::loading();

@@ -68,55 +68,66 @@ void MenuDishesTabModel::follow(ProviderContainer* container) {
   followed_ = container;
   if (!container) return;
   QPointer<MenuDishesTabModel> self(this);
-  subscriptions_.push_back(container->listen(
-      menuProvider,
-      [self](const AsyncValue<SharedList<MenuItemModel>>& value) {
-        if (!self) return;
-        self->dishes_ = value;
-        self->rebuildLists();
-      },
-      true));
-  subscriptions_.push_back(container->listen(
-      menuCategoriesProvider,
-      [self](const AsyncValue<SharedList<MenuCategoryModel>>& value) {
-        if (!self) return;
-        self->categories_ = value;
-        self->rebuildLists();
-      },
-      true));
-  subscriptions_.push_back(container->listen(
-      menuEditableProvider,
-      [self](bool editable) {
-        if (!self || self->editable_ == editable) return;
-        self->editable_ = editable;
-        Q_EMIT self->changed();
-      },
-      true));
-  auto ownerChanged = [self] {
-    if (!self || !self->followed_) return;
-    const auto auth = self->followed_->read(authStateProvider);
-    const std::optional<std::string> uid = factState(auth) == FactState::known && auth.value()
-                                               ? std::optional<std::string>(auth.value()->uid)
-                                               : std::nullopt;
-    self->owner_ = isOwnerUid(uid, self->followed_->read(currentBusinessIdProvider));
-    self->rebuildLists();
+  // The first values arrive while subscribing; the lists are built once, after the last of them.
+  struct Subscribing {
+    bool& flag;
+    explicit Subscribing(bool& f) : flag(f) { flag = true; }
+    ~Subscribing() { flag = false; }
   };
-  subscriptions_.push_back(container->listen(authStateProvider, [ownerChanged](const auto&) { ownerChanged(); }));
-  subscriptions_.push_back(
-      container->listen(currentBusinessIdProvider, [ownerChanged](const auto&) { ownerChanged(); }));
-  subscriptions_.push_back(container->listen(
-      restorableMenuCopiesProvider,
-      [self](const AsyncValue<std::vector<MenuCopySummary>>& value) {
-        if (!self) return;
-        // Not yet known counts as none.
-        self->copies_ = factState(value) == FactState::known ? value.value() : std::vector<MenuCopySummary>{};
-        self->rebuildLists();
-      },
-      true));
-  ownerChanged();
+  {
+    const Subscribing subscribing(subscribing_);
+    subscriptions_.push_back(container->listen(
+        menuProvider,
+        [self](const AsyncValue<SharedList<MenuItemModel>>& value) {
+          if (!self) return;
+          self->dishes_ = value;
+          self->rebuildLists();
+        },
+        true));
+    subscriptions_.push_back(container->listen(
+        menuCategoriesProvider,
+        [self](const AsyncValue<SharedList<MenuCategoryModel>>& value) {
+          if (!self) return;
+          self->categories_ = value;
+          self->rebuildLists();
+        },
+        true));
+    subscriptions_.push_back(container->listen(
+        menuEditableProvider,
+        [self](bool editable) {
+          if (!self || self->editable_ == editable) return;
+          self->editable_ = editable;
+          Q_EMIT self->changed();
+        },
+        true));
+    auto ownerChanged = [self] {
+      if (!self || !self->followed_) return;
+      const auto auth = self->followed_->read(authStateProvider);
+      const std::optional<std::string> uid = factState(auth) == FactState::known && auth.value()
+                                                 ? std::optional<std::string>(auth.value()->uid)
+                                                 : std::nullopt;
+      self->owner_ = isOwnerUid(uid, self->followed_->read(currentBusinessIdProvider));
+      self->rebuildLists();
+    };
+    subscriptions_.push_back(container->listen(authStateProvider, [ownerChanged](const auto&) { ownerChanged(); }));
+    subscriptions_.push_back(
+        container->listen(currentBusinessIdProvider, [ownerChanged](const auto&) { ownerChanged(); }));
+    subscriptions_.push_back(container->listen(
+        restorableMenuCopiesProvider,
+        [self](const AsyncValue<std::vector<MenuCopySummary>>& value) {
+          if (!self) return;
+          // Not yet known counts as none.
+          self->copies_ = factState(value) == FactState::known ? value.value() : std::vector<MenuCopySummary>{};
+          self->rebuildLists();
+        },
+        true));
+    ownerChanged();
+  }
+  rebuildLists();
 }
 
 void MenuDishesTabModel::rebuildLists() {
+  if (subscribing_) return;
   const auto both = bothKnown(dishes_, categories_);
   switch (factState(both)) {
     case FactState::failed:

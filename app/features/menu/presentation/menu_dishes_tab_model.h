@@ -123,6 +123,7 @@ class MenuDishesTabModel : public QObject {
   void refilter();
 
   ProviderContainer* followed_ = nullptr;
+  bool subscribing_ = false;
   std::vector<ProviderSubscription> subscriptions_;
   AsyncValue<SharedList<MenuItemModel>> dishes_ = AsyncValue<SharedList<MenuItemModel>>::loading();
   AsyncValue<SharedList<MenuCategoryModel>> categories_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Everything above the dish rows: the summary, the reading's warnings, the price changes, the
-// categories and the shared choices.
+// Everything above the list's rows: the summary, the reading's warnings, the price changes and
+// the categories. The shared choices and the dishes are the list's rows.
 Column {
     id: header
     property MenuImportReviewModel review: null
@@ -163,47 +163,4 @@ Column {
             }
         }
     }
-
-    Column {
-        width: header.width
-        spacing: 8
-        visible: header.review && header.review.choiceRows.length > 0
-        SectionTitle { text: "Choices" }
-        Repeater {
-            model: header.review ? header.review.choiceRows : []
-            delegate: RowLayout {
-                required property var modelData
-                required property int index
-                width: header.width
-                spacing: 8
-                CheckBox {
-                    Layout.alignment: Qt.AlignTop
-                    checked: modelData.included
-                    onClicked: header.review.toggleChoice(index)
-                }
-                Column {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    MenuImportChoiceDetail { width: parent.width; choice: modelData }
-                    Repeater {
-                        model: modelData.warnings
-                        delegate: Row {
-                            required property string modelData
-                            spacing: 6
-                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
-                            Text {
-                                text: modelData
-                                textFormat: Text.PlainText
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
-                                color: AppTheme.risky
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    SectionTitle { text: "Menu Items" }
 }

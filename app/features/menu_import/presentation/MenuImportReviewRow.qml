@@ -3,21 +3,22 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// One row of the review's dish list: a group heading, or a dish with its inline edits and the
-// fields it still needs.
+// One row of the review's list: a shared choice with its tick, a group heading, or a dish with its
+// inline edits and the fields it still needs.
 Item {
     id: row
     property MenuImportReviewModel review: null
     readonly property bool isHeading: model.heading === true
+    readonly property bool isChoice: model.choice >= 0
+    readonly property bool isDish: !isHeading && !isChoice
     property bool editingName: false
     property bool editingPrice: false
 
-    implicitHeight: isHeading ? headingRow.implicitHeight : card.implicitHeight
+    implicitHeight: isHeading ? headingRow.implicitHeight : isChoice ? choiceRow.implicitHeight : card.implicitHeight
     height: implicitHeight
 
     function focusRequired(field) {
-        if (field === "price") priceInput.forceActiveFocus()
-        else categoryBox.forceActiveFocus()
+        if (card.item) card.item.focusRequired(field)
     }
 
     RowLayout {
@@ -45,168 +46,219 @@ Item {
         }
     }
 
-    Rectangle {
-        id: card
-        visible: !row.isHeading
+    Loader {
+        id: choiceRow
+        active: row.isChoice
+        visible: active
         width: row.width
-        implicitHeight: body.implicitHeight + 20
-        radius: 12
-        color: !row.isHeading && model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1)
-        border.width: 1
-        border.color: AppTheme.outline
-
-        ColumnLayout {
-            id: body
-            x: 10
-            y: 10
-            width: parent.width - 20
-            spacing: 6
-
+        sourceComponent: Component {
             RowLayout {
-                Layout.fillWidth: true
                 spacing: 8
                 CheckBox {
-                    objectName: "dishBox"
-                    checked: !row.isHeading && model.included === true
-                    onClicked: row.review.setDishIncluded(model.dish, checked)
+                    objectName: "choiceBox"
+                    Layout.alignment: Qt.AlignTop
+                    checked: row.choiceDetail().included === true
+                    onClicked: row.review.toggleChoice(row.choiceIndex())
                 }
-                Text {
-                    id: nameText
-                    visible: !row.editingName
+                Column {
                     Layout.fillWidth: true
-                    text: row.isHeading ? "" : model.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
-                    color: AppTheme.ink
-                    TapHandler {
-                        onDoubleTapped: {
-                            nameEditor.text = model.name
-                            row.editingName = true
-                            nameEditor.forceActiveFocus()
-                            nameEditor.selectAll()
+                    spacing: 4
+                    MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail() }
+                    Repeater {
+                        model: row.choiceDetail().warnings
+                        delegate: Row {
+                            required property string modelData
+                            spacing: 6
+                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
+                            Text {
+                                text: modelData
+                                textFormat: Text.PlainText
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                                color: AppTheme.risky
+                            }
                         }
                     }
                 }
-                AppTextField {
-                    id: nameEditor
-                    objectName: "reviewNameInput"
-                    visible: row.editingName
-                    Layout.fillWidth: true
-                    onEditingFinished: {
-                        if (!row.editingName) return
-                        row.editingName = false
-                        row.review.renameDish(model.dish, text)
-                    }
-                }
-                PriceText {
-                    visible: !row.editingPrice
-                    amount: row.isHeading ? 0 : model.price
-                    font.weight: Font.DemiBold
-                    TapHandler {
-                        onDoubleTapped: {
-                            priceEditor.text = row.review.inlinePriceText(model.dish)
-                            row.editingPrice = true
-                            priceEditor.forceActiveFocus()
-                            priceEditor.selectAll()
-                        }
-                    }
-                }
-                AppTextField {
-                    id: priceEditor
-                    objectName: "reviewPriceInput"
-                    visible: row.editingPrice
-                    Layout.preferredWidth: 110
-                    horizontalAlignment: TextInput.AlignRight
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    onEditingFinished: {
-                        if (!row.editingPrice) return
-                        row.editingPrice = false
-                        row.review.editDishPrice(model.dish, text)
-                    }
-                }
             }
+        }
+    }
 
-            Text {
-                visible: !row.isHeading && model.description.length > 0
-                Layout.fillWidth: true
-                text: row.isHeading ? "" : model.description
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 13
-                color: AppTheme.muted
-            }
+    // Built for dish rows alone: a choice or heading row makes none of its fields.
+    Loader {
+        id: card
+        active: row.isDish
+        visible: active
+        width: row.width
+        sourceComponent: Component {
+            Rectangle {
+                id: dishCard
+                width: row.width
+                implicitHeight: body.implicitHeight + 20
+                radius: 12
+                color: row.isDish && model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1)
+                border.width: 1
+                border.color: AppTheme.outline
 
-            AppField {
-                visible: !row.isHeading && model.showPriceField === true
-                Layout.fillWidth: true
-                label: "Price"
-                required: true
-                liveError: row.isHeading ? "" : model.priceError
-                AppTextField {
-                    id: priceInput
-                    objectName: "unreadPrice"
-                    width: parent.width
-                    hasError: !row.isHeading && model.priceError.length > 0
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: row.isHeading ? "" : model.priceFieldText
-                    onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                function focusRequired(field) {
+                    if (field === "price") priceInput.forceActiveFocus()
+                    else categoryBox.forceActiveFocus()
                 }
-            }
 
-            AppField {
-                visible: !row.isHeading && model.showCategoryField === true
-                Layout.fillWidth: true
-                label: "Category"
-                required: true
-                liveError: "Choose a category."
-                ComboBox {
-                    id: categoryBox
-                    objectName: "categoryBox"
-                    width: parent.width
-                    model: row.review ? row.review.categoryChoices : []
-                    currentIndex: -1
-                    onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
-                }
-            }
-
-            Text {
-                Layout.fillWidth: true
-                text: row.isHeading ? "" : model.status
-                textFormat: Text.PlainText
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
-                color: AppTheme.muted
-            }
-
-            Repeater {
-                model: row.isHeading ? [] : row.dishWarnings()
-                delegate: RowLayout {
-                    required property string modelData
-                    Layout.fillWidth: true
+                ColumnLayout {
+                    id: body
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
                     spacing: 6
-                    AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
-                    Text {
+
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: modelData
+                        spacing: 8
+                        CheckBox {
+                            objectName: "dishBox"
+                            checked: row.isDish && model.included === true
+                            onClicked: row.review.setDishIncluded(model.dish, checked)
+                        }
+                        Text {
+                            id: nameText
+                            visible: !row.editingName
+                            Layout.fillWidth: true
+                            text: !row.isDish ? "" : model.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            color: AppTheme.ink
+                            TapHandler {
+                                onDoubleTapped: {
+                                    nameEditor.text = model.name
+                                    row.editingName = true
+                                    nameEditor.forceActiveFocus()
+                                    nameEditor.selectAll()
+                                }
+                            }
+                        }
+                        AppTextField {
+                            id: nameEditor
+                            objectName: "reviewNameInput"
+                            visible: row.editingName
+                            Layout.fillWidth: true
+                            onEditingFinished: {
+                                if (!row.editingName) return
+                                row.editingName = false
+                                row.review.renameDish(model.dish, text)
+                            }
+                        }
+                        PriceText {
+                            visible: !row.editingPrice
+                            amount: !row.isDish ? 0 : model.price
+                            font.weight: Font.DemiBold
+                            TapHandler {
+                                onDoubleTapped: {
+                                    priceEditor.text = row.review.inlinePriceText(model.dish)
+                                    row.editingPrice = true
+                                    priceEditor.forceActiveFocus()
+                                    priceEditor.selectAll()
+                                }
+                            }
+                        }
+                        AppTextField {
+                            id: priceEditor
+                            objectName: "reviewPriceInput"
+                            visible: row.editingPrice
+                            Layout.preferredWidth: 110
+                            horizontalAlignment: TextInput.AlignRight
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            onEditingFinished: {
+                                if (!row.editingPrice) return
+                                row.editingPrice = false
+                                row.review.editDishPrice(model.dish, text)
+                            }
+                        }
+                    }
+
+                    Text {
+                        visible: row.isDish && model.description.length > 0
+                        Layout.fillWidth: true
+                        text: !row.isDish ? "" : model.description
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        color: AppTheme.risky
+                        font.pixelSize: 13
+                        color: AppTheme.muted
                     }
-                }
-            }
 
-            Repeater {
-                model: row.isHeading ? [] : row.dishChoices()
-                delegate: MenuImportChoiceDetail {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    choice: modelData
+                    AppField {
+                        visible: row.isDish && model.showPriceField === true
+                        Layout.fillWidth: true
+                        label: "Price"
+                        required: true
+                        liveError: !row.isDish ? "" : model.priceError
+                        AppTextField {
+                            id: priceInput
+                            objectName: "unreadPrice"
+                            width: parent.width
+                            hasError: row.isDish && model.priceError.length > 0
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            text: !row.isDish ? "" : model.priceFieldText
+                            onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                        }
+                    }
+
+                    AppField {
+                        visible: row.isDish && model.showCategoryField === true
+                        Layout.fillWidth: true
+                        label: "Category"
+                        required: true
+                        liveError: "Choose a category."
+                        ComboBox {
+                            id: categoryBox
+                            objectName: "categoryBox"
+                            width: parent.width
+                            model: row.review ? row.review.categoryChoices : []
+                            currentIndex: -1
+                            onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
+                        }
+                    }
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: !row.isDish ? "" : model.status
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        color: AppTheme.muted
+                    }
+
+                    Repeater {
+                        model: !row.isDish ? [] : row.dishWarnings()
+                        delegate: RowLayout {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            spacing: 6
+                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                                color: AppTheme.risky
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: !row.isDish ? [] : row.dishChoices()
+                        delegate: MenuImportChoiceDetail {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            choice: modelData
+                        }
+                    }
                 }
             }
         }
@@ -216,4 +268,6 @@ Item {
     function dishIndex() { return model.dish }
     function dishWarnings() { return model.warnings }
     function dishChoices() { return model.choices }
+    function choiceIndex() { return model.choice }
+    function choiceDetail() { return model.choiceDetail }
 }

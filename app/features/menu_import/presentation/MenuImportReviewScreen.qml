@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// "Review Menu Import": what the reading found, grouped and editable, before one write. The dish
-// rows are a lazy list; the view model checks every dish before "Import Menu".
+// "Review Menu Import": what the reading found, grouped and editable, before one write. The shared
+// choices and the dish rows are a lazy list; the view model checks every dish before "Import Menu".
 AppDialogFrame {
     id: screen
     property MenuImportReviewModel review: null
@@ -62,6 +62,20 @@ AppDialogFrame {
             Connections {
                 target: list.headerItem
                 function onHeightChanged() { if (!list.ownerMoved) list.positionViewAtBeginning() }
+            }
+            // "Choices" above the shared choices, "Menu Items" above the dishes.
+            section.property: "part"
+            section.delegate: Text {
+                required property string section
+                width: list.width
+                topPadding: 6
+                bottomPadding: 6
+                text: section
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                color: AppTheme.ink
             }
             delegate: MenuImportReviewRow {
                 width: list.width

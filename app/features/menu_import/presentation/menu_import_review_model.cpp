@@ -35,15 +35,31 @@ QString answerChipText(const MenuImportAnswerDraft& answer) {
 
 MenuImportReviewRows::MenuImportReviewRows(MenuImportReviewModel* owner) : owner_(owner) {}
 
+int MenuImportReviewRows::choiceRowCount() const { return int(owner_->state().choices().size()); }
+
 int MenuImportReviewRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(owner_->state().rows().size());
+  return parent.isValid() ? 0 : choiceRowCount() + int(owner_->state().rows().size());
 }
 
 QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0) return {};
+  const auto& choices = owner_->state().choices();
+  if (std::size_t(index.row()) < choices.size()) {
+    switch (role) {
+      case HeadingRole: return false;
+      case ChoiceRole: return index.row();
+      case ChoiceDetailRole: return owner_->choiceDetail(choices[std::size_t(index.row())]);
+      case PartRole: return QStringLiteral("Choices");
+      default: return {};
+    }
+  }
   const auto& rows = owner_->state().rows();
-  if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= rows.size()) return {};
-  const MenuImportReviewRow& row = rows[std::size_t(index.row())];
+  const std::size_t at = std::size_t(index.row()) - choices.size();
+  if (at >= rows.size()) return {};
+  const MenuImportReviewRow& row = rows[at];
   if (role == HeadingRole) return row.heading;
+  if (role == ChoiceRole) return -1;
+  if (role == PartRole) return QStringLiteral("Menu Items");
   if (row.heading) {
     switch (role) {
       case LabelRole: return row.label;
@@ -78,7 +94,8 @@ QHash<int, QByteArray> MenuImportReviewRows::roleNames() const {
           {ShowPriceFieldRole, "showPriceField"}, {PriceFieldTextRole, "priceFieldText"},
           {PriceErrorRole, "priceError"},   {ShowCategoryFieldRole, "showCategoryField"},
           {StatusRole, "status"},           {WarningsRole, "warnings"},
-          {ChoicesRole, "choices"}};
+          {ChoicesRole, "choices"},         {ChoiceRole, "choice"},
+          {ChoiceDetailRole, "choiceDetail"}, {PartRole, "part"}};
 }
 
 void MenuImportReviewRows::reset() {
@@ -90,10 +107,15 @@ void MenuImportReviewRows::dishChanged(int dish) {
   const auto& rows = owner_->state().rows();
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].dish == dish) {
-      const QModelIndex at = index(int(i));
+      const QModelIndex at = index(choiceRowCount() + int(i));
       Q_EMIT dataChanged(at, at);
       return;
     }
+}
+
+void MenuImportReviewRows::choiceChanged(int choice) {
+  const QModelIndex at = index(choice);
+  Q_EMIT dataChanged(at, at);
 }
 
 MenuImportReviewModel::MenuImportReviewModel(MenuImportDraft draft, std::vector<std::string> existingCategoryNames,
@@ -129,24 +151,23 @@ QVariantList MenuImportReviewModel::categoryChips() const {
   return list;
 }
 
-QVariantList MenuImportReviewModel::choiceDetails(const std::vector<MenuImportChoiceDraft>& choices) const {
-  QVariantList list;
-  for (const auto& choice : choices) {
-    QVariantList answers;
-    for (const auto& answer : choice.answers)
-      answers.append(QVariantMap{{"text", answerChipText(answer)}, {"isDefault", answer.isDefault}});
-    const MenuChoice asked = choice.toChoice("");
-    list.append(QVariantMap{{"name", reviewText(choice.name)},
-                            {"pickText", reviewText(choicePickWords(asked)) + " · " +
-                                             (choice.mustAsk ? "Must ask" : "Optional")},
-                            {"answers", answers},
-                            {"included", choice.included},
-                            {"warnings", reviewTexts(choice.warnings)}});
-  }
-  return list;
+QVariantMap MenuImportReviewModel::choiceDetail(const MenuImportChoiceDraft& choice) const {
+  QVariantList answers;
+  for (const auto& answer : choice.answers)
+    answers.append(QVariantMap{{"text", answerChipText(answer)}, {"isDefault", answer.isDefault}});
+  const MenuChoice asked = choice.toChoice("");
+  return QVariantMap{{"name", reviewText(choice.name)},
+                     {"pickText", reviewText(choicePickWords(asked)) + " · " + (choice.mustAsk ? "Must ask" : "Optional")},
+                     {"answers", answers},
+                     {"included", choice.included},
+                     {"warnings", reviewTexts(choice.warnings)}};
 }
 
-QVariantList MenuImportReviewModel::choiceRows() const { return choiceDetails(state_.choices()); }
+QVariantList MenuImportReviewModel::choiceDetails(const std::vector<MenuImportChoiceDraft>& choices) const {
+  QVariantList list;
+  for (const auto& choice : choices) list.append(choiceDetail(choice));
+  return list;
+}
 
 QStringList MenuImportReviewModel::categoryChoices() const { return reviewTexts(state_.categoryChoices()); }
 
@@ -187,6 +208,7 @@ void MenuImportReviewModel::toggleCategory(int index) {
 
 void MenuImportReviewModel::toggleChoice(int index) {
   state_.toggleChoice(index);
+  rows_->choiceChanged(index);
   Q_EMIT changed();
 }
 
@@ -204,7 +226,7 @@ QString MenuImportReviewModel::inlinePriceText(int dish) const {
 bool MenuImportReviewModel::finish() {
   if (finishing_) return false;
   if (const auto failure = state_.check()) {
-    focusRow_ = failure->row;
+    focusRow_ = rows_->choiceRowCount() + failure->row;
     focusField_ = failure->field == MenuImportReviewField::price ? QStringLiteral("price") : QStringLiteral("category");
     Q_EMIT focusRequested();
     return false;

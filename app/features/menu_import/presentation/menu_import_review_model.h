@@ -1,8 +1,9 @@
 #pragma once
 
-// The review screen's view model: every text and decision of "Review Menu Import". The dish rows
-// are a list model the screen's lazy ListView draws; the check before "Import Menu" runs here
-// over every dish, then names the row and field the screen scrolls to and focuses.
+// The review screen's view model: every text and decision of "Review Menu Import". The shared
+// choices and the dish rows are one list model the screen's lazy ListView draws (a draft's
+// choices grow with it as its dishes do); the check before "Import Menu" runs here over every
+// dish, then names the row and field the screen scrolls to and focuses.
 
 #include "features/menu_import/presentation/menu_import_review.h"
 
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -28,7 +30,7 @@ class MenuImportReviewRows : public QAbstractListModel {
   enum Role {
     HeadingRole = Qt::UserRole + 1, LabelRole, CountTextRole, DishRole, NameRole, PriceRole, DescriptionRole,
     IncludedRole, ShowPriceFieldRole, PriceFieldTextRole, PriceErrorRole, ShowCategoryFieldRole, StatusRole,
-    WarningsRole, ChoicesRole
+    WarningsRole, ChoicesRole, ChoiceRole, ChoiceDetailRole, PartRole
   };
 
   explicit MenuImportReviewRows(MenuImportReviewModel* owner);
@@ -39,6 +41,9 @@ class MenuImportReviewRows : public QAbstractListModel {
 
   void reset();
   void dishChanged(int dish);
+  void choiceChanged(int choice);
+  // The shared choices' rows, which come first.
+  int choiceRowCount() const;
 
  private:
   MenuImportReviewModel* owner_;
@@ -57,7 +62,6 @@ class MenuImportReviewModel : public QObject {
   Q_PROPERTY(QStringList warnings READ warnings CONSTANT)
   Q_PROPERTY(QVariantList priceChanges READ priceChanges NOTIFY changed)
   Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY changed)
-  Q_PROPERTY(QVariantList choiceRows READ choiceRows NOTIFY changed)
   Q_PROPERTY(QStringList categoryChoices READ categoryChoices NOTIFY changed)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
   Q_PROPERTY(bool canImport READ canImport NOTIFY changed)
@@ -77,7 +81,6 @@ class MenuImportReviewModel : public QObject {
   QStringList warnings() const;
   QVariantList priceChanges() const;
   QVariantList categoryChips() const;
-  QVariantList choiceRows() const;
   QStringList categoryChoices() const;
   QString selectedText() const { return state_.selectedText(); }
   bool canImport() const { return state_.canImport() && !finishing_; }
@@ -101,8 +104,9 @@ class MenuImportReviewModel : public QObject {
   // "Import Menu": false (and a focus request) when a required field fails; true once finishing.
   Q_INVOKABLE bool finish();
 
-  // A dish row's texts and its choices, for the rows model.
+  // The texts of a dish's choices or of a shared choice, for the rows model.
   QVariantList choiceDetails(const std::vector<MenuImportChoiceDraft>& choices) const;
+  QVariantMap choiceDetail(const MenuImportChoiceDraft& choice) const;
 
  Q_SIGNALS:
   void changed();

@@ -26,11 +26,17 @@ std::optional<QByteArray> prepareMenuImportImageNow(const QByteArray& bytes) {
                 ? image.scaledToWidth(kMenuPhotoLongestSide, Qt::SmoothTransformation)
                 : image.scaledToHeight(kMenuPhotoLongestSide, Qt::SmoothTransformation);
   }
-  // Drawn onto a fresh white picture: transparency and palettes flatten, and nothing of the
-  // original's metadata (text, colour profile) comes along.
-  QImage flat(image.size(), QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  {
+  // Opaque RGB pixels are written as they are, through a bare view of them that carries nothing
+  // of the original's metadata (text, colour profile). Anything else (transparency, palettes,
+  // grey or deep formats) is drawn onto a fresh white picture first, which flattens it.
+  const bool opaqueRgb = !image.hasAlphaChannel() && (image.format() == QImage::Format_RGB32 ||
+                                                      image.format() == QImage::Format_RGB888);
+  QImage flat;
+  if (opaqueRgb) {
+    flat = QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+  } else {
+    flat = QImage(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
     QPainter painter(&flat);
     painter.drawImage(0, 0, image);
   }
