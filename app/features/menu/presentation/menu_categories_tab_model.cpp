@@ -6,6 +6,7 @@
 #include "features/menu/presentation/choice_picker_model.h"
 #include "features/menu/presentation/menu_category_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
+#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/presentation/new_category_prompt.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
@@ -94,22 +95,9 @@ void MenuCategoriesTabModel::follow(ProviderContainer* container) {
   draftRegistration_.follow(container);
   followed_ = container;
   if (!container) return;
-  QPointer<MenuCategoriesTabModel> self(this);
-  // The first values arrive while subscribing; the lists are built once, after the last of them.
-  struct Subscribing {
-    bool& flag;
-    explicit Subscribing(bool& f) : flag(f) { flag = true; }
-    ~Subscribing() { flag = false; }
-  };
   {
-    const Subscribing subscribing(subscribing_);
-    auto keep = [self](auto member) {
-      return [self, member](const auto& value) {
-        if (!self) return;
-        (self.data()->*member) = value;
-        self->rebuild();
-      };
-    };
+    const SubscribingScope subscribing(subscribing_);
+    auto keep = [this](auto member) { return keepAndRebuild(this, member, &MenuCategoriesTabModel::rebuild); };
     subscriptions_.push_back(container->listen(menuProvider, keep(&MenuCategoriesTabModel::dishes_), true));
     subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuCategoriesTabModel::categories_), true));
     subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuCategoriesTabModel::choices_), true));

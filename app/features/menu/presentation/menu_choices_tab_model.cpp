@@ -7,6 +7,7 @@
 #include "features/menu/presentation/choice_editor_model.h"
 #include "features/menu/presentation/menu_choice_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
+#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/app_notify.h"
@@ -82,22 +83,9 @@ void MenuChoicesTabModel::follow(ProviderContainer* container) {
   draftRegistration_.follow(container);
   followed_ = container;
   if (!container) return;
-  QPointer<MenuChoicesTabModel> self(this);
-  // The first values arrive while subscribing; the lists are built once, after the last of them.
-  struct Subscribing {
-    bool& flag;
-    explicit Subscribing(bool& f) : flag(f) { flag = true; }
-    ~Subscribing() { flag = false; }
-  };
   {
-    const Subscribing subscribing(subscribing_);
-    auto keep = [self](auto member) {
-      return [self, member](const auto& value) {
-        if (!self) return;
-        (self.data()->*member) = value;
-        self->rebuild();
-      };
-    };
+    const SubscribingScope subscribing(subscribing_);
+    auto keep = [this](auto member) { return keepAndRebuild(this, member, &MenuChoicesTabModel::rebuild); };
     subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuChoicesTabModel::choiceValue_), true));
     subscriptions_.push_back(container->listen(menuProvider, keep(&MenuChoicesTabModel::dishValue_), true));
     subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuChoicesTabModel::categoryValue_), true));

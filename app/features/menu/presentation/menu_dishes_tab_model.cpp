@@ -7,6 +7,7 @@
 #include "features/menu/models/dish_choices.h"
 #include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_page_texts.h"
+#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 
@@ -68,30 +69,12 @@ void MenuDishesTabModel::follow(ProviderContainer* container) {
   followed_ = container;
   if (!container) return;
   QPointer<MenuDishesTabModel> self(this);
-  // The first values arrive while subscribing; the lists are built once, after the last of them.
-  struct Subscribing {
-    bool& flag;
-    explicit Subscribing(bool& f) : flag(f) { flag = true; }
-    ~Subscribing() { flag = false; }
-  };
   {
-    const Subscribing subscribing(subscribing_);
+    const SubscribingScope subscribing(subscribing_);
     subscriptions_.push_back(container->listen(
-        menuProvider,
-        [self](const AsyncValue<SharedList<MenuItemModel>>& value) {
-          if (!self) return;
-          self->dishes_ = value;
-          self->rebuildLists();
-        },
-        true));
+        menuProvider, keepAndRebuild(this, &MenuDishesTabModel::dishes_, &MenuDishesTabModel::rebuildLists), true));
     subscriptions_.push_back(container->listen(
-        menuCategoriesProvider,
-        [self](const AsyncValue<SharedList<MenuCategoryModel>>& value) {
-          if (!self) return;
-          self->categories_ = value;
-          self->rebuildLists();
-        },
-        true));
+        menuCategoriesProvider, keepAndRebuild(this, &MenuDishesTabModel::categories_, &MenuDishesTabModel::rebuildLists), true));
     subscriptions_.push_back(container->listen(
         menuEditableProvider,
         [self](bool editable) {
