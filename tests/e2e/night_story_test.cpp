@@ -13,13 +13,11 @@
 
 #include "support/ledger_chain.h"
 #include "support/loopback_printer.h"
-#include "support/menu_test_page.h"
 
 #include "core/ledger/ledger_file.h"
 #include "core/platform/sqlite_database.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -42,17 +40,8 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
   ASSERT_TRUE(kitchen.listening);
   const QString ownerFolder = tills.filePath(QStringLiteral("owner"));
   // The menu the owner imports: a printed page in the till's own folder, where its file dialog opens.
-  QDir().mkpath(ownerFolder);
-  const QString menuPdf = QDir(ownerFolder).filePath(QStringLiteral("harbour_menu.pdf"));
-  {
-    QFile file(menuPdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
-                                      {"Garlic Bread", "Starters", 395, ""},
-                                      {"Steak and Ale Pie", "Mains", 1600, ""},
-                                      {"Beer Battered Cod", "Mains", 1500, ""},
-                                      {"Eton Mess", "Desserts", 595, ""}}));
-  }
+  const QString menuPdf = writeHarbourMenuPdf(ownerFolder);
+  ASSERT_FALSE(menuPdf.isEmpty());
 
   {
     TillProcess owner(QStringLiteral("owner"), ownerFolder, cloudArguments(port));
@@ -113,7 +102,7 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
     takeoutPaidByCard(owner, QStringLiteral("Nina"), {{QStringLiteral("Battered Cod"), {}}});
 
     // 7. Closing job, Cash Out, the day's records and takings.
-    cashOutWithClosingJob(owner, QStringLiteral("Drain the fryer"));
+    cashOut(owner, QStringLiteral("Drain the fryer"));
     exportRecordsAndSeeTakings(owner, QStringLiteral("\u00A344.55"));
     owner.quit();
     EXPECT_TRUE(owner.warnings().isEmpty());
@@ -214,8 +203,9 @@ TEST_F(NightStory, FromAnEmptyMachineToASavedDaySheet) {
       EXPECT_EQ(row.value("void_reason"), QStringLiteral("Sent to the wrong table, it's re-entered"));
       EXPECT_EQ(row.value("voided_by"), QStringLiteral("Olivia"));
     }
-    if (row.value("type").startsWith(QStringLiteral("Takeout")))
+    if (row.value("type").startsWith(QStringLiteral("Takeout"))) {
       EXPECT_EQ(row.value("payment_method"), QStringLiteral("card"));
+    }
   }
 }
 

@@ -36,25 +36,7 @@ TEST_F(OwnerStory, RegistersSetsUpTheKitchenPrinterCashesInAndOut) {
     addKitchenPrinter(till, kitchen);
     cashIn(till);
 
-    till.step(QStringLiteral("end of day"));
-    till.tap(QStringLiteral("endOfDayTile"));
-    till.see(QStringLiteral("Cash Out"));
-    till.shot(QStringLiteral("end_of_day"));
-    till.tapText(QStringLiteral("Cash Out"));
-    till.step(QStringLiteral("cash out checklist"));
-    till.see(QStringLiteral("Before you cash out"));
-    till.see(QStringLiteral("All tables closed"));
-    till.shot(QStringLiteral("cash_out_checklist"));
-    // "Cash Out " and the business day's weekday.
-    till.tapTextStarting(QStringLiteral("Cash Out "));
-    till.step(QStringLiteral("cash out"));
-    till.see(QStringLiteral("Cash out?"));
-    till.shot(QStringLiteral("cash_out_question"));
-    till.tapText(QStringLiteral("Cash Out"));
-    till.see(QStringLiteral("Done"), 60000);
-    till.shot(QStringLiteral("cashed_out"));
-    till.tapText(QStringLiteral("Done"));
-    till.see(QStringLiteral("No business day open"), 60000);
+    cashOut(till);
     till.quit();
     EXPECT_TRUE(till.warnings().isEmpty());
   }

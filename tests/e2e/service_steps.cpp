@@ -196,25 +196,29 @@ void retryHeldTicket(TillProcess& till) {
   till.shot(QStringLiteral("print_queue_retried"));
 }
 
-void cashOutWithClosingJob(TillProcess& till, const QString& job) {
+void cashOut(TillProcess& till, const QString& closingJob) {
   till.step(QStringLiteral("end of day"));
   till.tap(QStringLiteral("endOfDayTile"));
   till.see(QStringLiteral("Cash Out"));
+  till.shot(QStringLiteral("end_of_day"));
   till.tapText(QStringLiteral("Cash Out"));
-  till.step(QStringLiteral("adding a closing job"));
+  till.step(QStringLiteral("cash out checklist"));
   till.see(QStringLiteral("Before you cash out"));
-  till.tapText(QStringLiteral("Add a Closing Job"));
-  till.see(QStringLiteral("Closing jobs"));
-  till.type(QStringLiteral("closingJobInput"), job);
-  till.key(QStringLiteral("Return"));
-  till.see(job);
-  till.shot(QStringLiteral("closing_job_added"));
-  till.tapText(QStringLiteral("Save"));
-  till.see(QStringLiteral("Closing jobs saved."));
-  till.step(QStringLiteral("ticking the closing job"));
-  till.tapText(job);
+  if (!closingJob.isEmpty()) {
+    till.step(QStringLiteral("adding a closing job"));
+    till.tapText(QStringLiteral("Add a Closing Job"));
+    till.see(QStringLiteral("Closing jobs"));
+    till.type(QStringLiteral("closingJobInput"), closingJob);
+    till.key(QStringLiteral("Return"));
+    till.see(closingJob);
+    till.shot(QStringLiteral("closing_job_added"));
+    till.tapText(QStringLiteral("Save"));
+    till.see(QStringLiteral("Closing jobs saved."));
+    till.step(QStringLiteral("ticking the closing job"));
+    till.tapText(closingJob);
+    till.see(QStringLiteral("All takeout collected"));
+  }
   till.see(QStringLiteral("All tables closed"));
-  till.see(QStringLiteral("All takeout collected"));
   till.shot(QStringLiteral("cash_out_checklist"));
   // "Cash Out " and the business day's weekday.
   till.tapTextStarting(QStringLiteral("Cash Out "));

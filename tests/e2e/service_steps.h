@@ -56,9 +56,9 @@ void seeTicketHeldInPrintQueue(TillProcess& till);
 // In the print queue: Retry Print on the failed ticket. Ends on the print queue.
 void retryHeldTicket(TillProcess& till);
 
-// End of Day > Cash Out: adds `job` as a closing job, ticks it, cashes out and closes the result.
-// Ends on the dashboard with no business day open.
-void cashOutWithClosingJob(TillProcess& till, const QString& job);
+// End of Day > Cash Out: with a `closingJob`, adds it to the checklist and ticks it; cashes out
+// and closes the result. Ends on the dashboard with no business day open.
+void cashOut(TillProcess& till, const QString& closingJob = {});
 
 // End of Day: the saved sheets are listed, Export Records writes them all again, and the last
 // cash out's takings show `total`. Ends on End of Day.

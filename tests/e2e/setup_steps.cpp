@@ -2,6 +2,10 @@
 
 #include "till_process.h"
 
+#include "support/menu_test_page.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quorvel::e2e {
@@ -166,6 +170,19 @@ void importMenuPdf(TillProcess& till, const QString& pdfPath, const ImportCorrec
   till.seeExactly(kept);
   if (!correction.price.isEmpty()) till.see(correction.price);
   till.tapText(QStringLiteral("Dashboard"));
+}
+
+QString writeHarbourMenuPdf(const QString& tillFolder) {
+  QDir().mkpath(tillFolder);
+  const QString path = QDir(tillFolder).filePath(QStringLiteral("harbour_menu.pdf"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  const QByteArray pdf = testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
+                                                {"Garlic Bread", "Starters", 395, ""},
+                                                {"Steak and Ale Pie", "Mains", 1600, ""},
+                                                {"Beer Battered Cod", "Mains", 1500, ""},
+                                                {"Eton Mess", "Desserts", 595, ""}});
+  return file.write(pdf) == pdf.size() ? path : QString();
 }
 
 }  // namespace quorvel::e2e

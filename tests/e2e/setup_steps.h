@@ -53,6 +53,10 @@ struct ImportCorrection {
   QString price;      // typed ("15.50")
 };
 
+// The five-dish printed menu the stories import, written into `tillFolder` (where the till's file
+// dialog opens); its path, empty when it could not be written.
+QString writeHarbourMenuPdf(const QString& tillFolder);
+
 // The Menu page's Import Menu with the PDF at `pdfPath` chosen in the file dialog, which opens
 // in the till's own folder (keep the file there); on the review the dish is corrected and kept,
 // then imported; checks the toast says `imported` and the corrected dish is on the menu.

@@ -5,10 +5,7 @@
 #include "story_support.h"
 #include "till_process.h"
 
-#include "support/menu_test_page.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,17 +69,8 @@ TEST_F(SetupStory, TheOwnerSetsTheTaxLaysOutTheFloorAndAddsADishWithAChoice) {
 
 TEST_F(SetupStory, TheOwnerImportsAOnePageMenu) {
   const QString tillFolder = folder.filePath(QStringLiteral("till"));
-  QDir().mkpath(tillFolder);
-  const QString pdf = QDir(tillFolder).filePath(QStringLiteral("harbour_menu.pdf"));
-  {
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(testing::shortMenuPdf({{"Tomato Soup", "Starters", 450, ""},
-                                      {"Garlic Bread", "Starters", 395, ""},
-                                      {"Steak and Ale Pie", "Mains", 1600, ""},
-                                      {"Beer Battered Cod", "Mains", 1500, ""},
-                                      {"Eton Mess", "Desserts", 595, ""}}));
-  }
+  const QString pdf = writeHarbourMenuPdf(tillFolder);
+  ASSERT_FALSE(pdf.isEmpty());
   TillProcess till(QStringLiteral("owner"), tillFolder);
   registerOwner(till, QStringLiteral("olivia@harbour.test"));
   confirmFromMailFolder(till);

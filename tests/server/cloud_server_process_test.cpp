@@ -37,7 +37,7 @@ class WireDevice {
     });
     QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closeCode = socket_.closeCode(); });
     socket_.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port)));
-    QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState || closeCode; }, kWaitMs);
+    (void)QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState || closeCode; }, kWaitMs);
   }
   bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
@@ -49,7 +49,7 @@ class WireDevice {
   }
   Json sendRaw(const std::string& text, std::int64_t id) {
     socket_.sendTextMessage(QString::fromStdString(text));
-    QTest::qWaitFor([&] { return answers.count(id) || !connected(); }, kWaitMs);
+    (void)QTest::qWaitFor([&] { return answers.count(id) || !connected(); }, kWaitMs);
     return answers.count(id) ? answers[id] : Json(nullptr);
   }
   static std::string code(const Json& answer) {
@@ -195,7 +195,7 @@ TEST_F(CloudServerProcessTest, RefusesOversizedAndForeignMessagesAndAnswersHealt
   ASSERT_TRUE(health.waitForEncrypted(kWaitMs)) << health.errorString().toStdString();
   health.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   QByteArray reply;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         reply += health.readAll();
         return health.state() == QAbstractSocket::UnconnectedState || reply.contains("}");

@@ -32,7 +32,8 @@ class ServerProcess {
     process_.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config});
     static const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
     quint16 port = 0;
-    QTest::qWaitFor(
+    // The port says whether it started; a wait that ran out leaves it 0.
+    (void)QTest::qWaitFor(
         [&] {
           output_ += process_.readAll();
           const auto match = listening.match(QString::fromUtf8(output_));
