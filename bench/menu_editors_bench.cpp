@@ -7,7 +7,6 @@
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
-#include "core/data/firestore/stream_test_helpers.h"
 #include "core/providers/providers.h"
 #include "features/menu/data/menu_firestore_repository.h"
 #include "features/menu/data/menu_local_repository.h"
@@ -19,6 +18,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
+#include "support/menu_fixtures.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -33,16 +33,7 @@ namespace {
 
 using namespace quorvel;
 
-class FedMenu final : public MenuFirestoreRepository {
- public:
-  explicit FedMenu(std::string businessId) : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
-  mutable quorvel::testing::Sources<MenuItemsSnapshot> items;
-  mutable quorvel::testing::Sources<MenuCategoriesSnapshot> categories;
-  mutable quorvel::testing::Sources<MenuChoicesSnapshot> choices;
-  Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
-  Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
-  Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
-};
+using FedMenu = quorvel::testing::FedMenuReads;
 
 // A restaurant's menu of `dishCount` dishes in 30 categories (fewer for a small menu) and
 // `choiceCount` choices of 3 answers each, in a window that shows dialogs.

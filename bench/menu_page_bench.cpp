@@ -6,6 +6,7 @@
 //     since the list makes rows only for what is in view;
 // (3) the Choices tab's first frame with its first choice shown, 2,000 dishes against 20: at
 //     most 2x.
+#include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
@@ -16,13 +17,10 @@
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_member_reader.h"
 #include "features/menu/providers/menu_providers.h"
-#include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
 #include "support/menu_fixtures.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <memory>
@@ -141,33 +139,10 @@ void keystroke() {
 void firstFrames(int tab, const char* title, double target) {
   Restaurant small(20);
   Restaurant large(2000);
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-                    "ApplicationWindow { width: 1280; height: 720; visible: true\n"
-                    "  MenuManagementScreen { anchors.fill: parent } }\n",
-                    QUrl(QStringLiteral("file:///menu_page_bench.qml")));
-  std::unique_ptr<QObject> shownWindow;
-  auto frameOf = [&](Restaurant& restaurant) {
-    return [&] {
-      std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-      auto* window = qobject_cast<QQuickWindow*>(root.get());
-      ProviderContainer* container = restaurant.container.get();
-      provider_scope::install(*window, [container] { return container; });
-      component.completeCreate();
-      if (tab != 0) window->findChild<MenuManagementModel*>()->setCurrentTab(tab);
-      const QImage frame = window->grabWindow();
-      if (frame.isNull()) std::printf("no frame\n");
-      shownWindow = std::move(root);
-    };
-  };
-  const auto closeWindow = [&] {
-    shownWindow.reset();
-    QCoreApplication::processEvents();
-  };
-  bench::interleave(title, {"20 dishes", frameOf(small), closeWindow}, {"2,000 dishes", frameOf(large), closeWindow}, 9,
-                    3, target);
+  bench::interleaveFirstFrames(title, QStringLiteral("MenuManagementScreen"), {"20 dishes", small.container.get()},
+                               {"2,000 dishes", large.container.get()}, target, [tab](QQuickWindow* window) {
+                                 if (tab != 0) window->findChild<MenuManagementModel*>()->setCurrentTab(tab);
+                               });
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 //     lower-cases the same 2,000 names and matches the query, which any search must do: at most 3x;
 // (2) the first frame of the screen in an offscreen window with 2,000 dishes, against the same
 //     screen with 20: at most 1.5x, since the grid makes tiles only for what is in view.
+#include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
-#include "core/data/firestore/stream_test_helpers.h"
 #include "core/providers/providers.h"
 #include "features/menu/data/menu_firestore_repository.h"
 #include "features/menu/data/menu_local_repository.h"
@@ -21,12 +21,10 @@
 #include "features/orders/providers/order_providers.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_session_provider.h"
-#include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
+#include "support/menu_fixtures.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <memory>
@@ -37,16 +35,7 @@ namespace {
 
 using namespace quorvel;
 
-class FedMenu final : public MenuFirestoreRepository {
- public:
-  explicit FedMenu(std::string businessId) : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
-  mutable quorvel::testing::Sources<MenuItemsSnapshot> items;
-  mutable quorvel::testing::Sources<MenuCategoriesSnapshot> categories;
-  mutable quorvel::testing::Sources<MenuChoicesSnapshot> choices;
-  Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
-  Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
-  Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
-};
+using FedMenu = quorvel::testing::FedMenuReads;
 
 class NoTables : public TableNotifier {
  public:
@@ -156,32 +145,8 @@ void keystroke() {
 void firstFrame() {
   Restaurant small(20);
   Restaurant large(2000);
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-                    "ApplicationWindow { width: 1280; height: 720; visible: true\n"
-                    "  OrderingScreen { anchors.fill: parent } }\n",
-                    QUrl(QStringLiteral("file:///ordering_bench.qml")));
-  std::unique_ptr<QObject> shownWindow;
-  auto frameOf = [&](Restaurant& restaurant) {
-    return [&] {
-      std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-      auto* window = qobject_cast<QQuickWindow*>(root.get());
-      ProviderContainer* container = restaurant.container.get();
-      provider_scope::install(*window, [container] { return container; });
-      component.completeCreate();
-      const QImage frame = window->grabWindow();
-      if (frame.isNull()) std::printf("no frame\n");
-      shownWindow = std::move(root);
-    };
-  };
-  const auto closeWindow = [&] {
-    shownWindow.reset();
-    QCoreApplication::processEvents();
-  };
-  bench::interleave("Ordering screen first frame, offscreen 1280x720", {"20 dishes", frameOf(small), closeWindow},
-                    {"2,000 dishes", frameOf(large), closeWindow}, 9, 3, 1.5);
+  bench::interleaveFirstFrames("Ordering screen first frame, offscreen 1280x720", QStringLiteral("OrderingScreen"),
+                               {"20 dishes", small.container.get()}, {"2,000 dishes", large.container.get()}, 1.5);
 }
 
 }  // namespace

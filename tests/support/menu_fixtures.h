@@ -28,16 +28,21 @@ struct RecordedUsage {
   std::vector<std::string> categoriesOn, dishesOn, categoriesOff, dishesOff;
 };
 
-class FedMenuRepository final : public MenuFirestoreRepository {
+// A menu repository whose three live reads the test feeds; the fakes below add what they record.
+class FedMenuReads : public MenuFirestoreRepository {
  public:
-  explicit FedMenuRepository(std::string businessId)
-      : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
+  explicit FedMenuReads(std::string businessId) : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
   mutable Sources<MenuItemsSnapshot> items;
   mutable Sources<MenuCategoriesSnapshot> categories;
   mutable Sources<MenuChoicesSnapshot> choices;
   Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
   Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
   Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
+};
+
+class FedMenuRepository final : public FedMenuReads {
+ public:
+  using FedMenuReads::FedMenuReads;
 
   std::exception_ptr failWrites;
   mutable std::vector<RecordedCategorySave> categorySaves;

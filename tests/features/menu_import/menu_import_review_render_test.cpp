@@ -49,6 +49,31 @@ std::vector<MenuImportPriceChange> renderChanges() {
   return {{"d1", "Dish 2", "Mains", 5, 6.5}, {"d2", "Soup", "", 3, 0}};
 }
 
+// A window `width` wide over `container`, holding an empty item the dialogs open from.
+struct DialogWindow {
+  DialogWindow(ProviderContainer& container, int width) : component(&engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    component.setData(testing::sampleWindowQml(width, 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+                      QUrl(QStringLiteral("file:///dialogs.qml")));
+    root.reset(component.beginCreate(engine.rootContext()));
+    if (!root) {
+      error = component.errorString();
+      return;
+    }
+    window = qobject_cast<QQuickWindow*>(root.get());
+    provider_scope::install(*window, [&container] { return &container; });
+    component.completeCreate();
+    context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+  }
+
+  QQmlEngine engine;
+  QQmlComponent component;
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  QQuickItem* context = nullptr;
+  QString error;
+};
+
 class ReviewRender : public ::testing::TestWithParam<int> {};
 
 TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
@@ -56,17 +81,10 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
   settings.currencyCode = "GBP";
   settings.currencySymbol = "\u00a3";
   ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings))});
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///review.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [&container] { return &container; });
-  component.completeCreate();
-  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+  DialogWindow host(container, GetParam());
+  ASSERT_TRUE(host.root) << host.error.toStdString();
+  QQuickWindow* window = host.window;
+  QQuickItem* context = host.context;
 
   MenuImportReviewModel review(renderDraft(12), {"Mains", "Desserts"}, renderChanges());
   review.togglePriceChange(0);
@@ -93,23 +111,16 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
   QTest::qWait(50);
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
   QTest::qWait(50);
-  root.reset();
+  host.root.reset();
 }
 
 // The flow's own dialogs, each opened alone and saved.
 TEST_P(ReviewRender, FlowDialogs) {
   ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::loading())});
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///dialogs.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [&container] { return &container; });
-  component.completeCreate();
-  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+  DialogWindow host(container, GetParam());
+  ASSERT_TRUE(host.root) << host.error.toStdString();
+  QQuickWindow* window = host.window;
+  QQuickItem* context = host.context;
   const QVariantList tiles{
       QVariantMap{{"title", "2026-01-05 3:05 PM - PDF import"}, {"counts", "24 items - 4 categories - 2 choices"}, {"files", "menu.pdf"}},
       QVariantMap{{"title", "2026-01-04 9:12 AM - Photo import"}, {"counts", "8 items - 2 categories - 0 choices"},
@@ -136,7 +147,7 @@ TEST_P(ReviewRender, FlowDialogs) {
     QMetaObject::invokeMethod(openDialogOf(context), "finish", Q_ARG(QVariant, QVariant()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) == nullptr; }, 2000)) << d.name;
   }
-  root.reset();
+  host.root.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ReviewRender, ::testing::Values(1280, 400));

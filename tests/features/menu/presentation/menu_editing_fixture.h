@@ -17,6 +17,7 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
+#include "support/menu_fixtures.h"
 #include "support/run_task.h"
 #include "support/sample_window.h"
 #include "support/training_mode_fixtures.h"
@@ -35,16 +36,9 @@
 
 namespace quorvel::testing {
 
-class RecordingMenuRepository final : public MenuFirestoreRepository {
+class RecordingMenuRepository final : public FedMenuReads {
  public:
-  explicit RecordingMenuRepository(std::string businessId)
-      : MenuFirestoreRepository(std::move(businessId), nullptr, nullptr, {}) {}
-  mutable Sources<MenuItemsSnapshot> items;
-  mutable Sources<MenuCategoriesSnapshot> categories;
-  mutable Sources<MenuChoicesSnapshot> choices;
-  Stream<MenuItemsSnapshot> watchMenuItems() const override { return items.factory()(); }
-  Stream<MenuCategoriesSnapshot> watchCategories() const override { return categories.factory()(); }
-  Stream<MenuChoicesSnapshot> watchChoices() const override { return choices.factory()(); }
+  using FedMenuReads::FedMenuReads;
 
   // The next write throws this instead of being recorded.
   mutable std::exception_ptr failNext;
