@@ -27,7 +27,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_set>
 
 namespace quorvel {
 namespace {
@@ -64,25 +63,37 @@ void requireFiled(const OrderModel& order) {
   if (!order.shiftId || order.shiftId->empty()) throw StateError("order " + order.id + " has no business day");
 }
 
+bool createdBefore(const OrderModel* a, const OrderModel* b) { return a->createdAt < b->createdAt; }
+
 // Today's orders, then each order of the other lists whose id is not yet taken, oldest created
-// first. The orders are picked and ordered by address and copied once, into their place.
-std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
-                                        std::initializer_list<const std::vector<OrderModel>*> others) {
+// first. The orders are picked and ordered by address and copied once, into their place; when
+// the other lists add nothing and today's is in order already (the usual case: the unpaid orders
+// and open tickets are today's), the merged list is today's, shared.
+SharedList<OrderModel> mergeOrderLists(const SharedList<OrderModel>& today,
+                                       std::initializer_list<const std::vector<OrderModel>*> others) {
   std::size_t total = today.size();
   for (const auto* list : others) total += list->size();
   std::vector<const OrderModel*> picked;
   picked.reserve(total);
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(total);
-  for (const auto& order : today) {
-    seen.insert(order.id);
-    picked.push_back(&order);
-  }
+  for (const auto& order : today) picked.push_back(&order);
+  // Today's ids sorted for lookup (one allocation, where a hash set takes one per id), then the
+  // few the other lists add.
+  std::vector<std::string_view> taken;
+  taken.reserve(total);
+  for (const auto& order : today) taken.push_back(order.id);
+  std::sort(taken.begin(), taken.end());
+  const auto todayEnd = std::ptrdiff_t(taken.size());
   for (const auto* list : others)
-    for (const auto& order : *list)
-      if (seen.insert(order.id).second) picked.push_back(&order);
-  std::stable_sort(picked.begin(), picked.end(),
-                   [](const OrderModel* a, const OrderModel* b) { return a->createdAt < b->createdAt; });
+    for (const auto& order : *list) {
+      const std::string_view id = order.id;
+      if (std::binary_search(taken.begin(), taken.begin() + todayEnd, id) ||
+          std::find(taken.begin() + todayEnd, taken.end(), id) != taken.end())
+        continue;
+      taken.push_back(id);
+      picked.push_back(&order);
+    }
+  if (picked.size() == today.size() && std::is_sorted(picked.begin(), picked.end(), createdBefore)) return today;
+  std::stable_sort(picked.begin(), picked.end(), createdBefore);
   std::vector<OrderModel> merged;
   merged.reserve(picked.size());
   for (const OrderModel* order : picked) merged.push_back(*order);
@@ -93,19 +104,19 @@ std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
 
 std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
                                                 const std::vector<OrderModel>& others) {
-  return mergeOrderLists(today, {&others});
+  return mergeOrderLists(SharedList<OrderModel>(today), {&others}).vector();
 }
 
 // The three live queries of one subscription round and the last list of each.
 struct OrderFlowNotifier::Live {
   std::uint64_t generation = 0;       // all three; bumped by resubscribe and a new repository
   std::uint64_t todayGeneration = 0;  // today's alone; bumped by switchShift
-  StreamSubscription<std::vector<OrderModel>> today;
-  StreamSubscription<std::vector<OrderModel>> unpaid;
-  StreamSubscription<std::vector<OrderModel>> uncollected;
-  std::optional<std::vector<OrderModel>> todayList;
-  std::optional<std::vector<OrderModel>> unpaidList;
-  std::optional<std::vector<OrderModel>> uncollectedList;
+  StreamSubscription<SharedList<OrderModel>> today;
+  StreamSubscription<SharedList<OrderModel>> unpaid;
+  StreamSubscription<SharedList<OrderModel>> uncollected;
+  std::optional<SharedList<OrderModel>> todayList;
+  std::optional<SharedList<OrderModel>> unpaidList;
+  std::optional<SharedList<OrderModel>> uncollectedList;
   MemberReader member;
 };
 
@@ -393,11 +404,11 @@ void OrderFlowNotifier::cancelAll() {
   live_->uncollectedList.reset();
 }
 
-StreamSubscription<std::vector<OrderModel>> OrderFlowNotifier::listenTo(const Stream<std::vector<OrderModel>>& stream,
-                                                                        Source source, std::uint64_t generation) {
+StreamSubscription<SharedList<OrderModel>> OrderFlowNotifier::listenTo(const Stream<SharedList<OrderModel>>& stream,
+                                                                       Source source, std::uint64_t generation) {
   std::weak_ptr<OrderFlowNotifier> weak = weak_from_this();
   return stream.listen(
-      [weak, source, generation](const std::vector<OrderModel>& orders) {
+      [weak, source, generation](const SharedList<OrderModel>& orders) {
         if (auto self = weak.lock()) self->received(source, generation, orders);
       },
       [weak, source, generation](const CaughtError& error) {
@@ -422,7 +433,7 @@ void OrderFlowNotifier::subscribeToday() {
   live_->today.cancel();
   live_->todayList.reset();
   if (!dayId_) {
-    live_->todayList = std::vector<OrderModel>{};
+    live_->todayList = SharedList<OrderModel>{};
     publish();
     return;
   }
@@ -431,8 +442,8 @@ void OrderFlowNotifier::subscribeToday() {
   if (live_->todayGeneration == generation) live_->today = std::move(today);
 }
 
-void OrderFlowNotifier::received(Source source, std::uint64_t generation, const std::vector<OrderModel>& orders) {
-  std::optional<std::vector<OrderModel>>* list = nullptr;
+void OrderFlowNotifier::received(Source source, std::uint64_t generation, const SharedList<OrderModel>& orders) {
+  std::optional<SharedList<OrderModel>>* list = nullptr;
   switch (source) {
     case Source::today:
       if (generation != live_->todayGeneration) return;
@@ -467,7 +478,7 @@ void OrderFlowNotifier::failed(Source source, std::uint64_t generation, const Ca
 void OrderFlowNotifier::publish() {
   if (!live_->todayList || !live_->unpaidList || !live_->uncollectedList) return;
   current_.confirmedOrders = ConfirmedOrders::data(
-      SharedList<OrderModel>(mergeOrderLists(*live_->todayList, {&*live_->unpaidList, &*live_->uncollectedList})));
+      mergeOrderLists(*live_->todayList, {&live_->unpaidList->vector(), &live_->uncollectedList->vector()}));
   emit();
 }
 

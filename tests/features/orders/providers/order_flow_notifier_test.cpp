@@ -404,7 +404,7 @@ TEST_F(OrderFlowNotifierTest, StreamErrorsShowOnlyBeforeTheFirstList) {
   gated_->listsByHand = true;
   start();
   auto orders = flow();
-  auto fail = [](StreamController<std::vector<OrderModel>>& source, const std::string& text) {
+  auto fail = [](StreamController<LiveOrderList>& source, const std::string& text) {
     source.addError(CaughtError::of(std::runtime_error(text), "test"));
   };
   OrderModel unpaid;
@@ -569,13 +569,29 @@ TEST(OrderMergeTest, TodayFirstThenOthersOnceOldestFirst) {
     order.note = note;
     return order;
   };
-  const auto merged = mergeOrdersAcrossShifts({at("b", 2, "today"), at("c", 3)},
-                                              {at("b", 2, "unpaid copy"), at("a", 1, "first"), at("a", 1, "second")});
-  ASSERT_EQ(merged.size(), 3u);
-  EXPECT_EQ(merged[0].id, "a");
-  EXPECT_EQ(merged[0].note, "first");
-  EXPECT_EQ(merged[1].note, "today");
-  EXPECT_EQ(merged[2].id, "c");
+  const struct {
+    const char* name;
+    std::vector<OrderModel> today;
+    std::vector<OrderModel> others;
+    std::vector<std::string> merged;  // id/note of each, in order
+  } cases[] = {
+      {"others added, oldest first, the first of repeats",
+       {at("b", 2, "today"), at("c", 3)},
+       {at("b", 2, "unpaid copy"), at("a", 1, "first"), at("a", 1, "second")},
+       {"a/first", "b/today", "c/"}},
+      {"nothing added, today in order", {at("a", 1), at("b", 2), at("c", 2)}, {at("b", 2, "copy")}, {"a/", "b/", "c/"}},
+      {"nothing added, today out of order", {at("c", 3), at("a", 1), at("b", 2)}, {at("a", 1, "copy")},
+       {"a/", "b/", "c/"}},
+      {"equal times keep today's order", {at("b", 1), at("a", 1)}, {}, {"b/", "a/"}},
+      {"a repeat within today stays", {at("a", 1, "one"), at("a", 1, "two")}, {at("a", 1, "three")},
+       {"a/one", "a/two"}},
+      {"no orders of today", {}, {at("b", 2), at("a", 1)}, {"a/", "b/"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> merged;
+    for (const auto& order : mergeOrdersAcrossShifts(c.today, c.others)) merged.push_back(order.id + "/" + order.note);
+    EXPECT_EQ(merged, c.merged) << c.name;
+  }
 }
 
 // ---- Print actions ----
