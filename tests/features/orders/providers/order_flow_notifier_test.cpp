@@ -456,6 +456,49 @@ TEST_F(OrderFlowNotifierTest, ListenersThatDisposeOrResubscribeDuringANotice) {
   container_.reset();
 }
 
+// The merged list follows every change of the three lists, also while today's stays the same
+// and the others come and go (the notifier keeps its last merge between them).
+TEST_F(OrderFlowNotifierTest, TheMergedListFollowsEachListInTurn) {
+  gated_->listsByHand = true;
+  start();
+  auto at = [](const std::string& id, std::int64_t micros, const std::string& note = "") {
+    OrderModel order;
+    order.id = id;
+    order.createdAt = Instant::fromMicrosSinceEpoch(micros);
+    order.note = note;
+    return order;
+  };
+  auto shown = [this] {
+    std::vector<std::string> seen;
+    const ConfirmedOrders orders = confirmed();
+    if (!orders.hasValue()) return std::vector<std::string>{"<no list>"};
+    for (const auto& order : orders.value()) seen.push_back(order.id + "/" + order.note);
+    return seen;
+  };
+  const LiveOrderList today({at("b", 2, "today"), at("a", 1)});  // out of creation order
+  gated_->today.add(today);
+  gated_->uncollected.add({});
+  const struct {
+    const char* step;
+    StreamController<LiveOrderList>& source;
+    LiveOrderList list;
+    std::vector<std::string> merged;
+  } steps[] = {
+      {"unpaid adds nothing", gated_->unpaid, {at("b", 2, "unpaid copy")}, {"a/", "b/today"}},
+      {"unpaid adds one", gated_->unpaid, {at("b", 2), at("c", 0)}, {"c/", "a/", "b/today"}},
+      {"unpaid adds nothing again", gated_->unpaid, {at("a", 1, "copy")}, {"a/", "b/today"}},
+      {"a ticket adds one", gated_->uncollected, {at("d", 3)}, {"a/", "b/today", "d/"}},
+      {"the ticket goes", gated_->uncollected, {}, {"a/", "b/today"}},
+      {"today's list, shared again", gated_->today, today, {"a/", "b/today"}},
+      {"today's changes", gated_->today, {at("b", 2, "paid")}, {"a/copy", "b/paid"}},
+      {"unpaid empties", gated_->unpaid, {}, {"b/paid"}},
+  };
+  for (const auto& step : steps) {
+    step.source.add(step.list);
+    EXPECT_EQ(shown(), step.merged) << step.step;
+  }
+}
+
 TEST_F(OrderFlowNotifierTest, AFailedSendKeepsEverythingTapped) {
   start();
   auto orders = flow();
