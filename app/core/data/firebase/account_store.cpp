@@ -255,7 +255,9 @@ std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
   return signedPart + "." + base64Url(hmac(options_.tokenSigningKey, signedPart));
 }
 
-RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
+RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const { return verifyIdTokenSession(idToken).auth; }
+
+VerifiedToken AccountStore::verifyIdTokenSession(const std::string& idToken) const {
   std::string signedPart, signature;
   const auto payload = tokenPayload(idToken, &signedPart, &signature);
   if (!payload) invalidToken();
@@ -278,7 +280,8 @@ RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
   requireEnabled(account);
   if (!hasSession || !found->sessionHeld)
     throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
-  return RequestAuth{account.uid, account.email, account.emailVerified};
+  return VerifiedToken{RequestAuth{account.uid, account.email, account.emailVerified}, sid->get<std::string>(),
+                       Instant::fromMillisSinceEpoch(exp->get<std::int64_t>() * 1000)};
 }
 
 std::optional<Instant> AccountStore::idTokenExpiry(const std::string& idToken) {

@@ -122,8 +122,10 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
                                            std::chrono::milliseconds wait) {
   if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
   const std::int64_t id = nextId_++;
-  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
-  if (token) message["token"] = *token;
+  // Moved in, not listed: a braced list would copy the arguments (a whole document).
+  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", std::move(op)}};
+  message["args"] = std::move(args);
+  if (token) message["token"] = std::move(*token);
   const std::string text = message.dump();
   if (text.size() > cloudserver::kDefaultMaxMessageBytes)
     throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
@@ -147,7 +149,8 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
 void CloudConnection::post(std::string op, Json args) {
   if (!connected()) return;
   const std::int64_t id = nextId_++;
-  const Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
+  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", std::move(op)}};
+  message["args"] = std::move(args);
   socket_->sendTextMessage(QString::fromStdString(message.dump()));
 }
 

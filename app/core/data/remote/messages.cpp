@@ -48,11 +48,11 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
 
   Request request;
   request.id = *id;
-  for (const auto& [key, value] : json.items()) {
+  for (auto& [key, value] : json.items()) {
     if (key == "v" || key == "id") continue;
-    if (key == "op" && value.is_string()) request.op = value.get<std::string>();
-    else if (key == "token" && value.is_string()) request.token = value.get<std::string>();
-    else if (key == "args" && value.is_object()) request.args = value;
+    if (key == "op" && value.is_string()) request.op = std::move(value.get_ref<std::string&>());
+    else if (key == "token" && value.is_string()) request.token = std::move(value.get_ref<std::string&>());
+    else if (key == "args" && value.is_object()) request.args = std::move(value);
     else throw ProtocolError("invalid-argument", "The message has an unexpected or malformed \"" + key + "\".", id);
   }
   if (request.op.empty()) throw ProtocolError("invalid-argument", "The message names no operation.", id);
