@@ -101,6 +101,37 @@ TEST(DashboardFigures, FiguresRowsAndNames) {
   EXPECT_EQ(figures.activeTables[2].line, QStringLiteral("0 orders \u2022 £0.00"));
 }
 
+// Lines and names read exactly as stored, whatever their script and wherever the first non-ASCII
+// letter falls, on a row built afresh and on one built beside kept rows.
+TEST(DashboardFigures, RowTextsReadAsStored) {
+  const std::vector<TableModel> tables = {table("t1", "Terrasse \u00e9t\u00e9"), table("t2", "Bar")};
+  const std::vector<OrderModel> orders = {
+      order("a", 1, "t1", "", OrderStatus::submitted, {{12, "Cr\u00e8me br\u00fbl\u00e9e"}, {1, "Cola"}}),
+      order("b", 2, "t2", "", OrderStatus::submitted, {{1, "Cola"}, {1234567, "Pizza \U0001F355"}}),
+      order("c", 3, "t2", "", OrderStatus::submitted, {{2, "Margherita"}, {1, "Cola"}, {3, ""}}),
+      order("d", 4, "gone", "\u5305\u53a2", OrderStatus::paid, {{1, "\u997a\u5b50"}}),
+  };
+  DashboardInputs inputs;
+  inputs.tables = &tables;
+  inputs.confirmedOrders = &orders;
+  const DashboardFigures afresh = dashboardFigures(inputs);
+  ASSERT_EQ(afresh.recentOrders.size(), 4u);
+  EXPECT_EQ(afresh.recentOrders[3].lines, QString::fromUtf8("12x Cr\u00e8me br\u00fbl\u00e9e, 1x Cola"));
+  EXPECT_EQ(afresh.recentOrders[3].name, QString::fromUtf8("Terrasse \u00e9t\u00e9"));
+  EXPECT_EQ(afresh.recentOrders[2].lines, QString::fromUtf8("1x Cola, 1234567x Pizza \U0001F355"));
+  EXPECT_EQ(afresh.recentOrders[1].lines, QStringLiteral("2x Margherita, 1x Cola, 3x "));
+  EXPECT_EQ(afresh.recentOrders[0].lines, QString::fromUtf8("1x \u997a\u5b50"));
+  EXPECT_EQ(afresh.recentOrders[0].name, QString::fromUtf8("\u5305\u53a2"));
+
+  DashboardRowMemo memo;
+  inputs.rowMemo = &memo;
+  const std::vector<OrderModel> firstTwo(orders.begin(), orders.begin() + 2);
+  inputs.confirmedOrders = &firstTwo;
+  dashboardFigures(inputs);
+  inputs.confirmedOrders = &orders;
+  EXPECT_EQ(dashboardFigures(inputs), afresh);
+}
+
 // Rows kept from the last recompute must read as rows built afresh after any change of what
 // they show, and be reused while nothing changed.
 TEST(DashboardFigures, RowsKeptBetweenRecomputesMatchFreshRows) {

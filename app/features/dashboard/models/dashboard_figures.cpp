@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvel {
 
@@ -48,7 +49,7 @@ const QColor& statusColour(OrderStatus status) {
 }
 
 // 1,234: written right to left into a buffer and converted once.
-QString count(std::int64_t n) {
+QString writtenCount(std::int64_t n) {
   char buffer[32];
   char* const end = buffer + sizeof buffer;
   char* at = end;
@@ -64,6 +65,20 @@ QString count(std::int64_t n) {
   return QString::fromLatin1(at, qsizetype(end - at));
 }
 
+// The counts a restaurant's dashboard shows are nearly always under a thousand: those texts are
+// written once and shared, so a recompute allocates none for them.
+QString count(std::int64_t n) {
+  constexpr std::int64_t kShared = 1000;
+  if (n < 0 || n >= kShared) return writtenCount(n);
+  static const std::vector<QString> shared = [] {
+    std::vector<QString> texts;
+    texts.reserve(kShared);
+    for (std::int64_t i = 0; i < kShared; ++i) texts.push_back(writtenCount(i));
+    return texts;
+  }();
+  return shared[std::size_t(n)];
+}
+
 // "2x Margherita, 1x Cola" as UTF-8 into `scratch` (kept between rows and recomputes, so its
 // room is allocated once); nothing for no lines.
 void writeLinesText(const std::vector<OrderItemModel>& items, std::string& scratch) {
@@ -76,6 +91,54 @@ void writeLinesText(const std::vector<OrderItemModel>& items, std::string& scrat
     scratch.append("x ", 2);
     scratch.append(item.name);
   }
+}
+
+// A stored text as shown: ASCII (ids, nearly every name) widened straight into the string, anything
+// else decoded as UTF-8.
+QString shownText(const std::string& text) {
+  QString shown(qsizetype(text.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(shown.data());
+  unsigned char seen = 0;
+  for (const char c : text) {
+    seen |= static_cast<unsigned char>(c);
+    *out++ = char16_t(static_cast<unsigned char>(c));
+  }
+  return seen & 0x80 ? QString::fromStdString(text) : shown;
+}
+
+// The same text written straight into the row's string for a row built afresh, room for it all
+// taken once; a name with anything but ASCII (rare) sends the whole text through the UTF-8 path.
+QString linesText(const std::vector<OrderItemModel>& items) {
+  if (items.empty()) return QStringLiteral("No items");
+  constexpr qsizetype kQuantityRoom = 20 + 2 + 2;  // digits, "x ", ", "
+  qsizetype room = 0;
+  for (const OrderItemModel& item : items) room += kQuantityRoom + qsizetype(item.name.size());
+  QString text(room, Qt::Uninitialized);
+  char16_t* const start = reinterpret_cast<char16_t*>(text.data());
+  char16_t* out = start;
+  for (const OrderItemModel& item : items) {
+    if (out != start) {
+      *out++ = u',';
+      *out++ = u' ';
+    }
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), item.quantity);
+    for (const char* at = digits; at != written.ptr; ++at) *out++ = char16_t(*at);
+    *out++ = u'x';
+    *out++ = u' ';
+    unsigned char seen = 0;
+    for (const char c : item.name) {
+      seen |= static_cast<unsigned char>(c);
+      *out++ = char16_t(static_cast<unsigned char>(c));
+    }
+    if (seen & 0x80) {
+      std::string utf8;
+      writeLinesText(items, utf8);
+      return QString::fromStdString(utf8);
+    }
+  }
+  text.resize(qsizetype(out - start));
+  return text;
 }
 
 }  // namespace
@@ -133,12 +196,12 @@ const std::string* shownTableName(const std::vector<TableModel>& tables, const O
   return isBlankText(order.tableName) ? nullptr : &order.tableName;
 }
 
-// The row of an order, its lines text already written into `lines` by writeLinesText.
-DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, const std::string& lines) {
+// The row of an order with its lines text.
+DashboardOrderRow orderRow(const OrderModel& order, const std::string* name, QString lines) {
   DashboardOrderRow row;
-  row.id = QString::fromStdString(order.id);
-  row.name = name ? QString::fromStdString(*name) : QStringLiteral("Unknown Table");
-  row.lines = order.items.empty() ? QStringLiteral("No items") : QString::fromStdString(lines);
+  row.id = shownText(order.id);
+  row.name = name ? shownText(*name) : QStringLiteral("Unknown Table");
+  row.lines = std::move(lines);
   row.statusWord = statusWord(order.status);
   row.statusColour = statusColour(order.status);
   return row;
@@ -203,11 +266,8 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
 
   figures.recentOrders.reserve(newest.size());
   if (!inputs.rowMemo) {
-    thread_local std::string scratch;
-    for (const OrderModel* order : newest) {
-      writeLinesText(order->items, scratch);
-      figures.recentOrders.push_back(orderRow(*order, shownTableName(tables, *order), scratch));
-    }
+    for (const OrderModel* order : newest)
+      figures.recentOrders.push_back(orderRow(*order, shownTableName(tables, *order), linesText(order->items)));
   } else {
     DashboardRowMemo& memo = *inputs.rowMemo;
     auto& last = memo.entries;
@@ -226,7 +286,7 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
         taken |= 1U << at;
         next.push_back(std::move(last[at]));
       } else {
-        next.push_back({order->status, orderRow(*order, name, memo.scratch)});
+        next.push_back({order->status, orderRow(*order, name, linesText(order->items))});
       }
       figures.recentOrders.push_back(next.back().row);
     }
@@ -238,9 +298,9 @@ DashboardFigures dashboardFigures(const DashboardInputs& inputs) {
     if (visit.status == TableSessionStatus::closed) continue;
     if (figures.activeTables.size() == kActiveTableRows) break;
     DashboardTableRow row;
-    row.id = QString::fromStdString(visit.id);
+    row.id = shownText(visit.id);
     const TableModel* table = tableWithId(tables, visit.tableId);
-    row.name = table ? QString::fromStdString(table->name) : QStringLiteral("Unknown Table");
+    row.name = table ? shownText(table->name) : QStringLiteral("Unknown Table");
     const std::size_t n = visit.orderIds.size();
     row.line = QString::number(n) + (n == 1 ? QStringLiteral(" order") : QStringLiteral(" orders")) +
                QStringLiteral(" \u2022 ") + formatMoney(visit.total, inputs.currencySymbol);
