@@ -188,7 +188,7 @@ void CloudConnection::failAll(const std::string& code, const std::string& messag
 }
 
 void CloudConnection::onText(const QString& text) {
-  const Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+  Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
   const auto version = message.is_object() ? message.find("v") : message.end();
   if (!message.is_object() || version == message.end() || *version != cloudserver::kProtocolVersion) {
     ErrorReporter::deviceLog(QStringLiteral("The cloud sent a message this till cannot read; it was dropped."));
@@ -221,7 +221,7 @@ void CloudConnection::onText(const QString& text) {
            std::make_exception_ptr(CloudException("internal", "The cloud's answer could not be read.")));
     return;
   }
-  finish(id->get<std::int64_t>(), *result, nullptr);
+  finish(id->get<std::int64_t>(), std::move(*result), nullptr);
 }
 
 }  // namespace quorvel::cloud

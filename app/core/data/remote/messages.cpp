@@ -60,7 +60,10 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
 }
 
 Json resultAnswer(std::int64_t id, Json result) {
-  return Json{{"v", kProtocolVersion}, {"id", id}, {"result", std::move(result)}};
+  // Moved in, not listed: a braced list would copy the result (whole documents).
+  Json answer{{"v", kProtocolVersion}, {"id", id}};
+  answer["result"] = std::move(result);
+  return answer;
 }
 
 Json errorAnswer(std::optional<std::int64_t> id, const std::string& code, const std::string& message,
