@@ -273,7 +273,8 @@ VerifiedToken AccountStore::verifyIdTokenSession(const std::string& idToken) con
     throw AuthException("id-token-expired", "The ID token has expired.");
   const auto sid = payload->find("sid");
   const bool hasSession = sid != payload->end() && sid->is_string();
-  // Every request asks this: the account and its session in one question.
+  // Every request asks this (a repeated commit on PostgreSQL asks it inside its own transaction
+  // instead): the account and its session in one question.
   const auto found = records_->accountInSession(sub->get<std::string>(), hasSession ? sid->get<std::string>() : "");
   if (!found) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
   const AccountRecord& account = found->account;
