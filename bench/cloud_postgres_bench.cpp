@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     const auto backend = CloudBackend::create(
         AccountStore::onRecords(std::move(options), std::make_unique<PostgresAccountRecords>(connection)),
-        std::make_unique<PostgresDocumentStorage>(connection), std::make_unique<PostgresUploadStorage>(connection));
+        std::make_unique<PostgresDocumentStorage>(connection, PostgresDocumentStorage::Accounts::beside),
+        std::make_unique<PostgresUploadStorage>(connection));
     cloudserver::CloudServer server(backend, 0);
     if (!server.listen(QHostAddress::LocalHost, 0,
                        cloudserver::CloudServer::tlsFromFiles(folder.filePath(QStringLiteral("cert.pem")),

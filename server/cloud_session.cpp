@@ -1,8 +1,10 @@
 #include "cloud_session.h"
 
+#include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
+#include "core/platform/clock.h"
 
 #include <QByteArray>
 
@@ -78,11 +80,37 @@ CloudSession::~CloudSession() { backend_->documents()->unwatch(watch_); }
 std::optional<cloud::RequestAuth> CloudSession::callerOf(const std::optional<std::string>& token) const {
   if (!token) return std::nullopt;
   try {
-    return backend_->accounts()->verifyIdToken(*token);
+    auto verified = backend_->accounts()->verifyIdTokenSession(*token);
+    if (verifiedTokens_.size() >= kVerifiedTokens && !verifiedTokens_.count(*token)) verifiedTokens_.clear();
+    return verifiedTokens_.insert_or_assign(*token, std::move(verified)).first->second.auth;
   } catch (const AuthException&) {
     // A forged, expired or revoked token proves nobody: the rules then see a stranger.
+    verifiedTokens_.erase(*token);
     return std::nullopt;
   }
+}
+
+bool CloudSession::commitAsVerified(const std::string& token, const cloud::WriteList& writes,
+                                    const std::map<ResourcePath, std::int64_t>& expected) {
+  const auto& documents = backend_->documents();
+  const auto known = verifiedTokens_.find(token);
+  if (known == verifiedTokens_.end() || !documents->checksSessionClaims()) return false;
+  if (!(Clock::current().now() < known->second.expires)) {
+    verifiedTokens_.erase(known);
+    return false;
+  }
+  const cloud::VerifiedToken verified = known->second;
+  const cloud::SessionClaim claim{verified.auth.uid, verified.sessionHash, verified.auth.email,
+                                  verified.auth.emailVerified};
+  try {
+    if (documents->commitClaimed(writes, verified.auth, claim, expected)) return true;
+  } catch (const CloudException& error) {
+    // A refusal is given only as the caller is now: checked again below. Other failures do not
+    // depend on who asks (and one whose outcome is unknown must not be tried twice).
+    if (error.code() != "permission-denied") throw;
+  }
+  verifiedTokens_.erase(token);
+  return false;
 }
 
 Json CloudSession::handleText(std::string_view text, std::size_t maxBytes) {
@@ -174,6 +202,9 @@ Json CloudSession::dispatch(const Request& request) {
     const auto writes = decodeWrites(arg(request, "writes"));
     std::map<ResourcePath, std::int64_t> expected;
     if (request.args.contains("expected")) expected = decodeVersions(arg(request, "expected"));
+    // A token verified on this connection before has its session checked inside the commit's
+    // own transaction rather than by a question of its own; nothing is written once it ended.
+    if (request.token && commitAsVerified(*request.token, writes, expected)) return Json::object();
     documents->commit(writes, callerOf(request.token), expected);
     return Json::object();
   }

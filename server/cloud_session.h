@@ -54,7 +54,14 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   Json dispatch(const Request& request);
   static QCoro::Task<void> callFunction(std::weak_ptr<CloudSession> weak, Request request,
                                         std::function<void(const Json& answer)> reply);
+  // Checks the token and its session in full (signature, expiry, the account and session in the
+  // database) and keeps what it proved for commitAsVerified.
   std::optional<cloud::RequestAuth> callerOf(const std::optional<std::string>& token) const;
+  // Commits as the caller `token` proved at its last full check, the session checked again in
+  // the commit's transaction. False (nothing written) when that cannot be done or the session,
+  // account or the caller's refusal must be checked in full first.
+  bool commitAsVerified(const std::string& token, const cloud::WriteList& writes,
+                        const std::map<cloud::ResourcePath, std::int64_t>& expected);
   Json listen(const Request& request);
   void refresh(const std::shared_ptr<Listener>& listener);
   void onCommitted(const std::set<cloud::ResourcePath>& changed);
@@ -64,6 +71,9 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   int watch_ = -1;
   std::map<std::int64_t, std::shared_ptr<Listener>> listeners_;
   std::vector<QCoro::Task<void>> calls_;
+  // Tokens this connection proved lately (a device renews its token about hourly).
+  static constexpr std::size_t kVerifiedTokens = 4;
+  mutable std::map<std::string, cloud::VerifiedToken> verifiedTokens_;
 };
 
 }  // namespace quorvel::cloudserver

@@ -76,7 +76,8 @@ int run(QCoreApplication& app) {
   auto accountStore = cloud::AccountStore::onRecords(
       std::move(accounts), std::make_unique<cloud::PostgresAccountRecords>(config.database));
   auto backend = cloud::CloudBackend::create(std::move(accountStore),
-                                             std::make_unique<cloud::PostgresDocumentStorage>(config.database),
+                                             std::make_unique<cloud::PostgresDocumentStorage>(
+                                                 config.database, cloud::PostgresDocumentStorage::Accounts::beside),
                                              std::make_unique<cloud::PostgresUploadStorage>(config.database));
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
   cloudserver::CloudServer server(backend, config.maxMessageBytes);

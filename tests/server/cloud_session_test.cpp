@@ -1,15 +1,24 @@
 #include "cloud_session.h"
 
+#include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
+#include "core/data/firestore/document_store.h"
+#include "core/data/postgres/postgres_account_records.h"
+#include "core/data/postgres/postgres_document_storage.h"
+#include "core/data/postgres/postgres_upload_storage.h"
 
 #include "support/menu_test_page.h"
+#include "support/private_postgres.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <deque>
+#include <functional>
 
 namespace quorvel::cloudserver {
 namespace {
@@ -132,6 +141,80 @@ TEST_F(CloudSessionTest, ARevokedSessionLosesAccessAtItsNextRequest) {
   EXPECT_EQ(tablet->session->listenerCount(), 0u);
   // The owner's own session is untouched.
   EXPECT_EQ(Device::code(owner->request("get", {{"path", doc}})), "ok");
+}
+
+// As quorvel-cloud runs: documents and accounts in one PostgreSQL database, where a device's
+// commits after its first have their session checked inside the commit's own transaction.
+class CloudSessionOnPostgresTest : public CloudSessionTest {
+ protected:
+  void SetUp() override {
+    auto* server = testing::PrivatePostgres::shared();
+    if (!server) GTEST_SKIP() << "No PostgreSQL: " << testing::PrivatePostgres::why();
+    const std::string connection = server->freshSchema();
+    cloud::PostgresDocumentStorage::createSchema(connection);
+    cloud::PostgresAccountRecords::createSchema(connection);
+    cloud::PostgresUploadStorage::createSchema(connection);
+    cloud::AccountStoreOptions options;
+    options.tokenSigningKey = std::string(32, 'k');
+    options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    backend = cloud::CloudBackend::create(
+        cloud::AccountStore::onRecords(std::move(options), std::make_unique<cloud::PostgresAccountRecords>(connection)),
+        std::make_unique<cloud::PostgresDocumentStorage>(connection, cloud::PostgresDocumentStorage::Accounts::beside),
+        std::make_unique<cloud::PostgresUploadStorage>(connection));
+  }
+};
+
+TEST_F(CloudSessionOnPostgresTest, ARevokedSessionWritesNothingFromItsNextCommit) {
+  struct Case {
+    const char* what;
+    std::function<void(cloud::CloudBackend&, Device& owner, Device& tablet)> revoke;
+  };
+  const std::vector<Case> cases = {
+      {"signed out from another device",
+       [](cloud::CloudBackend&, Device& owner, Device& tablet) {
+         ASSERT_EQ(Device::code(owner.request("signOut", {{"refreshToken", tablet.refreshToken}})), "ok");
+       }},
+      {"account disabled", [](cloud::CloudBackend& backend, Device&, Device& tablet) {
+         backend.accounts()->setDisabled(tablet.uid, true);
+       }},
+      {"account deleted", [](cloud::CloudBackend& backend, Device&, Device& tablet) {
+         backend.accounts()->deleteAccount(tablet.uid);
+       }},
+  };
+  int n = 0;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string email = "owner" + std::to_string(++n) + "@example.com";
+    auto owner = signUp(email);
+    auto tablet = signIn(email);
+    const std::string doc = "businesses/" + owner->uid + "/menuItems/d1";
+    // Twice: the second commit is the one checked inside its transaction.
+    for (int i = 1; i <= 2; ++i)
+      ASSERT_EQ(Device::code(tablet->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", i}}}})}})), "ok");
+    each.revoke(*backend, *owner, *tablet);
+    EXPECT_EQ(Device::code(tablet->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 3}}}})}})),
+              "permission-denied");
+    const auto stored = backend->documents()->adminRead(cloud::ResourcePath::parse(doc));
+    ASSERT_TRUE(stored.data);
+    EXPECT_EQ(stored.data->find("n")->asInteger(), 2);
+  }
+}
+
+// A caller whose account changed since its token was checked (its address now verified) is
+// checked again in full and served as it now is.
+TEST_F(CloudSessionOnPostgresTest, AChangedAccountIsCheckedAgainAndServed) {
+  auto owner = signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/menuItems/d1";
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 1}}}})}})), "ok");
+  std::string code;
+  backend->accounts()->setMailListener([&](const cloud::OutboxMail& mail) { code = mail.actionCode; });
+  backend->accounts()->sendEmailVerification(owner->uid);
+  backend->accounts()->setMailListener(nullptr);
+  ASSERT_FALSE(code.empty());
+  backend->accounts()->applyEmailVerification(code);
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 2}}}})}})), "ok");
+  EXPECT_EQ(backend->documents()->adminRead(cloud::ResourcePath::parse(doc)).data->find("n")->asInteger(), 2);
 }
 
 // A listener holds the token it started with; a device renews it with "listenToken" so its

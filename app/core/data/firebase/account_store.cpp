@@ -255,7 +255,9 @@ std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
   return signedPart + "." + base64Url(hmac(options_.tokenSigningKey, signedPart));
 }
 
-RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
+RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const { return verifyIdTokenSession(idToken).auth; }
+
+VerifiedToken AccountStore::verifyIdTokenSession(const std::string& idToken) const {
   std::string signedPart, signature;
   const auto payload = tokenPayload(idToken, &signedPart, &signature);
   if (!payload) invalidToken();
@@ -271,14 +273,16 @@ RequestAuth AccountStore::verifyIdToken(const std::string& idToken) const {
     throw AuthException("id-token-expired", "The ID token has expired.");
   const auto sid = payload->find("sid");
   const bool hasSession = sid != payload->end() && sid->is_string();
-  // Every request asks this: the account and its session in one question.
+  // Every request asks this (a repeated commit on PostgreSQL asks it inside its own transaction
+  // instead): the account and its session in one question.
   const auto found = records_->accountInSession(sub->get<std::string>(), hasSession ? sid->get<std::string>() : "");
   if (!found) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
   const AccountRecord& account = found->account;
   requireEnabled(account);
   if (!hasSession || !found->sessionHeld)
     throw AuthException("user-token-expired", "The user's credential is no longer valid. The user must sign in again.");
-  return RequestAuth{account.uid, account.email, account.emailVerified};
+  return VerifiedToken{RequestAuth{account.uid, account.email, account.emailVerified}, sid->get<std::string>(),
+                       Instant::fromMillisSinceEpoch(exp->get<std::int64_t>() * 1000)};
 }
 
 std::optional<Instant> AccountStore::idTokenExpiry(const std::string& idToken) {

@@ -83,6 +83,9 @@ class AccountStore {
   // The caller named by a token: "id-token-expired", "invalid-id-token", "user-not-found",
   // "user-disabled", "user-token-expired" when its session has ended (signed out, password reset).
   RequestAuth verifyIdToken(const std::string& idToken) const;
+  // As verifyIdToken, also giving the session the token names and when the token expires, so a
+  // caller may have the session checked again later inside a commit (SessionClaim).
+  VerifiedToken verifyIdTokenSession(const std::string& idToken) const;
   // When a token says it expires, read without checking its signature: for a device deciding
   // whether to fetch a fresh one, never for trusting it. None when it does not read.
   static std::optional<Instant> idTokenExpiry(const std::string& idToken);

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,19 @@ struct StoredVersion {
   std::optional<ValueMap> data;  // none: the document does not exist
   std::int64_t version = 0;      // 0 for a missing document; grows with every write
 };
+
+// The account and session a request's ID token names, with what the access rules were told of
+// the account. A storage that keeps the accounts beside the documents checks it inside the
+// commit's own transaction, so a session ended (or an account disabled or changed) meanwhile
+// writes nothing.
+struct SessionClaim {
+  std::string uid;
+  std::string sessionHash;
+  std::string email;
+  bool emailVerified = false;
+};
+
+enum class CommitOutcome { committed, changed, claimRefused };
 
 class DocumentStorage {
  public:
@@ -35,6 +49,25 @@ class DocumentStorage {
   // each of `expected` still has its version; false, with nothing written, when one changed.
   virtual bool commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                       const std::map<ResourcePath, std::int64_t>& expected) = 0;
+  // A document as this storage last saw it (read, written, or found changed by a failed commit),
+  // without asking its database; none when it keeps no such copy. The copy may be stale: a
+  // commit computed from it states its version in `expected` like any read, so staleness only
+  // makes that commit report a change. A storage that answers for every document (a guess of
+  // "missing" for those it never saw) makes a write of a new document one database round trip.
+  virtual std::optional<StoredVersion> remembered(const ResourcePath& document) {
+    (void)document;
+    return std::nullopt;
+  }
+  // Whether commitClaimed can check a session claim in the commit's transaction.
+  virtual bool checksSessionClaims() { return false; }
+  // As commit, and only while `claim` holds; claimRefused, with nothing written, when it does not.
+  virtual CommitOutcome commitClaimed(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                      const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim& claim) {
+    (void)changed;
+    (void)expected;
+    (void)claim;
+    return CommitOutcome::claimRefused;
+  }
   // Called with the paths that another writer (another server instance) committed; an empty set
   // when changes may have been missed (the link to the other writers was lost), so everything
   // watched must be read again. A storage that has no other writers never calls it.

@@ -168,13 +168,25 @@ void DocumentStore::commit(const WriteList& writes, const MaybeAuth& auth,
     --forcedConflicts_;
     abortChangedTransaction();
   }
-  apply(writes, &auth, expectedVersions);
+  apply(writes, &auth, expectedVersions, nullptr);
 }
 
-void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr, {}); }
+bool DocumentStore::checksSessionClaims() const { return storage_->checksSessionClaims(); }
 
-void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
-                          const std::map<ResourcePath, std::int64_t>& expected) {
+bool DocumentStore::commitClaimed(const WriteList& writes, const RequestAuth& auth, const SessionClaim& claim,
+                                  const std::map<ResourcePath, std::int64_t>& expectedVersions) {
+  if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
+    --forcedConflicts_;
+    abortChangedTransaction();
+  }
+  const MaybeAuth caller = auth;
+  return apply(writes, &caller, expectedVersions, &claim);
+}
+
+void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr, {}, nullptr); }
+
+bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
+                          const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim) {
   if (writes.size() > maxWritesPerCommit)
     throw CloudException("invalid-argument", "Too many writes in one commit (" + std::to_string(writes.size()) + ").");
   for (const auto& write : writes) {
@@ -182,54 +194,77 @@ void DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     for (const auto& entry : write.data) checkNoTransformInArrays(entry.value, false);
   }
   const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
-  for (int round = 0; round < kCommitRounds; ++round) {
+  // Documents the storage remembers spare a read each: the commit checks their versions like
+  // any read's, so a stale one only makes it report a change, and a refusal computed from
+  // them is computed again from what is stored before it is given.
+  bool fromMemory = true;
+  // One round more than contention needs: a wrong remembered document costs one.
+  for (int round = 0; round <= kCommitRounds; ++round) {
     // A transaction whose reads changed is the caller's to re-run.
-    for (const auto& [path, version] : expected)
+    for (const auto& [path, version] : expected) {
+      const auto known = fromMemory ? storage_->remembered(path) : std::nullopt;
+      if (known && known->version == version) continue;
       if (adminRead(path).version != version) abortChangedTransaction();
+    }
     const Instant now = Clock::current().now();
     // The commit is computed from the documents as they are now; the storage writes it only if
     // they still are, so a concurrent writer elsewhere never has its write overwritten unseen.
     std::map<ResourcePath, std::int64_t> basis = expected;
     // Work on copies so that a refused write leaves nothing applied.
     std::map<ResourcePath, std::optional<ValueMap>> working;
-    for (const auto& write : writes) {
-      auto slot = working.find(write.path);
-      if (slot == working.end()) {
-        StoredVersion stored = adminRead(write.path);
-        basis.emplace(write.path, stored.version);
-        slot = working.emplace(write.path, std::move(stored.data)).first;
+    bool remembered = false;
+    try {
+      for (const auto& write : writes) {
+        auto slot = working.find(write.path);
+        if (slot == working.end()) {
+          auto known = fromMemory ? storage_->remembered(write.path) : std::nullopt;
+          remembered = remembered || known.has_value();
+          StoredVersion stored = known ? std::move(*known) : adminRead(write.path);
+          basis.emplace(write.path, stored.version);  // a transaction's own read stays what it saw
+          slot = working.emplace(write.path, std::move(stored.data)).first;
+        }
+        const std::optional<ValueMap> before = slot->second;
+        std::optional<ValueMap> after;
+        switch (write.kind) {
+          case WriteOperation::Kind::set:
+            after = ValueMap{};
+            for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, nullptr, now));
+            break;
+          case WriteOperation::Kind::merge:
+            after = before.value_or(ValueMap{});
+            mergeInto(*after, write.data, now);
+            break;
+          case WriteOperation::Kind::update:
+            if (!before) throw CloudException("not-found", "No document to update: " + write.path.toString());
+            after = *before;
+            for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, before->find(entry.key), now));
+            break;
+          case WriteOperation::Kind::remove: break;
+        }
+        if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
+          throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
+        if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
+        slot->second = std::move(after);
       }
-      const std::optional<ValueMap> before = slot->second;
-      std::optional<ValueMap> after;
-      switch (write.kind) {
-        case WriteOperation::Kind::set:
-          after = ValueMap{};
-          for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, nullptr, now));
-          break;
-        case WriteOperation::Kind::merge:
-          after = before.value_or(ValueMap{});
-          mergeInto(*after, write.data, now);
-          break;
-        case WriteOperation::Kind::update:
-          if (!before) throw CloudException("not-found", "No document to update: " + write.path.toString());
-          after = *before;
-          for (const auto& entry : write.data) after->set(entry.key, resolve(entry.value, before->find(entry.key), now));
-          break;
-        case WriteOperation::Kind::remove: break;
-      }
-      if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
-        throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
-      if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
-      slot->second = std::move(after);
+    } catch (const CloudException&) {
+      if (!remembered) throw;
+      fromMemory = false;
+      continue;
     }
     // A deleted document stays as a version without data, so a transaction that saw it
     // missing notices when it was created and deleted again meanwhile.
-    if (!storage_->commit(working, basis)) continue;
+    if (claim) {
+      const CommitOutcome outcome = storage_->commitClaimed(working, basis, *claim);
+      if (outcome == CommitOutcome::claimRefused) return false;
+      if (outcome == CommitOutcome::changed) continue;
+    } else if (!storage_->commit(working, basis)) {
+      continue;
+    }
     std::set<ResourcePath> paths;
     for (const auto& [path, data] : working) paths.insert(path);
     // An empty set would tell watchers that anything may have changed.
     if (!paths.empty()) notify(paths);
-    return;
+    return true;
   }
   throw CloudException("aborted", "The documents kept changing while this was being saved; try again.");
 }

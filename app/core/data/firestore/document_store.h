@@ -40,6 +40,13 @@ class DocumentStore {
   // for a document over the size limit or too many writes.
   void commit(const WriteList& writes, const MaybeAuth& auth,
               const std::map<ResourcePath, std::int64_t>& expectedVersions = {});
+  // Whether the storage checks a caller's session in the commit's own transaction.
+  bool checksSessionClaims() const;
+  // As commit, for the caller `claim` names (`auth` as the rules see it), only while the claim
+  // holds at the commit: false, with nothing written, when it no longer does (the caller is to
+  // be checked again). Only where checksSessionClaims().
+  bool commitClaimed(const WriteList& writes, const RequestAuth& auth, const SessionClaim& claim,
+                     const std::map<ResourcePath, std::int64_t>& expectedVersions = {});
 
   // Server-side work (the functions the backend serves): no access rules.
   StoredVersion adminRead(const ResourcePath& document) const;
@@ -73,7 +80,9 @@ class DocumentStore {
   void breakListeners(ResourcePath prefix, std::string code = "unavailable");
 
  private:
-  void apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>& expected);
+  // False only when `claim` no longer holds.
+  bool apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>& expected,
+             const SessionClaim* claim);
   void notify(const std::set<ResourcePath>& changed);
 
   std::unique_ptr<DocumentStorage> storage_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/instant.h"
+
 #include <optional>
 #include <string>
 
@@ -14,5 +16,13 @@ struct RequestAuth {
 };
 
 using MaybeAuth = std::optional<RequestAuth>;
+
+// What a checked ID token proved: the caller, the session it names (its hash) and when it
+// expires.
+struct VerifiedToken {
+  RequestAuth auth;
+  std::string sessionHash;
+  Instant expires;
+};
 
 }  // namespace quorvel::cloud

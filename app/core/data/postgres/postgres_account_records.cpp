@@ -42,6 +42,13 @@ void PostgresAccountRecords::createSchema(const std::string& connection) {
   PostgresConnection::open(connection)->execScript(kAccountSchema);
 }
 
+std::string PostgresAccountRecords::sessionClaimHolds(const std::string& uid, const std::string& sessionHash,
+                                                      const std::string& email, const std::string& emailVerified) {
+  return "EXISTS (SELECT 1 FROM accounts a JOIN account_sessions s ON s.uid = a.uid WHERE a.uid = " + uid +
+         "::text AND s.session_hash = " + sessionHash + "::text AND NOT a.disabled AND a.email = " + email +
+         "::text AND a.email_verified = " + emailVerified + "::boolean)";
+}
+
 std::vector<PostgresRow> PostgresAccountRecords::run(const std::string& sql, const Params& params) const {
   try {
     return connection_->exec(sql, params);

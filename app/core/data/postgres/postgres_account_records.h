@@ -8,6 +8,7 @@
 #include "core/data/firebase/account_records.h"
 
 #include <memory>
+#include <string>
 
 namespace quorvel::cloud {
 
@@ -21,6 +22,12 @@ class PostgresAccountRecords final : public AccountRecords {
 
   // Creates the tables when missing (quorvel-cloud --init-db); keeps what is there.
   static void createSchema(const std::string& connection);
+  // An SQL condition, true while the account `uid` is enabled, holds the session `sessionHash`
+  // and still has `email` and `emailVerified` (a boolean): the arguments are the parameters'
+  // placeholders. Another statement on this database checks a caller with it in its own
+  // transaction.
+  static std::string sessionClaimHolds(const std::string& uid, const std::string& sessionHash,
+                                       const std::string& email, const std::string& emailVerified);
 
   void atomically(const std::function<void()>& change) override;
   std::optional<AccountRecord> account(const std::string& uid) const override;

@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 namespace quorvel::cloud {
 namespace {
 
@@ -120,8 +122,13 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
 std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements) {
   lastState_.clear();
   // A link the server closed while it sat idle (a restart) shows only once it is read: find
-  // out before anything is sent, so that a flight never starts down a link already dead.
-  if (PQstatus(connection_) == CONNECTION_OK) PQconsumeInput(connection_);
+  // out before anything is sent, so that a flight never starts down a link already dead. A
+  // server shutting down first sends its farewell; the close shows on the read after it.
+  for (int reads = 0; reads < 4 && PQstatus(connection_) == CONNECTION_OK; ++reads) {
+    pollfd waiting{PQsocket(connection_), POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) break;
+    PQconsumeInput(connection_);
+  }
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   if (!PQenterPipelineMode(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
 

@@ -1,5 +1,6 @@
 #include "core/data/postgres/postgres_document_storage.h"
 
+#include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_connection.h"
 #include "core/data/firestore/value_json.h"
 #include "core/errors/error_types.h"
@@ -9,6 +10,10 @@
 #include <QSocketNotifier>
 #include <QUuid>
 
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
 namespace quorvel::cloud {
 namespace {
 
@@ -17,26 +22,45 @@ CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version 
 CREATE SEQUENCE IF NOT EXISTS document_versions;
 )";
 
-// A commit as one statement: it checks the versions the commit was computed from and, only
-// when every one still holds, writes the documents and notifies the channels. Its parameters
-// are arrays: the expected paths and versions, the written paths and texts (null: deleted),
-// the channels and payloads. Its one row counts the changed versions (0: committed).
+// A commit as one statement: it checks the versions the commit was computed from (and, in its
+// claimed form, the caller's session) and, only when every one still holds, writes the
+// documents and notifies the channels. Its parameters are arrays: the expected paths and
+// versions, the written paths and texts (null: deleted), the channels and payloads; the claimed
+// form adds the caller's uid, session hash, e-mail address and whether it is verified. Its one
+// row counts the changed versions (0: committed) and gives the new versions of the written
+// paths in their order, or, when a version changed, the documents as they are now, so the commit can be
+// computed again without reading them; the claimed form adds whether the claim held.
 // The serialisable transaction around it makes a concurrent change it cannot see a conflict.
 // Each expected path is looked up on its own (a join may be planned as a scan of the whole
 // table, which would also lock all of it against every other commit).
-constexpr const char* kCommitStatement = R"(
-WITH stale AS (
+std::string commitStatement(bool claimed) {
+  std::string sql = "WITH ";
+  if (claimed)
+    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") +
+           " AS held),\n";
+  sql += R"(stale AS (
   SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
   WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version LIMIT 1),
+go AS (SELECT NOT EXISTS (SELECT 1 FROM stale))";
+  if (claimed) sql += " AND (SELECT held FROM claim)";
+  sql += R"( AS ok),
 written AS (
   INSERT INTO documents(path, version, data)
   SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)
-  WHERE NOT EXISTS (SELECT 1 FROM stale)
+  WHERE (SELECT ok FROM go)
   ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
-  RETURNING 1)
+  RETURNING path, version)
 SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
   (SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($5::text[], $6::text[]) AS n(channel, payload)
-   WHERE NOT EXISTS (SELECT 1 FROM stale)))";
+   WHERE (SELECT ok FROM go)),
+  (SELECT string_agg(w.version::text, ',' ORDER BY u.n)
+   FROM unnest($3::text[]) WITH ORDINALITY AS u(path, n) JOIN written w ON w.path = u.path COLLATE "C"),
+  (SELECT json_agg(json_build_array(d.path, d.version, d.data))
+   FROM unnest(array_cat($1::text[], $3::text[])) AS q(path) JOIN documents d ON d.path = q.path COLLATE "C"
+   WHERE EXISTS (SELECT 1 FROM stale)))";
+  if (claimed) sql += ", (SELECT held FROM claim)";
+  return sql;
+}
 
 // A text array's literal: every element quoted, so no text (commas, braces, "NULL") can
 // change the array's shape.
@@ -62,6 +86,9 @@ std::string postgresArray(const std::vector<std::optional<std::string>>& items) 
 constexpr std::size_t kPayloadBytes = 7000;
 // Channel names kept at hand (restaurants and their top-level collections).
 constexpr std::size_t kRememberedChannels = 4096;
+// Documents kept at hand, and the largest kept: a bounded copy, never the whole store.
+constexpr std::size_t kRememberedDocuments = 2048;
+constexpr std::size_t kRememberedDocumentBytes = 16 * 1024;
 
 StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
   StoredVersion stored;
@@ -74,10 +101,11 @@ StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
 
 }  // namespace
 
-PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection)
+PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection, Accounts accounts)
     : writer_(PostgresConnection::open(connection)),
       listener_(PostgresConnection::open(connection)),
-      instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+      instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
+      accounts_(accounts) {
   const auto rows = writer_->exec("SELECT current_schema()");
   schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
   watchListener();
@@ -144,6 +172,7 @@ void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) 
       return;
     }
     // What changed while nobody listened is unknown: an empty set asks for everything again.
+    remembered_.clear();
     if (foreignChanges_) foreignChanges_({});
   });
 }
@@ -169,7 +198,9 @@ std::vector<PostgresRow> PostgresDocumentStorage::read(const std::string& sql,
 StoredVersion PostgresDocumentStorage::get(const ResourcePath& document) {
   listenFor(document);
   const auto rows = read("SELECT version, data FROM documents WHERE path = $1", {document.toString()});
-  return rows.empty() ? StoredVersion{} : storedFromRow(rows.front(), 0);
+  StoredVersion stored = rows.empty() ? StoredVersion{} : storedFromRow(rows.front(), 0);
+  remember(document, stored, rows.empty() || !rows.front().at(1) ? 0 : rows.front().at(1)->size());
+  return stored;
 }
 
 std::vector<std::pair<ResourcePath, StoredVersion>> PostgresDocumentStorage::scan(const ResourcePath& prefix) {
@@ -182,12 +213,29 @@ std::vector<std::pair<ResourcePath, StoredVersion>> PostgresDocumentStorage::sca
                                         {prefix.toString()});
   std::vector<std::pair<ResourcePath, StoredVersion>> found;
   found.reserve(rows.size());
-  for (const auto& row : rows) found.emplace_back(ResourcePath::parse(row.at(0).value_or("")), storedFromRow(row, 1));
+  for (const auto& row : rows) {
+    found.emplace_back(ResourcePath::parse(row.at(0).value_or("")), storedFromRow(row, 1));
+    remember(found.back().first, found.back().second, row.at(2) ? row.at(2)->size() : 0);
+  }
   return found;
 }
 
 bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                                      const std::map<ResourcePath, std::int64_t>& expected) {
+  return commitWith(changed, expected, nullptr) == CommitOutcome::committed;
+}
+
+CommitOutcome PostgresDocumentStorage::commitClaimed(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                                     const std::map<ResourcePath, std::int64_t>& expected,
+                                                     const SessionClaim& claim) {
+  return commitWith(changed, expected, &claim);
+}
+
+bool PostgresDocumentStorage::checksSessionClaims() { return accounts_ == Accounts::beside; }
+
+CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                                  const std::map<ResourcePath, std::int64_t>& expected,
+                                                  const SessionClaim* claim) {
   // What each channel is told: this instance (which has told its own listeners already) and
   // the paths, in payloads small enough for NOTIFY.
   std::map<std::string, std::vector<std::string>> payloads;
@@ -213,21 +261,31 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
       channels.emplace_back(channel);
       notes.emplace_back(payload);
     }
+  PostgresParams params{postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths),
+                        postgresArray(texts),         postgresArray(channels),         postgresArray(notes)};
+  if (claim) {
+    params.emplace_back(claim->uid);
+    params.emplace_back(claim->sessionHash);
+    params.emplace_back(claim->email);
+    params.emplace_back(claim->emailVerified ? "true" : "false");
+  }
+  static const std::string plainStatement = commitStatement(false);
+  static const std::string claimedStatement = commitStatement(true);
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
   // changed, the statement writes and tells nothing, and the empty transaction commits.
-  const std::vector<PostgresStatement> flight = {
-      {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
-      {kCommitStatement,
-       {postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths), postgresArray(texts),
-        postgresArray(channels), postgresArray(notes)}},
-      {"COMMIT", {}}};
+  const std::vector<PostgresStatement> flight = {{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
+                                                 {claim ? claimedStatement : plainStatement, std::move(params)},
+                                                 {"COMMIT", {}}};
+  PostgresRow outcome;
   try {
     const auto answers = writer_->execPipeline(flight);
-    const auto& outcome = answers.at(1);
-    if (outcome.empty() || outcome.front().empty())
+    if (answers.at(1).empty() || answers.at(1).front().size() < (claim ? 6u : 5u))
       throw CloudException("internal", "The cloud database gave no outcome for a commit.");
-    return outcome.front().front() == std::optional<std::string>("0");
+    outcome = answers.at(1).front();
   } catch (const CloudException&) {
+    // What these documents are now is unknown (the flight may have run).
+    for (const auto& [path, version] : expected) forget(path);
+    for (const auto& [path, data] : changed) forget(path);
     const std::string state = writer_->lastState();
     // A statement refused on a live link leaves the transaction open and failed; a lost link
     // took it with it (and has already been replaced).
@@ -238,8 +296,89 @@ bool PostgresDocumentStorage::commit(const std::map<ResourcePath, std::optional<
         // The link is gone; the server rolls the transaction back itself.
       }
     }
-    if (isPostgresConflict(state)) return false;
+    if (isPostgresConflict(state)) return CommitOutcome::changed;
     throw;
+  }
+  if (outcome.at(0) != std::optional<std::string>("0")) {
+    // The documents as the failed transaction saw them; those it did not find are missing.
+    for (const auto& [path, version] : expected) remember(path, StoredVersion{}, 0);
+    for (const auto& [path, data] : changed) remember(path, StoredVersion{}, 0);
+    rememberRows(outcome.at(4));
+    return CommitOutcome::changed;
+  }
+  if (claim && outcome.at(5) != std::optional<std::string>("t")) return CommitOutcome::claimRefused;
+  rememberWritten(changed, outcome.at(3), texts);
+  return CommitOutcome::committed;
+}
+
+std::optional<StoredVersion> PostgresDocumentStorage::remembered(const ResourcePath& document) {
+  const auto found = remembered_.find(document);
+  // One never seen is guessed missing: the commit's version check finds out when it is not,
+  // and brings back what it is. One whose state became unknown (changed elsewhere, a failed
+  // flight, too large to keep) is read.
+  return found != remembered_.end() ? found->second : StoredVersion{};
+}
+
+void PostgresDocumentStorage::remember(const ResourcePath& path, StoredVersion stored, std::size_t textBytes) {
+  if (textBytes > kRememberedDocumentBytes) {
+    forget(path);
+    return;
+  }
+  if (remembered_.size() >= kRememberedDocuments && !remembered_.count(path)) remembered_.clear();
+  remembered_.insert_or_assign(path, std::optional<StoredVersion>(std::move(stored)));
+}
+
+void PostgresDocumentStorage::forget(const ResourcePath& path) {
+  if (remembered_.size() >= kRememberedDocuments && !remembered_.count(path)) remembered_.clear();
+  remembered_.insert_or_assign(path, std::nullopt);
+}
+
+void PostgresDocumentStorage::rememberRows(const std::optional<std::string>& rows) {
+  if (!rows) return;
+  try {
+    const auto found = nlohmann::json::parse(*rows);
+    for (const auto& row : found) {
+      const auto path = ResourcePath::parse(row.at(0).get<std::string>());
+      StoredVersion stored;
+      stored.version = row.at(1).get<std::int64_t>();
+      std::size_t bytes = 0;
+      if (row.at(2).is_string()) {
+        const auto& text = row.at(2).get_ref<const std::string&>();
+        bytes = text.size();
+        stored.data = decodeDocument(text);
+      }
+      remember(path, std::move(stored), bytes);
+    }
+  } catch (const std::exception&) {
+    // Unreadable: nothing is known of these documents, so they are read again.
+    remembered_.clear();
+  }
+}
+
+void PostgresDocumentStorage::rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                              const std::optional<std::string>& versions,
+                                              const std::vector<std::optional<std::string>>& texts) {
+  // The new versions, comma-separated, in the order of `changed`.
+  std::vector<std::int64_t> written;
+  if (versions) {
+    const char* at = versions->data();
+    const char* const end = at + versions->size();
+    while (at < end) {
+      std::int64_t version = 0;
+      const auto [next, error] = std::from_chars(at, end, version);
+      if (error != std::errc() || (next != end && *next != ',')) {
+        written.clear();
+        break;
+      }
+      written.push_back(version);
+      at = next + 1;
+    }
+  }
+  std::size_t i = 0;
+  for (const auto& [path, data] : changed) {
+    if (written.size() != changed.size()) forget(path);
+    else remember(path, StoredVersion{data, written[i]}, texts.at(i) ? texts.at(i)->size() : 0);
+    ++i;
   }
 }
 
@@ -266,6 +405,7 @@ void PostgresDocumentStorage::readNotifications() {
       start = end;
     }
   }
+  for (const auto& path : paths) forget(path);
   if (!paths.empty() && foreignChanges_) foreignChanges_(paths);
 }
 

@@ -27,8 +27,11 @@ class PostgresConnection;
 
 class PostgresDocumentStorage final : public DocumentStorage {
  public:
+  // Where the accounts' records are: `beside` when they are PostgresAccountRecords on the same
+  // database and schema, so a commit can check its caller's session in its own transaction.
+  enum class Accounts { elsewhere, beside };
   // `connection`: a libpq connection string. CloudException("unavailable") when unreachable.
-  explicit PostgresDocumentStorage(const std::string& connection);
+  explicit PostgresDocumentStorage(const std::string& connection, Accounts accounts = Accounts::elsewhere);
   ~PostgresDocumentStorage() override;
 
   // Creates the tables when missing (quorvel-cloud --init-db); keeps what is there.
@@ -39,8 +42,21 @@ class PostgresDocumentStorage final : public DocumentStorage {
   bool commit(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
               const std::map<ResourcePath, std::int64_t>& expected) override;
   void setForeignChangeHandler(std::function<void(const std::set<ResourcePath>&)> handler) override;
+  // Documents this instance read or wrote lately, within a bound; others are guessed missing
+  // (an unseen path is new more often than not, and a wrong guess costs no extra round trip).
+  std::optional<StoredVersion> remembered(const ResourcePath& document) override;
+  bool checksSessionClaims() override;
+  CommitOutcome commitClaimed(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                              const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim& claim) override;
 
  private:
+  CommitOutcome commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                           const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim);
+  void remember(const ResourcePath& path, StoredVersion stored, std::size_t textBytes);
+  void forget(const ResourcePath& path);
+  void rememberRows(const std::optional<std::string>& rows);
+  void rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                       const std::optional<std::string>& versions, const std::vector<std::optional<std::string>>& texts);
   std::string channelOf(const ResourcePath& path, std::size_t depth) const;
   void listenFor(const ResourcePath& path);
   void readNotifications();
@@ -60,6 +76,9 @@ class PostgresDocumentStorage final : public DocumentStorage {
   mutable std::map<std::string, std::string> channels_;  // path prefix -> channel name
   std::function<void(const std::set<ResourcePath>&)> foreignChanges_;
   std::unique_ptr<ClockTimer> relistenTimer_;
+  // None: this document's state is unknown, so it is read.
+  std::map<ResourcePath, std::optional<StoredVersion>> remembered_;
+  Accounts accounts_;
 };
 
 }  // namespace quorvel::cloud

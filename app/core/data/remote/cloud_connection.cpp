@@ -122,8 +122,10 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
                                            std::chrono::milliseconds wait) {
   if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
   const std::int64_t id = nextId_++;
-  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
-  if (token) message["token"] = *token;
+  // Moved in, not listed: a braced list would copy the arguments (a whole document).
+  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", std::move(op)}};
+  message["args"] = std::move(args);
+  if (token) message["token"] = std::move(*token);
   const std::string text = message.dump();
   if (text.size() > cloudserver::kDefaultMaxMessageBytes)
     throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
@@ -147,7 +149,8 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
 void CloudConnection::post(std::string op, Json args) {
   if (!connected()) return;
   const std::int64_t id = nextId_++;
-  const Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
+  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", std::move(op)}};
+  message["args"] = std::move(args);
   socket_->sendTextMessage(QString::fromStdString(message.dump()));
 }
 
@@ -185,7 +188,7 @@ void CloudConnection::failAll(const std::string& code, const std::string& messag
 }
 
 void CloudConnection::onText(const QString& text) {
-  const Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+  Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
   const auto version = message.is_object() ? message.find("v") : message.end();
   if (!message.is_object() || version == message.end() || *version != cloudserver::kProtocolVersion) {
     ErrorReporter::deviceLog(QStringLiteral("The cloud sent a message this till cannot read; it was dropped."));
@@ -218,7 +221,7 @@ void CloudConnection::onText(const QString& text) {
            std::make_exception_ptr(CloudException("internal", "The cloud's answer could not be read.")));
     return;
   }
-  finish(id->get<std::int64_t>(), *result, nullptr);
+  finish(id->get<std::int64_t>(), std::move(*result), nullptr);
 }
 
 }  // namespace quorvel::cloud

@@ -48,11 +48,11 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
 
   Request request;
   request.id = *id;
-  for (const auto& [key, value] : json.items()) {
+  for (auto& [key, value] : json.items()) {
     if (key == "v" || key == "id") continue;
-    if (key == "op" && value.is_string()) request.op = value.get<std::string>();
-    else if (key == "token" && value.is_string()) request.token = value.get<std::string>();
-    else if (key == "args" && value.is_object()) request.args = value;
+    if (key == "op" && value.is_string()) request.op = std::move(value.get_ref<std::string&>());
+    else if (key == "token" && value.is_string()) request.token = std::move(value.get_ref<std::string&>());
+    else if (key == "args" && value.is_object()) request.args = std::move(value);
     else throw ProtocolError("invalid-argument", "The message has an unexpected or malformed \"" + key + "\".", id);
   }
   if (request.op.empty()) throw ProtocolError("invalid-argument", "The message names no operation.", id);
@@ -60,7 +60,10 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
 }
 
 Json resultAnswer(std::int64_t id, Json result) {
-  return Json{{"v", kProtocolVersion}, {"id", id}, {"result", std::move(result)}};
+  // Moved in, not listed: a braced list would copy the result (whole documents).
+  Json answer{{"v", kProtocolVersion}, {"id", id}};
+  answer["result"] = std::move(result);
+  return answer;
 }
 
 Json errorAnswer(std::optional<std::int64_t> id, const std::string& code, const std::string& message,

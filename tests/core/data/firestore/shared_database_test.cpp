@@ -1,5 +1,6 @@
 #include "cloud_fixture.h"
 #include "core/data/firestore/value_json.h"
+#include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_connection.h"
 #include "core/data/postgres/postgres_document_storage.h"
 #include "support/private_postgres.h"
@@ -97,6 +98,88 @@ TEST_F(TwoInstances, AChangedReadAbortsTheCommitOnTheOtherInstance) {
     second->adminCommit({updateOf(doc, ValueMap{{"count", FieldValue::increment(std::int64_t(1))}})});
   }
   EXPECT_EQ(first->adminRead(doc).data, (ValueMap{{"count", 21}}));
+}
+
+// An instance computes a write from the documents it last saw, or guesses a document it never
+// saw is missing; when the other instance changed them, the commit finds out and is computed
+// again from what is stored, and a refusal computed from the guess is never given.
+TEST_F(TwoInstances, AWriteFromAStaleOrGuessedDocumentIsComputedAgain) {
+  const ResourcePath menu = ResourcePath::parse("businesses/u1/menuItems/d1");
+  const ResourcePath created = ResourcePath::parse("businesses/u1/menuItems/d2");
+  first->adminCommit({setOf(menu, ValueMap{{"name", "Soup"}, {"price", 450}})});
+  second->adminCommit({updateOf(menu, ValueMap{{"name", "Stew"}})});
+  second->adminCommit({setOf(created, ValueMap{{"name", "Bread"}})});
+  // Neither change has been heard by the first instance: it merges into "Soup" and thinks
+  // "d2" missing.
+  first->adminCommit({WriteOperation{WriteOperation::Kind::merge, menu, ValueMap{{"price", 500}}}});
+  first->adminCommit({updateOf(created, ValueMap{{"price", 120}})});
+  EXPECT_EQ(second->adminRead(menu).data, (ValueMap{{"name", "Stew"}, {"price", 500}}));
+  EXPECT_EQ(second->adminRead(created).data, (ValueMap{{"name", "Bread"}, {"price", 120}}));
+  // A document deleted elsewhere is not updated as if it were still there.
+  second->adminCommit({WriteOperation{WriteOperation::Kind::remove, menu, {}}});
+  try {
+    first->adminCommit({updateOf(menu, ValueMap{{"price", 1}})});
+    ADD_FAILURE() << "a deleted document was updated";
+  } catch (const CloudException& error) {
+    EXPECT_EQ(error.code(), "not-found");
+  }
+  EXPECT_FALSE(second->adminRead(menu).data);
+}
+
+// A commit that carries its caller's session commits only while the account is enabled, holds
+// the session and is still what the rules were told; otherwise it writes and tells nothing.
+TEST_F(TwoInstances, AClaimedCommitWritesOnlyWhileTheSessionHolds) {
+  PostgresAccountRecords::createSchema(connection);
+  PostgresAccountRecords accounts(connection);
+  AccountRecord account;
+  account.uid = "u1";
+  account.email = "ann@example.com";
+  account.emailVerified = true;
+  accounts.putAccount(account);
+  accounts.putSession("session-1", "u1");
+  PostgresDocumentStorage storage(connection, PostgresDocumentStorage::Accounts::beside);
+  ASSERT_TRUE(storage.checksSessionClaims());
+  const ResourcePath doc = ResourcePath::parse("businesses/u1/menuItems/d1");
+  const SessionClaim holds{"u1", "session-1", "ann@example.com", true};
+  struct Case {
+    const char* what;
+    SessionClaim claim;
+    std::function<void()> before;
+  };
+  const std::vector<Case> refused = {
+      {"another session", {"u1", "session-2", "ann@example.com", true}, nullptr},
+      {"another account", {"u2", "session-1", "ann@example.com", true}, nullptr},
+      {"an old address", {"u1", "session-1", "old@example.com", true}, nullptr},
+      {"an old verification", {"u1", "session-1", "ann@example.com", false}, nullptr},
+      {"a disabled account", holds, [&] {
+         AccountRecord disabled = account;
+         disabled.disabled = true;
+         accounts.putAccount(disabled);
+       }},
+      {"an ended session", holds, [&] {
+         accounts.putAccount(account);
+         accounts.removeSession("session-1");
+       }},
+      {"a deleted account", holds, [&] {
+         accounts.putSession("session-1", "u1");
+         accounts.removeAccount("u1");
+       }},
+  };
+  std::int64_t n = 0;
+  for (const auto& each : refused) {
+    SCOPED_TRACE(each.what);
+    if (each.before) each.before();
+    EXPECT_EQ(storage.commitClaimed({{doc, ValueMap{{"n", ++n}}}}, {}, each.claim), CommitOutcome::claimRefused);
+    EXPECT_FALSE(storage.get(doc).data);
+  }
+  accounts.putAccount(account);
+  accounts.putSession("session-1", "u1");
+  EXPECT_EQ(storage.commitClaimed({{doc, ValueMap{{"n", ++n}}}}, {}, holds), CommitOutcome::committed);
+  EXPECT_EQ(storage.get(doc).data, (ValueMap{{"n", n}}));
+  // A changed version is a change, whoever claims.
+  EXPECT_EQ(storage.commitClaimed({{doc, ValueMap{{"n", 0}}}}, {{doc, storage.get(doc).version + 1}}, holds),
+            CommitOutcome::changed);
+  EXPECT_EQ(storage.get(doc).data, (ValueMap{{"n", n}}));
 }
 
 // The database stops dead and comes back: what was committed is there, and the instance
