@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   compareQuery<std::vector<OrderModel>>(
       "A table's orders (table session)",
       [](SalesFile& f) { return f.repo->watchOrdersForSession(f.openVisit, "table session"); }, 20);
-  compareQuery<std::vector<OrderModel>>(
+  compareQuery<LiveOrderList>(
       "Unpaid orders (order sync)", [](SalesFile& f) { return f.repo->watchSubmittedOrders("order sync (unpaid)"); },
       20);
   compareQuery<std::vector<SessionBillModel>>(

@@ -68,9 +68,9 @@ class ForwardingSalesRepository : public SalesRepository {
   QCoro::Task<void> setTakeoutFulfilmentById(std::string orderId, Fulfilment fulfilment) override { return inner->setTakeoutFulfilmentById(std::move(orderId), std::move(fulfilment)); }
   QCoro::Task<TableSessionModel> attachOrder(OrderModel order, TableSessionModel visit) override { return inner->attachOrder(std::move(order), std::move(visit)); }
   QCoro::Task<OrderModel> writeTakeoutOrder(OrderModel order) override { return inner->writeTakeoutOrder(std::move(order)); }
-  Stream<OrderList> watchOrders(std::string dayId, std::string label) override { return inner->watchOrders(std::move(dayId), std::move(label)); }
-  Stream<OrderList> watchSubmittedOrders(std::string label) override { return inner->watchSubmittedOrders(std::move(label)); }
-  Stream<OrderList> watchUncollectedTakeout(std::string label) override { return inner->watchUncollectedTakeout(std::move(label)); }
+  Stream<LiveOrderList> watchOrders(std::string dayId, std::string label) override { return inner->watchOrders(std::move(dayId), std::move(label)); }
+  Stream<LiveOrderList> watchSubmittedOrders(std::string label) override { return inner->watchSubmittedOrders(std::move(label)); }
+  Stream<LiveOrderList> watchUncollectedTakeout(std::string label) override { return inner->watchUncollectedTakeout(std::move(label)); }
 };
 
 }  // namespace quorvel::testing

@@ -101,7 +101,7 @@ TEST(TopSellingItems, AddsByNameFloorsNegativePricesAndKeepsFive) {
   OrderModel discounted = order("o2", OrderStatus::submitted, {{"Soup", 1, 1.00}});
   SelectedOptionModel minus;
   minus.priceDelta = -5;
-  discounted.items[0].selectedOptions.push_back(minus);
+  discounted.items.edit()[0].selectedOptions.push_back(minus);
   const std::vector<OrderModel> orders = {
       order("o1", OrderStatus::paid, {{"Soup", 2, 4.50}, {"A", 1, 1}, {"B", 1, 1}, {"C", 1, 1}, {"D", 1, 1}, {"E", 3, 1}}),
       discounted,

@@ -156,8 +156,8 @@ TEST(DashboardFigures, RowsKeptBetweenRecomputesMatchFreshRows) {
   } steps[] = {
       {"nothing changed", changed([](auto&, auto&) {})},
       {"a status", changed([](auto& orders, auto&) { orders[0].status = OrderStatus::paid; })},
-      {"a quantity", changed([](auto& orders, auto&) { orders[0].items[1].quantity = 2; })},
-      {"a dish name", changed([](auto& orders, auto&) { orders[1].items[0].name = "Fries"; })},
+      {"a quantity", changed([](auto& orders, auto&) { orders[0].items.edit()[1].quantity = 2; })},
+      {"a dish name", changed([](auto& orders, auto&) { orders[1].items.edit()[0].name = "Fries"; })},
       {"a line more", changed([](auto& orders, auto&) { orders[2].items.push_back(orders[0].items[0]); })},
       {"a table renamed on the plan", changed([](auto&, auto& tables) { tables[0].name = "Bay window"; })},
       {"a table gone from the plan", changed([](auto&, auto& tables) { tables.erase(tables.begin() + 1); })},

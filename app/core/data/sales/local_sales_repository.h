@@ -60,8 +60,8 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   QCoro::Task<void> closeSessionById(std::string visitId) override;
   QCoro::Task<void> setTableReserved(std::string tableId, bool reserved) override;
   Stream<std::set<std::string>> watchReservedTables() override;
-  Stream<std::vector<OrderModel>> watchOrders(std::string dayId, std::string label) override;
-  Stream<std::vector<OrderModel>> watchSubmittedOrders(std::string label) override;
+  Stream<LiveOrderList> watchOrders(std::string dayId, std::string label) override;
+  Stream<LiveOrderList> watchSubmittedOrders(std::string label) override;
   QCoro::Task<VoidResult> voidOrderById(std::string orderId, std::optional<std::string> actorName, std::string reason,
                                         std::optional<std::string> actorUid) override;
 
@@ -80,7 +80,7 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   QCoro::Task<void> setTakeoutFulfilment(OrderModel order, Fulfilment target) override;
   QCoro::Task<void> setTakeoutFulfilmentById(std::string orderId, Fulfilment target) override;
   QCoro::Task<std::vector<OrderModel>> uncollectedTakeout() override;
-  Stream<std::vector<OrderModel>> watchUncollectedTakeout(std::string label) override;
+  Stream<LiveOrderList> watchUncollectedTakeout(std::string label) override;
 
   // Print queue (local_sales_repository_print_queue.cpp).
   QCoro::Task<void> requestPrint(std::vector<OrderModel> orders, std::chrono::microseconds staleClaimTime) override;

@@ -10,6 +10,8 @@
 #include "features/orders/models/money.h"
 #include "features/orders/models/text_trim.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -131,42 +133,139 @@ struct LocalSalesRepository::OrderReadMemo {
     std::vector<LedgerValue> row;
     OrderModel order;
   };
+  // Looked up by the id as SQLite holds it, with no copy.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+  };
+  using ById = std::unordered_map<std::string, Built, IdHash, std::equal_to<>>;
   const LedgerDatabase* db = nullptr;  // the file the orders are of; another file starts afresh
-  std::unordered_map<std::string, Built> byId;  // the orders of the last read only
+  ById byId;                           // the orders of the last read only
 };
 
 std::shared_ptr<LocalSalesRepository::OrderReadMemo> LocalSalesRepository::newOrderReadMemo() {
   return std::make_shared<OrderReadMemo>();
 }
 
+namespace {
+
+void bindLedgerValue(SqliteStatement& statement, int index, const LedgerValue& value) {
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::nullptr_t>) statement.bindNull(index);
+        else if constexpr (std::is_same_v<V, std::int64_t>) statement.bindInt64(index, v);
+        else if constexpr (std::is_same_v<V, double>) statement.bindDouble(index, v);
+        else statement.bindText(index, std::string_view(v));
+      },
+      value);
+}
+
+// The text of a column as SQLite holds it (a blob reads as its bytes, as the row reader has it).
+std::string_view columnBytes(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);  // after the text call, as SQLite asks
+  return text ? std::string_view(text, std::size_t(size)) : std::string_view();
+}
+
+// Whether the current row reads as `kept`, column by column, as the row reader would give it.
+bool rowMatchesKept(sqlite3_stmt* statement, const std::vector<LedgerValue>& kept) {
+  if (int(kept.size()) != sqlite3_column_count(statement)) return false;
+  for (int c = 0; c < int(kept.size()); ++c) {
+    const LedgerValue& value = kept[std::size_t(c)];
+    switch (sqlite3_column_type(statement, c)) {
+      case SQLITE_NULL:
+        if (!std::holds_alternative<std::nullptr_t>(value)) return false;
+        break;
+      case SQLITE_INTEGER: {
+        const auto* integer = std::get_if<std::int64_t>(&value);
+        if (!integer || *integer != sqlite3_column_int64(statement, c)) return false;
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const auto* real = std::get_if<double>(&value);
+        if (!real || !(*real == sqlite3_column_double(statement, c))) return false;
+        break;
+      }
+      default: {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text || std::string_view(*text) != columnBytes(statement, c)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+LedgerValue columnLedgerValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return nullptr;
+    case SQLITE_INTEGER: return std::int64_t(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    default: return std::string(columnBytes(statement, column));
+  }
+}
+
+}  // namespace
+
 std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::string_view condition,
                                                      const std::vector<LedgerValue>& parameters, OrderReadMemo* memo) {
-  const auto rows = orderRows(db, condition, parameters);
   if (!memo) {
     return tolerantRows<OrderModel>(
-        db, rows, [&db](const LedgerRow& row) { return orderFromRow(db, row); }, "order");
+        db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
+        "order");
   }
   if (memo->db != &db) *memo = OrderReadMemo{&db, {}};
-  std::unordered_map<std::string, OrderReadMemo::Built> kept;
-  kept.reserve(rows.size());
-  auto read = tolerantRows<OrderModel>(
-      db, rows,
-      [&db, memo, &kept](const LedgerRow& row) {
-        const std::string* id = std::get_if<std::string>(&row["id"]);
-        if (!id) return orderFromRow(db, row);
-        auto found = memo->byId.find(*id);
-        if (found != memo->byId.end() && found->second.row == row.values()) {
-          auto entry = memo->byId.extract(found);
-          OrderModel order = entry.mapped().order;
-          kept.insert(std::move(entry));
-          return order;
-        }
-        OrderModel order = orderFromRow(db, row);
-        kept.insert_or_assign(*id, OrderReadMemo::Built{row.values(), order});
-        return order;
-      },
-      "order");
+  // A live list reads every row again after each change, and nearly all read as before: those
+  // are matched against the memo on SQLite's own buffers, and only a new or changed row is
+  // copied out and built.
+  SqliteStatement& statement = db.statement("SELECT " + orderColumns() + " FROM orders WHERE " + std::string(condition));
+  struct Reset {
+    SqliteStatement& statement;
+    ~Reset() { statement.reset(); }
+  } reset{statement};
+  for (std::size_t i = 0; i < parameters.size(); ++i) bindLedgerValue(statement, int(i) + 1, parameters[i]);
+  sqlite3_stmt* const handle = statement.handle();
+  const int columnCount = sqlite3_column_count(handle);
+  std::shared_ptr<std::vector<std::string>> columns;
+  OrderReadMemo::ById kept;
+  kept.reserve(memo->byId.size() + 1);
+  std::vector<OrderModel> read;
+  read.reserve(memo->byId.size() + 1);
+  std::vector<RowFailure> failures;
+  while (statement.step()) {
+    const int idType = sqlite3_column_type(handle, 0);  // the id is the first column
+    const bool hasId = idType == SQLITE_TEXT || idType == SQLITE_BLOB;
+    if (hasId) {
+      auto found = memo->byId.find(columnBytes(handle, 0));
+      if (found != memo->byId.end() && rowMatchesKept(handle, found->second.row)) {
+        auto entry = memo->byId.extract(found);
+        read.push_back(entry.mapped().order);
+        kept.insert(std::move(entry));
+        continue;
+      }
+    }
+    if (!columns) {
+      columns = std::make_shared<std::vector<std::string>>();
+      for (int c = 0; c < columnCount; ++c) columns->push_back(sqlite3_column_name(handle, c));
+    }
+    std::vector<LedgerValue> values;
+    values.reserve(std::size_t(columnCount));
+    for (int c = 0; c < columnCount; ++c) values.push_back(columnLedgerValue(handle, c));
+    const LedgerRow row(columns, std::move(values));
+    auto parsed = parseRows<OrderModel>({row}, [&db](const LedgerRow& r) { return orderFromRow(db, r); });
+    if (!parsed.failures.empty()) {
+      failures.push_back(std::move(parsed.failures.front()));
+      continue;
+    }
+    if (hasId) kept.insert_or_assign(std::get<std::string>(row["id"]), OrderReadMemo::Built{row.values(), parsed.values.front()});
+    read.push_back(std::move(parsed.values.front()));
+  }
   memo->byId = std::move(kept);
+  // Damaged rows are left out and reported once each, after the read, as every row reader does.
+  for (const auto& failure : failures) {
+    const std::string id = rowIdText(failure.row);
+    reportDamageOnce(db, "order:" + id, failure.error, failure.stack, "ledger row: order " + id);
+  }
   return read;
 }
 

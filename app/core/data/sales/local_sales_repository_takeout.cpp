@@ -80,9 +80,13 @@ QCoro::Task<std::vector<OrderModel>> LocalSalesRepository::uncollectedTakeout() 
   co_return orders(*db, kUncollectedTakeoutSql, {});
 }
 
-Stream<std::vector<OrderModel>> LocalSalesRepository::watchUncollectedTakeout(std::string label) {
-  return watch<std::vector<OrderModel>>(
-      {"orders"}, [memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, kUncollectedTakeoutSql, {}, memo.get()); }, std::move(label));
+Stream<LiveOrderList> LocalSalesRepository::watchUncollectedTakeout(std::string label) {
+  return watch<LiveOrderList>(
+      {"orders"},
+      [memo = newOrderReadMemo()](LedgerDatabase& db) {
+        return LiveOrderList(orders(db, kUncollectedTakeoutSql, {}, memo.get()));
+      },
+      std::move(label));
 }
 
 }  // namespace quorvel

@@ -231,14 +231,22 @@ Stream<std::set<std::string>> LocalSalesRepository::watchReservedTables() {
       "reserved tables");
 }
 
-Stream<std::vector<OrderModel>> LocalSalesRepository::watchOrders(std::string dayId, std::string label) {
-  return watch<std::vector<OrderModel>>(
-      {"orders"}, [dayId, memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, "shift_id = ?", {dayId}, memo.get()); }, std::move(label));
+Stream<LiveOrderList> LocalSalesRepository::watchOrders(std::string dayId, std::string label) {
+  return watch<LiveOrderList>(
+      {"orders"},
+      [dayId, memo = newOrderReadMemo()](LedgerDatabase& db) {
+        return LiveOrderList(orders(db, "shift_id = ?", {dayId}, memo.get()));
+      },
+      std::move(label));
 }
 
-Stream<std::vector<OrderModel>> LocalSalesRepository::watchSubmittedOrders(std::string label) {
-  return watch<std::vector<OrderModel>>(
-      {"orders"}, [memo = newOrderReadMemo()](LedgerDatabase& db) { return orders(db, "status = 'submitted'", {}, memo.get()); }, std::move(label));
+Stream<LiveOrderList> LocalSalesRepository::watchSubmittedOrders(std::string label) {
+  return watch<LiveOrderList>(
+      {"orders"},
+      [memo = newOrderReadMemo()](LedgerDatabase& db) {
+        return LiveOrderList(orders(db, "status = 'submitted'", {}, memo.get()));
+      },
+      std::move(label));
 }
 
 QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId, std::optional<std::string> actorName,

@@ -7,6 +7,7 @@
 #include "core/data/sales/records_notice.h"
 #include "core/data/sales/unreadable_record.h"
 #include "core/platform/instant.h"
+#include "core/providers/shared_list.h"
 #include "core/providers/stream.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/order_model.h"
@@ -31,6 +32,10 @@ namespace quorvel {
 // finish once committed; reads named watch... are live queries that give a new value after
 // every committed change to the tables they watch. Arguments are taken by value: the tasks
 // outlive their callers' temporaries.
+// The live order lists that feed the order flow: shared, so that a list reaches its listeners and
+// the screens' merged list without its orders being copied.
+using LiveOrderList = SharedList<OrderModel>;
+
 class SalesRepository : public BillRepository, public OrderWriteRepository {
  public:
   ~SalesRepository() override = default;
@@ -56,8 +61,8 @@ class SalesRepository : public BillRepository, public OrderWriteRepository {
   virtual QCoro::Task<void> closeSessionById(std::string visitId) = 0;
   virtual QCoro::Task<void> setTableReserved(std::string tableId, bool reserved) = 0;
   virtual Stream<std::set<std::string>> watchReservedTables() = 0;
-  virtual Stream<std::vector<OrderModel>> watchOrders(std::string dayId, std::string label) = 0;
-  virtual Stream<std::vector<OrderModel>> watchSubmittedOrders(std::string label) = 0;
+  virtual Stream<LiveOrderList> watchOrders(std::string dayId, std::string label) = 0;
+  virtual Stream<LiveOrderList> watchSubmittedOrders(std::string label) = 0;
   // voidOrderById comes from OrderWriteRepository.
 
   // Bills: createOrUpdateBill and markBillPaidAndClose come from BillRepository.
@@ -68,7 +73,7 @@ class SalesRepository : public BillRepository, public OrderWriteRepository {
   virtual QCoro::Task<void> setTakeoutFulfilment(OrderModel order, Fulfilment target) = 0;
   // setTakeoutFulfilmentById comes from OrderWriteRepository.
   virtual QCoro::Task<std::vector<OrderModel>> uncollectedTakeout() = 0;
-  virtual Stream<std::vector<OrderModel>> watchUncollectedTakeout(std::string label) = 0;
+  virtual Stream<LiveOrderList> watchUncollectedTakeout(std::string label) = 0;
 
   // Print queue.
   virtual QCoro::Task<void> requestPrint(std::vector<OrderModel> orders, std::chrono::microseconds staleClaimTime) = 0;

@@ -46,7 +46,7 @@ OrderModel draftWithDish(const OrderModel& draft, const DraftDish& dish, const s
                          const std::vector<SelectedOptionModel>& selectedOptions, const std::string& note) {
   OrderModel next = draft;
   const std::string noteKey = trimText(note);
-  for (auto& line : next.items) {
+  for (auto& line : next.items.edit()) {
     if (line.menuItemId == dish.id && sameSelectedOptions(line.selectedOptions, selectedOptions) &&
         trimText(line.note) == noteKey) {
       line = line.copyWith(line.quantity + 1);
@@ -68,7 +68,7 @@ OrderModel draftWithDish(const OrderModel& draft, const DraftDish& dish, const s
 
 OrderModel draftWithMore(const OrderModel& draft, const std::string& lineId) {
   OrderModel next = draft;
-  for (auto& line : next.items)
+  for (auto& line : next.items.edit())
     if (line.id == lineId) line = line.copyWith(line.quantity + 1);
   return next;
 }
@@ -88,7 +88,7 @@ OrderModel draftWithLess(const OrderModel& draft, const std::string& lineId) {
 
 OrderModel draftWithout(const OrderModel& draft, const std::string& lineId) {
   OrderModel next = draft;
-  std::erase_if(next.items, [&](const OrderItemModel& line) { return line.id == lineId; });
+  std::erase_if(next.items.edit(), [&](const OrderItemModel& line) { return line.id == lineId; });
   return next;
 }
 

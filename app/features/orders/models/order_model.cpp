@@ -160,7 +160,7 @@ OrderModel OrderModel::copyWith(const Changes& changes) const {
   OrderModel copy = *this;
   apply(copy.tableId, changes.tableId);
   apply(copy.sessionId, changes.sessionId);
-  apply(copy.items, changes.items);
+  if (changes.items) copy.items = *changes.items;
   apply(copy.note, changes.note);
   apply(copy.status, changes.status);
   apply(copy.submittedAt, changes.submittedAt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/instant.h"
+#include "core/providers/shared_list.h"
 #include "features/orders/models/charge_breakdown.h"
 #include "features/orders/models/order_enums.h"
 #include "features/orders/models/order_item_model.h"
@@ -20,7 +21,9 @@ struct OrderModel {
   std::string id;       // "order_" + microseconds
   std::string tableId;  // "takeout" for takeout tickets
   std::string sessionId;  // the table visit; empty for takeout
-  std::vector<OrderItemModel> items;
+  // Shared between copies of the order: the live lists hand thousands of orders to every
+  // listener, and a copy then costs no line. Change lines through push_back or edit().
+  SharedList<OrderItemModel> items;
   std::string note;
   OrderStatus status = OrderStatus::draft;
   Instant createdAt;

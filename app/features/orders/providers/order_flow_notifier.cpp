@@ -27,7 +27,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_set>
 
 namespace quorvel {
 namespace {
@@ -64,48 +63,81 @@ void requireFiled(const OrderModel& order) {
   if (!order.shiftId || order.shiftId->empty()) throw StateError("order " + order.id + " has no business day");
 }
 
+bool createdBefore(const OrderModel* a, const OrderModel* b) { return a->createdAt < b->createdAt; }
+
+// Ids sorted for lookup: one allocation, where a hash set takes one per id.
+std::vector<std::string_view> sortedIdsOf(const std::vector<OrderModel>& orders) {
+  std::vector<std::string_view> ids;
+  ids.reserve(orders.size());
+  for (const auto& order : orders) ids.push_back(order.id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+bool hasSortedId(const std::vector<std::string_view>& sortedIds, std::string_view id) {
+  return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
+}
+
+struct MergedOrders {
+  SharedList<OrderModel> orders;
+  bool addedNone = false;  // the other lists added no order of their own
+};
+
 // Today's orders, then each order of the other lists whose id is not yet taken, oldest created
-// first. The orders are picked and ordered by address and copied once, into their place.
-std::vector<OrderModel> mergeOrderLists(const std::vector<OrderModel>& today,
-                                        std::initializer_list<const std::vector<OrderModel>*> others) {
+// first. The orders are picked and ordered by address and copied once, into their place; when
+// the other lists add nothing and today's is in order already (the usual case: the unpaid orders
+// and open tickets are today's), the merged list is today's, shared.
+MergedOrders mergeOrderLists(const SharedList<OrderModel>& today, const std::vector<std::string_view>& todayIds,
+                             std::initializer_list<const std::vector<OrderModel>*> others) {
   std::size_t total = today.size();
   for (const auto* list : others) total += list->size();
   std::vector<const OrderModel*> picked;
   picked.reserve(total);
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(total);
-  for (const auto& order : today) {
-    seen.insert(order.id);
-    picked.push_back(&order);
-  }
+  for (const auto& order : today) picked.push_back(&order);
+  std::vector<std::string_view> added;  // the few ids the other lists add
   for (const auto* list : others)
-    for (const auto& order : *list)
-      if (seen.insert(order.id).second) picked.push_back(&order);
-  std::stable_sort(picked.begin(), picked.end(),
-                   [](const OrderModel* a, const OrderModel* b) { return a->createdAt < b->createdAt; });
+    for (const auto& order : *list) {
+      const std::string_view id = order.id;
+      if (hasSortedId(todayIds, id) || std::find(added.begin(), added.end(), id) != added.end()) continue;
+      added.push_back(id);
+      picked.push_back(&order);
+    }
+  const bool addedNone = added.empty();
+  if (addedNone && std::is_sorted(picked.begin(), picked.end(), createdBefore)) return {today, true};
+  std::stable_sort(picked.begin(), picked.end(), createdBefore);
   std::vector<OrderModel> merged;
   merged.reserve(picked.size());
   for (const OrderModel* order : picked) merged.push_back(*order);
-  return merged;
+  return {std::move(merged), addedNone};
 }
+
+// The last merge, kept for the next: while today's list stays the same, other lists that add no
+// order of their own (as when an unpaid order of today was paid) merge to the same list again,
+// with no sort or copy of today's orders.
+struct LastMerge {
+  SharedList<OrderModel> today;
+  std::vector<std::string_view> todayIds;  // sorted; views into `today`, which keeps them alive
+  std::optional<MergedOrders> merged;
+};
 
 }  // namespace
 
 std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
                                                 const std::vector<OrderModel>& others) {
-  return mergeOrderLists(today, {&others});
+  return mergeOrderLists(SharedList<OrderModel>(today), sortedIdsOf(today), {&others}).orders.vector();
 }
 
 // The three live queries of one subscription round and the last list of each.
 struct OrderFlowNotifier::Live {
   std::uint64_t generation = 0;       // all three; bumped by resubscribe and a new repository
   std::uint64_t todayGeneration = 0;  // today's alone; bumped by switchShift
-  StreamSubscription<std::vector<OrderModel>> today;
-  StreamSubscription<std::vector<OrderModel>> unpaid;
-  StreamSubscription<std::vector<OrderModel>> uncollected;
-  std::optional<std::vector<OrderModel>> todayList;
-  std::optional<std::vector<OrderModel>> unpaidList;
-  std::optional<std::vector<OrderModel>> uncollectedList;
+  StreamSubscription<SharedList<OrderModel>> today;
+  StreamSubscription<SharedList<OrderModel>> unpaid;
+  StreamSubscription<SharedList<OrderModel>> uncollected;
+  std::optional<SharedList<OrderModel>> todayList;
+  std::optional<SharedList<OrderModel>> unpaidList;
+  std::optional<SharedList<OrderModel>> uncollectedList;
+  std::optional<LastMerge> lastMerge;
   MemberReader member;
 };
 
@@ -391,13 +423,14 @@ void OrderFlowNotifier::cancelAll() {
   live_->todayList.reset();
   live_->unpaidList.reset();
   live_->uncollectedList.reset();
+  live_->lastMerge.reset();
 }
 
-StreamSubscription<std::vector<OrderModel>> OrderFlowNotifier::listenTo(const Stream<std::vector<OrderModel>>& stream,
-                                                                        Source source, std::uint64_t generation) {
+StreamSubscription<SharedList<OrderModel>> OrderFlowNotifier::listenTo(const Stream<SharedList<OrderModel>>& stream,
+                                                                       Source source, std::uint64_t generation) {
   std::weak_ptr<OrderFlowNotifier> weak = weak_from_this();
   return stream.listen(
-      [weak, source, generation](const std::vector<OrderModel>& orders) {
+      [weak, source, generation](const SharedList<OrderModel>& orders) {
         if (auto self = weak.lock()) self->received(source, generation, orders);
       },
       [weak, source, generation](const CaughtError& error) {
@@ -422,7 +455,7 @@ void OrderFlowNotifier::subscribeToday() {
   live_->today.cancel();
   live_->todayList.reset();
   if (!dayId_) {
-    live_->todayList = std::vector<OrderModel>{};
+    live_->todayList = SharedList<OrderModel>{};
     publish();
     return;
   }
@@ -431,8 +464,8 @@ void OrderFlowNotifier::subscribeToday() {
   if (live_->todayGeneration == generation) live_->today = std::move(today);
 }
 
-void OrderFlowNotifier::received(Source source, std::uint64_t generation, const std::vector<OrderModel>& orders) {
-  std::optional<std::vector<OrderModel>>* list = nullptr;
+void OrderFlowNotifier::received(Source source, std::uint64_t generation, const SharedList<OrderModel>& orders) {
+  std::optional<SharedList<OrderModel>>* list = nullptr;
   switch (source) {
     case Source::today:
       if (generation != live_->todayGeneration) return;
@@ -466,8 +499,20 @@ void OrderFlowNotifier::failed(Source source, std::uint64_t generation, const Ca
 
 void OrderFlowNotifier::publish() {
   if (!live_->todayList || !live_->unpaidList || !live_->uncollectedList) return;
-  current_.confirmedOrders = ConfirmedOrders::data(
-      SharedList<OrderModel>(mergeOrderLists(*live_->todayList, {&*live_->unpaidList, &*live_->uncollectedList})));
+  const SharedList<OrderModel>& today = *live_->todayList;
+  const std::initializer_list<const std::vector<OrderModel>*> others{&live_->unpaidList->vector(),
+                                                                     &live_->uncollectedList->vector()};
+  auto& last = live_->lastMerge;
+  if (!last || !last->today.sharesWith(today)) last = LastMerge{today, sortedIdsOf(today), std::nullopt};
+  const auto addsNothing = [&] {
+    for (const auto* list : others)
+      for (const auto& order : *list)
+        if (!hasSortedId(last->todayIds, order.id)) return false;
+    return true;
+  };
+  if (!last->merged || !last->merged->addedNone || !addsNothing())
+    last->merged = mergeOrderLists(today, last->todayIds, others);
+  current_.confirmedOrders = ConfirmedOrders::data(last->merged->orders);
   emit();
 }
 

@@ -98,10 +98,10 @@ class OrderFlowNotifier : public Notifier<OrderFlowState>, public std::enable_sh
   void subscribeAll();
   void subscribeToday();
   void cancelAll();
-  void received(Source source, std::uint64_t generation, const std::vector<OrderModel>& orders);
+  void received(Source source, std::uint64_t generation, const SharedList<OrderModel>& orders);
   void failed(Source source, std::uint64_t generation, const CaughtError& error);
-  StreamSubscription<std::vector<OrderModel>> listenTo(const Stream<std::vector<OrderModel>>& stream, Source source,
-                                                       std::uint64_t generation);
+  StreamSubscription<SharedList<OrderModel>> listenTo(const Stream<SharedList<OrderModel>>& stream, Source source,
+                                                      std::uint64_t generation);
   static QCoro::Task<std::optional<OrderModel>> confirm(std::shared_ptr<OrderFlowNotifier> self,
                                                         OrderConfirmation confirmation);
 

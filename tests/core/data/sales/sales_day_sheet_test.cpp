@@ -51,9 +51,9 @@ struct BusinessDay : SalesFiles {
 
     fishAndTea.tableLocation = "Patio";
     fishAndTea.note = "Window seat, please";
-    fishAndTea.items[0].selectedOptions = {testing::selectedOption("Size", "Large", 1.5)};
-    fishAndTea.items[0].note = " no lemon ";
-    fishAndTea.items[1].selectedOptions = {testing::selectedOption("Milk", "Oat", -0.2)};
+    fishAndTea.items.edit()[0].selectedOptions = {testing::selectedOption("Size", "Large", 1.5)};
+    fishAndTea.items.edit()[0].note = " no lemon ";
+    fishAndTea.items.edit()[1].selectedOptions = {testing::selectedOption("Milk", "Oat", -0.2)};
     cake.tableLocation = "Patio";
     cake.createdByName = "Lee";
     cake.createdByUid = "uid_lee";
@@ -100,9 +100,9 @@ struct BusinessDay : SalesFiles {
     burgers.bagCount = 1;
     burgers.bagFee = 0.1;
     burgers.shiftId = kDay;
-    burgers.items[0].category = "Burgers";
-    burgers.items[0].note = " well done";
-    burgers.items[0].selectedOptions = {testing::selectedOption(" ", "No onion", 0),
+    burgers.items.edit()[0].category = "Burgers";
+    burgers.items.edit()[0].note = " well done";
+    burgers.items.edit()[0].selectedOptions = {testing::selectedOption(" ", "No onion", 0),
                                         testing::selectedOption(" Extras", "Cheese", 0.75)};
     QCoro::waitFor(repo->writeTakeoutOrder(burgers));
     clock().advance(10min);

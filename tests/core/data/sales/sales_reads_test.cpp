@@ -37,7 +37,7 @@ TEST(SalesReads, ADamagedBodyIsReadFromItsSealedEventWithTheRowsLiveColumns) {
   const auto orders = QCoro::waitFor(files.repo->ordersForSession("session_1"));
   ASSERT_EQ(orders.size(), 2u);
   EXPECT_EQ(orders[0].id, "order_1");
-  EXPECT_EQ(orders[0].items.at(0).name, "Fish");
+  EXPECT_EQ(orders[0].items.vector().at(0).name, "Fish");
   EXPECT_EQ(orders[0].printStatus, OrderPrintStatus::printed);  // the live column, not the sealed one
   EXPECT_EQ(files.reportContexts(), std::vector<std::string>{"ledger row: order order_1, read from its sealed event"});
   QCoro::waitFor(files.repo->ordersForSession("session_1"));

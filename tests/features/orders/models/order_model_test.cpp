@@ -179,6 +179,31 @@ TEST(OrderModel, CopyWithSetsButNeverClears) {
   EXPECT_EQ(changed.voidedAt, order.voidedAt);
 }
 
+// Copies share their lines until one of them changes its own: a change through any copy must
+// never show in another (the live lists hand the same orders to every screen).
+TEST(OrderModel, CopiesShareLinesButChangesStayWithTheirOwnCopy) {
+  const OrderModel original = fullTakeoutOrder();
+  const struct {
+    const char* name;
+    std::function<void(OrderModel&)> change;
+  } cases[] = {
+      {"a line edited", [](OrderModel& o) { o.items.edit()[0].quantity = 9; }},
+      {"an option added", [](OrderModel& o) { o.items.edit()[1].selectedOptions.push_back({.optionName = "Salt"}); }},
+      {"a line added", [](OrderModel& o) { o.items.push_back({.id = "order_item_3", .name = "Tea", .quantity = 1}); }},
+      {"the lines cleared", [](OrderModel& o) { o.items.clear(); }},
+      {"the lines replaced", [](OrderModel& o) { o = o.copyWith({.items = std::vector<OrderItemModel>{}}); }},
+  };
+  for (const auto& c : cases) {
+    OrderModel copy = original;
+    const OrderModel untouched = copy;
+    c.change(copy);
+    EXPECT_NE(copy.items, original.items) << c.name;
+    EXPECT_EQ(original, fullTakeoutOrder()) << c.name;
+    EXPECT_EQ(untouched, fullTakeoutOrder()) << c.name;
+    EXPECT_EQ(OrderModel::fromMap(original.toMap()), original) << c.name;
+  }
+}
+
 TEST(OrderModel, PrintClaims) {
   const Instant start = at("2024-05-01T12:00:00.000000Z");
   const auto timeout = 60s;

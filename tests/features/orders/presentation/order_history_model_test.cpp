@@ -581,8 +581,8 @@ TEST(OrderHistoryDetails, ShortIdAndWords) {
 
   OrderModel delivery = historyOrder("o9", "2025-03-08", TakeoutType::delivery, OrderStatus::paid, historyAt(18, 5),
                                      {{"Curry", 2, 9}, {"Rice", 1, 3}});
-  delivery.items[0].selectedOptions = {{"g", "Heat", "o", "Hot", 0.5}};
-  delivery.items[0].note = " mild please ";
+  delivery.items.edit()[0].selectedOptions = {{"g", "Heat", "o", "Hot", 0.5}};
+  delivery.items.edit()[0].note = " mild please ";
   delivery.customerName = " Ada ";
   delivery.customerPhone = "  ";
   delivery.deliveryAddress = "1 High Street";

@@ -42,8 +42,8 @@ void fillDay(testing::HistoryWorld& world) {
   delivery.deliveryAddress = "1 High Street, Flat 2, Leeds, LS1 1AA";
   delivery.deliveryFee = 2.5;
   delivery.note = "Ring twice, the bell is broken";
-  delivery.items[0].selectedOptions = {{"g", "Heat", "o", "Hot", 0.5}};
-  delivery.items[0].note = "mild please";
+  delivery.items.edit()[0].selectedOptions = {{"g", "Heat", "o", "Hot", 0.5}};
+  delivery.items.edit()[0].note = "mild please";
   OrderModel pending = historyOrder("order_1741457100000002", "2025-03-08", std::nullopt, OrderStatus::submitted,
                                     historyAt(18, 5), {{"Fish and Chips", 2, 12.5}, {"Lemonade", 3, 2.75}, {"Sticky Toffee Pudding", 1, 6}});
   pending.printStatus = OrderPrintStatus::pending;

@@ -18,9 +18,9 @@ class GatedSalesRepository final : public ForwardingSalesRepository {
   std::shared_ptr<Completer<bool>> gate;
   int stores = 0;
   bool listsByHand = false;
-  StreamController<OrderList> today = StreamController<OrderList>::broadcast();
-  StreamController<OrderList> unpaid = StreamController<OrderList>::broadcast();
-  StreamController<OrderList> uncollected = StreamController<OrderList>::broadcast();
+  StreamController<LiveOrderList> today = StreamController<LiveOrderList>::broadcast();
+  StreamController<LiveOrderList> unpaid = StreamController<LiveOrderList>::broadcast();
+  StreamController<LiveOrderList> uncollected = StreamController<LiveOrderList>::broadcast();
 
   QCoro::Task<TableSessionModel> attachOrder(OrderModel order, TableSessionModel visit) override {
     ++stores;
@@ -30,13 +30,13 @@ class GatedSalesRepository final : public ForwardingSalesRepository {
     ++stores;
     return heldTakeout(inner, gate, std::move(order));
   }
-  Stream<OrderList> watchOrders(std::string dayId, std::string label) override {
+  Stream<LiveOrderList> watchOrders(std::string dayId, std::string label) override {
     return listsByHand ? today.stream() : inner->watchOrders(std::move(dayId), std::move(label));
   }
-  Stream<OrderList> watchSubmittedOrders(std::string label) override {
+  Stream<LiveOrderList> watchSubmittedOrders(std::string label) override {
     return listsByHand ? unpaid.stream() : inner->watchSubmittedOrders(std::move(label));
   }
-  Stream<OrderList> watchUncollectedTakeout(std::string label) override {
+  Stream<LiveOrderList> watchUncollectedTakeout(std::string label) override {
     return listsByHand ? uncollected.stream() : inner->watchUncollectedTakeout(std::move(label));
   }
 

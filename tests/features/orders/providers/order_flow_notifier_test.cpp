@@ -404,7 +404,7 @@ TEST_F(OrderFlowNotifierTest, StreamErrorsShowOnlyBeforeTheFirstList) {
   gated_->listsByHand = true;
   start();
   auto orders = flow();
-  auto fail = [](StreamController<std::vector<OrderModel>>& source, const std::string& text) {
+  auto fail = [](StreamController<LiveOrderList>& source, const std::string& text) {
     source.addError(CaughtError::of(std::runtime_error(text), "test"));
   };
   OrderModel unpaid;
@@ -454,6 +454,49 @@ TEST_F(OrderFlowNotifierTest, ListenersThatDisposeOrResubscribeDuringANotice) {
   EXPECT_EQ(notices, 2);
   EXPECT_FALSE(orders->mounted());
   container_.reset();
+}
+
+// The merged list follows every change of the three lists, also while today's stays the same
+// and the others come and go (the notifier keeps its last merge between them).
+TEST_F(OrderFlowNotifierTest, TheMergedListFollowsEachListInTurn) {
+  gated_->listsByHand = true;
+  start();
+  auto at = [](const std::string& id, std::int64_t micros, const std::string& note = "") {
+    OrderModel order;
+    order.id = id;
+    order.createdAt = Instant::fromMicrosSinceEpoch(micros);
+    order.note = note;
+    return order;
+  };
+  auto shown = [this] {
+    std::vector<std::string> seen;
+    const ConfirmedOrders orders = confirmed();
+    if (!orders.hasValue()) return std::vector<std::string>{"<no list>"};
+    for (const auto& order : orders.value()) seen.push_back(order.id + "/" + order.note);
+    return seen;
+  };
+  const LiveOrderList today({at("b", 2, "today"), at("a", 1)});  // out of creation order
+  gated_->today.add(today);
+  gated_->uncollected.add({});
+  const struct {
+    const char* step;
+    StreamController<LiveOrderList>& source;
+    LiveOrderList list;
+    std::vector<std::string> merged;
+  } steps[] = {
+      {"unpaid adds nothing", gated_->unpaid, {at("b", 2, "unpaid copy")}, {"a/", "b/today"}},
+      {"unpaid adds one", gated_->unpaid, {at("b", 2), at("c", 0)}, {"c/", "a/", "b/today"}},
+      {"unpaid adds nothing again", gated_->unpaid, {at("a", 1, "copy")}, {"a/", "b/today"}},
+      {"a ticket adds one", gated_->uncollected, {at("d", 3)}, {"a/", "b/today", "d/"}},
+      {"the ticket goes", gated_->uncollected, {}, {"a/", "b/today"}},
+      {"today's list, shared again", gated_->today, today, {"a/", "b/today"}},
+      {"today's changes", gated_->today, {at("b", 2, "paid")}, {"a/copy", "b/paid"}},
+      {"unpaid empties", gated_->unpaid, {}, {"b/paid"}},
+  };
+  for (const auto& step : steps) {
+    step.source.add(step.list);
+    EXPECT_EQ(shown(), step.merged) << step.step;
+  }
 }
 
 TEST_F(OrderFlowNotifierTest, AFailedSendKeepsEverythingTapped) {
@@ -569,13 +612,29 @@ TEST(OrderMergeTest, TodayFirstThenOthersOnceOldestFirst) {
     order.note = note;
     return order;
   };
-  const auto merged = mergeOrdersAcrossShifts({at("b", 2, "today"), at("c", 3)},
-                                              {at("b", 2, "unpaid copy"), at("a", 1, "first"), at("a", 1, "second")});
-  ASSERT_EQ(merged.size(), 3u);
-  EXPECT_EQ(merged[0].id, "a");
-  EXPECT_EQ(merged[0].note, "first");
-  EXPECT_EQ(merged[1].note, "today");
-  EXPECT_EQ(merged[2].id, "c");
+  const struct {
+    const char* name;
+    std::vector<OrderModel> today;
+    std::vector<OrderModel> others;
+    std::vector<std::string> merged;  // id/note of each, in order
+  } cases[] = {
+      {"others added, oldest first, the first of repeats",
+       {at("b", 2, "today"), at("c", 3)},
+       {at("b", 2, "unpaid copy"), at("a", 1, "first"), at("a", 1, "second")},
+       {"a/first", "b/today", "c/"}},
+      {"nothing added, today in order", {at("a", 1), at("b", 2), at("c", 2)}, {at("b", 2, "copy")}, {"a/", "b/", "c/"}},
+      {"nothing added, today out of order", {at("c", 3), at("a", 1), at("b", 2)}, {at("a", 1, "copy")},
+       {"a/", "b/", "c/"}},
+      {"equal times keep today's order", {at("b", 1), at("a", 1)}, {}, {"b/", "a/"}},
+      {"a repeat within today stays", {at("a", 1, "one"), at("a", 1, "two")}, {at("a", 1, "three")},
+       {"a/one", "a/two"}},
+      {"no orders of today", {}, {at("b", 2), at("a", 1)}, {"a/", "b/"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> merged;
+    for (const auto& order : mergeOrdersAcrossShifts(c.today, c.others)) merged.push_back(order.id + "/" + order.note);
+    EXPECT_EQ(merged, c.merged) << c.name;
+  }
 }
 
 // ---- Print actions ----

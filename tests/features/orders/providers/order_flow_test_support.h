@@ -151,7 +151,7 @@ class OrderFlowFixture : public ::testing::Test {
   std::vector<OrderModel> storedOrders(const std::string& day = "2025-03-08") {
     auto collected = collect(files_.repo->watchOrders(day, "test"));
     settle();
-    return collected->values.empty() ? std::vector<OrderModel>{} : collected->values.back();
+    return collected->values.empty() ? std::vector<OrderModel>{} : collected->values.back().vector();
   }
 
   ScopedRecordingSink reports_;

@@ -108,8 +108,8 @@ TEST(ReceiptPreviewTest, TitleAndRowsPerKindOfOrder) {
   OrderModel table = ticket("o1", "Table 4", 0, OrderPrintStatus::printed);
   table.sessionId = "session_1";
   table.tableLocation = "Patio";
-  table.items.front().selectedOptions = {selectedOption("Size", "Large", 1.0), selectedOption("Bread", "Rye", 0)};
-  table.items.front().note = " no salt ";
+  table.items.edit().front().selectedOptions = {selectedOption("Size", "Large", 1.0), selectedOption("Bread", "Rye", 0)};
+  table.items.edit().front().note = " no salt ";
   table.note = "  ";
   const ReceiptPreview dineIn = receiptPreview(table, pounds());
   EXPECT_EQ(dineIn.title, "Receipt");
@@ -135,7 +135,7 @@ TEST(ReceiptPreviewTest, TitleAndRowsPerKindOfOrder) {
   delivery.submittedAt.reset();
   delivery.createdAt = kNoon;
   delivery.note = " ring twice ";
-  delivery.items.front().note = "   ";
+  delivery.items.edit().front().note = "   ";
   const ReceiptPreview takeout = receiptPreview(delivery, pounds());
   EXPECT_EQ(takeout.title, "Delivery Receipt");
   std::vector<QString> labels;

@@ -54,8 +54,8 @@ OrderModel ticket(const std::string& id, Fulfilment stage, std::optional<std::st
 TakeoutQueue sampleQueue() {
   TakeoutQueue queue;
   auto burger = ticket("t1", Fulfilment::placed, std::nullopt, {{"Burger", 1}}, at(18, 5));
-  burger.items[0].selectedOptions = {{"g", "Size", "o", "Large", 1.5}};
-  burger.items[0].note = "no onions";
+  burger.items.edit()[0].selectedOptions = {{"g", "Size", "o", "Large", 1.5}};
+  burger.items.edit()[0].note = "no onions";
   queue.placed.push_back(burger);
   auto delivery = ticket("t2", Fulfilment::placed, "Ada Lovelace", {{"Chips", 2}, {"Cola", 1}}, at(18, 12));
   delivery.takeoutType = TakeoutType::delivery;
