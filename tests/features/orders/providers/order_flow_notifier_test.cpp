@@ -456,18 +456,20 @@ TEST_F(OrderFlowNotifierTest, ListenersThatDisposeOrResubscribeDuringANotice) {
   container_.reset();
 }
 
+// An order of that id created at that time, told apart by its note.
+OrderModel orderAt(const std::string& id, std::int64_t micros, const std::string& note = "") {
+  OrderModel order;
+  order.id = id;
+  order.createdAt = Instant::fromMicrosSinceEpoch(micros);
+  order.note = note;
+  return order;
+}
+
 // The merged list follows every change of the three lists, also while today's stays the same
 // and the others come and go (the notifier keeps its last merge between them).
 TEST_F(OrderFlowNotifierTest, TheMergedListFollowsEachListInTurn) {
   gated_->listsByHand = true;
   start();
-  auto at = [](const std::string& id, std::int64_t micros, const std::string& note = "") {
-    OrderModel order;
-    order.id = id;
-    order.createdAt = Instant::fromMicrosSinceEpoch(micros);
-    order.note = note;
-    return order;
-  };
   auto shown = [this] {
     std::vector<std::string> seen;
     const ConfirmedOrders orders = confirmed();
@@ -475,7 +477,7 @@ TEST_F(OrderFlowNotifierTest, TheMergedListFollowsEachListInTurn) {
     for (const auto& order : orders.value()) seen.push_back(order.id + "/" + order.note);
     return seen;
   };
-  const LiveOrderList today({at("b", 2, "today"), at("a", 1)});  // out of creation order
+  const LiveOrderList today({orderAt("b", 2, "today"), orderAt("a", 1)});  // out of creation order
   gated_->today.add(today);
   gated_->uncollected.add({});
   const struct {
@@ -484,13 +486,13 @@ TEST_F(OrderFlowNotifierTest, TheMergedListFollowsEachListInTurn) {
     LiveOrderList list;
     std::vector<std::string> merged;
   } steps[] = {
-      {"unpaid adds nothing", gated_->unpaid, {at("b", 2, "unpaid copy")}, {"a/", "b/today"}},
-      {"unpaid adds one", gated_->unpaid, {at("b", 2), at("c", 0)}, {"c/", "a/", "b/today"}},
-      {"unpaid adds nothing again", gated_->unpaid, {at("a", 1, "copy")}, {"a/", "b/today"}},
-      {"a ticket adds one", gated_->uncollected, {at("d", 3)}, {"a/", "b/today", "d/"}},
+      {"unpaid adds nothing", gated_->unpaid, {orderAt("b", 2, "unpaid copy")}, {"a/", "b/today"}},
+      {"unpaid adds one", gated_->unpaid, {orderAt("b", 2), orderAt("c", 0)}, {"c/", "a/", "b/today"}},
+      {"unpaid adds nothing again", gated_->unpaid, {orderAt("a", 1, "copy")}, {"a/", "b/today"}},
+      {"a ticket adds one", gated_->uncollected, {orderAt("d", 3)}, {"a/", "b/today", "d/"}},
       {"the ticket goes", gated_->uncollected, {}, {"a/", "b/today"}},
       {"today's list, shared again", gated_->today, today, {"a/", "b/today"}},
-      {"today's changes", gated_->today, {at("b", 2, "paid")}, {"a/copy", "b/paid"}},
+      {"today's changes", gated_->today, {orderAt("b", 2, "paid")}, {"a/copy", "b/paid"}},
       {"unpaid empties", gated_->unpaid, {}, {"b/paid"}},
   };
   for (const auto& step : steps) {
@@ -605,13 +607,6 @@ TEST_F(OrderFlowNotifierTest, TheListFollowsTheBusinessDay) {
 }
 
 TEST(OrderMergeTest, TodayFirstThenOthersOnceOldestFirst) {
-  auto at = [](const std::string& id, std::int64_t micros, const std::string& note = "") {
-    OrderModel order;
-    order.id = id;
-    order.createdAt = Instant::fromMicrosSinceEpoch(micros);
-    order.note = note;
-    return order;
-  };
   const struct {
     const char* name;
     std::vector<OrderModel> today;
@@ -619,16 +614,16 @@ TEST(OrderMergeTest, TodayFirstThenOthersOnceOldestFirst) {
     std::vector<std::string> merged;  // id/note of each, in order
   } cases[] = {
       {"others added, oldest first, the first of repeats",
-       {at("b", 2, "today"), at("c", 3)},
-       {at("b", 2, "unpaid copy"), at("a", 1, "first"), at("a", 1, "second")},
+       {orderAt("b", 2, "today"), orderAt("c", 3)},
+       {orderAt("b", 2, "unpaid copy"), orderAt("a", 1, "first"), orderAt("a", 1, "second")},
        {"a/first", "b/today", "c/"}},
-      {"nothing added, today in order", {at("a", 1), at("b", 2), at("c", 2)}, {at("b", 2, "copy")}, {"a/", "b/", "c/"}},
-      {"nothing added, today out of order", {at("c", 3), at("a", 1), at("b", 2)}, {at("a", 1, "copy")},
+      {"nothing added, today in order", {orderAt("a", 1), orderAt("b", 2), orderAt("c", 2)}, {orderAt("b", 2, "copy")}, {"a/", "b/", "c/"}},
+      {"nothing added, today out of order", {orderAt("c", 3), orderAt("a", 1), orderAt("b", 2)}, {orderAt("a", 1, "copy")},
        {"a/", "b/", "c/"}},
-      {"equal times keep today's order", {at("b", 1), at("a", 1)}, {}, {"b/", "a/"}},
-      {"a repeat within today stays", {at("a", 1, "one"), at("a", 1, "two")}, {at("a", 1, "three")},
+      {"equal times keep today's order", {orderAt("b", 1), orderAt("a", 1)}, {}, {"b/", "a/"}},
+      {"a repeat within today stays", {orderAt("a", 1, "one"), orderAt("a", 1, "two")}, {orderAt("a", 1, "three")},
        {"a/one", "a/two"}},
-      {"no orders of today", {}, {at("b", 2), at("a", 1)}, {"a/", "b/"}},
+      {"no orders of today", {}, {orderAt("b", 2), orderAt("a", 1)}, {"a/", "b/"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> merged;
