@@ -17,6 +17,7 @@
 #include "features/menu_import/presentation/menu_import_flow.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
 #include "shared/widgets/app_notify.h"
+#include "support/kept_listeners.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
 
@@ -59,21 +60,17 @@ struct MenuImportStory::State {
     // Set after construction so the overlay registers as the window's toast layer.
     overlay.setParentItem(window.contentItem());
     page->setParentItem(window.contentItem());
-    keep(connectionStatusProvider);
-    keep(currentMemberProvider);
-    keep(menuProvider);
-    keep(menuCategoriesProvider);
-    keep(menuChoicesProvider);
+    kept.keep(connectionStatusProvider);
+    kept.keep(currentMemberProvider);
+    kept.keep(menuProvider);
+    kept.keep(menuCategoriesProvider);
+    kept.keep(menuChoicesProvider);
   }
   ~State() {
-    subscriptions.clear();
+    kept.stop();
     container.dispose();
   }
 
-  template <class P>
-  void keep(const P& provider) {
-    subscriptions.push_back(container.listen(provider, [](const auto&) {}));
-  }
 
   std::vector<std::string> documentLines(const char* name, const cloud::CollectionReference& collection,
                                          const std::function<cloud::ValueMap(cloud::ValueMap)>& shown) {
@@ -88,7 +85,7 @@ struct MenuImportStory::State {
 
   std::shared_ptr<cloud::CloudApp> device;
   ProviderContainer container;
-  std::vector<ProviderSubscription> subscriptions;
+  KeptListeners kept{container};
   QQuickWindow window;
   ToastOverlay overlay;
   std::unique_ptr<QQuickItem> page;

@@ -21,6 +21,7 @@
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/permission_checks.h"
 #include "features/auth/services/terms_acceptance.h"
+#include "support/kept_listeners.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -58,12 +59,12 @@ class Scenario {
       : backend_(std::move(backend)),
         device_(std::move(device)),
         container_({cloudAppProvider.overrideWithValue(device_)}) {
-    keep(connectionStatusProvider);
-    keep(currentStandingProvider);
-    keep(currentMemberProvider);
+    kept_.keep(connectionStatusProvider);
+    kept_.keep(currentStandingProvider);
+    kept_.keep(currentMemberProvider);
   }
   ~Scenario() {
-    subscriptions_.clear();
+    kept_.stop();
     container_.dispose();
   }
 
@@ -117,10 +118,6 @@ class Scenario {
   }
 
  private:
-  template <class P>
-  void keep(const P& provider) {
-    subscriptions_.push_back(container_.listen(provider, [](const auto&) {}));
-  }
 
   std::string knownStanding() {
     waitUntil([&] { return container_.read(currentStandingProvider).has_value(); }, "the member standing");
@@ -161,7 +158,7 @@ class Scenario {
   std::shared_ptr<cloud::CloudBackend> backend_;
   std::shared_ptr<cloud::CloudApp> device_;
   ProviderContainer container_;
-  std::vector<ProviderSubscription> subscriptions_;
+  testing::KeptListeners kept_{container_};
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "features/menu/data/menu_copy_store.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
+#include "support/kept_listeners.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
 
@@ -66,15 +67,15 @@ class Scenario {
       : device_(std::move(device)),
         container_({cloudAppProvider.overrideWithValue(device_),
                     quorvel::testing::trainingModeIs(false)}) {
-    keep(connectionStatusProvider);
-    keep(currentMemberProvider);
-    keep(menuProvider);
-    keep(menuCategoriesProvider);
-    keep(menuChoicesProvider);
-    keep(restorableMenuCopiesProvider);
+    kept_.keep(connectionStatusProvider);
+    kept_.keep(currentMemberProvider);
+    kept_.keep(menuProvider);
+    kept_.keep(menuCategoriesProvider);
+    kept_.keep(menuChoicesProvider);
+    kept_.keep(restorableMenuCopiesProvider);
   }
   ~Scenario() {
-    subscriptions_.clear();
+    kept_.stop();
     container_.dispose();
   }
 
@@ -146,10 +147,6 @@ class Scenario {
   }
 
  private:
-  template <class P>
-  void keep(const P& provider) {
-    subscriptions_.push_back(container_.listen(provider, [](const auto&) {}));
-  }
 
   void waitForCategory(const std::string& id) {
     waitUntil([&] { return knownWith<MenuCategoryModel>(container_.read(menuCategoriesProvider), [&](const auto& l) { return holdsId(l, id); }); },
@@ -179,7 +176,7 @@ class Scenario {
 
   std::shared_ptr<cloud::CloudApp> device_;
   ProviderContainer container_;
-  std::vector<ProviderSubscription> subscriptions_;
+  testing::KeptListeners kept_{container_};
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "features/auth/services/terms_acceptance.h"
 #include "features/settings/data/staff_repository.h"
 #include "features/settings/providers/staff_providers.h"
+#include "support/kept_listeners.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -61,19 +62,16 @@ class Till {
  public:
   explicit Till(std::shared_ptr<cloud::CloudApp> device)
       : device_(std::move(device)), container_({cloudAppProvider.overrideWithValue(device_)}) {
-    keep(connectionStatusProvider);
-    keep(currentStandingProvider);
-    keep(currentMemberProvider);
+    kept_.keep(connectionStatusProvider);
+    kept_.keep(currentStandingProvider);
+    kept_.keep(currentMemberProvider);
   }
   ~Till() {
-    subscriptions_.clear();
+    kept_.stop();
     container_.dispose();
   }
-  template <class P>
-  void keep(const P& provider) {
-    subscriptions_.push_back(container_.listen(provider, [](const auto&) {}));
-  }
   ProviderContainer& container() { return container_; }
+  testing::KeptListeners& listeners() { return kept_; }
   const std::shared_ptr<cloud::CloudApp>& device() const { return device_; }
 
   std::string standing() {
@@ -95,7 +93,7 @@ class Till {
  private:
   std::shared_ptr<cloud::CloudApp> device_;
   ProviderContainer container_;
-  std::vector<ProviderSubscription> subscriptions_;
+  testing::KeptListeners kept_{container_};
 };
 
 // The verification code of the latest mail to `email` in the embedded cloud's outbox, applied.
@@ -164,7 +162,7 @@ void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
   owner.confirmEmail(followMailLink, kOwnerEmail);
   owner.waitForStanding("working");
   const std::string ownerUid = owner.device()->auth()->currentUser()->uid;
-  owner.keep(membersProvider);
+  owner.listeners().keep(membersProvider);
 
   const auto repository = owner.container().read(staffRepositoryProvider);
   const std::string joinCode = runTask(repository->generateJoinCode());
