@@ -13,10 +13,17 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 
 namespace quorvel {
 namespace {
+
+// Tells apart the files opened in this process, however their objects' addresses are reused.
+std::uint64_t nextFileId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 constexpr std::string_view kInsertEvent =
     "INSERT INTO fiscal_events (seq, kind, occurred_at, register_id, actor_uid, ref_id, payload, prev_hash, hash) "
@@ -85,8 +92,12 @@ std::unique_ptr<LedgerDatabase> LedgerDatabase::open(const QString& path, const 
 }
 
 LedgerDatabase::LedgerDatabase(std::unique_ptr<SqliteDatabase> connection, std::string registerId)
-    : connection_(std::move(connection)), registerId_(std::move(registerId)), noticeContext_(std::make_unique<QObject>()) {
-  changes_ = std::make_unique<LedgerChanges>([this](bool listening) { setHookActive(listening); });
+    : connection_(std::move(connection)),
+      registerId_(std::move(registerId)),
+      noticeContext_(std::make_unique<QObject>()),
+      fileId_(nextFileId()) {
+  changes_ = std::make_unique<LedgerChanges>([this](bool listening) { noticesWanted_ = listening; });
+  watchRows();
 }
 
 LedgerDatabase::~LedgerDatabase() { dispose(); }
@@ -262,18 +273,32 @@ LedgerChangeSubscription LedgerDatabase::listenChanges(LedgerChanges::Listener o
   return changes_->listen(std::move(onNotice), std::move(onEnd));
 }
 
-void LedgerDatabase::setHookActive(bool active) {
-  if (disposed_ || !connection_->isOpen()) return;
-  if (!active) {
-    connection_->setUpdateHook({});
-    return;
-  }
-  connection_->setUpdateHook([this](SqliteChange, std::string_view, std::string_view table, std::int64_t) {
+void LedgerDatabase::watchRows() {
+  connection_->setUpdateHook([this](SqliteChange, std::string_view, std::string_view table, std::int64_t rowId) {
+    rowChanges_.record(table, rowId);
+    if (!noticesWanted_) return;
     const bool first = pendingTableNotices_.empty();
     pendingTableNotices_.emplace_back(table);
     if (first)
       QMetaObject::invokeMethod(noticeContext_.get(), [this] { flushTableNotices(); }, Qt::QueuedConnection);
   });
+  // Rows a rolled back transaction changed are back as they were, unannounced.
+  connection_->setRollbackHook([this] { rowChanges_.forget(); });
+}
+
+std::optional<std::vector<std::int64_t>> LedgerDatabase::rowsChangedSince(std::string_view table,
+                                                                          const RowChangeMark& mark) {
+  requireOpen();
+  // The update hook hears only this connection; another one's commit moves the data version.
+  auto& version = cached("PRAGMA data_version");
+  const std::int64_t now = version.step() ? version.columnInt64(0) : -1;
+  version.reset();
+  if (dataVersion_ != now) {
+    if (dataVersion_) rowChanges_.forget();
+    dataVersion_ = now;
+  }
+  if (mark.file != fileId_) return std::nullopt;
+  return rowChanges_.changedSince(table, mark.at);
 }
 
 void LedgerDatabase::flushTableNotices() {
@@ -285,7 +310,10 @@ void LedgerDatabase::flushTableNotices() {
 void LedgerDatabase::dispose() {
   if (disposed_) return;
   disposed_ = true;
-  if (connection_->isOpen()) connection_->setUpdateHook({});
+  if (connection_->isOpen()) {
+    connection_->setUpdateHook({});
+    connection_->setRollbackHook({});
+  }
   noticeContext_.reset();
   pendingTableNotices_.clear();
   changes_->close();

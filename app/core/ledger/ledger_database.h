@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_changes.h"
 #include "core/ledger/ledger_file.h"
 #include "core/ledger/ledger_row.h"
+#include "core/ledger/ledger_row_changes.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/platform/sqlite_database.h"
 
@@ -120,6 +121,17 @@ class LedgerDatabase {
   // Change notices: table names as rows change, "event:<kind>" after each commit.
   LedgerChangeSubscription listenChanges(LedgerChanges::Listener onNotice, LedgerChanges::EndListener onEnd = {});
 
+  // For a reader that keeps what it read: where the file's row changes stand now, and later the
+  // ids of a table's rows changed since. Nothing when that cannot be told (a mark of another
+  // file, a transaction rolled back, another connection wrote the file, or the changes since are
+  // too many to keep): the reader then reads everything again.
+  struct RowChangeMark {
+    std::uint64_t file = 0;
+    LedgerRowChanges::Mark at = 0;
+  };
+  RowChangeMark rowChangeMark() const { return {fileId_, rowChanges_.mark()}; }
+  std::optional<std::vector<std::int64_t>> rowsChangedSince(std::string_view table, const RowChangeMark& mark);
+
   // Called once, through the event loop, after a transaction found the file corrupt. From then on
   // every call throws DamagedLedgerFileException: a damaged file is never written into again.
   void onDamage(std::function<void(const SqliteException& cause)> listener);
@@ -137,7 +149,7 @@ class LedgerDatabase {
   void requireOpen() const;
   [[noreturn]] void throwDamaged(const SqliteException& error);
   void afterCommit();
-  void setHookActive(bool active);
+  void watchRows();
   void flushTableNotices();
   SqliteStatement& cached(std::string_view sql);
   void writeIdentity(const std::string& appVersion, const std::string& businessId, bool training,
@@ -150,6 +162,10 @@ class LedgerDatabase {
   std::map<std::string, SqliteStatement, std::less<>> statements_;
   std::unique_ptr<QObject> noticeContext_;  // queued table notices die with it
   std::vector<std::string> pendingTableNotices_;
+  bool noticesWanted_ = false;  // table notices are queued only while someone listens
+  const std::uint64_t fileId_;
+  LedgerRowChanges rowChanges_;
+  std::optional<std::int64_t> dataVersion_;  // as last seen, to tell another connection's writes
   std::unique_ptr<LedgerChanges> changes_;
   std::function<void(const SqliteException&)> onDamage_;
   bool damaged_ = false;

@@ -27,6 +27,7 @@ bool isBlank(const char* text) {
 
 struct SqliteDatabase::HookState {
   UpdateHook hook;
+  RollbackHook rollback;
   std::shared_ptr<detail::SqliteHookError> error = std::make_shared<detail::SqliteHookError>();
 
   static void trampoline(void* context, int operation, const char* database, const char* table,
@@ -41,6 +42,11 @@ struct SqliteDatabase::HookState {
     } catch (...) {
       self->error->pending = std::current_exception();
     }
+  }
+
+  static void rollbackTrampoline(void* context) noexcept {
+    auto* self = static_cast<HookState*>(context);
+    if (self->rollback) self->rollback();
   }
 };
 
@@ -79,12 +85,14 @@ SqliteDatabase SqliteDatabase::open(const QString& path, SqliteOpenMode mode, st
   sqlite3_busy_timeout(handle, int(busyTimeout.count()));
   auto hook = std::make_unique<HookState>();
   sqlite3_update_hook(handle, &HookState::trampoline, hook.get());
+  sqlite3_rollback_hook(handle, &HookState::rollbackTrampoline, hook.get());
   return SqliteDatabase(handle, std::move(hook));
 }
 
 void SqliteDatabase::close() {
   if (!database_) return;
   sqlite3_update_hook(database_, nullptr, nullptr);
+  sqlite3_rollback_hook(database_, nullptr, nullptr);
   // close_v2 defers the real close until the last statement is finalized.
   sqlite3_close_v2(std::exchange(database_, nullptr));
 }
@@ -148,6 +156,11 @@ void SqliteDatabase::rollbackQuietly() noexcept {
 void SqliteDatabase::setUpdateHook(UpdateHook hook) {
   requireOpen();
   hook_->hook = std::move(hook);
+}
+
+void SqliteDatabase::setRollbackHook(RollbackHook hook) {
+  requireOpen();
+  hook_->rollback = std::move(hook);
 }
 
 std::int32_t SqliteDatabase::pragmaInt(const char* name) {

@@ -30,6 +30,7 @@ class SqliteDatabase {
  public:
   using UpdateHook =
       std::function<void(SqliteChange change, std::string_view database, std::string_view table, std::int64_t rowId)>;
+  using RollbackHook = std::function<void()>;
 
   // `path` is a file path (":memory:" for a private in-memory database); it is never read as a URI.
   static SqliteDatabase open(const QString& path, SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate,
@@ -79,6 +80,10 @@ class SqliteDatabase {
   // database; when it throws, the exception is rethrown from the statement that caused it.
   // An empty hook removes it.
   void setUpdateHook(UpdateHook hook);
+  // Called when a transaction rolls back, by ROLLBACK or by SQLite after an error (not for
+  // ROLLBACK TO a savepoint, nor at close): rows the update hook reported may be as they were.
+  // The hook must not touch the database and must not throw. An empty hook removes it.
+  void setRollbackHook(RollbackHook hook);
 
   std::int32_t userVersion();
   void setUserVersion(std::int32_t version);

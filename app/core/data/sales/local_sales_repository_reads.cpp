@@ -126,21 +126,11 @@ std::vector<LedgerRow> LocalSalesRepository::orderRows(LedgerDatabase& db, std::
   return db.select("SELECT " + orderColumns() + " FROM orders WHERE " + std::string(condition), parameters);
 }
 
-// An order is a function of its row alone: its body and the event that sealed it never change,
-// so a row whose every column reads as before builds the order it built before.
+// An order is a function of its row alone: a row no write touched since the last read builds the
+// order it built then.
 struct LocalSalesRepository::OrderReadMemo {
-  struct Built {
-    std::vector<LedgerValue> row;
-    OrderModel order;
-  };
-  // Looked up by the id as SQLite holds it, with no copy.
-  struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-  };
-  using ById = std::unordered_map<std::string, Built, IdHash, std::equal_to<>>;
-  const LedgerDatabase* db = nullptr;  // the file the orders are of; another file starts afresh
-  ById byId;                           // the orders of the last read only
+  LedgerDatabase::RowChangeMark readAt;                 // where the file's changes stood at the last read
+  std::unordered_map<std::int64_t, OrderModel> byRow;  // the orders of the last read only, by row id
 };
 
 std::shared_ptr<LocalSalesRepository::OrderReadMemo> LocalSalesRepository::newOrderReadMemo() {
@@ -161,48 +151,28 @@ void bindLedgerValue(SqliteStatement& statement, int index, const LedgerValue& v
       value);
 }
 
-// The text of a column as SQLite holds it (a blob reads as its bytes, as the row reader has it).
-std::string_view columnBytes(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  const int size = sqlite3_column_bytes(statement, column);  // after the text call, as SQLite asks
-  return text ? std::string_view(text, std::size_t(size)) : std::string_view();
-}
-
-// Whether the current row reads as `kept`, column by column, as the row reader would give it.
-bool rowMatchesKept(sqlite3_stmt* statement, const std::vector<LedgerValue>& kept) {
-  if (int(kept.size()) != sqlite3_column_count(statement)) return false;
-  for (int c = 0; c < int(kept.size()); ++c) {
-    const LedgerValue& value = kept[std::size_t(c)];
+// The current row as the row reader gives it (a blob reads as its bytes).
+LedgerRow currentRow(sqlite3_stmt* statement, std::shared_ptr<std::vector<std::string>>& columns) {
+  const int count = sqlite3_column_count(statement);
+  if (!columns) {
+    columns = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < count; ++c) columns->push_back(sqlite3_column_name(statement, c));
+  }
+  std::vector<LedgerValue> values;
+  values.reserve(std::size_t(count));
+  for (int c = 0; c < count; ++c) {
     switch (sqlite3_column_type(statement, c)) {
-      case SQLITE_NULL:
-        if (!std::holds_alternative<std::nullptr_t>(value)) return false;
-        break;
-      case SQLITE_INTEGER: {
-        const auto* integer = std::get_if<std::int64_t>(&value);
-        if (!integer || *integer != sqlite3_column_int64(statement, c)) return false;
-        break;
-      }
-      case SQLITE_FLOAT: {
-        const auto* real = std::get_if<double>(&value);
-        if (!real || !(*real == sqlite3_column_double(statement, c))) return false;
-        break;
-      }
+      case SQLITE_NULL: values.emplace_back(nullptr); break;
+      case SQLITE_INTEGER: values.emplace_back(std::int64_t(sqlite3_column_int64(statement, c))); break;
+      case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
       default: {
-        const auto* text = std::get_if<std::string>(&value);
-        if (!text || std::string_view(*text) != columnBytes(statement, c)) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+        const int size = sqlite3_column_bytes(statement, c);  // after the text call, as SQLite asks
+        values.emplace_back(text ? std::string(text, std::size_t(size)) : std::string());
       }
     }
   }
-  return true;
-}
-
-LedgerValue columnLedgerValue(sqlite3_stmt* statement, int column) {
-  switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return nullptr;
-    case SQLITE_INTEGER: return std::int64_t(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    default: return std::string(columnBytes(statement, column));
-  }
+  return LedgerRow(columns, std::move(values));
 }
 
 }  // namespace
@@ -214,53 +184,55 @@ std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::st
         db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
         "order");
   }
-  if (memo->db != &db) *memo = OrderReadMemo{&db, {}};
-  // A live list reads every row again after each change, and nearly all read as before: those
-  // are matched against the memo on SQLite's own buffers, and only a new or changed row is
-  // copied out and built.
-  SqliteStatement& statement = db.statement("SELECT " + orderColumns() + " FROM orders WHERE " + std::string(condition));
+  // A live list reads again after every change, and nearly all its rows are as they were: the
+  // query names the rows by id alone, and only a row new to the list or changed since the last
+  // read is read whole and built.
+  const auto changed = db.rowsChangedSince("orders", memo->readAt);
+  memo->readAt = db.rowChangeMark();
+  if (!changed) memo->byRow.clear();
+  const auto wasChanged = [&changed](std::int64_t row) {
+    return !changed || std::binary_search(changed->begin(), changed->end(), row);
+  };
+
+  SqliteStatement& scan = db.statement("SELECT rowid FROM orders WHERE " + std::string(condition));
   struct Reset {
     SqliteStatement& statement;
     ~Reset() { statement.reset(); }
-  } reset{statement};
-  for (std::size_t i = 0; i < parameters.size(); ++i) bindLedgerValue(statement, int(i) + 1, parameters[i]);
-  sqlite3_stmt* const handle = statement.handle();
-  const int columnCount = sqlite3_column_count(handle);
+  } resetScan{scan};
+  for (std::size_t i = 0; i < parameters.size(); ++i) bindLedgerValue(scan, int(i) + 1, parameters[i]);
+  // Read while the scan still runs, so both see the file as of one moment.
+  const std::string wholeRow = "SELECT " + orderColumns() + " FROM orders WHERE rowid = ?";
   std::shared_ptr<std::vector<std::string>> columns;
-  OrderReadMemo::ById kept;
-  kept.reserve(memo->byId.size() + 1);
+  std::unordered_map<std::int64_t, OrderModel> kept;
+  kept.reserve(memo->byRow.size() + 1);
   std::vector<OrderModel> read;
-  read.reserve(memo->byId.size() + 1);
+  read.reserve(memo->byRow.size() + 1);
   std::vector<RowFailure> failures;
-  while (statement.step()) {
-    const int idType = sqlite3_column_type(handle, 0);  // the id is the first column
-    const bool hasId = idType == SQLITE_TEXT || idType == SQLITE_BLOB;
-    if (hasId) {
-      auto found = memo->byId.find(columnBytes(handle, 0));
-      if (found != memo->byId.end() && rowMatchesKept(handle, found->second.row)) {
-        auto entry = memo->byId.extract(found);
-        read.push_back(entry.mapped().order);
+  while (scan.step()) {
+    const std::int64_t rowId = sqlite3_column_int64(scan.handle(), 0);
+    if (!wasChanged(rowId)) {
+      auto found = memo->byRow.find(rowId);
+      if (found != memo->byRow.end()) {
+        auto entry = memo->byRow.extract(found);
+        read.push_back(entry.mapped());
         kept.insert(std::move(entry));
         continue;
       }
     }
-    if (!columns) {
-      columns = std::make_shared<std::vector<std::string>>();
-      for (int c = 0; c < columnCount; ++c) columns->push_back(sqlite3_column_name(handle, c));
-    }
-    std::vector<LedgerValue> values;
-    values.reserve(std::size_t(columnCount));
-    for (int c = 0; c < columnCount; ++c) values.push_back(columnLedgerValue(handle, c));
-    const LedgerRow row(columns, std::move(values));
-    auto parsed = parseRows<OrderModel>({row}, [&db](const LedgerRow& r) { return orderFromRow(db, r); });
+    SqliteStatement& fetch = db.statement(wholeRow);
+    Reset resetFetch{fetch};
+    fetch.bindInt64(1, rowId);
+    if (!fetch.step()) continue;  // not possible while the scan holds the file still
+    auto parsed = parseRows<OrderModel>({currentRow(fetch.handle(), columns)},
+                                        [&db](const LedgerRow& r) { return orderFromRow(db, r); });
     if (!parsed.failures.empty()) {
       failures.push_back(std::move(parsed.failures.front()));
       continue;
     }
-    if (hasId) kept.insert_or_assign(std::get<std::string>(row["id"]), OrderReadMemo::Built{row.values(), parsed.values.front()});
+    kept.insert_or_assign(rowId, parsed.values.front());
     read.push_back(std::move(parsed.values.front()));
   }
-  memo->byId = std::move(kept);
+  memo->byRow = std::move(kept);
   // Damaged rows are left out and reported once each, after the read, as every row reader does.
   for (const auto& failure : failures) {
     const std::string id = rowIdText(failure.row);
