@@ -167,10 +167,14 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   // What the last read of one live query built, kept for its next read: a row read again
   // unchanged (body and live columns alike) gives its order without decoding the body again.
   struct OrderReadMemo;
+  struct KeptOrder;  // an order the memo keeps, with its total
   static std::shared_ptr<OrderReadMemo> newOrderReadMemo();
 
   static std::vector<OrderModel> orders(LedgerDatabase& db, std::string_view condition,
                                         const std::vector<LedgerValue>& parameters, OrderReadMemo* memo = nullptr);
+  // The read above through a memo, giving the orders where the memo keeps them (until its next read).
+  static std::vector<const KeptOrder*> keptOrders(LedgerDatabase& db, std::string_view condition,
+                                                  const std::vector<LedgerValue>& parameters, OrderReadMemo& memo);
   static std::vector<LedgerRow> orderRows(LedgerDatabase& db, std::string_view condition,
                                           const std::vector<LedgerValue>& parameters);
   static OrderModel orderFromRow(LedgerDatabase& db, const LedgerRow& row);

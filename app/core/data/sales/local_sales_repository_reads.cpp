@@ -128,9 +128,14 @@ std::vector<LedgerRow> LocalSalesRepository::orderRows(LedgerDatabase& db, std::
 
 // An order is a function of its row alone: a row no write touched since the last read builds the
 // order it built then.
+struct LocalSalesRepository::KeptOrder {
+  OrderModel order;
+  double total = 0;  // what a visit adds up, worked out once
+};
+
 struct LocalSalesRepository::OrderReadMemo {
-  LedgerDatabase::RowChangeMark readAt;                 // where the file's changes stood at the last read
-  std::unordered_map<std::int64_t, OrderModel> byRow;  // the orders of the last read only, by row id
+  LedgerDatabase::RowChangeMark readAt;                // where the file's changes stood at the last read
+  std::unordered_map<std::int64_t, KeptOrder> byRow;  // the orders of the last read only, by row id
 };
 
 std::shared_ptr<LocalSalesRepository::OrderReadMemo> LocalSalesRepository::newOrderReadMemo() {
@@ -177,19 +182,14 @@ LedgerRow currentRow(sqlite3_stmt* statement, std::shared_ptr<std::vector<std::s
 
 }  // namespace
 
-std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::string_view condition,
-                                                     const std::vector<LedgerValue>& parameters, OrderReadMemo* memo) {
-  if (!memo) {
-    return tolerantRows<OrderModel>(
-        db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
-        "order");
-  }
+std::vector<const LocalSalesRepository::KeptOrder*> LocalSalesRepository::keptOrders(
+    LedgerDatabase& db, std::string_view condition, const std::vector<LedgerValue>& parameters, OrderReadMemo& memo) {
   // A live list reads again after every change, and nearly all its rows are as they were: the
   // query names the rows by id alone, and only a row new to the list or changed since the last
   // read is read whole and built.
-  const auto changed = db.rowsChangedSince("orders", memo->readAt);
-  memo->readAt = db.rowChangeMark();
-  if (!changed) memo->byRow.clear();
+  const auto changed = db.rowsChangedSince("orders", memo.readAt);
+  memo.readAt = db.rowChangeMark();
+  if (!changed) memo.byRow.clear();
   const auto wasChanged = [&changed](std::int64_t row) {
     return !changed || std::binary_search(changed->begin(), changed->end(), row);
   };
@@ -203,19 +203,17 @@ std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::st
   // Read while the scan still runs, so both see the file as of one moment.
   const std::string wholeRow = "SELECT " + orderColumns() + " FROM orders WHERE rowid = ?";
   std::shared_ptr<std::vector<std::string>> columns;
-  std::unordered_map<std::int64_t, OrderModel> kept;
-  kept.reserve(memo->byRow.size() + 1);
-  std::vector<OrderModel> read;
-  read.reserve(memo->byRow.size() + 1);
+  std::unordered_map<std::int64_t, KeptOrder> kept;
+  kept.reserve(memo.byRow.size() + 1);
+  std::vector<const KeptOrder*> read;
+  read.reserve(memo.byRow.size() + 1);
   std::vector<RowFailure> failures;
   while (scan.step()) {
     const std::int64_t rowId = sqlite3_column_int64(scan.handle(), 0);
     if (!wasChanged(rowId)) {
-      auto found = memo->byRow.find(rowId);
-      if (found != memo->byRow.end()) {
-        auto entry = memo->byRow.extract(found);
-        read.push_back(entry.mapped());
-        kept.insert(std::move(entry));
+      auto found = memo.byRow.find(rowId);
+      if (found != memo.byRow.end()) {
+        read.push_back(&kept.insert(memo.byRow.extract(found)).position->second);
         continue;
       }
     }
@@ -229,15 +227,30 @@ std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::st
       failures.push_back(std::move(parsed.failures.front()));
       continue;
     }
-    kept.insert_or_assign(rowId, parsed.values.front());
-    read.push_back(std::move(parsed.values.front()));
+    OrderModel& order = parsed.values.front();
+    const double total = order.total();
+    read.push_back(&kept.insert_or_assign(rowId, KeptOrder{std::move(order), total}).first->second);
   }
-  memo->byRow = std::move(kept);
+  memo.byRow = std::move(kept);  // the nodes move with the map: what `read` points at stays
   // Damaged rows are left out and reported once each, after the read, as every row reader does.
   for (const auto& failure : failures) {
     const std::string id = rowIdText(failure.row);
     reportDamageOnce(db, "order:" + id, failure.error, failure.stack, "ledger row: order " + id);
   }
+  return read;
+}
+
+std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::string_view condition,
+                                                     const std::vector<LedgerValue>& parameters, OrderReadMemo* memo) {
+  if (!memo) {
+    return tolerantRows<OrderModel>(
+        db, orderRows(db, condition, parameters), [&db](const LedgerRow& row) { return orderFromRow(db, row); },
+        "order");
+  }
+  std::vector<OrderModel> read;
+  const auto kept = keptOrders(db, condition, parameters, *memo);
+  read.reserve(kept.size());
+  for (const auto* entry : kept) read.push_back(entry->order);
   return read;
 }
 
@@ -262,16 +275,29 @@ SessionBillModel LocalSalesRepository::billFromBody(const LedgerRow& row, Stored
   return SessionBillModel::fromMap(body);
 }
 
-TableSessionModel LocalSalesRepository::sessionFromRow(const LedgerRow& row, const std::vector<OrderModel>& orders) {
+namespace {
+
+// A visit's row with the ids and total of its orders that are not cancelled.
+template <class Orders, class OrderOf, class TotalOf>
+TableSessionModel visitOfRow(const LedgerRow& row, const Orders& orders, OrderOf orderOf, TotalOf totalOf) {
   TableSessionModel visit = readVisitColumns(rowMap(row));
   std::vector<double> totals;
-  for (const auto& order : orders) {
+  for (const auto& entry : orders) {
+    const OrderModel& order = orderOf(entry);
     if (order.sessionId != visit.id || order.status == OrderStatus::cancelled) continue;
     visit.orderIds.push_back(order.id);
-    totals.push_back(order.total());
+    totals.push_back(totalOf(entry));
   }
   visit.total = sumMoney(totals);
   return visit;
+}
+
+}  // namespace
+
+TableSessionModel LocalSalesRepository::sessionFromRow(const LedgerRow& row, const std::vector<OrderModel>& orders) {
+  return visitOfRow(
+      row, orders, [](const OrderModel& order) -> const OrderModel& { return order; },
+      [](const OrderModel& order) { return order.total(); });
 }
 
 std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db, std::string_view condition,
@@ -286,9 +312,22 @@ std::vector<TableSessionModel> LocalSalesRepository::sessions(LedgerDatabase& db
     placeholders += placeholders.empty() ? "?" : ", ?";
     ids.push_back(row["id"]);
   }
-  const auto visitOrders = orders(db, "session_id IN (" + placeholders + ")", ids, memo);
+  const std::string ofTheVisits = "session_id IN (" + placeholders + ")";
+  if (!memo) {
+    const auto visitOrders = orders(db, ofTheVisits, ids);
+    return tolerantRows<TableSessionModel>(
+        db, rows, [&visitOrders](const LedgerRow& row) { return sessionFromRow(row, visitOrders); }, "session");
+  }
+  // A live list of visits reads its orders where the memo keeps them, with their totals.
+  const auto visitOrders = keptOrders(db, ofTheVisits, ids, *memo);
   return tolerantRows<TableSessionModel>(
-      db, rows, [&visitOrders](const LedgerRow& row) { return sessionFromRow(row, visitOrders); }, "session");
+      db, rows,
+      [&visitOrders](const LedgerRow& row) {
+        return visitOfRow(
+            row, visitOrders, [](const KeptOrder* kept) -> const OrderModel& { return kept->order; },
+            [](const KeptOrder* kept) { return kept->total; });
+      },
+      "session");
 }
 
 StoredMap LocalSalesRepository::decodeBody(const std::string& text) { return decodeStoredBody(text); }
