@@ -164,8 +164,8 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
   static bool isRowDamage(const std::exception_ptr& error);
   static std::string rowIdText(const LedgerRow& row);
 
-  // What the last read of one live query built, kept for its next read: a row read again
-  // unchanged (body and live columns alike) gives its order without decoding the body again.
+  // What the last read of one live query built, kept for its next read: a row no write touched
+  // since (the file's row changes tell) gives its order without being read or decoded again.
   struct OrderReadMemo;
   struct KeptOrder;  // an order the memo keeps, with its total
   static std::shared_ptr<OrderReadMemo> newOrderReadMemo();
