@@ -7,6 +7,7 @@
 #include "core/ledger/ledger_file.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_schema.h"
+#include "core/ledger/ledger_statement_values.h"
 #include "core/ledger/ledger_time.h"
 #include "core/platform/clock.h"
 
@@ -19,7 +20,6 @@
 namespace quorvel {
 namespace {
 
-// Tells apart the files opened in this process, however their objects' addresses are reused.
 std::uint64_t nextFileId() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
@@ -29,29 +29,6 @@ constexpr std::string_view kInsertEvent =
     "INSERT INTO fiscal_events (seq, kind, occurred_at, register_id, actor_uid, ref_id, payload, prev_hash, hash) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr std::string_view kHead = "SELECT seq, hash FROM fiscal_events ORDER BY seq DESC LIMIT 1";
-
-void bindValue(SqliteStatement& statement, int index, const LedgerValue& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::nullptr_t>) statement.bindNull(index);
-        else if constexpr (std::is_same_v<T, std::int64_t>) statement.bindInt64(index, v);
-        else if constexpr (std::is_same_v<T, double>) statement.bindDouble(index, v);
-        else statement.bindText(index, std::string_view(v));
-      },
-      value);
-}
-
-LedgerValue columnValue(const SqliteStatement& statement, int column) {
-  switch (statement.columnType(column)) {
-    case SqliteType::Null: return nullptr;
-    case SqliteType::Integer: return statement.columnInt64(column);
-    case SqliteType::Real: return statement.columnDouble(column);
-    case SqliteType::Text:
-    case SqliteType::Blob: return statement.columnText(column);
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -219,14 +196,14 @@ std::vector<LedgerRow> LedgerDatabase::select(std::string_view sql, const std::v
   requireOpen();
   // Stepped to its end before it returns, so one compiled statement per text serves every call.
   auto& statement = cached(sql);
-  for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(statement, int(i) + 1, parameters[i]);
+  for (std::size_t i = 0; i < parameters.size(); ++i) bindLedgerValue(statement, int(i) + 1, parameters[i]);
   auto columns = std::make_shared<std::vector<std::string>>();
   for (int c = 0; c < statement.columnCount(); ++c) columns->push_back(statement.columnName(c));
   std::vector<LedgerRow> rows;
   while (statement.step()) {
     std::vector<LedgerValue> values;
     values.reserve(columns->size());
-    for (int c = 0; c < int(columns->size()); ++c) values.push_back(columnValue(statement, c));
+    for (int c = 0; c < int(columns->size()); ++c) values.push_back(ledgerColumnValue(statement, c));
     rows.emplace_back(columns, std::move(values));
   }
   statement.reset();

@@ -130,6 +130,8 @@ class LedgerDatabase {
     LedgerRowChanges::Mark at = 0;
   };
   RowChangeMark rowChangeMark() const { return {fileId_, rowChanges_.mark()}; }
+  // Tells apart the files opened in this process, however their objects' addresses are reused.
+  std::uint64_t fileId() const { return fileId_; }
   std::optional<std::vector<std::int64_t>> rowsChangedSince(std::string_view table, const RowChangeMark& mark);
 
   // Called once, through the event loop, after a transaction found the file corrupt. From then on

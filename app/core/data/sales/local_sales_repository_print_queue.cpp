@@ -3,6 +3,7 @@
 #include "core/data/sales/local_sales_repository.h"
 
 #include "core/data/sales/held_print_job_sql.h"
+#include "core/ledger/ledger_statement_values.h"
 #include "core/ledger/ledger_time.h"
 
 #include <utility>
@@ -21,23 +22,6 @@ constexpr const char* kVoidedTicket = "This order was voided. Its ticket can't b
 // Column and new value, in the order they are written.
 using ColumnChanges = std::vector<std::pair<std::string_view, LedgerValue>>;
 
-void bindValue(SqliteStatement& statement, int index, const LedgerValue& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::nullptr_t>) {
-          statement.bindNull(index);
-        } else if constexpr (std::is_same_v<T, std::int64_t>) {
-          statement.bindInt64(index, v);
-        } else if constexpr (std::is_same_v<T, double>) {
-          statement.bindDouble(index, v);
-        } else {
-          statement.bindText(index, std::string_view(v));
-        }
-      },
-      value);
-}
-
 // "UPDATE orders SET a = ?, b = ? WHERE <condition>": names exactly the columns it changes, so
 // only the file's rules on those columns run. Tells whether a row changed.
 bool updatePrintColumns(LedgerDatabase& db, const ColumnChanges& changes, std::string_view condition,
@@ -52,8 +36,8 @@ bool updatePrintColumns(LedgerDatabase& db, const ColumnChanges& changes, std::s
   sql += condition;
   auto statement = db.prepare(sql);
   int index = 1;
-  for (const auto& change : changes) bindValue(statement, index++, change.second);
-  for (const auto& parameter : parameters) bindValue(statement, index++, parameter);
+  for (const auto& change : changes) bindLedgerValue(statement, index++, change.second);
+  for (const auto& parameter : parameters) bindLedgerValue(statement, index++, parameter);
   return statement.run() > 0;
 }
 

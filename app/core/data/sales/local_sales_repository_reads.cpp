@@ -6,11 +6,10 @@
 #include "core/data/sales/sales_row_values.h"
 #include "core/data/sales/stored_rows.h"
 #include "core/errors/error_types.h"
+#include "core/ledger/ledger_statement_values.h"
 #include "core/ledger/ledger_time.h"
 #include "features/orders/models/money.h"
 #include "features/orders/models/text_trim.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -142,46 +141,6 @@ std::shared_ptr<LocalSalesRepository::OrderReadMemo> LocalSalesRepository::newOr
   return std::make_shared<OrderReadMemo>();
 }
 
-namespace {
-
-void bindLedgerValue(SqliteStatement& statement, int index, const LedgerValue& value) {
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::nullptr_t>) statement.bindNull(index);
-        else if constexpr (std::is_same_v<V, std::int64_t>) statement.bindInt64(index, v);
-        else if constexpr (std::is_same_v<V, double>) statement.bindDouble(index, v);
-        else statement.bindText(index, std::string_view(v));
-      },
-      value);
-}
-
-// The current row as the row reader gives it (a blob reads as its bytes).
-LedgerRow currentRow(sqlite3_stmt* statement, std::shared_ptr<std::vector<std::string>>& columns) {
-  const int count = sqlite3_column_count(statement);
-  if (!columns) {
-    columns = std::make_shared<std::vector<std::string>>();
-    for (int c = 0; c < count; ++c) columns->push_back(sqlite3_column_name(statement, c));
-  }
-  std::vector<LedgerValue> values;
-  values.reserve(std::size_t(count));
-  for (int c = 0; c < count; ++c) {
-    switch (sqlite3_column_type(statement, c)) {
-      case SQLITE_NULL: values.emplace_back(nullptr); break;
-      case SQLITE_INTEGER: values.emplace_back(std::int64_t(sqlite3_column_int64(statement, c))); break;
-      case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
-      default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-        const int size = sqlite3_column_bytes(statement, c);  // after the text call, as SQLite asks
-        values.emplace_back(text ? std::string(text, std::size_t(size)) : std::string());
-      }
-    }
-  }
-  return LedgerRow(columns, std::move(values));
-}
-
-}  // namespace
-
 std::vector<const LocalSalesRepository::KeptOrder*> LocalSalesRepository::keptOrders(
     LedgerDatabase& db, std::string_view condition, const std::vector<LedgerValue>& parameters, OrderReadMemo& memo) {
   // A live list reads again after every change, and nearly all its rows are as they were: the
@@ -202,14 +161,13 @@ std::vector<const LocalSalesRepository::KeptOrder*> LocalSalesRepository::keptOr
   for (std::size_t i = 0; i < parameters.size(); ++i) bindLedgerValue(scan, int(i) + 1, parameters[i]);
   // Read while the scan still runs, so both see the file as of one moment.
   const std::string wholeRow = "SELECT " + orderColumns() + " FROM orders WHERE rowid = ?";
-  std::shared_ptr<std::vector<std::string>> columns;
   std::unordered_map<std::int64_t, KeptOrder> kept;
   kept.reserve(memo.byRow.size() + 1);
   std::vector<const KeptOrder*> read;
   read.reserve(memo.byRow.size() + 1);
   std::vector<RowFailure> failures;
   while (scan.step()) {
-    const std::int64_t rowId = sqlite3_column_int64(scan.handle(), 0);
+    const std::int64_t rowId = scan.columnInt64(0);
     if (!wasChanged(rowId)) {
       auto found = memo.byRow.find(rowId);
       if (found != memo.byRow.end()) {
@@ -217,16 +175,13 @@ std::vector<const LocalSalesRepository::KeptOrder*> LocalSalesRepository::keptOr
         continue;
       }
     }
-    SqliteStatement& fetch = db.statement(wholeRow);
-    Reset resetFetch{fetch};
-    fetch.bindInt64(1, rowId);
-    if (!fetch.step()) continue;  // not possible while the scan holds the file still
-    auto parsed = parseRows<OrderModel>({currentRow(fetch.handle(), columns)},
+    auto parsed = parseRows<OrderModel>(db.select(wholeRow, {rowId}),
                                         [&db](const LedgerRow& r) { return orderFromRow(db, r); });
     if (!parsed.failures.empty()) {
       failures.push_back(std::move(parsed.failures.front()));
       continue;
     }
+    if (parsed.values.empty()) continue;  // gone: not while the scan holds the file still
     OrderModel& order = parsed.values.front();
     const double total = order.total();
     read.push_back(&kept.insert_or_assign(rowId, KeptOrder{std::move(order), total}).first->second);
@@ -462,7 +417,7 @@ namespace {
 // are never deleted, their day and body never change, and an order leaves the count only by a
 // void that names its event (void_seq).
 struct ItemSalesTally {
-  const LedgerDatabase* db = nullptr;  // the file the counts are of; another file starts afresh
+  std::uint64_t file = 0;              // the file the counts are of; another file starts afresh
   std::int64_t lastRow = 0;            // orders counted up to this rowid
   std::int64_t lastSeq = 0;            // voids taken away up to this event
   std::map<std::string, double> quantities;  // by menu item id, before blanks and non-positives are dropped
@@ -500,8 +455,8 @@ std::map<std::string, double> itemSalesOf(LedgerDatabase& db, const std::string&
   const std::int64_t lastSeq = ends.front().integer("last_seq");
   const LedgerValue from = month + "-";
   const LedgerValue to = month + ".";
-  ItemSalesTally next = tally.db == &db ? tally : ItemSalesTally{&db};
-  if (next.db != tally.db) {
+  ItemSalesTally next = tally.file == db.fileId() ? tally : ItemSalesTally{db.fileId(), 0, 0, {}};
+  if (next.file != tally.file) {
     // The whole month once, through the day index.
     tallyItemLines(next.quantities,
                    db.select(std::string(kItemLinesSelect) + "FROM orders" + std::string(kItemLinesOfOrders) +
