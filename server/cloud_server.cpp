@@ -1,6 +1,7 @@
 #include "cloud_server.h"
 
 #include "cloud_session.h"
+#include "listener_hub.h"
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/mail_links.h"
@@ -40,6 +41,7 @@ std::optional<std::pair<QByteArray, QByteArray>> plainRequest(const QByteArray& 
 CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes, QObject* parent)
     : QObject(parent),
       backend_(std::move(backend)),
+      listeners_(ListenerHub::create(backend_)),
       maxMessageBytes_(maxMessageBytes ? maxMessageBytes : kDefaultMaxMessageBytes),
       tls_(new QSslServer(this)),
       webSockets_(new QWebSocketServer(QStringLiteral("quorvel-cloud"), QWebSocketServer::NonSecureMode, this)) {
@@ -168,9 +170,15 @@ void CloudServer::serve(QWebSocket* socket) {
   socket->setMaxAllowedIncomingFrameSize(maxMessageBytes_);
   ++connections_;
   QPointer<QWebSocket> guarded = socket;
-  auto session = CloudSession::create(backend_, [guarded](const Json& message) {
-    if (guarded) guarded->sendTextMessage(QString::fromStdString(message.dump()));
-  });
+  auto session = CloudSession::create(
+      backend_,
+      [guarded](const Json& message) {
+        if (guarded) guarded->sendTextMessage(QString::fromStdString(message.dump()));
+      },
+      listeners_,
+      [guarded](const std::string& text) {
+        if (guarded) guarded->sendTextMessage(QString::fromStdString(text));
+      });
   const std::size_t limit = maxMessageBytes_;
   connect(socket, &QWebSocket::textMessageReceived, socket, [guarded, session, limit](const QString& text) {
     const QByteArray utf8 = text.toUtf8();

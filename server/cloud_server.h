@@ -24,6 +24,8 @@ class CloudBackend;
 
 namespace quorvel::cloudserver {
 
+class ListenerHub;
+
 class CloudServer : public QObject {
   Q_OBJECT
 
@@ -53,6 +55,8 @@ class CloudServer : public QObject {
   void serve(QWebSocket* socket);
 
   std::shared_ptr<cloud::CloudBackend> backend_;
+  // Every connection's listeners, so each snapshot is made once for all of them.
+  std::shared_ptr<ListenerHub> listeners_;
   std::size_t maxMessageBytes_;
   QSslServer* tls_ = nullptr;
   QWebSocketServer* webSockets_ = nullptr;

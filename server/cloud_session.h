@@ -2,8 +2,8 @@
 
 // One device's conversation with the engine on the server: it answers each request with the
 // caller the request's ID token proves (none: a stranger, refused by the access rules exactly as
-// in process) and pushes snapshots to the device's listeners whenever a commit on any server
-// instance touches them.
+// in process); its listeners are the instance's ListenerHub's, which pushes their snapshots
+// whenever a commit on any server instance touches them.
 
 #include "core/data/remote/messages.h"
 
@@ -20,19 +20,28 @@
 
 namespace quorvel::cloud {
 class CloudBackend;
+struct CommitId;
 class ResourcePath;
 struct QuerySpec;
 }  // namespace quorvel::cloud
 
 namespace quorvel::cloudserver {
 
+class ListenerHub;
+
 class CloudSession : public std::enable_shared_from_this<CloudSession> {
  public:
   using Send = std::function<void(const Json& message)>;
+  // A message already encoded (the snapshots, encoded once for every listener of a view).
+  using SendText = std::function<void(const std::string& text)>;
   // Listeners one device may hold at once.
   static constexpr std::size_t kMaxListeners = 1000;
 
-  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+  // `listeners`: the instance's hub, shared by its connections (none: one of the session's own).
+  // `sendText` (none: through `send`) takes the events.
+  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
+                                              std::shared_ptr<ListenerHub> listeners = nullptr,
+                                              SendText sendText = nullptr);
   ~CloudSession();
   CloudSession(const CloudSession&) = delete;
   CloudSession& operator=(const CloudSession&) = delete;
@@ -45,11 +54,11 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   // is answered at once.
   void respond(std::string_view text, std::size_t maxBytes, std::function<void(const Json& answer)> reply);
 
-  std::size_t listenerCount() const { return listeners_.size(); }
+  std::size_t listenerCount() const;
 
  private:
-  struct Listener;
-  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, std::shared_ptr<ListenerHub> listeners,
+               SendText sendText);
 
   Json dispatch(const Request& request);
   static QCoro::Task<void> callFunction(std::weak_ptr<CloudSession> weak, Request request,
@@ -61,15 +70,14 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   // the commit's transaction. False (nothing written) when that cannot be done or the session,
   // account or the caller's refusal must be checked in full first.
   bool commitAsVerified(const std::string& token, const cloud::WriteList& writes,
-                        const std::map<cloud::ResourcePath, std::int64_t>& expected);
+                        const std::map<cloud::ResourcePath, std::int64_t>& expected,
+                        const std::optional<cloud::CommitId>& commitId);
   Json listen(const Request& request);
-  void refresh(const std::shared_ptr<Listener>& listener);
-  void onCommitted(const std::set<cloud::ResourcePath>& changed);
 
   std::shared_ptr<cloud::CloudBackend> backend_;
   Send send_;
-  int watch_ = -1;
-  std::map<std::int64_t, std::shared_ptr<Listener>> listeners_;
+  SendText sendText_;
+  std::shared_ptr<ListenerHub> listeners_;
   std::vector<QCoro::Task<void>> calls_;
   // Tokens this connection proved lately (a device renews its token about hourly).
   static constexpr std::size_t kVerifiedTokens = 4;

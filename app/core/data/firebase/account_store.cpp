@@ -235,7 +235,10 @@ AccountRecord AccountStore::accountForSession(const std::string& refreshToken) c
 }
 
 void AccountStore::endSession(const std::string& refreshToken) {
-  records_->atomically([&] { records_->removeSession(secretHash(refreshToken)); });
+  const std::string hash = secretHash(refreshToken);
+  const auto owner = records_->sessionOwner(hash);
+  records_->atomically([&] { records_->removeSession(hash); });
+  if (owner) tellAccountWatchers(*owner);
 }
 
 std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
@@ -304,6 +307,20 @@ OutboxMail AccountStore::newActionCode(const std::string& uid, OutboxMail mail) 
 }
 
 // A copy of the mail and of the listener: the listener may send mail or replace itself.
+int AccountStore::watchAccounts(std::function<void(const std::string& uid)> changed) {
+  accountWatchers_.emplace(++nextAccountWatcher_, std::move(changed));
+  return nextAccountWatcher_;
+}
+
+void AccountStore::unwatchAccounts(int id) { accountWatchers_.erase(id); }
+
+void AccountStore::tellAccountWatchers(const std::string& uid) const {
+  // A watcher may stop watching while it is told.
+  const auto watchers = accountWatchers_;
+  for (const auto& [id, changed] : watchers)
+    if (accountWatchers_.count(id)) changed(uid);
+}
+
 void AccountStore::tellMailListener(OutboxMail mail) const {
   if (const auto listener = mailListener_) listener(mail);
 }
@@ -348,6 +365,7 @@ void AccountStore::applyEmailVerification(const std::string& actionCode) {
     records_->putAccount(*account);
   });
   if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  tellAccountWatchers(found->first);
 }
 
 void AccountStore::confirmPasswordReset(const std::string& actionCode, const std::string& newPassword) {
@@ -368,6 +386,7 @@ void AccountStore::confirmPasswordReset(const std::string& actionCode, const std
     records_->removeSessionsOf(account->uid);
   });
   if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  tellAccountWatchers(found->first);
 }
 
 void AccountStore::deleteAccount(const std::string& uid) {
@@ -378,12 +397,14 @@ void AccountStore::deleteAccount(const std::string& uid) {
     // out); uids are never reused, so they open nothing.
     records_->removeActionCodesOf(uid);
   });
+  tellAccountWatchers(uid);
 }
 
 void AccountStore::setDisabled(const std::string& uid, bool disabled) {
   AccountRecord account = requireAccount(uid);
   account.disabled = disabled;
   records_->atomically([&] { records_->putAccount(account); });
+  tellAccountWatchers(uid);
 }
 
 std::optional<AccountRecord> AccountStore::account(const std::string& uid) const { return records_->account(uid); }

@@ -106,10 +106,16 @@ class AccountStore {
   std::vector<OutboxMail> outbox() const;
   // Told of every mail once it is in the outbox (the till's own mail delivery).
   void setMailListener(std::function<void(const OutboxMail&)> listener) { mailListener_ = std::move(listener); }
+  // Told the uid of each account whose record or sessions change through this store (a session
+  // ended, a password reset, the account disabled, deleted or verified): what an ID token of
+  // it proved may no longer hold.
+  int watchAccounts(std::function<void(const std::string& uid)> changed);
+  void unwatchAccounts(int id);
 
  private:
   AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int);
   void tellMailListener(OutboxMail mail) const;
+  void tellAccountWatchers(const std::string& uid) const;
   // The mail as sent (with its code), once it is in the outbox.
   OutboxMail newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
@@ -129,6 +135,8 @@ class AccountStore {
   std::map<std::string, SignInMisses> failedSignIns_;
   std::unique_ptr<AccountRecords> records_;
   std::function<void(const OutboxMail&)> mailListener_;
+  int nextAccountWatcher_ = 0;
+  std::map<int, std::function<void(const std::string&)>> accountWatchers_;
 };
 
 }  // namespace quorvel::cloud

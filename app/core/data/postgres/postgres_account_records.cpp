@@ -1,6 +1,7 @@
 #include "core/data/postgres/postgres_account_records.h"
 
 #include "core/data/postgres/postgres_connection.h"
+#include "core/data/firestore/document_storage.h"
 #include "core/errors/error_types.h"
 
 namespace quorvel::cloud {
@@ -30,6 +31,13 @@ AccountRecord accountFromRow(const PostgresRow& row) {
 }
 
 const char* flag(bool on) { return on ? "true" : "false"; }
+
+// Tells every instance on this database that the account `uid` (an SQL expression) changed, on
+// the channel the document storage listens on for them (see PostgresDocumentStorage::channelOf).
+std::string notifyAccountChanged(const std::string& uid) {
+  return std::string("pg_notify('quorvel_' || left(encode(sha256(convert_to(current_schema() || '/") + kAccountChanges +
+         "', 'UTF8')), 'hex'), 40), 'accounts' || chr(10) || '" + kAccountChanges + "/' || " + uid + ")";
+}
 
 }  // namespace
 
@@ -102,9 +110,13 @@ void PostgresAccountRecords::putAccount(const AccountRecord& account) {
       "disabled = EXCLUDED.disabled, display_name = EXCLUDED.display_name, created_at = EXCLUDED.created_at",
       {account.uid, account.email, account.passwordHash, flag(account.emailVerified), flag(account.disabled),
        account.displayName, std::to_string(account.createdAt.microsSinceEpoch())});
+  run("SELECT " + notifyAccountChanged("$1::text"), {account.uid});
 }
 
-void PostgresAccountRecords::removeAccount(const std::string& uid) { run("DELETE FROM accounts WHERE uid = $1", {uid}); }
+void PostgresAccountRecords::removeAccount(const std::string& uid) {
+  run("DELETE FROM accounts WHERE uid = $1", {uid});
+  run("SELECT " + notifyAccountChanged("$1::text"), {uid});
+}
 
 std::optional<std::string> PostgresAccountRecords::sessionOwner(const std::string& sessionHash) const {
   const auto rows = run("SELECT uid FROM account_sessions WHERE session_hash = $1", {sessionHash});
@@ -129,11 +141,15 @@ void PostgresAccountRecords::putSession(const std::string& sessionHash, const st
 }
 
 bool PostgresAccountRecords::removeSession(const std::string& sessionHash) {
-  return !run("DELETE FROM account_sessions WHERE session_hash = $1 RETURNING uid", {sessionHash}).empty();
+  return !run("WITH gone AS (DELETE FROM account_sessions WHERE session_hash = $1 RETURNING uid) SELECT " +
+                  notifyAccountChanged("gone.uid") + " FROM gone",
+              {sessionHash})
+              .empty();
 }
 
 void PostgresAccountRecords::removeSessionsOf(const std::string& uid) {
   run("DELETE FROM account_sessions WHERE uid = $1", {uid});
+  run("SELECT " + notifyAccountChanged("$1::text"), {uid});
 }
 
 std::optional<std::pair<std::string, OutboxMail>> PostgresAccountRecords::actionCode(const std::string& codeHash) const {
