@@ -1,4 +1,5 @@
 #include "cloud_session.h"
+#include "listener_hub.h"
 
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
@@ -46,11 +47,13 @@ struct Device {
 class CloudSessionTest : public ::testing::Test {
  protected:
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
+  // The listeners' hub the connections share, as on a server (none: each session its own).
+  std::shared_ptr<ListenerHub> hub;
 
   std::unique_ptr<Device> connect() {
     auto device = std::make_unique<Device>();
     auto* raw = device.get();
-    device->session = CloudSession::create(backend, [raw](const Json& event) { raw->events.push_back(event); });
+    device->session = CloudSession::create(backend, [raw](const Json& event) { raw->events.push_back(event); }, hub);
     return device;
   }
   std::unique_ptr<Device> signUp(const std::string& email) {
@@ -393,6 +396,8 @@ TEST_F(CloudSessionTest, AListenerMayDropItsConnectionWhileBeingTold) {
   settle();
 }
 
+using cloud::ResourcePath;
+
 // Documents in memory, counting every read the server asks of them.
 class CountingStorage final : public cloud::DocumentStorage {
  public:
@@ -418,7 +423,10 @@ class CountingStorage final : public cloud::DocumentStorage {
 class SharedListenersTest : public CloudSessionTest {
  protected:
   int reads = 0;
-  void SetUp() override { backend = cloud::CloudBackend::onStorage(std::make_unique<CountingStorage>(&reads)); }
+  void SetUp() override {
+    backend = cloud::CloudBackend::onStorage(std::make_unique<CountingStorage>(&reads));
+    hub = ListenerHub::create(backend);
+  }
   // One listener's snapshots, by listener id: the ids of the documents of each.
   static std::vector<std::vector<std::string>> idsHeard(const Device& device, std::int64_t listen) {
     std::vector<std::vector<std::string>> heard;
@@ -449,10 +457,11 @@ TEST_F(SharedListenersTest, ACommitReachesEveryListenerWithoutReadingForAny) {
   const std::string tables = "businesses/" + owner->uid + "/tables";
   const Json query{{"collection", tables}, {"filters", Json::array()}, {"orderBy", Json::array()}};
   std::vector<std::unique_ptr<Device>> tablets;
-  for (int i = 0; i < 20; ++i) {
-    tablets.push_back(signIn("owner@example.com"));
-    ASSERT_EQ(Device::code(tablets.back()->request("listen", {{"listen", 7}, {"query", query}})), "ok");
-  }
+  for (int i = 0; i < 20; ++i) tablets.push_back(signIn("owner@example.com"));
+  const int readsBeforeListening = reads;
+  for (const auto& tablet : tablets)
+    ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 7}, {"query", query}})), "ok");
+  EXPECT_EQ(reads - readsBeforeListening, 1) << "each listener read the query again";
   const int readsBefore = reads;
   ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(tables + "/t1", {{"seats", {{"i", 4}}}})}})),
             "ok");
@@ -532,9 +541,12 @@ TEST_F(SharedListenersTest, AConnectionMayCloseWhileACommitsSnapshotsGoOut) {
   const std::string doc = "businesses/" + owner->uid + "/devices/d1";
   auto leaving = signIn("owner@example.com");
   auto staying = signIn("owner@example.com");
-  leaving->session = CloudSession::create(backend, [&leaving](const Json& event) {
-    if (event["event"] == "snapshot" && !event["data"].is_null()) leaving->session.reset();
-  });
+  leaving->session = CloudSession::create(
+      backend,
+      [&leaving](const Json& event) {
+        if (event["event"] == "snapshot" && !event["data"].is_null()) leaving->session.reset();
+      },
+      hub);
   for (Device* device : {leaving.get(), staying.get()})
     for (int listen = 1; listen <= 2; ++listen)
       ASSERT_EQ(Device::code(device->request("listen", {{"listen", listen}, {"path", doc}})), "ok");
