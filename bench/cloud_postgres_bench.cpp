@@ -20,6 +20,7 @@
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/data/postgres/postgres_upload_storage.h"
 #include "core/data/remote/remote_cloud.h"
+#include "support/loopback_certificate.h"
 #include "support/private_postgres.h"
 #include "support/run_task.h"
 
@@ -148,15 +149,8 @@ int main(int argc, char** argv) {
   // quorvel-cloud on the same database, in this process; a device reaches it over a WebSocket
   // with TLS on loopback, signed in as the restaurant's owner.
   QTemporaryDir folder;
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder.filePath(QStringLiteral("key.pem")),
-                 QStringLiteral("-out"), folder.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-    std::printf("through quorvel-cloud: skipped (openssl could not make a certificate)\n");
+  if (const QString failed = testing::makeLoopbackCertificate(folder.path()); !failed.isEmpty()) {
+    std::printf("through quorvel-cloud: skipped (no certificate: %s)\n", failed.toUtf8().constData());
   } else {
     PostgresAccountRecords::createSchema(connection);
     PostgresUploadStorage::createSchema(connection);

@@ -4,6 +4,7 @@
 // 127.0.0.1 (the one authority the devices trust), a configuration, the schema made with
 // --init-db, and the program started and killed as a test needs.
 
+#include "support/loopback_certificate.h"
 #include "support/private_postgres.h"
 
 #include "core/data/remote/messages.h"
@@ -63,15 +64,8 @@ class CloudServerProcessTest : public ::testing::Test {
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is missing";
     ASSERT_TRUE(folder_.isValid());
     // A throw-away certificate for 127.0.0.1, the one authority the devices trust.
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
-                   QStringLiteral("-out"), folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(kWaitMs));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const QString failed = testing::makeLoopbackCertificate(folder_.path());
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
 
     const Json config{{"database", postgres->freshSchema()},

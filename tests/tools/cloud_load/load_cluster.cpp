@@ -1,5 +1,6 @@
 #include "load_cluster.h"
 
+#include "support/loopback_certificate.h"
 #include "support/private_postgres.h"
 
 #include "core/data/remote/wire_codec.h"
@@ -53,15 +54,8 @@ LoadCluster::LoadCluster(const LoadPlan& plan) : plan_(plan) {
   auto* postgres = testing::PrivatePostgres::shared();
   if (!postgres) throw std::runtime_error("PostgreSQL cannot run here: " + testing::PrivatePostgres::why());
   if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
-                 QStringLiteral("-out"), folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-  if (!openssl.waitForFinished(kWaitMs) || openssl.exitCode() != 0)
-    throw std::runtime_error("openssl could not make a certificate");
+  if (const QString failed = testing::makeLoopbackCertificate(folder_.path()); !failed.isEmpty())
+    throw std::runtime_error("no certificate: " + failed.toStdString());
   authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
   database_ = postgres->freshSchema();
   instances_.resize(std::size_t(std::max(1, plan.instances)));
