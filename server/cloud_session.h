@@ -22,17 +22,33 @@ namespace quorvel::cloud {
 class CloudBackend;
 class ResourcePath;
 struct QuerySpec;
+struct SignedInSession;
 }  // namespace quorvel::cloud
 
 namespace quorvel::cloudserver {
 
+class PasswordHasher;
+
 class CloudSession : public std::enable_shared_from_this<CloudSession> {
  public:
   using Send = std::function<void(const Json& message)>;
-  // Listeners one device may hold at once.
+  // Listeners one device may hold at once, unless the options say otherwise.
   static constexpr std::size_t kMaxListeners = 1000;
 
-  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+  struct Options {
+    // Where the connection comes from (its network address): failed sign-ins and new accounts
+    // are counted by it.
+    std::string source;
+    std::size_t maxListeners = kMaxListeners;
+    // Where passwords are hashed and checked, off the event loop (none: in place).
+    std::shared_ptr<PasswordHasher> hasher;
+  };
+
+  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
+                                              Options options);
+  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send) {
+    return create(std::move(backend), std::move(send), Options());
+  }
   ~CloudSession();
   CloudSession(const CloudSession&) = delete;
   CloudSession& operator=(const CloudSession&) = delete;
@@ -41,19 +57,27 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   Json handleText(std::string_view text, std::size_t maxBytes = kDefaultMaxMessageBytes);
   Json handle(const Request& request);
   // As handleText, but a function call is answered through `reply` once it has run (reading a
-  // menu takes minutes), while the session goes on answering other requests; everything else
-  // is answered at once.
+  // menu takes minutes), and with a hasher a sign-in or new account once its password is
+  // hashed, while the session goes on answering other requests; everything else is answered at
+  // once. A session that ends meanwhile is not answered (nor touched).
   void respond(std::string_view text, std::size_t maxBytes, std::function<void(const Json& answer)> reply);
 
   std::size_t listenerCount() const { return listeners_.size(); }
+  // Whether the device proved an account on this connection (an ID token, a sign-in).
+  bool provenCaller() const { return provenCaller_; }
+  // The connection is gone: no listener hears anything more.
+  void end() { listeners_.clear(); }
 
  private:
   struct Listener;
-  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send);
+  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, Options options);
 
   Json dispatch(const Request& request);
   static QCoro::Task<void> callFunction(std::weak_ptr<CloudSession> weak, Request request,
                                         std::function<void(const Json& answer)> reply);
+  static QCoro::Task<void> openAccountSession(std::weak_ptr<CloudSession> weak, Request request,
+                                              std::function<void(const Json& answer)> reply);
+  Json signedInAnswer(const cloud::SignedInSession& session);
   // Checks the token and its session in full (signature, expiry, the account and session in the
   // database) and keeps what it proved for commitAsVerified.
   std::optional<cloud::RequestAuth> callerOf(const std::optional<std::string>& token) const;
@@ -68,6 +92,8 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
 
   std::shared_ptr<cloud::CloudBackend> backend_;
   Send send_;
+  Options options_;
+  mutable bool provenCaller_ = false;
   int watch_ = -1;
   std::map<std::int64_t, std::shared_ptr<Listener>> listeners_;
   std::vector<QCoro::Task<void>> calls_;
