@@ -20,7 +20,7 @@
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/data/postgres/postgres_upload_storage.h"
 #include "core/data/remote/remote_cloud.h"
-#include "support/loopback_certificate.h"
+#include "server/test_certificate.h"
 #include "support/private_postgres.h"
 #include "support/run_task.h"
 
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
   // quorvel-cloud on the same database, in this process; a device reaches it over a WebSocket
   // with TLS on loopback, signed in as the restaurant's owner.
   QTemporaryDir folder;
-  if (const QString failed = testing::makeLoopbackCertificate(folder.path()); !failed.isEmpty()) {
-    std::printf("through quorvel-cloud: skipped (no certificate: %s)\n", failed.toUtf8().constData());
+  if (!cloudserver::makeTestCertificate(folder.path())) {
+    std::printf("through quorvel-cloud: skipped (openssl could not make a certificate)\n");
   } else {
     PostgresAccountRecords::createSchema(connection);
     PostgresUploadStorage::createSchema(connection);

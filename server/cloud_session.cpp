@@ -1,6 +1,8 @@
 #include "cloud_session.h"
 
+#include "device_error.h"
 #include "listener_hub.h"
+#include "password_hasher.h"
 
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
@@ -10,6 +12,7 @@
 #include "core/platform/clock.h"
 
 #include <QByteArray>
+#include <QCoroTimer>
 
 namespace quorvel::cloudserver {
 namespace {
@@ -49,37 +52,40 @@ Json accountJson(const cloud::AccountRecord& account) {
 }  // namespace
 
 std::shared_ptr<CloudSession> CloudSession::create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
-                                                   std::shared_ptr<ListenerHub> listeners, SendText sendText) {
-  if (!listeners) listeners = ListenerHub::create(backend);
-  if (!sendText)
-    sendText = [send](const std::string& text) {
+                                                   Options options) {
+  if (!options.listeners) options.listeners = ListenerHub::create(backend);
+  if (!options.sendText)
+    options.sendText = [send](const std::string& text) {
       if (send) send(Json::parse(text));
     };
-  return std::shared_ptr<CloudSession>(
-      new CloudSession(std::move(backend), std::move(send), std::move(listeners), std::move(sendText)));
+  return std::shared_ptr<CloudSession>(new CloudSession(std::move(backend), std::move(send), std::move(options)));
 }
 
-CloudSession::CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send,
-                           std::shared_ptr<ListenerHub> listeners, SendText sendText)
+CloudSession::CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, Options options)
     : backend_(std::move(backend)),
       send_(std::move(send)),
-      sendText_(std::move(sendText)),
-      listeners_(std::move(listeners)) {}
+      options_(std::move(options)),
+      listeners_(options_.listeners) {}
 
 CloudSession::~CloudSession() { listeners_->unlistenAll(this); }
 
 std::size_t CloudSession::listenerCount() const { return listeners_->listenerCount(this); }
+
+void CloudSession::end() { listeners_->unlistenAll(this); }
 
 std::optional<cloud::RequestAuth> CloudSession::callerOf(const std::optional<std::string>& token) const {
   if (!token) return std::nullopt;
   try {
     auto verified = backend_->accounts()->verifyIdTokenSession(*token);
     if (verifiedTokens_.size() >= kVerifiedTokens && !verifiedTokens_.count(*token)) verifiedTokens_.clear();
+    provenCaller_ = true;
     return verifiedTokens_.insert_or_assign(*token, std::move(verified)).first->second.auth;
-  } catch (const AuthException&) {
-    // A forged, expired or revoked token proves nobody: the rules then see a stranger.
+  } catch (const AuthException& error) {
     verifiedTokens_.erase(*token);
-    return std::nullopt;
+    // A token that was good once (expired, or its session or account ended) is answered so the
+    // device renews it and asks again; a forged one proves nobody: the rules see a stranger.
+    if (error.code() == "invalid-id-token") return std::nullopt;
+    throw CloudException("unauthenticated", kSessionExpired);
   }
 }
 
@@ -125,12 +131,63 @@ void CloudSession::respond(std::string_view text, std::size_t maxBytes, std::fun
     reply(errorAnswer(error.id(), error.code(), error.what()));
     return;
   }
-  if (request.op != "call") {
+  const bool hashes = options_.hasher && (request.op == "signIn" || request.op == "createAccount");
+  if (request.op != "call" && !hashes) {
     reply(handle(request));
     return;
   }
   std::erase_if(calls_, [](const QCoro::Task<void>& task) { return task.isReady(); });
-  calls_.push_back(callFunction(weak_from_this(), std::move(request), std::move(reply)));
+  calls_.push_back(hashes ? openAccountSession(weak_from_this(), std::move(request), std::move(reply))
+                          : callFunction(weak_from_this(), std::move(request), std::move(reply)));
+}
+
+QCoro::Task<void> CloudSession::openAccountSession(std::weak_ptr<CloudSession> weak, Request request,
+                                                   std::function<void(const Json& answer)> reply) {
+  std::optional<Json> answer;
+  try {
+    auto self = weak.lock();
+    if (!self) co_return;
+    // What the wait needs is copied out, so the session is not held while the password is hashed.
+    const auto accounts = self->backend_->accounts();
+    const auto hasher = self->options_.hasher;
+    const std::string source = self->options_.source;
+    const std::string email = textArg(request, "email");
+    const std::string password = textArg(request, "password");
+    self.reset();
+    cloud::SignedInSession opened;
+    if (request.op == "signIn") {
+      const cloud::SignInAttempt attempt = accounts->beginSignIn(email, source);
+      if (attempt.hold.count() > 0) co_await QCoro::sleepFor(attempt.hold);
+      auto checking = hasher->matches(attempt.passwordHash, password);
+      const bool matched = co_await std::move(checking);
+      // Counted even when the device has gone meanwhile.
+      opened = accounts->finishSignIn(attempt, matched);
+    } else {
+      const std::string address = accounts->beginCreateAccount(email, password, source);
+      auto hashing = hasher->hash(password, accounts->hashCost());
+      const std::string hash = co_await std::move(hashing);
+      opened = accounts->finishCreateAccount(address, hash, source);
+    }
+    self = weak.lock();
+    if (!self) co_return;
+    answer = resultAnswer(request.id, self->signedInAnswer(opened));
+  } catch (const AuthException& error) {
+    answer = errorAnswer(request.id, error.code(), error.what(), "auth");
+  } catch (const FormatException& error) {
+    answer = errorAnswer(request.id, "invalid-argument", std::string("The request is malformed: ") + error.what());
+  } catch (const std::exception& error) {
+    const auto [code, message] = deviceFacing(error, request.op);
+    answer = errorAnswer(request.id, code, message);
+  }
+  if (answer && !weak.expired()) reply(*answer);
+}
+
+Json CloudSession::signedInAnswer(const cloud::SignedInSession& session) {
+  const auto& accounts = backend_->accounts();
+  provenCaller_ = true;
+  return Json{{"account", accountJson(session.account)},
+              {"refreshToken", session.refreshToken},
+              {"idToken", accounts->issueIdToken(session.refreshToken)}};
 }
 
 QCoro::Task<void> CloudSession::callFunction(std::weak_ptr<CloudSession> weak, Request request,
@@ -154,8 +211,8 @@ QCoro::Task<void> CloudSession::callFunction(std::weak_ptr<CloudSession> weak, R
   } catch (const FormatException& error) {
     reply(errorAnswer(id, "invalid-argument", std::string("The request is malformed: ") + error.what()));
   } catch (const std::exception& error) {
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: call failed: %1").arg(QString::fromUtf8(error.what())));
-    reply(errorAnswer(id, "internal", "The cloud could not answer this request."));
+    const auto [code, message] = deviceFacing(error, "call");
+    reply(errorAnswer(id, code, message));
   }
 }
 
@@ -163,8 +220,6 @@ Json CloudSession::handle(const Request& request) {
   auto keepAlive = shared_from_this();
   try {
     return resultAnswer(request.id, dispatch(request));
-  } catch (const CloudException& error) {
-    return errorAnswer(request.id, error.code(), error.what());
   } catch (const AuthException& error) {
     return errorAnswer(request.id, error.code(), error.what(), "auth");
   } catch (const FormatException& error) {
@@ -172,9 +227,8 @@ Json CloudSession::handle(const Request& request) {
   } catch (const ProtocolError& error) {
     return errorAnswer(request.id, error.code(), error.what());
   } catch (const std::exception& error) {
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: %1 failed: %2")
-                                 .arg(QString::fromStdString(request.op), QString::fromUtf8(error.what())));
-    return errorAnswer(request.id, "internal", "The cloud could not answer this request.");
+    const auto [code, message] = deviceFacing(error, request.op);
+    return errorAnswer(request.id, code, message);
   }
 }
 
@@ -225,14 +279,21 @@ Json CloudSession::dispatch(const Request& request) {
     return Json::object();
   }
   if (op == "createAccount" || op == "signIn") {
-    const auto session = op == "createAccount" ? accounts->createAccount(textArg(request, "email"), textArg(request, "password"))
-                                               : accounts->signIn(textArg(request, "email"), textArg(request, "password"));
-    return Json{{"account", accountJson(session.account)},
-                {"refreshToken", session.refreshToken},
-                {"idToken", accounts->issueIdToken(session.refreshToken)}};
+    const std::string email = textArg(request, "email");
+    const std::string password = textArg(request, "password");
+    return signedInAnswer(op == "createAccount" ? accounts->createAccount(email, password, options_.source)
+                                                : accounts->signIn(email, password, options_.source));
   }
-  if (op == "account") return Json{{"account", accountJson(accounts->accountForSession(textArg(request, "refreshToken")))}};
-  if (op == "idToken") return Json{{"idToken", accounts->issueIdToken(textArg(request, "refreshToken"))}};
+  if (op == "account") {
+    Json account = accountJson(accounts->accountForSession(textArg(request, "refreshToken")));
+    provenCaller_ = true;
+    return Json{{"account", std::move(account)}};
+  }
+  if (op == "idToken") {
+    Json token = accounts->issueIdToken(textArg(request, "refreshToken"));
+    provenCaller_ = true;
+    return Json{{"idToken", std::move(token)}};
+  }
   if (op == "deleteAccount") {
     // Only the session's own account: the device proves which with its session.
     accounts->deleteAccount(accounts->accountForSession(textArg(request, "refreshToken")).uid);
@@ -302,12 +363,12 @@ Json CloudSession::listen(const Request& request) {
     if (!path.isDocument()) throw FormatException("not a document path");
   }
   if (listeners_->isListening(this, id)) throw FormatException("that listener id is in use");
-  if (listeners_->listenerCount(this) >= kMaxListeners)
+  if (listeners_->listenerCount(this) >= options_.maxListeners)
     throw CloudException("resource-exhausted", "Too many listeners on one connection.");
   // Decided here, once: a refused listener never starts.
   const std::weak_ptr<CloudSession> weak = weak_from_this();
   listeners_->listen(this, id, path, query, request.token, [weak](const std::string& text) {
-    if (const auto self = weak.lock()) self->sendText_(text);
+    if (const auto self = weak.lock()) self->options_.sendText(text);
   });
   return Json::object();
 }

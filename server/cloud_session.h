@@ -23,25 +23,40 @@ class CloudBackend;
 struct CommitId;
 class ResourcePath;
 struct QuerySpec;
+struct SignedInSession;
 }  // namespace quorvel::cloud
 
 namespace quorvel::cloudserver {
 
 class ListenerHub;
+class PasswordHasher;
 
 class CloudSession : public std::enable_shared_from_this<CloudSession> {
  public:
   using Send = std::function<void(const Json& message)>;
   // A message already encoded (the snapshots, encoded once for every listener of a view).
   using SendText = std::function<void(const std::string& text)>;
-  // Listeners one device may hold at once.
+  // Listeners one device may hold at once, unless the options say otherwise.
   static constexpr std::size_t kMaxListeners = 1000;
 
-  // `listeners`: the instance's hub, shared by its connections (none: one of the session's own).
-  // `sendText` (none: through `send`) takes the events.
+  struct Options {
+    // Where the connection comes from (its network address): failed sign-ins and new accounts
+    // are counted by it.
+    std::string source;
+    std::size_t maxListeners = kMaxListeners;
+    // Where passwords are hashed and checked, off the event loop (none: in place).
+    std::shared_ptr<PasswordHasher> hasher;
+    // The instance's listeners, shared by its connections (none: the session's own).
+    std::shared_ptr<ListenerHub> listeners;
+    // Takes the events, already encoded (none: through `send`).
+    SendText sendText;
+  };
+
   static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
-                                              std::shared_ptr<ListenerHub> listeners = nullptr,
-                                              SendText sendText = nullptr);
+                                              Options options);
+  static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send) {
+    return create(std::move(backend), std::move(send), Options());
+  }
   ~CloudSession();
   CloudSession(const CloudSession&) = delete;
   CloudSession& operator=(const CloudSession&) = delete;
@@ -50,19 +65,26 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
   Json handleText(std::string_view text, std::size_t maxBytes = kDefaultMaxMessageBytes);
   Json handle(const Request& request);
   // As handleText, but a function call is answered through `reply` once it has run (reading a
-  // menu takes minutes), while the session goes on answering other requests; everything else
-  // is answered at once.
+  // menu takes minutes), and with a hasher a sign-in or new account once its password is
+  // hashed, while the session goes on answering other requests; everything else is answered at
+  // once. A session that ends meanwhile is not answered (nor touched).
   void respond(std::string_view text, std::size_t maxBytes, std::function<void(const Json& answer)> reply);
 
   std::size_t listenerCount() const;
+  // Whether the device proved an account on this connection (an ID token, a sign-in).
+  bool provenCaller() const { return provenCaller_; }
+  // The connection is gone: no listener hears anything more.
+  void end();
 
  private:
-  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, std::shared_ptr<ListenerHub> listeners,
-               SendText sendText);
+  CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, Options options);
 
   Json dispatch(const Request& request);
   static QCoro::Task<void> callFunction(std::weak_ptr<CloudSession> weak, Request request,
                                         std::function<void(const Json& answer)> reply);
+  static QCoro::Task<void> openAccountSession(std::weak_ptr<CloudSession> weak, Request request,
+                                              std::function<void(const Json& answer)> reply);
+  Json signedInAnswer(const cloud::SignedInSession& session);
   // Checks the token and its session in full (signature, expiry, the account and session in the
   // database) and keeps what it proved for commitAsVerified.
   std::optional<cloud::RequestAuth> callerOf(const std::optional<std::string>& token) const;
@@ -76,7 +98,8 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
 
   std::shared_ptr<cloud::CloudBackend> backend_;
   Send send_;
-  SendText sendText_;
+  Options options_;
+  mutable bool provenCaller_ = false;
   std::shared_ptr<ListenerHub> listeners_;
   std::vector<QCoro::Task<void>> calls_;
   // Tokens this connection proved lately (a device renews its token about hourly).

@@ -1,5 +1,7 @@
 #include "listener_hub.h"
 
+#include "device_error.h"
+
 #include "core/data/remote/messages.h"
 
 #include "core/data/firebase/account_store.h"
@@ -33,6 +35,8 @@ struct ListenerHub::Listener {
   std::optional<std::string> token;
   cloud::MaybeAuth auth;
   std::optional<Instant> expires;
+  // The token was good once (it expired, or its session or account ended).
+  bool tokenLapsed = false;
   std::set<ResourcePath> reads;
   std::shared_ptr<View> view;
 };
@@ -64,17 +68,21 @@ ListenerHub::~ListenerHub() {
 void ListenerHub::verify(Listener& listener) {
   listener.auth.reset();
   listener.expires.reset();
+  listener.tokenLapsed = false;
   if (!listener.token) return;
   try {
     const auto verified = backend_->accounts()->verifyIdTokenSession(*listener.token);
     listener.auth = verified.auth;
     listener.expires = verified.expires;
-  } catch (const AuthException&) {
-    // A forged, expired or revoked token proves nobody: the rules then see a stranger.
+  } catch (const AuthException& error) {
+    // A forged token proves nobody: the rules then see a stranger. One that lapsed is told so,
+    // and the device renews it.
+    listener.tokenLapsed = error.code() != "invalid-id-token";
   }
 }
 
 void ListenerHub::decide(Listener& listener) {
+  if (listener.tokenLapsed) throw CloudException("unauthenticated", kSessionExpired);
   std::set<ResourcePath> reads;
   const View& view = *listener.view;
   backend_->documents()->checkListen(view.path, view.query, listener.auth, &reads);
@@ -212,8 +220,9 @@ void ListenerHub::renewToken(const void* owner, const std::optional<std::string>
     verify(*listener);
     try {
       decide(*listener);
-    } catch (const CloudException& error) {
-      end(listener, error.code(), error.what());
+    } catch (const std::exception& error) {
+      const auto [code, message] = deviceFacing(error, "listen");
+      end(listener, code, message);
     }
   }
 }
@@ -330,10 +339,9 @@ void ListenerHub::flush() {
     if (verifying.count(key)) verify(*listener);
     try {
       decide(*listener);
-    } catch (const CloudException& error) {
-      end(listener, error.code(), error.what());
-    } catch (const std::exception&) {
-      end(listener, "internal", "The listener failed on the cloud.");
+    } catch (const std::exception& error) {
+      const auto [code, message] = deviceFacing(error, "listen");
+      end(listener, code, message);
     }
   }
   std::vector<std::shared_ptr<View>> dirty;

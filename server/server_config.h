@@ -7,6 +7,16 @@
 //     "tls": {"certificate": "/etc/quorvel-cloud/cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
 //     "signingKeyFile": "/etc/quorvel-cloud/signing.key",
 //     "maxMessageBytes": 16777216,                           // optional
+//     "limits": {                                            // optional, each one too
+//       "maxConnections": 10000,             // within the open-file limit less 128
+//       "maxHandshakesPerAddress": 16,       // connections of one address in their handshake
+//       "handshakeTimeoutSeconds": 10,       // TLS handshake and request head
+//       "signInTimeoutSeconds": 120,         // a connection proving no account is closed
+//       "maxQueuedBytes": 67108864,          // unread by a device: its connection is closed
+//       "maxListenersPerConnection": 1000,
+//       "hashWorkers": 2, "maxWaitingHashes": 64,   // password hashing off the event loop
+//       "accountsPerAddressPerHour": 20
+//     },
 //     "mail": {                                              // optional
 //       "linkAddress": "https://cloud.example.com:8443",     // where the mails' links lead
 //       "folder": "mail",                                    // mails kept as files (no relay)
@@ -22,6 +32,8 @@
 // Relative file names are read against the configuration file's folder. Unknown keys are
 // refused, so a misspelt setting is never silently ignored. A database password belongs in
 // libpq's password file, not here; the connection string is never logged either way.
+
+#include "server_limits.h"
 
 #include <QString>
 
@@ -54,6 +66,7 @@ struct ServerConfig {
   QString keyFile;
   QString signingKeyFile;
   std::size_t maxMessageBytes = 0;  // 0: the protocol's default
+  ServerLimits limits;
   MailConfig mail;
 
   // FormatException with what is wrong; FileSystemException when the file cannot be read.

@@ -8,6 +8,8 @@
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/data/postgres/postgres_upload_storage.h"
+#include "core/errors/error_types.h"
+#include "core/platform/clock.h"
 
 #include "support/menu_test_page.h"
 #include "support/private_postgres.h"
@@ -24,6 +26,8 @@
 
 namespace quorvel::cloudserver {
 namespace {
+
+using cloud::ResourcePath;
 
 // One device's connection, with what the server pushed to it.
 struct Device {
@@ -45,7 +49,7 @@ struct Device {
 };
 
 class CloudSessionTest : public ::testing::Test {
- protected:
+ public:
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
   // The listeners' hub the connections share, as on a server (none: each session its own).
   std::shared_ptr<ListenerHub> hub;
@@ -53,7 +57,10 @@ class CloudSessionTest : public ::testing::Test {
   std::unique_ptr<Device> connect() {
     auto device = std::make_unique<Device>();
     auto* raw = device.get();
-    device->session = CloudSession::create(backend, [raw](const Json& event) { raw->events.push_back(event); }, hub);
+    CloudSession::Options options;
+    options.listeners = hub;
+    device->session =
+        CloudSession::create(backend, [raw](const Json& event) { raw->events.push_back(event); }, std::move(options));
     return device;
   }
   std::unique_ptr<Device> signUp(const std::string& email) {
@@ -142,13 +149,14 @@ TEST_F(CloudSessionTest, ARevokedSessionLosesAccessAtItsNextRequest) {
   tablet->events.clear();
 
   ASSERT_EQ(Device::code(owner->request("signOut", {{"refreshToken", tablet->refreshToken}})), "ok");
-  EXPECT_EQ(Device::code(tablet->request("get", {{"path", doc}})), "permission-denied");
+  // Told so the device renews its token (which then fails: it must sign in again).
+  EXPECT_EQ(Device::code(tablet->request("get", {{"path", doc}})), "unauthenticated");
   EXPECT_EQ(Device::code(tablet->request("idToken", {{"refreshToken", tablet->refreshToken}})), "user-token-expired");
   // The live listener ends as its session does, without waiting for a change to hear.
   settle();
   ASSERT_EQ(tablet->events.size(), 1u);
   EXPECT_EQ(tablet->events[0]["event"], "listenError");
-  EXPECT_EQ(tablet->events[0]["error"]["code"], "permission-denied");
+  EXPECT_EQ(tablet->events[0]["error"]["code"], "unauthenticated");
   EXPECT_EQ(tablet->session->listenerCount(), 0u);
   // The owner's own session is untouched.
   EXPECT_EQ(Device::code(owner->request("get", {{"path", doc}})), "ok");
@@ -237,7 +245,7 @@ TEST_F(CloudSessionOnPostgresTest, ARevokedSessionWritesNothingFromItsNextCommit
       ASSERT_EQ(Device::code(tablet->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", i}}}})}})), "ok");
     each.revoke(*backend, *owner, *tablet);
     EXPECT_EQ(Device::code(tablet->request("commit", {{"writes", setWrite(doc, {{"n", {{"i", 3}}}})}})),
-              "permission-denied");
+              "unauthenticated");
     const auto stored = backend->documents()->adminRead(cloud::ResourcePath::parse(doc));
     ASSERT_TRUE(stored.data);
     EXPECT_EQ(stored.data->find("n")->asInteger(), 2);
@@ -541,12 +549,14 @@ TEST_F(SharedListenersTest, AConnectionMayCloseWhileACommitsSnapshotsGoOut) {
   const std::string doc = "businesses/" + owner->uid + "/devices/d1";
   auto leaving = signIn("owner@example.com");
   auto staying = signIn("owner@example.com");
+  CloudSession::Options shared;
+  shared.listeners = hub;
   leaving->session = CloudSession::create(
       backend,
       [&leaving](const Json& event) {
         if (event["event"] == "snapshot" && !event["data"].is_null()) leaving->session.reset();
       },
-      hub);
+      std::move(shared));
   for (Device* device : {leaving.get(), staying.get()})
     for (int listen = 1; listen <= 2; ++listen)
       ASSERT_EQ(Device::code(device->request("listen", {{"listen", listen}, {"path", doc}})), "ok");
@@ -608,6 +618,140 @@ TEST_F(CloudSessionTest, MenuReadingIsAnsweredWhenDoneWhileOtherRequestsGoOn) {
   ASSERT_EQ(byId[101]["result"]["status"], 200) << byId[101].dump();
   EXPECT_EQ(byId[101]["result"]["body"]["result"]["draftId"], importId);
   EXPECT_FALSE(backend->uploads()->file(page));
+}
+
+// A member of one restaurant reaches another's documents by no path that a storage would read
+// as another: a NUL (where PostgreSQL's text ends) or malformed text in a segment is refused
+// for every operation, and nothing of the other restaurant or of the database comes back.
+void expectNulPathsRefused(CloudSessionTest& test) {
+  auto mine = test.signUp("a@example.com");
+  auto theirs = test.signUp("b@example.com");
+  const std::string other = "businesses/" + theirs->uid;
+  ASSERT_EQ(Device::code(theirs->request("commit", {{"writes", CloudSessionTest::setWrite(other, {{"joinCode", {{"s", "SECRET-42"}}}})}})), "ok");
+  const std::string nul(1, '\0');
+  const std::vector<std::string> paths = {other + nul + "x", other + nul, other + "/members/" + mine->uid + nul + "x",
+                                          "businesses/" + mine->uid + "/devices/d" + nul};
+  for (const auto& path : paths) {
+    SCOPED_TRACE(Json(path).dump());
+    const Json query{{"collection", path + "/devices"}, {"filters", Json::array()}, {"orderBy", Json::array()}};
+    const std::vector<Json> answers = {
+        mine->request("get", {{"path", path}}),
+        mine->request("listen", {{"listen", 7}, {"path", path}}),
+        mine->request("listen", {{"listen", 8}, {"query", query}}),
+        mine->request("query", {{"query", query}}),
+        mine->request("commit", {{"writes", CloudSessionTest::setWrite(path, {{"n", {{"i", 1}}}})}}),
+    };
+    for (const Json& answer : answers) {
+      EXPECT_EQ(Device::code(answer), "invalid-argument") << answer.dump();
+      EXPECT_EQ(answer.dump().find("SECRET-42"), std::string::npos) << answer.dump();
+      for (const char* databaseWord : {"ERROR", "unnest", "INSERT", "SELECT"})
+        EXPECT_EQ(answer.dump().find(databaseWord), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(mine->session->listenerCount(), 0u);
+  }
+  EXPECT_TRUE(mine->events.empty());
+  // The plain path is refused by the rules, as always.
+  EXPECT_EQ(Device::code(mine->request("get", {{"path", other}})), "permission-denied");
+}
+
+TEST_F(CloudSessionTest, PathsHoldingANulAreRefusedForEveryOperation) { expectNulPathsRefused(*this); }
+TEST_F(CloudSessionOnPostgresTest, PathsHoldingANulAreRefusedForEveryOperation) { expectNulPathsRefused(*this); }
+
+// What a storage fails with in its own words stays in the server's log; the device hears the
+// code and the system's text.
+TEST_F(CloudSessionTest, ADatabaseFailureIsToldByItsCodeAlone) {
+  struct FailingStorage final : cloud::DocumentStorage {
+    cloud::MemoryDocumentStorage kept;
+    bool failing = false;
+    cloud::StoredVersion get(const ResourcePath& document) override {
+      if (failing) throw CloudException("internal", "The cloud database refused a request: ERROR:  invalid byte "
+                                                    "sequence in SELECT path, version FROM documents WHERE path = $1");
+      return kept.get(document);
+    }
+    std::vector<std::pair<ResourcePath, cloud::StoredVersion>> scan(const ResourcePath& prefix) override {
+      return kept.scan(prefix);
+    }
+    bool commit(const std::map<ResourcePath, std::optional<cloud::ValueMap>>& changed,
+                const std::map<ResourcePath, std::int64_t>& expected) override {
+      return kept.commit(changed, expected);
+    }
+  };
+  auto storage = std::make_unique<FailingStorage>();
+  auto* failing = storage.get();
+  backend = cloud::CloudBackend::onStorage(std::move(storage));
+  auto owner = signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(owner->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  failing->failing = true;
+  const Json answer = owner->request("get", {{"path", doc}});
+  EXPECT_EQ(answer["error"], (Json{{"code", "internal"}, {"message", "The cloud could not answer this request."}, {"kind", "cloud"}}));
+  // A listener decided again when its token is renewed reads the member record it was decided on.
+  failing->failing = false;
+  auto staff = signUp("staff@example.com");
+  const Json member{{"status", {{"s", "active"}}}};
+  ASSERT_EQ(Device::code(owner->request(
+                "commit", {{"writes", setWrite("businesses/" + owner->uid + "/members/" + staff->uid, member)}})),
+            "ok");
+  ASSERT_EQ(Device::code(staff->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  staff->events.clear();
+  failing->failing = true;
+  staff->session->handleText(Json{{"v", 1}, {"id", 99}, {"op", "listenToken"}, {"args", Json::object()}, {"token", staff->token}}.dump());
+  ASSERT_FALSE(staff->events.empty());
+  const Json& told = staff->events.back();
+  EXPECT_EQ(told["event"], "listenError");
+  EXPECT_EQ(told["error"]["message"], "The cloud could not answer this request.") << told.dump();
+}
+
+// A token that was good once (expired, or its session ended) is answered "unauthenticated", so
+// the device renews it and listens again; what the rules refuse stays "permission-denied", and
+// a forged token proves nobody.
+TEST_F(CloudSessionTest, AnExpiredTokenIsUnauthenticatedAndNotRefusedByTheRules) {
+  ScopedVirtualClock clock;
+  backend = cloud::CloudBackend::inMemory([] {
+    cloud::AccountStoreOptions options;
+    options.tokenSigningKey = std::string(32, 'k');
+    options.tokenLifetime = std::chrono::seconds(60);
+    options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    return options;
+  }());
+  auto owner = signUp("owner@example.com");
+  auto stranger = signUp("stranger@example.com");
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  ASSERT_EQ(Device::code(owner->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  owner->events.clear();
+  EXPECT_EQ(Device::code(stranger->request("get", {{"path", doc}})), "permission-denied");
+
+  clock->advance(std::chrono::seconds(61));
+  EXPECT_EQ(Device::code(owner->request("get", {{"path", doc}})), "unauthenticated");
+  EXPECT_EQ(owner->request("get", {{"path", doc}})["error"]["message"], "Your session has expired. Sign in again.");
+  EXPECT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(doc, Json::object())}})), "unauthenticated");
+  EXPECT_EQ(Device::code(owner->request("listen", {{"listen", 2}, {"path", doc}})), "unauthenticated");
+  // The live listener hears the same at its next change, and ends.
+  auto tablet = signIn("owner@example.com");
+  ASSERT_EQ(Device::code(tablet->request("commit", {{"writes", setWrite(doc, Json::object())}})), "ok");
+  settle();
+  ASSERT_EQ(owner->events.size(), 1u);
+  EXPECT_EQ(owner->events[0]["error"]["code"], "unauthenticated");
+  // A renewed token listens again.
+  owner->token = tablet->request("idToken", {{"refreshToken", owner->refreshToken}})["result"]["idToken"];
+  EXPECT_EQ(Device::code(owner->request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+
+  auto forged = connect();
+  forged->token = owner->token.substr(0, owner->token.size() - 4) + "AAAA";
+  EXPECT_EQ(Device::code(forged->request("get", {{"path", doc}})), "permission-denied");
+}
+
+TEST_F(CloudSessionTest, ListenersPerConnectionAreCapped) {
+  auto owner = signUp("owner@example.com");
+  CloudSession::Options options;
+  options.maxListeners = 3;
+  owner->session = CloudSession::create(backend, [](const Json&) {}, options);
+  const std::string doc = "businesses/" + owner->uid + "/devices/d1";
+  for (int id = 1; id <= 3; ++id)
+    ASSERT_EQ(Device::code(owner->request("listen", {{"listen", id}, {"path", doc}})), "ok");
+  EXPECT_EQ(Device::code(owner->request("listen", {{"listen", 4}, {"path", doc}})), "resource-exhausted");
+  EXPECT_EQ(owner->session->listenerCount(), 3u);
 }
 
 }  // namespace

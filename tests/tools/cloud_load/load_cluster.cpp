@@ -1,6 +1,6 @@
 #include "load_cluster.h"
 
-#include "support/loopback_certificate.h"
+#include "server/test_certificate.h"
 #include "support/private_postgres.h"
 
 #include "core/data/remote/wire_codec.h"
@@ -54,9 +54,9 @@ LoadCluster::LoadCluster(const LoadPlan& plan) : plan_(plan) {
   auto* postgres = testing::PrivatePostgres::shared();
   if (!postgres) throw std::runtime_error("PostgreSQL cannot run here: " + testing::PrivatePostgres::why());
   if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
-  if (const QString failed = testing::makeLoopbackCertificate(folder_.path()); !failed.isEmpty())
-    throw std::runtime_error("no certificate: " + failed.toStdString());
-  authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
+  const auto authority = cloudserver::makeTestCertificate(folder_.path());
+  if (!authority) throw std::runtime_error("openssl is missing or could not make a certificate");
+  authority_ = *authority;
   database_ = postgres->freshSchema();
   instances_.resize(std::size_t(std::max(1, plan.instances)));
   for (auto& instance : instances_) startInstance(instance, 0);

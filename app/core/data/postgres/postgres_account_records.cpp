@@ -14,7 +14,13 @@ CREATE TABLE IF NOT EXISTS account_sessions(session_hash TEXT PRIMARY KEY, uid T
 CREATE INDEX IF NOT EXISTS account_sessions_by_uid ON account_sessions(uid);
 CREATE TABLE IF NOT EXISTS account_action_codes(code_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, mail TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS account_outbox(seq BIGSERIAL PRIMARY KEY, mail TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS account_attempts(key TEXT COLLATE "C" PRIMARY KEY, count INTEGER NOT NULL,
+  last_at BIGINT NOT NULL);
 )";
+
+// Every so many counted attempts an instance drops the forgotten ones, so keys tried at random
+// do not grow the table without end.
+constexpr int kAttemptsPerPrune = 500;
 
 constexpr const char* kAccountColumns = "uid, email, password_hash, email_verified, disabled, display_name, created_at";
 
@@ -180,6 +186,33 @@ std::vector<OutboxMail> PostgresAccountRecords::outbox() const {
   std::vector<OutboxMail> mails;
   for (const auto& row : run("SELECT mail FROM account_outbox ORDER BY seq")) mails.push_back(decodeOutboxMail(row.at(0).value_or("")));
   return mails;
+}
+
+std::optional<AccountRecords::Attempts> PostgresAccountRecords::attempts(const std::string& key,
+                                                                         Instant forgetBefore) const {
+  const auto rows = run("SELECT count, last_at FROM account_attempts WHERE key = $1 AND last_at >= $2",
+                        {key, std::to_string(forgetBefore.microsSinceEpoch())});
+  if (rows.empty()) return std::nullopt;
+  return Attempts{std::stoi(rows.front().at(0).value_or("0")),
+                  Instant::fromMicrosSinceEpoch(std::stoll(rows.front().at(1).value_or("0")))};
+}
+
+AccountRecords::Attempts PostgresAccountRecords::addAttempt(const std::string& key, Instant now, Instant forgetBefore) {
+  const std::string since = std::to_string(forgetBefore.microsSinceEpoch());
+  if (++attemptsSincePrune_ >= kAttemptsPerPrune) {
+    attemptsSincePrune_ = 0;
+    run("DELETE FROM account_attempts WHERE last_at < $1", {since});
+  }
+  const auto rows = run(
+      "INSERT INTO account_attempts(key, count, last_at) VALUES ($1, 1, $2) ON CONFLICT (key) DO UPDATE SET "
+      "count = CASE WHEN account_attempts.last_at < $3 THEN 1 ELSE account_attempts.count + 1 END, last_at = $2 "
+      "RETURNING count",
+      {key, std::to_string(now.microsSinceEpoch()), since});
+  return Attempts{rows.empty() ? 1 : std::stoi(rows.front().at(0).value_or("1")), now};
+}
+
+void PostgresAccountRecords::clearAttempts(const std::string& key) {
+  run("DELETE FROM account_attempts WHERE key = $1", {key});
 }
 
 }  // namespace quorvel::cloud
