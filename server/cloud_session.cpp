@@ -275,7 +275,7 @@ Json CloudSession::dispatch(const Request& request) {
     // The device renewed its ID token: its listeners go on as whoever the new one proves, and are
     // checked again at once (a token for another account may see less).
     if (!request.token) throw FormatException("no token to hand the listeners");
-    listeners_->renewToken(this, request.token);
+    if (listeners_->renewToken(this, request.token)) provenCaller_ = true;
     return Json::object();
   }
   if (op == "createAccount" || op == "signIn") {
@@ -367,9 +367,11 @@ Json CloudSession::listen(const Request& request) {
     throw CloudException("resource-exhausted", "Too many listeners on one connection.");
   // Decided here, once: a refused listener never starts.
   const std::weak_ptr<CloudSession> weak = weak_from_this();
-  listeners_->listen(this, id, path, query, request.token, [weak](const std::string& text) {
-    if (const auto self = weak.lock()) self->options_.sendText(text);
-  });
+  // The hub checks the token: one that proves an account proves this connection's caller too.
+  if (listeners_->listen(this, id, path, query, request.token, [weak](const std::string& text) {
+        if (const auto self = weak.lock()) self->options_.sendText(text);
+      }))
+    provenCaller_ = true;
   return Json::object();
 }
 

@@ -136,7 +136,7 @@ std::string ListenerHub::snapshotText(const Listener& listener, const View& view
          std::to_string(listener.key.second) + (view.query ? R"(,"documents":)" : R"(,"data":)") + view.body + "}";
 }
 
-void ListenerHub::listen(const void* owner, std::int64_t id, const ResourcePath& document,
+bool ListenerHub::listen(const void* owner, std::int64_t id, const ResourcePath& document,
                          const std::optional<cloud::QuerySpec>& query, const std::optional<std::string>& token,
                          SendText send) {
   const Key key{owner, id};
@@ -160,8 +160,10 @@ void ListenerHub::listen(const void* owner, std::int64_t id, const ResourcePath&
   }
   listener->view->members.insert(key);
   listeners_.emplace(key, listener);
+  const bool proven = listener->auth.has_value();
   const auto first = snapshotText(*listener, *listener->view);
   listener->send(first);
+  return proven;
 }
 
 void ListenerHub::drop(const std::shared_ptr<Listener>& listener) {
@@ -209,8 +211,9 @@ std::size_t ListenerHub::listenerCount(const void* owner) const {
   return count;
 }
 
-void ListenerHub::renewToken(const void* owner, const std::optional<std::string>& token) {
+bool ListenerHub::renewToken(const void* owner, const std::optional<std::string>& token) {
   const auto self = shared_from_this();
+  bool proven = false;
   std::vector<std::shared_ptr<Listener>> mine;
   for (auto it = listeners_.lower_bound(Key{owner, INT64_MIN}); it != listeners_.end() && it->first.first == owner; ++it)
     mine.push_back(it->second);
@@ -218,6 +221,7 @@ void ListenerHub::renewToken(const void* owner, const std::optional<std::string>
     if (!listeners_.count(listener->key)) continue;  // ended by an earlier one's send
     listener->token = token;
     verify(*listener);
+    proven = proven || listener->auth.has_value();
     try {
       decide(*listener);
     } catch (const std::exception& error) {
@@ -225,6 +229,7 @@ void ListenerHub::renewToken(const void* owner, const std::optional<std::string>
       end(listener, code, message);
     }
   }
+  return proven;
 }
 
 bool ListenerHub::watched(const ResourcePath& document) const {

@@ -43,14 +43,14 @@ class ListenerHub : public std::enable_shared_from_this<ListenerHub> {
   // Starts listener `id` of the connection `owner` on `document`, or on `query` when one is
   // given, as whoever `token` proves (none or a bad one: a stranger), and sends its first
   // snapshot through `send` before it returns. CloudException ("permission-denied" when the
-  // rules refuse) with nothing started.
-  void listen(const void* owner, std::int64_t id, const cloud::ResourcePath& document,
+  // rules refuse) with nothing started. True when the token proved an account.
+  bool listen(const void* owner, std::int64_t id, const cloud::ResourcePath& document,
               const std::optional<cloud::QuerySpec>& query, const std::optional<std::string>& token, SendText send);
   void unlisten(const void* owner, std::int64_t id);
   void unlistenAll(const void* owner);
   // The connection renewed its token: its listeners go on as whoever the new one proves,
-  // decided again at once.
-  void renewToken(const void* owner, const std::optional<std::string>& token);
+  // decided again at once. True when the token proved an account.
+  bool renewToken(const void* owner, const std::optional<std::string>& token);
   bool isListening(const void* owner, std::int64_t id) const;
   std::size_t listenerCount(const void* owner) const;
   // Distinct documents and queries listened to.

@@ -52,6 +52,29 @@ HostileClients::~HostileClients() {
   if (signIns_) signIns_->abort();
 }
 
+namespace {
+
+// A WebSocket opened by hand from `from`: the upgrade request once encrypted, then nothing but
+// what `reads` says of reading.
+std::unique_ptr<QSslSocket> rawWebSocket(const QUrl& address, const QSslCertificate& authority, const char* from,
+                                         bool reads) {
+  auto socket = std::make_unique<QSslSocket>();
+  socket->setSslConfiguration(tlsTrusting(authority));
+  socket->bind(QHostAddress(QString::fromLatin1(from)));
+  QSslSocket* raw = socket.get();
+  if (reads) QObject::connect(raw, &QIODevice::readyRead, raw, [raw] { raw->readAll(); });
+  else raw->setReadBufferSize(1);  // it reads next to nothing: what the server sends piles up
+  QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, host = address.host().toUtf8()] {
+    raw->write("GET / HTTP/1.1\r\nHost: " + host +
+               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  });
+  socket->connectToHostEncrypted(address.host(), quint16(address.port()));
+  return socket;
+}
+
+}  // namespace
+
 void HostileClients::tick() {
   const std::int64_t now = nowNs();
   // Whatever the server closed is opened again, at most once a second.
@@ -60,29 +83,16 @@ void HostileClients::tick() {
     for (auto& socket : silent_)
       if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
         socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.2")));
         socket->connectToHost(address_.host(), quint16(address_.port()));
       }
     for (auto& socket : idle_)
-      if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
-        socket = std::make_unique<QWebSocket>();
-        socket->setSslConfiguration(tlsTrusting(authority_));
-        socket->open(address_);
-      }
+      if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        socket = rawWebSocket(address_, authority_, "127.0.0.3", true);
     for (auto& socket : nonReaders_)
-      if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
-        socket = std::make_unique<QSslSocket>();
-        socket->setSslConfiguration(tlsTrusting(authority_));
-        // It reads next to nothing: what the server sends piles up.
-        socket->setReadBufferSize(1);
-        QSslSocket* raw = socket.get();
-        QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, this] {
-          raw->write("GET / HTTP/1.1\r\nHost: " + address_.host().toUtf8() +
-                     "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-        });
-        socket->connectToHostEncrypted(address_.host(), quint16(address_.port()));
-      }
-    if (!signIns_ || signIns_->state() == QAbstractSocket::UnconnectedState) {
+      if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        socket = rawWebSocket(address_, authority_, "127.0.0.4", false);
+  if (!signIns_ || signIns_->state() == QAbstractSocket::UnconnectedState) {
       signIns_ = std::make_unique<QWebSocket>();
       signIns_->setSslConfiguration(tlsTrusting(authority_));
       signIns_->open(address_);

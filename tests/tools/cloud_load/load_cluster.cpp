@@ -78,10 +78,12 @@ LoadCluster::~LoadCluster() {
 QString LoadCluster::signingKeyFile() const { return folder_.filePath(QStringLiteral("signing.key")); }
 
 void LoadCluster::startInstance(Instance& instance, quint16 port) {
-  const cloudserver::Json config{{"database", database_},
-                                 {"listen", {{"address", "127.0.0.1"}, {"port", port}}},
-                                 {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
-                                 {"signingKeyFile", "signing.key"}};
+  cloudserver::Json config{{"database", database_},
+                           {"listen", {{"address", "127.0.0.1"}, {"port", port}}},
+                           {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
+                           {"signingKeyFile", "signing.key"}};
+  // Behind the balancer every device comes from its address, as the README says to allow for.
+  if (plan_.balancer) config["limits"] = {{"maxHandshakesPerAddress", 1000}};
   const QString file = folder_.filePath(QStringLiteral("config-%1.json").arg(port));
   writeFile(file, QByteArray::fromStdString(config.dump(2)));
   if (!QFile::exists(signingKeyFile())) {
