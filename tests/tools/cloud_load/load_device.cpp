@@ -63,13 +63,15 @@ void LoadDevice::onConnected() {
   tables.collection = cloud::ResourcePath::parse("businesses/" + identity_.businessId + "/tables");
   listenRequest_ = nextId_;
   send("listen", Json{{"listen", 1}, {"query", cloudserver::encodeQuery(tables)}}.dump());
-  // Commits whose answer the lost link took: sent again under the same commit id, as the till does.
+  // Commits whose answer the lost link took: sent again under the same commit id, which the
+  // protocol makes safe (a commit written before is not applied twice).
   const auto again = std::exchange(unanswered_, {});
   for (const auto& [k, sent] : again) sendCommit(k, sent);
 }
 
 void LoadDevice::onDisconnected() {
-  if (listening_ || lostAtNs_ == 0) lostAtNs_ = nowNs();
+  // An outage runs from losing a live listener (not from a dial that failed before the first).
+  if (listening_) lostAtNs_ = nowNs();
   listening_ = false;
   for (const auto& [id, k] : commitsInFlight_) unanswered_[k] = true;  // sent: its outcome is unknown
   commitsInFlight_.clear();
@@ -149,12 +151,8 @@ void LoadDevice::onText(const QString& text) {
   if (found == commitsInFlight_.end()) return;
   WriteRecord& record = ledger_->at(found->second);
   commitsInFlight_.erase(found);
-  if (const auto error = message.find("error"); error != message.end()) {
-    // An answer that says the link went away leaves the outcome unknown: sent again later.
-    record.outcome = WriteRecord::refused;
-  } else {
-    record.outcome = WriteRecord::acknowledged;
-  }
+  // A refusal is counted as such; only a commit left without an answer is sent again.
+  record.outcome = message.contains("error") ? WriteRecord::refused : WriteRecord::acknowledged;
   record.answeredNs = nowNs();
 }
 

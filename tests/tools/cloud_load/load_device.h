@@ -2,8 +2,8 @@
 
 // One listening device of a load run: a WebSocket with TLS to quorvel-cloud (or the balancer in
 // front of it), speaking the till's protocol. It listens to its restaurant's tables, writes when
-// told to, and, like the till, dials again after a lost connection, listens again and sends the
-// commits that got no answer once more with the same commit id.
+// told to, and, like the till, dials again after a lost connection and listens again; the commits
+// that got no answer it sends once more under the same commit id.
 
 #include "write_ledger.h"
 
