@@ -22,6 +22,7 @@ constexpr const char* kDocumentSchema = R"(
 CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version BIGINT NOT NULL, data TEXT);
 CREATE SEQUENCE IF NOT EXISTS document_versions;
 CREATE TABLE IF NOT EXISTS applied_commits(id TEXT PRIMARY KEY, at TIMESTAMPTZ NOT NULL DEFAULT now());
+CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 )";
 
 // A commit as one statement: it checks the versions the commit was computed from (and, in its
