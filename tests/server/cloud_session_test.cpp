@@ -498,7 +498,7 @@ TEST_F(SharedListenersTest, LimitedAndFilteredQueriesStayAsAReadWouldAnswer) {
                      {"orderBy", Json::array({Json{{"field", "seats"}, {"descending", true}}})},
                      {"limit", 2}};
   ASSERT_EQ(Device::code(tablet->request("listen", {{"listen", 1}, {"query", largest}})), "ok");
-  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", Json::array({Json{{"kind", "remove"}, {"path", tables + "/d"}}})}})),
+  ASSERT_EQ(Device::code(owner->request("commit", {{"writes", Json::array({Json{{"kind", "remove"}, {"path", tables + "/d"}, {"data", Json::object()}}})}})),
             "ok");
   settle();
   ASSERT_EQ(Device::code(owner->request("commit", {{"writes", setWrite(tables + "/a", {{"seats", {{"i", 10}}}})}})), "ok");
