@@ -11,12 +11,14 @@
 #include "core/ledger/training_switch.h"
 #include "core/platform/clock.h"
 #include "core/platform/folder_roots.h"
+#include "core/platform/sqlite_database.h"
 #include "core/providers/providers.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,7 +64,8 @@ struct OpenerScript {
 };
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<OpenerScript> script, std::string businessId,
-                                                          bool training, TellStaff tell) {
+                                                          bool training, TellStaff tell,
+                                                          DamagedFileSetAside afterSetAside) {
   script->opens.emplace_back(businessId, training);
   if (script->notice) tell(*script->notice);
   if (script->failuresLeft > 0) {
@@ -73,7 +76,7 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     auto waiting = gate->future();
     co_await std::move(waiting);
   }
-  auto opening = openBusinessLedger(businessId, training, tell);
+  auto opening = openBusinessLedger(businessId, training, tell, std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -107,8 +110,8 @@ class SalesProvidersTest : public ::testing::Test {
     std::vector<ProviderOverride> overrides{
         currentBusinessIdProvider.overrideWith([](Ref& ref) { return ref.watch(testRestaurantProvider); }),
         ledgerOpenerProvider.overrideWithValue(
-            [script = script_](std::string businessId, bool training, TellStaff tell) {
-              return scriptedOpen(script, std::move(businessId), training, std::move(tell));
+            [script = script_](std::string businessId, bool training, TellStaff tell, DamagedFileSetAside afterSetAside) {
+              return scriptedOpen(script, std::move(businessId), training, std::move(tell), std::move(afterSetAside));
             }),
     };
     for (auto& o : extra) overrides.push_back(std::move(o));
@@ -387,6 +390,42 @@ TEST_F(SalesProvidersTest, StartingNewSalesRecordsReplacesTheHeldFileAndReopens)
   EXPECT_FALSE(testing::runTask(replaced->readTrainingMode()));
   EXPECT_FALSE(QFileInfo::exists(held));
   EXPECT_TRUE(QFileInfo::exists(roots_.applicationSupport() + "/quorvel/biz_1/unreadable/" + QFileInfo(held).fileName()));
+}
+
+// A write that finds the file corrupt, even a lone statement outside a sale (reserving a table),
+// goes the damaged road: the file is set aside and held, and the sales files are reopened and the
+// repositories rebuilt by themselves, so every screen meets the held file at once and offers to
+// start new records, with no restart.
+TEST_F(SalesProvidersTest, AFileFoundCorruptByAWriteIsHeldAndTheRepositoriesRebuiltAtOnce) {
+  const auto before = container_->read(realSalesRepositoryProvider);
+  const auto db = databaseOf(before);
+  {
+    // The reservations' index now points at the shifts table's page: inserting a reservation corrupts.
+    auto raw = SqliteDatabase::open(fileOf("biz_1", false));
+    raw.exec("PRAGMA writable_schema = ON");
+    raw.exec(
+        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
+        "WHERE name = 'sqlite_autoindex_table_reservations_1'");
+    auto read = raw.prepare("PRAGMA schema_version");
+    read.step();
+    raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
+  }
+  EXPECT_EQ(failureOf([&] { testing::runTask(before->setTableReserved("table_4", true)); }), "The sales file is damaged.");
+  EXPECT_TRUE(db->isDamaged());
+
+  const QString heldFolder = roots_.applicationSupport() + "/quorvel/biz_1/unreadable/held";
+  for (int i = 0; i < 500 && container_->read(realSalesRepositoryProvider) == before; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  const auto after = container_->read(realSalesRepositoryProvider);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(QDir(heldFolder).entryList({"*.sqlite"}, QDir::Files).size(), 1);
+  try {
+    testing::runTask(after->readTrainingMode());
+    ADD_FAILURE() << "the held file did not block the reopened repository";
+  } catch (const SalesFileSetAsideException& error) {
+    EXPECT_FALSE(error.training());
+  }
 }
 
 }  // namespace
