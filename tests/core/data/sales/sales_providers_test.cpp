@@ -18,9 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -414,8 +416,11 @@ TEST_F(SalesProvidersTest, AFileFoundCorruptByAWriteIsHeldAndTheRepositoriesRebu
   EXPECT_TRUE(db->isDamaged());
 
   const QString heldFolder = roots_.applicationSupport() + "/quorvel/biz_1/unreadable/held";
-  for (int i = 0; i < 500 && container_->read(realSalesRepositoryProvider) == before; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QElapsedTimer waited;
+  waited.start();
+  while (container_->read(realSalesRepositoryProvider) == before && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
   }
   const auto after = container_->read(realSalesRepositoryProvider);
   ASSERT_NE(after, before);

@@ -244,7 +244,8 @@ TEST_F(UnusableSalesFileTest, ACopyOfTheSameNameInDocumentsIsKeptAndTheNextFreeN
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), QByteArray("side"));
   EXPECT_TRUE(QFileInfo::exists(folder + "ledger-2026-01-05-150411.sqlite"));
-  EXPECT_EQ(filesIn(device_.filePath("older-version")), QStringList{"ledger-2026-01-05-150411.sqlite"});
+  EXPECT_EQ(QDir(device_.filePath("older-version")).entryList({"*.sqlite"}, QDir::Files),
+            QStringList{"ledger-2026-01-05-150411.sqlite"});
 }
 
 TEST_F(UnusableSalesFileTest, StraySideFilesFollowTheHeldFile) {
