@@ -282,17 +282,7 @@ TEST_F(SalesFileDurabilityTest, ABrokenEndOfTheChainIsDamage) {
 TEST_F(SalesFileDurabilityTest, AWriteThatFindsTheFileCorruptSetsItAside) {
   auto db = open();
   cashIn(*db, "2026-01-05");
-  {
-    // The index of event kinds now points at the shifts table's page: inserting an event corrupts.
-    auto raw = SqliteDatabase::open(path());
-    raw.exec("PRAGMA writable_schema = ON");
-    raw.exec(
-        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
-        "WHERE name = 'fiscal_events_by_kind'");
-    auto read = raw.prepare("PRAGMA schema_version");
-    read.step();
-    raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
-  }
+  pointIndexAtShiftsPage(path(), "fiscal_events_by_kind");  // inserting an event now corrupts
   std::string message;
   try {
     cashIn(*db, "2026-01-06");
@@ -325,7 +315,9 @@ TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfStartingNewRecordsKeepsTheLinkT
       armSqliteKillSwitch(step);
       startNew();
     });
-    if (!end.killed) ASSERT_EQ(end.exitCode, 0);
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+    }
 
     const auto refusal = openRefusal();
     if (refusal) {
@@ -350,19 +342,20 @@ TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfStartingNewRecordsKeepsTheLinkT
 // once, by the cut run or by the next open. A retry in the same second finds its earlier copy in
 // Documents and takes the next free name.
 TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfReplacingAnOlderFileKeepsItAndItsNotice) {
+  {
+    auto db = LedgerDatabase::open(path(), "1.0+1", kBusiness, "reg", false);
+    cashIn(*db, "2026-01-05");
+    db->dispose();
+    auto raw = SqliteDatabase::open(path());
+    raw.setUserVersion(4);
+  }
+  ASSERT_FALSE(QFileInfo::exists(path() + "-wal"));
+  const QByteArray older = readAll(path());
   long step = 1;
   for (;; ++step) {
     SCOPED_TRACE("killed at change " + std::to_string(step));
     clearFolders();
-    {
-      auto db = LedgerDatabase::open(path(), "1.0+1", kBusiness, "reg", false);
-      cashIn(*db, "2026-01-05");
-      db->dispose();
-      auto raw = SqliteDatabase::open(path());
-      raw.setUserVersion(4);
-    }
-    ASSERT_FALSE(QFileInfo::exists(path() + "-wal"));
-    const QByteArray older = readAll(path());
+    writeAll(path(), older);
     int told[2];
     ASSERT_EQ(::pipe(told), 0);
     const ChildEnd end = runInChild([&] {
@@ -377,7 +370,9 @@ TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfReplacingAnOlderFileKeepsItAndI
     int toldInChild = 0;
     while (::read(told[0], &mark, 1) == 1) ++toldInChild;
     ::close(told[0]);
-    if (!end.killed) ASSERT_EQ(end.exitCode, 0);
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+    }
 
     QStringList toldAfter;
     std::shared_ptr<LedgerDatabase> db;

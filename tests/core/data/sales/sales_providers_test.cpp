@@ -1,3 +1,5 @@
+#include "sales_test_support.h"
+
 #include "core/data/business/business_scope.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/sales/business_ledger_provider.h"
@@ -11,7 +13,6 @@
 #include "core/ledger/training_switch.h"
 #include "core/platform/clock.h"
 #include "core/platform/folder_roots.h"
-#include "core/platform/sqlite_database.h"
 #include "core/providers/providers.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
@@ -401,17 +402,7 @@ TEST_F(SalesProvidersTest, StartingNewSalesRecordsReplacesTheHeldFileAndReopens)
 TEST_F(SalesProvidersTest, AFileFoundCorruptByAWriteIsHeldAndTheRepositoriesRebuiltAtOnce) {
   const auto before = container_->read(realSalesRepositoryProvider);
   const auto db = databaseOf(before);
-  {
-    // The reservations' index now points at the shifts table's page: inserting a reservation corrupts.
-    auto raw = SqliteDatabase::open(fileOf("biz_1", false));
-    raw.exec("PRAGMA writable_schema = ON");
-    raw.exec(
-        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
-        "WHERE name = 'sqlite_autoindex_table_reservations_1'");
-    auto read = raw.prepare("PRAGMA schema_version");
-    read.step();
-    raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
-  }
+  testing::pointIndexAtShiftsPage(fileOf("biz_1", false), "sqlite_autoindex_table_reservations_1");
   EXPECT_EQ(failureOf([&] { testing::runTask(before->setTableReserved("table_4", true)); }), "The sales file is damaged.");
   EXPECT_TRUE(db->isDamaged());
 
