@@ -367,7 +367,7 @@ TEST_F(AccessRulesTest, JoiningCreatesOnlyTheRecordThePendingInviteDescribes) {
 
 // Deleted-menu copies: whoever may change the menu makes one (Delete Menu saves it first) and
 // reads it back by id, but only the owner, who alone restores, lists or deletes them.
-TEST_F(AccessRulesTest, OnlyTheOwnerListsOrDeletesMenuCopies) {
+TEST_F(AccessRulesTest, OnlyTheOwnerListsDeletesOrOverwritesMenuCopies) {
   Device menuStaff{server, user("menu1")};
   Device idleStaff{server, user("idle1")};
   Device owner{server, user("own1")};
@@ -381,12 +381,22 @@ TEST_F(AccessRulesTest, OnlyTheOwnerListsOrDeletesMenuCopies) {
   EXPECT_EQ(failureCode(staffChunk.parent().get(Source::server)), "permission-denied");
   EXPECT_EQ(failureCode(staffChunk.remove()), "permission-denied");
   EXPECT_EQ(failureCode(staffCopy.remove()), "permission-denied");
+  // Overwriting a copy or a chunk destroys it as surely as deleting it: the owner's alone.
+  for (const auto& existing : {staffCopy, staffChunk}) {
+    SCOPED_TRACE(existing.pathText());
+    EXPECT_EQ(failureCode(existing.set(ValueMap{})), "permission-denied");
+    EXPECT_EQ(failureCode(existing.merge(ValueMap{{"itemCount", 9}})), "permission-denied");
+  }
   EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuCopies/c2").set(copy)), "permission-denied");
+  EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(copy)), "permission-denied");
+  EXPECT_EQ(failureCode(menuStaff.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(copy)), "");
 
   const auto ownerCopy = owner.client->doc("businesses/own1/menuCopies/c1");
   EXPECT_EQ(failureCode(ownerCopy.parent().get(Source::server)), "");
   EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").parent().get(Source::server)),
             "");
+  EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(ValueMap{})), "");
+  EXPECT_EQ(failureCode(ownerCopy.set(copy)), "");
   EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").remove()), "");
   EXPECT_EQ(failureCode(ownerCopy.remove()), "");
 }
