@@ -57,7 +57,10 @@ ServerConfig ServerConfig::load(const QString& path) {
 ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) throw FormatException("configuration: not JSON");
-  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "mail"}, "configuration");
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "mail", "addressLookup"},
+                "configuration");
+  if (const auto lookup = json.find("addressLookup"); lookup != json.end())
+    config.addressLookup = cloud::AddressLookupSettings::fromJson(*lookup);
   ServerConfig config;
   config.database = requiredText(json, "database", "configuration");
 
