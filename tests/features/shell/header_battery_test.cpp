@@ -65,7 +65,7 @@ TEST_F(HeaderBatteryOnUPower, FollowsTheDisplayDeviceUntilItsBatteryIsRemoved) {
   EXPECT_TRUE(lookIs(*battery, kGrey, "battery", "95%")) << "95 % shows the full battery";
 
   bus_->mockCall(QStringLiteral("RemoveDevice"),
-                 {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/UPower/devices/battery_mock_BAT")))});
+                 {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/UPower/devices/mock_BAT")))});
   bus_->display({{QStringLiteral("IsPresent"), false}, {QStringLiteral("Type"), 0u}});
   waitUntil([&] { return !battery->shown(); });
   EXPECT_FALSE(battery->shown()) << "no battery left";

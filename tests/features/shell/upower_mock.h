@@ -3,7 +3,9 @@
 // A private system bus (a dbus-daemon in a temporary folder) with UPower's mock from
 // python3-dbusmock on it, started for a test and stopped, by their own processes, with it.
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
@@ -13,6 +15,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace quorvel::testing {

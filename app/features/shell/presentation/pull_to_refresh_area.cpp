@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTouchEvent>
 
@@ -21,6 +22,24 @@ bool scrolledListBetween(QQuickItem* item, const QQuickItem* area) {
   for (QQuickItem* at = item; at && at != area; at = at->parentItem()) {
     const QVariant atStart = at->property("atYBeginning");
     if (atStart.isValid() && at->property("contentY").isValid() && !atStart.toBool()) return true;
+  }
+  return false;
+}
+
+// Something under the pointer drags by itself (a DragHandler, a MouseArea with a drag target,
+// an item that keeps its grab): the drag is its own, never a pull.
+bool draggedByOthers(const QPointerEvent* event) {
+  if (event->points().isEmpty()) return false;
+  const QEventPoint& point = event->points().first();
+  for (const QPointer<QObject>& grabber : event->passiveGrabbers(point)) {
+    if (grabber && grabber->inherits("QQuickDragHandler")) return true;
+  }
+  QObject* exclusive = event->exclusiveGrabber(point);
+  if (exclusive && exclusive->inherits("QQuickDragHandler")) return true;
+  if (auto* item = qobject_cast<QQuickItem*>(exclusive)) {
+    if (item->keepMouseGrab() || item->keepTouchGrab()) return true;
+    const auto* drag = item->property("drag").value<QObject*>();
+    if (drag && drag->property("target").value<QObject*>()) return true;
   }
   return false;
 }
@@ -63,6 +82,10 @@ bool PullToRefreshArea::moved(QPointerEvent* event, QPointF scenePos) {
       return false;
     }
     if (travel.y() <= threshold || std::abs(travel.x()) >= travel.y()) return false;
+    if (draggedByOthers(event)) {
+      watching_ = false;
+      return false;
+    }
     pulling_ = true;
     setKeepMouseGrab(true);
     setKeepTouchGrab(true);

@@ -10,8 +10,9 @@ namespace quorvel {
 
 // A pull-down gesture over everything inside it, by touch or by a mouse drag. A press starts
 // watching; the pull takes the pointer over from the item under it only once it moves down
-// farther than the drag distance (and more down than sideways), and only when no list under
-// the press is scrolled away from its top, so taps, scrolling and sideways drags keep working.
+// farther than the drag distance (and more down than sideways), only when no list under the
+// press is scrolled away from its top and nothing under it drags by itself (a table on the floor
+// plan, a dish being reordered), so taps, scrolling and other drags keep working.
 // Released past `triggerDistance` it asks for a refresh.
 class PullToRefreshArea : public QQuickItem {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "features/orders/printing/session_bill_print_service.h"
 #include "features/orders/receipts/receipt_document_builder.h"
 #include "features/orders/receipts/thermal_order_print_service.h"
+#include "features/settings/models/printer_config.h"
 #include "features/settings/presentation/printer_form_model.h"
 #include "printer_setup_fixtures.h"
 #include "support/loopback_printer.h"
