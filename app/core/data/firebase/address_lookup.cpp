@@ -1,6 +1,7 @@
 #include "core/data/firebase/address_lookup.h"
 
 #include "core/data/firebase/function_refusal.h"
+#include "core/data/firebase/timed_reply.h"
 #include "core/data/firestore/access_rules.h"
 #include "core/data/firestore/document_store.h"
 #include "core/errors/error_reporter.h"
@@ -11,9 +12,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QUrlQuery>
-#include <QCoroSignal>
 
 #include <algorithm>
 
@@ -124,16 +123,10 @@ QCoro::Task<std::string> AddressLookup::search(std::shared_ptr<AddressLookup> se
   QNetworkRequest request(address);
   request.setRawHeader("Accept", "application/json");
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QPointer<QNetworkReply> reply = self->network_->get(request);
-  bool timedOut = false;
-  auto timer = Clock::current().startTimer(timeout, [reply, &timedOut] {
-    timedOut = true;
-    if (reply) reply->abort();
-  });
-  if (!reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
-  timer->cancel();
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply.data(), [](QNetworkReply* r) { r->deleteLater(); });
-  if (timedOut) throw NetworkException("the geocoder gave no answer in time", true);
+  auto finishing = finishWithin(self->network_->get(request), timeout);
+  FinishedReply finished = co_await std::move(finishing);
+  QNetworkReply* reply = finished.reply.get();
+  if (finished.timedOut) throw NetworkException("the geocoder gave no answer in time", true);
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status != 200)
     throw NetworkException("the geocoder answered " + std::to_string(status) + ": " + reply->errorString().toStdString());

@@ -395,26 +395,44 @@ TEST(TakeoutDialog, WaitsForTheSettingsBeforeAnyOrderDataCanBeEntered) {
 
 class DialogRender : public ::testing::TestWithParam<int> {};
 
+// The dialog in an offscreen window `width` wide, over the run's container.
+struct ShownDialog {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  QObject* dialog = nullptr;
+  TakeoutDialogModel* model = nullptr;
+  std::optional<QCoro::Task<std::optional<QVariant>>> opening;
+
+  void open(DialogRun& run, int width) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(testing::sampleWindowQml(width, 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+                      QUrl(QStringLiteral("file:///dialog.qml")));
+    root.reset(component.beginCreate(engine.rootContext()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    window = qobject_cast<QQuickWindow*>(root.get());
+    provider_scope::install(*window, [&run] { return run.container.get(); });
+    component.completeCreate();
+    auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+    opening.emplace(showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
+                                  QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
+                                              {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
+    dialog = openDialogOf(context);
+    model = dialog->findChild<TakeoutDialogModel*>();
+  }
+};
+
 TEST_P(DialogRender, ShowsPickupAndDeliveryWithSuggestions) {
   DialogRun run;
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///dialog.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [&run] { return run.container.get(); });
-  component.completeCreate();
-  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
-  auto opening = showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
-                               QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
-                                           {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
-  QObject* dialog = openDialogOf(context);
-  auto* model = dialog->findChild<TakeoutDialogModel*>();
-  ASSERT_NE(model, nullptr);
+  ShownDialog shown;
+  shown.open(run, GetParam());
+  ASSERT_NE(shown.model, nullptr);
+  QQuickWindow* window = shown.window;
+  QObject* dialog = shown.dialog;
+  TakeoutDialogModel* model = shown.model;
+  std::unique_ptr<QObject>& root = shown.root;
   auto save = [&](const char* name) {
     QTest::qWait(200);
     const QImage image = window->grabWindow();
@@ -464,24 +482,13 @@ TEST_P(DialogRender, SuggestionsFromTheGeocoderFillTheAddress) {
     cloudSide = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(owner)});
     return cloudSide->read(googlePlacesServiceProvider);
   }});
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///dialog.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [&run] { return run.container.get(); });
-  component.completeCreate();
-  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
-  auto opening = showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
-                               QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
-                                           {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
-  QObject* dialog = openDialogOf(context);
-  auto* model = dialog->findChild<TakeoutDialogModel*>();
-  ASSERT_NE(model, nullptr);
+  ShownDialog shown;
+  shown.open(run, GetParam());
+  ASSERT_NE(shown.model, nullptr);
+  QQuickWindow* window = shown.window;
+  QObject* dialog = shown.dialog;
+  TakeoutDialogModel* model = shown.model;
+  std::unique_ptr<QObject>& root = shown.root;
   model->setType(1);
   model->setSearchText("High Street");
   run.clock->advance(500ms);
