@@ -6,6 +6,7 @@
 #include "server_config.h"
 #include "server_mail.h"
 
+#include "core/data/firebase/backend_functions.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
@@ -92,6 +93,7 @@ int run(QCoreApplication& app) {
                                              std::make_unique<cloud::PostgresDocumentStorage>(
                                                  config.database, cloud::PostgresDocumentStorage::Accounts::beside),
                                              std::make_unique<cloud::PostgresUploadStorage>(config.database));
+  backend->functions()->setAddressLookup(config.addressLookup);
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
   cloudserver::CloudServer server(backend, config.maxMessageBytes, config.limits);
   QHostAddress address;

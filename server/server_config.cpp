@@ -92,10 +92,13 @@ ServerConfig ServerConfig::load(const QString& path) {
 ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) throw FormatException("configuration: not JSON");
-  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "limits", "mail"},
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "limits", "mail",
+                       "addressLookup"},
                 "configuration");
   ServerConfig config;
   config.database = requiredText(json, "database", "configuration");
+  if (const auto lookup = json.find("addressLookup"); lookup != json.end())
+    config.addressLookup = cloud::AddressLookupSettings::fromJson(*lookup);
 
   const Json& listen = required(json, "listen", "configuration");
   onlyKnownKeys(listen, {"address", "port"}, "listen");

@@ -23,6 +23,10 @@
 //       "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com",
 //                "username": "till", "passwordFile": "smtp.password",
 //                "certificateAuthority": "relay-ca.pem"}  // all but url and from optional
+//     },
+//     "addressLookup": {                                     // optional: the delivery address search
+//       "photon": "https://photon.example.com/api",          // a Photon geocoder's search address
+//       "dailyLimit": 1000, "sessionLimit": 20               // lookups per restaurant and day, per search
 //     }
 //   }
 // Without an SMTP relay each account mail is a file in the mail folder ("mail" beside the
@@ -34,6 +38,7 @@
 // libpq's password file, not here; the connection string is never logged either way.
 
 #include "server_limits.h"
+#include "core/data/firebase/address_lookup.h"
 
 #include <QString>
 
@@ -68,6 +73,7 @@ struct ServerConfig {
   std::size_t maxMessageBytes = 0;  // 0: the protocol's default
   ServerLimits limits;
   MailConfig mail;
+  std::optional<cloud::AddressLookupSettings> addressLookup;  // none: address search isn't available
 
   // FormatException with what is wrong; FileSystemException when the file cannot be read.
   static ServerConfig load(const QString& path);

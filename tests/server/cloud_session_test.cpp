@@ -2,6 +2,7 @@
 #include "listener_hub.h"
 
 #include "core/data/firebase/account_store.h"
+#include "core/data/firebase/backend_functions.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firestore/document_store.h"
 #include "core/data/firestore/memory_document_storage.h"
@@ -11,6 +12,7 @@
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 
+#include "support/fake_photon.h"
 #include "support/menu_test_page.h"
 #include "support/private_postgres.h"
 
@@ -752,6 +754,41 @@ TEST_F(CloudSessionTest, ListenersPerConnectionAreCapped) {
     ASSERT_EQ(Device::code(owner->request("listen", {{"listen", id}, {"path", doc}})), "ok");
   EXPECT_EQ(Device::code(owner->request("listen", {{"listen", 4}, {"path", doc}})), "resource-exhausted");
   EXPECT_EQ(owner->session->listenerCount(), 3u);
+}
+
+// The delivery address search through quorvel-cloud's session: suggestions from the configured
+// geocoder, then the picked place's details in the same search; a stranger is refused.
+TEST_F(CloudSessionTest, AddressLookupIsServedToTheRestaurantsStaff) {
+  testing::FakePhoton photon;
+  backend->functions()->setAddressLookup(cloud::AddressLookupSettings{QUrl(photon.searchAddress()), 50, 10});
+  auto owner = signUp("owner@example.com");
+  auto stranger = signUp("stranger@example.com");
+  for (const auto* device : {owner.get(), stranger.get()})
+    backend->documents()->adminCommit({cloud::WriteOperation{cloud::WriteOperation::Kind::set,
+                                                             cloud::ResourcePath::parse("users/" + device->uid),
+                                                             cloud::ValueMap{{"businessId", owner->uid}}}});
+  std::map<std::int64_t, Json> answers;
+  const auto call = [&](Device& device, std::int64_t id, Json data) {
+    const Json message{{"v", 1}, {"id", id}, {"op", "call"}, {"token", device.token},
+                       {"args", {{"name", "addressLookup"}, {"body", {{"data", std::move(data)}}}, {"timeoutMs", 12'000}}}};
+    device.session->respond(message.dump(), kDefaultMaxMessageBytes,
+                            [&](const Json& answer) { answers[answer["id"].get<std::int64_t>()] = answer; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!answers.count(id) && waited.elapsed() < 15'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return answers[id];
+  };
+  const Json found = call(*owner, 1, {{"kind", "autocomplete"}, {"input", "10 Downing"}, {"sessionToken", "s1"}});
+  ASSERT_EQ(found["result"]["status"], 200) << found.dump();
+  const Json prediction = found["result"]["body"]["result"]["suggestions"][0]["placePrediction"];
+  EXPECT_EQ(prediction["structuredFormat"]["mainText"]["text"], "10 Downing Street");
+  const Json details = call(*owner, 2, {{"kind", "details"}, {"placeId", prediction["placeId"]}, {"sessionToken", "s1"}});
+  ASSERT_EQ(details["result"]["status"], 200) << details.dump();
+  EXPECT_EQ(details["result"]["body"]["result"]["formattedAddress"],
+            "10 Downing Street, Westminster, London, SW1A 2AA, United Kingdom");
+  const Json refused = call(*stranger, 3, {{"kind", "autocomplete"}, {"input", "10 Downing"}, {"sessionToken", "s2"}});
+  EXPECT_EQ(refused["result"]["status"], 403);
+  EXPECT_EQ(photon.searches().size(), 1);
 }
 
 }  // namespace

@@ -256,6 +256,8 @@ constexpr Entry rules[] = {
   {"businesses/*/rooms/*",                     activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},
   {"businesses/*/tables/*",                    activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},
   {"businesses/*/devices/*",                   activeMemberOfBusiness,  activeMemberOfBusiness,  activeMemberOfBusiness},
+  // A day's count of address lookups: kept by the lookup function, read by the staff.
+  {"businesses/*/addressLookupDays/*",         activeMemberOfBusiness,  activeMemberOfBusiness,  nobody},
   {"errorReports/*/reports/*",                 nobody,                  nobody,                  createReport},
   {"errorReports/*/reportQuota/*",             nobody,                  nobody,                  writeReportQuota},
   {"signupErrorReports/*",                     nobody,                  nobody,                  createSignupReport},

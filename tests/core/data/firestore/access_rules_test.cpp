@@ -53,6 +53,7 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
                              "businesses/own1/rooms/r1",
                              "businesses/own1/tables/t1",
                              "businesses/own1/devices/device_ab",
+                             "businesses/own1/addressLookupDays/2024-01-01",
                              "errorReports/own1/reports/r1",
                              "errorReports/own1/reportQuota/2024-01-01",
                              "signupReportQuota/own1/days/2024-01-01",
@@ -65,6 +66,26 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
       EXPECT_EQ(failureCode(document.parent().get(Source::server)), "permission-denied") << path;
     }
   }
+}
+
+// A day's count of address lookups is the lookup function's: the restaurant's active staff read
+// it, nobody writes it from a device, not even the owner.
+TEST_F(AccessRulesTest, TheAddressLookupCountIsReadByStaffAndWrittenByNoDevice) {
+  server->adminCommit({WriteOperation{WriteOperation::Kind::set,
+                                      ResourcePath::parse("businesses/own1/addressLookupDays/2024-01-01"),
+                                      ValueMap{{"count", 3}}}});
+  Device owner{server, user("own1")};
+  Device cook{server, user("menu1")};
+  Device idle{server, user("idle1")};
+  for (Device* device : {&owner, &cook}) {
+    const auto day = device->client->doc("businesses/own1/addressLookupDays/2024-01-01");
+    EXPECT_EQ(failureCode(day.get(Source::server)), "");
+    EXPECT_EQ(failureCode(day.parent().get(Source::server)), "");
+    EXPECT_EQ(failureCode(day.set(ValueMap{{"count", 0}})), "permission-denied");
+    EXPECT_EQ(failureCode(day.remove()), "permission-denied");
+  }
+  EXPECT_EQ(failureCode(idle.client->doc("businesses/own1/addressLookupDays/2024-01-01").get(Source::server)),
+            "permission-denied");
 }
 
 // The documents anyone may read by their id (invites by their secret code, crash reports that
