@@ -69,12 +69,6 @@ Popup {
     x: fullScreen ? 0 : (windowWidth - width) / 2
     y: fullScreen ? 0 : (windowHeight - height) / 2
 
-    Timer {
-        id: settleTimer
-        interval: KitRules.dialogSettleMillis
-        onTriggered: frame.settling = false
-    }
-
     background: Rectangle {
         color: AppTheme.surface
         radius: frame.fullScreen ? 0 : 24
@@ -84,6 +78,11 @@ Popup {
 
     contentItem: AppForm {
         id: form
+        Timer {
+            id: settleTimer
+            interval: KitRules.dialogSettleMillis
+            onTriggered: frame.settling = false
+        }
         ColumnLayout {
             id: layout
             anchors.fill: parent
