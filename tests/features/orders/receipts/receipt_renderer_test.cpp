@@ -327,9 +327,11 @@ TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
   save(band, QStringLiteral("receipt_emoji.png"));
   const QRectF r = layout.placed[0].rect;
   const int ink = blackCount(band, r.toRect());
-  // A box is its outline only; the pizza slice's outline, crust and toppings are several times that.
-  EXPECT_GT(ink, 150);
+  EXPECT_GT(ink, 0);
   EXPECT_LT(ink, int(r.width() * r.height() / 4)) << "a blot, not a glyph";
+  // Not the box a character without a glyph prints as.
+  const ReceiptDocument missing{{textBlock("\xF4\x8F\xBF\xBD", {.fontSize = 40})}};
+  EXPECT_NE(band, renderer.renderImageBands(missing, 200, 384)[0]);
 }
 
 }  // namespace
