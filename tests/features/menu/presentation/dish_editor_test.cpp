@@ -86,9 +86,12 @@ TEST_F(DishEditorTest, SaveProblemsComeInOrder) {
     step.change();
     EXPECT_EQ(model->saveProblem().value_or(QString()), step.problem) << step.problem.toStdString();
     // The field shows the same words under itself.
-    if (step.problem.startsWith(QStringLiteral("An item name")) || step.problem == QStringLiteral("Enter an item name."))
+    if (step.problem.startsWith(QStringLiteral("An item name")) || step.problem == QStringLiteral("Enter an item name.")) {
       EXPECT_EQ(model->nameError(), step.problem);
-    if (step.problem.startsWith(QStringLiteral("Enter a price"))) EXPECT_EQ(model->priceError(), step.problem);
+    }
+    if (step.problem.startsWith(QStringLiteral("Enter a price"))) {
+      EXPECT_EQ(model->priceError(), step.problem);
+    }
   }
   saveWith(*model);
   EXPECT_EQ(toastText(), QStringLiteral("This choice no longer exists. Remove it from the dish."));

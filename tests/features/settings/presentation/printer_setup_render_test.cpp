@@ -274,7 +274,7 @@ TEST(PrinterSetupDialogs, TheFormScrollsByWheelShowsItsBarAndBringsAFocusedField
   EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 50; }, 2000))
       << "the wheel moved the form by " << scroller->property("contentY").toReal();
 
-  QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000));
   scroller->setProperty("contentY", 0);
   QTest::qWait(50);
   ASSERT_FALSE(inView(port));
