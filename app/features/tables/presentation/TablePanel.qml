@@ -97,7 +97,7 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.left: parent.left
         anchors.right: parent.right
@@ -105,10 +105,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         anchors.topMargin: 8
-        clip: true
         contentWidth: width
         contentHeight: form.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: form
