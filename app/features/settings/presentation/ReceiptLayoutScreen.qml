@@ -150,7 +150,7 @@ Item {
                                 font.pixelSize: 14
                                 color: AppTheme.muted
                             }
-                            ComboBox {
+                            AppComboBox {
                                 id: paperChoice
                                 objectName: "paperChoice"
                                 width: 150

@@ -14,6 +14,7 @@
 #include "features/auth/providers/account_providers.h"
 #include "shared/widgets/app_field.h"
 #include "shared/widgets/provider_scope.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -165,10 +166,7 @@ TEST_P(AuthRender, ShowsWithoutWarnings) {
   QTest::qWait(100);
   if (shot.act) shot.act(*window);
   QTest::qWait(1000);  // past the entrance and the step's cross-fade
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/auth_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("auth_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width));
   root.reset();
   accounts.release();
   testing::settleScreens();

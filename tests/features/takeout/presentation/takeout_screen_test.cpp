@@ -13,6 +13,7 @@
 #include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -275,9 +276,7 @@ class CounterWindow {
   ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
   void save(const QString& name) const {
     QTest::qWait(150);
-    const QImage image = window()->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/takeout_%1_%2.png").arg(name).arg(window()->width())));
+    quorvel::testing::saveRenderShot(window(), QStringLiteral("takeout_%1_%2.png").arg(name).arg(window()->width()));
   }
 
  private:
@@ -327,7 +326,8 @@ TEST_P(CounterRender, TellsTheOutcomeOfAVoidAndAFailedMove) {
   container->dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 420));
+// 350: what the shell leaves the screen in a 600-wide window, beside its sidebar.
+INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 420, 350));
 
 }  // namespace
 }  // namespace quorvel
