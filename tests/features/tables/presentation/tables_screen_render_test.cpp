@@ -286,6 +286,37 @@ TEST(TablesScreenSmallTables, RoundTwoSeatNamesReadInFull) {
   }
 }
 
+// In a window as short as the shell leaves the page at 1280 x 720, a placed table's panel keeps
+// "Rotate" and "Remove From Plan" in view, inside the panel.
+TEST(TablesScreenPanel, ActionsStayInViewOnAShortWindow) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("short_panel")));
+  screen.window->resize(1280, 560);
+  screen.model->setLivePlan(busyPlan());
+  screen.model->openEditLayout();
+  screen.model->tapTable("t8");
+  waitFrames();
+  auto* panel = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("tablePanel"));
+  ASSERT_NE(panel, nullptr);
+  const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+  QStringList seen;
+  for (QQuickItem* item : itemsOf(screen.root.get())) {
+    auto* action = item->property("appAction").value<QObject*>();
+    if (!action || !item->isVisible() || !panel->isAncestorOf(item)) continue;
+    const QString label = action->property("label").toString();
+    if (label != "Rotate" && label != "Remove From Plan") continue;
+    seen << label;
+    const QRectF button = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    EXPECT_TRUE(panelRect.contains(button)) << label.toStdString() << " lies outside the panel";
+  }
+  EXPECT_EQ(seen.size(), 2);
+  quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_ShortPanel_1280.png"));
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
 // The grid of Edit Layout shows as soon as Edit Layout opens, before any table's panel does.
 TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
   QQmlEngine engine;

@@ -293,6 +293,19 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
     ASSERT_NE(shown.model(), nullptr);
     shown.model()->toggleExpanded("t2");
     shown.save("counter");
+    // Void starts the line of a ticket's moves, never a line of its own above them.
+    int cardsWithActions = 0;
+    for (QQuickItem* voidBar : shown.window()->contentItem()->findChildren<QQuickItem*>(QStringLiteral("ticketVoid"))) {
+      if (!voidBar->isVisible()) continue;
+      auto* moves = voidBar->parentItem()->findChild<QQuickItem*>(QStringLiteral("ticketActions"));
+      ASSERT_NE(moves, nullptr);
+      const double voidTop = voidBar->mapToScene(QPointF()).y();
+      const double movesTop = moves->mapToScene(QPointF()).y();
+      EXPECT_LE(voidTop, movesTop);
+      EXPECT_GE(voidTop + voidBar->height(), movesTop + 34) << "the first line of moves beside Void";
+      ++cardsWithActions;
+    }
+    EXPECT_GT(cardsWithActions, 0);
   }
   container->dispose();
   auto quiet = counterContainer(AsyncValue<TakeoutQueue>::data({}), testing::knownMember(false, "inactive"));
