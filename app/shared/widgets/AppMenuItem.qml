@@ -14,25 +14,27 @@ MenuItem {
     font.family: AppTheme.fontFamily
     font.pixelSize: 15
 
-    contentItem: Column {
-        spacing: 2
-        Text {
-            width: parent.width
-            text: entry.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: entry.font
-            color: entry.enabled ? AppTheme.ink : AppTheme.muted
-        }
-        Text {
-            visible: entry.detail.length > 0
-            width: parent.width
-            text: entry.detail
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
-            color: AppTheme.muted
+    contentItem: Item {
+        implicitWidth: lines.implicitWidth
+        implicitHeight: lines.implicitHeight
+        Column {
+            id: lines
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                text: entry.text
+                textFormat: Text.PlainText
+                font: entry.font
+                color: entry.enabled ? AppTheme.ink : AppTheme.muted
+            }
+            Text {
+                visible: entry.detail.length > 0
+                text: entry.detail
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                color: AppTheme.muted
+            }
         }
     }
     background: Rectangle {
