@@ -287,12 +287,12 @@ const Sample kSamples[] = {
             }
         }
     )"},
-    // Laid out first at a wider width, then narrowed, as a screen's first showing does while
-    // the shell settles: every card ends inside the grid.
-    {"CardGridNarrowed", R"(
+    // Laid out first at a width of another column count, then given the window's, as a screen's
+    // first showing does while the shell settles: every card ends inside the window.
+    {"CardGridResized", R"(
         Item {
             id: holder
-            x: 20; y: 20; width: win.width + 600; height: 260
+            x: 20; y: 20; width: 450; height: 260
             CardGrid {
                 width: holder.width
                 StatCard { title: "Today's Sales"; value: "\u00a31,284.50"; subtitle: "Paid bills and takeout"; icon: "money" }
@@ -300,7 +300,7 @@ const Sample kSamples[] = {
                 StatCard { title: "Open Tables"; value: "5"; subtitle: "Tables in use"; icon: "table" }
                 StatCard { title: "Kitchen Queue"; value: "3"; subtitle: "Orders not paid yet"; icon: "restaurant" }
             }
-            Component.onCompleted: width = Qt.binding(function() { return win.width - 40 })
+            Timer { running: true; interval: 50; onTriggered: holder.width = Qt.binding(function() { return win.width - 40 }) }
         }
     )"},
     {"Pickers", R"(
