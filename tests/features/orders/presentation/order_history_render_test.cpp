@@ -7,6 +7,7 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -101,7 +102,7 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
   quorvel::testing::saveRenderShot(window, QStringLiteral("order_history_%1_%2.png").arg(shot.name).arg(shot.width));
   // "Voided", "Paid" and the others end at one line, whether or not their row has print actions.
   std::vector<double> badgeEnds;
-  for (QQuickItem* badge : root->findChildren<QQuickItem*>(QStringLiteral("historyBadge")))
+  for (QQuickItem* badge : testing::itemsNamed(window, QStringLiteral("historyBadge")))
     if (badge->isVisible()) badgeEnds.push_back(badge->mapToScene(QPointF(badge->width(), 0)).x());
   if (shot.then == Then::nothing && !shot.empty) EXPECT_GE(badgeEnds.size(), 2u);
   for (double end : badgeEnds) EXPECT_NEAR(end, badgeEnds.front(), 0.5) << shot.name << " " << shot.width;

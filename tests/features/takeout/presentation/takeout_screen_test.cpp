@@ -15,6 +15,7 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -295,9 +296,11 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
     shown.save("counter");
     // Void starts the line of a ticket's moves, never a line of its own above them.
     int cardsWithActions = 0;
-    for (QQuickItem* voidBar : shown.window()->contentItem()->findChildren<QQuickItem*>(QStringLiteral("ticketVoid"))) {
+    for (QQuickItem* voidBar : testing::itemsNamed(shown.window(), QStringLiteral("ticketVoid"))) {
       if (!voidBar->isVisible()) continue;
-      auto* moves = voidBar->parentItem()->findChild<QQuickItem*>(QStringLiteral("ticketActions"));
+      QQuickItem* moves = nullptr;
+      for (QQuickItem* sibling : voidBar->parentItem()->childItems())
+        if (sibling->objectName() == QStringLiteral("ticketActions")) moves = sibling;
       ASSERT_NE(moves, nullptr);
       const double voidTop = voidBar->mapToScene(QPointF()).y();
       const double movesTop = moves->mapToScene(QPointF()).y();
