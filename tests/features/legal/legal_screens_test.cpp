@@ -168,7 +168,8 @@ TEST(Licences, BundledFontRegisteredOnce) {
     }
   }
   EXPECT_EQ(inter, 1);
-  for (const char* linked : {"Qt", "QCoro", "nlohmann/json", "SQLite", "libsodium", "Material Icons"}) {
+  for (const char* linked : {"Qt", "QCoro", "nlohmann/json", "SQLite", "libsodium", "Material Icons",
+                             "Noto Color Emoji", "Symbola font"}) {
     EXPECT_TRUE(packages.contains(QString::fromUtf8(linked))) << linked;
   }
 }

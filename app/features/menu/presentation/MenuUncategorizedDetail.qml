@@ -51,6 +51,7 @@ AppForm {
                         clip: true
                         interactive: contentHeight > height
                         boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: AppScrollBar {}
                         model: form.tab.uncategorizedDishes
                         delegate: Item {
                             id: line

@@ -4,7 +4,7 @@ import Quorvel
 
 // The owner's staff page: account and join code, store hours, roles, team members and the
 // invites waiting to be used. Lays itself out by its width.
-Flickable {
+AppScrollArea {
     id: page
     property Component accountCard: null
     readonly property StaffTabModel model: staff
@@ -13,9 +13,6 @@ Flickable {
 
     contentWidth: width
     contentHeight: Math.max(main.implicitHeight, side.implicitHeight) + 8
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     StaffTabModel { id: staff }
 

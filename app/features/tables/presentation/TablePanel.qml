@@ -97,7 +97,7 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.left: parent.left
         anchors.right: parent.right
@@ -106,10 +106,8 @@ Rectangle {
         anchors.margins: 16
         anchors.topMargin: 8
         anchors.bottomMargin: 12
-        clip: true
         contentWidth: width
         contentHeight: form.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: form

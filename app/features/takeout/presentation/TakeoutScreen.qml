@@ -63,7 +63,7 @@ Rectangle {
             font.pixelSize: 14
             color: AppTheme.muted
         }
-        Flickable {
+        AppScrollArea {
             id: cardScroller
             width: queueColumn.width
             height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cards.implicitHeight
@@ -71,7 +71,6 @@ Rectangle {
             contentHeight: cards.implicitHeight
             interactive: queueColumn.bounded && contentHeight > height
             clip: queueColumn.bounded
-            boundsBehavior: Flickable.StopAtBounds
             Column {
                 id: cards
                 width: cardScroller.width
@@ -126,14 +125,12 @@ Rectangle {
                     }
                 }
                 // Narrow: one scrolling column, placed, ready, collected.
-                Flickable {
+                AppScrollArea {
                     objectName: "counterNarrow"
                     visible: !screen.wide
                     anchors.fill: parent
                     contentWidth: width
                     contentHeight: stack.implicitHeight + 40
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
                     Column {
                         id: stack
                         x: 16
