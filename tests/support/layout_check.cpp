@@ -41,6 +41,9 @@ bool isScrollArea(const QQuickItem* item) {
   return item->inherits("QQuickFlickable") && item->property("interactive").toBool();
 }
 
+// A wheel (a tumbler's path view) turns its items through view and out again.
+bool isWheel(const QQuickItem* item) { return item->inherits("QQuickPathView"); }
+
 // A popup's own item: its controls are a layer above the page and never overlap the page's.
 bool isPopupLayer(const QQuickItem* item) { return item->inherits("QQuickPopupItem"); }
 
@@ -169,6 +172,11 @@ class LayoutWalk {
           if (!within(item->mapRectToItem(content, own), reachOf(at)))
             report(item, describe(item) + QStringLiteral(" lies outside what scroll area %1 reaches").arg(describe(at)));
         }
+        seen = seen.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
+        continue;
+      }
+      if (isWheel(at)) {
+        placeChecked = true;
         seen = seen.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
         continue;
       }
