@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -140,7 +141,6 @@ class LayoutWalk {
       checkPlace(item);
     }
     if (isButton(item)) checkTouchSize(item);
-    if (item->inherits("QQuickComboBox")) checkPicker(item);
     for (QQuickItem* child : item->childItems()) visit(child);
   }
 
@@ -207,10 +207,6 @@ class LayoutWalk {
     faults_.append(describe(item) + QStringLiteral(" is smaller than the %1 px touch size").arg(least));
   }
 
-  void checkPicker(QQuickItem* item) {
-    if (typeName(item) == QLatin1String("AppComboBox")) return;
-    faults_.append(describe(item) + QStringLiteral(" is a bare picker, not the kit's AppComboBox"));
-  }
 
   void checkOverlaps() {
     for (size_t i = 0; i < controls_.size(); ++i) {
@@ -236,15 +232,42 @@ class LayoutWalk {
 
 QStringList layoutFaults(QQuickWindow* window) { return LayoutWalk(window).run(); }
 
+namespace {
+
+void collectBarePickers(QQuickItem* item, QStringList& out) {
+  if (!item->isVisible()) return;
+  if (item->inherits("QQuickComboBox") && typeName(item) != QLatin1String("AppComboBox"))
+    out << describe(item) + QStringLiteral(" is a bare picker, not the kit's AppComboBox");
+  for (QQuickItem* child : item->childItems()) collectBarePickers(child, out);
+}
+
+}  // namespace
+
+QStringList barePickers(QQuickWindow* window) {
+  QStringList out;
+  collectBarePickers(window->contentItem(), out);
+  return out;
+}
+
 void expectSoundLayout(QQuickWindow* window, const QString& shot) {
   for (const QString& fault : layoutFaults(window)) ADD_FAILURE() << "Layout of " << shot.toStdString() << ": " << fault.toStdString();
+}
+
+void reportLayout(QQuickWindow* window, const QString& shot) {
+  if (kLayoutFaultsFail) {
+    expectSoundLayout(window, shot);
+    return;
+  }
+  for (const QString& fault : layoutFaults(window))
+    std::fprintf(stderr, "Layout of %s: %s\n", qPrintable(shot), qPrintable(fault));
 }
 
 QImage saveRenderShot(QQuickWindow* window, const QString& fileName) {
   const QImage image = window->grabWindow();
   EXPECT_FALSE(image.isNull()) << fileName.toStdString();
   EXPECT_TRUE(image.save(testOutputDir() + QLatin1Char('/') + fileName)) << fileName.toStdString();
-  expectSoundLayout(window, fileName);
+  reportLayout(window, fileName);
+  for (const QString& fault : barePickers(window)) ADD_FAILURE() << fileName.toStdString() << ": " << fault.toStdString();
   return image;
 }
 

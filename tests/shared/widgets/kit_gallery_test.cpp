@@ -414,7 +414,12 @@ TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshotOfTheWholeComponent) {
     window->resize(window->width(), int(std::ceil(bottom)) + 20);
     QTest::qWait(100);
   }
-  quorvel::testing::saveRenderShot(window, QStringLiteral("kit_%1_%2.png").arg(shot.sample.name).arg(shot.width));
+  const QString name = QStringLiteral("kit_%1_%2.png").arg(shot.sample.name).arg(shot.width);
+  quorvel::testing::saveRenderShot(window, name);
+  // The grid that changed its column count and the pickers hold every rule of the layout check.
+  if (QString::fromUtf8(shot.sample.name) == QLatin1String("CardGridResized") ||
+      QString::fromUtf8(shot.sample.name) == QLatin1String("Pickers"))
+    testing::expectSoundLayout(window, name);
 }
 
 std::vector<Shot> allShots() {

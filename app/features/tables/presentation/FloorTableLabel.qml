@@ -46,6 +46,7 @@ Item {
         scale: area.under ? 0.75 : area.insideFit
         Text {
             id: nameText
+            objectName: "tableName"
             // Cut only past three footprints' width under the table.
             readonly property bool elideAllowed: area.under
             width: Math.min(implicitWidth, area.under ? Math.max(3 * area.footprint.width, 160) / label.scale

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCase
                          });
 
 // Round two-seat tables with ordinary names: in service and in Edit Layout each name reads in
-// full (the layout check reports a name cut with an ellipsis), so two of them tell apart.
+// full and at a readable size, so two of them tell apart.
 TEST(TablesScreenSmallTables, RoundTwoSeatNamesReadInFull) {
   FloorPlan plan;
   plan.rooms = {RoomModel{"main", "Main Dining Room", 24, 14, 0}};
@@ -276,10 +276,25 @@ TEST(TablesScreenSmallTables, RoundTwoSeatNamesReadInFull) {
     OpenScreen screen;
     ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, width, QStringLiteral("small_tables")));
     screen.model->setLivePlan(plan);
+    const auto expectNamesInFull = [&](const char* state) {
+      int names = 0;
+      for (QQuickItem* item : itemsOf(screen.root.get())) {
+        if (item->objectName() != QStringLiteral("tableName") || !item->isVisible()) continue;
+        ++names;
+        EXPECT_FALSE(item->property("truncated").toBool())
+            << state << " " << width << ": " << item->property("text").toString().toStdString() << " is cut";
+        const QRectF drawn = item->mapRectToScene(item->boundingRect());
+        EXPECT_TRUE(QRectF(0, 0, screen.window->width(), screen.window->height()).contains(drawn)) << state << " " << width;
+        EXPECT_GE(drawn.height(), 9) << state << " " << width << ": the name is too small to read";
+      }
+      EXPECT_EQ(names, 7) << state << " " << width;
+    };
     waitFrames();
+    expectNamesInFull("service");
     quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_SmallTables_%1.png").arg(width));
     screen.model->openEditLayout();
     waitFrames();
+    expectNamesInFull("editing");
     quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_SmallTablesEditing_%1.png").arg(width));
     screen.root.reset();
     QCoreApplication::processEvents();

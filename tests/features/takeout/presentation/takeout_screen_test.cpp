@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvel {
 namespace {
 
@@ -309,6 +311,22 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
       ++cardsWithActions;
     }
     EXPECT_GT(cardsWithActions, 0);
+    // "New Takeout Order" stays inside the window, however narrow.
+    const QList<QQuickItem*> bars = testing::itemsNamed(shown.window(), QStringLiteral("newTakeoutOrder"));
+    ASSERT_EQ(bars.size(), 1);
+    const QRectF windowRect(0, 0, shown.window()->width(), shown.window()->height());
+    int newOrderButtons = 0;
+    std::function<void(QQuickItem*)> inside = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->property("appAction").isValid()) {
+        ++newOrderButtons;
+        EXPECT_TRUE(windowRect.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+            << "New Takeout Order runs off the window at " << shown.window()->width();
+      }
+      for (QQuickItem* child : item->childItems()) inside(child);
+    };
+    inside(bars.front());
+    EXPECT_EQ(newOrderButtons, 1);
   }
   container->dispose();
   auto quiet = counterContainer(AsyncValue<TakeoutQueue>::data({}), testing::knownMember(false, "inactive"));
