@@ -221,11 +221,11 @@ TEST_F(UpdateViews, RenderWithoutWarnings) {
                                     std::pair<const char*, Who>{"no_records", Who{.member = MaybeMember()}}}) {
       show(AppUpdateAvailable{release(22)}, who, width);
       QTest::qWait(300);
-      quorvel::testing::saveRenderShot(window_, QStringLiteral("update_banner_%1.png").arg(width));
+      quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("update_banner_%1.png").arg(width));
       TearDown();
       show(AppUpdateRequired{release(30)}, who, width);
       QTest::qWait(300);
-      quorvel::testing::saveRenderShot(window_, QStringLiteral("update_gate_%1_%2.png").arg(QString::fromUtf8(name)).arg(width));
+      quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("update_gate_%1_%2.png").arg(QString::fromUtf8(name)).arg(width));
       TearDown();
     }
   }

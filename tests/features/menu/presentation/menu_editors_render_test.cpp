@@ -133,7 +133,7 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
     QTest::qWait(40);
   }
   if (c.shot != Shot::kit) EXPECT_NE(dialog(), nullptr) << "the dialog closed by itself";
-  quorvel::testing::saveRenderShot(window_, QStringLiteral("menu_%1_%2.png").arg(c.name).arg(c.width));
+  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("menu_%1_%2.png").arg(c.name).arg(c.width));
   if (QObject* open = dialog()) QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
   for (int i = 0; i < 3; ++i) QTest::qWait(20);
   if (c.shot == Shot::kit) model.reset();

@@ -105,7 +105,7 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
     }
   }
   QTest::qWait(400);
-  quorvel::testing::saveRenderShot(window_, QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(shot.width));
+  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(shot.width));
   if (QObject* open = openDialogOf(screen.get())) {
     QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));
