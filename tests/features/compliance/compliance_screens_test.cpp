@@ -439,7 +439,9 @@ TEST_F(ComplianceScreens, ExportMenuIsTheAppMenuWithoutItsTooltipOverIt) {
            EXPECT_TRUE(QString::fromLatin1(menu->metaObject()->className()).startsWith(QLatin1String("AppMenu")));
            QTest::qWait(100);
            // Where the platform delivers hover, the tooltip showed before the press: it is gone now.
-           if (tipShown) EXPECT_FALSE(showsText(top, "Sales records"));
+           if (tipShown) {
+             EXPECT_FALSE(showsText(top, "Sales records"));
+           }
          });
 }
 

@@ -418,8 +418,9 @@ TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshotOfTheWholeComponent) {
   quorvel::testing::saveRenderShot(window, name);
   // The grid that changed its column count and the pickers hold every rule of the layout check.
   if (QString::fromUtf8(shot.sample.name) == QLatin1String("CardGridResized") ||
-      QString::fromUtf8(shot.sample.name) == QLatin1String("Pickers"))
+      QString::fromUtf8(shot.sample.name) == QLatin1String("Pickers")) {
     testing::expectSoundLayout(window, name);
+  }
 }
 
 std::vector<Shot> allShots() {

@@ -169,8 +169,11 @@ TEST_P(AuthRender, ShowsWithoutWarnings) {
   QTest::qWait(1000);  // past the entrance and the step's cross-fade
   quorvel::testing::saveRenderShot(window, QStringLiteral("auth_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width));
   // The country picker is drawn as a field, with its globe.
-  for (QQuickItem* picker : testing::itemsNamed(window, QStringLiteral("countryPicker")))
-    if (picker->isVisible()) EXPECT_EQ(picker->property("iconName").toString(), QStringLiteral("globe"));
+  for (QQuickItem* picker : testing::itemsNamed(window, QStringLiteral("countryPicker"))) {
+    if (picker->isVisible()) {
+      EXPECT_EQ(picker->property("iconName").toString(), QStringLiteral("globe"));
+    }
+  }
   root.reset();
   accounts.release();
   testing::settleScreens();

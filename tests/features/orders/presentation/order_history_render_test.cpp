@@ -104,7 +104,9 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
   std::vector<double> badgeEnds;
   for (QQuickItem* badge : testing::itemsNamed(window, QStringLiteral("historyBadge")))
     if (badge->isVisible()) badgeEnds.push_back(badge->mapToScene(QPointF(badge->width(), 0)).x());
-  if (shot.then == Then::nothing && !shot.empty) EXPECT_GE(badgeEnds.size(), 2u);
+  if (shot.then == Then::nothing && !shot.empty) {
+    EXPECT_GE(badgeEnds.size(), 2u);
+  }
   for (double end : badgeEnds) EXPECT_NEAR(end, badgeEnds.front(), 0.5) << shot.name << " " << shot.width;
   root.reset();
   container->dispose();
