@@ -13,6 +13,7 @@
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/firebase_bootstrap.h"
 #include "support/run_task.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 using namespace quorvel;
@@ -44,7 +45,7 @@ bool shows(QQuickWindow* window, const char* name) {
 }
 
 void saveShot(QQuickWindow* window, const QString& name) {
-  window->grabWindow().save(quorvel::testing::testOutputDir() + QLatin1Char('/') + name);
+  quorvel::testing::saveRenderShot(window, name);
 }
 
 // The whole start against an in-memory cloud, as the app's entry point runs it.

@@ -7,6 +7,7 @@
 #include "shared/widgets/provider_scope.h"
 #include "shell_fixture.h"
 #include "shell_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -248,10 +249,7 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
       EXPECT_NE(loader->property("item").value<QObject*>(), nullptr) << c.shows << " loaded nothing";
     }
   }
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
-                         QStringLiteral("/shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width));
   view.root.reset();
   container.reset();
 }

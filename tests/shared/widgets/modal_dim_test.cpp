@@ -4,6 +4,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QImage>
@@ -150,8 +151,7 @@ TEST_F(OpenedByAButton, AToastStandsAboveTheDialogAndItsDim) {
     if (child->isVisible()) card = child;
   ASSERT_NE(card, nullptr);
   QTest::qWait(600);  // slid in
-  const QImage shot = window->grabWindow();
-  shot.save(testing::testOutputDir() + QStringLiteral("/toast_over_dialog.png"));
+  const QImage shot = testing::saveRenderShot(window.get(), QStringLiteral("toast_over_dialog.png"));
   const QPointF inside = card->mapToScene(QPointF(6, card->height() / 2));
   const QColor drawn = shot.pixelColor(inside.toPoint() * shot.devicePixelRatio());
   const QColor fill = toasts->fill();

@@ -2,6 +2,7 @@
 // as a drag does.
 #include "shared/widgets/time_of_day_picker.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ TEST_F(TimeOfDayPickerWindow, AClickOnANumberPicksIt) {
   QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                     fiftyNine->mapToScene(QPointF(fiftyNine->width() / 2, fiftyNine->height() / 2)).toPoint());
   EXPECT_TRUE(QTest::qWaitFor([&] { return clock->minute() == 59; }, 2000)) << clock->text().toStdString();
-  window->grabWindow().save(testing::testOutputDir() + QStringLiteral("/time_picker_clicked.png"));
+  testing::saveRenderShot(window.get(), QStringLiteral("time_picker_clicked.png"));
 }
 
 TEST_F(TimeOfDayPickerWindow, TheWheelTurnsAColumn) {

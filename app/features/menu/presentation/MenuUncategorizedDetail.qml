@@ -96,7 +96,7 @@ AppForm {
                     label: form.texts.moveToCategory
                     required: true
                     error: form.tab.moveTargetError
-                    ComboBox {
+                    AppComboBox {
                         width: parent.width
                         enabled: form.tab.canEdit
                         model: form.tab.assignTargets

@@ -213,7 +213,7 @@ Item {
                         label: "Category"
                         required: true
                         liveError: "Choose a category."
-                        ComboBox {
+                        AppComboBox {
                             id: categoryBox
                             objectName: "categoryBox"
                             width: parent.width

@@ -147,7 +147,7 @@ Item {
                                 font.pixelSize: 14
                                 color: AppTheme.muted
                             }
-                            ComboBox {
+                            AppComboBox {
                                 id: paperChoice
                                 objectName: "paperChoice"
                                 width: 150

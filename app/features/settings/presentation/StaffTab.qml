@@ -323,24 +323,23 @@ AppScrollArea {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && !inviteMenu.visible
                         ToolTip.text: staff.texts.inviteMenu
                         contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.ink }
                         onClicked: inviteMenu.open()
-                        Menu {
+                        AppMenu {
                             id: inviteMenu
+                            x: inviteMenuButton.width - width
                             y: inviteMenuButton.height
-                            MenuItem {
+                            AppMenuItem {
                                 enabled: staff.hasJoinCode
                                 height: staff.hasJoinCode ? implicitHeight : 0
                                 text: staff.texts.showCode
                                 onTriggered: staff.showInviteCodes(inviteRow.modelData.code)
                             }
-                            MenuItem {
-                                contentItem: Column {
-                                    Text { text: staff.texts.cancelInvite; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                                    Text { text: staff.texts.cancelInviteLine; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
-                                }
+                            AppMenuItem {
+                                text: staff.texts.cancelInvite
+                                detail: staff.texts.cancelInviteLine
                                 onTriggered: staff.cancelInvite(inviteRow.modelData.code)
                             }
                         }

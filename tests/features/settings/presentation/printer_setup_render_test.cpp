@@ -12,6 +12,7 @@
 #include "shared/widgets/provider_scope.h"
 #include "support/run_task.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -88,10 +89,7 @@ class PrinterSetupWindow {
   }
   ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
   QImage shot(const QString& name) const {
-    const QImage image = window()->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() +
-                           QStringLiteral("/printer_setup_%1_%2.png").arg(name).arg(window()->width())));
+    const QImage image = quorvel::testing::saveRenderShot(window(), QStringLiteral("printer_setup_%1_%2.png").arg(name).arg(window()->width()));
     return image;
   }
   bool ok() const { return root_ != nullptr; }

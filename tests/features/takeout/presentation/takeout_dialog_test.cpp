@@ -22,6 +22,7 @@
 #include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -435,8 +436,7 @@ TEST_P(DialogRender, ShowsPickupAndDeliveryWithSuggestions) {
   std::unique_ptr<QObject>& root = shown.root;
   auto save = [&](const char* name) {
     QTest::qWait(200);
-    const QImage image = window->grabWindow();
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/takeout_dialog_%1_%2.png").arg(name).arg(GetParam())));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("takeout_dialog_%1_%2.png").arg(name).arg(GetParam()));
   };
   model->setCustomerName("Ada <b>Lovelace</b>");
   model->setMethod(0);
