@@ -1,0 +1,72 @@
+// The reading's targets on the test menus of every common layout, read as the import function
+// reads them: at least 95 % of dishes right (name, price to the penny, heading) from each PDF,
+// at least 90 % from each scan, and no price wrong without the review's mark. Prints the table
+// of scores; the scans run as their own longer tests.
+#include "core/data/firebase/parse_menu_import.h"
+#include "features/menu_import/models/menu_import_draft.h"
+#include "support/menu_corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace quorvel::testing {
+namespace {
+
+void readsEveryLayout(CorpusForm form, int targetPercent) {
+  std::string table = std::string("| layout | ") + corpusFormName(form) + " |\n|---|---|\n";
+  for (const auto& layout : menuCorpusLayouts()) {
+    SCOPED_TRACE(layout.name);
+    const auto deadline = std::chrono::steady_clock::now() + cloud::kMenuImportReadingLimit;
+    const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(corpusFiles(layout, form), deadline));
+    const CorpusScore score = scoreCorpusDraft(corpusDishes(layout), draft);
+    table += "| " + layout.name + " | " + score.line() + " |\n";
+    std::string misses;
+    for (const auto& miss : score.misses) misses += "\n  " + miss;
+    EXPECT_GE(score.percent(), targetPercent) << score.line() << misses;
+    EXPECT_EQ(score.wrongUnmarked, 0) << score.line() << misses;
+  }
+  std::cout << table;
+}
+
+TEST(MenuCorpus, PdfLayouts) { readsEveryLayout(CorpusForm::pdf, 95); }
+TEST(MenuCorpusScans, At300DpiTurned) { readsEveryLayout(CorpusForm::scan300, 90); }
+TEST(MenuCorpusScans, At150Dpi) { readsEveryLayout(CorpusForm::scan150, 90); }
+
+// The generator's truth is what it prints: every layout has dishes under several headings, the
+// two-size layouts give both prices, and the scans are greyscale at their resolution.
+TEST(MenuCorpus, LayoutsAndTheirTruth) {
+  ASSERT_GE(menuCorpusLayouts().size(), 12u);
+  for (const auto& layout : menuCorpusLayouts()) {
+    SCOPED_TRACE(layout.name);
+    const auto dishes = corpusDishes(layout);
+    EXPECT_GE(dishes.size(), 30u);
+    EXPECT_TRUE(corpusFitsItsPages(layout));
+    const std::string truth = corpusTruth(layout);
+    EXPECT_EQ(std::count(truth.begin(), truth.end(), '\n'), std::ptrdiff_t(dishes.size()));
+    EXPECT_TRUE(corpusPdf(layout).startsWith("%PDF"));
+  }
+  const auto& sized = *std::find_if(menuCorpusLayouts().begin(), menuCorpusLayouts().end(),
+                                    [](const CorpusLayout& l) { return l.sizes == CorpusSizes::columns; });
+  EXPECT_NE(corpusTruth(sized).find("Latte\t3.20\t3.90\n"), std::string::npos);
+  const QImage scan = corpusScan(menuCorpusLayouts().front(), 0, 150, 1.5);
+  EXPECT_EQ(scan.format(), QImage::Format_Grayscale8);
+  EXPECT_EQ(scan.width(), 1240);
+}
+
+// The scorer itself: a wrong price counts against the layout, and counts as unmarked unless the
+// dish carries the mark; a dish no layout printed with a price and no mark is unmarked too.
+TEST(MenuCorpus, ScorerCountsWrongAndUnmarkedPrices) {
+  const std::vector<CorpusDish> truth{{"Mains", "Pie", 1200, 0, {}}, {"Mains", "Stew", 900, 0, {}}, {"Drinks", "Tea", 250, 0, {}}};
+  MenuImportDraft draft;
+  draft.items = {{.name = "pie", .category = "MAINS", .basePrice = 12},
+                 {.name = "Stew", .category = "Mains", .basePrice = 3.2, .warnings = {"Check this price"}},
+                 {.name = "Stew Tea", .category = "Mains", .basePrice = 2.5}};
+  const CorpusScore score = scoreCorpusDraft(truth, draft);
+  EXPECT_EQ(score.right, 1);
+  EXPECT_EQ(score.wrongUnmarked, 1);
+  EXPECT_EQ(score.line(), "1/3 right (33%), 1 wrong prices unmarked");
+}
+
+}  // namespace
+}  // namespace quorvel::testing
