@@ -31,10 +31,12 @@ bool isTextWord(const MenuWord* w) {
          std::any_of(w->text.begin(), w->text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
 }
 
+// The size of the region's text: words of letters or figures, not the dots of leaders, whose
+// boxes are tiny.
 double medianSize(const Words& words, double largePrint) {
   std::vector<double> sizes;
   for (const MenuWord* w : words)
-    if (w->size() < largePrint) sizes.push_back(w->size());
+    if (w->size() < largePrint && w->hasLettersOrFigures()) sizes.push_back(w->size());
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];
@@ -174,14 +176,14 @@ SliceKind kindOf(const Words& slice) {
   return SliceKind::other;
 }
 
-// The gutter between columns, widest first, among the region's empty strips. Those also part a
+// The gutters between columns, widest first, among the region's empty strips. Those also part a
 // column's names from its prices set apart (or its dish numbers from the names), so the region
 // is cut into slices at every strip and the slices read as columns: where prices follow their
 // names a column starts at a slice of names after a slice of prices or names; where prices lead
 // (a region whose first slice is prices) a column ends at a slice of names.
-std::optional<Gap> gutterOf(const Words& words, double largePrint, double textSize) {
+std::vector<Gap> guttersOf(const Words& words, double largePrint, double textSize) {
   auto gaps = emptyStrips(words, largePrint, textSize);
-  if (gaps.empty()) return std::nullopt;
+  if (gaps.empty()) return {};
   std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& c) { return a.from < c.from; });
   std::vector<Words> slices(gaps.size() + 1);
   for (const MenuWord* w : words) {
@@ -198,40 +200,57 @@ std::optional<Gap> gutterOf(const Words& words, double largePrint, double textSi
       if (kinds[at] == SliceKind::text) return true;
     return false;
   };
-  std::optional<Gap> widest;
+  std::vector<Gap> gutters;
   for (std::size_t at = 0; at < gaps.size(); ++at) {
     const SliceKind before = kinds[at], after = kinds[at + 1];
     const bool gutter = pricesLead ? before == SliceKind::text && textAt(at + 1, kinds.size())
                                    : after != SliceKind::prices && before != SliceKind::other && textAt(0, at + 1) &&
                                          textAt(at + 1, kinds.size());
-    if (!gutter || (widest && widest->width() >= gaps[at].width())) continue;
+    if (!gutter) continue;
     Words leftSide, rightSide;
     for (const MenuWord* w : words)
       if (!gaps[at].crossedBy(w)) (centreX(w) < gaps[at].middle() ? leftSide : rightSide).push_back(w);
     const Side l = sideOf(leftSide), r = sideOf(rightSide);
     if (l.lines < 2 || r.lines < 2 || l.withText < 0.3 || r.withText < 0.3) continue;
-    widest = gaps[at];
+    gutters.push_back(gaps[at]);
   }
-  return widest;
+  std::sort(gutters.begin(), gutters.end(), [](const Gap& a, const Gap& c) { return a.width() > c.width(); });
+  return gutters;
 }
 
-void cut(Words words, double largePrint, bool across, int depth, std::vector<MenuTextBlock>& out) {
+// `inherited`: the gutters of the regions this one was cut from. A band of one line (around a
+// line that crossed one gutter) has too few lines to show its own, yet its words stand in the
+// columns above and below it.
+void cut(Words words, double largePrint, bool across, int depth, const std::vector<Gap>& inherited,
+         std::vector<MenuTextBlock>& out) {
   const double textSize = medianSize(words, largePrint);
-  const auto gap = words.size() < 4 || textSize <= 0 || depth > kDeepestCut ? std::nullopt
-                                                                             : gutterOf(words, largePrint, textSize);
-  if (!gap) {
+  std::vector<Gap> gutters;
+  if (words.size() >= 4 && textSize > 0 && depth <= kDeepestCut) gutters = guttersOf(words, largePrint, textSize);
+  const auto split = [&](const Gap& gap, const std::vector<Gap>& known) {
+    Words leftSide, rightSide;
+    for (const MenuWord* w : words) (centreX(w) < gap.middle() ? leftSide : rightSide).push_back(w);
+    if (leftSide.empty() || rightSide.empty()) return false;
+    cut(std::move(leftSide), largePrint, across, depth + 1, known, out);
+    cut(std::move(rightSide), largePrint, across, depth + 1, known, out);
+    return true;
+  };
+  if (gutters.empty()) {
+    for (const Gap& gap : inherited)
+      if (depth <= kDeepestCut && std::none_of(words.begin(), words.end(), [&](const MenuWord* w) { return gap.crossedBy(w); }) &&
+          split(gap, inherited))
+        return;
     if (!words.empty()) out.push_back({std::move(words), across});
     return;
   }
+  std::vector<Gap> known = gutters;
+  known.insert(known.end(), inherited.begin(), inherited.end());
+  const Gap& gap = gutters.front();
   // Bands across the gutter: around each line that crosses it, and the stretches between.
   std::vector<std::pair<double, double>> crossing;
   for (const MenuWord* w : words)
-    if (gap->crossedBy(w)) crossing.emplace_back(w->top, bottom(w));
+    if (gap.crossedBy(w)) crossing.emplace_back(w->top, bottom(w));
   if (crossing.empty()) {
-    Words leftSide, rightSide;
-    for (const MenuWord* w : words) (centreX(w) < gap->middle() ? leftSide : rightSide).push_back(w);
-    cut(std::move(leftSide), largePrint, across, depth + 1, out);
-    cut(std::move(rightSide), largePrint, across, depth + 1, out);
+    split(gap, known);
     return;
   }
   std::sort(crossing.begin(), crossing.end());
@@ -258,7 +277,7 @@ void cut(Words words, double largePrint, bool across, int depth, std::vector<Men
     return;
   }
   for (std::size_t part = 0; part < parts.size(); ++part)
-    if (!parts[part].empty()) cut(std::move(parts[part]), largePrint, across || part % 2 == 1, depth + 1, out);
+    if (!parts[part].empty()) cut(std::move(parts[part]), largePrint, across || part % 2 == 1, depth + 1, known, out);
 }
 
 }  // namespace
@@ -268,7 +287,7 @@ std::vector<MenuTextBlock> menuPageBlocks(const MenuPageWords& page, double larg
   for (const auto& word : page.words)
     if (!word.text.empty()) words.push_back(&word);
   std::vector<MenuTextBlock> blocks;
-  cut(std::move(words), largePrint, false, 0, blocks);
+  cut(std::move(words), largePrint, false, 0, {}, blocks);
   return blocks;
 }
 

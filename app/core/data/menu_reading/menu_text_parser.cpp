@@ -27,6 +27,7 @@ struct ParsedLine {
   double top = 0;
   double bottom = 0;
   double size = 0;
+  double tallest = 0;  // the largest word: the measure of blanks within the line
 };
 
 struct ParsedChoice {
@@ -83,12 +84,16 @@ std::vector<std::string> splitLeaders(const std::string& word) {
 // "OPC"): letters from a few round shapes, mostly c, e, o and r.
 bool isLeaderNoise(const MenuWord& word) {
   if (word.confidence >= kMenuDoubtfulConfidence || word.text.empty()) return false;
+  // Below this confidence a short run of letters is a guess at dots, not a word.
+  if (word.confidence < 35 && word.text.size() <= 6 &&
+      std::all_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c); }))
+    return true;
   int letters = 0, round = 0;
   for (char raw : word.text) {
     const char c = char(std::tolower(static_cast<unsigned char>(raw)));
-    if (std::string_view("ceoprsanuvwmi").find(c) != std::string_view::npos) {
+    if (std::string_view("ceoprsanuvwmiy").find(c) != std::string_view::npos) {
       ++letters;
-      if (std::string_view("ceor").find(c) != std::string_view::npos) ++round;
+      if (std::string_view("ceors").find(c) != std::string_view::npos) ++round;
     } else if (std::string_view(".,:;'`-_~()|!").find(c) == std::string_view::npos) {
       return false;
     }
@@ -103,15 +108,18 @@ bool isSeparator(const std::string& text) {
 ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   ParsedLine line;
   line.top = words.front()->top;
+  bool sized = false;
   // A printed size is the line's largest; OCR gives only boxes, whose heights grow with
   // ascenders and descenders, so there the smallest box speaks for the line.
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
-  line.size = printedSizes ? 0 : words.front()->size();
+  line.size = 0;
   for (const MenuWord* word : words) {
-    line.top = std::min(line.top, word->top);
-    line.bottom = std::max(line.bottom, word->top + word->height);
-    line.size = printedSizes ? std::max(line.size, word->size()) : std::min(line.size, word->size());
     if (isLeaderNoise(*word)) continue;
+    line.top = sized ? std::min(line.top, word->top) : word->top;
+    line.bottom = std::max(line.bottom, word->top + word->height);
+    line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
+    sized = true;
+    line.tallest = std::max(line.tallest, word->size());
     const double left = word->left, right = word->left + word->width;
     for (auto& part : splitLeaders(word->text)) {
       // "£ 12.50" printed with a gap is one price, and so is "9.25 €".
@@ -327,7 +335,9 @@ std::optional<std::vector<std::string>> sizeNamesOver(const ParsedLine& line, co
 
 class MenuParser {
  public:
-  void page(const MenuPageWords& page, double bodySize) {
+  void page(MenuPageWords page, double bodySize) {
+    // Dots of leaders misread as letters would cross gutters and merge columns.
+    std::erase_if(page.words, [](const MenuWord& word) { return isLeaderNoise(word); });
     for (auto& block : menuPageBlocks(page, bodySize * 1.25))
       column(linesOf(std::move(block.words)), bodySize, block.acrossColumns);
   }
@@ -435,7 +445,7 @@ class MenuParser {
     // between its words as wide as a gutter.
     for (std::size_t at = first; at < end; ++at) {
       if (line.tokens[at].pence && !isSerial(line.tokens[at].text)) dish.priceInDoubt = true;
-      if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.size * 1.5) dish.priceInDoubt = true;
+      if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5) dish.priceInDoubt = true;
     }
     open_ = std::move(dish);
     if (leading) {
@@ -446,8 +456,8 @@ class MenuParser {
     // A price set far from its name and away from where the block's prices stand.
     if (end > first && end < line.tokens.size() && priceColumn_.rightEdge) {
       const auto& price = line.tokens.back();
-      const bool far = price.left - line.tokens[end - 1].right > line.size * 2;
-      if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.size * 1.5) open_->priceInDoubt = true;
+      const bool far = price.left - line.tokens[end - 1].right > line.tallest * 2;
+      if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
     }
   }
 
@@ -538,12 +548,12 @@ class MenuParser {
   PriceColumn priceColumn_;
 };
 
-// The size most of the text is printed in, weighted by words.
+// The size most of the text is printed in, weighted by words (leader dots aside).
 double bodySizeOf(const std::vector<MenuPageWords>& pages) {
   std::vector<double> sizes;
   for (const auto& page : pages)
     for (const auto& word : page.words)
-      if (!word.text.empty()) sizes.push_back(word.size());
+      if (word.hasLettersOrFigures()) sizes.push_back(word.size());
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];
