@@ -105,7 +105,7 @@ std::vector<Gap> emptyStrips(const Words& words, double largePrint, double textS
     left = std::min(left, w->left);
     rightmost = std::max(rightmost, right(w));
   }
-  const double bin = std::max(textSize / 4, 1e-3);
+  const double bin = std::max(textSize / 8, 1e-3);
   const auto bins = std::size_t(std::min(200'000.0, std::ceil((rightmost - left) / bin) + 1));
   std::vector<double> cover(bins, 0);
   double total = 0;
@@ -120,7 +120,7 @@ std::vector<Gap> emptyStrips(const Words& words, double largePrint, double textS
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     for (std::size_t w = at; w < end; ++w)
       spans.emplace_back(std::size_t((small[w]->left - left) / bin),
-                         std::min(bins - 1, std::size_t((right(small[w]) - left) / bin)));
+                         std::min(bins - 1, std::size_t(std::max(0.0, std::ceil((right(small[w]) - left) / bin) - 1))));
     std::sort(spans.begin(), spans.end());
     // A line covers the blanks between its words too: only a blank as wide as a gutter is open.
     const auto blank = std::size_t(textSize * kGutterInSizes / bin);
@@ -171,7 +171,7 @@ enum class SliceKind { text, prices, other };
 
 SliceKind kindOf(const Words& slice) {
   const Side side = sideOf(slice);
-  if (side.lines > 0 && side.withText >= 0.3) return SliceKind::text;
+  if (side.lines > 0 && side.withText >= 0.5) return SliceKind::text;
   if (side.lines > 0 && side.withPrice >= 0.5) return SliceKind::prices;
   return SliceKind::other;
 }

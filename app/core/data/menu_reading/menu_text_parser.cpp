@@ -28,6 +28,7 @@ struct ParsedLine {
   double bottom = 0;
   double size = 0;
   double tallest = 0;  // the largest word: the measure of blanks within the line
+  bool leaders = false;  // dots lead from the name to the price, however far apart
 };
 
 struct ParsedChoice {
@@ -114,14 +115,19 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
   line.size = 0;
   for (const MenuWord* word : words) {
-    if (isLeaderNoise(*word)) continue;
+    if (isLeaderNoise(*word)) {
+      line.leaders = true;
+      continue;
+    }
     line.top = sized ? std::min(line.top, word->top) : word->top;
     line.bottom = std::max(line.bottom, word->top + word->height);
     line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
     sized = true;
     line.tallest = std::max(line.tallest, word->size());
     const double left = word->left, right = word->left + word->width;
-    for (auto& part : splitLeaders(word->text)) {
+    const auto parts = splitLeaders(word->text);
+    if (parts.size() != 1 || parts.front() != word->text) line.leaders = true;
+    for (auto& part : parts) {
       // "£ 12.50" printed with a gap is one price, and so is "9.25 €".
       if (!line.tokens.empty() && isMenuCurrencySign(line.tokens.back().text)) {
         if (auto pence = menuPricePence(part)) {
@@ -219,7 +225,8 @@ bool isLonePrice(const ParsedLine& line) {
          hasPrice(line);
 }
 
-// "Small 3.50 Large 4.50": two or more runs of one to three words, each closed by a price.
+// "Small 3.50 Large 4.50": two or more runs of one to three words, each closed by a price no
+// lower than the one before.
 std::optional<std::vector<std::pair<std::string, std::int64_t>>> sizePairs(const ParsedLine& line) {
   std::vector<std::pair<std::string, std::int64_t>> pairs;
   std::size_t start = 0;
@@ -227,6 +234,8 @@ std::optional<std::vector<std::pair<std::string, std::int64_t>>> sizePairs(const
     if (!line.tokens[at].pence) continue;
     const std::size_t words = at - start;
     if (words < 1 || words > 3) return std::nullopt;
+    // Sizes cost more as they grow; falling prices are two dishes' lines run together.
+    if (!pairs.empty() && *line.tokens[at].pence < pairs.back().second) return std::nullopt;
     pairs.emplace_back(joined(line.tokens, start, at), *line.tokens[at].pence);
     start = at + 1;
   }
@@ -302,7 +311,7 @@ PriceColumn priceColumnOf(const std::vector<ParsedLine>& lines) {
     std::nth_element(edges.begin(), edges.begin() + std::ptrdiff_t(edges.size() / 2), edges.end());
     column.rightEdge = edges[edges.size() / 2];
   }
-  column.leading = leading >= 2 && leading > trailing;
+  column.leading = leading >= 2 && leading >= trailing;
   return column;
 }
 
@@ -444,7 +453,7 @@ class MenuParser {
     // Signs that the line gathered more than one dish: a price inside the name, or a blank
     // between its words as wide as a gutter.
     for (std::size_t at = first; at < end; ++at) {
-      if (line.tokens[at].pence && !isSerial(line.tokens[at].text)) dish.priceInDoubt = true;
+      if (line.tokens[at].pence) dish.priceInDoubt = true;
       if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5) dish.priceInDoubt = true;
     }
     open_ = std::move(dish);
@@ -454,7 +463,7 @@ class MenuParser {
     }
     takePrices(line, end);
     // A price set far from its name and away from where the block's prices stand.
-    if (end > first && end < line.tokens.size() && priceColumn_.rightEdge) {
+    if (end > first && end < line.tokens.size() && priceColumn_.rightEdge && !line.leaders) {
       const auto& price = line.tokens.back();
       const bool far = price.left - line.tokens[end - 1].right > line.tallest * 2;
       if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;

@@ -45,8 +45,17 @@ struct ExpectedDish {
   std::vector<std::string> warnings;
 };
 
+std::string described(const MenuImportDraft& draft) {
+  std::ostringstream text;
+  for (const auto& item : draft.items) {
+    text << "\n  [" << item.category << "] " << item.name << " " << item.basePrice;
+    for (const auto& warning : item.warnings) text << " !" << warning;
+  }
+  return text.str();
+}
+
 void expectDishes(const MenuImportDraft& draft, const std::vector<ExpectedDish>& expected) {
-  ASSERT_EQ(draft.items.size(), expected.size());
+  ASSERT_EQ(draft.items.size(), expected.size()) << described(draft);
   for (std::size_t at = 0; at < expected.size(); ++at) {
     SCOPED_TRACE(expected[at].name);
     EXPECT_EQ(draft.items[at].name, expected[at].name);
@@ -219,25 +228,32 @@ TEST(MenuTextParser, PricesBeforeNamesInTwoSizesAndWithTheSignAfter) {
       {.left = 40, .top = 62, .text = "6"},
       {.left = 85, .top = 62, .text = "Olives"},
       {.left = 85, .top = 76, .text = "Marinated in lemon", .size = 8},
-      {.left = 40, .top = 100, .text = "Pizzas", .size = 16},
-      {.left = 180, .top = 122, .text = "Small", .size = 8},
-      {.left = 240, .top = 122, .text = "Large", .size = 8},
-      {.left = 40, .top = 135, .text = "Margherita"},
-      {.left = 180, .top = 135, .text = "9.00"},
-      {.left = 240, .top = 135, .text = "13.00"},
-      {.left = 40, .top = 160, .text = "Coffee", .size = 16},
-      {.left = 40, .top = 185, .text = "Latte 3.20/3.90"},
-      {.left = 40, .top = 200, .text = "Mocha 3,50 \xE2\x82\xAC"},
+      {.left = 40, .top = 88, .text = "5.25"},
+      {.left = 85, .top = 88, .text = "Bread"},
+      {.left = 320, .top = 20, .text = "Pizzas", .size = 16},
+      {.left = 460, .top = 42, .text = "Small", .size = 8},
+      {.left = 520, .top = 42, .text = "Large", .size = 8},
+      {.left = 320, .top = 55, .text = "Margherita"},
+      {.left = 460, .top = 55, .text = "9.00"},
+      {.left = 520, .top = 55, .text = "13.00"},
+      {.left = 320, .top = 70, .text = "Pepperoni"},
+      {.left = 455, .top = 70, .text = "11.00"},
+      {.left = 520, .top = 70, .text = "15.00"},
+      {.left = 320, .top = 100, .text = "Coffee", .size = 16},
+      {.left = 320, .top = 125, .text = "Latte 3.20/3.90"},
+      {.left = 320, .top = 140, .text = "Mocha 3,50 \xE2\x82\xAC"},
   })});
   EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"Starters", "Pizzas", "Coffee"}));
   expectDishes(draft, {{"Tomato Soup", "Starters", 4.5},
                        {"Olives", "Starters", 6, "Marinated in lemon"},
+                       {"Bread", "Starters", 5.25},
                        {"Margherita", "Pizzas", 9},
+                       {"Pepperoni", "Pizzas", 11},
                        {"Latte", "Coffee", 3.2, "", {kMenuSecondPriceWarning}},
                        {"Mocha", "Coffee", 3.5}});
-  ASSERT_EQ(draft.items[2].choices.size(), 1u);
-  EXPECT_EQ(draft.items[2].choices[0].name, "Size");
-  EXPECT_EQ(draft.items[2].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 4, false}}));
+  ASSERT_EQ(draft.items[3].choices.size(), 1u);
+  EXPECT_EQ(draft.items[3].choices[0].name, "Size");
+  EXPECT_EQ(draft.items[3].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 4, false}}));
 }
 
 // Lines that gathered two dishes, or a price far from where the column's prices stand, keep the
