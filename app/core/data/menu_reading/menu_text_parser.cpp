@@ -347,8 +347,27 @@ class MenuParser {
   void page(MenuPageWords page, double bodySize) {
     // Dots of leaders misread as letters would cross gutters and merge columns.
     std::erase_if(page.words, [](const MenuWord& word) { return isLeaderNoise(word); });
-    for (auto& block : menuPageBlocks(page, bodySize * 1.25))
+    lanes_.clear();
+    for (auto& block : menuPageBlocks(page, bodySize * 1.25)) {
+      Lane lane{1e300, -1e300, 1e300, -1e300, {}};
+      for (const MenuWord* word : block.words) {
+        lane.left = std::min(lane.left, word->left);
+        lane.right = std::max(lane.right, word->left + word->width);
+        lane.top = std::min(lane.top, word->top);
+        lane.bottom = std::max(lane.bottom, word->top + word->height);
+      }
+      // A block goes on under the heading of the block straight above it, whichever block was
+      // read last: a band cut through the columns must not carry one column's heading to the next.
+      const Lane* above = nullptr;
+      for (const Lane& earlier : lanes_)
+        if (earlier.left < lane.right && earlier.right > lane.left && earlier.bottom <= lane.top + 1e-6 &&
+            (!above || earlier.bottom > above->bottom))
+          above = &earlier;
+      if (above) category_ = above->category;
       column(linesOf(std::move(block.words)), bodySize, block.acrossColumns);
+      lane.category = category_;
+      lanes_.push_back(std::move(lane));
+    }
   }
 
   cloud::ValueMap draft() {
@@ -554,6 +573,12 @@ class MenuParser {
   std::string category_;
   bool seenHeading_ = false;
   std::vector<std::string> sizeNames_;  // of the price columns under the current heading
+  // The page's blocks read so far, each with the heading its last dish stood under.
+  struct Lane {
+    double left, right, top, bottom;
+    std::string category;
+  };
+  std::vector<Lane> lanes_;
   PriceColumn priceColumn_;
 };
 
