@@ -41,6 +41,11 @@ MenuImportDraft renderDraft(int dishes) {
       item.included = false;
     }
     if (i == 4) item.choices = {milk};
+    if (i == 6 || i == 9) {
+      item.name = i == 6 ? "Fish and Chips Orange Juice" : "Lemon Tart";
+      item.basePrice = i == 6 ? 3.2 : 650;
+      item.warnings = {"Check this price"};
+    }
     draft.items.push_back(item);
   }
   return draft;
