@@ -55,7 +55,8 @@ const QString kPizza = QString::fromUtf8("\xF0\x9F\x8D\x95");
 // A dish called "Pizza 🍕" shows the pizza: the text font falls back to the bundled colour
 // emoji font, not to whatever font the system has with that code point (or none, a box).
 TEST(AppFonts, EmojiInTextDrawFromTheBundledColourFont) {
-  EXPECT_TRUE(QFont::substitutes(textFontFamily()).contains(emojiFontFamily()));
+  // Qt keeps substitutes in lower case.
+  EXPECT_TRUE(QFont::substitutes(textFontFamily()).contains(emojiFontFamily(), Qt::CaseInsensitive));
   QImage painted(120, 60, QImage::Format_ARGB32);
   painted.fill(Qt::white);
   {

@@ -316,7 +316,8 @@ TEST(ReceiptRendererTest, NamesWrapToAtMostThreeLinesWithAnEllipsis) {
 // the glyph's shape, not an empty box nor a colour bitmap thresholded into a blot.
 TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/receipt_fonts/Symbola-LICENSE.txt"))) << "the licence travels with the font";
-  EXPECT_TRUE(QFont::substitutes(receiptFontFamily()).contains(QStringLiteral("Symbola")));
+  // Qt keeps substitutes in lower case.
+  EXPECT_TRUE(QFont::substitutes(receiptFontFamily()).contains(QStringLiteral("Symbola"), Qt::CaseInsensitive));
   const std::string pizza = "\xF0\x9F\x8D\x95";
   const ReceiptDocument document{{textBlock(pizza, {.fontSize = 40})}};
   const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);

@@ -116,7 +116,7 @@ TEST_F(DriverPrinterTest, AQueueNamedApartFromItsDescriptionGetsTheTestPageTicke
   printBill(station);
   jobs = cupsd_->captured("capture", 1);
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].first, testing::paidFinalBill().id + "-final-bill");
+  EXPECT_EQ(jobs[0].first, QString::fromStdString(testing::paidFinalBill().id + "-final-bill"));
   EXPECT_EQ(jobs[0].second, overTheNetwork(printBill));
 }
 
