@@ -8,7 +8,7 @@
 // --send sends the 80 mm test page's ESC/POS stream to a network printer, --queue to an
 // installed system queue through the spooler, N copies (1 to 5, default 1).
 #include "core/data/business/business_settings.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/receipts/receipt_document_builder.h"
 #include "features/orders/receipts/receipt_pdf_builder.h"
 #include "features/orders/receipts/receipt_raster_encoder.h"

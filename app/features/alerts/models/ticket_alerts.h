@@ -4,7 +4,7 @@
 // that were never printed.
 
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/printing/kitchen_station.h"
 
 #include <functional>

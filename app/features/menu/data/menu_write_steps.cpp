@@ -9,7 +9,7 @@
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/models/menu_stored_fields.h"
 #include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 

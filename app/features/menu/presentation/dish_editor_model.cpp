@@ -11,7 +11,7 @@
 #include "features/menu/presentation/new_category_prompt.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/orders/presentation/dish_choices.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"

@@ -7,7 +7,7 @@
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/providers/menu_notifiers.h"
 #include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 #include <unordered_map>

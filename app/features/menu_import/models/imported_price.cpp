@@ -2,7 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "features/menu/models/menu_item_model.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "core/format/decimal_input.h"
 #include "core/format/money_format.h"
-#include "features/orders/models/cash_balance.h"
-#include "features/orders/models/money.h"
+#include "core/sales_domain/cash_balance.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 

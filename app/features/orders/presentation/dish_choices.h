@@ -6,7 +6,7 @@
 
 #include "features/menu/models/ordered_map.h"
 #include "features/menu/models/menu_choice.h"
-#include "features/orders/models/selected_option_model.h"
+#include "core/sales_domain/selected_option_model.h"
 
 #include <QMetaType>
 #include <QString>

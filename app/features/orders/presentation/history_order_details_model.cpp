@@ -6,7 +6,7 @@
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/orders/presentation/order_history.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/payments/presentation/payment_controls.h"

@@ -6,7 +6,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/orders/printing/session_bill_printer.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/presentation/print_actions_model.h"

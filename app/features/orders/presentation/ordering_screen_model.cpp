@@ -8,7 +8,7 @@
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_notifiers.h"
 #include "features/menu/providers/menu_providers.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/orders/presentation/dish_tile_list.h"
 #include "features/orders/presentation/void_feedback.h"
 #include "features/orders/providers/item_sales_provider.h"

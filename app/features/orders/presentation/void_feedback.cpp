@@ -3,8 +3,8 @@
 #include "core/data/business/business_settings.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/order_model.h"
+#include "core/format/money.h"
+#include "core/sales_domain/order_model.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // table visit, damaged records): the risk question, the reason prompt and the outcome toasts.
 
 #include "core/providers/async_value.h"
-#include "features/orders/models/order_enums.h"
+#include "core/sales_domain/order_enums.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 

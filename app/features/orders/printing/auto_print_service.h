@@ -7,7 +7,7 @@
 // ticket that printed but could not be recorded is held, never printed again without a person.
 
 #include "core/data/business/business_settings.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/settings/models/print_station_settings.h"
 #include "features/settings/models/receipt_layout_settings.h"
 

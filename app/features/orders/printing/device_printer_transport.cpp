@@ -5,7 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/raw_print_spooler.h"
 #include "core/providers/completer.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 #include <QTcpSocket>
 

@@ -3,7 +3,7 @@
 // What a shown ticket offers for its kitchen print: the fitting actions, its state's label and
 // colour, whether its print is stuck, and when the view must be rebuilt because a claim lapses.
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <QColor>
 #include <QString>

@@ -4,7 +4,7 @@
 // on this device right now, and the tickets that printed in full while their completion could not
 // be written (a service that replaces another for the same file inherits them).
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <map>
 #include <set>

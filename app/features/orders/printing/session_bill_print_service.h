@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/settings/models/print_station_settings.h"
 #include "features/settings/models/receipt_layout_settings.h"
 

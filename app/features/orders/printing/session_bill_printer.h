@@ -4,7 +4,7 @@
 // settles it, and the reprint from the order history); tests put a recorder in its place.
 
 #include "core/providers/provider.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/settings/models/print_station_settings.h"
 #include "features/settings/models/receipt_layout_settings.h"
 

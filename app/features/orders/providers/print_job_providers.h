@@ -6,7 +6,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <vector>
 

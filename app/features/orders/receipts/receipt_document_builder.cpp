@@ -2,12 +2,12 @@
 
 #include "core/data/business/business_settings.h"
 #include "core/format/clock_format.h"
-#include "features/orders/models/breakdown_rows.h"
-#include "features/orders/models/cash_balance.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/orders/models/text_trim.h"
+#include "core/sales_domain/breakdown_rows.h"
+#include "core/sales_domain/cash_balance.h"
+#include "core/format/money.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "core/format/text_trim.h"
 
 #include <QString>
 

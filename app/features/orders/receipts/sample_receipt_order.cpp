@@ -1,6 +1,6 @@
 #include "features/orders/receipts/sample_receipt_order.h"
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <QDateTime>
 

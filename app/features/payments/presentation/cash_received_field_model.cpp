@@ -2,7 +2,7 @@
 
 #include "core/format/money_format.h"
 #include "features/orders/models/cash_received.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <QVariantMap>
 

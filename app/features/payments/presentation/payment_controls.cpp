@@ -1,10 +1,10 @@
 #include "features/payments/presentation/payment_controls.h"
 
 #include "core/format/money_format.h"
-#include "features/orders/models/breakdown_rows.h"
-#include "features/orders/models/cash_balance.h"
+#include "core/sales_domain/breakdown_rows.h"
+#include "core/sales_domain/cash_balance.h"
 #include "features/orders/models/cash_received.h"
-#include "features/orders/models/charge_breakdown.h"
+#include "core/sales_domain/charge_breakdown.h"
 #include "shared/widgets/app_dialog.h"
 
 #include <QQuickItem>

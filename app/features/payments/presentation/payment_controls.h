@@ -3,7 +3,7 @@
 // The payment controls every place that takes or shows a payment reuses: the bill breakdown's
 // lines, the "Paid by" choice and the change to give after a cash payment.
 
-#include "features/orders/models/order_enums.h"
+#include "core/sales_domain/order_enums.h"
 #include "shared/widgets/app_notify.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 // was shown is not acted on.
 
 #include "core/providers/provider_container.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/printing/print_actions.h"
 #include "shared/widgets/container_item.h"
 

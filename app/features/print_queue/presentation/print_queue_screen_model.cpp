@@ -6,7 +6,7 @@
 #include "core/format/money_format.h"
 #include "core/platform/clock.h"
 #include "core/providers/known.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/presentation/print_actions_model.h"
 #include "features/settings/presentation/print_queue_panel_model.h"

@@ -1,7 +1,7 @@
 #include "features/settings/models/print_station_settings.h"
 
 #include "core/errors/printer_failure.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/settings/models/printer_paper_size.h"
 
 namespace quorvel {

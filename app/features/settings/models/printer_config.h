@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/firestore/value.h"
-#include "features/orders/models/order_enums.h"
+#include "core/sales_domain/order_enums.h"
 #include "features/settings/models/printer_paper_size.h"
 
 #include <optional>

@@ -9,9 +9,9 @@
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
-#include "features/orders/models/breakdown_rows.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
+#include "core/sales_domain/breakdown_rows.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QVariantMap>

@@ -7,7 +7,7 @@
 #include "core/providers/async_value.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/printing/print_actions.h"
 
 #include <QColor>

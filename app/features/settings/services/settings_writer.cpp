@@ -7,7 +7,7 @@
 #include "features/orders/services/sales_permissions.h"
 #include "features/settings/models/business_charges.h"
 #include "features/settings/models/receipt_layout_settings.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <functional>
 #include <utility>

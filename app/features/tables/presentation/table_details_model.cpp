@@ -6,7 +6,7 @@
 #include "core/format/clock_format.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/orders/presentation/void_feedback.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/orders/services/sales_permissions.h"

@@ -6,8 +6,8 @@
 
 #include "core/providers/completer.h"
 #include "core/providers/provider.h"
-#include "features/orders/models/order_enums.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/order_enums.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/orders/printing/session_bill_printer.h"
 #include "features/settings/models/print_station_settings.h"
 #include "features/settings/models/receipt_layout_settings.h"

@@ -1,8 +1,8 @@
 #include "features/takeout/models/takeout_ticket.h"
 
 #include "core/format/clock_format.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/order_model.h"
+#include "core/format/money.h"
+#include "core/sales_domain/order_model.h"
 
 namespace quorvel {
 

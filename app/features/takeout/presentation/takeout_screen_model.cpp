@@ -5,7 +5,7 @@
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/providers/member_providers.h"
-#include "features/orders/models/fulfilment_moves.h"
+#include "core/sales_domain/fulfilment_moves.h"
 #include "features/orders/presentation/void_feedback.h"
 #include "features/orders/providers/order_flow_notifier.h"
 #include "features/orders/providers/order_providers.h"

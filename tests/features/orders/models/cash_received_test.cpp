@@ -1,4 +1,4 @@
-#include "features/orders/models/cash_balance.h"
+#include "core/sales_domain/cash_balance.h"
 #include "features/orders/models/cash_received.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "features/orders/models/order_item_model.h"
+#include "core/sales_domain/order_item_model.h"
 #include "features/orders/presentation/dish_choices.h"
 #include "features/orders/presentation/dish_choices_model.h"
 #include "ordering_test_support.h"

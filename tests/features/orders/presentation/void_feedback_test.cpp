@@ -3,7 +3,7 @@
 
 #include "core/data/business/business_settings.h"
 #include "shared/widgets/recording_sink.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "shared/widgets/app_notify.h"
 #include "support/run_task.h"
 

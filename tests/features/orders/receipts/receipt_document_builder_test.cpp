@@ -1,7 +1,7 @@
 #include "features/orders/receipts/receipt_document_builder.h"
 
 #include "core/data/business/business_settings.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/receipts/sample_receipt_order.h"
 #include "support/order_fixtures.h"
 #include "support/receipt_fixtures.h"

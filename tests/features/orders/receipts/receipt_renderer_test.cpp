@@ -2,7 +2,7 @@
 
 #include "core/data/business/business_settings.h"
 #include "core/errors/exceptions.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/receipts/band_pixels.h"
 #include "features/orders/receipts/receipt_document_builder.h"
 #include "features/orders/receipts/receipt_fonts.h"

@@ -6,7 +6,7 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/charge_breakdown.h"
+#include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "shared/widgets/async_data_view.h"
 

@@ -2,7 +2,7 @@
 // print, the preview's sizes and taps, and leaving with unsaved changes.
 #include "features/settings/presentation/receipt_layout_screen_model.h"
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/orders/receipts/receipt_document_builder.h"
 #include "features/orders/receipts/receipt_renderer.h"
 #include "features/orders/receipts/sample_receipt_order.h"

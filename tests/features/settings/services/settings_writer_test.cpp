@@ -5,7 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
 #include "features/settings/models/receipt_layout_settings.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 #include "support/member_fixtures.h"
 
 #include <gtest/gtest.h>
