@@ -7,6 +7,8 @@
 #include "core/sales_domain/order_item_model.h"
 #include "core/sales_domain/stored_fields.h"
 
+#include <QMetaType>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -127,3 +129,6 @@ struct OrderModel {
 };
 
 }  // namespace quorvel
+
+// Orders travel to the screens inside QVariant.
+Q_DECLARE_METATYPE(quorvel::OrderModel)

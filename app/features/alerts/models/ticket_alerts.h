@@ -5,7 +5,7 @@
 
 #include "features/alerts/models/app_alert.h"
 #include "core/sales_domain/order_model.h"
-#include "features/orders/printing/kitchen_station.h"
+#include "features/printing/services/kitchen_station.h"
 
 #include <functional>
 #include <vector>

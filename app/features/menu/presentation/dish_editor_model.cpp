@@ -12,7 +12,7 @@
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "core/format/money.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/confirmation_dialog.h"

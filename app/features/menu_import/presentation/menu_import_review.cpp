@@ -3,7 +3,7 @@
 #include "core/format/decimal_input.h"
 #include "features/menu/models/menu_name_key.h"
 #include "features/menu/models/menu_rules.h"
-#include "features/menu_import/models/imported_price.h"
+#include "features/menu/models/imported_price.h"
 #include "core/format/money.h"
 
 #include <cmath>

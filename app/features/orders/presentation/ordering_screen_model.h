@@ -9,7 +9,7 @@
 #include "features/menu/models/menu_item_model.h"
 #include "core/sales_domain/order_model.h"
 #include "core/sales_domain/selected_option_model.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "features/orders/presentation/ordering_menu.h"
 #include "features/orders/providers/order_flow_notifier.h"
 #include "shared/widgets/async_data_view.h"

@@ -8,7 +8,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
-#include "features/orders/printing/print_actions.h"
+#include "features/printing/services/print_actions.h"
 #include "shared/widgets/container_item.h"
 
 #include <QColor>
@@ -21,8 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-Q_DECLARE_METATYPE(quorvel::OrderModel)
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "core/sales_domain/order_model.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 #include "features/tables/models/open_sessions.h"
 #include "features/tables/providers/table_member_provider.h"
 

@@ -1,6 +1,6 @@
 // The payment controls' decisions and the Payments page's list, without a window.
 #include "features/payments/presentation/cash_received_field_model.h"
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 #include "features/payments/presentation/payment_method_choice_model.h"
 #include "features/payments/presentation/payment_screen_model.h"
 

@@ -4,7 +4,7 @@
 #include "support/sample_window.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"
-#include "features/settings/providers/print_queue_seams.h"
+#include "features/print_queue/providers/print_queue_seams.h"
 #include "core/data/business/store_hours.h"
 #include "core/data/business/signed_in_user.h"
 #include "core/platform/app_version_provider.h"
