@@ -1,4 +1,4 @@
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 
 #include <gtest/gtest.h>
 

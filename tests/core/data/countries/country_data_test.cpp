@@ -1,4 +1,4 @@
-#include "core/data/locale/country_data.h"
+#include "core/data/countries/country_data.h"
 
 #include <gtest/gtest.h>
 
