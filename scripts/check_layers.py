@@ -198,9 +198,10 @@ def check(root):
         problems.append(f'{LAYERS_FILE}: these features reach each other: ' + ', '.join(part))
     tolerated = set()
     for part in loops(folder_edges):
-        known = [number for folders, number in loops_to_undo if set(part) <= folders]
-        if known:
-            tolerated.update(known)
+        # A known loop still stands while some loop holds two of its folders; a loop that reaches
+        # beyond the written folders is a new one.
+        tolerated.update(number for folders, number in loops_to_undo if len(folders & set(part)) > 1)
+        if any(set(part) <= folders for folders, _ in loops_to_undo):
             continue
         inside = set(part)
         witnesses = [w for (a, b), w in sorted(folder_witness.items()) if a in inside and b in inside]
