@@ -26,6 +26,7 @@
 #include "features/auth/presentation/login_view_model.h"
 #include "features/auth/presentation/register_view_model.h"
 #include "features/auth/providers/sign_out.h"
+#include "shared/widgets/app_notify.h"
 #include "support/test_paths.h"
 
 using namespace quorvel;

@@ -12,6 +12,7 @@
 #include "run_quorvel.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/config/firebase_bootstrap.h"
+#include "shared/widgets/app_notify.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
