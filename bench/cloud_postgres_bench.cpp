@@ -1,9 +1,10 @@
 // The engine with its documents in PostgreSQL, as the shared cloud's instances run it, on a
 // private PostgreSQL started for the run (fsync off, as in the tests: the figures compare the
 // engine's own cost with the database's, not the disk).
-// Figures: a device's document write round trip through the engine, and through quorvel-cloud
-// (the server in this process, the device over a WebSocket with TLS on loopback), each beside a
-// bare libpq INSERT and COMMIT of the same bytes on the same database; and the time from a
+// Figures: a device's document write round trip through the engine beside a bare libpq INSERT
+// and COMMIT of the same bytes on the same database; through quorvel-cloud (the server in this
+// process, the device over a WebSocket with TLS on loopback) beside that INSERT and COMMIT plus a
+// WebSocket+TLS echo of a message as large as the write's on the same loopback; and the time from a
 // commit to the last of 50 listening devices hearing it, the devices spread over two instances
 // on one database, beside the same 50 devices on one in-memory store.
 #include "interleaved.h"
@@ -19,6 +20,7 @@
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/data/postgres/postgres_upload_storage.h"
 #include "core/data/remote/remote_cloud.h"
+#include "server/test_certificate.h"
 #include "support/private_postgres.h"
 #include "support/run_task.h"
 
@@ -26,6 +28,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QWebSocket>
+#include <QWebSocketServer>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -143,14 +149,7 @@ int main(int argc, char** argv) {
   // quorvel-cloud on the same database, in this process; a device reaches it over a WebSocket
   // with TLS on loopback, signed in as the restaurant's owner.
   QTemporaryDir folder;
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder.filePath(QStringLiteral("key.pem")),
-                 QStringLiteral("-out"), folder.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+  if (!cloudserver::makeTestCertificate(folder.path())) {
     std::printf("through quorvel-cloud: skipped (openssl could not make a certificate)\n");
   } else {
     PostgresAccountRecords::createSchema(connection);
@@ -175,11 +174,39 @@ int main(int argc, char** argv) {
     settleUntil([&] { return remote->online(); }, "the device reaching quorvel-cloud");
     const std::string owner =
         testing::runTask(remote->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass")).uid;
+    // The network's share: a WebSocket with TLS on the same loopback that echoes each message.
+    QSslServer echoPort;
+    QWebSocketServer echoSockets(QStringLiteral("echo"), QWebSocketServer::NonSecureMode);
+    echoPort.setSslConfiguration(cloudserver::CloudServer::tlsFromFiles(folder.filePath(QStringLiteral("cert.pem")),
+                                                                         folder.filePath(QStringLiteral("key.pem"))));
+    QObject::connect(&echoPort, &QTcpServer::pendingConnectionAvailable, [&] {
+      while (QTcpSocket* socket = echoPort.nextPendingConnection()) echoSockets.handleConnection(socket);
+    });
+    QObject::connect(&echoSockets, &QWebSocketServer::newConnection, [&] {
+      while (QWebSocket* socket = echoSockets.nextPendingConnection())
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                         [socket](const QString& text) { socket->sendTextMessage(text); });
+    });
+    echoPort.listen(QHostAddress::LocalHost, 0);
+    QWebSocket echo;
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.setCaCertificates(QSslCertificate::fromPath(folder.filePath(QStringLiteral("cert.pem"))));
+    echo.setSslConfiguration(trusting);
+    int echoed = 0;
+    QObject::connect(&echo, &QWebSocket::textMessageReceived, [&](const QString&) { ++echoed; });
+    echo.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(echoPort.serverPort())));
+    settleUntil([&] { return echo.state() == QAbstractSocket::ConnectedState; }, "the echo connection");
+    // As large as a write's request: the document's text and the envelope around it.
+    const QString echoMessage(int(text.size()) + 200, QLatin1Char('x'));
+
     std::int64_t remoteWrites = 0;
     bench::interleave(
         "One document written by a device through quorvel-cloud",
-        {"bare libpq INSERT + COMMIT",
+        {"WebSocket+TLS echo + bare libpq INSERT + COMMIT",
          [&] {
+           const int before = echoed;
+           echo.sendTextMessage(echoMessage);
+           while (echoed == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
            bare->exec("BEGIN");
            bare->exec("INSERT INTO bare(path, version, data) VALUES ($1, $2, $3)"
                       " ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data",
@@ -196,7 +223,7 @@ int main(int argc, char** argv) {
            ++remoteWrites;
          },
          {}},
-        15, 20, 2.0);
+        15, 20, 1.5);
   }
 
   Listeners shared, alone;

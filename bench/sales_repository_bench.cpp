@@ -2,7 +2,7 @@
 // run of the live queries the ordering and tables screens listen to, on a file that already holds
 // 1,000 orders against one that holds 200,000, interleaved. The ratio large/small shows whether
 // any of them costs more as the restaurant's history grows (target: at most 1.50x). Then the open
-// of the large file against a bare open and page check of it.
+// of the large file against a bare open and SQLite's full integrity check of it.
 //
 // The history is written with the repository's own steps (events chained, rows the file's rules
 // accept), in chunks of days, each one transaction: a realistic file without 200,000 fsyncs.
@@ -204,16 +204,16 @@ int main(int argc, char** argv) {
       "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); }, 20);
   compareQuery<std::optional<OpenDay>>("The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20);
 
-  // Opening the large file with every check of an open (the read-only check, SQLite's page check,
-  // the chain's end, the write probe), against the floor those checks stand on: a bare open and
-  // SQLite's page check of the same file.
+  // Opening the large file with every check of an open (the read-only check, SQLite's integrity
+  // check, the chain's end, the write probe), against the floor those checks stand on: a bare
+  // open and SQLite's integrity check of the same file.
   const QString largePath = large.path;
   bench::interleave(
       "Opening a file of 200,000 orders",
-      {"bare open + PRAGMA quick_check",
+      {"bare open + PRAGMA integrity_check",
        [&] {
          auto db = SqliteDatabase::open(largePath, SqliteOpenMode::ReadOnly);
-         auto check = db.prepare("PRAGMA quick_check(1)");
+         auto check = db.prepare("PRAGMA integrity_check(1)");
          if (!check.step() || check.columnText(0) != "ok") std::abort();
        },
        {}},

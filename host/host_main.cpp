@@ -17,15 +17,23 @@
 
 namespace quorvel::host {
 
+QString alreadyRunningText(bool broughtForward, const QString& dataFolder) {
+  const QString running = QStringLiteral("Quorvel is already running for the data in %1").arg(dataFolder);
+  return running + (broughtForward ? QStringLiteral(": its window was brought forward.")
+                                   : QStringLiteral(": its window could not be brought forward."));
+}
+
 std::optional<int> settleSingleInstance(SingleInstanceGuard& guard,
                                         const std::function<void(const QString&, const QString&)>& showFailure) {
   switch (guard.claim()) {
     case SingleInstanceGuard::Claim::acquired:
       return std::nullopt;
-    case SingleInstanceGuard::Claim::heldElsewhere:
+    case SingleInstanceGuard::Claim::heldElsewhere: {
       // The running copy may have no window yet (or none any more): then nothing changes.
-      sendActivation(guard.activationChannel());
+      const bool delivered = sendActivation(guard.activationChannel());
+      std::fprintf(stderr, "%s\n", qPrintable(alreadyRunningText(delivered, guard.dataFolder())));
       return 0;
+    }
     case SingleInstanceGuard::Claim::failed:
       showFailure(startFailureCaption, startFailureText);
       return 1;

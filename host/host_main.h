@@ -11,6 +11,9 @@ class SingleInstanceGuard;
 
 inline const QString windowTitle = QStringLiteral("Quorvel");
 
+// What a second copy says in the terminal before it exits.
+QString alreadyRunningText(bool broughtForward, const QString& dataFolder);
+
 // Settles who runs: nullopt when this copy holds the guard and goes on; 0 after a copy already
 // running was asked to come forward; 1 after `showFailure` showed that no guard could be made.
 std::optional<int> settleSingleInstance(SingleInstanceGuard& guard,

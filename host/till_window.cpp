@@ -1,4 +1,5 @@
 #include "till_window.h"
+#include "title_bar_theme.h"
 
 #include "window_placement.h"
 
@@ -55,6 +56,7 @@ bool TillWindow::open(const QString& title, QPoint origin, QSize size) {
     window_->setGeometry(qtGeometryFor(device, screen->devicePixelRatio()));
   }
   window_->setTitle(title);
+  followTitleBarTheme(*window_);
   QObject::connect(window_, &QQuickWindow::frameSwapped, window_, [this] {
     if (!onFirstFrame_) return;
     auto announce = std::move(onFirstFrame_);

@@ -1,6 +1,9 @@
 #include "cloud_server.h"
 
 #include "cloud_session.h"
+#include "listener_hub.h"
+#include "password_hasher.h"
+#include "tls_acceptor.h"
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/mail_links.h"
@@ -11,7 +14,6 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -19,9 +21,6 @@
 
 namespace quorvel::cloudserver {
 namespace {
-
-// A connection that has not sent its request head by then is dropped.
-constexpr int kHeadTimeoutMs = 10'000;
 
 void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
 
@@ -37,16 +36,19 @@ std::optional<std::pair<QByteArray, QByteArray>> plainRequest(const QByteArray& 
 
 }  // namespace
 
-CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes, QObject* parent)
+CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes,
+                         ServerLimits limits, QObject* parent)
     : QObject(parent),
       backend_(std::move(backend)),
+      listeners_(ListenerHub::create(backend_)),
       maxMessageBytes_(maxMessageBytes ? maxMessageBytes : kDefaultMaxMessageBytes),
-      tls_(new QSslServer(this)),
+      limits_(limits),
+      hasher_(std::make_shared<PasswordHasher>(limits.hashWorkers, limits.maxWaitingHashes)),
+      tls_(new TlsAcceptor(limits, this)),
       webSockets_(new QWebSocketServer(QStringLiteral("quorvel-cloud"), QWebSocketServer::NonSecureMode, this)) {
   // TLS is done by the port itself; the WebSocket layer takes over decrypted connections.
-  connect(tls_, &QTcpServer::pendingConnectionAvailable, this, [this] {
-    while (QTcpSocket* socket = tls_->nextPendingConnection()) onEncrypted(static_cast<QSslSocket*>(socket));
-  });
+  connect(tls_, &TlsAcceptor::encrypted, this, &CloudServer::onEncrypted);
+  webSockets_->setHandshakeTimeout(limits_.handshakeTimeout);
   connect(webSockets_, &QWebSocketServer::newConnection, this, &CloudServer::onWebSocket);
 }
 
@@ -77,22 +79,19 @@ QSslConfiguration CloudServer::tlsFromFiles(const QString& certificateFile, cons
 }
 
 bool CloudServer::listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls) {
-  tls_->setSslConfiguration(tls);
-  tls_->setHandshakeTimeout(kHeadTimeoutMs);
+  tls_->setTls(tls);
   return tls_->listen(address, port);
 }
+
+int CloudServer::openConnections() const { return tls_->openConnections(); }
 
 quint16 CloudServer::port() const { return tls_->serverPort(); }
 QString CloudServer::errorString() const { return tls_->errorString(); }
 
 void CloudServer::onEncrypted(QSslSocket* socket) {
-  // Until its head is read, the connection may be a health check or a WebSocket upgrade.
+  // Until its head is read, the connection may be a health check or a WebSocket upgrade; the
+  // acceptor closes it if the head does not come in time.
   connect(socket, &QIODevice::readyRead, this, [this, socket] { onHeadBytes(socket); });
-  connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-  QPointer<QSslSocket> guarded = socket;
-  QTimer::singleShot(kHeadTimeoutMs, this, [guarded] {
-    if (guarded && guarded->property("quorvelHeadRead").isNull()) guarded->abort();
-  });
   if (socket->bytesAvailable() > 0) onHeadBytes(socket);
 }
 
@@ -103,7 +102,7 @@ void CloudServer::onHeadBytes(QSslSocket* socket) {
     if (seen.size() > kMaxRequestHead) socket->abort();
     return;
   }
-  socket->setProperty("quorvelHeadRead", true);
+  tls_->handshakeDone(socket);
   disconnect(socket, &QIODevice::readyRead, this, nullptr);
   const QByteArray head = seen.left(headEnd + 2);
   if (const auto request = plainRequest(head)) {
@@ -154,7 +153,7 @@ void CloudServer::answerMailLink(QTcpSocket* socket) {
     socket->disconnectFromHost();
   };
   connect(socket, &QIODevice::readyRead, socket, answer);
-  QTimer::singleShot(kHeadTimeoutMs, socket, [socket] { socket->abort(); });  // a body that never comes
+  QTimer::singleShot(limits_.handshakeTimeout, socket, [socket] { socket->abort(); });  // a body that never comes
   answer();
 }
 
@@ -168,24 +167,47 @@ void CloudServer::serve(QWebSocket* socket) {
   socket->setMaxAllowedIncomingFrameSize(maxMessageBytes_);
   ++connections_;
   QPointer<QWebSocket> guarded = socket;
-  auto session = CloudSession::create(backend_, [guarded](const Json& message) {
-    if (guarded) guarded->sendTextMessage(QString::fromStdString(message.dump()));
-  });
+  // A device that does not read what it is sent must not make this server hold it without end:
+  // over the bound the connection is closed (the device dials again and listens again).
+  const std::size_t queueLimit = limits_.maxQueuedBytes;
+  const auto deliverText = [guarded, queueLimit](const std::string& message) {
+    if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
+    const QString text = QString::fromStdString(message);
+    if (static_cast<std::size_t>(guarded->bytesToWrite()) + static_cast<std::size_t>(text.size()) > queueLimit) {
+      logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent")
+                  .arg(guarded->peerAddress().toString()));
+      guarded->abort();
+      return;
+    }
+    guarded->sendTextMessage(text);
+  };
+  const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };
+  CloudSession::Options options;
+  options.source = socket->peerAddress().toString().toStdString();
+  options.maxListeners = limits_.maxListeners;
+  options.hasher = hasher_;
+  options.listeners = listeners_;
+  options.sendText = deliverText;
+  auto session = CloudSession::create(backend_, deliver, std::move(options));
   const std::size_t limit = maxMessageBytes_;
-  connect(socket, &QWebSocket::textMessageReceived, socket, [guarded, session, limit](const QString& text) {
+  connect(socket, &QWebSocket::textMessageReceived, socket, [session, limit, deliver](const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    session->respond(std::string_view(utf8.constData(), utf8.size()), limit, [guarded](const Json& answer) {
-      if (guarded) guarded->sendTextMessage(QString::fromStdString(answer.dump()));
-    });
+    session->respond(std::string_view(utf8.constData(), utf8.size()), limit, deliver);
   });
-  connect(socket, &QWebSocket::binaryMessageReceived, socket, [guarded](const QByteArray&) {
-    if (guarded)
-      guarded->sendTextMessage(QString::fromStdString(
-          errorAnswer(std::nullopt, "invalid-argument", "This cloud reads only text messages.").dump()));
+  connect(socket, &QWebSocket::binaryMessageReceived, socket, [deliver](const QByteArray&) {
+    deliver(errorAnswer(std::nullopt, "invalid-argument", "This cloud reads only text messages."));
+  });
+  // A connection that never proves an account is not kept: it holds a file and memory.
+  const std::weak_ptr<CloudSession> weak = session;
+  QTimer::singleShot(limits_.signInTimeout, socket, [guarded, weak] {
+    const auto alive = weak.lock();
+    if (guarded && alive && !alive->provenCaller())
+      guarded->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Sign in first."));
   });
   // The session (and its listeners) ends with the connection: the lambdas holding it go with
   // the socket.
-  connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+  connect(socket, &QWebSocket::disconnected, this, [this, socket, weak] {
+    if (const auto ended = weak.lock()) ended->end();
     --connections_;
     socket->deleteLater();
   });

@@ -3,7 +3,10 @@
 // quorvel-cloud's network side: one TLS port that serves the engine to devices over WebSockets
 // (one CloudSession per connection) and answers "GET /health" with plain HTTP, so a load balancer
 // or systemd watchdog can ask whether the server and its database answer, and the pages behind
-// the links of the account mails it sends.
+// the links of the account mails it sends. Its limits (ServerLimits) keep any one client from
+// stopping it serving the others.
+
+#include "server_limits.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -12,7 +15,6 @@
 #include <cstddef>
 #include <memory>
 
-class QSslServer;
 class QSslSocket;
 class QTcpSocket;
 class QWebSocket;
@@ -24,11 +26,16 @@ class CloudBackend;
 
 namespace quorvel::cloudserver {
 
+class ListenerHub;
+class PasswordHasher;
+class TlsAcceptor;
+
 class CloudServer : public QObject {
   Q_OBJECT
 
  public:
-  CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes, QObject* parent = nullptr);
+  CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size_t maxMessageBytes, ServerLimits limits = {},
+              QObject* parent = nullptr);
   ~CloudServer() override;
 
   // Reads a PEM certificate chain and its private key (RSA or EC). FileSystemException or
@@ -39,7 +46,10 @@ class CloudServer : public QObject {
   bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
   quint16 port() const;
   QString errorString() const;
+  // WebSocket connections being served.
   int connectionCount() const { return connections_; }
+  // Every accepted connection still open, in its handshake or served.
+  int openConnections() const;
 
   // A request head larger than this is not a request this server answers.
   static constexpr qsizetype kMaxRequestHead = 8 * 1024;
@@ -53,8 +63,12 @@ class CloudServer : public QObject {
   void serve(QWebSocket* socket);
 
   std::shared_ptr<cloud::CloudBackend> backend_;
+  // Every connection's listeners, so each snapshot is made once for all of them.
+  std::shared_ptr<ListenerHub> listeners_;
   std::size_t maxMessageBytes_;
-  QSslServer* tls_ = nullptr;
+  ServerLimits limits_;
+  std::shared_ptr<PasswordHasher> hasher_;
+  TlsAcceptor* tls_ = nullptr;
   QWebSocketServer* webSockets_ = nullptr;
   int connections_ = 0;
 };

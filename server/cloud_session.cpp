@@ -1,17 +1,26 @@
 #include "cloud_session.h"
 
+#include "device_error.h"
+#include "listener_hub.h"
+#include "password_hasher.h"
+
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
+#include "core/data/firestore/document_store.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 
 #include <QByteArray>
+#include <QCoroTimer>
 
 namespace quorvel::cloudserver {
 namespace {
 
 using cloud::ResourcePath;
+
+// A device's id for a commit is its own choice; it is kept with the commit, so it is bounded.
+constexpr std::size_t kMaxCommitIdBytes = 128;
 
 const Json& arg(const Request& request, const char* key) {
   const auto it = request.args.find(key);
@@ -40,58 +49,49 @@ Json accountJson(const cloud::AccountRecord& account) {
               {"displayName", account.displayName}};
 }
 
-Json documentsJson(const std::vector<std::pair<ResourcePath, cloud::ValueMap>>& found) {
-  Json documents = Json::array();
-  for (const auto& [path, data] : found)
-    documents.push_back(Json{{"path", path.toString()}, {"data", encodeWireMap(data)}});
-  return documents;
-}
-
-Json documentJson(const std::optional<cloud::ValueMap>& data) {
-  return data ? encodeWireMap(*data) : Json(nullptr);
-}
-
 }  // namespace
 
-struct CloudSession::Listener {
-  std::int64_t id = 0;
-  ResourcePath path;
-  std::optional<cloud::QuerySpec> query;
-  std::optional<std::string> token;
-  std::optional<Json> lastSent;
-};
-
-std::shared_ptr<CloudSession> CloudSession::create(std::shared_ptr<cloud::CloudBackend> backend, Send send) {
-  std::shared_ptr<CloudSession> session(new CloudSession(std::move(backend), std::move(send)));
-  std::weak_ptr<CloudSession> weak = session;
-  session->watch_ = session->backend_->documents()->watch(cloud::DocumentStore::Watcher{
-      [weak](const std::set<ResourcePath>& changed) {
-        if (auto self = weak.lock()) self->onCommitted(changed);
-      },
-      {}});
-  return session;
+std::shared_ptr<CloudSession> CloudSession::create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
+                                                   Options options) {
+  if (!options.listeners) options.listeners = ListenerHub::create(backend);
+  if (!options.sendText)
+    options.sendText = [send](const std::string& text) {
+      if (send) send(Json::parse(text));
+    };
+  return std::shared_ptr<CloudSession>(new CloudSession(std::move(backend), std::move(send), std::move(options)));
 }
 
-CloudSession::CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send)
-    : backend_(std::move(backend)), send_(std::move(send)) {}
+CloudSession::CloudSession(std::shared_ptr<cloud::CloudBackend> backend, Send send, Options options)
+    : backend_(std::move(backend)),
+      send_(std::move(send)),
+      options_(std::move(options)),
+      listeners_(options_.listeners) {}
 
-CloudSession::~CloudSession() { backend_->documents()->unwatch(watch_); }
+CloudSession::~CloudSession() { listeners_->unlistenAll(this); }
+
+std::size_t CloudSession::listenerCount() const { return listeners_->listenerCount(this); }
+
+void CloudSession::end() { listeners_->unlistenAll(this); }
 
 std::optional<cloud::RequestAuth> CloudSession::callerOf(const std::optional<std::string>& token) const {
   if (!token) return std::nullopt;
   try {
     auto verified = backend_->accounts()->verifyIdTokenSession(*token);
     if (verifiedTokens_.size() >= kVerifiedTokens && !verifiedTokens_.count(*token)) verifiedTokens_.clear();
+    provenCaller_ = true;
     return verifiedTokens_.insert_or_assign(*token, std::move(verified)).first->second.auth;
-  } catch (const AuthException&) {
-    // A forged, expired or revoked token proves nobody: the rules then see a stranger.
+  } catch (const AuthException& error) {
     verifiedTokens_.erase(*token);
-    return std::nullopt;
+    // A token that was good once (expired, or its session or account ended) is answered so the
+    // device renews it and asks again; a forged one proves nobody: the rules see a stranger.
+    if (error.code() == "invalid-id-token") return std::nullopt;
+    throw CloudException("unauthenticated", kSessionExpired);
   }
 }
 
 bool CloudSession::commitAsVerified(const std::string& token, const cloud::WriteList& writes,
-                                    const std::map<ResourcePath, std::int64_t>& expected) {
+                                    const std::map<ResourcePath, std::int64_t>& expected,
+                                    const std::optional<cloud::CommitId>& commitId) {
   const auto& documents = backend_->documents();
   const auto known = verifiedTokens_.find(token);
   if (known == verifiedTokens_.end() || !documents->checksSessionClaims()) return false;
@@ -103,7 +103,7 @@ bool CloudSession::commitAsVerified(const std::string& token, const cloud::Write
   const cloud::SessionClaim claim{verified.auth.uid, verified.sessionHash, verified.auth.email,
                                   verified.auth.emailVerified};
   try {
-    if (documents->commitClaimed(writes, verified.auth, claim, expected)) return true;
+    if (documents->commitClaimed(writes, verified.auth, claim, expected, commitId)) return true;
   } catch (const CloudException& error) {
     // A refusal is given only as the caller is now: checked again below. Other failures do not
     // depend on who asks (and one whose outcome is unknown must not be tried twice).
@@ -131,12 +131,63 @@ void CloudSession::respond(std::string_view text, std::size_t maxBytes, std::fun
     reply(errorAnswer(error.id(), error.code(), error.what()));
     return;
   }
-  if (request.op != "call") {
+  const bool hashes = options_.hasher && (request.op == "signIn" || request.op == "createAccount");
+  if (request.op != "call" && !hashes) {
     reply(handle(request));
     return;
   }
   std::erase_if(calls_, [](const QCoro::Task<void>& task) { return task.isReady(); });
-  calls_.push_back(callFunction(weak_from_this(), std::move(request), std::move(reply)));
+  calls_.push_back(hashes ? openAccountSession(weak_from_this(), std::move(request), std::move(reply))
+                          : callFunction(weak_from_this(), std::move(request), std::move(reply)));
+}
+
+QCoro::Task<void> CloudSession::openAccountSession(std::weak_ptr<CloudSession> weak, Request request,
+                                                   std::function<void(const Json& answer)> reply) {
+  std::optional<Json> answer;
+  try {
+    auto self = weak.lock();
+    if (!self) co_return;
+    // What the wait needs is copied out, so the session is not held while the password is hashed.
+    const auto accounts = self->backend_->accounts();
+    const auto hasher = self->options_.hasher;
+    const std::string source = self->options_.source;
+    const std::string email = textArg(request, "email");
+    const std::string password = textArg(request, "password");
+    self.reset();
+    cloud::SignedInSession opened;
+    if (request.op == "signIn") {
+      const cloud::SignInAttempt attempt = accounts->beginSignIn(email, source);
+      if (attempt.hold.count() > 0) co_await QCoro::sleepFor(attempt.hold);
+      auto checking = hasher->matches(attempt.passwordHash, password);
+      const bool matched = co_await std::move(checking);
+      // Counted even when the device has gone meanwhile.
+      opened = accounts->finishSignIn(attempt, matched);
+    } else {
+      const std::string address = accounts->beginCreateAccount(email, password, source);
+      auto hashing = hasher->hash(password, accounts->hashCost());
+      const std::string hash = co_await std::move(hashing);
+      opened = accounts->finishCreateAccount(address, hash, source);
+    }
+    self = weak.lock();
+    if (!self) co_return;
+    answer = resultAnswer(request.id, self->signedInAnswer(opened));
+  } catch (const AuthException& error) {
+    answer = errorAnswer(request.id, error.code(), error.what(), "auth");
+  } catch (const FormatException& error) {
+    answer = errorAnswer(request.id, "invalid-argument", std::string("The request is malformed: ") + error.what());
+  } catch (const std::exception& error) {
+    const auto [code, message] = deviceFacing(error, request.op);
+    answer = errorAnswer(request.id, code, message);
+  }
+  if (answer && !weak.expired()) reply(*answer);
+}
+
+Json CloudSession::signedInAnswer(const cloud::SignedInSession& session) {
+  const auto& accounts = backend_->accounts();
+  provenCaller_ = true;
+  return Json{{"account", accountJson(session.account)},
+              {"refreshToken", session.refreshToken},
+              {"idToken", accounts->issueIdToken(session.refreshToken)}};
 }
 
 QCoro::Task<void> CloudSession::callFunction(std::weak_ptr<CloudSession> weak, Request request,
@@ -160,8 +211,8 @@ QCoro::Task<void> CloudSession::callFunction(std::weak_ptr<CloudSession> weak, R
   } catch (const FormatException& error) {
     reply(errorAnswer(id, "invalid-argument", std::string("The request is malformed: ") + error.what()));
   } catch (const std::exception& error) {
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: call failed: %1").arg(QString::fromUtf8(error.what())));
-    reply(errorAnswer(id, "internal", "The cloud could not answer this request."));
+    const auto [code, message] = deviceFacing(error, "call");
+    reply(errorAnswer(id, code, message));
   }
 }
 
@@ -169,8 +220,6 @@ Json CloudSession::handle(const Request& request) {
   auto keepAlive = shared_from_this();
   try {
     return resultAnswer(request.id, dispatch(request));
-  } catch (const CloudException& error) {
-    return errorAnswer(request.id, error.code(), error.what());
   } catch (const AuthException& error) {
     return errorAnswer(request.id, error.code(), error.what(), "auth");
   } catch (const FormatException& error) {
@@ -178,9 +227,8 @@ Json CloudSession::handle(const Request& request) {
   } catch (const ProtocolError& error) {
     return errorAnswer(request.id, error.code(), error.what());
   } catch (const std::exception& error) {
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: %1 failed: %2")
-                                 .arg(QString::fromStdString(request.op), QString::fromUtf8(error.what())));
-    return errorAnswer(request.id, "internal", "The cloud could not answer this request.");
+    const auto [code, message] = deviceFacing(error, request.op);
+    return errorAnswer(request.id, code, message);
   }
 }
 
@@ -192,46 +240,60 @@ Json CloudSession::dispatch(const Request& request) {
     const auto path = decodePath(arg(request, "path"));
     if (!path.isDocument()) throw FormatException("not a document path");
     const auto stored = documents->read(path, callerOf(request.token));
-    return Json{{"version", stored.version}, {"data", documentJson(stored.data)}};
+    return Json{{"version", stored.version}, {"data", encodeDocumentData(stored.data)}};
   }
   if (op == "query") {
     const auto spec = decodeQuery(arg(request, "query"));
-    return Json{{"documents", documentsJson(documents->query(spec, callerOf(request.token)))}};
+    return Json{{"documents", encodeFoundDocuments(documents->query(spec, callerOf(request.token)))}};
   }
   if (op == "commit") {
     const auto writes = decodeWrites(arg(request, "writes"));
     std::map<ResourcePath, std::int64_t> expected;
     if (request.args.contains("expected")) expected = decodeVersions(arg(request, "expected"));
+    std::optional<cloud::CommitId> commitId;
+    if (request.args.contains("commitId")) {
+      commitId = cloud::CommitId{textArg(request, "commitId"), false};
+      if (commitId->id.empty() || commitId->id.size() > kMaxCommitIdBytes)
+        throw FormatException("\"commitId\" must be a text of 1 to 128 bytes");
+      if (const auto resent = request.args.find("resent"); resent != request.args.end()) {
+        if (!resent->is_boolean()) throw FormatException("\"resent\" must be true or false");
+        commitId->resent = resent->get<bool>();
+      }
+    }
     // A token verified on this connection before has its session checked inside the commit's
     // own transaction rather than by a question of its own; nothing is written once it ended.
-    if (request.token && commitAsVerified(*request.token, writes, expected)) return Json::object();
-    documents->commit(writes, callerOf(request.token), expected);
+    if (request.token && commitAsVerified(*request.token, writes, expected, commitId)) return Json::object();
+    documents->commit(writes, callerOf(request.token), expected, commitId);
     return Json::object();
   }
   if (op == "listen") return listen(request);
   if (op == "unlisten") {
-    listeners_.erase(listenIdArg(request));
+    listeners_->unlisten(this, listenIdArg(request));
     return Json::object();
   }
   if (op == "listenToken") {
     // The device renewed its ID token: its listeners go on as whoever the new one proves, and are
     // checked again at once (a token for another account may see less).
     if (!request.token) throw FormatException("no token to hand the listeners");
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners) listener->token = request.token;
-    for (const auto& [id, listener] : listeners)
-      if (listeners_.count(id)) refresh(listener);
+    if (listeners_->renewToken(this, request.token)) provenCaller_ = true;
     return Json::object();
   }
   if (op == "createAccount" || op == "signIn") {
-    const auto session = op == "createAccount" ? accounts->createAccount(textArg(request, "email"), textArg(request, "password"))
-                                               : accounts->signIn(textArg(request, "email"), textArg(request, "password"));
-    return Json{{"account", accountJson(session.account)},
-                {"refreshToken", session.refreshToken},
-                {"idToken", accounts->issueIdToken(session.refreshToken)}};
+    const std::string email = textArg(request, "email");
+    const std::string password = textArg(request, "password");
+    return signedInAnswer(op == "createAccount" ? accounts->createAccount(email, password, options_.source)
+                                                : accounts->signIn(email, password, options_.source));
   }
-  if (op == "account") return Json{{"account", accountJson(accounts->accountForSession(textArg(request, "refreshToken")))}};
-  if (op == "idToken") return Json{{"idToken", accounts->issueIdToken(textArg(request, "refreshToken"))}};
+  if (op == "account") {
+    Json account = accountJson(accounts->accountForSession(textArg(request, "refreshToken")));
+    provenCaller_ = true;
+    return Json{{"account", std::move(account)}};
+  }
+  if (op == "idToken") {
+    Json token = accounts->issueIdToken(textArg(request, "refreshToken"));
+    provenCaller_ = true;
+    return Json{{"idToken", std::move(token)}};
+  }
   if (op == "deleteAccount") {
     // Only the session's own account: the device proves which with its session.
     accounts->deleteAccount(accounts->accountForSession(textArg(request, "refreshToken")).uid);
@@ -290,67 +352,27 @@ Json CloudSession::dispatch(const Request& request) {
 }
 
 Json CloudSession::listen(const Request& request) {
-  auto listener = std::make_shared<Listener>();
-  listener->id = listenIdArg(request);
-  listener->token = request.token;
+  const std::int64_t id = listenIdArg(request);
+  std::optional<cloud::QuerySpec> query;
+  ResourcePath path;
   if (request.args.contains("query")) {
-    listener->query = decodeQuery(arg(request, "query"));
-    listener->path = listener->query->collection;
+    query = decodeQuery(arg(request, "query"));
+    path = query->collection;
   } else {
-    listener->path = decodePath(arg(request, "path"));
-    if (!listener->path.isDocument()) throw FormatException("not a document path");
+    path = decodePath(arg(request, "path"));
+    if (!path.isDocument()) throw FormatException("not a document path");
   }
-  if (listeners_.count(listener->id)) throw FormatException("that listener id is in use");
-  if (listeners_.size() >= kMaxListeners)
+  if (listeners_->isListening(this, id)) throw FormatException("that listener id is in use");
+  if (listeners_->listenerCount(this) >= options_.maxListeners)
     throw CloudException("resource-exhausted", "Too many listeners on one connection.");
-  // The first check answers the request itself; a refused listener never starts.
-  backend_->documents()->checkListen(listener->path, listener->query, callerOf(listener->token));
-  listeners_.emplace(listener->id, listener);
-  refresh(listener);
+  // Decided here, once: a refused listener never starts.
+  const std::weak_ptr<CloudSession> weak = weak_from_this();
+  // The hub checks the token: one that proves an account proves this connection's caller too.
+  if (listeners_->listen(this, id, path, query, request.token, [weak](const std::string& text) {
+        if (const auto self = weak.lock()) self->options_.sendText(text);
+      }))
+    provenCaller_ = true;
   return Json::object();
-}
-
-void CloudSession::refresh(const std::shared_ptr<Listener>& listener) {
-  const auto& documents = backend_->documents();
-  Json event{{"v", kProtocolVersion}, {"event", "snapshot"}, {"listen", listener->id}};
-  try {
-    documents->checkListen(listener->path, listener->query, callerOf(listener->token));
-    if (listener->query) event["documents"] = documentsJson(documents->adminQuery(*listener->query));
-    else event["data"] = documentJson(documents->adminRead(listener->path).data);
-  } catch (const std::exception& error) {
-    // A failed listener is over, as in process: it hears nothing more.
-    listeners_.erase(listener->id);
-    const auto* cloudError = dynamic_cast<const CloudException*>(&error);
-    send_(Json{{"v", kProtocolVersion},
-               {"event", "listenError"},
-               {"listen", listener->id},
-               {"error", Json{{"code", cloudError ? cloudError->code() : std::string("internal")},
-                              {"message", cloudError ? error.what() : "The listener failed on the cloud."},
-                              {"kind", "cloud"}}}});
-    return;
-  }
-  if (listener->lastSent == event) return;
-  listener->lastSent = event;
-  send_(event);
-}
-
-void CloudSession::onCommitted(const std::set<ResourcePath>& changed) {
-  auto keepAlive = shared_from_this();
-  const auto listeners = listeners_;
-  for (const auto& [id, listener] : listeners) {
-    if (!listeners_.count(id)) continue;  // ended by an earlier refresh's send
-    // No paths: the storage cannot tell what changed, so every listener reads again.
-    const bool touched = changed.empty() || std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
-      return listener->query ? listener->query->covers(path) : listener->path == path;
-    });
-    // A member record decides who may read the restaurant's documents.
-    const bool rulesMayHaveChanged = std::any_of(changed.begin(), changed.end(), [&](const ResourcePath& path) {
-      return path.length() >= 4 && path.segments()[0] == "businesses" && path.segments()[2] == "members" &&
-             listener->path.length() >= 2 && listener->path.segments()[0] == "businesses" &&
-             listener->path.segments()[1] == path.segments()[1];
-    });
-    if (touched || rulesMayHaveChanged) refresh(listener);
-  }
 }
 
 }  // namespace quorvel::cloudserver

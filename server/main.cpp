@@ -6,6 +6,7 @@
 #include "server_config.h"
 #include "server_mail.h"
 
+#include "core/data/firebase/backend_functions.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
@@ -14,6 +15,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -32,6 +35,15 @@ QString mailLinkAddress(const cloudserver::ServerConfig& config, const QHostAddr
   else if (address == QHostAddress::AnyIPv6) host = QStringLiteral("::1");
   if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
   return QStringLiteral("https://%1:%2").arg(host).arg(port);
+}
+
+// Each connection holds an open file: the soft limit is raised as far as the hard one allows
+// (the service unit sets both).
+void raiseFileLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &files) != 0) say(QStringLiteral("could not raise the open-file limit"));
 }
 
 std::optional<cloudserver::SmtpRelay> smtpRelay(const cloudserver::ServerConfig& config) {
@@ -69,8 +81,10 @@ int run(QCoreApplication& app) {
     return 0;
   }
 
+  raiseFileLimit();
   cloud::AccountStoreOptions accounts;
   accounts.tokenSigningKey = cloudserver::readSigningKey(config.signingKeyFile);
+  accounts.accountsPerSourcePerHour = config.limits.accountsPerAddressPerHour;
   // Accounts, sessions, mail codes and uploaded files live in the database beside the documents,
   // so every instance on it answers for every device and a restart forgets nothing.
   auto accountStore = cloud::AccountStore::onRecords(
@@ -79,8 +93,9 @@ int run(QCoreApplication& app) {
                                              std::make_unique<cloud::PostgresDocumentStorage>(
                                                  config.database, cloud::PostgresDocumentStorage::Accounts::beside),
                                              std::make_unique<cloud::PostgresUploadStorage>(config.database));
+  backend->functions()->setAddressLookup(config.addressLookup);
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
-  cloudserver::CloudServer server(backend, config.maxMessageBytes);
+  cloudserver::CloudServer server(backend, config.maxMessageBytes, config.limits);
   QHostAddress address;
   if (!address.setAddress(config.listenAddress)) {
     std::cerr << "quorvel-cloud: the listen address is not an IP address\n";
@@ -95,6 +110,7 @@ int run(QCoreApplication& app) {
   say(config.mail.smtp ? QStringLiteral("account mails go through the SMTP relay")
                        : QStringLiteral("account mails are kept as files in %1").arg(config.mail.folder));
   // The line the tests and the service manager wait for.
+  say(QStringLiteral("serving at most %1 connections").arg(cloudserver::connectionCap(config.limits)));
   say(QStringLiteral("listening on port %1").arg(server.port()));
   return app.exec();
 }

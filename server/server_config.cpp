@@ -40,6 +40,41 @@ void onlyKnownKeys(const Json& object, std::initializer_list<const char*> keys, 
   }
 }
 
+// A whole number from `least` to `most`.
+std::int64_t wholeNumber(const Json& object, const char* key, std::int64_t least, std::int64_t most) {
+  const Json& value = object.at(key);
+  if (!value.is_number_integer() || value.get<std::int64_t>() < least || value.get<std::int64_t>() > most)
+    throw FormatException(std::string("limits: \"") + key + "\" must be a whole number from " + std::to_string(least) +
+                          " to " + std::to_string(most));
+  return value.get<std::int64_t>();
+}
+
+ServerLimits parseLimits(const Json& json) {
+  onlyKnownKeys(json,
+                {"maxConnections", "maxHandshakesPerAddress", "handshakeTimeoutSeconds", "signInTimeoutSeconds",
+                 "maxQueuedBytes", "maxListenersPerConnection", "hashWorkers", "maxWaitingHashes",
+                 "accountsPerAddressPerHour"},
+                "limits");
+  ServerLimits limits;
+  const auto given = [&](const char* key) { return json.contains(key); };
+  if (given("maxConnections")) limits.maxConnections = int(wholeNumber(json, "maxConnections", 1, 1'000'000));
+  if (given("maxHandshakesPerAddress"))
+    limits.maxHandshakesPerAddress = int(wholeNumber(json, "maxHandshakesPerAddress", 1, 100'000));
+  if (given("handshakeTimeoutSeconds"))
+    limits.handshakeTimeout = std::chrono::seconds(wholeNumber(json, "handshakeTimeoutSeconds", 1, 600));
+  if (given("signInTimeoutSeconds"))
+    limits.signInTimeout = std::chrono::seconds(wholeNumber(json, "signInTimeoutSeconds", 1, 86'400));
+  if (given("maxQueuedBytes"))
+    limits.maxQueuedBytes = std::size_t(wholeNumber(json, "maxQueuedBytes", 64 * 1024, std::int64_t(1) << 40));
+  if (given("maxListenersPerConnection"))
+    limits.maxListeners = std::size_t(wholeNumber(json, "maxListenersPerConnection", 1, 1'000'000));
+  if (given("hashWorkers")) limits.hashWorkers = int(wholeNumber(json, "hashWorkers", 1, 256));
+  if (given("maxWaitingHashes")) limits.maxWaitingHashes = int(wholeNumber(json, "maxWaitingHashes", 1, 100'000));
+  if (given("accountsPerAddressPerHour"))
+    limits.accountsPerAddressPerHour = int(wholeNumber(json, "accountsPerAddressPerHour", 1, 1'000'000));
+  return limits;
+}
+
 QString besideConfig(const QString& folder, const std::string& name) {
   const QString path = QString::fromStdString(name);
   return QFileInfo(path).isAbsolute() ? path : QDir(folder).filePath(path);
@@ -57,9 +92,13 @@ ServerConfig ServerConfig::load(const QString& path) {
 ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) throw FormatException("configuration: not JSON");
-  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "mail"}, "configuration");
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "limits", "mail",
+                       "addressLookup"},
+                "configuration");
   ServerConfig config;
   config.database = requiredText(json, "database", "configuration");
+  if (const auto lookup = json.find("addressLookup"); lookup != json.end())
+    config.addressLookup = cloud::AddressLookupSettings::fromJson(*lookup);
 
   const Json& listen = required(json, "listen", "configuration");
   onlyKnownKeys(listen, {"address", "port"}, "listen");
@@ -80,6 +119,8 @@ ServerConfig ServerConfig::parse(const std::string& text, const QString& folder)
       throw FormatException("configuration: \"maxMessageBytes\" must be a whole number of at least 1024");
     config.maxMessageBytes = limit->get<std::size_t>();
   }
+
+  if (const auto limits = json.find("limits"); limits != json.end()) config.limits = parseLimits(*limits);
 
   config.mail.folder = besideConfig(folder, "mail");
   if (const auto mail = json.find("mail"); mail != json.end()) {

@@ -7,12 +7,26 @@
 //     "tls": {"certificate": "/etc/quorvel-cloud/cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
 //     "signingKeyFile": "/etc/quorvel-cloud/signing.key",
 //     "maxMessageBytes": 16777216,                           // optional
+//     "limits": {                                            // optional, each one too
+//       "maxConnections": 10000,             // within the open-file limit less 128
+//       "maxHandshakesPerAddress": 16,       // connections of one address in their handshake
+//       "handshakeTimeoutSeconds": 10,       // TLS handshake and request head
+//       "signInTimeoutSeconds": 120,         // a connection proving no account is closed
+//       "maxQueuedBytes": 67108864,          // unread by a device: its connection is closed
+//       "maxListenersPerConnection": 1000,
+//       "hashWorkers": 2, "maxWaitingHashes": 64,   // password hashing off the event loop
+//       "accountsPerAddressPerHour": 20
+//     },
 //     "mail": {                                              // optional
 //       "linkAddress": "https://cloud.example.com:8443",     // where the mails' links lead
 //       "folder": "mail",                                    // mails kept as files (no relay)
 //       "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com",
 //                "username": "till", "passwordFile": "smtp.password",
 //                "certificateAuthority": "relay-ca.pem"}  // all but url and from optional
+//     },
+//     "addressLookup": {                                     // optional: the delivery address search
+//       "photon": "https://photon.example.com/api",          // a Photon geocoder's search address
+//       "dailyLimit": 1000, "sessionLimit": 20               // lookups per restaurant and day, per search
 //     }
 //   }
 // Without an SMTP relay each account mail is a file in the mail folder ("mail" beside the
@@ -22,6 +36,9 @@
 // Relative file names are read against the configuration file's folder. Unknown keys are
 // refused, so a misspelt setting is never silently ignored. A database password belongs in
 // libpq's password file, not here; the connection string is never logged either way.
+
+#include "server_limits.h"
+#include "core/data/firebase/address_lookup.h"
 
 #include <QString>
 
@@ -54,7 +71,9 @@ struct ServerConfig {
   QString keyFile;
   QString signingKeyFile;
   std::size_t maxMessageBytes = 0;  // 0: the protocol's default
+  ServerLimits limits;
   MailConfig mail;
+  std::optional<cloud::AddressLookupSettings> addressLookup;  // none: address search isn't available
 
   // FormatException with what is wrong; FileSystemException when the file cannot be read.
   static ServerConfig load(const QString& path);

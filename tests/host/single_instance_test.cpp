@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using quorvel::host::ActivationServer;
@@ -29,14 +30,15 @@ bool spinUntil(const std::function<bool()>& done, int ms = 20000) {
   return done();
 }
 
-// Starts the real program as a second copy sharing `runtimeFolder`, and waits for its exit code.
-int runSecondCopy(const QString& runtimeFolder) {
+// Starts the real program as a second copy sharing `runtimeFolder`, and waits for its exit code;
+// what it wrote to the terminal goes to `said`.
+int runSecondCopy(const QString& runtimeFolder, QString* said = nullptr) {
   QProcess process;
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(QStringLiteral(QUORVEL_HOST_PROGRAM), {});
   if (!process.waitForStarted()) return -1;
   // Keep this process's event loop turning: the first copy answers from it.
@@ -45,6 +47,9 @@ int runSecondCopy(const QString& runtimeFolder) {
     process.waitForFinished();
     return -2;
   }
+  const QString output = QString::fromLocal8Bit(process.readAll());
+  std::fputs(qPrintable(output), stderr);
+  if (said) *said = output;
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
 }
 
@@ -66,7 +71,10 @@ TEST(SingleInstance, SecondCopyExitsWithZeroAndBringsTheFirstWindowForward) {
   window.window()->showMinimized();
   spinUntil([&] { return bool(window.window()->windowStates() & Qt::WindowMinimized); }, 2000);
 
-  EXPECT_EQ(runSecondCopy(runtime.path()), 0);
+  QString said;
+  EXPECT_EQ(runSecondCopy(runtime.path(), &said), 0);
+  // Not a silent exit: the terminal says why nothing new opened.
+  EXPECT_TRUE(said.contains(quorvel::host::alreadyRunningText(true, guard.dataFolder()))) << said.toStdString();
   ASSERT_TRUE(spinUntil([&] { return activations > 0; }, 5000));
   EXPECT_EQ(activations, 1);
   EXPECT_FALSE(window.window()->windowStates() & Qt::WindowMinimized);
@@ -78,7 +86,9 @@ TEST(SingleInstance, SecondCopyExitsWithZeroWhenTheFirstHasNoWindowYet) {
   SingleInstanceGuard guard(runtime.path());
   ASSERT_EQ(guard.claim(), Claim::acquired);
   // No activation channel is listening: the second copy must neither wait long nor start.
-  EXPECT_EQ(runSecondCopy(runtime.path()), 0);
+  QString said;
+  EXPECT_EQ(runSecondCopy(runtime.path(), &said), 0);
+  EXPECT_TRUE(said.contains(quorvel::host::alreadyRunningText(false, guard.dataFolder()))) << said.toStdString();
 }
 
 TEST(SingleInstance, AGuardThatCantBeMadeShowsTheMessageAndExitsWithOne) {
@@ -112,12 +122,27 @@ TEST(SingleInstance, OnlyOneHolderAtATimeAndALockLeftByACrashIsTakenOver) {
   gone.start(QStringLiteral("true"), {});
   ASSERT_TRUE(gone.waitForFinished());
   const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
-  QFile lock(QDir(runtime.path()).filePath(QStringLiteral("quorvel-till.lock")));
+  SingleInstanceGuard afterCrash(runtime.path());
+  QFile lock(afterCrash.lockFile());
   ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
   lock.write(QByteArray::number(deadPid) + "\nquorvel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   lock.close();
-  SingleInstanceGuard afterCrash(runtime.path());
   EXPECT_EQ(afterCrash.claim(), Claim::acquired);
+}
+
+TEST(SingleInstance, OneCopyPerDataFolderEachWithItsOwnChannel) {
+  QTemporaryDir runtime;
+  QTemporaryDir data;
+  SingleInstanceGuard first(runtime.path(), data.filePath(QStringLiteral("one")));
+  SingleInstanceGuard sameFolder(runtime.path(), data.filePath(QStringLiteral("one/../one")));
+  SingleInstanceGuard otherFolder(runtime.path(), data.filePath(QStringLiteral("two")));
+  ASSERT_EQ(first.claim(), Claim::acquired);
+  EXPECT_EQ(sameFolder.claim(), Claim::heldElsewhere);
+  // A second restaurant tried under another data folder runs, and its window answers on its own.
+  EXPECT_EQ(otherFolder.claim(), Claim::acquired);
+  EXPECT_NE(otherFolder.activationChannel(), first.activationChannel());
+  EXPECT_EQ(sameFolder.activationChannel(), first.activationChannel());
+  EXPECT_TRUE(first.lockFile().startsWith(runtime.path()));
 }
 
 TEST(ActivationChannel, AcceptsOnlyTheActivateMessage) {

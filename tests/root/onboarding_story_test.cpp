@@ -27,6 +27,7 @@
 #include "features/auth/presentation/register_view_model.h"
 #include "features/auth/providers/sign_out.h"
 #include "shared/widgets/app_notify.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 using namespace quorvel;
@@ -90,7 +91,7 @@ class OnboardingStory : public ::testing::Test {
   void shot(const char* name) {
     QQuickWindow* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     QCoreApplication::processEvents();
-    window->grabWindow().save(quorvel::testing::testOutputDir() + QStringLiteral("/story_%1.png").arg(QString::fromUtf8(name)));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("story_%1.png").arg(QString::fromUtf8(name)));
   }
   bool showing(const char* name) {
     QQuickWindow* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));

@@ -14,6 +14,7 @@
 #include "core/config/firebase_bootstrap.h"
 #include "shared/widgets/app_notify.h"
 #include "support/run_task.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 using namespace quorvel;
@@ -45,7 +46,7 @@ bool shows(QQuickWindow* window, const char* name) {
 }
 
 void saveShot(QQuickWindow* window, const QString& name) {
-  window->grabWindow().save(quorvel::testing::testOutputDir() + QLatin1Char('/') + name);
+  quorvel::testing::saveRenderShot(window, name);
 }
 
 // The whole start against an in-memory cloud, as the app's entry point runs it.

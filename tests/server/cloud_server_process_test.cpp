@@ -2,6 +2,7 @@
 // WebSockets with TLS exactly as a till would.
 
 #include "server_process_fixture.h"
+#include "wire_device.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,67 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace quorvel::cloudserver {
 namespace {
-
-// One device's WebSocket to a server, trusting only the test's own certificate.
-class WireDevice {
- public:
-  WireDevice(quint16 port, const QSslCertificate& authority) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates({authority});
-    socket_.setSslConfiguration(tls);
-    QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
-      const Json message = Json::parse(text.toStdString());
-      if (message.contains("event")) events.push_back(message);
-      else if (message["id"].is_number_integer()) answers[message["id"].get<std::int64_t>()] = message;
-      else orphanErrors.push_back(message);
-    });
-    QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closeCode = socket_.closeCode(); });
-    socket_.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port)));
-    (void)QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState || closeCode; }, kWaitMs);
-  }
-  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
-
-  Json request(const std::string& op, Json args = Json::object()) {
-    const std::int64_t id = nextId_++;
-    Json message{{"v", kProtocolVersion}, {"id", id}, {"op", op}, {"args", std::move(args)}};
-    if (!token.empty()) message["token"] = token;
-    return sendRaw(message.dump(), id);
-  }
-  Json sendRaw(const std::string& text, std::int64_t id) {
-    socket_.sendTextMessage(QString::fromStdString(text));
-    (void)QTest::qWaitFor([&] { return answers.count(id) || !connected(); }, kWaitMs);
-    return answers.count(id) ? answers[id] : Json(nullptr);
-  }
-  static std::string code(const Json& answer) {
-    if (answer.is_null()) return "no answer";
-    return answer.contains("error") ? answer["error"]["code"].get<std::string>() : std::string("ok");
-  }
-  bool waitForEvents(std::size_t count) {
-    return QTest::qWaitFor([&] { return events.size() >= count; }, kWaitMs);
-  }
-  void signUp(const std::string& email) {
-    const Json answer = request("createAccount", {{"email", email}, {"password", "secret-pass"}});
-    ASSERT_EQ(code(answer), "ok") << answer.dump();
-    token = answer["result"]["idToken"];
-    uid = answer["result"]["account"]["uid"];
-  }
-  void sendText(const QString& text) { socket_.sendTextMessage(text); }
-
-  std::deque<Json> events;
-  std::map<std::int64_t, Json> answers;
-  std::vector<Json> orphanErrors;
-  std::optional<QWebSocketProtocol::CloseCode> closeCode;
-  std::string token;
-  std::string uid;
-
- private:
-  QWebSocket socket_;
-  std::int64_t nextId_ = 1;
-};
 
 Json setWrite(const std::string& path, Json data) {
   return Json::array({Json{{"kind", "set"}, {"path", path}, {"data", std::move(data)}}});
@@ -165,7 +114,7 @@ TEST_F(CloudServerProcessTest, ASessionEndedOnOneServerIsRefusedByTheOtherAtItsN
   ASSERT_EQ(WireDevice::code(tablet.request("commit", {{"writes", setWrite(till, Json::object())}})), "ok");
 
   ASSERT_EQ(WireDevice::code(owner.request("signOut", {{"refreshToken", signedIn["result"]["refreshToken"]}})), "ok");
-  EXPECT_EQ(WireDevice::code(tablet.request("get", {{"path", till}})), "permission-denied");
+  EXPECT_EQ(WireDevice::code(tablet.request("get", {{"path", till}})), "unauthenticated");
   EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", till}})), "ok");
 }
 
@@ -206,6 +155,50 @@ TEST_F(CloudServerProcessTest, RefusesOversizedAndForeignMessagesAndAnswersHealt
 
   WireDevice next(port, authority_);
   EXPECT_TRUE(next.connected());
+}
+
+// CPU seconds the process has used, from /proc.
+double cpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Idle connections past the open-file limit neither make the server spin nor stop it accepting:
+// over its cap (the limit less what it keeps for itself) they are closed at once, those that
+// never sign in are closed after their time-out, and the next device is served.
+TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStopTheServer) {
+  if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()) GTEST_SKIP() << "prlimit is missing";
+  ServerProcess server;
+  const quint16 port = startServer(server, 0, Json{{"limits", {{"signInTimeoutSeconds", 8}}}}, 160);
+  ASSERT_NE(port, 0);
+  EXPECT_TRUE(server.output().contains("serving at most 32 connections")) << server.output().toStdString();
+
+  std::vector<std::unique_ptr<WireDevice>> idle;
+  int served = 0;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(std::make_unique<WireDevice>(port, authority_));
+    served += idle.back()->connected();
+  }
+  EXPECT_EQ(served, 32);
+  const double before = cpuSeconds(server.pid());
+  QTest::qWait(1000);
+  const double used = cpuSeconds(server.pid()) - before;
+  EXPECT_LT(used, 0.5) << "the server used " << used << " s of CPU in one idle second";
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::none_of(idle.begin(), idle.end(), [](const auto& device) { return device->connected(); });
+      },
+      kWaitMs))
+      << "connections that never signed in were kept";
+  WireDevice next(port, authority_);
+  ASSERT_TRUE(next.connected()) << server.output().toStdString();
+  next.signUp("owner@example.com");
 }
 
 }  // namespace

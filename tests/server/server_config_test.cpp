@@ -16,6 +16,9 @@ const char* kFull = R"({
   "tls": {"certificate": "cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
   "signingKeyFile": "signing.key",
   "maxMessageBytes": 65536,
+  "limits": {"maxConnections": 2000, "maxHandshakesPerAddress": 4, "handshakeTimeoutSeconds": 5,
+             "signInTimeoutSeconds": 300, "maxQueuedBytes": 1048576, "maxListenersPerConnection": 200,
+             "hashWorkers": 4, "maxWaitingHashes": 10, "accountsPerAddressPerHour": 5},
   "mail": {"linkAddress": "https://cloud.example.com:8443/", "folder": "/var/lib/quorvel-cloud/mail",
            "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com", "username": "till",
                     "passwordFile": "smtp.password", "certificateAuthority": "relay-ca.pem"}}
@@ -32,6 +35,15 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_EQ(config.keyFile, QStringLiteral("/etc/quorvel-cloud/key.pem"));
   EXPECT_EQ(config.signingKeyFile, QStringLiteral("/etc/quorvel-cloud/signing.key"));
   EXPECT_EQ(config.maxMessageBytes, 65536u);
+  EXPECT_EQ(config.limits.maxConnections, 2000);
+  EXPECT_EQ(config.limits.maxHandshakesPerAddress, 4);
+  EXPECT_EQ(config.limits.handshakeTimeout, std::chrono::seconds(5));
+  EXPECT_EQ(config.limits.signInTimeout, std::chrono::seconds(300));
+  EXPECT_EQ(config.limits.maxQueuedBytes, 1048576u);
+  EXPECT_EQ(config.limits.maxListeners, 200u);
+  EXPECT_EQ(config.limits.hashWorkers, 4);
+  EXPECT_EQ(config.limits.maxWaitingHashes, 10);
+  EXPECT_EQ(config.limits.accountsPerAddressPerHour, 5);
   EXPECT_EQ(config.mail.linkAddress, QStringLiteral("https://cloud.example.com:8443"));
   EXPECT_EQ(config.mail.folder, QStringLiteral("/var/lib/quorvel-cloud/mail"));
   ASSERT_TRUE(config.mail.smtp.has_value());
@@ -46,6 +58,9 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_FALSE(least.mail.smtp.has_value());
   EXPECT_EQ(least.mail.folder, QStringLiteral("/etc/quorvel-cloud/mail"));
   EXPECT_TRUE(least.mail.linkAddress.isEmpty());
+  // Without limits: the defaults.
+  EXPECT_EQ(least.limits.maxHandshakesPerAddress, ServerLimits().maxHandshakesPerAddress);
+  EXPECT_EQ(least.limits.signInTimeout, ServerLimits().signInTimeout);
 }
 
 TEST(ServerConfig, RefusesWhatItDoesNotUnderstand) {
@@ -84,6 +99,18 @@ Bcc: b@example.com"}})",
     SCOPED_TRACE(mail);
     std::string text = kLeast;
     text.insert(text.size() - 1, std::string(R"(,"mail":)") + mail);
+    EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
+  }
+  // Limits that are unknown, not whole numbers, or would leave the server serving nobody.
+  const char* limitCases[] = {
+      R"({"maxConections":10})",         R"({"maxConnections":0})",          R"({"maxConnections":"many"})",
+      R"({"signInTimeoutSeconds":0})",   R"({"maxQueuedBytes":1024})",       R"({"hashWorkers":0})",
+      R"({"handshakeTimeoutSeconds":1.5})", R"({"accountsPerAddressPerHour":-1})", R"([])",
+  };
+  for (const char* limits : limitCases) {
+    SCOPED_TRACE(limits);
+    std::string text = kLeast;
+    text.insert(text.size() - 1, std::string(R"(,"limits":)") + limits);
     EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
   }
   EXPECT_THROW(ServerConfig::load(QStringLiteral("/nonexistent/config.json")), FileSystemException);

@@ -5,6 +5,7 @@
 // --init-db, and the program started and killed as a test needs.
 
 #include "support/private_postgres.h"
+#include "test_certificate.h"
 
 #include "core/data/remote/messages.h"
 
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace quorvel::cloudserver {
 
 constexpr int kWaitMs = 20'000;
@@ -26,10 +29,15 @@ constexpr int kTestMessageLimit = 64 * 1024;
 class ServerProcess {
  public:
   ~ServerProcess() { kill(); }
-  // Starts the program; the port once it says it listens, 0 when it did not.
-  quint16 start(const QString& config) {
+  // Starts the program (with at most `fileLimit` open files when given); the port once it says
+  // it listens, 0 when it did not.
+  quint16 start(const QString& config, std::optional<int> fileLimit = std::nullopt) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config});
+    if (fileLimit)
+      process_.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=%1:%1").arg(*fileLimit),
+                                                 QStringLiteral(QUORVEL_CLOUD_PROGRAM), QStringLiteral("--config"), config});
+    else
+      process_.start(QStringLiteral(QUORVEL_CLOUD_PROGRAM), {QStringLiteral("--config"), config});
     static const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
     quint16 port = 0;
     // The port says whether it started; a wait that ran out leaves it 0.
@@ -49,6 +57,7 @@ class ServerProcess {
     process_.waitForFinished(kWaitMs);
   }
   QByteArray output() { return output_ += process_.readAll(); }
+  qint64 pid() const { return process_.processId(); }
 
  private:
   QProcess process_;
@@ -60,19 +69,11 @@ class CloudServerProcessTest : public ::testing::Test {
   void SetUp() override {
     auto* postgres = testing::PrivatePostgres::shared();
     if (!postgres) GTEST_SKIP() << "PostgreSQL cannot run here: " << testing::PrivatePostgres::why();
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is missing";
     ASSERT_TRUE(folder_.isValid());
     // A throw-away certificate for 127.0.0.1, the one authority the devices trust.
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
-                   QStringLiteral("-out"), folder_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(kWaitMs));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
-    authority_ = QSslCertificate::fromPath(folder_.filePath(QStringLiteral("cert.pem"))).value(0);
+    const auto authority = makeTestCertificate(folder_.path());
+    if (!authority) GTEST_SKIP() << "openssl is missing or failed";
+    authority_ = *authority;
 
     const Json config{{"database", postgres->freshSchema()},
                       {"listen", {{"address", "127.0.0.1"}, {"port", 0}}},
@@ -97,23 +98,27 @@ class CloudServerProcessTest : public ::testing::Test {
     ASSERT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("signing.key"))));
   }
 
-  // Started on `port` (0: any free one); the port it listens on, 0 when it did not start.
-  quint16 startServer(ServerProcess& server, quint16 port = 0) {
+  // Started on `port` (0: any free one), with the settings in `changes` over the test's own and
+  // at most `fileLimit` open files; the port it listens on, 0 when it did not start.
+  quint16 startServer(ServerProcess& server, quint16 port = 0, const Json& changes = Json::object(),
+                      std::optional<int> fileLimit = std::nullopt) {
     QString config = config_;
-    if (port != 0) {
-      config = folder_.filePath(QStringLiteral("config-%1.json").arg(port));
+    if (port != 0 || !changes.empty()) {
+      config = folder_.filePath(QStringLiteral("config-%1-%2.json").arg(port).arg(++configs_));
       Json fixed = configJson_;
       fixed["listen"]["port"] = port;
+      fixed.merge_patch(changes);
       QFile file(config);
       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(QByteArray::fromStdString(fixed.dump(2)));
     }
-    const quint16 listening = server.start(config);
+    const quint16 listening = server.start(config, fileLimit);
     EXPECT_NE(listening, 0) << server.output().toStdString();
     return listening;
   }
 
   QTemporaryDir folder_;
+  int configs_ = 0;
   QString config_;
   Json configJson_;
   QSslCertificate authority_;

@@ -1,11 +1,15 @@
 #include "core/config/firebase_bootstrap.h"
 
 #include "core/data/firebase/till_mail.h"
+#include "core/data/firebase/backend_functions.h"
+#include "core/platform/folder_roots.h"
 
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/exceptions.h"
 #include "core/data/firebase/firestore_crash_sink.h"
+
+#include <QDir>
 
 #include <optional>
 
@@ -42,6 +46,9 @@ QCoro::Task<> signOutDefaultUser() {
 
 std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
   const auto backend = CloudBackend::openDefault();
+  // The geocoder of the delivery address search, when cloud.json names one.
+  backend->functions()->setAddressLookup(AddressLookupSettings::fromSettingsFile(
+      QDir(FolderRoots::applicationSupport()).filePath(QStringLiteral("cloud.json"))));
   // No mail relay on the embedded backend: its mails become files with links served here.
   TillMail::startFor(backend->accounts());
   return backend->connectThisDevice();

@@ -48,6 +48,14 @@ bool overflows(const QRegularExpressionMatch& match) {
   return magnitude + exponent > 0;
 }
 
+// A plain decimal beyond the money range either way, also one too large for a double.
+bool beyondMoneyRange(const QString& text) {
+  if (const auto value = parseDecimalInput(text)) return std::fabs(*value) > kMoneyLimit;
+  const QString normalized = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+  const QRegularExpressionMatch match = decimalPattern().match(normalized);
+  return match.hasMatch() && overflows(match);
+}
+
 std::optional<double> bagFee(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return 0.0;
@@ -97,6 +105,19 @@ std::optional<double> parsePriceInput(const QString& text) {
 std::optional<double> parsePriceChangeInput(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
   return withinMoneyRange(parseDecimalInput(text));
+}
+
+std::optional<QString> priceProblem(const QString& text) {
+  if (parsePriceInput(text)) return std::nullopt;
+  if (beyondMoneyRange(text) && !text.trimmed().startsWith(QLatin1Char('-')))
+    return QStringLiteral("Enter a price of at most 9,000,000,000.");
+  return QStringLiteral("Enter a price of 0 or more.");
+}
+
+std::optional<QString> priceChangeProblem(const QString& text, const QString& unreadText) {
+  if (parsePriceChangeInput(text)) return std::nullopt;
+  if (beyondMoneyRange(text)) return QStringLiteral("Enter a change between -9,000,000,000 and 9,000,000,000.");
+  return unreadText;
 }
 
 std::optional<QString> bagFeeProblem(const QString& text) {

@@ -19,6 +19,13 @@ std::optional<double> parsePriceInput(const QString& text);
 // way does not read.
 std::optional<double> parsePriceChangeInput(const QString& text);
 
+// What a price field says of its text, none when parsePriceInput reads it: beyond the money
+// range "Enter a price of at most 9,000,000,000.", else "Enter a price of 0 or more.".
+std::optional<QString> priceProblem(const QString& text);
+// The same for a price change: beyond the money range either way it says the range, else
+// `unreadText`.
+std::optional<QString> priceChangeProblem(const QString& text, const QString& unreadText);
+
 // The business settings form's bag fee and tax rate: none when the text reads, else the text to
 // show under the field. A blank field means no charge; the tax rate may carry "%" signs.
 std::optional<QString> bagFeeProblem(const QString& text);

@@ -140,6 +140,11 @@ void LedgerDatabase::throwDamaged(const SqliteException& error) {
   throw DamagedLedgerFileException("The sales file is damaged.", error);
 }
 
+void LedgerDatabase::refuseAsDamaged(const std::string& what) {
+  requireOpen();
+  throwDamaged(SqliteException(11 /* SQLITE_CORRUPT */, what));
+}
+
 void LedgerDatabase::onDamage(std::function<void(const SqliteException&)> listener) { onDamage_ = std::move(listener); }
 
 SqliteDatabase& LedgerDatabase::connection() {
@@ -162,8 +167,7 @@ SqliteStatement& LedgerDatabase::cached(std::string_view sql) {
 }
 
 std::int64_t LedgerDatabase::appendEvent(const std::optional<std::string>& actorUid, std::string_view kind,
-                                         const nlohmann::ordered_json& payload, std::string_view refId,
-                                         std::string* payloadText) {
+                                         const nlohmann::ordered_json& payload, std::string_view refId) {
   requireOpen();
   if (!pendingKinds_ || !connection_->inTransaction())
     throw StateError("appendEvent must run inside transaction()");
@@ -180,7 +184,7 @@ std::int64_t LedgerDatabase::appendEvent(const std::optional<std::string>& actor
     head.reset();
   }
   const std::string occurredAt = ledgerTimestamp(Clock::current().now());
-  std::string canonical = canonicalJson(payload);
+  const std::string canonical = canonicalJson(payload);
   const std::string hash = ledgerEventHash(seq, kind, occurredAt, registerId_, actorUid, refId, canonical, prevHash);
 
   auto& insert = cached(kInsertEvent);
@@ -188,7 +192,6 @@ std::int64_t LedgerDatabase::appendEvent(const std::optional<std::string>& actor
   insert.run();
   insert.reset();
   pendingKinds_->emplace_back(kind);
-  if (payloadText) *payloadText = std::move(canonical);
   return seq;
 }
 

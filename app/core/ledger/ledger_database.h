@@ -98,11 +98,8 @@ class LedgerDatabase {
 
   // Appends the next fiscal event, chained to the one before it; only inside transaction().
   // The payload is stored as canonical JSON. Gives the new seq, for the rows that must name it.
-  // `payloadText`, when given, receives the stored canonical JSON (a writer whose row keeps the
-  // same map as its body stores it once, not encoded twice).
   std::int64_t appendEvent(const std::optional<std::string>& actorUid, std::string_view kind,
-                           const nlohmann::ordered_json& payload, std::string_view refId,
-                           std::string* payloadText = nullptr);
+                           const nlohmann::ordered_json& payload, std::string_view refId);
 
   // A plain read with positional ("?") or numbered ("?1") parameters; no transaction.
   std::vector<LedgerRow> select(std::string_view sql, const std::vector<LedgerValue>& parameters = {});
@@ -138,6 +135,9 @@ class LedgerDatabase {
   // every call throws DamagedLedgerFileException: a damaged file is never written into again.
   void onDamage(std::function<void(const SqliteException& cause)> listener);
   bool isDamaged() const { return damaged_; }
+  // For a caller that found the file contradicting itself (a row its own events record can't be
+  // found): the same road as SQLite's corrupt error. `what` names the damage, never a value.
+  [[noreturn]] void refuseAsDamaged(const std::string& what);
 
   // Closes everything; listeners see the end. A second call does nothing; nothing else may follow.
   void dispose();

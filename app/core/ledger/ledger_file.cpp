@@ -72,15 +72,16 @@ void checkOpenDay(SqliteDatabase& connection) {
   }
 }
 
-// SQLite's own structural check of every page; a file that fails it is never written into. A
-// size that is not whole pages is a truncated file, which the page check may not notice when the
-// missing bytes were zeros.
+// SQLite's full check of the file; a file that fails it is never written into. The full check,
+// not the quick one: only it compares every index with its table, and an index that lost a row
+// hides that row from every lookup by id. A size that is not whole pages is a truncated file,
+// which the page check may not notice when the missing bytes were zeros.
 void checkPages(SqliteDatabase& connection, const QString& path) {
   auto pageSize = connection.prepare("PRAGMA page_size");
   const qint64 size = QFileInfo(path).size();
   if (pageSize.step() && pageSize.columnInt64(0) > 0 && size % pageSize.columnInt64(0) != 0)
     throw DamagedLedgerFileException("The sales file is damaged.");
-  auto check = connection.prepare("PRAGMA quick_check(1)");
+  auto check = connection.prepare("PRAGMA integrity_check(1)");
   if (!check.step() || check.columnType(0) != SqliteType::Text || check.columnText(0) != "ok")
     throw DamagedLedgerFileException("The sales file is damaged.");
 }

@@ -28,7 +28,7 @@ QString cashShortWords(std::int64_t missingPence, const QString& currencySymbol)
 
 std::optional<QString> cashReceivedProblem(const QString& currencySymbol, const QString& text, std::int64_t duePence) {
   const CashReceived received = parseCashReceived(text);
-  if (std::holds_alternative<InvalidCashReceived>(received)) return QStringLiteral("Enter a price of 0 or more.");
+  if (std::holds_alternative<InvalidCashReceived>(received)) return priceProblem(text);
   if (const auto* amount = std::get_if<CashReceivedAmount>(&received)) {
     const CashBalance balance = cashBalanceOf(amount->pence, duePence);
     if (const auto* missing = std::get_if<CashShort>(&balance)) {

@@ -11,6 +11,7 @@ namespace {
 const char* const kBundledFonts[] = {
     ":/assets/fonts/Inter-Regular.otf", ":/assets/fonts/Inter-Medium.otf",   ":/assets/fonts/Inter-SemiBold.otf",
     ":/assets/fonts/Inter-Bold.otf",    ":/assets/fonts/Inter-ExtraBold.otf", ":/assets/fonts/MaterialIcons-Regular.ttf",
+    ":/assets/fonts/NotoColorEmoji.ttf",
 };
 
 void loadBundledFonts() {
@@ -24,6 +25,7 @@ void loadBundledFonts() {
 
 QString textFontFamily() { return QStringLiteral("Inter"); }
 QString iconFontFamily() { return QStringLiteral("Material Icons"); }
+QString emojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
 
 QFont bodyFont() {
   QFont font(textFontFamily());
@@ -36,6 +38,9 @@ void installAppFonts() {
   static bool loaded = false;
   if (!loaded) {
     loadBundledFonts();
+    // Inter has no emoji: without a fallback of our own the system picks any font that has the
+    // code point (a monochrome symbol font, or none and a box).
+    QFont::insertSubstitution(textFontFamily(), emojiFontFamily());
     loaded = true;
   }
   QGuiApplication::setFont(bodyFont());

@@ -12,8 +12,10 @@ inline constexpr int kBodyTextPixelSize = 15;
 QFont bodyFont();
 QString textFontFamily();  // "Inter"
 QString iconFontFamily();  // "Material Icons"
+QString emojiFontFamily();  // "Noto Color Emoji", the text font's fallback for emoji
 
-// Loads the fonts compiled into the app's resources (Inter and the Material icon font) into the
+// Loads the fonts compiled into the app's resources (Inter, the Material icon font and the emoji
+// font that Inter falls back to) into the
 // application's font database, once per run, and makes the body font the application's default,
 // so the till and the offscreen tests draw the same letters. A font that cannot be loaded is a
 // broken build: std::runtime_error naming it.

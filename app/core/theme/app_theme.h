@@ -44,6 +44,8 @@ class AppTheme : public QObject {
   Q_PROPERTY(int filledButtonHeight READ filledButtonHeight CONSTANT)
   Q_PROPERTY(int textButtonHeight READ textButtonHeight CONSTANT)
   Q_PROPERTY(int inputRadius READ inputRadius CONSTANT)
+  // The least width and height of anything pressed: the compact buttons' height, less rounding.
+  Q_PROPERTY(int touchSize READ touchSize CONSTANT)
 
  public:
   explicit AppTheme(QObject* parent = nullptr) : QObject(parent) {}
@@ -75,6 +77,7 @@ class AppTheme : public QObject {
   static int filledButtonHeight() { return 52; }
   static int textButtonHeight() { return 44; }
   static int inputRadius() { return 16; }
+  static int touchSize() { return 32; }
 
   Q_INVOKABLE double contrastRatio(const QColor& a, const QColor& b) const;
   Q_INVOKABLE QColor textOn(const QColor& color) const;

@@ -27,6 +27,9 @@ Popup {
     // Set by showAppDialog: the handle the dialog's buttons close it through.
     property DialogResult result: null
     property bool closeOnTapOutside: false
+    // True for a moment after opening: a press then is the tail of the click that opened the
+    // dialog (a double click), not a person dismissing what they have not seen yet.
+    property bool settling: false
 
     readonly property real windowWidth: parent ? parent.width : frameWidth
     readonly property real windowHeight: parent ? parent.height : 600
@@ -49,7 +52,11 @@ Popup {
     focus: true
     padding: 0
     closePolicy: (busy || blockBack ? Popup.NoAutoClose : Popup.CloseOnEscape)
-                 | (closeOnTapOutside ? Popup.CloseOnPressOutside : Popup.NoAutoClose)
+                 | (closeOnTapOutside && !settling ? Popup.CloseOnPressOutside : Popup.NoAutoClose)
+    onAboutToShow: {
+        settling = true
+        settleTimer.restart()
+    }
     onClosed: if (result && !result.done) result.dismiss()
 
     width: fullScreen ? windowWidth : Math.min(frameWidth, windowWidth - 48)
@@ -71,6 +78,11 @@ Popup {
 
     contentItem: AppForm {
         id: form
+        Timer {
+            id: settleTimer
+            interval: KitRules.dialogSettleMillis
+            onTriggered: frame.settling = false
+        }
         ColumnLayout {
             id: layout
             anchors.fill: parent
@@ -127,7 +139,7 @@ Popup {
                 }
             }
 
-            Flickable {
+            AppScrollArea {
                 id: scroller
                 // Not by its height: a hidden column measures its children as hidden too.
                 visible: frame.content !== null || bodyHolder.children.length > 1
@@ -137,16 +149,13 @@ Popup {
                 Layout.fillHeight: frame.fullScreen || frame.scrollable
                 Layout.preferredHeight: bodyHolder.implicitHeight
                 Layout.minimumHeight: Math.min(bodyHolder.implicitHeight, 48)
-                clip: true
-                interactive: frame.scrollable && contentHeight > height
+                interactive: frame.scrollable && overflowing
                 contentWidth: width
                 contentHeight: bodyHolder.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
                 Column {
                     id: bodyHolder
-                    width: scroller.width
+                    width: scroller.roomWidth
                     spacing: 12
                     Loader {
                         active: frame.content !== null

@@ -8,11 +8,10 @@ Rectangle {
     property string message: ""
     color: AppTheme.pageBackground
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, panel.height + 48)
-        boundsBehavior: Flickable.StopAtBounds
         Rectangle {
             id: panel
             width: Math.min(560, screen.width - 48)

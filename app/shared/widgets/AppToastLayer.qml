@@ -5,6 +5,9 @@ import Quorvel
 // The window's toast layer: one toast at the top centre, sliding in and out.
 ToastOverlay {
     id: overlay
+    // Above the dialogs and their dim: a toast a dialog raised ("Test page sent") is read while
+    // the dialog stays open.
+    parent: Overlay.overlay
     anchors.fill: parent
     z: 1000
 

@@ -8,23 +8,26 @@ Item {
     default property list<Item> cards
     property real gap: 16
     readonly property int columns: KitRules.cardColumns(width, cards.length)
-    readonly property real cellWidth: columns > 0 ? (width - gap * (columns - 1)) / columns : width
 
     visible: cards.length > 0
     implicitHeight: 0
 
+    // Columns and cell width are worked out here from the width now: a width change may reach
+    // this before the bindings above have followed it.
     function relayout() {
+        const across = Math.max(1, KitRules.cardColumns(width, cards.length))
+        const cell = (width - gap * (across - 1)) / across
         let y = 0
-        for (let start = 0; start < cards.length; start += columns) {
+        for (let start = 0; start < cards.length; start += across) {
             let rowHeight = 0
-            for (let i = start; i < Math.min(start + columns, cards.length); ++i)
+            for (let i = start; i < Math.min(start + across, cards.length); ++i)
                 rowHeight = Math.max(rowHeight, cards[i].implicitHeight)
-            for (let i = start; i < Math.min(start + columns, cards.length); ++i) {
+            for (let i = start; i < Math.min(start + across, cards.length); ++i) {
                 const card = cards[i]
                 card.parent = grid
-                card.x = (i - start) * (cellWidth + gap)
+                card.x = (i - start) * (cell + gap)
                 card.y = y
-                card.width = cellWidth
+                card.width = cell
                 card.height = rowHeight
             }
             y += rowHeight + gap

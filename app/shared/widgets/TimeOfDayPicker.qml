@@ -42,6 +42,7 @@ AppDialogFrame {
             spacing: 12
             Tumbler {
                 id: hours
+                objectName: "hoursColumn"
                 width: 64; height: 150
                 model: 12
                 visibleItemCount: 3
@@ -53,10 +54,17 @@ AppDialogFrame {
                     font.family: AppTheme.fontFamily; font.pixelSize: 20
                     color: Tumbler.displacement === 0 ? AppTheme.ink : AppTheme.muted
                     opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+
+                    // A click on a number picks it, as a drag to it would.
+                    TapHandler { onTapped: clock.hour12 = index + 1 }
                 }
+
+                // The wheel and a touchpad turn the column a number per notch.
+                WheelHandler { target: null; onWheel: (event) => clock.turnHours(event.angleDelta.y) }
             }
             Tumbler {
                 id: minutes
+                objectName: "minutesColumn"
                 width: 64; height: 150
                 model: 60
                 visibleItemCount: 3
@@ -68,7 +76,13 @@ AppDialogFrame {
                     font.family: AppTheme.fontFamily; font.pixelSize: 20
                     color: Tumbler.displacement === 0 ? AppTheme.ink : AppTheme.muted
                     opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+
+                    // A click on a number picks it, as a drag to it would.
+                    TapHandler { onTapped: clock.minute = index }
                 }
+
+                // The wheel and a touchpad turn the column a number per notch.
+                WheelHandler { target: null; onWheel: (event) => clock.turnMinutes(event.angleDelta.y) }
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -9,9 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace quorvel {
+
+// A dialog ignores a tap outside it for this long after opening: a double click on the button
+// that opened it would otherwise close it with its second click, unseen.
+inline constexpr std::chrono::milliseconds kDialogSettle{500};
 
 // The window narrower than 600 and the frame wider than 420 (strictly): the dialog becomes a
 // full-screen page.

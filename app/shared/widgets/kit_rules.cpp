@@ -10,6 +10,7 @@
 #include "shared/widgets/card_grid.h"
 #include "shared/widgets/confirmation_dialog.h"
 #include "shared/widgets/price_text.h"
+#include "shared/widgets/scroll_into_view.h"
 #include "shared/widgets/support_contact.h"
 #include "shared/widgets/text_prompt_dialog.h"
 
@@ -23,6 +24,9 @@ std::optional<int> wholeOrNone(const QVariant& value) {
   return ok ? std::optional<int>(number) : std::nullopt;
 }
 
+// Room left around a field scrolled into view, so its label and error show with it.
+constexpr double kScrollMargin = 24;
+
 // Both grids of the app: cards at least 210 wide, 4, 2 or 1 columns, 16 apart.
 constexpr double kMinCardWidth = 210;
 constexpr double kCardGap = 16;
@@ -30,6 +34,7 @@ constexpr double kCardGap = 16;
 }  // namespace
 
 QString KitRules::supportEmail() { return QString::fromLatin1(kSupportEmail); }
+int KitRules::dialogSettleMillis() { return int(kDialogSettle.count()); }
 
 bool KitRules::dialogFullScreen(double windowWidth, double frameWidth) const {
   return dialogFullScreenOn(windowWidth, frameWidth);
@@ -70,6 +75,11 @@ QString KitRules::iconGlyph(const QString& name, const QString& currencySymbol) 
   const QString glyph = quorvel::iconGlyph(name, currencySymbol);
   if (glyph.isEmpty() && !name.isEmpty()) qWarning() << "AppIcon: no icon named" << name;
   return glyph;
+}
+
+double KitRules::scrolledToShow(double contentY, double viewHeight, double contentHeight, double top,
+                                double bottom) const {
+  return quorvel::scrolledToShow(contentY, viewHeight, contentHeight, top, bottom, kScrollMargin);
 }
 
 bool KitRules::iconFollowsCurrency(const QString& name) const { return quorvel::iconFollowsCurrency(name); }

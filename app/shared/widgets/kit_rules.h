@@ -15,11 +15,14 @@ class KitRules : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+  // How long after opening a dialog ignores a tap outside it (the second click of a double click).
+  Q_PROPERTY(int dialogSettleMillis READ dialogSettleMillis CONSTANT)
 
  public:
   explicit KitRules(QObject* parent = nullptr) : QObject(parent) {}
 
   static QString supportEmail();
+  static int dialogSettleMillis();
 
   Q_INVOKABLE bool dialogFullScreen(double windowWidth, double frameWidth) const;
   // A form dialog's note says why nothing can be submitted: only without a submit, not busy.
@@ -38,6 +41,9 @@ class KitRules : public QObject {
   Q_INVOKABLE QString iconGlyph(const QString& name, const QString& currencySymbol) const;
   Q_INVOKABLE bool iconFollowsCurrency(const QString& name) const;
   Q_INVOKABLE QStringList iconNames() const;
+  // Where a scrolled view stands after showing a span of its content (a focused field).
+  Q_INVOKABLE double scrolledToShow(double contentY, double viewHeight, double contentHeight, double top,
+                                    double bottom) const;
   Q_INVOKABLE QString ownPriceLine(int currencyState, const QString& symbol, double own, double byDefault) const;
 };
 

@@ -30,6 +30,27 @@ void TimeOfDayPickerModel::setPm(bool pm) {
   show(pm ? minutes_ + 12 * 60 : minutes_ - 12 * 60);
 }
 
+int TimeOfDayPickerModel::notches(int& pending, int angleDelta) {
+  constexpr int kNotch = 120;
+  pending += angleDelta;
+  const int whole = pending / kNotch;  // towards zero: the rest keeps its sign
+  pending -= whole * kNotch;
+  return -whole;  // turned down (negative) moves on to the next number
+}
+
+void TimeOfDayPickerModel::turnHours(int angleDelta) {
+  const int steps = notches(pendingHourTurn_, angleDelta);
+  if (steps == 0) return;
+  const int index = ((hour12() - 1 + steps) % 12 + 12) % 12;  // 0 for 1 o'clock
+  setHour12(index + 1);
+}
+
+void TimeOfDayPickerModel::turnMinutes(int angleDelta) {
+  const int steps = notches(pendingMinuteTurn_, angleDelta);
+  if (steps == 0) return;
+  setMinute(((minute() + steps) % 60 + 60) % 60);
+}
+
 QString TimeOfDayPickerModel::text() const { return formatMinutesOfDay(minutes_); }
 
 void TimeOfDayPickerModel::show(int minutes) {

@@ -34,13 +34,23 @@ class TimeOfDayPickerModel : public QObject {
   int hour() const { return minutes_ / 60; }  // 0 to 23
   QString text() const;                        // "3:05 PM"
 
+  // A turn of the mouse wheel or a touchpad swipe over a column, in eighths of a degree as the
+  // wheel reports them: each notch (120) moves one number, downwards to the next, round the
+  // dial; a touchpad's small steps add up until they make a notch.
+  Q_INVOKABLE void turnHours(int angleDelta);
+  Q_INVOKABLE void turnMinutes(int angleDelta);
+
  Q_SIGNALS:
   void changed();
 
  private:
   void show(int minutes);
+  // Whole notches in the turn so far, the rest kept for the next turn.
+  static int notches(int& pending, int angleDelta);
   int start_ = 12 * 60;
   int minutes_ = 12 * 60;
+  int pendingHourTurn_ = 0;
+  int pendingMinuteTurn_ = 0;
 };
 
 }  // namespace quorvel

@@ -51,6 +51,35 @@ TEST(ParsePriceInput, AmountsBeyondTheMoneyRangeDoNotRead) {
   EXPECT_EQ(parsePriceChangeInput(QStringLiteral("-9000000000")), -9e9);
 }
 
+// A field says why its text does not read: over the money range it gives the limit, not that
+// the amount should be 0 or more.
+TEST(PriceProblems, BeyondTheMoneyRangeTheTextSaysTheLimit) {
+  const QString limit = QStringLiteral("Enter a price of at most 9,000,000,000.");
+  const QString notAPrice = QStringLiteral("Enter a price of 0 or more.");
+  const QString changeRange = QStringLiteral("Enter a change between -9,000,000,000 and 9,000,000,000.");
+  const QString unread = QStringLiteral("Enter a number, like 1.50 or -1.00.");
+  struct Case {
+    const char* text;
+    std::optional<QString> price, change;
+  };
+  const Case cases[] = {
+      {"12.50", std::nullopt, std::nullopt},
+      {"9000000000", std::nullopt, std::nullopt},
+      {"99999999999", limit, changeRange},
+      {" 9000000000.01 ", limit, changeRange},
+      {"1e400", limit, changeRange},  // too large even for a double
+      {"-99999999999", notAPrice, changeRange},
+      {"-3", notAPrice, std::nullopt},
+      {"abc", notAPrice, unread},
+      {"", notAPrice, std::nullopt},  // a blank change is no change
+      {"1e-400", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(priceProblem(QString::fromUtf8(c.text)), c.price) << c.text;
+    EXPECT_EQ(priceChangeProblem(QString::fromUtf8(c.text), unread), c.change) << c.text;
+  }
+}
+
 TEST(ChargeFields, ProblemsAndReadingTogether) {
   const QString feeProblem = QStringLiteral("Enter a bag fee like 0.25, or leave it empty for no bag charge.");
   const QString taxProblem = QStringLiteral("Enter a tax rate like 20, or leave it empty for no tax.");

@@ -43,6 +43,7 @@ TEST(CashReceived, FieldProblems) {
       {"0", 123456, QString::fromUtf8("Short by \u00A31,234.56")},
       {"abc", 1000, QStringLiteral("Enter a price of 0 or more.")},
       {"-5", 0, QStringLiteral("Enter a price of 0 or more.")},
+      {"99999999999", 1000, QStringLiteral("Enter a price of at most 9,000,000,000.")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cashReceivedProblem(QString::fromUtf8("\u00A3"), QString::fromUtf8(c.text), c.due), c.problem) << c.text;

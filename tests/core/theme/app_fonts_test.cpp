@@ -4,7 +4,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace quorvel {
 namespace {
@@ -30,8 +39,50 @@ TEST(AppFonts, FreeTextDefaultsToTheBodyStyle) {
   EXPECT_GT(kBodyTextPixelSize, 13);
 }
 
+// Pixels clearly coloured (not black, white or grey): a colour emoji, not a monochrome stand-in.
+int colouredPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - c.green()) > 40 || std::abs(c.green() - c.blue()) > 40) ++count;
+    }
+  return count;
+}
+
+const QString kPizza = QString::fromUtf8("\xF0\x9F\x8D\x95");
+
+// A dish called "Pizza 🍕" shows the pizza: the text font falls back to the bundled colour
+// emoji font, not to whatever font the system has with that code point (or none, a box).
+TEST(AppFonts, EmojiInTextDrawFromTheBundledColourFont) {
+  EXPECT_TRUE(QFont::substitutes(textFontFamily()).contains(emojiFontFamily()));
+  QImage painted(120, 60, QImage::Format_ARGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    QFont font(textFontFamily());
+    font.setPixelSize(32);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 120, 60), Qt::AlignCenter, kPizza);
+  }
+  EXPECT_GT(colouredPixels(painted), 100);
+
+  // And on screen, where a Text item sets only its family.
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData(QByteArray("import QtQuick\nWindow { width: 120; height: 60; visible: true; color: \"white\"\n"
+                               " Text { anchors.centerIn: parent; font.family: \"Inter\"; font.pixelSize: 32; text: \"") +
+                        kPizza.toUtf8() + "\" } }\n",
+                    QUrl(QStringLiteral("file:///emoji.qml")));
+  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+  ASSERT_TRUE(window) << component.errorString().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_GT(colouredPixels(window->grabWindow()), 100);
+}
+
 TEST(AppFonts, LicencesTravelWithTheFonts) {
-  for (const char* path : {":/assets/fonts/Inter-OFL.txt", ":/assets/fonts/MaterialIcons-LICENSE.txt"}) {
+  for (const char* path : {":/assets/fonts/Inter-OFL.txt", ":/assets/fonts/MaterialIcons-LICENSE.txt",
+                           ":/assets/fonts/NotoColorEmoji-LICENSE.txt"}) {
     QFile licence(QString::fromLatin1(path));
     ASSERT_TRUE(licence.open(QIODevice::ReadOnly)) << path;
     EXPECT_GT(licence.size(), 4000) << path;

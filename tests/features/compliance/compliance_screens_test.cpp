@@ -30,16 +30,22 @@
 #include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 #include "support/training_mode_fixtures.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -304,7 +310,9 @@ class ComplianceScreens : public ::testing::Test {
   }
 
   // Loads `body` in a themed window of the width and saves its picture.
-  void render(const QString& name, const char* body, int width, SalesError salesError = SalesError::none) {
+  // `act`, when given, runs on the settled window before the picture.
+  void render(const QString& name, const char* body, int width, SalesError salesError = SalesError::none,
+              const std::function<void(QQuickWindow*)>& act = {}) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
@@ -330,9 +338,25 @@ class ComplianceScreens : public ::testing::Test {
       settle();
       QTest::qWait(50);
     }
-    const QImage image = window->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/compliance_%1_%2.png").arg(name).arg(width)));
+    if (act) act(window);
+    quorvel::testing::saveRenderShot(window, QStringLiteral("compliance_%1_%2.png").arg(name).arg(width));
+    expectTakingsTilesInLine(window, name);
+  }
+
+  // Voids, Refunds and Discounts given: tiles side by side share their top and height, whether
+  // or not a tile has a count line.
+  static void expectTakingsTilesInLine(QQuickWindow* window, const QString& name) {
+    std::vector<QRectF> tiles;
+    for (QQuickItem* item : testing::itemsNamed(window, QStringLiteral("takings-tile")))
+      if (item->isVisible()) tiles.push_back(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    for (size_t i = 0; i < tiles.size(); ++i)
+      for (size_t j = i + 1; j < tiles.size(); ++j) {
+        const QRectF& a = tiles[i];
+        const QRectF& b = tiles[j];
+        if (a.bottom() <= b.top() || b.bottom() <= a.top()) continue;  // rows apart
+        EXPECT_NEAR(a.top(), b.top(), 0.5) << name.toStdString();
+        EXPECT_NEAR(a.height(), b.height(), 0.5) << name.toStdString();
+      }
   }
 
   testing::SalesFiles files_;
@@ -384,6 +408,41 @@ TEST_F(ComplianceScreens, EndOfDayModelSummary) {
   model.recompute();
   EXPECT_EQ(model.dayLabel(), "Sat 8 Mar");
   EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed on Sat 8 Mar");
+}
+
+bool showsText(QQuickItem* item, const QString& text) {
+  if (!item->isVisible()) return false;
+  if (item->property("text").toString() == text) return true;
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return showsText(child, text); });
+}
+
+// The export button's menu is the app's menu, and its tooltip steps aside while the menu is open.
+TEST_F(ComplianceScreens, ExportMenuIsTheAppMenuWithoutItsTooltipOverIt) {
+  start({});
+  render(QStringLiteral("EndOfDayScreen_exportMenu"), "EndOfDayScreen { anchors.fill: parent }", 1280, SalesError::none,
+         [](QQuickWindow* window) {
+           const QList<QQuickItem*> buttons = testing::itemsNamed(window, QStringLiteral("end-of-day-export-records"));
+           ASSERT_EQ(buttons.size(), 1);
+           QQuickItem* button = buttons.front();
+           QQuickItem* top = window->contentItem();
+           while (top->parentItem()) top = top->parentItem();
+           const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+           QTest::mouseMove(window, centre);
+           const bool tipShown = QTest::qWaitFor([&] { return showsText(top, "Sales records"); }, 2000);
+           QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+           QObject* menu = nullptr;
+           for (QObject* each : button->findChildren<QObject*>())
+             if (each->objectName() == QStringLiteral("end-of-day-export-menu")) menu = each;
+           ASSERT_NE(menu, nullptr);
+           ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
+           EXPECT_TRUE(QString::fromLatin1(menu->metaObject()->className()).startsWith(QLatin1String("AppMenu")));
+           QTest::qWait(100);
+           // Where the platform delivers hover, the tooltip showed before the press: it is gone now.
+           if (tipShown) {
+             EXPECT_FALSE(showsText(top, "Sales records"));
+           }
+         });
 }
 
 TEST_F(ComplianceScreens, RecordsNoticeByViewer) {

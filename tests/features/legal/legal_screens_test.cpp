@@ -10,6 +10,7 @@
 #include "features/legal/presentation/legal_list_model.h"
 #include "features/legal/services/licence_registry.h"
 #include "shared/widgets/provider_scope.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -167,7 +168,8 @@ TEST(Licences, BundledFontRegisteredOnce) {
     }
   }
   EXPECT_EQ(inter, 1);
-  for (const char* linked : {"Qt", "QCoro", "nlohmann/json", "SQLite", "libsodium", "Material Icons"}) {
+  for (const char* linked : {"Qt", "QCoro", "nlohmann/json", "SQLite", "libsodium", "Material Icons",
+                             "Noto Color Emoji", "Symbola font"}) {
     EXPECT_TRUE(packages.contains(QString::fromUtf8(linked))) << linked;
   }
 }
@@ -238,10 +240,7 @@ TEST_P(LegalRender, ShowsWithoutWarnings) {
   QTest::qWait(100);
   if (shot.act) shot.act(*window);
   QTest::qWait(300);
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/legal_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("legal_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width));
   root.reset();
 }
 

@@ -73,6 +73,10 @@ TEST(MenuChoiceRules, ProblemsInOrder) {
       {choice("Size", ChoicePick::one, {answer("a", "A", 0, true), answer("b", "B", 0, true)}),
        "Only a \"Just one\" choice has a default."},
       {choice("Size", ChoicePick::one, {answer("a", "A", 0, true)}), ""},
+      {choice(std::string(121, 'q'), ChoicePick::one, {answer("a", "A")}),
+       "What the waiter asks can be at most 120 characters."},
+      {choice("Size", ChoicePick::one, {answer("a", std::string(121, 'b'))}), "An answer can be at most 120 characters."},
+      {choice(std::string(120, 'q'), ChoicePick::one, {answer("a", std::string(120, 'b'))}), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(choiceProblem(c.choice, others).value_or(""), c.problem) << c.choice.name;
 }
@@ -134,6 +138,16 @@ TEST(MenuCategoryRules, NamesAndLimits) {
   EXPECT_EQ(categoryExistsMessage("Mains"), "Category \"Mains\" already exists.");
   EXPECT_EQ(categoryUnreadableMessage("c9"), "A category could not be read (c9). Fix or delete it, then try again.");
   EXPECT_EQ(thrownText([] { requireCategoryId(" "); }), "Choose a category.");
+}
+
+TEST(MenuDishRules, NamesHaveALengthLimit) {
+  EXPECT_EQ(dishNameProblem("  "), "Enter an item name.");
+  EXPECT_EQ(dishNameProblem(" " + std::string(120, 'a') + " "), std::nullopt);
+  EXPECT_EQ(dishNameProblem(std::string(10000, 'a')), "An item name can be at most 120 characters.");
+  // Counted as an edit field counts: 60 emoji are 120 units, 61 are 122.
+  std::string pizzas;
+  for (int i = 0; i < 61; ++i) pizzas += "\xF0\x9F\x8D\x95";
+  EXPECT_EQ(dishNameProblem(pizzas), "An item name can be at most 120 characters.");
 }
 
 TEST(MenuDishRules, CategoryAndChoiceLimits) {

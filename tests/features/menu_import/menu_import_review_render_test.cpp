@@ -5,6 +5,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -40,6 +41,11 @@ MenuImportDraft renderDraft(int dishes) {
       item.included = false;
     }
     if (i == 4) item.choices = {milk};
+    if (i == 6 || i == 9) {
+      item.name = i == 6 ? "Fish and Chips Orange Juice" : "Lemon Tart";
+      item.basePrice = i == 6 ? 3.2 : 650;
+      item.warnings = {"Check this price"};
+    }
     draft.items.push_back(item);
   }
   return draft;
@@ -94,8 +100,7 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
   QObject* dialog = openDialogOf(context);
   auto save = [&](const char* name) {
     QTest::qWait(200);
-    const QImage image = window->grabWindow();
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/menu_import_review_%1_%2.png").arg(name).arg(GetParam())));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("menu_import_review_%1_%2.png").arg(name).arg(GetParam()));
   };
   save("top");
   auto* list = dialog->findChild<QQuickItem*>(QStringLiteral("reviewList"));
@@ -142,8 +147,7 @@ TEST_P(ReviewRender, FlowDialogs) {
     auto opening = showAppDialog(context, QString::fromUtf8(d.type), d.properties);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000)) << d.name;
     QTest::qWait(200);
-    EXPECT_TRUE(window->grabWindow().save(
-        testing::testOutputDir() + QStringLiteral("/menu_import_%1_%2.png").arg(d.name).arg(GetParam())));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("menu_import_%1_%2.png").arg(d.name).arg(GetParam()));
     QMetaObject::invokeMethod(openDialogOf(context), "finish", Q_ARG(QVariant, QVariant()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) == nullptr; }, 2000)) << d.name;
   }

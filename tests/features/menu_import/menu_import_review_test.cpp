@@ -1,6 +1,8 @@
 #include "features/menu_import/presentation/menu_import_review.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
 
+#include "features/menu/models/imported_price.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,42 @@ TEST(MenuImportReview, NamesCategoriesAndGroups) {
   EXPECT_FALSE(state.showsCategoryField(1));
   EXPECT_EQ(rowLabels(state), (std::vector<std::string>{"#Mains 2 items", "Soup", "Chips", "#Uncategorized 1 item",
                                                          "Cola", "#mains 1 item", "Fish  Pie"}));
+}
+
+// Dishes whose price the reading doubted lead the list whatever their category, and stay there
+// while the owner edits them; the check before import still goes row by row from the top.
+TEST(MenuImportReview, DoubtedPricesComeFirst) {
+  auto doubted = [](std::string name, std::string category, double price) {
+    auto item = reviewDish(std::move(name), std::move(category), price);
+    item.warnings = {"Already in your menu", kCheckThisPrice};
+    return item;
+  };
+  MenuImportReviewState state = stateOf({reviewDish("Soup", "Mains", 3), doubted("Fish and Chips Orange Juice", "Mains", 3.2),
+                                         reviewDish("Cake", "", 0), doubted("Cola", "", 16)});
+  EXPECT_EQ(rowLabels(state),
+            (std::vector<std::string>{"#Check these prices 2 items", "Fish and Chips Orange Juice", "Cola", "#Mains 1 item",
+                                      "Soup", "#Uncategorized 1 item", "Cake"}));
+  EXPECT_TRUE(state.rows()[0].checkFirst && state.rows()[1].checkFirst && !state.rows()[3].checkFirst);
+  EXPECT_TRUE(state.priceDoubted(3));
+  EXPECT_FALSE(state.priceDoubted(0));
+  EXPECT_EQ(state.categoryLine(1), "Category: Mains");
+  EXPECT_EQ(state.categoryLine(3), "Category: Uncategorized");
+
+  state.editItemPrice(1, "16.00");
+  EXPECT_TRUE(state.pickCategory(3, "Drinks"));
+  EXPECT_EQ(rowLabels(state)[0], "#Check these prices 2 items") << "a looked-at price stays where the owner found it";
+  const auto failure = state.check();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(state.items()[std::size_t(failure->dish)].name, "Cake");
+
+  MenuImportReviewModel model({{}, {}, {doubted("Cola", "Drinks", 16)}, {}}, {}, {});
+  auto* rows = qobject_cast<QAbstractItemModel*>(model.rows());
+  const QHash<int, QByteArray> roles = rows->roleNames();
+  const auto role = [&](const QByteArray& name) { return roles.key(name); };
+  EXPECT_TRUE(rows->data(rows->index(0, 0), role("checkPrice")).toBool());
+  EXPECT_EQ(rows->data(rows->index(1, 0), role("group")).toString(), "Category: Drinks");
+  EXPECT_EQ(rows->data(rows->index(1, 0), role("warnings")).toStringList(),
+            (QStringList{"Already in your menu", "Check this price"}));
 }
 
 TEST(MenuImportReview, CountsChecksAndWhatItClosesWith) {

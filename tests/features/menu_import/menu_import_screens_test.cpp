@@ -11,6 +11,7 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/run_task.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QBuffer>
@@ -279,9 +280,7 @@ struct MenuImportRenders : ::testing::TestWithParam<int> {
   QObject* settleAndShoot(const QString& name) {
     for (int i = 0; i < 6; ++i) QTest::qWait(40);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
-    const QImage image = window->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/menu_import_%1_%2.png").arg(name).arg(GetParam())));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("menu_import_%1_%2.png").arg(name).arg(GetParam()));
     return openDialogOf(anchor);
   }
 };

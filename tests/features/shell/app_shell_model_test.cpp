@@ -4,6 +4,8 @@
 #include "core/routes/unsaved_drafts.h"
 #include "features/shell/presentation/app_shell_model.h"
 #include "features/shell/presentation/workspace_loading_model.h"
+#include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firestore/cloud_fixture.h"
 #include "shell_fixture.h"
 
 #include <QSignalSpy>
@@ -231,6 +233,97 @@ TEST_F(ShellModelTest, AContainerDestroyedUnderTheShellIsNotTouchedAgain) {
   old.bannerAction(QStringLiteral("training"));
   old.setRouter(nullptr);
   EXPECT_EQ(router.path(), QStringLiteral("/tables"));
+}
+
+// Pull to refresh over the business settings on the in-memory cloud, read by the owner's device.
+class ShellRefreshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto overrides = world.overrides();
+    overrides.push_back(cloudClientProvider.overrideWithValue(owner.client));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    world.ready(*container);
+    router.setFactsSource([] { return RedirectFacts{.uid = "uid_staff", .salesRecordsOpen = true}; });
+    router.goForced("/welcome");
+    router.goForced("/settings");
+    model = std::make_unique<AppShellModel>();
+    model->setRouter(&router);
+    model->start(*container);
+    world.userDocument();
+    // Every state of the settings from here on, as the pull sees them.
+    watching = container->listen(businessSettingsProvider, [this](const AsyncValue<MaybeBusinessSettings>& next) {
+      states.push_back(next.isLoading() ? "loading" : next.hasError() ? "error" : "data");
+    });
+    cloud::testing::settle();
+  }
+  void TearDown() override {
+    if (model) model->setRouter(nullptr);
+  }
+  bool bannerShown(const QString& id) const {
+    for (const BannerSpec& banner : model->bannerSpecs())
+      if (banner.id == id) return true;
+    return false;
+  }
+
+  std::shared_ptr<cloud::DocumentStore> server = std::make_shared<cloud::DocumentStore>();
+  cloud::testing::Device owner{server, cloud::testing::user("uid_owner")};
+  quorvel::testing::ShellWorld world;
+  std::unique_ptr<ProviderContainer> container;
+  AppRouter router;
+  std::unique_ptr<AppShellModel> model;
+  std::vector<std::string> states;
+  ProviderSubscription watching;
+};
+
+TEST_F(ShellRefreshTest, APullReadsTheSettingsAgainAndEndsWithTheRead) {
+  ASSERT_EQ(container->read(businessSettingsProvider).kind(), AsyncKind::data);
+  QSignalSpy turns(model.get(), &AppShellModel::refreshingChanged);
+  model->refresh();
+  EXPECT_TRUE(model->refreshing());
+  model->refresh();  // a second pull while the first runs joins it
+  EXPECT_EQ(turns.count(), 1);
+  cloud::testing::settle();
+  EXPECT_FALSE(model->refreshing());
+  EXPECT_EQ(turns.count(), 2);
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states.front(), "loading") << "the settings were read again";
+  EXPECT_EQ(states.back(), "data");
+
+  // And again, from the start.
+  states.clear();
+  model->refresh();
+  EXPECT_TRUE(model->refreshing());
+  cloud::testing::settle();
+  EXPECT_FALSE(model->refreshing());
+  EXPECT_EQ(states.front(), "loading");
+}
+
+TEST_F(ShellRefreshTest, ARefusedReadEndsThePullAndTheRefusalShowsAsItsBanner) {
+  model->refresh();
+  server->refuseListeners(cloud::ResourcePath::parse("businesses/uid_owner/settings"));
+  cloud::testing::settle();
+  settle();
+  EXPECT_FALSE(model->refreshing());
+  EXPECT_EQ(states.back(), "error");
+  EXPECT_TRUE(bannerShown(QStringLiteral("refused-listeners")));
+
+}
+
+TEST_F(ShellRefreshTest, AShellGoneDuringThePullIsNotTouched) {
+  model->refresh();
+  model->setRouter(nullptr);
+  model.reset();
+  cloud::testing::settle();
+  settle();
+  // The read went on for the container's other listeners.
+  EXPECT_EQ(states.back(), "data");
+  // A container disposed under a pull ends it without touching the settings again.
+  model = std::make_unique<AppShellModel>();
+  model->setRouter(&router);
+  model->start(*container);
+  container->dispose();
+  model->refresh();
+  EXPECT_FALSE(model->refreshing());
 }
 
 TEST(WorkspaceLoadingView, StallsAfterFifteenSecondsAndRetries) {

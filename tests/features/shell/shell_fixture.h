@@ -12,6 +12,7 @@
 #include "core/providers/completer.h"
 #include "core/fleet/device_check_in_provider.h"
 #include "core/platform/app_version_provider.h"
+#include "core/platform/battery_service_provider.h"
 #include "core/platform/device_health_provider.h"
 #include "core/platform/health/device_clock_provider.h"
 #include "core/providers/providers.h"
@@ -22,6 +23,7 @@
 #include "features/shell/providers/neighbour_defaults.h"
 #include "features/shifts/providers/shifts_test_support.h"
 #include "features/tables/providers/floor_providers.h"
+#include "scripted_battery.h"
 #include "support/app_update_fixtures.h"
 #include "support/member_fixtures.h"
 #include "support/training_mode_fixtures.h"
@@ -98,9 +100,12 @@ struct ShellWorld {
   int userDocBuilds = 0;
   std::vector<TableModel> tables;
   std::vector<TableSessionModel> visits;
+  std::shared_ptr<ScriptedBattery> battery = std::make_shared<ScriptedBattery>();
+  std::shared_ptr<BatteryService> batteryService = battery;  // a test may give UPower's
 
   std::vector<ProviderOverride> overrides() {
     return {
+        batteryServiceProvider.overrideWithValue(batteryService),
         currentUserDocProvider.overrideWith([this](Ref) {
           ++userDocBuilds;
           return userDocs.stream();

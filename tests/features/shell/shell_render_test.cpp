@@ -6,6 +6,8 @@
 #include "features/shell/presentation/app_shell_model.h"
 #include "shared/widgets/provider_scope.h"
 #include "shell_fixture.h"
+#include "shell_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -21,6 +23,8 @@
 namespace quorvel {
 namespace {
 
+using quorvel::testing::findNamed;
+using quorvel::testing::press;
 using quorvel::testing::ShellWorld;
 
 struct RenderCase {
@@ -85,21 +89,6 @@ void dashboardData(ShellWorld& world, ProviderContainer& c) {
   takings.revenue = 1284.50;
   takings.figures.orders = {orders[0], orders[1]};
   turn(c, world.takings, AsyncValue<DayTakings>::data(takings));
-}
-
-QQuickItem* findNamed(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
-void press(QQuickWindow& window, const char* name) {
-  auto* item = findNamed(window.contentItem(), QString::fromUtf8(name));
-  ASSERT_NE(item, nullptr) << name;
-  QMetaObject::invokeMethod(item, "clicked");
 }
 
 const RenderCase kCases[] = {
@@ -209,6 +198,17 @@ const RenderCase kCases[] = {
      "forcedUpdateGate"},
     {"bell_panel_empty", "/settings", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel&) { press(window, "alertsBell"); }},
+    // A mouse pulls the body down past the trigger and holds it there.
+    {"pull_indicator", "/dashboard", dashboardData,
+     [](QQuickWindow& window, AppShellModel&) {
+       QQuickItem* body = findNamed(window.contentItem(), QStringLiteral("shellBody"));
+       ASSERT_NE(body, nullptr);
+       const QPoint start = body->mapToScene(QPointF(body->width() / 2, 24)).toPoint();
+       QTest::mousePress(&window, Qt::LeftButton, {}, start);
+       for (int dy = 8; dy <= 200; dy += 8) QTest::mouseMove(&window, start + QPoint(0, dy));
+       EXPECT_TRUE(body->property("armed").toBool()) << "pulled past the trigger";
+     },
+     "pullRefreshIndicator"},
 };
 
 struct Shot {
@@ -230,34 +230,14 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
   router.goForced("/welcome");
   router.goForced(QString::fromUtf8(c.path));
 
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router);
-  QQmlComponent component(&engine);
-  const bool dashboard = QString::fromUtf8(c.path) == QLatin1String("/dashboard");
-  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-                                   "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true\n"
-                                   " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
-                                   " AppShellView { objectName: 'shell'; anchors.fill: parent; router: testRouter\n"
-                                   "  page: %2 }\n"
-                                   " Component { id: dashboardPage; DashboardScreen {} }\n"
-                                   " AppToastLayer {}\n}\n")
-                        .arg(shot.width)
-                        .arg(dashboard ? QStringLiteral("dashboardPage") : QStringLiteral("null"))
-                        .toUtf8(),
-                    QUrl(QStringLiteral("file:///shell/%1.qml").arg(QString::fromUtf8(c.name))));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  ProviderContainer* scope = container.get();
-  provider_scope::install(*window, [scope] { return scope; });
-  component.completeCreate();
+  testing::ShellWindow view;
+  view.open(router, *container, shot.width, QString::fromUtf8(c.name),
+            QString::fromUtf8(c.path) == QLatin1String("/dashboard"));
+  ASSERT_NE(view.window, nullptr);
+  QQuickWindow* window = view.window;
   world.userDocument();
   QTest::qWait(100);
-  auto* shellItem = root->findChild<QQuickItem*>(QStringLiteral("shell"));
-  ASSERT_NE(shellItem, nullptr);
-  auto* shell = shellItem->findChild<AppShellModel*>();
+  AppShellModel* shell = view.shellModel();
   ASSERT_NE(shell, nullptr);
   if (c.act) c.act(*window, *shell);
   QTest::qWait(400);
@@ -269,11 +249,8 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
       EXPECT_NE(loader->property("item").value<QObject*>(), nullptr) << c.shows << " loaded nothing";
     }
   }
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
-                         QStringLiteral("/shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width)));
-  root.reset();
+  quorvel::testing::saveRenderShot(window, QStringLiteral("shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width));
+  view.root.reset();
   container.reset();
 }
 

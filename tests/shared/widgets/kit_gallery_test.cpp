@@ -1,5 +1,6 @@
 // Every kit component instantiated offscreen with sample content; a screenshot of each goes
 // to the test output folder, and any QML warning fails the test.
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 #include "support/sample_window.h"
 
@@ -286,6 +287,36 @@ const Sample kSamples[] = {
             }
         }
     )"},
+    // Laid out first at a width of another column count, then given the window's, as a screen's
+    // first showing does while the shell settles: every card ends inside the window.
+    {"CardGridResized", R"(
+        Item {
+            id: holder
+            x: 20; y: 20; width: 450; height: 260
+            CardGrid {
+                width: holder.width
+                StatCard { title: "Today's Sales"; value: "\u00a31,284.50"; subtitle: "Paid bills and takeout"; icon: "money" }
+                StatCard { title: "Orders"; value: "42"; subtitle: "Confirmed today"; icon: "receipt" }
+                StatCard { title: "Open Tables"; value: "5"; subtitle: "Tables in use"; icon: "table" }
+                StatCard { title: "Kitchen Queue"; value: "3"; subtitle: "Orders not paid yet"; icon: "restaurant" }
+            }
+            Timer { running: true; interval: 50; onTriggered: holder.width = Qt.binding(function() { return win.width - 40 }) }
+        }
+    )"},
+    {"Pickers", R"(
+        Column {
+            x: 20; y: 20; width: Math.min(420, win.width - 40); spacing: 16
+            AppField {
+                width: parent.width; label: "Country"; required: true
+                AppComboBox { width: parent.width; iconName: "globe"; model: ["United Kingdom", "Ireland"]; currentIndex: 0 }
+            }
+            AppField {
+                width: parent.width; label: "Category"
+                AppComboBox { width: parent.width; model: ["Starters", "Mains"]; currentIndex: -1; displayText: currentIndex < 0 ? "" : currentText }
+            }
+            AppComboBox { width: 220; model: ["42", "48"]; currentIndex: 1; enabled: false }
+        }
+    )"},
     {"ChoicesAndSteppers", R"(
         Column {
             x: 20; y: 20; width: win.width - 40; spacing: 14
@@ -383,10 +414,13 @@ TEST_P(KitGallery, LoadsWithoutWarningsAndSavesAScreenshotOfTheWholeComponent) {
     window->resize(window->width(), int(std::ceil(bottom)) + 20);
     QTest::qWait(100);
   }
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/kit_%1_%2.png").arg(shot.sample.name).arg(shot.width)));
+  const QString name = QStringLiteral("kit_%1_%2.png").arg(shot.sample.name).arg(shot.width);
+  quorvel::testing::saveRenderShot(window, name);
+  // The grid that changed its column count and the pickers hold every rule of the layout check.
+  if (QString::fromUtf8(shot.sample.name) == QLatin1String("CardGridResized") ||
+      QString::fromUtf8(shot.sample.name) == QLatin1String("Pickers")) {
+    testing::expectSoundLayout(window, name);
+  }
 }
 
 std::vector<Shot> allShots() {

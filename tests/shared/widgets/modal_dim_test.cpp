@@ -1,8 +1,13 @@
 // A tap inside an open dialog, or on the dim around it, reaches only the dialog: the tap handlers
 // of the page beneath (the sidebar's entries, a screen's tiles) must not react, or a tap on a
 // form's tile would also leave the page it belongs to.
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/app_notify.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
+#include "support/test_paths.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace quorvel {
@@ -77,6 +83,7 @@ TEST_F(ModalDim, ATapInTheDialogReachesItsTileAndNotThePageBeneath) {
 
 TEST_F(ModalDim, ATapOutsideClosesADialogThatAllowsItWithoutTappingThePage) {
   open(true);
+  QTest::qWait(int(kDialogSettle.count()) + 100);
   tapAt(QPoint(10, 10));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 2000));
   EXPECT_EQ(count("pageTaps"), 0);
@@ -84,6 +91,75 @@ TEST_F(ModalDim, ATapOutsideClosesADialogThatAllowsItWithoutTappingThePage) {
   // Closed, the page takes taps again.
   tapAt(QPoint(10, 10));
   EXPECT_EQ(count("pageTaps"), 1);
+}
+
+// A notice opened by a button's click: the second click of a double click lands on the dim around
+// it, and must not close it unseen (the change to give after a cash payment).
+class OpenedByAButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(testing::sampleWindowQml(800, 600, R"(
+      Button {
+        objectName: "pay"
+        x: 20; y: 20; width: 200; height: 56
+        text: "Complete Payment"
+        onClicked: notice.open()
+      }
+      AppNoticeDialog {
+        id: notice
+        objectName: "notice"
+        title: "Change to give"
+        frameWidth: 400
+        closeOnTapOutside: true
+        Text { text: "£7.50" }
+      })").toUtf8(),
+                      QUrl(QStringLiteral("file:///opened_by_a_button.qml")));
+    window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    notice = window->findChild<QObject*>(QStringLiteral("notice"));
+    ASSERT_NE(notice, nullptr);
+  }
+  bool shown() const { return notice->property("visible").toBool(); }
+
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QObject* notice = nullptr;
+};
+
+TEST_F(OpenedByAButton, TheSecondClickOfADoubleClickLeavesTheNoticeOpen) {
+  QTest::mouseDClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 48));
+  QTest::qWait(100);
+  EXPECT_TRUE(shown()) << "the double click's second click closed the notice it opened";
+
+  // A moment later the notice is dismissible as before.
+  QTest::qWait(int(kDialogSettle.count()));
+  QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 2000));
+}
+
+TEST_F(OpenedByAButton, AToastStandsAboveTheDialogAndItsDim) {
+  QMetaObject::invokeMethod(notice, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 2000));
+  showAppSuccess(window->contentItem(), QStringLiteral("Test page sent."));
+  auto* toasts = window->findChild<ToastOverlay*>();
+  ASSERT_NE(toasts, nullptr);
+  QQuickItem* card = nullptr;
+  for (QQuickItem* child : toasts->childItems())
+    if (child->isVisible()) card = child;
+  ASSERT_NE(card, nullptr);
+  QTest::qWait(600);  // slid in
+  const QImage shot = testing::saveRenderShot(window.get(), QStringLiteral("toast_over_dialog.png"));
+  const QPointF inside = card->mapToScene(QPointF(6, card->height() / 2));
+  const QColor drawn = shot.pixelColor(inside.toPoint() * shot.devicePixelRatio());
+  const QColor fill = toasts->fill();
+  EXPECT_LE(std::abs(drawn.red() - fill.red()) + std::abs(drawn.green() - fill.green()) +
+                std::abs(drawn.blue() - fill.blue()),
+            24)
+      << "drawn " << drawn.name().toStdString() << ", the toast's own " << fill.name().toStdString()
+      << ": the dialog's dim lies over it";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shared/widgets/app_stepper.h"
 #include "shared/widgets/card_grid.h"
 #include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/scroll_into_view.h"
 #include "shared/widgets/support_contact.h"
 #include "shared/widgets/text_prompt_dialog.h"
 
@@ -20,6 +21,26 @@ TEST(DialogRules, FullScreenOnlyForWideFramesInNarrowWindows) {
   const Case cases[] = {{590, 440, true}, {600, 440, false}, {590, 420, false}, {599.5, 420.5, true},
                         {1280, 900, false}, {320, 380, false}};
   for (const Case& c : cases) EXPECT_EQ(dialogFullScreenOn(c.window, c.frame), c.full) << c.window << " " << c.frame;
+}
+
+TEST(ScrollIntoView, MovesTheLeastThatShowsTheSpanWithItsMargin) {
+  struct Case {
+    const char* what;
+    double contentY, top, bottom, wanted;
+  };
+  // A view 300 high over content 1000 high, 24 of margin.
+  const Case cases[] = {
+      {"already in view", 100, 150, 200, 100},
+      {"below: its bottom and margin at the view's bottom", 0, 500, 540, 264},
+      {"above: its top less the margin at the view's top", 400, 200, 240, 176},
+      {"taller than the view: its top", 0, 400, 900, 376},
+      {"near the end: never past it", 0, 960, 1000, 700},
+      {"near the start: never before it", 300, 10, 40, 0},
+      {"half hidden at the bottom", 0, 280, 320, 44},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(scrolledToShow(c.contentY, 300, 1000, c.top, c.bottom, 24), c.wanted) << c.what;
+  // Content shorter than the view never scrolls.
+  EXPECT_DOUBLE_EQ(scrolledToShow(0, 300, 200, 150, 190, 24), 0);
 }
 
 TEST(FieldTexts, EmptyOrBlankTextIsRefusedAndSpacesElsewhereKept) {

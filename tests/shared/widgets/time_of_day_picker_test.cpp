@@ -45,5 +45,34 @@ TEST(TimeOfDayPickerTest, ChangesKeepTheOtherParts) {
   EXPECT_EQ(picker.text(), "9:45 PM");
 }
 
+TEST(TimeOfDayPickerTest, TheWheelTurnsAColumnANumberPerNotchRoundTheDial) {
+  TimeOfDayPickerModel picker;
+  picker.setStartMinutes(11 * 60 + 58);  // 11:58 AM
+  picker.turnMinutes(-120);               // one notch down: the next minute
+  EXPECT_EQ(picker.text(), "11:59 AM");
+  picker.turnMinutes(-240);  // round past the hour's end, the hour kept
+  EXPECT_EQ(picker.text(), "11:01 AM");
+  picker.turnMinutes(120);
+  EXPECT_EQ(picker.text(), "11:00 AM");
+  picker.turnMinutes(120);  // back round the start
+  EXPECT_EQ(picker.text(), "11:59 AM");
+
+  picker.turnHours(-120);  // 11 to 12 on the dial, still AM
+  EXPECT_EQ(picker.text(), "12:59 AM");
+  picker.turnHours(-120);  // 12 to 1
+  EXPECT_EQ(picker.text(), "1:59 AM");
+  picker.turnHours(240);   // 1 back to 11
+  EXPECT_EQ(picker.text(), "11:59 AM");
+
+  // A touchpad's small steps add up to a notch, in either direction.
+  for (int i = 0; i < 3; ++i) picker.turnMinutes(-30);
+  EXPECT_EQ(picker.text(), "11:59 AM");
+  picker.turnMinutes(-30);
+  EXPECT_EQ(picker.text(), "11:00 AM");
+  picker.turnMinutes(50);
+  picker.turnMinutes(-50);  // cancelled out: no step
+  EXPECT_EQ(picker.text(), "11:00 AM");
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -4,11 +4,16 @@
 //                                       as an image-only PDF), reads each and prints its draft
 //                                       and a score line
 //   quorvel_menu_reading --read <file>  reads one PDF or photo and prints its draft
+//   quorvel_menu_reading --corpus <pdf|scans|all> <folder> [layout...]
+//                                       writes the layouts of the test menus (or the named
+//                                       ones) into the folder, each file with its truth beside
+//                                       it, reads each and prints its score, then a table
 // Exit code 0 when every page was read, 1 when one could not be, 2 for a wrong call.
 
 #include "core/data/firebase/parse_menu_import.h"
 #include "core/data/firestore/value.h"
 #include "features/menu_import/models/menu_import_draft.h"
+#include "support/menu_corpus.h"
 #include "support/menu_test_page.h"
 
 #include <QDir>
@@ -19,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
 
 namespace {
@@ -81,8 +87,64 @@ std::string mimeTypeOf(const QString& path) {
 }
 
 int usage() {
-  std::cerr << "usage: quorvel_menu_reading <folder> | --read <file>\n";
+  std::cerr << "usage: quorvel_menu_reading <folder> | --read <file> | --corpus <pdf|scans|all> <folder> [layout...]\n";
   return 2;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) return true;
+  std::cerr << "can't write " << path.toStdString() << "\n";
+  return false;
+}
+
+// Writes, reads and scores the corpus layouts; prints a table of scores at the end.
+int readCorpus(const QString& which, const QDir& folder, const QStringList& named) {
+  std::vector<testing::CorpusForm> forms;
+  if (which == u"pdf" || which == u"all") forms.push_back(testing::CorpusForm::pdf);
+  if (which == u"scans" || which == u"all") {
+    forms.push_back(testing::CorpusForm::scan300);
+    forms.push_back(testing::CorpusForm::scan150);
+  }
+  if (forms.empty()) return usage();
+  struct Row {
+    std::string layout;
+    std::string form;
+    testing::CorpusScore score;
+  };
+  std::vector<Row> table;
+  bool allRead = true;
+  for (const auto& layout : testing::menuCorpusLayouts()) {
+    if (!named.isEmpty() && !named.contains(QString::fromStdString(layout.name))) continue;
+    const QString stem = folder.filePath(QString::fromStdString(layout.name));
+    if (!writeFile(stem + ".truth.tsv", QByteArray::fromStdString(testing::corpusTruth(layout)))) return 2;
+    for (const auto form : forms) {
+      const auto files = testing::corpusFiles(layout, form);
+      for (std::size_t page = 0; page < files.size(); ++page) {
+        const QString suffix = form == testing::CorpusForm::pdf ? QStringLiteral(".pdf")
+                                                                 : QStringLiteral("_%1_page%2.png").arg(testing::corpusFormName(form)).arg(page + 1);
+        if (!writeFile(stem + suffix, files[page].bytes)) return 2;
+      }
+      const std::string title = layout.name + " " + testing::corpusFormName(form);
+      std::cout << "== " << title << "\n";
+      try {
+        const auto deadline = std::chrono::steady_clock::now() + cloud::kMenuImportReadingLimit;
+        const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(files, deadline));
+        const auto score = testing::scoreCorpusDraft(testing::corpusDishes(layout), draft);
+        for (const auto& miss : score.misses) std::cout << "  - " << miss << "\n";
+        std::cout << "score: " << score.line() << "\n";
+        table.push_back({layout.name, testing::corpusFormName(form), score});
+      } catch (const cloud::FunctionRefusal& refusal) {
+        std::cout << "not read: " << refusal.message << "\n";
+        allRead = false;
+      }
+    }
+  }
+  std::cout << "\n| layout | form | right | wrong prices unmarked |\n|---|---|---|---|\n";
+  for (const auto& row : table)
+    std::cout << "| " << row.layout << " | " << row.form << " | " << row.score.right << "/" << row.score.dishes << " ("
+              << row.score.percent() << "%) | " << row.score.wrongUnmarked << " |\n";
+  return allRead ? 0 : 1;
 }
 
 }  // namespace
@@ -99,6 +161,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     return readAndPrint(args[1].toStdString(), file.readAll(), mimeTypeOf(args[1])) ? 0 : 1;
+  }
+  if (args.size() >= 3 && args[0] == u"--corpus") {
+    const QDir folder(args[2]);
+    if (!QDir().mkpath(folder.path())) {
+      std::cerr << "can't make " << folder.path().toStdString() << "\n";
+      return 2;
+    }
+    return readCorpus(args[1], folder, args.mid(3));
   }
   if (args.size() != 1 || args[0].startsWith(u'-')) return usage();
 

@@ -48,6 +48,25 @@ TEST(MenuReadingTool, ReadsTheGeneratedMenusWithAScoreEachAndOneFileAlone) {
   EXPECT_FALSE(one.out.contains(QStringLiteral("score:")));
 }
 
+TEST(MenuReadingTool, ScoresTheNamedLayoutsWithTheirTruthBeside) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const ToolRun run = runTool({QStringLiteral("--corpus"), QStringLiteral("pdf"), folder.path(), QStringLiteral("one_column"),
+                               QStringLiteral("three_columns_footer")});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString() << run.out.toStdString();
+  const QDir dir(folder.path());
+  EXPECT_TRUE(dir.exists(QStringLiteral("one_column.pdf")));
+  QFile truth(dir.filePath(QStringLiteral("three_columns_footer.truth.tsv")));
+  ASSERT_TRUE(truth.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(truth.readAll().startsWith("Starters\tTomato Soup\t4.50\n"));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("== three_columns_footer pdf\n"))) << run.out.toStdString();
+  EXPECT_EQ(run.out.count(QRegularExpression(QStringLiteral(R"(score: \d+/30 right \(\d+%\), \d+ wrong prices unmarked)"))), 2)
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral(R"(\| one_column \| pdf \| \d+/30 \(\d+%\) \| 0 \|)"))))
+      << run.out.toStdString();
+  EXPECT_EQ(runTool({QStringLiteral("--corpus"), QStringLiteral("photos"), folder.path()}).exitCode, 2);
+}
+
 TEST(MenuReadingTool, SaysWhatItCouldNotRead) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

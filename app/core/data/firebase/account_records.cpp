@@ -1,5 +1,7 @@
 #include "core/data/firebase/account_records.h"
 
+#include <algorithm>
+
 namespace quorvel::cloud {
 
 StateAccountRecords::StateAccountRecords(std::unique_ptr<AccountPersistence> persistence)
@@ -69,5 +71,27 @@ void StateAccountRecords::removeActionCodesOf(const std::string& uid) {
 }
 
 void StateAccountRecords::appendOutbox(const OutboxMail& mail) { state_.outbox.push_back(mail); }
+
+std::optional<AccountRecords::Attempts> StateAccountRecords::attempts(const std::string& key,
+                                                                      Instant forgetBefore) const {
+  const auto found = attempts_.find(key);
+  if (found == attempts_.end() || found->second.last < forgetBefore) return std::nullopt;
+  return found->second;
+}
+
+AccountRecords::Attempts StateAccountRecords::addAttempt(const std::string& key, Instant now, Instant forgetBefore) {
+  if (attempts_.size() >= kTrackedAttemptKeys)
+    std::erase_if(attempts_, [&](const auto& entry) { return entry.second.last < forgetBefore; });
+  if (attempts_.size() >= kTrackedAttemptKeys && !attempts_.count(key))
+    attempts_.erase(std::min_element(attempts_.begin(), attempts_.end(), [](const auto& a, const auto& b) {
+      return a.second.last < b.second.last;
+    }));
+  auto& counted = attempts_[key];
+  counted.count = counted.count > 0 && !(counted.last < forgetBefore) ? counted.count + 1 : 1;
+  counted.last = now;
+  return counted;
+}
+
+void StateAccountRecords::clearAttempts(const std::string& key) { attempts_.erase(key); }
 
 }  // namespace quorvel::cloud

@@ -55,6 +55,19 @@ class AccountRecords {
 
   virtual void appendOutbox(const OutboxMail& mail) = 0;
   virtual std::vector<OutboxMail> outbox() const = 0;
+
+  // Counted attempts (failed sign-ins, accounts made) by a key naming what was tried and by whom,
+  // shared by every instance on the records, so a limit holds across them and past a restart.
+  struct Attempts {
+    int count = 0;
+    Instant last;
+  };
+  // None when nothing was counted since `forgetBefore`.
+  virtual std::optional<Attempts> attempts(const std::string& key, Instant forgetBefore) const = 0;
+  // Counts one more at `now`, starting again from one when the last was before `forgetBefore`,
+  // in one step (two instances counting at once both count). Gives the count with this one.
+  virtual Attempts addAttempt(const std::string& key, Instant now, Instant forgetBefore) = 0;
+  virtual void clearAttempts(const std::string& key) = 0;
 };
 
 // All records in memory, saved whole through `persistence` (none: memory only) after each
@@ -79,8 +92,16 @@ class StateAccountRecords final : public AccountRecords {
   void removeActionCodesOf(const std::string& uid) override;
   void appendOutbox(const OutboxMail& mail) override;
   std::vector<OutboxMail> outbox() const override { return state_.outbox; }
+  std::optional<Attempts> attempts(const std::string& key, Instant forgetBefore) const override;
+  Attempts addAttempt(const std::string& key, Instant now, Instant forgetBefore) override;
+  void clearAttempts(const std::string& key) override;
 
  private:
+  // Keys tried at random must not grow the table without end: past this many, those forgotten
+  // are dropped.
+  static constexpr std::size_t kTrackedAttemptKeys = 10000;
+  // Attempts are this process's only (one process serves an embedded file), never saved.
+  std::map<std::string, Attempts> attempts_;
   std::unique_ptr<AccountPersistence> persistence_;
   AccountPersistence::State state_;
   AccountPersistence::State saved_;  // as last saved, to undo a change whose save failed

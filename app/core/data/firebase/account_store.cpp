@@ -76,7 +76,7 @@ constexpr int kMaximumEmailLength = 254;  // the longest address mail can carry
 bool emailSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // One "@" with something before it, and after it two or more dot-separated labels, none empty;
-// no white space anywhere. One pass, no backtracking, so any length is safe.
+// no white space or control character anywhere. One pass, no backtracking, so any length is safe.
 bool emailShaped(const std::string& address) {
   const auto at = address.find('@');
   if (at == 0 || at == std::string::npos || address.find('@', at + 1) != std::string::npos) return false;
@@ -84,7 +84,8 @@ bool emailShaped(const std::string& address) {
   std::size_t labelLength = 0;
   for (std::size_t i = 0; i < address.size(); ++i) {
     const char c = address[i];
-    if (emailSpace(c)) return false;
+    // No white space, and no control character (a NUL would end the address in a database).
+    if (emailSpace(c) || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     if (i <= at) continue;
     if (c == '.') {
       if (labelLength == 0) return false;
@@ -145,6 +146,7 @@ AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountR
     throw ArgumentError("The token signing key must hold at least 32 bytes.");
   if (options_.hashOpsLimit == 0) options_.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   if (options_.hashMemLimit == 0) options_.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  standInHash_ = hashPassword(randomHex(16));
 }
 
 std::shared_ptr<AccountStore> AccountStore::onRecords(AccountStoreOptions options,
@@ -156,11 +158,19 @@ AccountStore::~AccountStore() = default;
 
 std::vector<OutboxMail> AccountStore::outbox() const { return records_->outbox(); }
 
-std::string AccountStore::hashPassword(const std::string& password) const {
+std::string AccountStore::hashPasswordWith(const std::string& password, PasswordHashCost cost) {
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), options_.hashOpsLimit, options_.hashMemLimit) != 0)
+  if (crypto_pwhash_str(hash, password.data(), password.size(), cost.opsLimit, cost.memLimit) != 0)
     throw AuthException("internal-error", "The password could not be hashed.");
   return hash;
+}
+
+std::string AccountStore::hashPassword(const std::string& password) const {
+  return hashPasswordWith(password, hashCost());
+}
+
+bool AccountStore::passwordMatches(const std::string& passwordHash, const std::string& password) {
+  return crypto_pwhash_str_verify(passwordHash.c_str(), password.data(), password.size()) == 0;
 }
 
 AccountRecord AccountStore::requireAccount(const std::string& uid) const {
@@ -175,50 +185,102 @@ SignedInSession AccountStore::openSession(const AccountRecord& account) {
   return session;
 }
 
-SignedInSession AccountStore::createAccount(const std::string& email, const std::string& password) {
-  const std::string address = requireEmail(email);
+namespace {
+
+std::string signInKey(const std::string& address, const std::string& source) {
+  return "sign-in\n" + address + "\n" + source;
+}
+std::string accountMissesKey(const std::string& address) { return "sign-in\n" + address; }
+std::string accountsMadeKey(const std::string& source) { return "accounts-made\n" + source; }
+
+// 1 s after the free tries, doubling with each miss, up to `longest`.
+std::chrono::milliseconds doublingPause(int misses, int free, std::chrono::seconds longest) {
+  if (misses < free) return std::chrono::milliseconds(0);
+  const int doublings = std::min(misses - free, 20);
+  return std::min<std::chrono::milliseconds>(std::chrono::seconds(1LL << doublings), longest);
+}
+
+}  // namespace
+
+SignedInSession AccountStore::createAccount(const std::string& email, const std::string& password,
+                                            const std::string& source) {
+  const std::string address = beginCreateAccount(email, password, source);
+  return finishCreateAccount(address, hashPassword(password), source);
+}
+
+std::string AccountStore::beginCreateAccount(const std::string& email, const std::string& password,
+                                             const std::string& source) {
+  std::string address = requireEmail(email);
   requireStrongPassword(password);
+  if (options_.accountsPerSourcePerHour > 0) {
+    const auto made = records_->attempts(accountsMadeKey(source), Clock::current().now().minus(std::chrono::hours(1)));
+    if (made && made->count >= options_.accountsPerSourcePerHour)
+      throw AuthException("too-many-requests", "Too many accounts were made from this address. Try again later.");
+  }
+  if (accountByEmail(address))
+    throw AuthException("email-already-in-use", "The email address is already in use by another account.");
+  return address;
+}
+
+SignedInSession AccountStore::finishCreateAccount(const std::string& address, const std::string& passwordHash,
+                                                  const std::string& source) {
+  // Checked again: the address may have been taken while the password was hashed.
   if (accountByEmail(address))
     throw AuthException("email-already-in-use", "The email address is already in use by another account.");
   AccountRecord account;
   do account.uid = newUid();
   while (records_->account(account.uid));
   account.email = address;
-  account.passwordHash = hashPassword(password);
+  account.passwordHash = passwordHash;
   account.createdAt = Clock::current().now();
   SignedInSession session;
   records_->atomically([&] {
     records_->putAccount(account);
     session = openSession(account);
   });
+  if (options_.accountsPerSourcePerHour > 0)
+    records_->addAttempt(accountsMadeKey(source), account.createdAt, account.createdAt.minus(std::chrono::hours(1)));
   return session;
 }
 
-SignedInSession AccountStore::signIn(const std::string& email, const std::string& password) {
-  const std::string address = requireEmail(email);
-  // Guessing passwords for one address gets slower with every miss: after a few, each try
-  // waits for a pause that doubles, up to a quarter of an hour.
+SignedInSession AccountStore::signIn(const std::string& email, const std::string& password, const std::string& source) {
+  const SignInAttempt attempt = beginSignIn(email, source);
+  return finishSignIn(attempt, passwordMatches(attempt.passwordHash, password));
+}
+
+SignInAttempt AccountStore::beginSignIn(const std::string& email, const std::string& source) {
+  SignInAttempt attempt;
+  attempt.address = requireEmail(email);
+  attempt.source = source;
   const Instant now = Clock::current().now();
-  // Addresses tried at random must not grow the table without end: past a bound, those no
-  // longer waiting are forgotten.
-  if (failedSignIns_.size() >= kTrackedSignInAddresses)
-    std::erase_if(failedSignIns_, [&](const auto& entry) { return !entry.second.notBefore || *entry.second.notBefore <= now; });
-  auto& misses = failedSignIns_[address];
-  if (misses.notBefore && now < *misses.notBefore)
-    throw AuthException("too-many-requests", "Too many failed sign-ins for this address. Try again later.");
-  const auto account = accountByEmail(address);
+  const Instant forgetBefore = now.minus(kMissesForgottenAfter);
+  if (const auto misses = records_->attempts(signInKey(attempt.address, source), forgetBefore)) {
+    const auto pause = doublingPause(misses->count, kFreeSignInMisses, kLongestSignInPause);
+    if (now < misses->last.plus(pause))
+      throw AuthException("too-many-requests", "Too many failed sign-ins for this address. Try again later.");
+  }
+  if (const auto misses = records_->attempts(accountMissesKey(attempt.address), forgetBefore))
+    attempt.hold = doublingPause(misses->count, kFreeAccountMisses, kLongestAccountHold);
+  attempt.account = accountByEmail(attempt.address);
+  attempt.passwordHash = attempt.account ? attempt.account->passwordHash : standInHash_;
+  return attempt;
+}
+
+SignedInSession AccountStore::finishSignIn(const SignInAttempt& attempt, bool passwordMatched) {
   // One answer for an unknown address and a wrong password, so sign-in does not tell which
   // addresses have accounts.
-  if (!account || crypto_pwhash_str_verify(account->passwordHash.c_str(), password.data(), password.size()) != 0) {
-    ++misses.count;
-    if (misses.count >= kFreeSignInMisses) {
-      const int doublings = std::min(misses.count - kFreeSignInMisses, 10);
-      const auto pause = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), kLongestSignInPause);
-      misses.notBefore = now.plus(pause);
-    }
+  if (!attempt.account || !passwordMatched) {
+    const Instant now = Clock::current().now();
+    const Instant forgetBefore = now.minus(kMissesForgottenAfter);
+    records_->addAttempt(signInKey(attempt.address, attempt.source), now, forgetBefore);
+    records_->addAttempt(accountMissesKey(attempt.address), now, forgetBefore);
     throw AuthException("invalid-credential", "The email or password is incorrect.");
   }
-  failedSignIns_.erase(address);
+  records_->clearAttempts(signInKey(attempt.address, attempt.source));
+  // The account is read again: it may have been disabled or removed while the password was
+  // checked.
+  const auto account = records_->account(attempt.account->uid);
+  if (!account) throw AuthException("invalid-credential", "The email or password is incorrect.");
   requireEnabled(*account);
   SignedInSession session;
   records_->atomically([&] { session = openSession(*account); });
@@ -235,7 +297,10 @@ AccountRecord AccountStore::accountForSession(const std::string& refreshToken) c
 }
 
 void AccountStore::endSession(const std::string& refreshToken) {
-  records_->atomically([&] { records_->removeSession(secretHash(refreshToken)); });
+  const std::string hash = secretHash(refreshToken);
+  const auto owner = records_->sessionOwner(hash);
+  records_->atomically([&] { records_->removeSession(hash); });
+  if (owner) tellAccountWatchers(*owner);
 }
 
 std::string AccountStore::issueIdToken(const std::string& refreshToken) const {
@@ -304,6 +369,20 @@ OutboxMail AccountStore::newActionCode(const std::string& uid, OutboxMail mail) 
 }
 
 // A copy of the mail and of the listener: the listener may send mail or replace itself.
+int AccountStore::watchAccounts(std::function<void(const std::string& uid)> changed) {
+  accountWatchers_.emplace(++nextAccountWatcher_, std::move(changed));
+  return nextAccountWatcher_;
+}
+
+void AccountStore::unwatchAccounts(int id) { accountWatchers_.erase(id); }
+
+void AccountStore::tellAccountWatchers(const std::string& uid) const {
+  // A watcher may stop watching while it is told.
+  const auto watchers = accountWatchers_;
+  for (const auto& [id, changed] : watchers)
+    if (accountWatchers_.count(id)) changed(uid);
+}
+
 void AccountStore::tellMailListener(OutboxMail mail) const {
   if (const auto listener = mailListener_) listener(mail);
 }
@@ -348,6 +427,7 @@ void AccountStore::applyEmailVerification(const std::string& actionCode) {
     records_->putAccount(*account);
   });
   if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  tellAccountWatchers(found->first);
 }
 
 void AccountStore::confirmPasswordReset(const std::string& actionCode, const std::string& newPassword) {
@@ -368,6 +448,7 @@ void AccountStore::confirmPasswordReset(const std::string& actionCode, const std
     records_->removeSessionsOf(account->uid);
   });
   if (accountGone) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  tellAccountWatchers(found->first);
 }
 
 void AccountStore::deleteAccount(const std::string& uid) {
@@ -378,12 +459,14 @@ void AccountStore::deleteAccount(const std::string& uid) {
     // out); uids are never reused, so they open nothing.
     records_->removeActionCodesOf(uid);
   });
+  tellAccountWatchers(uid);
 }
 
 void AccountStore::setDisabled(const std::string& uid, bool disabled) {
   AccountRecord account = requireAccount(uid);
   account.disabled = disabled;
   records_->atomically([&] { records_->putAccount(account); });
+  tellAccountWatchers(uid);
 }
 
 std::optional<AccountRecord> AccountStore::account(const std::string& uid) const { return records_->account(uid); }

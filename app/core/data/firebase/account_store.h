@@ -38,6 +38,14 @@ struct AccountStoreOptions {
   // Argon2id cost; the defaults are libsodium's interactive limits.
   unsigned long long hashOpsLimit = 0;
   std::size_t hashMemLimit = 0;
+  // Accounts one source (a device's network address) may create in an hour; 0: no limit.
+  int accountsPerSourcePerHour = 0;
+};
+
+// The Argon2id cost of a new password hash.
+struct PasswordHashCost {
+  unsigned long long opsLimit = 0;
+  std::size_t memLimit = 0;
 };
 
 // Where the accounts live between runs (memory only when none is given).
@@ -59,6 +67,20 @@ struct SignedInSession {
   std::string refreshToken;  // kept by the device; the server keeps only its hash
 };
 
+// A sign-in between its two quick steps, while the password is checked against `passwordHash`
+// (possibly on another thread, after waiting `hold`).
+struct SignInAttempt {
+  std::string address;  // trimmed and lower-cased
+  std::string source;
+  std::optional<AccountRecord> account;
+  // The account's hash, or for an unknown address a stand-in of the same cost, so both answers
+  // take as long and timing does not tell which addresses have accounts.
+  std::string passwordHash;
+  // How long the check waits first: long guessing at one account, from many sources, slows
+  // every try at it without ever refusing the right password.
+  std::chrono::milliseconds hold{0};
+};
+
 class AccountRecords;
 
 class AccountStore {
@@ -68,11 +90,26 @@ class AccountStore {
   static std::shared_ptr<AccountStore> onRecords(AccountStoreOptions options, std::unique_ptr<AccountRecords> records);
   ~AccountStore();
 
-  // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use".
-  SignedInSession createAccount(const std::string& email, const std::string& password);
+  // "invalid-email", "weak-password" (under 6 characters), "email-already-in-use",
+  // "too-many-requests" when `source` made its accounts for the hour. In two steps for a caller
+  // that hashes elsewhere: beginCreateAccount checks (and gives the address), then
+  // finishCreateAccount stores the account with the password's hash (hashPasswordWith).
+  SignedInSession createAccount(const std::string& email, const std::string& password, const std::string& source = {});
+  std::string beginCreateAccount(const std::string& email, const std::string& password, const std::string& source);
+  SignedInSession finishCreateAccount(const std::string& address, const std::string& passwordHash,
+                                      const std::string& source);
+  PasswordHashCost hashCost() const { return {options_.hashOpsLimit, options_.hashMemLimit}; }
+  // Thread-safe: they touch nothing of the store.
+  static std::string hashPasswordWith(const std::string& password, PasswordHashCost cost);
+  static bool passwordMatches(const std::string& passwordHash, const std::string& password);
+
   // "invalid-email", "invalid-credential" (unknown address or wrong password), "user-disabled",
-  // "too-many-requests" while an address waits after repeated failures.
-  SignedInSession signIn(const std::string& email, const std::string& password);
+  // "too-many-requests" while the address waits after repeated failures from `source`. In two
+  // steps for a caller that checks the password elsewhere: beginSignIn, then finishSignIn with
+  // whether passwordMatches(attempt.passwordHash, password).
+  SignedInSession signIn(const std::string& email, const std::string& password, const std::string& source = {});
+  SignInAttempt beginSignIn(const std::string& email, const std::string& source);
+  SignedInSession finishSignIn(const SignInAttempt& attempt, bool passwordMatched);
   // The account of a refresh session: "user-token-expired" when the session was revoked,
   // "user-not-found", "user-disabled".
   AccountRecord accountForSession(const std::string& refreshToken) const;
@@ -106,29 +143,38 @@ class AccountStore {
   std::vector<OutboxMail> outbox() const;
   // Told of every mail once it is in the outbox (the till's own mail delivery).
   void setMailListener(std::function<void(const OutboxMail&)> listener) { mailListener_ = std::move(listener); }
+  // Told the uid of each account whose record or sessions change through this store (a session
+  // ended, a password reset, the account disabled, deleted or verified): what an ID token of
+  // it proved may no longer hold.
+  int watchAccounts(std::function<void(const std::string& uid)> changed);
+  void unwatchAccounts(int id);
 
  private:
   AccountStore(AccountStoreOptions options, std::unique_ptr<AccountRecords> records, int);
   void tellMailListener(OutboxMail mail) const;
+  void tellAccountWatchers(const std::string& uid) const;
   // The mail as sent (with its code), once it is in the outbox.
   OutboxMail newActionCode(const std::string& uid, OutboxMail mail);
   SignedInSession openSession(const AccountRecord& account);
   std::string hashPassword(const std::string& password) const;
   AccountRecord requireAccount(const std::string& uid) const;
 
-  struct SignInMisses {
-    int count = 0;
-    std::optional<Instant> notBefore;
-  };
+  // Failed sign-ins are counted in the records, so every instance on them sees them: by address
+  // and source together, refused for a pause that doubles after a few misses (a stranger's
+  // guesses slow the stranger, not the account's owner); and by address alone, where past a
+  // higher count every try waits before it is checked, and none is refused.
   static constexpr int kFreeSignInMisses = 3;
   static constexpr std::chrono::seconds kLongestSignInPause{15 * 60};
-  static constexpr std::size_t kTrackedSignInAddresses = 10000;
+  static constexpr int kFreeAccountMisses = 20;
+  static constexpr std::chrono::seconds kLongestAccountHold{10};
+  static constexpr std::chrono::hours kMissesForgottenAfter{1};
 
   AccountStoreOptions options_;
-  // Failed sign-ins by address; in memory, so a restart forgives them.
-  std::map<std::string, SignInMisses> failedSignIns_;
   std::unique_ptr<AccountRecords> records_;
+  std::string standInHash_;  // what an unknown address's password is checked against
   std::function<void(const OutboxMail&)> mailListener_;
+  int nextAccountWatcher_ = 0;
+  std::map<int, std::function<void(const std::string&)>> accountWatchers_;
 };
 
 }  // namespace quorvel::cloud

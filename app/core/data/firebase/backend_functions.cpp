@@ -100,12 +100,18 @@ BackendFunctions::BackendFunctions(std::shared_ptr<DocumentStore> documents, std
 
 bool BackendFunctions::serves(const std::string& functionName) {
   return functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration" ||
-         functionName == kParseMenuImportFunction;
+         functionName == kParseMenuImportFunction || functionName == kAddressLookupFunction;
+}
+
+void BackendFunctions::setAddressLookup(std::optional<AddressLookupSettings> settings) {
+  addressLookup_ = std::make_shared<AddressLookup>(std::move(settings));
 }
 
 QCoro::Task<FunctionResponse> BackendFunctions::call(std::string functionName, QByteArray jsonBody,
                                                      std::string bearerToken, std::chrono::milliseconds callerWaits) {
-  if (functionName != kParseMenuImportFunction || !uploads_) co_return handle(functionName, jsonBody, bearerToken);
+  const bool lookup = functionName == kAddressLookupFunction;
+  if (!lookup && (functionName != kParseMenuImportFunction || !uploads_))
+    co_return handle(functionName, jsonBody, bearerToken);
   const auto self = shared_from_this();
   RequestAuth caller;
   try {
@@ -116,6 +122,10 @@ QCoro::Task<FunctionResponse> BackendFunctions::call(std::string functionName, Q
   auto body = nlohmann::json::parse(jsonBody.toStdString(), nullptr, false);
   if (body.is_discarded() || !body.is_object() || !body.contains("data"))
     co_return refusalAnswer(invalidArgument("The request body must be a JSON object with \"data\"."));
+  if (lookup) {
+    auto looking = AddressLookup::answer(addressLookup_, documents_, caller, std::move(body.at("data")), callerWaits);
+    co_return co_await std::move(looking);
+  }
   // A tenth of the caller's wait (at most 30 seconds) is left for the answer to travel back.
   const auto margin = std::min<std::chrono::milliseconds>(callerWaits / 10, std::chrono::seconds(30));
   auto reading = parseMenuImport(documents_, uploads_, caller, std::move(body.at("data")), callerWaits - margin);
@@ -125,7 +135,7 @@ QCoro::Task<FunctionResponse> BackendFunctions::call(std::string functionName, Q
 FunctionResponse BackendFunctions::handle(const std::string& functionName, const QByteArray& jsonBody,
                                           const std::string& bearerToken) {
   const bool known = functionName == "removeStaffMember" || functionName == "cleanupFailedRegistration";
-  if (functionName == kParseMenuImportFunction)
+  if (functionName == kParseMenuImportFunction || functionName == kAddressLookupFunction)
     return refusalAnswer(failedPrecondition("Function " + functionName + " answers only asynchronously."));
   if (!known) return refusalAnswer(notFound("Function " + functionName + " is not served here."));
 

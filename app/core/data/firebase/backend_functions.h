@@ -8,9 +8,12 @@
 //    codes and the caller's login.
 //  - parseMenuImport {businessId, importId, sourceType, files}: reads an import's uploaded pages
 //    into a draft menu (see parse_menu_import.h); answered asynchronously, the reading on a worker.
+//  - addressLookup {kind, input | placeId, sessionToken}: delivery addresses from the configured
+//    geocoder (see address_lookup.h); answered asynchronously.
 // Answers as an HTTPS callable function would: 200 {"result": {...}}, or a status with
 // {"error": {"message", "status"}}; 401 for a missing, expired or forged ID token.
 
+#include "core/data/firebase/address_lookup.h"
 #include "core/data/firebase/function_endpoint.h"
 #include "core/data/firestore/network_link.h"
 
@@ -38,11 +41,15 @@ class BackendFunctions : public std::enable_shared_from_this<BackendFunctions> {
                                      std::chrono::milliseconds callerWaits);
 
   static bool serves(const std::string& functionName);
+  // The geocoder addressLookup asks; none (the default) answers that address search isn't
+  // available.
+  void setAddressLookup(std::optional<AddressLookupSettings> settings);
 
  private:
   std::shared_ptr<DocumentStore> documents_;
   std::shared_ptr<AccountStore> accounts_;
   std::shared_ptr<UploadStore> uploads_;
+  std::shared_ptr<AddressLookup> addressLookup_ = std::make_shared<AddressLookup>(std::nullopt);
 };
 
 // One device's way to the backend's own functions, over its network link.

@@ -102,11 +102,11 @@ bool CloudAuth::idTokenFresh() const {
   return idToken_ && idTokenExpiry_ && Clock::current().now().plus(kTokenRefreshMargin) < *idTokenExpiry_;
 }
 
-QCoro::Task<std::optional<std::string>> CloudAuth::requestTokenAsync() {
+QCoro::Task<std::optional<std::string>> CloudAuth::requestTokenAsync(bool renew) {
   const auto self = shared_from_this();
   if (!refreshToken_ || !user_) co_return std::nullopt;
   // A copy: co_return of a member would move it out of the kept token.
-  if (idTokenFresh()) co_return std::optional<std::string>(idToken_);
+  if (!renew && idTokenFresh()) co_return std::optional<std::string>(idToken_);
   try {
     auto fetch = idToken(true);
     co_return co_await std::move(fetch);

@@ -71,8 +71,9 @@ class CloudAuth : public std::enable_shared_from_this<CloudAuth> {
   // The ID token a request to the engine in this process carries: the kept one while it is
   // fresh, else a new one. None when nobody is signed in or the session no longer gives one.
   std::optional<std::string> requestToken();
-  // The same for a request over the network, fetched when the kept one is near its expiry.
-  QCoro::Task<std::optional<std::string>> requestTokenAsync();
+  // The same for a request over the network, fetched when the kept one is near its expiry or
+  // `renew` (the server no longer accepts it).
+  QCoro::Task<std::optional<std::string>> requestTokenAsync(bool renew = false);
 
  private:
   CloudAuth(std::shared_ptr<AccountService> server, std::shared_ptr<AccountStore> local,

@@ -1,6 +1,7 @@
 #include "core/data/firebase/https_function_endpoint.h"
 
 #include "core/data/firebase/backend_functions.h"
+#include "core/data/firebase/timed_reply.h"
 #include "core/data/firestore/document_path.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
@@ -57,17 +58,10 @@ QCoro::Task<FunctionResponse> HttpsFunctionEndpoint::send(std::shared_ptr<HttpsF
   request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(bearerToken));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-  QPointer<QNetworkReply> reply = self->network_->post(request, jsonBody);
-  bool timedOut = false;
-  auto timer = Clock::current().startTimer(timeout, [reply, &timedOut] {
-    timedOut = true;
-    if (reply) reply->abort();
-  });
-  if (!reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
-  timer->cancel();
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply.data(),
-                                                                 [](QNetworkReply* r) { r->deleteLater(); });
-  if (timedOut)
+  auto finishing = finishWithin(self->network_->post(request, jsonBody), timeout);
+  FinishedReply finished = co_await std::move(finishing);
+  QNetworkReply* reply = finished.reply.get();
+  if (finished.timedOut)
     throw NetworkException("The request to " + functionName + " timed out after " +
                                std::to_string(timeout.count() / 1000) + " seconds.",
                            true);

@@ -19,7 +19,7 @@ QString mailPage(const QString& title, const QString& bodyHtml) {
   return QStringLiteral(
              "<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
              "<meta name=\"viewport\" content=\"width=device-width\"><style>body{font-family:sans-serif;max-width:480px;"
-             "margin:48px auto;padding:0 16px;color:#111827}input,button{font-size:18px;padding:10px;width:100%%;"
+             "margin:48px auto;padding:0 16px;color:#111827}input,button{font-size:18px;padding:10px;width:100%;"
              "margin:6px 0 14px;box-sizing:border-box}button{background:#0F766E;color:#fff;border:0;border-radius:8px}"
              "</style></head><body><h1>%1</h1>%2</body></html>")
       .arg(title.toHtmlEscaped(), bodyHtml);

@@ -66,8 +66,19 @@ void TillMail::serve(QTcpSocket* socket) {
   });
 }
 
-void TillMail::startFor(std::shared_ptr<AccountStore> accounts) {
+namespace {
+
+TillMail*& runningTillMail() {
   static TillMail* running = nullptr;
+  return running;
+}
+
+}  // namespace
+
+bool TillMail::isRunning() { return runningTillMail() != nullptr; }
+
+void TillMail::startFor(std::shared_ptr<AccountStore> accounts) {
+  TillMail*& running = runningTillMail();
   if (running) return;
   try {
     running = new TillMail(std::move(accounts));

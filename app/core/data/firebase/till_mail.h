@@ -36,6 +36,8 @@ class TillMail : public QObject {
 
   // For the till's one embedded backend, for as long as the process runs.
   static void startFor(std::shared_ptr<AccountStore> accounts);
+  // Whether this process keeps its mails as files (it runs the embedded backend).
+  static bool isRunning();
 
  private:
   void serve(QTcpSocket* socket);

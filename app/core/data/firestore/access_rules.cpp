@@ -215,9 +215,11 @@ bool writeJoinCode(const Request& r) {
 }
 
 // Deleted-menu copies: made by whoever may change the menu (Delete Menu saves one first), but
-// only the owner, who alone may restore one, lists them or deletes them.
+// only the owner, who alone may restore one, lists them or deletes them. A copy is never
+// changed once made, and overwriting one (even with an empty document) destroys it just as a
+// delete would: only a new id is open to the menu's editors.
 bool writeMenuCopy(const Request& r) {
-  if (!afterData(r)) return ownerOfBusiness(r);
+  if (!afterData(r) || beforeData(r)) return ownerOfBusiness(r);
   return switchOfBusiness<menuWrite>(r);
 }
 
@@ -254,6 +256,8 @@ constexpr Entry rules[] = {
   {"businesses/*/rooms/*",                     activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},
   {"businesses/*/tables/*",                    activeMemberOfBusiness,  activeMemberOfBusiness,  switchOfBusiness<tablesWrite>},
   {"businesses/*/devices/*",                   activeMemberOfBusiness,  activeMemberOfBusiness,  activeMemberOfBusiness},
+  // A day's count of address lookups: kept by the lookup function, read by the staff.
+  {"businesses/*/addressLookupDays/*",         activeMemberOfBusiness,  activeMemberOfBusiness,  nobody},
   {"errorReports/*/reports/*",                 nobody,                  nobody,                  createReport},
   {"errorReports/*/reportQuota/*",             nobody,                  nobody,                  writeReportQuota},
   {"signupErrorReports/*",                     nobody,                  nobody,                  createSignupReport},

@@ -2,13 +2,20 @@
 
 // Slash-free segments of a document tree path. Every segment is checked where a path is built:
 // an id that is empty, "." or "..", holds "/" or looks like "__name__" is refused with the cloud
-// error "invalid-argument", so an id typed by a person can never point somewhere else.
+// error "invalid-argument", so an id typed by a person can never point somewhere else. So is an
+// id that holds a NUL or malformed UTF-8, or one longer than every storage can index, since a
+// storage that cannot keep it would store or read some other path.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvel::cloud {
+
+// The longest id, and the longest whole path ("a/b/c"), in bytes: PostgreSQL indexes a path of
+// up to about 2.7 kB.
+constexpr std::size_t kMaxSegmentBytes = 1500;
+constexpr std::size_t kMaxPathBytes = 2048;
 
 // Throws CloudException("invalid-argument") when `segment` cannot be one segment of a path.
 void checkSegment(std::string_view segment);

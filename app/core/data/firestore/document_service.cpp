@@ -28,7 +28,8 @@ std::shared_ptr<InProcessDocumentService> InProcessDocumentService::create(std::
       },
       [weak](const ResourcePath& prefix, const std::string& code) {
         if (auto self = weak.lock()) self->onListenersBroken(prefix, code);
-      }});
+      },
+      {}});
   return service;
 }
 

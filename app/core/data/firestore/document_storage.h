@@ -37,6 +37,11 @@ struct SessionClaim {
 
 enum class CommitOutcome { committed, changed, claimRefused };
 
+// A storage that shares its database with the accounts also tells their changes (a session
+// ended, an account disabled, deleted or verified) on its change feed, as the path
+// "<kAccountChanges>/<uid>": what a listener's ID token proved is then decided again.
+inline constexpr const char* kAccountChanges = "quorvelAccounts";
+
 class DocumentStorage {
  public:
   virtual ~DocumentStorage() = default;
@@ -67,6 +72,15 @@ class DocumentStorage {
     (void)expected;
     (void)claim;
     return CommitOutcome::claimRefused;
+  }
+  // A device may name its commit with an id of its own and, having lost the answer, send it
+  // again under the same id. A storage shared by several instances keeps the ids of the commits
+  // it wrote (in the commit's own transaction), so the resent one is not applied twice.
+  // markNextCommit names the next commit (or claimed commit); committedBefore asks.
+  virtual void markNextCommit(const std::string& id) { (void)id; }
+  virtual bool committedBefore(const std::string& id) {
+    (void)id;
+    return false;
   }
   // Called with the paths that another writer (another server instance) committed; an empty set
   // when changes may have been missed (the link to the other writers was lost), so everything

@@ -147,10 +147,13 @@ std::vector<ResourcePath> DocumentStore::adminListTree(const ResourcePath& path)
 }
 
 void DocumentStore::checkListen(const ResourcePath& document, const std::optional<QuerySpec>& query,
-                                const MaybeAuth& auth) const {
+                                const MaybeAuth& auth, std::set<ResourcePath>* reads) const {
   const ResourcePath& target = query ? query->collection : document;
   if (refusedPrefix_ && refusedPrefix_->isPrefixOf(target)) deny();
-  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
+  const auto lookup = [this, reads](const ResourcePath& p) {
+    if (reads) reads->insert(p);
+    return adminRead(p).data;
+  };
   if (query ? !AccessRules::mayList(*query, auth, lookup) : !AccessRules::mayGet(document, auth, lookup)) deny();
 }
 
@@ -163,30 +166,35 @@ constexpr int kCommitRounds = 20;
 }  // namespace
 
 void DocumentStore::commit(const WriteList& writes, const MaybeAuth& auth,
-                           const std::map<ResourcePath, std::int64_t>& expectedVersions) {
+                           const std::map<ResourcePath, std::int64_t>& expectedVersions,
+                           const std::optional<CommitId>& commitId) {
   if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
     --forcedConflicts_;
     abortChangedTransaction();
   }
-  apply(writes, &auth, expectedVersions, nullptr);
+  apply(writes, &auth, expectedVersions, nullptr, commitId);
 }
 
 bool DocumentStore::checksSessionClaims() const { return storage_->checksSessionClaims(); }
 
 bool DocumentStore::commitClaimed(const WriteList& writes, const RequestAuth& auth, const SessionClaim& claim,
-                                  const std::map<ResourcePath, std::int64_t>& expectedVersions) {
+                                  const std::map<ResourcePath, std::int64_t>& expectedVersions,
+                                  const std::optional<CommitId>& commitId) {
   if (forcedConflicts_ > 0 && !expectedVersions.empty()) {
     --forcedConflicts_;
     abortChangedTransaction();
   }
   const MaybeAuth caller = auth;
-  return apply(writes, &caller, expectedVersions, &claim);
+  return apply(writes, &caller, expectedVersions, &claim, commitId);
 }
 
 void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr, {}, nullptr); }
 
 bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
-                          const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim) {
+                          const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim,
+                          const std::optional<CommitId>& commitId) {
+  // Asked only of a resent commit: a first sending is marked in its own transaction instead.
+  if (commitId && commitId->resent && storage_->committedBefore(commitId->id)) return true;
   if (writes.size() > maxWritesPerCommit)
     throw CloudException("invalid-argument", "Too many writes in one commit (" + std::to_string(writes.size()) + ").");
   for (const auto& write : writes) {
@@ -253,6 +261,7 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     }
     // A deleted document stays as a version without data, so a transaction that saw it
     // missing notices when it was created and deleted again meanwhile.
+    if (commitId) storage_->markNextCommit(commitId->id);
     if (claim) {
       const CommitOutcome outcome = storage_->commitClaimed(working, basis, *claim);
       if (outcome == CommitOutcome::claimRefused) return false;
@@ -263,17 +272,21 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     std::set<ResourcePath> paths;
     for (const auto& [path, data] : working) paths.insert(path);
     // An empty set would tell watchers that anything may have changed.
-    if (!paths.empty()) notify(paths);
+    if (!paths.empty()) notify(paths, &working);
     return true;
   }
   throw CloudException("aborted", "The documents kept changing while this was being saved; try again.");
 }
 
-void DocumentStore::notify(const std::set<ResourcePath>& changed) {
+void DocumentStore::notify(const std::set<ResourcePath>& changed,
+                           const std::map<ResourcePath, std::optional<ValueMap>>* written) {
   // A watcher may unwatch (or another may be added) while we call them.
   const auto watchers = watchers_;
-  for (const auto& [id, watcher] : watchers)
-    if (watchers_.count(id) && watcher.committed) watcher.committed(changed);
+  for (const auto& [id, watcher] : watchers) {
+    if (!watchers_.count(id)) continue;
+    if (written && watcher.written) watcher.written(*written);
+    else if (watcher.committed) watcher.committed(changed);
+  }
 }
 
 int DocumentStore::watch(Watcher watcher) {

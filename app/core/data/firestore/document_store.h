@@ -21,6 +21,12 @@ namespace quorvel::cloud {
 
 class AccessRules;
 
+// A device's own id for a commit, and whether this sending repeats one whose answer was lost.
+struct CommitId {
+  std::string id;
+  bool resent = false;
+};
+
 class DocumentStore {
  public:
   // Per-document limit of the encoded size (field names, values and nested maps).
@@ -38,15 +44,19 @@ class DocumentStore {
   // Applies every write or none. `expectedVersions` (from a transaction's reads) must all still
   // hold, else "aborted". "not-found" for an update of a missing document; "invalid-argument"
   // for a document over the size limit or too many writes.
+  // A resent commit that was written before (see CommitId) is answered as done and not applied
+  // again.
   void commit(const WriteList& writes, const MaybeAuth& auth,
-              const std::map<ResourcePath, std::int64_t>& expectedVersions = {});
+              const std::map<ResourcePath, std::int64_t>& expectedVersions = {},
+              const std::optional<CommitId>& commitId = std::nullopt);
   // Whether the storage checks a caller's session in the commit's own transaction.
   bool checksSessionClaims() const;
   // As commit, for the caller `claim` names (`auth` as the rules see it), only while the claim
   // holds at the commit: false, with nothing written, when it no longer does (the caller is to
   // be checked again). Only where checksSessionClaims().
   bool commitClaimed(const WriteList& writes, const RequestAuth& auth, const SessionClaim& claim,
-                     const std::map<ResourcePath, std::int64_t>& expectedVersions = {});
+                     const std::map<ResourcePath, std::int64_t>& expectedVersions = {},
+                     const std::optional<CommitId>& commitId = std::nullopt);
 
   // Server-side work (the functions the backend serves): no access rules.
   StoredVersion adminRead(const ResourcePath& document) const;
@@ -57,17 +67,22 @@ class DocumentStore {
 
   // Watchers hear the paths of every commit after it is applied (none: anything may have changed,
   // as after the storage lost sight of other instances' commits), and the listeners broken by
-  // the test hooks below.
+  // the test hooks below. A watcher with `written` hears this store's own commits with the
+  // documents as written (none: deleted) instead, so it need not read them back; other
+  // instances' commits still come as paths.
   struct Watcher {
     std::function<void(const std::set<ResourcePath>& changed)> committed;
     std::function<void(const ResourcePath& prefix, const std::string& code)> listenersBroken;
+    std::function<void(const std::map<ResourcePath, std::optional<ValueMap>>& written)> written;
   };
   int watch(Watcher watcher);
   void unwatch(int id);
 
   // Whether the rules (and the hooks) let `auth` listen to the document, or to the query when
-  // one is given; throws CloudException("permission-denied") when not.
-  void checkListen(const ResourcePath& document, const std::optional<QuerySpec>& query, const MaybeAuth& auth) const;
+  // one is given; throws CloudException("permission-denied") when not. `reads`, when given,
+  // gets the documents the decision read: it holds until one of them changes.
+  void checkListen(const ResourcePath& document, const std::optional<QuerySpec>& query, const MaybeAuth& auth,
+                   std::set<ResourcePath>* reads = nullptr) const;
 
   // Test hooks.
   // The next `count` transaction commits are refused as if another device had written first.
@@ -82,8 +97,9 @@ class DocumentStore {
  private:
   // False only when `claim` no longer holds.
   bool apply(const WriteList& writes, const MaybeAuth* auth, const std::map<ResourcePath, std::int64_t>& expected,
-             const SessionClaim* claim);
-  void notify(const std::set<ResourcePath>& changed);
+             const SessionClaim* claim, const std::optional<CommitId>& commitId = std::nullopt);
+  void notify(const std::set<ResourcePath>& changed,
+              const std::map<ResourcePath, std::optional<ValueMap>>* written = nullptr);
 
   std::unique_ptr<DocumentStorage> storage_;
   int forcedConflicts_ = 0;

@@ -124,6 +124,26 @@ QImage decodedPhoto(const QByteArray& bytes) {
   return image;
 }
 
+struct PixRelease {
+  void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+
+// A page scanned or photographed a little askew, turned level by leptonica's own skew finding:
+// the words of one printed line then stand level however wide the page.
+std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
+  std::unique_ptr<Pix, PixRelease> pix(pixCreate(gray.width(), gray.height(), 8));
+  if (!pix) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  l_uint32* data = pixGetData(pix.get());
+  const int wordsPerLine = pixGetWpl(pix.get());
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* from = gray.constScanLine(y);
+    l_uint32* to = data + std::ptrdiff_t(y) * wordsPerLine;
+    for (int x = 0; x < gray.width(); ++x) SET_DATA_BYTE(to, x, from[x]);
+  }
+  if (std::unique_ptr<Pix, PixRelease> level{pixDeskew(pix.get(), 0)}) return level;
+  return pix;
+}
+
 }  // namespace
 
 MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
@@ -135,6 +155,7 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
     scale = double(image.width()) / gray.width();
   }
   MenuPageWords words{.width = double(image.width()), .height = double(image.height()), .words = {}};
+  const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
   tesseract::TessBaseAPI api;
   if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
     throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
@@ -142,7 +163,7 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
   // Every word wherever it stands: the parser lays the page out itself, and automatic page
   // layout drops columns of prices set apart from their dishes.
   api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-  api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+  api.SetImage(straight.get());
   api.SetSourceResolution(kMenuOcrDpi);
   tesseract::ETEXT_DESC monitor;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

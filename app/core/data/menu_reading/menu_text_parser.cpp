@@ -1,11 +1,14 @@
 #include "core/data/menu_reading/menu_text_parser.h"
 
 #include "core/data/firestore/value.h"
+#include "core/data/menu_reading/menu_page_layout.h"
 #include "core/data/menu_reading/menu_price_token.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -15,6 +18,8 @@ struct ParsedToken {
   std::string text;
   std::optional<std::int64_t> pence;
   double confidence = 100;
+  double left = 0;  // the printed word's edges: a word split at its leaders shares them
+  double right = 0;
 };
 
 struct ParsedLine {
@@ -22,6 +27,8 @@ struct ParsedLine {
   double top = 0;
   double bottom = 0;
   double size = 0;
+  double tallest = 0;  // the largest word: the measure of blanks within the line
+  bool leaders = false;  // dots lead from the name to the price, however far apart
 };
 
 struct ParsedChoice {
@@ -40,6 +47,7 @@ struct ParsedDish {
   std::vector<std::string> warnings;
   double nameSize = 0;
   bool doubtful = false;
+  bool priceInDoubt = false;
 };
 
 void addWarningOnce(std::vector<std::string>& warnings, const std::string& text) {
@@ -77,20 +85,22 @@ std::vector<std::string> splitLeaders(const std::string& word) {
 // "OPC"): letters from a few round shapes, mostly c, e, o and r.
 bool isLeaderNoise(const MenuWord& word) {
   if (word.confidence >= kMenuDoubtfulConfidence || word.text.empty()) return false;
+  // Below this confidence a short run of letters is a guess at dots, not a word.
+  if (word.confidence < 35 && word.text.size() <= 6 &&
+      std::all_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c); }))
+    return true;
   int letters = 0, round = 0;
   for (char raw : word.text) {
     const char c = char(std::tolower(static_cast<unsigned char>(raw)));
-    if (std::string_view("ceoprsanuvwmi").find(c) != std::string_view::npos) {
+    if (std::string_view("ceoprsanuvwmiy").find(c) != std::string_view::npos) {
       ++letters;
-      if (std::string_view("ceor").find(c) != std::string_view::npos) ++round;
+      if (std::string_view("ceors").find(c) != std::string_view::npos) ++round;
     } else if (std::string_view(".,:;'`-_~()|!").find(c) == std::string_view::npos) {
       return false;
     }
   }
   return letters == 0 || round * 10 >= letters * 6;
 }
-
-bool isCurrencySign(const std::string& text) { return text == "\xC2\xA3" || text == "$" || text == "\xE2\x82\xAC"; }
 
 bool isSeparator(const std::string& text) {
   return text == "-" || text == "\xE2\x80\x93" || text == "\xE2\x80\x94" || text == ":" || text == "|" || text == ".";
@@ -99,104 +109,51 @@ bool isSeparator(const std::string& text) {
 ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   ParsedLine line;
   line.top = words.front()->top;
+  bool sized = false;
   // A printed size is the line's largest; OCR gives only boxes, whose heights grow with
   // ascenders and descenders, so there the smallest box speaks for the line.
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
-  line.size = printedSizes ? 0 : words.front()->size();
+  line.size = 0;
   for (const MenuWord* word : words) {
-    line.top = std::min(line.top, word->top);
+    if (isLeaderNoise(*word)) {
+      line.leaders = true;
+      continue;
+    }
+    line.top = sized ? std::min(line.top, word->top) : word->top;
     line.bottom = std::max(line.bottom, word->top + word->height);
-    line.size = printedSizes ? std::max(line.size, word->size()) : std::min(line.size, word->size());
-    if (isLeaderNoise(*word)) continue;
-    for (auto& part : splitLeaders(word->text)) {
-      // "£ 12.50" printed with a gap is one price.
-      if (!line.tokens.empty() && isCurrencySign(line.tokens.back().text)) {
+    line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
+    sized = true;
+    line.tallest = std::max(line.tallest, word->size());
+    const double left = word->left, right = word->left + word->width;
+    const auto parts = splitLeaders(word->text);
+    if (parts.size() != 1 || parts.front() != word->text) line.leaders = true;
+    for (auto& part : parts) {
+      // "£ 12.50" printed with a gap is one price, and so is "9.25 €".
+      if (!line.tokens.empty() && isMenuCurrencySign(line.tokens.back().text)) {
         if (auto pence = menuPricePence(part)) {
-          line.tokens.back() = {line.tokens.back().text + part, pence, std::min(line.tokens.back().confidence, word->confidence)};
+          auto& sign = line.tokens.back();
+          sign = {sign.text + part, pence, std::min(sign.confidence, word->confidence), sign.left, right};
           continue;
         }
       }
+      if (isMenuCurrencySign(part) && !line.tokens.empty() && line.tokens.back().pence &&
+          std::isdigit(static_cast<unsigned char>(line.tokens.back().text.back()))) {
+        line.tokens.back().text += part;
+        line.tokens.back().right = right;
+        continue;
+      }
       std::string_view bare = part;
       while (!bare.empty() && (bare.back() == ',' || bare.back() == ';')) bare.remove_suffix(1);
-      line.tokens.push_back({part, menuPricePence(bare), word->confidence});
+      // "12/18": the prices of two sizes.
+      if (auto pair = menuPricePair(bare)) {
+        line.tokens.push_back({std::string(bare.substr(0, bare.find('/'))), pair->first, word->confidence, left, right});
+        line.tokens.push_back({std::string(bare.substr(bare.find('/') + 1)), pair->second, word->confidence, left, right});
+        continue;
+      }
+      line.tokens.push_back({part, menuPricePence(bare), word->confidence, left, right});
     }
   }
   return line;
-}
-
-// Splits words into columns at the widest empty vertical strip near the middle, recursively;
-// large print (titles, headings) may cross a gutter and is left out of the search.
-void splitColumns(std::vector<const MenuWord*> words, double largePrint, std::vector<std::vector<const MenuWord*>>& out) {
-  if (words.size() < 4) {
-    if (!words.empty()) out.push_back(std::move(words));
-    return;
-  }
-  std::vector<std::pair<double, double>> spans;
-  double left = 1e300, right = -1e300, heights = 0;
-  for (const MenuWord* word : words) {
-    left = std::min(left, word->left);
-    right = std::max(right, word->left + word->width);
-    heights += word->height;
-    if (word->size() < largePrint) spans.emplace_back(word->left, word->left + word->width);
-  }
-  const double extent = right - left;
-  const double lineHeight = heights / double(words.size());
-  std::sort(spans.begin(), spans.end());
-  if (spans.empty()) {
-    out.push_back(std::move(words));
-    return;
-  }
-  // Gaps no word crosses, widest first. A gutter has text on both sides and text just right of
-  // it, where the next column's lines start; the gap between a column's names and its
-  // right-aligned prices has nothing but prices just right of it, even when another column
-  // further right makes that whole side mostly text.
-  struct Gap {
-    double width, middle, end;
-  };
-  std::vector<Gap> gaps;
-  double reach = spans.front().first;
-  for (const auto& [from, to] : spans) {
-    const double middle = (from + reach) / 2;
-    if (from - reach >= std::max(extent * 0.03, lineHeight * 1.5) && middle > left + extent * 0.2 && middle < right - extent * 0.2)
-      gaps.push_back({from - reach, middle, from});
-    reach = std::max(reach, to);
-  }
-  std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.width > b.width; });
-  const auto isText = [](const MenuWord* word) {
-    return !menuPricePence(word->text) &&
-           std::any_of(word->text.begin(), word->text.end(), [](unsigned char c) { return std::isalpha(c); });
-  };
-  const auto textShare = [&](const auto& counted) {
-    int all = 0, text = 0;
-    for (const MenuWord* word : words) {
-      if (!counted(word)) continue;
-      ++all;
-      text += isText(word) ? 1 : 0;
-    }
-    return all == 0 ? 0.0 : double(text) / all;
-  };
-  std::optional<double> found;
-  for (const Gap& gap : gaps) {
-    const auto leftOf = [&](const MenuWord* w) { return w->left + w->width / 2 < gap.middle; };
-    // Large print may cross the gap and says nothing about what starts there.
-    const auto justRight = [&](const MenuWord* w) {
-      return !leftOf(w) && w->size() < largePrint && w->left < gap.end + lineHeight * 4;
-    };
-    if (textShare(leftOf) >= 0.4 && textShare([&](const MenuWord* w) { return !leftOf(w); }) >= 0.4 &&
-        textShare(justRight) >= 0.5) {
-      found = gap.middle;
-      break;
-    }
-  }
-  if (!found) {
-    out.push_back(std::move(words));
-    return;
-  }
-  const double gutter = *found;
-  std::vector<const MenuWord*> leftWords, rightWords;
-  for (const MenuWord* word : words) (word->left + word->width / 2 < gutter ? leftWords : rightWords).push_back(word);
-  splitColumns(std::move(leftWords), largePrint, out);
-  splitColumns(std::move(rightWords), largePrint, out);
 }
 
 std::vector<ParsedLine> linesOf(std::vector<const MenuWord*> words) {
@@ -268,7 +225,8 @@ bool isLonePrice(const ParsedLine& line) {
          hasPrice(line);
 }
 
-// "Small 3.50 Large 4.50": two or more runs of one to three words, each closed by a price.
+// "Small 3.50 Large 4.50": two or more runs of one to three words, each closed by a price no
+// lower than the one before.
 std::optional<std::vector<std::pair<std::string, std::int64_t>>> sizePairs(const ParsedLine& line) {
   std::vector<std::pair<std::string, std::int64_t>> pairs;
   std::size_t start = 0;
@@ -276,6 +234,8 @@ std::optional<std::vector<std::pair<std::string, std::int64_t>>> sizePairs(const
     if (!line.tokens[at].pence) continue;
     const std::size_t words = at - start;
     if (words < 1 || words > 3) return std::nullopt;
+    // Sizes cost more as they grow; falling prices are two dishes' lines run together.
+    if (!pairs.empty() && *line.tokens[at].pence < pairs.back().second) return std::nullopt;
     pairs.emplace_back(joined(line.tokens, start, at), *line.tokens[at].pence);
     start = at + 1;
   }
@@ -327,19 +287,92 @@ bool looksLikeDescription(const ParsedLine& line, const ParsedDish& dish) {
   return !last.empty() && (last.back() == '.' || last.back() == ',');
 }
 
+// Where a block's prices stand: the right edge most of its prices end at, and whether its
+// dishes print the price before the name.
+struct PriceColumn {
+  std::optional<double> rightEdge;
+  bool leading = false;
+};
+
+PriceColumn priceColumnOf(const std::vector<ParsedLine>& lines) {
+  std::vector<double> edges;
+  int leading = 0, trailing = 0;
+  for (const auto& line : lines) {
+    if (line.tokens.size() < 2) continue;
+    if (line.tokens.back().pence) {
+      edges.push_back(line.tokens.back().right);
+      ++trailing;
+    } else if (line.tokens.front().pence) {
+      ++leading;
+    }
+  }
+  PriceColumn column;
+  if (edges.size() >= 3) {
+    std::nth_element(edges.begin(), edges.begin() + std::ptrdiff_t(edges.size() / 2), edges.end());
+    column.rightEdge = edges[edges.size() / 2];
+  }
+  column.leading = leading >= 2 && leading >= trailing;
+  return column;
+}
+
+// A price printed before the name: "8.50 Fish Pie". A whole number there is a price only where
+// the block's other dishes lead with theirs; elsewhere it is a dish's number.
+bool leadsWithPrice(const ParsedLine& line, const PriceColumn& column) {
+  if (line.tokens.size() < 2 || !line.tokens.front().pence || line.tokens.back().pence || line.tokens[1].pence) return false;
+  const auto& first = line.tokens.front().text;
+  const bool plainWhole = std::all_of(first.begin(), first.end(), [](unsigned char c) { return std::isdigit(c); });
+  return column.leading || !plainWhole;
+}
+
+// "Small  Large" over the price columns of the dishes below: as many words as the next line has
+// prices at its end, every word short and set to the right of where the dish's name starts.
+std::optional<std::vector<std::string>> sizeNamesOver(const ParsedLine& line, const ParsedLine* next) {
+  if (!next || hasPrice(line) || line.tokens.size() < 2 || line.tokens.size() > 4) return std::nullopt;
+  std::size_t prices = 0;
+  while (prices < next->tokens.size() && next->tokens[next->tokens.size() - 1 - prices].pence) ++prices;
+  if (prices != line.tokens.size() || prices == next->tokens.size()) return std::nullopt;
+  const double nameLeft = next->tokens.front().left;
+  const double width = next->tokens.back().right - nameLeft;
+  if (line.tokens.front().left < nameLeft + width * 0.4) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& token : line.tokens) {
+    if (token.text.size() > 12 || !std::isalpha(static_cast<unsigned char>(token.text.front()))) return std::nullopt;
+    names.push_back(token.text);
+  }
+  return names;
+}
+
 class MenuParser {
  public:
-  void page(const MenuPageWords& page, double bodySize) {
-    std::vector<const MenuWord*> words;
-    for (const auto& word : page.words)
-      if (!word.text.empty()) words.push_back(&word);
-    std::vector<std::vector<const MenuWord*>> columns;
-    splitColumns(std::move(words), bodySize * 1.25, columns);
-    for (auto& column : columns) this->column(linesOf(std::move(column)), bodySize);
+  void page(MenuPageWords page, double bodySize) {
+    // Dots of leaders misread as letters would cross gutters and merge columns.
+    std::erase_if(page.words, [](const MenuWord& word) { return isLeaderNoise(word); });
+    lanes_.clear();
+    for (auto& block : menuPageBlocks(page, bodySize * 1.25)) {
+      Lane lane{1e300, -1e300, 1e300, -1e300, {}};
+      for (const MenuWord* word : block.words) {
+        lane.left = std::min(lane.left, word->left);
+        lane.right = std::max(lane.right, word->left + word->width);
+        lane.top = std::min(lane.top, word->top);
+        lane.bottom = std::max(lane.bottom, word->top + word->height);
+      }
+      // A block goes on under the heading of the block straight above it, whichever block was
+      // read last: a band cut through the columns must not carry one column's heading to the next.
+      const Lane* above = nullptr;
+      for (const Lane& earlier : lanes_)
+        if (earlier.left < lane.right && earlier.right > lane.left && earlier.bottom <= lane.top + 1e-6 &&
+            (!above || earlier.bottom > above->bottom))
+          above = &earlier;
+      if (above) category_ = above->category;
+      column(linesOf(std::move(block.words)), bodySize, block.acrossColumns);
+      lane.category = category_;
+      lanes_.push_back(std::move(lane));
+    }
   }
 
   cloud::ValueMap draft() {
     closeDish();
+    markOddPrices();
     cloud::ValueArray categories;
     for (const auto& name : categoryOrder_) {
       const bool used = std::any_of(dishes_.begin(), dishes_.end(), [&](const ParsedDish& d) { return d.category == name; });
@@ -351,22 +384,42 @@ class MenuParser {
   }
 
  private:
-  void column(const std::vector<ParsedLine>& lines, double bodySize) {
+  // `across`: a band that crosses the page's columns; what it prints without a price is the
+  // page's own text (a title's subtitle, an allergy notice), not a dish.
+  void column(const std::vector<ParsedLine>& lines, double bodySize, bool across) {
     closeDish();
+    sizeNames_.clear();
+    priceColumn_ = priceColumnOf(lines);
     std::size_t linesSinceDish = 0;
+    bool afterHeading = true;
+    const auto isHeading = [&](const ParsedLine& line, const ParsedLine* next) {
+      const bool price = line.tokens.back().pence.has_value() || leadsWithPrice(line, priceColumn_);
+      const bool priceFollows = next && isLonePrice(*next);
+      return !price && !priceFollows && (line.size >= bodySize * 1.25 || (looksUpperCase(line) && line.tokens.size() <= 4));
+    };
     for (std::size_t at = 0; at < lines.size(); ++at) {
       const ParsedLine& line = lines[at];
       const ParsedLine* next = at + 1 < lines.size() ? &lines[at + 1] : nullptr;
       ++linesSinceDish;
-      const bool price = line.tokens.back().pence.has_value();
+      const bool leading = leadsWithPrice(line, priceColumn_);
+      const bool price = line.tokens.back().pence.has_value() || leading;
       const bool priceFollows = next && isLonePrice(*next);
+      const bool wasAfterHeading = std::exchange(afterHeading, false);
 
-      if (!price && !priceFollows && (line.size >= bodySize * 1.25 || (looksUpperCase(line) && line.tokens.size() <= 4))) {
+      if (isHeading(line, next)) {
         closeDish();
         category_ = joined(line.tokens, 0, line.tokens.size());
         if (std::find(categoryOrder_.begin(), categoryOrder_.end(), category_) == categoryOrder_.end())
           categoryOrder_.push_back(category_);
         seenHeading_ = true;
+        sizeNames_.clear();
+        afterHeading = true;
+        continue;
+      }
+      if (auto names = sizeNamesOver(line, next)) {
+        closeDish();
+        sizeNames_ = *names;
+        afterHeading = wasAfterHeading;
         continue;
       }
       if (open_ && isLonePrice(line) && !open_->pence && linesSinceDish <= 2) {
@@ -383,13 +436,8 @@ class MenuParser {
           continue;
         }
       }
-      if (price) {
-        startDish(line);
-        linesSinceDish = 0;
-        continue;
-      }
-      if (priceFollows) {
-        startDish(line);
+      if (price || priceFollows) {
+        startDish(line, leading);
         linesSinceDish = 0;
         continue;
       }
@@ -400,39 +448,65 @@ class MenuParser {
         continue;
       }
       // A name without a price: kept for the review, unless nothing has been headed yet (a
-      // restaurant's name, address or opening times above the menu).
-      if (!seenHeading_ && !open_) continue;
-      startDish(line);
+      // restaurant's name, address or opening times above the menu), it stands across the
+      // columns, or it is a heading's own line between two headings ("Served until 3pm").
+      if (!open_ && (!seenHeading_ || across)) continue;
+      if (!open_ && wasAfterHeading && (!next || isHeading(*next, at + 2 < lines.size() ? &lines[at + 2] : nullptr))) continue;
+      startDish(line, false);
       linesSinceDish = 0;
     }
     closeDish();
   }
 
-  void startDish(const ParsedLine& line) {
+  void startDish(const ParsedLine& line, bool leading) {
     closeDish();
     ParsedDish dish;
     dish.category = category_;
     dish.nameSize = line.size;
     dish.doubtful = isDoubtful(line);
-    std::size_t first = 0;
-    if (line.tokens.size() > 1 && isSerial(line.tokens[0].text) && !line.tokens[1].pence) first = 1;
+    std::size_t first = leading ? 1 : 0;
+    if (!leading && line.tokens.size() > 1 && isSerial(line.tokens[0].text) && !line.tokens[1].pence) first = 1;
     std::size_t end = line.tokens.size();
     while (end > first && (line.tokens[end - 1].pence || isSeparator(line.tokens[end - 1].text))) --end;
     dish.name = joined(line.tokens, first, end);
+    // Signs that the line gathered more than one dish: a price inside the name, or a blank
+    // between its words as wide as a gutter.
+    for (std::size_t at = first; at < end; ++at) {
+      if (line.tokens[at].pence) dish.priceInDoubt = true;
+      if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5) dish.priceInDoubt = true;
+    }
     open_ = std::move(dish);
+    if (leading) {
+      takePrices(line, 0, 1);
+      return;
+    }
     takePrices(line, end);
+    // A price set far from its name and away from where the block's prices stand.
+    if (end > first && end < line.tokens.size() && priceColumn_.rightEdge && !line.leaders) {
+      const auto& price = line.tokens.back();
+      const bool far = price.left - line.tokens[end - 1].right > line.tallest * 2;
+      if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
+    }
   }
 
-  void takePrices(const ParsedLine& line, std::size_t from) {
-    int found = 0;
-    for (std::size_t at = from; at < line.tokens.size(); ++at) {
+  void takePrices(const ParsedLine& line, std::size_t from, std::size_t to = std::string::npos) {
+    std::vector<std::int64_t> found;
+    for (std::size_t at = from; at < std::min(to, line.tokens.size()); ++at) {
       if (!line.tokens[at].pence) continue;
-      if (found++ == 0) {
+      if (found.empty()) {
         open_->pence = line.tokens[at].pence;
-        open_->doubtful = open_->doubtful || line.tokens[at].confidence < kMenuDoubtfulConfidence;
+        open_->priceInDoubt = open_->priceInDoubt || line.tokens[at].confidence < kMenuDoubtfulConfidence;
       }
+      found.push_back(*line.tokens[at].pence);
     }
-    if (found > 1) addWarningOnce(open_->warnings, kMenuSecondPriceWarning);
+    if (found.size() > 1 && found.size() == sizeNames_.size()) {
+      ParsedChoice choice{.name = "Size", .required = true, .multi = false, .answers = {}};
+      for (std::size_t at = 0; at < found.size(); ++at)
+        choice.answers.emplace_back(sizeNames_[at], double(found[at] - found.front()) / 100.0);
+      open_->choices.push_back(std::move(choice));
+    } else if (found.size() > 1) {
+      addWarningOnce(open_->warnings, kMenuSecondPriceWarning);
+    }
   }
 
   void sizeChoice(const std::vector<std::pair<std::string, std::int64_t>>& sizes) {
@@ -451,7 +525,21 @@ class MenuParser {
     if (!seenHeading_ || dish.category.empty()) addWarningOnce(dish.warnings, kMenuNoHeadingWarning);
     if (writesChoicesInProse(dish.description)) addWarningOnce(dish.warnings, kMenuProseChoiceWarning);
     if (dish.doubtful) addWarningOnce(dish.warnings, kMenuHardToReadWarning);
+    if (dish.priceInDoubt && dish.pence) addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
     dishes_.push_back(std::move(dish));
+  }
+
+  // A price ten times the menu's usual one or a twentieth of it is more likely misread ("850"
+  // for "8.50") than printed.
+  void markOddPrices() {
+    std::vector<std::int64_t> prices;
+    for (const auto& dish : dishes_)
+      if (dish.pence && *dish.pence > 0) prices.push_back(*dish.pence);
+    if (prices.size() < 5) return;
+    std::nth_element(prices.begin(), prices.begin() + std::ptrdiff_t(prices.size() / 2), prices.end());
+    const std::int64_t usual = prices[prices.size() / 2];
+    for (auto& dish : dishes_)
+      if (dish.pence && (*dish.pence > usual * 10 || *dish.pence * 20 < usual)) addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
   }
 
   static cloud::ValueMap itemMap(const ParsedDish& dish) {
@@ -484,14 +572,22 @@ class MenuParser {
   std::vector<std::string> categoryOrder_;
   std::string category_;
   bool seenHeading_ = false;
+  std::vector<std::string> sizeNames_;  // of the price columns under the current heading
+  // The page's blocks read so far, each with the heading its last dish stood under.
+  struct Lane {
+    double left, right, top, bottom;
+    std::string category;
+  };
+  std::vector<Lane> lanes_;
+  PriceColumn priceColumn_;
 };
 
-// The size most of the text is printed in, weighted by words.
+// The size most of the text is printed in, weighted by words (leader dots aside).
 double bodySizeOf(const std::vector<MenuPageWords>& pages) {
   std::vector<double> sizes;
   for (const auto& page : pages)
     for (const auto& word : page.words)
-      if (!word.text.empty()) sizes.push_back(word.size());
+      if (word.hasLettersOrFigures()) sizes.push_back(word.size());
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];

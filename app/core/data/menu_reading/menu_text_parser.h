@@ -20,6 +20,9 @@ inline constexpr const char* kMenuNoPriceWarning = "No price was found for this 
 inline constexpr const char* kMenuNoHeadingWarning = "This dish is above the first heading. Choose its category.";
 inline constexpr const char* kMenuSecondPriceWarning = "Only the first price was read.";
 inline constexpr const char* kMenuProseChoiceWarning = "Choices are written in the description. Add them by hand.";
+// A price read but doubted: from a line that gathered two dishes, set far from its name, or an
+// unlikely amount. The review shows such dishes first; the till's review reads the same text.
+inline constexpr const char* kMenuCheckPriceWarning = "Check this price";
 inline constexpr const char* kMenuHardToReadWarning = "Check this dish: the page was hard to read here.";
 
 // OCR confidences below this (of 100) mark a dish for checking.

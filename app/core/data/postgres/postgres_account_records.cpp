@@ -1,6 +1,7 @@
 #include "core/data/postgres/postgres_account_records.h"
 
 #include "core/data/postgres/postgres_connection.h"
+#include "core/data/firestore/document_storage.h"
 #include "core/errors/error_types.h"
 
 namespace quorvel::cloud {
@@ -13,7 +14,13 @@ CREATE TABLE IF NOT EXISTS account_sessions(session_hash TEXT PRIMARY KEY, uid T
 CREATE INDEX IF NOT EXISTS account_sessions_by_uid ON account_sessions(uid);
 CREATE TABLE IF NOT EXISTS account_action_codes(code_hash TEXT PRIMARY KEY, uid TEXT NOT NULL, mail TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS account_outbox(seq BIGSERIAL PRIMARY KEY, mail TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS account_attempts(key TEXT COLLATE "C" PRIMARY KEY, count INTEGER NOT NULL,
+  last_at BIGINT NOT NULL);
 )";
+
+// Every so many counted attempts an instance drops the forgotten ones, so keys tried at random
+// do not grow the table without end.
+constexpr int kAttemptsPerPrune = 500;
 
 constexpr const char* kAccountColumns = "uid, email, password_hash, email_verified, disabled, display_name, created_at";
 
@@ -30,6 +37,13 @@ AccountRecord accountFromRow(const PostgresRow& row) {
 }
 
 const char* flag(bool on) { return on ? "true" : "false"; }
+
+// Tells every instance on this database that the account `uid` (an SQL expression) changed, on
+// the channel the document storage listens on for them (see PostgresDocumentStorage::channelOf).
+std::string notifyAccountChanged(const std::string& uid) {
+  return std::string("pg_notify('quorvel_' || left(encode(sha256(convert_to(current_schema() || '/") + kAccountChanges +
+         "', 'UTF8')), 'hex'), 40), 'accounts' || chr(10) || '" + kAccountChanges + "/' || " + uid + ")";
+}
 
 }  // namespace
 
@@ -102,9 +116,13 @@ void PostgresAccountRecords::putAccount(const AccountRecord& account) {
       "disabled = EXCLUDED.disabled, display_name = EXCLUDED.display_name, created_at = EXCLUDED.created_at",
       {account.uid, account.email, account.passwordHash, flag(account.emailVerified), flag(account.disabled),
        account.displayName, std::to_string(account.createdAt.microsSinceEpoch())});
+  run("SELECT " + notifyAccountChanged("$1::text"), {account.uid});
 }
 
-void PostgresAccountRecords::removeAccount(const std::string& uid) { run("DELETE FROM accounts WHERE uid = $1", {uid}); }
+void PostgresAccountRecords::removeAccount(const std::string& uid) {
+  run("DELETE FROM accounts WHERE uid = $1", {uid});
+  run("SELECT " + notifyAccountChanged("$1::text"), {uid});
+}
 
 std::optional<std::string> PostgresAccountRecords::sessionOwner(const std::string& sessionHash) const {
   const auto rows = run("SELECT uid FROM account_sessions WHERE session_hash = $1", {sessionHash});
@@ -129,11 +147,15 @@ void PostgresAccountRecords::putSession(const std::string& sessionHash, const st
 }
 
 bool PostgresAccountRecords::removeSession(const std::string& sessionHash) {
-  return !run("DELETE FROM account_sessions WHERE session_hash = $1 RETURNING uid", {sessionHash}).empty();
+  return !run("WITH gone AS (DELETE FROM account_sessions WHERE session_hash = $1 RETURNING uid) SELECT " +
+                  notifyAccountChanged("gone.uid") + " FROM gone",
+              {sessionHash})
+              .empty();
 }
 
 void PostgresAccountRecords::removeSessionsOf(const std::string& uid) {
   run("DELETE FROM account_sessions WHERE uid = $1", {uid});
+  run("SELECT " + notifyAccountChanged("$1::text"), {uid});
 }
 
 std::optional<std::pair<std::string, OutboxMail>> PostgresAccountRecords::actionCode(const std::string& codeHash) const {
@@ -164,6 +186,33 @@ std::vector<OutboxMail> PostgresAccountRecords::outbox() const {
   std::vector<OutboxMail> mails;
   for (const auto& row : run("SELECT mail FROM account_outbox ORDER BY seq")) mails.push_back(decodeOutboxMail(row.at(0).value_or("")));
   return mails;
+}
+
+std::optional<AccountRecords::Attempts> PostgresAccountRecords::attempts(const std::string& key,
+                                                                         Instant forgetBefore) const {
+  const auto rows = run("SELECT count, last_at FROM account_attempts WHERE key = $1 AND last_at >= $2",
+                        {key, std::to_string(forgetBefore.microsSinceEpoch())});
+  if (rows.empty()) return std::nullopt;
+  return Attempts{std::stoi(rows.front().at(0).value_or("0")),
+                  Instant::fromMicrosSinceEpoch(std::stoll(rows.front().at(1).value_or("0")))};
+}
+
+AccountRecords::Attempts PostgresAccountRecords::addAttempt(const std::string& key, Instant now, Instant forgetBefore) {
+  const std::string since = std::to_string(forgetBefore.microsSinceEpoch());
+  if (++attemptsSincePrune_ >= kAttemptsPerPrune) {
+    attemptsSincePrune_ = 0;
+    run("DELETE FROM account_attempts WHERE last_at < $1", {since});
+  }
+  const auto rows = run(
+      "INSERT INTO account_attempts(key, count, last_at) VALUES ($1, 1, $2) ON CONFLICT (key) DO UPDATE SET "
+      "count = CASE WHEN account_attempts.last_at < $3 THEN 1 ELSE account_attempts.count + 1 END, last_at = $2 "
+      "RETURNING count",
+      {key, std::to_string(now.microsSinceEpoch()), since});
+  return Attempts{rows.empty() ? 1 : std::stoi(rows.front().at(0).value_or("1")), now};
+}
+
+void PostgresAccountRecords::clearAttempts(const std::string& key) {
+  run("DELETE FROM account_attempts WHERE key = $1", {key});
 }
 
 }  // namespace quorvel::cloud

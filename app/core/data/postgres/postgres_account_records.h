@@ -46,6 +46,9 @@ class PostgresAccountRecords final : public AccountRecords {
   void removeActionCodesOf(const std::string& uid) override;
   void appendOutbox(const OutboxMail& mail) override;
   std::vector<OutboxMail> outbox() const override;
+  std::optional<Attempts> attempts(const std::string& key, Instant forgetBefore) const override;
+  Attempts addAttempt(const std::string& key, Instant now, Instant forgetBefore) override;
+  void clearAttempts(const std::string& key) override;
 
  private:
   using Params = std::vector<std::optional<std::string>>;
@@ -53,6 +56,8 @@ class PostgresAccountRecords final : public AccountRecords {
 
   std::unique_ptr<PostgresConnection> connection_;
   bool inTransaction_ = false;
+  // Attempts counted by this instance since it last dropped the forgotten ones.
+  int attemptsSincePrune_ = 0;
 };
 
 }  // namespace quorvel::cloud

@@ -40,6 +40,14 @@ std::vector<PostgresRow> postgresRowsOf(const PGresult* result) {
   return rows;
 }
 
+// A parameter goes as a C string: a NUL inside would quietly cut it short. Checked before
+// anything is sent.
+void requireNoNul(const PostgresParams& params) {
+  for (const auto& param : params)
+    if (param && param->find('\0') != std::string::npos)
+      throw CloudException("invalid-argument", "A text for the database holds a NUL.");
+}
+
 std::vector<const char*> postgresValuesOf(const PostgresParams& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
@@ -90,6 +98,7 @@ void PostgresConnection::lose(const std::string& message) {
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
   lastState_.clear();
+  requireNoNul(params);
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   const std::vector<const char*> values = postgresValuesOf(params);
   ResultHandle result;
@@ -121,6 +130,7 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
 
 std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements) {
   lastState_.clear();
+  for (const auto& statement : statements) requireNoNul(statement.params);
   // A link the server closed while it sat idle (a restart) shows only once it is read: find
   // out before anything is sent, so that a flight never starts down a link already dead. A
   // server shutting down first sends its farewell; the close shows on the read after it.

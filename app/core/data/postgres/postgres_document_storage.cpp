@@ -3,6 +3,7 @@
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_connection.h"
 #include "core/data/firestore/value_json.h"
+#include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 
@@ -20,6 +21,8 @@ namespace {
 constexpr const char* kDocumentSchema = R"(
 CREATE TABLE IF NOT EXISTS documents(path TEXT COLLATE "C" PRIMARY KEY, version BIGINT NOT NULL, data TEXT);
 CREATE SEQUENCE IF NOT EXISTS document_versions;
+CREATE TABLE IF NOT EXISTS applied_commits(id TEXT PRIMARY KEY, at TIMESTAMPTZ NOT NULL DEFAULT now());
+CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 )";
 
 // A commit as one statement: it checks the versions the commit was computed from (and, in its
@@ -29,14 +32,15 @@ CREATE SEQUENCE IF NOT EXISTS document_versions;
 // form adds the caller's uid, session hash, e-mail address and whether it is verified. Its one
 // row counts the changed versions (0: committed) and gives the new versions of the written
 // paths in their order, or, when a version changed, the documents as they are now, so the commit can be
-// computed again without reading them; the claimed form adds whether the claim held.
+// computed again without reading them; the claimed form adds whether the claim held. $7 is the
+// device's id for the commit (null: none), kept with it so a resent commit is not applied twice.
 // The serialisable transaction around it makes a concurrent change it cannot see a conflict.
 // Each expected path is looked up on its own (a join may be planned as a scan of the whole
 // table, which would also lock all of it against every other commit).
 std::string commitStatement(bool claimed) {
   std::string sql = "WITH ";
   if (claimed)
-    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") +
+    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$8", "$9", "$10", "$11") +
            " AS held),\n";
   sql += R"(stale AS (
   SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
@@ -49,7 +53,8 @@ written AS (
   SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)
   WHERE (SELECT ok FROM go)
   ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
-  RETURNING path, version)
+  RETURNING path, version),
+marked AS (INSERT INTO applied_commits(id) SELECT $7::text WHERE $7::text IS NOT NULL AND (SELECT ok FROM go))
 SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
   (SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($5::text[], $6::text[]) AS n(channel, payload)
    WHERE (SELECT ok FROM go)),
@@ -89,6 +94,8 @@ constexpr std::size_t kRememberedChannels = 4096;
 // Documents kept at hand, and the largest kept: a bounded copy, never the whole store.
 constexpr std::size_t kRememberedDocuments = 2048;
 constexpr std::size_t kRememberedDocumentBytes = 16 * 1024;
+// Commits with an id between two sweeps of the old ids.
+constexpr std::int64_t kMarkedCommitsBetweenSweeps = 4096;
 
 StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
   StoredVersion stored;
@@ -109,6 +116,7 @@ PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection, 
   const auto rows = writer_->exec("SELECT current_schema()");
   schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
   watchListener();
+  if (accounts_ == Accounts::beside) listenFor(ResourcePath::parse(kAccountChanges));
 }
 
 PostgresDocumentStorage::~PostgresDocumentStorage() = default;
@@ -262,7 +270,8 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
       notes.emplace_back(payload);
     }
   PostgresParams params{postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths),
-                        postgresArray(texts),         postgresArray(channels),         postgresArray(notes)};
+                        postgresArray(texts),         postgresArray(channels),         postgresArray(notes),
+                        std::exchange(nextCommitId_, std::nullopt)};
   if (claim) {
     params.emplace_back(claim->uid);
     params.emplace_back(claim->sessionHash);
@@ -308,7 +317,21 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   }
   if (claim && outcome.at(5) != std::optional<std::string>("t")) return CommitOutcome::claimRefused;
   rememberWritten(changed, outcome.at(3), texts);
+  if (params.at(6) && ++markedCommits_ % kMarkedCommitsBetweenSweeps == 0) {
+    // A device resends within minutes; a day's ids are more than enough to keep.
+    try {
+      writer_->exec("DELETE FROM applied_commits WHERE at < now() - interval '1 day'");
+    } catch (const CloudException& error) {
+      ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: old commit ids were not swept: %1").arg(QString::fromUtf8(error.what())));
+    }
+  }
   return CommitOutcome::committed;
+}
+
+void PostgresDocumentStorage::markNextCommit(const std::string& id) { nextCommitId_ = id; }
+
+bool PostgresDocumentStorage::committedBefore(const std::string& id) {
+  return !read("SELECT 1 FROM applied_commits WHERE id = $1", {id}).empty();
 }
 
 std::optional<StoredVersion> PostgresDocumentStorage::remembered(const ResourcePath& document) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -48,6 +49,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   bool checksSessionClaims() override;
   CommitOutcome commitClaimed(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                               const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim& claim) override;
+  void markNextCommit(const std::string& id) override;
+  bool committedBefore(const std::string& id) override;
 
  private:
   CommitOutcome commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
@@ -79,6 +82,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   // None: this document's state is unknown, so it is read.
   std::map<ResourcePath, std::optional<StoredVersion>> remembered_;
   Accounts accounts_;
+  std::optional<std::string> nextCommitId_;
+  std::int64_t markedCommits_ = 0;
 };
 
 }  // namespace quorvel::cloud

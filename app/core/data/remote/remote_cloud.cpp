@@ -155,17 +155,17 @@ std::shared_ptr<CloudApp> connectRemoteCloud(const QUrl& address, QList<QSslCert
   auto connection = CloudConnection::open(address, link, std::move(authorities));
   auto auth = CloudAuth::create(std::make_shared<RemoteAccountService>(connection), link, std::move(sessionKeeper));
   const std::weak_ptr<CloudAuth> weakAuth = auth;
-  RemoteDocumentService::TokenSource tokens = [weakAuth]() -> QCoro::Task<std::optional<std::string>> {
+  RemoteDocumentService::TokenSource tokens = [weakAuth](bool renew) -> QCoro::Task<std::optional<std::string>> {
     const auto signedIn = weakAuth.lock();
     if (!signedIn) co_return std::nullopt;
-    auto token = signedIn->requestTokenAsync();
+    auto token = signedIn->requestTokenAsync(renew);
     co_return co_await std::move(token);
   };
   auto firestore = CloudClient::create(RemoteDocumentService::create(connection, tokens), link);
   CloudStorage::Sender upload = [connection, tokens](std::string path, QByteArray bytes, std::string contentType,
                                                      std::map<std::string, std::string> customMetadata)
       -> QCoro::Task<UploadResult> {
-    auto token = tokens();
+    auto token = tokens(false);
     auto given = co_await std::move(token);
     Json args{{"path", path},
               {"bytes", bytes.toBase64().toStdString()},

@@ -30,6 +30,16 @@ std::exception_ptr unreadable() {
   return std::make_exception_ptr(CloudException("internal", "The cloud's answer could not be read."));
 }
 
+bool tokenRefused(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const CloudException& e) {
+    return e.code() == "unauthenticated";
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<RemoteDocumentService> RemoteDocumentService::create(std::shared_ptr<CloudConnection> connection,
@@ -55,11 +65,29 @@ RemoteDocumentService::~RemoteDocumentService() {
   }
 }
 
+QCoro::Task<Json> RemoteDocumentService::ask(std::string op, Json args) {
+  const auto self = shared_from_this();
+  std::exception_ptr refused;
+  try {
+    auto token = tokens_(false);
+    auto given = co_await std::move(token);
+    auto request = connection_->request(op, args, std::move(given));
+    co_return co_await std::move(request);
+  } catch (const CloudException& error) {
+    if (error.code() != "unauthenticated") throw;
+    refused = std::current_exception();
+  }
+  // The server no longer takes the token (expired, or its session ended): asked once more with a
+  // renewed one, or as nobody when the session cannot give one.
+  auto token = tokens_(true);
+  auto given = co_await std::move(token);
+  auto request = connection_->request(std::move(op), std::move(args), std::move(given));
+  co_return co_await std::move(request);
+}
+
 QCoro::Task<StoredVersion> RemoteDocumentService::read(ResourcePath document) {
   const auto self = shared_from_this();
-  auto token = tokens_();
-  auto given = co_await std::move(token);
-  auto request = connection_->request("get", Json{{"path", document.toString()}}, std::move(given));
+  auto request = ask("get", Json{{"path", document.toString()}});
   const Json answer = co_await std::move(request);
   try {
     co_return StoredVersion{dataFromWire(answer.at("data")), answer.at("version").get<std::int64_t>()};
@@ -70,9 +98,7 @@ QCoro::Task<StoredVersion> RemoteDocumentService::read(ResourcePath document) {
 
 QCoro::Task<FoundDocuments> RemoteDocumentService::query(QuerySpec spec) {
   const auto self = shared_from_this();
-  auto token = tokens_();
-  auto given = co_await std::move(token);
-  auto request = connection_->request("query", Json{{"query", cloudserver::encodeQuery(spec)}}, std::move(given));
+  auto request = ask("query", Json{{"query", cloudserver::encodeQuery(spec)}});
   const Json answer = co_await std::move(request);
   std::optional<FoundDocuments> found;
   try {
@@ -86,36 +112,36 @@ QCoro::Task<FoundDocuments> RemoteDocumentService::query(QuerySpec spec) {
 QCoro::Task<void> RemoteDocumentService::commit(WriteList writes,
                                                 std::map<ResourcePath, std::int64_t> expectedVersions) {
   const auto self = shared_from_this();
-  auto token = tokens_();
-  auto given = co_await std::move(token);
   Json args{{"writes", cloudserver::encodeWrites(writes)}};
   if (!expectedVersions.empty()) args["expected"] = cloudserver::encodeVersions(expectedVersions);
-  auto request = connection_->request("commit", std::move(args), std::move(given));
+  // A commit refused for its token wrote nothing, so asking again cannot write twice.
+  auto request = ask("commit", std::move(args));
   co_await std::move(request);
 }
 
 int RemoteDocumentService::listen(ResourcePath document, std::optional<QuerySpec> query, ListenCallbacks callbacks) {
   const std::int64_t id = connection_->newListenId();
-  listeners_.emplace(id, std::move(callbacks));
+  listeners_.emplace(id, Listener{std::move(callbacks), std::move(document), std::move(query)});
   const std::weak_ptr<RemoteDocumentService> weak = weak_from_this();
   connection_->onEvents(id, [weak, id](const Json& event) {
     if (const auto self = weak.lock()) self->onEvent(id, event);
   });
-  startListener(shared_from_this(), id, std::move(document), std::move(query));
+  startListener(shared_from_this(), id, false);
   return static_cast<int>(id);
 }
 
 QCoro::Task<void> RemoteDocumentService::startListener(std::shared_ptr<RemoteDocumentService> self, std::int64_t id,
-                                                       ResourcePath document, std::optional<QuerySpec> query) {
+                                                       bool renew) {
   std::exception_ptr failure;
   try {
-    auto token = self->tokens_();
+    auto token = self->tokens_(renew);
     auto given = co_await std::move(token);
-    if (!self->listeners_.count(id)) co_return;
+    const auto listener = self->listeners_.find(id);
+    if (listener == self->listeners_.end()) co_return;
     Json args{{"listen", id}};
-    if (query) args["query"] = cloudserver::encodeQuery(*query);
-    else args["path"] = document.toString();
-    if (!self->listenerToken_) self->listenerToken_ = given;
+    if (listener->second.query) args["query"] = cloudserver::encodeQuery(*listener->second.query);
+    else args["path"] = listener->second.document.toString();
+    if (!self->listenerToken_ || renew) self->listenerToken_ = given;
     auto request = self->connection_->request("listen", std::move(args), std::move(given));
     co_await std::move(request);
   } catch (...) {
@@ -124,7 +150,12 @@ QCoro::Task<void> RemoteDocumentService::startListener(std::shared_ptr<RemoteDoc
   if (!failure) co_return;
   const auto found = self->listeners_.find(id);
   if (found == self->listeners_.end()) co_return;
-  const auto callbacks = found->second;
+  // A token the server no longer takes is renewed once; refused again, the listener fails.
+  if (!renew && tokenRefused(failure)) {
+    startListener(self, id, true);
+    co_return;
+  }
+  const auto callbacks = found->second.callbacks;
   self->listeners_.erase(found);
   self->connection_->dropEvents(id);
   if (callbacks.error) callbacks.error(failure);
@@ -139,13 +170,19 @@ void RemoteDocumentService::unlisten(int id) {
 void RemoteDocumentService::onEvent(std::int64_t id, const Json& event) {
   const auto found = listeners_.find(id);
   if (found == listeners_.end()) return;
-  const auto callbacks = found->second;
+  const auto callbacks = found->second.callbacks;
   const std::string kind = event.value("event", std::string());
   if (kind == "listenError") {
+    const auto error = event.find("error");
+    const auto failure = error != event.end() && error->is_object() ? cloudErrorFrom(*error) : unreadable();
+    // The server ended it because its token expired meanwhile: it listens again, renewed.
+    if (tokenRefused(failure)) {
+      startListener(shared_from_this(), id, true);
+      return;
+    }
     listeners_.erase(id);
     connection_->dropEvents(id);
-    const auto error = event.find("error");
-    if (callbacks.error) callbacks.error(error != event.end() && error->is_object() ? cloudErrorFrom(*error) : unreadable());
+    if (callbacks.error) callbacks.error(failure);
     return;
   }
   if (kind != "snapshot") return;
@@ -174,7 +211,7 @@ QCoro::Task<void> RemoteDocumentService::renewListenerToken() {
   const auto self = shared_from_this();
   try {
     if (listeners_.empty()) co_return;
-    auto token = tokens_();
+    auto token = tokens_(false);
     auto given = co_await std::move(token);
     if (!given || given == listenerToken_) co_return;
     auto request = connection_->request("listenToken", Json::object(), given);

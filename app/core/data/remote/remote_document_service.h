@@ -3,7 +3,8 @@
 // The documents of a quorvel-cloud, reached through the device's connection. Every request
 // carries the signed-in account's ID token; listeners live on the server, which pushes their
 // snapshots. When the token is renewed the server's listeners are handed the new one, so they
-// keep hearing changes past the first token's expiry.
+// keep hearing changes past the first token's expiry; a listener the server ends because its
+// token expired meanwhile ("unauthenticated") is started again with a renewed token.
 
 #include "core/data/firestore/document_service.h"
 
@@ -24,8 +25,8 @@ class CloudConnection;
 class RemoteDocumentService final : public DocumentService,
                                     public std::enable_shared_from_this<RemoteDocumentService> {
  public:
-  // The ID token a request carries now (none: nobody is signed in).
-  using TokenSource = std::function<QCoro::Task<std::optional<std::string>>()>;
+  // The ID token a request carries now (none: nobody is signed in); a new one when `renew`.
+  using TokenSource = std::function<QCoro::Task<std::optional<std::string>>(bool renew)>;
   // How often the listeners' token is checked for renewal.
   static constexpr int kTokenCheckMs = 60'000;
 
@@ -44,13 +45,19 @@ class RemoteDocumentService final : public DocumentService,
 
  private:
   RemoteDocumentService(std::shared_ptr<CloudConnection> connection, TokenSource tokens);
-  static QCoro::Task<void> startListener(std::shared_ptr<RemoteDocumentService> self, std::int64_t id,
-                                         ResourcePath document, std::optional<QuerySpec> query);
+  struct Listener {
+    ListenCallbacks callbacks;
+    ResourcePath document;
+    std::optional<QuerySpec> query;
+  };
+  // The request's answer; "unauthenticated" is asked once more with a renewed token.
+  QCoro::Task<nlohmann::ordered_json> ask(std::string op, nlohmann::ordered_json args);
+  static QCoro::Task<void> startListener(std::shared_ptr<RemoteDocumentService> self, std::int64_t id, bool renew);
   void onEvent(std::int64_t id, const nlohmann::ordered_json& event);
 
   std::shared_ptr<CloudConnection> connection_;
   TokenSource tokens_;
-  std::map<std::int64_t, ListenCallbacks> listeners_;
+  std::map<std::int64_t, Listener> listeners_;
   std::optional<std::string> listenerToken_;
   QTimer* tokenCheck_ = nullptr;
 };

@@ -120,6 +120,17 @@ cloud::ResourcePath decodePath(const Json& json) {
   }
 }
 
+Json encodeFoundDocuments(const std::vector<std::pair<cloud::ResourcePath, cloud::ValueMap>>& found) {
+  Json documents = Json::array();
+  for (const auto& [path, data] : found)
+    documents.push_back(Json{{"path", path.toString()}, {"data", encodeWireMap(data)}});
+  return documents;
+}
+
+Json encodeDocumentData(const std::optional<cloud::ValueMap>& data) {
+  return data ? encodeWireMap(*data) : Json(nullptr);
+}
+
 Json encodeQuery(const cloud::QuerySpec& spec) {
   Json filters = Json::array();
   for (const auto& filter : spec.filters) {

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace quorvel::cloudserver {
 
@@ -22,6 +25,11 @@ Json encodeWireValue(const cloud::Value& value);
 cloud::Value decodeWireValue(const Json& json);
 Json encodeWireMap(const cloud::ValueMap& map);
 cloud::ValueMap decodeWireMap(const Json& json);
+
+// A query's documents ([{"path", "data"}, ...]) and one document's data (null: missing), as
+// answers and snapshots carry them.
+Json encodeFoundDocuments(const std::vector<std::pair<cloud::ResourcePath, cloud::ValueMap>>& found);
+Json encodeDocumentData(const std::optional<cloud::ValueMap>& data);
 
 Json encodeQuery(const cloud::QuerySpec& spec);
 cloud::QuerySpec decodeQuery(const Json& json);

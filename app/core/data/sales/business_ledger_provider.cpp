@@ -2,6 +2,7 @@
 
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_notice.h"
+#include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_reporter.h"
 #include "core/providers/provider_container.h"
 
@@ -24,12 +25,12 @@ struct OpenState {
 using Notify = std::function<void(const QStringList& notices)>;
 
 QCoro::Task<> runOpen(LedgerOpener opener, BusinessLedgerKey key, std::shared_ptr<OpenState> state,
-                      Completer<LedgerFuture::Database> outcome, Notify notify) {
+                      Completer<LedgerFuture::Database> outcome, Notify notify, DamagedFileSetAside afterSetAside) {
   std::shared_ptr<LedgerDatabase> database;
   std::optional<CaughtError> failure;
   try {
     TellStaff collect = [state](const QString& text) { state->notices.append(text); };
-    auto opening = opener(key.first, key.second, std::move(collect));
+    auto opening = opener(key.first, key.second, std::move(collect), std::move(afterSetAside));
     database = co_await std::move(opening);
   } catch (...) {
     failure = CaughtError::current("ledger open");
@@ -77,10 +78,10 @@ QCoro::Task<void> closeFiles(std::vector<LedgerFuture> files) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell) {
+                                                                TellStaff tell, DamagedFileSetAside afterSetAside) {
   const LedgerFileRecord file = ledgerFileFor(businessId, training);
   auto opening = openLedgerFile(file.path, file.appVersion, businessId, file.registerId, std::move(tell), training,
-                                deviceDocumentsSaver());
+                                deviceDocumentsSaver(), std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -102,8 +103,12 @@ const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerPr
         auto noticesNotifier = owner.read(salesFileNoticesProvider.notifier());
         for (const auto& text : notices) noticesNotifier->tell(text);
       };
+      // Only while this build is alive: a rebuilt or disposed entry has moved on already.
+      DamagedFileSetAside reopen = [owner] {
+        if (owner.mounted()) retrySalesFiles(owner.container());
+      };
       Completer<LedgerFuture::Database> outcome;
-      runOpen(opener, key, state, outcome, std::move(notify));
+      runOpen(opener, key, state, outcome, std::move(notify), std::move(reopen));
       return LedgerFuture(outcome);
     }};
 

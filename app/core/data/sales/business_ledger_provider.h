@@ -20,13 +20,15 @@ namespace quorvel {
 
 class ProviderContainer;
 
-// Opens a restaurant's sales file of a mode; notices for staff go to `tell`.
-using LedgerOpener =
-    std::function<QCoro::Task<std::shared_ptr<LedgerDatabase>>(std::string businessId, bool training, TellStaff tell)>;
+// Opens a restaurant's sales file of a mode; notices for staff go to `tell`; `afterSetAside` runs
+// once the file, found damaged while open, has been set aside.
+using LedgerOpener = std::function<QCoro::Task<std::shared_ptr<LedgerDatabase>>(
+    std::string businessId, bool training, TellStaff tell, DamagedFileSetAside afterSetAside)>;
 
 // The restaurant's own file of the mode, with the recovery of openLedgerFile.
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell);
+                                                                TellStaff tell,
+                                                                DamagedFileSetAside afterSetAside = {});
 
 extern const Provider<LedgerOpener> ledgerOpenerProvider;
 
@@ -35,7 +37,9 @@ using BusinessLedgerKey = std::pair<std::string, bool>;
 
 // The open sales file of a restaurant and mode. A failed open is reported ("ledger open") and
 // stays failed until the entry is invalidated; the notices the opening produced go to
-// salesFileNoticesProvider once it succeeded. Lives as long as the container (or until
+// salesFileNoticesProvider once it succeeded. A file found damaged while open is set aside and
+// then the sales files are opened again and both repositories rebuilt (retrySalesFiles), so that
+// every screen meets the held file at once. Lives as long as the container (or until
 // invalidated): disposing it disposes the file once its open has finished.
 extern const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerProvider;
 

@@ -231,6 +231,9 @@ class LocalSalesRepository final : public SalesRepository, public std::enable_sh
     std::optional<OrderModel> order;  // none when the row does not read back
   };
   static std::optional<LiveOrder> liveOrder(LedgerDatabase& db, const std::string& id);
+  // Where an order of this id was expected but not found: when the file's own events record it,
+  // the file lost the row (a damaged index, say) and the call fails as damaged; otherwise returns.
+  static void refuseMissingSealedOrder(LedgerDatabase& db, const std::string& id);
   static ParsedRows<OrderModel> unpaidOrdersOn(LedgerDatabase& db, const std::string& visitId);
   static void refuseUnpaidOrdersOn(LedgerDatabase& db, const std::string& visitId);
   static void closeVisit(LedgerDatabase& db, const std::string& visitId, const std::string& closedAt,

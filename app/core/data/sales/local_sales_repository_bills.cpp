@@ -22,6 +22,7 @@ void refuseUnreadableOrdersOn(LedgerDatabase& db, const std::string& visitId) {
 void refuseStaleBill(LedgerDatabase& db, const std::vector<OrderModel>& orders) {
   for (const auto& order : orders) {
     const auto rows = db.select("SELECT status FROM orders WHERE id = ?", {order.id});
+    if (rows.empty()) LocalSalesRepository::refuseMissingSealedOrder(db, order.id);
     if (rows.empty() || rows.front().text("status") != "submitted") throw FriendlyMessageException(kStaleBill);
   }
 }
@@ -89,8 +90,8 @@ QCoro::Task<SessionBillModel> LocalSalesRepository::markBillPaidAndClose(
     if (cashReceivedPence) map["cashReceived"] = double(*cashReceivedPence) / 100.0;
     SessionBillModel paid = SessionBillModel::fromMap(map);
 
-    std::string body;  // the event's canonical text of the same map
-    const std::int64_t seq = db->appendEvent(actorUid, fiscal_event_kind::kBillPaid, map, bill.id, &body);
+    const std::string body = map.dump();  // in the map's own key order, as the unpaid bill's
+    const std::int64_t seq = db->appendEvent(actorUid, fiscal_event_kind::kBillPaid, map, bill.id);
     if (!stored.empty()) {
       db->statement(
             "UPDATE bills SET body = ?, settlement_status = 'paid', paid_by_uid = ?, paid_by_name = ?, paid_at = ?, "

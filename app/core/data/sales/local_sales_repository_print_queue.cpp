@@ -114,9 +114,12 @@ std::optional<std::string> requestRefusal(const std::optional<OrderModel>& store
 // A staff move on one ticket, one statement that skips a voided order; when it changed nothing,
 // refuses with the reason: the order is gone, or it was voided.
 void staffMove(LedgerDatabase& db, const ColumnChanges& changes, const std::string& orderId) {
-  if (updatePrintColumns(db, changes, "id = ? AND status <> 'cancelled'", {orderId})) return;
-  const bool exists = !db.select("SELECT 1 AS found FROM orders WHERE id = ?", {orderId}).empty();
-  throw FriendlyMessageException(exists ? kVoidedTicket : kNoLongerExists);
+  db.transaction([&] {
+    if (updatePrintColumns(db, changes, "id = ? AND status <> 'cancelled'", {orderId})) return;
+    const bool exists = !db.select("SELECT 1 AS found FROM orders WHERE id = ?", {orderId}).empty();
+    if (!exists) LocalSalesRepository::refuseMissingSealedOrder(db, orderId);
+    throw FriendlyMessageException(exists ? kVoidedTicket : kNoLongerExists);
+  });
 }
 
 // A move only the claiming device may make, read and written in one transaction: a device whose
@@ -125,6 +128,7 @@ QCoro::Task<void> ownedMove(LedgerFuture ledger, std::string orderId, std::strin
   auto db = co_await ledger.get();
   db->transaction([&] {
     const auto stored = LocalSalesRepository::orderById(*db, orderId);
+    if (!stored) LocalSalesRepository::refuseMissingSealedOrder(*db, orderId);
     if (!stored || stored->status == OrderStatus::cancelled || stored->printStatus != OrderPrintStatus::printing ||
         stored->printClaimedByDeviceId != deviceId) {
       return;
@@ -156,7 +160,9 @@ QCoro::Task<void> LocalSalesRepository::requestPrint(std::vector<OrderModel> toP
         "print_copies_done = CASE WHEN print_status IN ('pending', 'printing', 'failed') "
         "THEN print_copies_done ELSE 0 END WHERE id = ?");
     for (const auto& order : toPrint) {
-      if (auto refusal = requestRefusal(orderById(*db, order.id), at, staleClaimTime)) {
+      const auto stored = orderById(*db, order.id);
+      if (!stored) refuseMissingSealedOrder(*db, order.id);
+      if (auto refusal = requestRefusal(stored, at, staleClaimTime)) {
         if (!firstRefusal) firstRefusal = std::move(refusal);
         continue;
       }
@@ -176,6 +182,7 @@ QCoro::Task<std::optional<OrderModel>> LocalSalesRepository::claimPrintJob(Order
   const Instant at = clock();
   co_return db->transaction([&]() -> std::optional<OrderModel> {
     auto stored = orderById(*db, order.id);
+    if (!stored) refuseMissingSealedOrder(*db, order.id);
     if (!stored || !stored->isPrintClaimable(at, staleClaimTime)) return std::nullopt;
     updatePrintColumns(*db, claimChanges(ledgerTimestamp(at), deviceId), "id = ?", {order.id});
     stored->printStatus = OrderPrintStatus::printing;
@@ -245,6 +252,7 @@ QCoro::Task<void> LocalSalesRepository::cancelPrintJobs(std::vector<OrderModel> 
       if (reason) continue;  // only the first reason is told
       const auto rows = db->select("SELECT status, print_status FROM orders WHERE id = ?", {order.id});
       if (rows.empty()) {
+        refuseMissingSealedOrder(*db, order.id);
         reason = kNoLongerExists;
       } else if (rows.front().optionalText("status") == "cancelled") {
         reason = kVoidedTicket;

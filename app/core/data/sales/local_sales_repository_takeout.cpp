@@ -58,7 +58,10 @@ QCoro::Task<void> LocalSalesRepository::setTakeoutFulfilmentById(std::string ord
   auto db = co_await ledger.get();
   db->transaction([&] {
     const auto live = liveOrder(*db, orderId);  // a move does not need a readable body
-    if (!live) throw FriendlyMessageException("This ticket no longer exists.");
+    if (!live) {
+      refuseMissingSealedOrder(*db, orderId);
+      throw FriendlyMessageException("This ticket no longer exists.");
+    }
     const auto current = currentPlace(live->row);
     if (!current) throw FriendlyMessageException("This ticket was voided. It can't be moved.");
     if (*current == target) return;

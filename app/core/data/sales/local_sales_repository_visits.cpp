@@ -41,8 +41,10 @@ void LocalSalesRepository::insertOrder(LedgerDatabase& db, const OrderModel& ord
   const StoredMap map = order.toMap();
   OrderModel::fromMap(map);  // a map that does not read back is never stored
   const std::string day = shiftOf(order);
-  std::string body;  // the event's canonical text of the same map
-  const std::int64_t seq = db.appendEvent(order.createdByUid, eventKind, map, order.id, &body);
+  // The body keeps the map's own key order, as every file has stored it; the event's payload is
+  // the canonical text of the same map.
+  const std::string body = map.dump();
+  const std::int64_t seq = db.appendEvent(order.createdByUid, eventKind, map, order.id);
   const bool paid = order.status == OrderStatus::paid;
   db.statement(
         "INSERT INTO orders (id, shift_id, session_id, body, status, print_status, print_requested_at, fulfilment, "
@@ -71,6 +73,16 @@ std::optional<LocalSalesRepository::LiveOrder> LocalSalesRepository::liveOrder(L
     if (!isRowDamage(std::current_exception())) throw;
   }
   return live;
+}
+
+void LocalSalesRepository::refuseMissingSealedOrder(LedgerDatabase& db, const std::string& id) {
+  // Only on the rare road of a missing order, so the scan of the order events costs nothing
+  // where it matters.
+  const bool sealed = !db.select("SELECT 1 AS found FROM fiscal_events WHERE kind IN (?, ?) AND ref_id = ? LIMIT 1",
+                                 {std::string(fiscal_event_kind::kOrderSubmitted),
+                                  std::string(fiscal_event_kind::kTakeoutPaid), id})
+                           .empty();
+  if (sealed) db.refuseAsDamaged("orders: a row the fiscal events record is missing");
 }
 
 LocalSalesRepository::ParsedRows<OrderModel> LocalSalesRepository::unpaidOrdersOn(LedgerDatabase& db,
@@ -211,13 +223,15 @@ QCoro::Task<void> LocalSalesRepository::setTableReserved(std::string tableId, bo
   const std::string reservedAt = ledgerTimestamp(now());
   const LedgerFuture ledger = ledger_;
   auto db = co_await ledger.get();
-  if (reserved) {
-    db->prepare("INSERT OR IGNORE INTO table_reservations (table_id, reserved_at) VALUES (?, ?)")
-        .bindAll(tableId, reservedAt)
-        .run();
-  } else {
-    releaseReservation(*db, tableId);
-  }
+  db->transaction([&] {
+    if (reserved) {
+      db->statement("INSERT OR IGNORE INTO table_reservations (table_id, reserved_at) VALUES (?, ?)")
+          .bindAll(tableId, reservedAt)
+          .run();
+    } else {
+      releaseReservation(*db, tableId);
+    }
+  });
 }
 
 Stream<std::set<std::string>> LocalSalesRepository::watchReservedTables() {
@@ -258,6 +272,7 @@ QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId,
   auto db = co_await ledger.get();
   co_return db->transaction([&]() -> VoidResult {
     const auto live = liveOrder(*db, orderId);
+    if (!live) refuseMissingSealedOrder(*db, orderId);
     if (!live || live->row.text("status") == "cancelled") return {false, VoidPrintOutcome::nothingToRecall};
     const LedgerRow& row = live->row;
     const std::string status = row.text("status");

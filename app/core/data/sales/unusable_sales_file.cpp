@@ -12,6 +12,7 @@
 #include "core/platform/sales_data_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -32,6 +33,11 @@ QString olderVersionFolderOf(const QString& path) { return folderOf(path) + QStr
 
 bool pathTaken(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
+// A new file that replaces a held one is built here, beside its place, and moved there whole.
+QString startingFileOf(const QString& path) { return path + QStringLiteral(".starting"); }
+// Present from just before an older-version file is moved until staff have been told where it went.
+QString olderVersionNoticeOf(const QString& path) { return path + QStringLiteral(".older-version-saved"); }
+
 void refuseTaken(const QString& target) {
   if (pathTaken(target)) throw FileSystemException("A file of this name is already there, so nothing was moved");
 }
@@ -50,6 +56,37 @@ void moveSideFiles(const QString& from, const QString& to) {
     refuseTaken(to + suffix);
     renameOrThrow(from + suffix, to + suffix);
   }
+}
+
+// Moves the file a new one replaced from unreadable/held into unreadable, with its side files,
+// or the side files a cut-short move left behind.
+void finishReplacement(const QString& path, const QString& replacedName) {
+  const QString from = heldFolderOf(path) + QLatin1Char('/') + replacedName;
+  const QString to = unreadableFolderOf(path) + QLatin1Char('/') + replacedName;
+  if (QFileInfo::exists(from)) {
+    setAsideLedgerFile(from, to);
+  } else if (QFileInfo::exists(to)) {
+    adoptStraySideFiles(from, to);
+  }
+}
+
+// A file that names the held file it replaced finishes that file's move, should a crash have cut
+// it short. A failure is reported; it never keeps a good file from opening.
+void finishReplacementNamedBy(LedgerDatabase& database, const QString& path, bool training) {
+  const auto replaced = database.replacesFile();
+  if (!replaced) return;
+  const QString name = QString::fromStdString(*replaced);
+  if (!isSetAsideFileName(name, training)) return;  // read from the file: only ever a plain set-aside name
+  try {
+    finishReplacement(path, name);
+  } catch (...) {
+    ErrorReporter::report(std::current_exception(), {}, QStringLiteral("sales set aside: unreadable"));
+  }
+}
+
+void removeOrThrow(const QString& file) {
+  if (pathTaken(file) && !QFile::remove(file))
+    throw FileSystemException("Couldn't remove " + file.toStdString());
 }
 
 // The latest (greatest) set-aside name of the mode among the plain files of a folder.
@@ -107,25 +144,48 @@ QString heldText(bool training) {
 // A file found damaged while open: closed at once and sent the damaged file's way, so the next
 // open finds it held. A failure of the setting aside was reported where it happened.
 QCoro::Task<void> setAsideDamagedFile(std::weak_ptr<LedgerDatabase> opened, QString path, bool training,
-                                      SaveToDocuments save) {
+                                      SaveToDocuments save, DamagedFileSetAside afterSetAside) {
   if (auto database = opened.lock(); database && !database->isDisposed()) database->dispose();
-  if (!QFileInfo::exists(path)) co_return;
-  try {
-    co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, SetAsideSalesFile::unreadable,
-                               std::move(save));
-  } catch (const SalesFileNotSetAsideException&) {
+  if (QFileInfo::exists(path)) {
+    try {
+      co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training,
+                                 SetAsideSalesFile::unreadable, std::move(save));
+    } catch (const SalesFileNotSetAsideException&) {
+    }
   }
+  if (afterSetAside) afterSetAside();
 }
 
 std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase> opened, const QString& path,
-                                                 bool training, const SaveToDocuments& save) {
+                                                 bool training, const SaveToDocuments& save,
+                                                 const DamagedFileSetAside& afterSetAside) {
   std::shared_ptr<LedgerDatabase> database(std::move(opened));
   std::weak_ptr<LedgerDatabase> weak = database;
-  database->onDamage([weak, path, training, save](const SqliteException& cause) {
+  database->onDamage([weak, path, training, save, afterSetAside](const SqliteException& cause) {
     ErrorReporter::report(std::make_exception_ptr(cause), {}, QStringLiteral("unreadable sales file"));
-    setAsideDamagedFile(weak, path, training, save);
+    setAsideDamagedFile(weak, path, training, save, afterSetAside);
   });
   return database;
+}
+
+// What every successful open does before the file is handed out: it is watched for damage, a
+// replacement that a crash cut short is finished, and a notice still owed is told.
+std::shared_ptr<LedgerDatabase> readyToUse(std::unique_ptr<LedgerDatabase> file, const QString& path, bool training,
+                                           const SaveToDocuments& save, const TellStaff& tell,
+                                           const DamagedFileSetAside& afterSetAside) {
+  auto database = watchedForDamage(std::move(file), path, training, save, afterSetAside);
+  finishReplacementNamedBy(*database, path, training);
+  const QString owed = olderVersionNoticeOf(path);
+  if (QFileInfo::exists(owed)) {
+    if (tell) tell(olderVersionSavedNotice(training));
+    QFile::remove(owed);
+  }
+  return database;
+}
+
+void oweOlderVersionNotice(const QString& path) {
+  QFile marker(olderVersionNoticeOf(path));
+  if (!marker.open(QIODevice::WriteOnly)) throw FileSystemException("Couldn't write " + marker.fileName().toStdString());
 }
 
 }  // namespace
@@ -158,23 +218,38 @@ QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training,
                                     SaveToDocuments save) {
   const QString location = setAsideLocation(kind, training);
   const QString kindFolder = setAsideKindFolderName(kind);
-  std::vector<ExportFile> copies;
-  for (const QString& file : ledgerFileSet(path)) {
-    const QString suffix = file.mid(path.size());  // "", "-wal" or "-shm"
-    ExportFile copy;
-    copy.relativeFolder = setAsideFolder(kind, training);
-    copy.fileName = setAsideFileName(time, training, suffix);
-    copy.sourcePath = file;
-    copy.keepIfExistsMessage =
-        QStringLiteral("A file of this name is already in ") + location + QStringLiteral(", so it was not replaced. Try again.");
-    copy.verifyCopy = true;
-    copies.push_back(std::move(copy));
-  }
   std::exception_ptr copyError;
-  try {
-    co_await save(std::move(copies));
-  } catch (...) {
-    copyError = std::current_exception();
+  // A copy of that name already in Documents (from an attempt cut short within the same second)
+  // is kept, and the copy takes the next free name, a second later.
+  constexpr int kNamesTried = 60;
+  for (int next = 0; next < kNamesTried; ++next) {
+    const QDateTime named = time.addSecs(next);
+    std::vector<ExportFile> copies;
+    for (const QString& file : ledgerFileSet(path)) {
+      const QString suffix = file.mid(path.size());  // "", "-wal" or "-shm"
+      ExportFile copy;
+      copy.relativeFolder = setAsideFolder(kind, training);
+      copy.fileName = setAsideFileName(named, training, suffix);
+      copy.sourcePath = file;
+      copy.keepIfExistsMessage = QStringLiteral("A file of this name is already in ") + location +
+                                 QStringLiteral(", so it was not replaced. Try again.");
+      copy.verifyCopy = true;
+      copies.push_back(std::move(copy));
+    }
+    copyError = nullptr;
+    bool nameTaken = false;
+    try {
+      co_await save(std::move(copies));
+    } catch (const ExportFileKeptException&) {
+      copyError = std::current_exception();
+      nameTaken = true;
+    } catch (...) {
+      copyError = std::current_exception();
+    }
+    if (!nameTaken) {
+      time = named;
+      break;
+    }
   }
   if (copyError) {
     ErrorReporter::report(copyError, {}, QStringLiteral("sales copy: ") + kindFolder);
@@ -219,13 +294,13 @@ std::optional<QString> newestOlderVersionFile(const QString& path, bool training
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::string appVersion,
                                                             std::string businessId, std::string registerId,
-                                                            TellStaff tell, bool training, SaveToDocuments save) {
-  bool olderSaved = false;
+                                                            TellStaff tell, bool training, SaveToDocuments save,
+                                                            DamagedFileSetAside afterSetAside) {
   if (QFileInfo::exists(path)) {
     std::optional<SetAsideSalesFile> setAside;
     try {
-      co_return watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training,
-                                 save);
+      co_return readyToUse(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training,
+                           save, tell, afterSetAside);
     } catch (const OlderLedgerFormatException&) {
       setAside = SetAsideSalesFile::olderVersion;
     } catch (const DamagedLedgerFileException& damaged) {
@@ -236,8 +311,20 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
       ErrorReporter::report(std::current_exception(), {}, QStringLiteral("unreadable sales file"));
       setAside = SetAsideSalesFile::unreadable;
     }
-    co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, *setAside, save);
-    olderSaved = *setAside == SetAsideSalesFile::olderVersion;
+    // The notice is owed from before the move: a crash after it is told at the next open.
+    const bool owedBefore = QFileInfo::exists(olderVersionNoticeOf(path));
+    const bool older = *setAside == SetAsideSalesFile::olderVersion;
+    if (older) oweOlderVersionNotice(path);
+    std::exception_ptr notSetAside;
+    try {
+      co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, *setAside, save);
+    } catch (...) {
+      notSetAside = std::current_exception();
+    }
+    if (notSetAside) {
+      if (older && !owedBefore) QFile::remove(olderVersionNoticeOf(path));  // nothing moved
+      std::rethrow_exception(notSetAside);
+    }
   }
 
   const auto held = heldSalesFile(path, training);
@@ -250,10 +337,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
   }
   if (held) throw SalesFileSetAsideException(training, heldText(training).toStdString());
 
-  auto database =
-      watchedForDamage(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training, save);
-  if (olderSaved && tell) tell(olderVersionSavedNotice(training));
-  co_return database;
+  co_return readyToUse(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training, save,
+                       tell, afterSetAside);
 }
 
 void startNewLedgerFile(const QString& path, const std::string& actorName, const std::string& appVersion,
@@ -265,10 +350,18 @@ void startNewLedgerFile(const QString& path, const std::string& actorName, const
   }
   adoptStraySideFiles(path, *held);
   const QString heldName = QFileInfo(*held).fileName();
-  LedgerDatabase::open(path, appVersion, businessId, registerId, training,
+  // Built whole beside its place and only then moved there: a crash on the way leaves the held
+  // file held and no file at the path, never a file that has lost the link to the one it replaces.
+  const QString starting = startingFileOf(path);
+  for (const QString& suffix : {QString(), kWal, kShm, QStringLiteral("-journal")}) removeOrThrow(starting + suffix);
+  LedgerDatabase::open(starting, appVersion, businessId, registerId, training,
                        LedgerReplacement{heldName.toStdString(), actorName, actorUid})
       ->dispose();
-  setAsideLedgerFile(*held, unreadableFolderOf(path) + QLatin1Char('/') + heldName);
+  // Closing copied the log into the file; one still beside it would be left behind by the move.
+  if (pathTaken(starting + kWal)) throw FileSystemException("Couldn't finish the new sales file");
+  setAsideLedgerFile(starting, path);
+  // A crash before this is finished by the next open, which finds the new file naming the held one.
+  finishReplacement(path, heldName);
 }
 
 void startNewSalesFile(const std::string& businessId, const std::string& actorName, bool training,

@@ -34,10 +34,16 @@ SaveToDocuments deviceDocumentsSaver();
 // A notice for staff that an open produced (shown once by the app shell).
 using TellStaff = std::function<void(const QString& text)>;
 
+// Called once a file found damaged while open has been closed and set aside (or the setting
+// aside failed, which was reported): the caller opens its sales files again, so that staff see
+// the held file at once.
+using DamagedFileSetAside = std::function<void()>;
+
 QString olderVersionSavedNotice(bool training);
 
 // Copies the file and its side files into Documents (size and digest verified, an existing
-// copy never replaced), then moves them on the device into older-version or unreadable/held.
+// copy never replaced: a name already taken there moves on to the next free second), then moves
+// them on the device into older-version or unreadable/held under the copy's name.
 // The copy comes first, so a failure leaves the file where it was. Throws
 // SalesFileNotSetAsideException with the reason appended.
 QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training, SetAsideSalesFile kind,
@@ -55,14 +61,19 @@ std::optional<QString> heldSalesFile(const QString& path, bool training);
 std::optional<QString> newestOlderVersionFile(const QString& path, bool training);
 
 // Opens a sales file, setting aside one that can't be used: an older one is replaced by a new
-// file (and staff told where it went); an unreadable one is held and the open fails with
-// SalesFileSetAsideException for as long as it is held; a newer one stops the open untouched.
+// file (and staff told where it went, at the latest by the next open should a crash come
+// between); an unreadable one is held and the open fails with SalesFileSetAsideException for as
+// long as it is held; a newer one stops the open untouched. An opened file that names a held file
+// it replaced finishes moving that file out of unreadable/held. A file found damaged later is set
+// aside, then `afterSetAside` runs.
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::string appVersion,
                                                             std::string businessId, std::string registerId,
-                                                            TellStaff tell, bool training, SaveToDocuments save);
+                                                            TellStaff tell, bool training, SaveToDocuments save,
+                                                            DamagedFileSetAside afterSetAside = {});
 
-// Creates a new file at `path` that names the held file it replaces, then moves the held file
-// from unreadable/held to unreadable. StateError when nothing is held.
+// Creates a new file that names the held file it replaces (built beside `path` and moved there
+// whole), then moves the held file from unreadable/held to unreadable. StateError when nothing
+// is held.
 void startNewLedgerFile(const QString& path, const std::string& actorName, const std::string& appVersion,
                         const std::string& businessId, const std::string& registerId, bool training,
                         const std::string& actorUid);

@@ -3,7 +3,7 @@ import Quorvel
 
 // The sign-in pages' layout: brand header beside the card from 712 wide, else above it;
 // centred and scrollable with 32 of space on every side.
-Flickable {
+AppScrollArea {
     id: layout
     property Component header: null
     property Component card: null
@@ -12,8 +12,6 @@ Flickable {
 
     contentWidth: width
     contentHeight: Math.max(height, body.height + 64)
-    boundsBehavior: Flickable.StopAtBounds
-    clip: true
 
     Item {
         id: body

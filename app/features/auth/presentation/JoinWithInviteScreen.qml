@@ -15,11 +15,10 @@ Rectangle {
         view: screen
     }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         contentWidth: width
         contentHeight: page.implicitHeight + 64
-        clip: true
 
         Column {
             id: page

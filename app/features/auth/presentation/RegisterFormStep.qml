@@ -42,10 +42,10 @@ AppForm {
             label: "Country"
             required: true
             error: form.model.countryError
-            ComboBox {
+            AppComboBox {
                 objectName: "countryPicker"
                 width: parent.width
-                height: 48
+                iconName: "globe"
                 model: form.model.countryNames
                 currentIndex: form.model.countryIndex
                 displayText: currentIndex < 0 ? "" : currentText
@@ -61,10 +61,9 @@ AppForm {
             label: form.model.provinceLabel
             required: true
             error: form.model.provinceError
-            ComboBox {
+            AppComboBox {
                 objectName: "provincePicker"
                 width: parent.width
-                height: 48
                 model: form.model.provinceNames
                 currentIndex: form.model.provinceIndex
                 displayText: currentIndex < 0 ? "" : currentText

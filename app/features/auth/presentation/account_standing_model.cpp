@@ -1,6 +1,7 @@
 #include "features/auth/presentation/account_standing_model.h"
 
 #include "core/data/business/business_scope.h"
+#include "core/data/firebase/till_mail_provider.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_reporter.h"
 #include "core/providers/provider_container.h"
@@ -82,6 +83,11 @@ QString AccountStandingModel::title() const {
 QString AccountStandingModel::message() const {
   switch (MemberStanding(standing_)) {
     case MemberStanding::unverified:
+      if (keepsMailAsFiles()) {
+        return QStringLiteral("We sent a link to ") + email_ +
+               QStringLiteral(". This till keeps its mail as files: open the newest in Documents \u203a Quorvel "
+                              "Mail, follow its link, then tap \"I've Confirmed It\".");
+      }
       return QStringLiteral("We sent a link to ") + email_ +
              QStringLiteral(". Open it, then tap \"I've Confirmed It\". If it isn't there, check your spam folder.");
     case MemberStanding::awaitingApproval:
@@ -92,6 +98,11 @@ QString AccountStandingModel::message() const {
       return setUpError_.isEmpty() ? QStringLiteral("Creating restaurant...") : setUpError_;
     default: return QStringLiteral("Ask the owner to invite you again.");
   }
+}
+
+bool AccountStandingModel::keepsMailAsFiles() const {
+  ProviderContainer* c = container();
+  return c && !c->isDisposed() && c->read(tillKeepsMailAsFilesProvider);
 }
 
 bool AccountStandingModel::showsSpinner() const { return standing_ == kSetUp && setUpError_.isEmpty(); }

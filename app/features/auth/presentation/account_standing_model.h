@@ -64,6 +64,7 @@ class AccountStandingModel : public QObject, public QQmlParserStatus {
   void changed();
 
  private:
+  bool keepsMailAsFiles() const;
   ProviderContainer* container() const;
   void toast(NotifyKind::Value kind, const QString& text) const;
   void finish();

@@ -20,13 +20,11 @@ Rectangle {
         title: cashOut.trainingTitle()
     }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         visible: cashOut.mode === CashOutScreenModel.NoDay
         contentWidth: width
         contentHeight: noDay.height + 40
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
         NoBusinessDayView {
             id: noDay
             x: 20
@@ -36,13 +34,11 @@ Rectangle {
     }
 
     // The result of the cash out.
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         visible: cashOut.mode === CashOutScreenModel.Result
         contentWidth: width
         contentHeight: Math.max(height, resultCard.height + 48)
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
         Rectangle {
             id: resultCard
             anchors.centerIn: parent
@@ -123,15 +119,13 @@ Rectangle {
     }
 
     // The day, its takings and the checklist, side by side or stacked.
-    Flickable {
+    AppScrollArea {
         id: scroller
         objectName: "cashOutChecklist"
         anchors.fill: parent
         visible: cashOut.mode === CashOutScreenModel.Checklist
         contentWidth: width
         contentHeight: layout.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Item {
             id: layout

@@ -145,8 +145,11 @@ Rectangle {
                     ]
                     delegate: Rectangle {
                         required property var modelData
+                        objectName: "takings-tile"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        // A tile without a count line keeps its row's height and top.
+                        Layout.fillHeight: true
                         implicitHeight: tileColumn.implicitHeight + 20
                         radius: 12
                         color: AppTheme.lightPanel

@@ -22,14 +22,12 @@ Rectangle {
         title: endOfDay.trainingTitle()
     }
 
-    Flickable {
+    AppScrollArea {
         id: noDayScroller
         anchors.fill: parent
         visible: endOfDay.mode === EndOfDayModel.NoDay
         contentWidth: width
         contentHeight: noDayColumn.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
         Column {
             id: noDayColumn
             x: 24
@@ -65,15 +63,13 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         objectName: "endOfDaySummary"
         anchors.fill: parent
         visible: endOfDay.mode === EndOfDayModel.OpenDay
         contentWidth: width
         contentHeight: layout.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Item {
             id: layout

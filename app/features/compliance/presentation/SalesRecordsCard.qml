@@ -38,18 +38,18 @@ Rectangle {
                 objectName: "end-of-day-export-records"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && !exportMenu.visible
                 ToolTip.text: "Sales records"
                 contentItem: AppIcon { name: "download"; size: 22; color: AppTheme.ink }
                 onClicked: exportMenu.open()
-                Menu {
+                AppMenu {
                     id: exportMenu
+                    objectName: "end-of-day-export-menu"
+                    x: exportButton.width - width
                     y: exportButton.height
-                    MenuItem {
-                        contentItem: Column {
-                            Text { text: "Export Records"; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                            Text { text: "All days"; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
-                        }
+                    AppMenuItem {
+                        text: "Export Records"
+                        detail: "All days"
                         onTriggered: card.endOfDay.exportRecords()
                     }
                 }

@@ -65,15 +65,13 @@ Rectangle {
             }
         }
 
-        Flickable {
+        AppScrollArea {
             id: scroller
             objectName: "dashboardContent"
             anchors.fill: parent
             visible: model.loadState === 1
             contentWidth: width
             contentHeight: content.implicitHeight + 40
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: content

@@ -58,7 +58,7 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         objectName: "legalDocument"
         visible: !document.loading && !document.failed
         anchors.top: header.bottom
@@ -67,8 +67,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         contentWidth: width
         contentHeight: card.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Rectangle {
             id: card

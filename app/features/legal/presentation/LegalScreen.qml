@@ -21,7 +21,7 @@ Rectangle {
         onBack: legal.licencesShown ? legal.closeLicences() : legal.router.back()
     }
 
-    Flickable {
+    AppScrollArea {
         objectName: "legalList"
         visible: !legal.licencesShown
         anchors.top: header.bottom
@@ -30,8 +30,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         contentWidth: width
         contentHeight: cards.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Column {
             id: cards

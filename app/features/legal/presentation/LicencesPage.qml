@@ -3,7 +3,7 @@ import Quorvel
 
 // The open-source licences: the app's name, version and legal notice, then every registered
 // licence with its packages and text.
-Flickable {
+AppScrollArea {
     id: page
     property string version: ""
     property string notice: ""
@@ -11,8 +11,6 @@ Flickable {
 
     contentWidth: width
     contentHeight: column.height + 48
-    boundsBehavior: Flickable.StopAtBounds
-    clip: true
 
     Column {
         id: column

@@ -20,6 +20,8 @@ std::vector<LicenceEntry> linkedLibraryLicences() {
       {"SQLite", "assets/licences/SQLite-public-domain.txt"},
       {"libsodium", "assets/licences/libsodium-ISC.txt"},
       {"Material Icons", "assets/fonts/MaterialIcons-LICENSE.txt"},
+      {"Noto Color Emoji", "assets/fonts/NotoColorEmoji-LICENSE.txt"},
+      {"Symbola font", "receipt_fonts/Symbola-LICENSE.txt"},
   };
   std::vector<LicenceEntry> entries;
   for (const auto& [package, path] : kLinked) {

@@ -4,6 +4,7 @@
 #include "features/menu/models/menu_item_model.h"
 #include "core/format/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -11,6 +12,10 @@ namespace quorvel {
 bool importedPriceRead(double price) {
   if (!std::isfinite(price) || std::abs(price) > Money::kLimit) return false;
   return Money::pence(price) > 0;
+}
+
+bool importedPriceDoubted(const std::vector<std::string>& warnings) {
+  return std::find(warnings.begin(), warnings.end(), kCheckThisPrice) != warnings.end();
 }
 
 void requireImportedPrice(const MenuItemModel& dish) {

@@ -12,8 +12,13 @@
 namespace quorvel {
 namespace {
 
-constexpr std::size_t kMaxCategoryNameLength = 120;  // UTF-16 code units
+// Names print on every ticket and bill: a pasted page of text would print in full.
+constexpr std::size_t kMaxNameLength = 120;  // UTF-16 code units, as an edit field counts them
 constexpr std::size_t kMaxChoicesAsked = 50;
+
+bool tooLong(std::string_view name) {
+  return std::size_t(QString::fromStdString(trimmedName(name)).size()) > kMaxNameLength;
+}
 
 bool hasRepeats(const std::vector<std::string>& ids) {
   return std::set<std::string>(ids.begin(), ids.end()).size() != ids.size();
@@ -86,7 +91,10 @@ Problem defaultProblem(const MenuChoice& choice) {
 
 Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices) {
   if (auto problem = choiceNameMissing(choice.name)) return problem;
+  if (tooLong(choice.name)) return "What the waiter asks can be at most 120 characters.";
   if (auto problem = answersMissing(choice.answers)) return problem;
+  for (const auto& answer : choice.answers)
+    if (tooLong(answer.name)) return "An answer can be at most 120 characters.";
   if (choice.pick == ChoicePick::upTo) {
     if (!choice.upTo) return "Choose how many.";
     if (*choice.upTo < 2) return "\"Up to\" must be 2 or more.";
@@ -131,11 +139,16 @@ std::optional<MenuCategoryModel> categoryNamed(const std::vector<MenuCategoryMod
 Problem categoryProblem(const MenuCategoryModel& category, const std::vector<MenuCategoryModel>& otherCategories) {
   const std::string trimmed = trimmedName(category.name);
   if (trimmed.empty()) return "Enter a category name.";
-  if (std::size_t(QString::fromStdString(trimmed).size()) > kMaxCategoryNameLength)
-    return "A category name can be at most 120 characters.";
+  if (tooLong(trimmed)) return "A category name can be at most 120 characters.";
   if (categoryNamed(otherCategories, category.name, category.id)) return "That category name already exists.";
   if (hasRepeats(category.choiceIds)) return "A choice is on the category twice.";
   if (category.choiceIds.size() > kMaxChoicesAsked) return "A category can ask at most 50 choices.";
+  return std::nullopt;
+}
+
+Problem dishNameProblem(std::string_view name) {
+  if (isBlankName(name)) return "Enter an item name.";
+  if (tooLong(name)) return "An item name can be at most 120 characters.";
   return std::nullopt;
 }
 

@@ -48,6 +48,9 @@ void requireCategoryId(std::string_view categoryId);
 
 // ---- dishes
 
+// A blank name, or one longer than 120 characters (trimmed; stored longer names still read).
+Problem dishNameProblem(std::string_view name);
+
 void requireDishCategory(const MenuItemModel& dish);
 void requireDishChoiceIds(std::string_view dishName, const std::vector<std::string>& choiceIds);
 

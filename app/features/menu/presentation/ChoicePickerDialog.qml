@@ -57,7 +57,7 @@ AppFormDialog {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: dialog.model ? dialog.model.rows : []
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: AppScrollBar {}
                         delegate: Item {
                             required property var modelData
                             objectName: modelData.key

@@ -70,7 +70,7 @@ AppFormDialog {
                     Row {
                         width: parent.width
                         spacing: 8
-                        ComboBox {
+                        AppComboBox {
                             objectName: "dish-category"
                             width: parent.width - addCategory.width - 8
                             height: 48

@@ -185,6 +185,7 @@ AppForm {
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
                     model: form.tab.categoryDishes
                     delegate: Item {
                         id: dishRow

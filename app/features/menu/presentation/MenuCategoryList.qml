@@ -15,7 +15,7 @@ ListView {
     spacing: 10
     boundsBehavior: Flickable.StopAtBounds
     model: tab.rows
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     header: Item {
         width: list.width

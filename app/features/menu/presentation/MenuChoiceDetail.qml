@@ -157,6 +157,7 @@ AppForm {
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
                     model: form.tab.dishLines
                     section.property: "group"
                     section.delegate: Text {

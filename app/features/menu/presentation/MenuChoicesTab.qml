@@ -49,7 +49,7 @@ Item {
                         spacing: 10
                         boundsBehavior: Flickable.StopAtBounds
                         model: root.tab.rows
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: AppScrollBar {}
                         header: Item {
                             width: list.width
                             height: list.count === 0 ? emptyText.implicitHeight + 10 : 0

@@ -97,15 +97,12 @@ Item {
             }
         }
 
-        Flickable {
+        AppScrollArea {
             id: scroller
             y: header.height
             width: parent.width
             height: parent.height - header.height - footerGate.height
             contentHeight: sectionColumn.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             Column {
                 id: sectionColumn
                 width: scroller.width

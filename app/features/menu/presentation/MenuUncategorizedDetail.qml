@@ -51,6 +51,7 @@ AppForm {
                         clip: true
                         interactive: contentHeight > height
                         boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: AppScrollBar {}
                         model: form.tab.uncategorizedDishes
                         delegate: Item {
                             id: line
@@ -95,7 +96,7 @@ AppForm {
                     label: form.texts.moveToCategory
                     required: true
                     error: form.tab.moveTargetError
-                    ComboBox {
+                    AppComboBox {
                         width: parent.width
                         enabled: form.tab.canEdit
                         model: form.tab.assignTargets

@@ -13,7 +13,7 @@ AppField {
     label: tab.texts.moveDishesTo
     required: true
     error: tab.deleteTarget.length > 0 ? "" : tab.texts.chooseMoveTarget
-    ComboBox {
+    AppComboBox {
         width: parent.width
         model: field.tab.moveTargets
         textRole: "name"

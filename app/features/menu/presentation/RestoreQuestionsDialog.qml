@@ -18,7 +18,7 @@ AppFormDialog {
         label: "Category"
         required: true
         error: dialog.model ? dialog.model.chosenError : ""
-        ComboBox {
+        AppComboBox {
             objectName: "restore-file-under"
             width: parent.width
             height: 48

@@ -244,8 +244,8 @@ QString ChoiceEditorModel::answerChargeText(const QString& id) const {
 
 QString ChoiceEditorModel::answerChargeError(const QString& id) const {
   const auto typed = chargeTexts_.find(id.toStdString());
-  if (typed == chargeTexts_.end() || parsePriceChangeInput(typed->second)) return {};
-  return kChargeProblem;
+  if (typed == chargeTexts_.end()) return {};
+  return priceChangeProblem(typed->second, kChargeProblem).value_or(QString());
 }
 
 QString ChoiceEditorModel::answerDuplicate(const QString& id) const {
@@ -261,7 +261,7 @@ bool ChoiceEditorModel::answerIsDefault(const QString& id) const {
 std::optional<QString> ChoiceEditorModel::saveProblem() const {
   if (const Problem problem = choiceProblem(cleaned(), otherChoices())) return QString::fromStdString(*problem);
   for (const auto& [id, text] : chargeTexts_)
-    if (!parsePriceChangeInput(text)) return kChargeProblem;
+    if (const auto problem = priceChangeProblem(text, kChargeProblem)) return problem;
   return std::nullopt;
 }
 

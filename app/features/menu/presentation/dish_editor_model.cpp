@@ -7,6 +7,7 @@
 #include "core/providers/providers.h"
 #include "features/menu/models/choice_words.h"
 #include "features/menu/models/dish_choices.h"
+#include "features/menu/models/menu_rules.h"
 #include "features/menu/presentation/choice_picker_model.h"
 #include "features/menu/presentation/new_category_prompt.h"
 #include "features/menu/providers/menu_derived_providers.h"
@@ -25,7 +26,6 @@
 namespace quorvel {
 namespace {
 
-const QString kNoPrice = QStringLiteral("Enter a price of 0 or more.");
 const QString kNoCategory = QStringLiteral("Choose a category.");
 const QString kMissingChoice = QStringLiteral("This choice no longer exists. Remove it from the dish.");
 const QString kChargeProblem = QStringLiteral("Enter a number, like 1.50 or -1.00.");
@@ -39,7 +39,7 @@ bool holds(const std::vector<std::string>& ids, const std::string& id) {
 QCoro::Task<void> submitOwnPrice(QPointer<DialogResult> dialog, QString text, AppNotifier notifier) {
   const std::optional<double> price = parsePriceChangeInput(text);
   if (!price) {
-    notifier.error(kChargeProblem);
+    notifier.error(priceChangeProblem(text, kChargeProblem).value_or(kChargeProblem));
     co_return;
   }
   if (dialog) dialog->close(*price);
@@ -183,7 +183,9 @@ void DishEditorModel::rebuild() {
   Q_EMIT changed();
 }
 
-QString DishEditorModel::nameError() const { return name_.trimmed().isEmpty() ? QStringLiteral("Enter an item name.") : QString(); }
+QString DishEditorModel::nameError() const {
+  return QString::fromStdString(dishNameProblem(name_.toStdString()).value_or(std::string()));
+}
 
 QVariantList DishEditorModel::categoryOptions() const {
   QVariantList options;
@@ -219,7 +221,7 @@ QString DishEditorModel::categoryNote() const {
   }
 }
 
-QString DishEditorModel::priceError() const { return parsePriceInput(priceText_) ? QString() : kNoPrice; }
+QString DishEditorModel::priceError() const { return priceProblem(priceText_).value_or(QString()); }
 
 QString DishEditorModel::missingChoiceError() const { return anyMissing_ ? kMissingChoice : QString(); }
 
@@ -285,7 +287,7 @@ std::optional<QString> DishEditorModel::saveProblem() const {
   const FactState listState = factState(container_->read(menuCategoriesProvider));
   if (listState == FactState::failed) return QStringLiteral("Couldn't load the categories. Try again.");
   if (listState == FactState::loading) return QStringLiteral("Still loading. Try again.");
-  if (name_.trimmed().isEmpty()) return QStringLiteral("Enter an item name.");
+  if (const Problem problem = dishNameProblem(name_.toStdString())) return QString::fromStdString(*problem);
   const auto categories = container_->read(menuCategoriesByIdProvider);
   const MenuCategoryModel* category = nullptr;
   if (factState(categories) == FactState::known) {
@@ -293,7 +295,7 @@ std::optional<QString> DishEditorModel::saveProblem() const {
     if (found != categories.value().end()) category = &found->second;
   }
   if (!category) return kNoCategory;
-  if (!parsePriceInput(priceText_)) return kNoPrice;
+  if (const auto problem = priceProblem(priceText_)) return problem;
   const auto choices = container_->read(menuChoicesByIdProvider);
   if (factState(choices) == FactState::known) {
     MenuItemModel dish;

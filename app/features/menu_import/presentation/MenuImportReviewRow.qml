@@ -25,6 +25,13 @@ Item {
         id: headingRow
         visible: row.isHeading
         width: row.width
+        AppIcon {
+            visible: row.isHeading && model.checkPrice === true
+            Layout.topMargin: 8
+            name: "warning"
+            size: 18
+            color: AppTheme.risky
+        }
         Text {
             Layout.fillWidth: true
             topPadding: 8
@@ -34,7 +41,7 @@ Item {
             font.family: AppTheme.fontFamily
             font.pixelSize: 15
             font.weight: Font.Bold
-            color: AppTheme.ink
+            color: row.isHeading && model.checkPrice === true ? AppTheme.risky : AppTheme.ink
         }
         Text {
             topPadding: 8
@@ -97,8 +104,9 @@ Item {
                 implicitHeight: body.implicitHeight + 20
                 radius: 12
                 color: row.isDish && model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1)
-                border.width: 1
-                border.color: AppTheme.outline
+                // A doubted price: the card stands out until the owner has looked at it.
+                border.width: row.isDish && model.checkPrice === true ? 2 : 1
+                border.color: row.isDish && model.checkPrice === true ? AppTheme.risky : AppTheme.outline
 
                 function focusRequired(field) {
                     if (field === "price") priceInput.forceActiveFocus()
@@ -213,7 +221,7 @@ Item {
                         label: "Category"
                         required: true
                         liveError: "Choose a category."
-                        ComboBox {
+                        AppComboBox {
                             id: categoryBox
                             objectName: "categoryBox"
                             width: parent.width
@@ -221,6 +229,16 @@ Item {
                             currentIndex: -1
                             onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
                         }
+                    }
+
+                    Text {
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: !row.isDish ? "" : model.group
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        color: AppTheme.muted
                     }
 
                     Text {

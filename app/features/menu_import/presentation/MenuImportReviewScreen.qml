@@ -53,7 +53,7 @@ AppDialogFrame {
             cacheBuffer: 200
             model: screen.review ? screen.review.rows : null
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
             header: MenuImportReviewHeader { width: list.width; review: screen.review }
             // Start above the header, which grows after the list has placed its first row; once
             // the owner scrolls the list stays where they put it.

@@ -32,9 +32,12 @@ MenuImportReviewState::MenuImportReviewState(MenuImportDraft draft, std::vector<
       existingCategoryNames_(std::move(existingCategoryNames)),
       priceChanges_(std::move(priceChanges)),
       priceUnread_(items_.size()),
+      priceDoubted_(items_.size()),
       unreadPriceTexts_(items_.size()) {
-  for (std::size_t i = 0; i < items_.size(); ++i)
+  for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].included) fixPriceUnread(i);
+    priceDoubted_[i] = importedPriceDoubted(items_[i].warnings);
+  }
   rebuildRows();
 }
 
@@ -43,17 +46,27 @@ void MenuImportReviewState::fixPriceUnread(std::size_t dish) {
 }
 
 void MenuImportReviewState::rebuildRows() {
-  // Groups in the order of their first dishes; labels compared as they stand.
+  // Doubted prices first, in draft order; then groups in the order of their first dishes, labels
+  // compared as they stand.
+  std::vector<int> doubted;
   std::vector<QString> order;
   std::map<QString, std::vector<int>> members;
   for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (priceDoubted_[i]) {
+      doubted.push_back(int(i));
+      continue;
+    }
     const QString label = reviewGroupLabel(items_[i]);
     auto [at, added] = members.try_emplace(label);
     if (added) order.push_back(label);
     at->second.push_back(int(i));
   }
   rows_.clear();
-  rows_.reserve(items_.size() + order.size());
+  rows_.reserve(items_.size() + order.size() + 1);
+  if (!doubted.empty()) {
+    rows_.push_back({.heading = true, .label = kCheckThesePrices, .groupCount = int(doubted.size()), .checkFirst = true});
+    for (int dish : doubted) rows_.push_back({.dish = dish, .checkFirst = true});
+  }
   for (const QString& label : order) {
     const std::vector<int>& dishes = members[label];
     rows_.push_back({.heading = true, .label = label, .groupCount = int(dishes.size())});
@@ -89,6 +102,10 @@ QString MenuImportReviewState::statusLine(int dish) const {
   const auto choices = item.choices.size();
   return QString(item.isAvailable ? "Available" : "Hidden") + " - " + QString::number(choices) +
          (choices == 1 ? " choice" : " choices");
+}
+
+QString MenuImportReviewState::categoryLine(int dish) const {
+  return QStringLiteral("Category: ") + reviewGroupLabel(items_.at(std::size_t(dish)));
 }
 
 std::vector<std::string> MenuImportReviewState::categoryChoices() const {

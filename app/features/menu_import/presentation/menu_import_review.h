@@ -26,6 +26,8 @@ struct MenuImportReview {
 inline const QString kPriceNotRead = QStringLiteral("Price not read");
 inline const QString kChooseACategory = QStringLiteral("Choose a category.");
 inline const QString kUncategorized = QStringLiteral("Uncategorized");
+// The group that comes first: dishes whose price the reading doubted ("Check this price").
+inline const QString kCheckThesePrices = QStringLiteral("Check these prices");
 
 // One row of the dish list: a group's heading or one dish.
 struct MenuImportReviewRow {
@@ -33,6 +35,7 @@ struct MenuImportReviewRow {
   QString label;         // a heading's group label
   int groupCount = 0;    // a heading's number of dishes, included or not
   int dish = -1;         // a dish row's index in the draft's dishes
+  bool checkFirst = false;  // a heading or dish of the group of doubted prices
 };
 
 enum class MenuImportReviewField { price, category };
@@ -65,6 +68,8 @@ class MenuImportReviewState {
   QString selectedText() const;
   static QString groupCountText(int count);
   QString statusLine(int dish) const;
+  // "Category: Mains": shown on a dish listed under "Check these prices", away from its group.
+  QString categoryLine(int dish) const;
 
   // The names a dish without a category may take: the menu's, then the included drafts'.
   std::vector<std::string> categoryChoices() const;
@@ -72,6 +77,9 @@ class MenuImportReviewState {
   // Whether the dish's price was unread when it was first shown included (fixed then).
   bool priceUnread(int dish) const;
   bool showsPriceField(int dish) const;
+  // Whether the reading doubted the price it read (fixed when the screen opens): such dishes
+  // lead the list under "Check these prices", whatever their category.
+  bool priceDoubted(int dish) const { return priceDoubted_.at(std::size_t(dish)); }
   bool showsCategoryField(int dish) const;
   QString priceError(int dish) const;
   const QString& unreadPriceText(int dish) const { return unreadPriceTexts_.at(std::size_t(dish)); }
@@ -112,6 +120,7 @@ class MenuImportReviewState {
   std::vector<MenuImportPriceChange> priceChanges_;
   std::set<std::size_t> accepted_;
   std::vector<std::optional<bool>> priceUnread_;
+  std::vector<bool> priceDoubted_;
   std::vector<QString> unreadPriceTexts_;
   std::vector<MenuImportReviewRow> rows_;
 };

@@ -60,6 +60,7 @@ QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
   if (role == HeadingRole) return row.heading;
   if (role == ChoiceRole) return -1;
   if (role == PartRole) return QStringLiteral("Menu Items");
+  if (role == CheckPriceRole) return row.checkFirst;
   if (row.heading) {
     switch (role) {
       case LabelRole: return row.label;
@@ -82,6 +83,7 @@ QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
     case StatusRole: return state.statusLine(row.dish);
     case WarningsRole: return reviewTexts(item.warnings);
     case ChoicesRole: return owner_->choiceDetails(item.choices);
+    case GroupRole: return row.checkFirst ? owner_->state().categoryLine(row.dish) : QString();
     default: return {};
   }
 }
@@ -95,7 +97,8 @@ QHash<int, QByteArray> MenuImportReviewRows::roleNames() const {
           {PriceErrorRole, "priceError"},   {ShowCategoryFieldRole, "showCategoryField"},
           {StatusRole, "status"},           {WarningsRole, "warnings"},
           {ChoicesRole, "choices"},         {ChoiceRole, "choice"},
-          {ChoiceDetailRole, "choiceDetail"}, {PartRole, "part"}};
+          {ChoiceDetailRole, "choiceDetail"}, {PartRole, "part"},
+          {CheckPriceRole, "checkPrice"},   {GroupRole, "group"}};
 }
 
 void MenuImportReviewRows::reset() {

@@ -30,7 +30,7 @@ class MenuImportReviewRows : public QAbstractListModel {
   enum Role {
     HeadingRole = Qt::UserRole + 1, LabelRole, CountTextRole, DishRole, NameRole, PriceRole, DescriptionRole,
     IncludedRole, ShowPriceFieldRole, PriceFieldTextRole, PriceErrorRole, ShowCategoryFieldRole, StatusRole,
-    WarningsRole, ChoicesRole, ChoiceRole, ChoiceDetailRole, PartRole
+    WarningsRole, ChoicesRole, ChoiceRole, ChoiceDetailRole, PartRole, CheckPriceRole, GroupRole
   };
 
   explicit MenuImportReviewRows(MenuImportReviewModel* owner);

@@ -73,16 +73,13 @@ AppDialogFrame {
         }
     }
     // The cards and the note scroll; the final price stays under them.
-    Flickable {
+    AppScrollArea {
         id: cardScroller
         width: parent ? parent.width : 0
         height: Math.min(cardColumn.height, Math.max(160, dialog.windowHeight - 420))
         contentWidth: width
         contentHeight: cardColumn.height
-        clip: true
         interactive: contentHeight > height
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: cardScroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         Column {
             id: cardColumn
             width: cardScroller.width - (cardScroller.interactive ? 12 : 0)

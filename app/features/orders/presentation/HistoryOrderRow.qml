@@ -82,6 +82,7 @@ Rectangle {
             color: AppTheme.ink
         }
         Rectangle {
+            objectName: "historyBadge"
             visible: row.badge.length > 0
             implicitWidth: badgeLabel.implicitWidth + 18
             implicitHeight: 24
@@ -95,10 +96,12 @@ Rectangle {
                 color: row.badgeColor
             }
         }
+        // One column for every row, as wide as the most print actions a ticket has (three), so
+        // the badges line up whether or not a row has any.
         Loader {
             active: row.showPrint && row.wide
-            visible: active && item !== null && item.model.actions.length > 0
-            Layout.preferredWidth: item ? item.model.actions.length * 48 : 0
+            visible: active
+            Layout.preferredWidth: active ? 3 * 48 : 0
             Layout.preferredHeight: item ? item.implicitHeight : 0
             sourceComponent: PrintActionButtons {
                 order: row.order
@@ -132,6 +135,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Rectangle {
+                objectName: "historyBadge"
                 visible: row.badge.length > 0
                 implicitWidth: stackedBadgeLabel.implicitWidth + 18
                 implicitHeight: 24

@@ -182,7 +182,7 @@ Item {
                         bottomMargin: 16
                         boundsBehavior: Flickable.StopAtBounds
                         model: history.rows
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: AppScrollBar {}
                         delegate: Loader {
                             id: rowLoader
                             required property string kind

@@ -88,7 +88,7 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         x: 16
         y: header.y + header.height + 12
@@ -98,8 +98,6 @@ Rectangle {
         contentHeight: bodyColumn.height
         interactive: panel.fixedHeight && contentHeight > height
         clip: panel.fixedHeight
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
         Column {
             id: bodyColumn

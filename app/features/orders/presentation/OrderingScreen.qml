@@ -46,15 +46,12 @@ Item {
                 }
 
                 // Narrow: one scrolling column.
-                Flickable {
+                AppScrollArea {
                     id: column
                     visible: !screen.wide
                     anchors.fill: parent
                     contentWidth: width
                     contentHeight: stack.height + 32
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
                     Column {
                         id: stack
                         x: 12
@@ -169,7 +166,7 @@ Item {
                 cellHeight: 190 + 12
                 boundsBehavior: Flickable.StopAtBounds
                 model: ordering.dishes
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: AppScrollBar {}
                 delegate: Item {
                     required property string dishId
                     required property string name

@@ -86,7 +86,7 @@ Column {
             anchors.fill: parent
             boundsBehavior: Flickable.StopAtBounds
             model: selector.model ? selector.model.tableChoices : []
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
             delegate: Rectangle {
                 id: row
                 required property var modelData

@@ -60,6 +60,7 @@ Rectangle {
                     spacing: 12
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
                     model: screenModel.cards
                     delegate: Rectangle {
                         id: card

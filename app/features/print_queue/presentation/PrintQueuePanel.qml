@@ -80,6 +80,7 @@ Rectangle {
                     visible: !panelModel.empty
                     anchors.fill: parent
                     clip: true
+                    ScrollBar.vertical: AppScrollBar {}
                     model: panelModel.jobs
                     delegate: Item {
                         id: job

@@ -18,15 +18,12 @@ Item {
         errorTitle: queueModel.failedTitle
         retry: function() { queueModel.retry() }
         loaded: Component {
-            Flickable {
+            AppScrollArea {
                 id: page
                 width: screen.width
                 height: screen.height
                 contentWidth: width
                 contentHeight: column.height + 48
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
 
                 Column {
                     id: column

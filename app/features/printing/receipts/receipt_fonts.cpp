@@ -20,6 +20,11 @@ QString loadFamily() {
     if (families.isEmpty()) throw StateError(std::string("Couldn't load the receipt font ") + face + ".");
     family = families.front();
   }
+  // Emoji in names print from Symbola, not from whatever font the system would pick (or a box).
+  const int emoji = QFontDatabase::addApplicationFont(QStringLiteral(":/receipt_fonts/Symbola.ttf"));
+  const QStringList emojiFamilies = emoji < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emoji);
+  if (emojiFamilies.isEmpty()) throw StateError("Couldn't load the receipt font Symbola.ttf.");
+  QFont::insertSubstitution(family, emojiFamilies.front());
   return family;
 }
 

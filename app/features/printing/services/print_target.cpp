@@ -12,6 +12,14 @@ constexpr int kDefaultPrinterPort = 9100;
 constexpr const char* kNoAddress = "No printer IP address is set.";
 
 std::string trimmedOrEmpty(const std::optional<std::string>& text) { return text ? trimText(*text) : std::string(); }
+
+// A system queue is addressed by its name (the url); its shown name is a description that CUPS
+// keeps apart from it. Records written before the url was kept name the queue by its label.
+std::string queueOf(const std::optional<std::string>& url, const std::optional<std::string>& label,
+                    const std::string& fallback) {
+  if (url && !isBlankText(*url)) return *url;
+  return label.value_or(fallback);
+}
 }  // namespace
 
 std::string PrintTarget::laneKey() const {
@@ -38,7 +46,7 @@ PrintTarget PrintTarget::fromStation(const PrintStationSettings& station) {
           "Printer.");
     return {UsbPrintTarget{device, station.printerName.value_or("USB Printer")}};
   }
-  if (station.isThermalSystem) return {WindowsRawPrintTarget{station.printerName.value_or("")}};
+  if (station.isThermalSystem) return {WindowsRawPrintTarget{queueOf(station.printerUrl, station.printerName, "")}};
   return {SystemPrintTarget{station.printerUrl.value_or("")}};
 }
 
@@ -57,7 +65,8 @@ std::optional<PrintTarget> PrintTarget::thermalForConfig(const PrinterConfig& pr
       return PrintTarget{UsbPrintTarget{device, printer.usbDeviceName.value_or(printer.name)}};
     }
     case PrinterConnectionType::system:
-      return PrintTarget{WindowsRawPrintTarget{printer.systemPrinterName.value_or(printer.name)}};
+      return PrintTarget{
+          WindowsRawPrintTarget{queueOf(printer.systemPrinterUrl, printer.systemPrinterName, printer.name)}};
   }
   return std::nullopt;
 }

@@ -31,8 +31,9 @@ AppFormDialog {
             label: "Country"
             required: true
             liveError: editorModel.countryError
-            ComboBox {
+            AppComboBox {
                 width: parent.width
+                iconName: "globe"
                 enabled: !editorModel.saving
                 model: editorModel.countryNames
                 currentIndex: editorModel.countryIndex
@@ -47,7 +48,7 @@ AppFormDialog {
             label: editorModel.provinceLabel
             required: true
             liveError: editorModel.provinceError
-            ComboBox {
+            AppComboBox {
                 width: parent.width
                 enabled: !editorModel.saving
                 model: editorModel.provinceNames

@@ -51,7 +51,7 @@ AppFormDialog {
             width: parent.width
             label: "Role"
             required: true
-            ComboBox {
+            AppComboBox {
                 objectName: "inviteRolePicker"
                 width: parent.width
                 enabled: dialog.invite !== null && !dialog.invite.busy

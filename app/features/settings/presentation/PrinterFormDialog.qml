@@ -156,7 +156,7 @@ AppFormDialog {
             spacing: 8
             Caption { text: "CHARACTERS PER LINE" }
             Note { text: "If a test print is too narrow or cut off, try another value." }
-            ComboBox {
+            AppComboBox {
                 width: Math.min(220, body.width)
                 model: form.columnChoices
                 currentIndex: form.columnIndex
@@ -328,7 +328,7 @@ AppFormDialog {
             width: body.width
             spacing: 8
             Text { anchors.verticalCenter: parent.verticalCenter; text: "Receipt copies per print"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
-            ComboBox {
+            AppComboBox {
                 width: 140
                 model: form.copyChoices
                 currentIndex: form.copies - 1
@@ -367,7 +367,7 @@ AppFormDialog {
                 width: body.width
                 spacing: 8
                 Text { anchors.verticalCenter: parent.verticalCenter; text: "Printer Role"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
-                ComboBox {
+                AppComboBox {
                     width: 160
                     model: form.roleChoices
                     currentIndex: form.role

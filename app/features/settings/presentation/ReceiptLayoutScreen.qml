@@ -120,7 +120,7 @@ Item {
                 }
 
                 // Wide: two panes scrolling on their own. Narrow: one scrolling column.
-                Flickable {
+                AppScrollArea {
                     id: previewPane
                     x: 0
                     y: header.y + header.height + 8
@@ -128,9 +128,6 @@ Item {
                     height: parent.height - y
                     contentWidth: width
                     contentHeight: screen.wide ? previewColumn.height + 32 : previewColumn.height + toolbarHolder.height + 48
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
 
                     Column {
                         id: previewColumn
@@ -150,7 +147,7 @@ Item {
                                 font.pixelSize: 14
                                 color: AppTheme.muted
                             }
-                            ComboBox {
+                            AppComboBox {
                                 id: paperChoice
                                 objectName: "paperChoice"
                                 width: 150
@@ -205,7 +202,7 @@ Item {
                         Loader { id: narrowToolbar; width: parent.width; active: !screen.wide; sourceComponent: toolbar }
                     }
                 }
-                Flickable {
+                AppScrollArea {
                     id: toolbarPane
                     visible: screen.wide
                     x: previewPane.width
@@ -214,9 +211,6 @@ Item {
                     height: previewPane.height
                     contentWidth: width
                     contentHeight: (wideToolbar.item ? wideToolbar.item.implicitHeight : 0) + 32
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
                     onMovementStarted: Qt.inputMethod.hide()
                     Loader {
                         id: wideToolbar

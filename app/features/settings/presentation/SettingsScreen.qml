@@ -232,14 +232,12 @@ Item {
                 width: (parent.width - 24) * 3 / 5
                 height: parent.height
             }
-            Flickable {
+            AppScrollArea {
                 x: widePanel.width + 24
                 width: parent.width - x
                 height: parent.height
                 contentWidth: width
                 contentHeight: wideCards.height
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
                 Loader {
                     id: wideCards
                     width: parent.width
@@ -251,12 +249,9 @@ Item {
 
     Component {
         id: narrowGeneral
-        Flickable {
+        AppScrollArea {
             contentWidth: width
             contentHeight: narrowColumn.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             Column {
                 id: narrowColumn
                 width: parent.width
@@ -300,11 +295,9 @@ Item {
             }
             Component {
                 id: accountOnly
-                Flickable {
+                AppScrollArea {
                     contentWidth: width
                     contentHeight: onlyCard.implicitHeight
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
                     BusinessAccountCard { id: onlyCard; width: parent.width; settings: screenModel }
                 }
             }

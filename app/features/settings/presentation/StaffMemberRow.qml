@@ -114,28 +114,23 @@ Rectangle {
         width: memberRow.row.actions.length > 0 ? 40 : 0
         height: 40
         visible: memberRow.row.actions.length > 0
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && !accountMenu.visible
         ToolTip.text: memberRow.accountLabel
         contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.ink }
         onClicked: accountMenu.open()
-        Menu {
+        AppMenu {
             id: accountMenu
+            x: menuButton.width - width
             y: menuButton.height
             Instantiator {
                 model: memberRow.row.actions
                 onObjectAdded: function(index, object) { accountMenu.insertItem(index, object) }
                 onObjectRemoved: function(index, object) { accountMenu.removeItem(object) }
-                delegate: MenuItem {
+                delegate: AppMenuItem {
                     id: entry
                     required property var modelData
-                    contentItem: Column {
-                        Text { text: entry.modelData.title; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                        Text {
-                            visible: entry.modelData.detail.length > 0
-                            text: entry.modelData.detail
-                            color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12
-                        }
-                    }
+                    text: entry.modelData.title
+                    detail: entry.modelData.detail
                     onTriggered: memberRow.actionPicked(entry.modelData.action)
                 }
             }

@@ -4,7 +4,7 @@ import Quorvel
 
 // The owner's staff page: account and join code, store hours, roles, team members and the
 // invites waiting to be used. Lays itself out by its width.
-Flickable {
+AppScrollArea {
     id: page
     property Component accountCard: null
     readonly property StaffTabModel model: staff
@@ -13,9 +13,6 @@ Flickable {
 
     contentWidth: width
     contentHeight: Math.max(main.implicitHeight, side.implicitHeight) + 8
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     StaffTabModel { id: staff }
 
@@ -326,24 +323,23 @@ Flickable {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && !inviteMenu.visible
                         ToolTip.text: staff.texts.inviteMenu
                         contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.ink }
                         onClicked: inviteMenu.open()
-                        Menu {
+                        AppMenu {
                             id: inviteMenu
+                            x: inviteMenuButton.width - width
                             y: inviteMenuButton.height
-                            MenuItem {
+                            AppMenuItem {
                                 enabled: staff.hasJoinCode
                                 height: staff.hasJoinCode ? implicitHeight : 0
                                 text: staff.texts.showCode
                                 onTriggered: staff.showInviteCodes(inviteRow.modelData.code)
                             }
-                            MenuItem {
-                                contentItem: Column {
-                                    Text { text: staff.texts.cancelInvite; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                                    Text { text: staff.texts.cancelInviteLine; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
-                                }
+                            AppMenuItem {
+                                text: staff.texts.cancelInvite
+                                detail: staff.texts.cancelInviteLine
                                 onTriggered: staff.cancelInvite(inviteRow.modelData.code)
                             }
                         }

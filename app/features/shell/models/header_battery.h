@@ -2,14 +2,14 @@
 
 // The header's battery: its look from the level and the platform's state.
 
+#include "core/platform/battery_service.h"
+
 #include <QColor>
 #include <QString>
 
 #include <optional>
 
 namespace quorvel {
-
-enum class BatteryState { unknown, charging, full, discharging, connectedNotCharging };
 
 struct BatteryLook {
   bool visible = false;

@@ -164,22 +164,19 @@ Item {
                     }
                 }
             }
-            Item {
+            PullToRefreshArea {
                 id: body
                 objectName: "shellBody"
                 width: column.width
                 height: column.height - header.height - banners.height
+                clip: true
+                onRefreshRequested: model.refresh()
 
                 Loader {
                     objectName: "routePage"
                     anchors.fill: parent
                     active: model.body === AppShellModel.PageBody && root.page !== null
                     sourceComponent: root.page
-                }
-                UnavailablePage {
-                    anchors.fill: parent
-                    visible: model.body === AppShellModel.PageBody && root.page === null
-                    message: model.placeholderText
                 }
                 Loader {
                     objectName: "cashInBody"
@@ -205,6 +202,15 @@ Item {
                         ownerRetries: true
                         onRetryRequested: model.retrySalesRecords()
                     }
+                }
+                PullRefreshIndicator {
+                    objectName: "pullRefreshIndicator"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: (model.refreshing ? body.triggerDistance : body.pullDistance) - height
+                    pull: body.pullDistance
+                    trigger: body.triggerDistance
+                    armed: body.armed
+                    refreshing: model.refreshing
                 }
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Quorvel
 
 // The dark navigation column: brand, the permitted entries, "End of Day", and the version line
@@ -63,6 +64,7 @@ Rectangle {
         anchors.bottom: endOfDay.top
         anchors.margins: 12
         clip: true
+        ScrollBar.vertical: AppScrollBar {}
         spacing: 4
         model: sidebar.shell ? sidebar.shell.sidebarEntries : []
         delegate: NavItemTile {

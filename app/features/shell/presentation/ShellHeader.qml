@@ -49,6 +49,37 @@ Rectangle {
             size: 22
             color: header.shell && header.shell.offline ? "#DC2626" : AppTheme.muted
         }
+        // Built only on a wide window, so its timer and the battery stream run only there.
+        Loader {
+            objectName: "headerBatteryHost"
+            active: !header.narrow
+            visible: active && item !== null && item.shown
+            sourceComponent: HeaderBatteryModel {
+                id: battery
+                objectName: "headerBattery"
+                implicitWidth: batteryRow.implicitWidth
+                implicitHeight: batteryRow.implicitHeight
+                Row {
+                    id: batteryRow
+                    spacing: 2
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: battery.icon
+                        size: 22
+                        color: battery.colour
+                    }
+                    Text {
+                        objectName: "headerBatteryText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: battery.text
+                        color: battery.colour
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
         Text {
             objectName: "headerClock"
             visible: !header.narrow

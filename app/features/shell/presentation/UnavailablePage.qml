@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvel
 
-// A page whose screen comes with a later part of the till.
+// A page with nothing but a message: a location the app does not know.
 Rectangle {
     id: page
     property string headline: ""

@@ -367,35 +367,8 @@ void AppShellModel::tickClock() {
 
 QString AppShellModel::title() const { return shellTitleFor(path_); }
 
-QString AppShellModel::gateHeadline() const {
-  switch (decision_.gate) {
-    case ShellGate::otherRestaurant: return QStringLiteral("This device is set up for another restaurant.");
-    case ShellGate::setStoreHours: return QStringLiteral("Store hours");
-    case ShellGate::storeHoursRequired: return QStringLiteral("Store hours");
-    case ShellGate::forcedUpdate: return QStringLiteral("Update required");
-    default: return {};
-  }
-}
-
-QString AppShellModel::gateMessage() const {
-  if (decision_.gate == ShellGate::otherRestaurant) {
-    return QStringLiteral(
-        "It holds another restaurant's sales records. Sign in with that restaurant's account, or use your own device.");
-  }
-  const QString headline = gateHeadline();
-  return headline.isEmpty() ? QString() : headline + QStringLiteral(" isn't available on this till yet.");
-}
-
 QVariant AppShellModel::salesError() const {
   return decision_.salesError ? QVariant::fromValue(decision_.salesError) : QVariant();
-}
-
-QString AppShellModel::placeholderText() const {
-  switch (decision_.body) {
-    case ShellBody::recordsUnavailable: return QStringLiteral("Couldn't open sales records");
-    default: break;
-  }
-  return title() + QStringLiteral(" isn't available on this till yet.");
 }
 
 QString AppShellModel::loadingErrorText() const {
@@ -596,6 +569,26 @@ void AppShellModel::recheckToday() {
   } catch (...) {
     ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("recheck today"));
   }
+}
+
+void AppShellModel::refresh() {
+  ProviderContainer* c = container();
+  if (refreshing_ || !c || c->isDisposed()) return;
+  refreshing_ = true;
+  Q_EMIT refreshingChanged();
+  c->invalidate(businessSettingsProvider);
+  QPointer<AppShellModel> self(this);
+  ProviderSubscription listening = c->listen(
+      businessSettingsProvider,
+      [self](const AsyncValue<MaybeBusinessSettings>& next) {
+        if (!self || !self->refreshing_ || next.isLoading()) return;
+        self->refreshing_ = false;
+        self->refreshListening_.close();
+        Q_EMIT self->refreshingChanged();
+      },
+      true);
+  // Kept only while the read goes on; one that ended at once closes here.
+  if (refreshing_) refreshListening_ = std::move(listening);
 }
 
 }  // namespace quorvel

@@ -38,9 +38,6 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY changed)
   Q_PROPERTY(int body READ body NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
-  Q_PROPERTY(QString gateHeadline READ gateHeadline NOTIFY changed)
-  Q_PROPERTY(QString gateMessage READ gateMessage NOTIFY changed)
   // Whether the signed-in person owns the restaurant (the records notice is shown by it).
   Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY changed)
   // The error behind "Couldn't open sales records" (a std::exception_ptr; empty without one).
@@ -59,7 +56,6 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
   Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
   Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
-  Q_PROPERTY(bool batteryVisible READ batteryVisible NOTIFY changed)
   // The entries alone; the one highlighted is selectedRoute's, so that a route change leaves the
   // list (and the views made from it) as it is.
   Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY sidebarEntriesChanged)
@@ -68,6 +64,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
   Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
   Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
+  // A pull on the workspace body is reading the business settings again.
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
  public:
   enum Gate {
     StandingGate, TermsGate, LoadingRestaurantGate, OtherRestaurantGate, TillCheckFailedGate, TillWaitingGate,
@@ -93,9 +91,6 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString standingEmail() const { return decision_.standingEmail; }
   int body() const { return int(decision_.body); }
   QString title() const;
-  QString placeholderText() const;
-  QString gateHeadline() const;
-  QString gateMessage() const;
   bool viewerIsOwner() const { return viewerIsOwner_; }
   QVariant salesError() const;
   QString loadingMessage() const { return decision_.loading.message; }
@@ -114,13 +109,13 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString bellTooltip() const;
   QVariantList alerts() const;
   QString clockText() const { return clockText_; }
-  bool batteryVisible() const { return false; }  // this desktop till reads no battery
   QVariantList sidebarEntries() const { return sidebarEntries_; }
   QString selectedRoute() const { return path_; }
   bool endOfDaySelected() const { return path_ == QLatin1String("/end-of-day"); }
   bool collapsed() const { return collapsed_; }
   QString businessName() const { return businessName_; }
   QString versionLabel() const { return versionLabel_; }
+  bool refreshing() const { return refreshing_; }
 
   Q_INVOKABLE bool narrowAt(double width) const { return width < 600; }
   Q_INVOKABLE double sidebarWidth(bool collapsed, double scale) const { return collapsed ? 88 : 250 * scale; }
@@ -136,6 +131,10 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void retrySalesRecords();
   // The app came back to the front: the business day and the till are checked again.
   Q_INVOKABLE void recheckToday();
+  // Pull to refresh: the business settings are read again; refreshing holds until that read
+  // ends, with new settings or with an error (which the store hours gate then shows). A pull
+  // while one runs joins it.
+  Q_INVOKABLE void refresh();
 
   void classBegin() override {}
   void componentComplete() override;
@@ -148,6 +147,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void sidebarEntriesChanged();
   void clockChanged();
   void collapsedChanged();
+  void refreshingChanged();
   // Effects for the root view: the user's document is gone; the standing turned working again.
   void signOutNeeded();
   void restartNeeded();
@@ -195,6 +195,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   bool leavingTraining_ = false;
   bool viewerIsOwner_ = false;
   bool menuPromptShown_ = false;
+  bool refreshing_ = false;
+  ProviderSubscription refreshListening_;
 };
 
 }  // namespace quorvel

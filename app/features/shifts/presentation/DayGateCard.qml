@@ -14,12 +14,10 @@ Rectangle {
 
     color: AppTheme.pageBackground
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, card.height + 48)
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Rectangle {
             id: card

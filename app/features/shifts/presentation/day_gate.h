@@ -20,7 +20,6 @@ class DayGate : public QQuickItem {
   Q_PROPERTY(int cardWidth READ cardWidth NOTIFY changed)
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
   Q_PROPERTY(QString signOutLabel READ signOutLabel CONSTANT)
-  Q_PROPERTY(QString storeHoursSlotNote READ storeHoursSlotNote CONSTANT)
 
  public:
   enum Gate { SetStoreHours, StoreHoursRequired, OtherRestaurantDevice };
@@ -36,8 +35,6 @@ class DayGate : public QQuickItem {
   int cardWidth() const { return gate_ == SetStoreHours ? 560 : 520; }
   bool signingOut() const { return signingOut_; }
   static QString signOutLabel() { return QStringLiteral("Sign Out"); }
-  // Until the store hours card lands in the business settings, its place stays empty.
-  static QString storeHoursSlotNote() { return QString(); }
 
   // The shared sign-out: asks, then signs out through the app wrapper's runner.
   Q_INVOKABLE void signOut();

@@ -195,6 +195,7 @@ Item {
 
                             FloorTableLabel {
                                 box: drawn.labelBox
+                                footprint: Qt.size(drawn.footprintWidth, drawn.footprintHeight)
                                 tableId: drawn.tableId
                                 name: drawn.name
                             }

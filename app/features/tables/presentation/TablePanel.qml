@@ -97,18 +97,17 @@ Rectangle {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: titleRow.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: actionBar.top
         anchors.margins: 16
         anchors.topMargin: 8
-        clip: true
+        anchors.bottomMargin: 12
         contentWidth: width
         contentHeight: form.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: form
@@ -207,14 +206,18 @@ Rectangle {
                     }
                 }
             }
-
-            AppActionBar {
-                Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                actions: panel.adding ? [addAction]
-                         : panel.model.panelPlaced ? [rotateAction, removeAction, panel.model.deleteTableAction]
-                                                   : [panel.model.deleteTableAction]
-            }
         }
+    }
+
+    // The actions stay at the panel's foot, in view however long the form is.
+    AppActionBar {
+        id: actionBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        actions: panel.adding ? [addAction]
+                 : panel.model.panelPlaced ? [rotateAction, removeAction, panel.model.deleteTableAction]
+                                           : [panel.model.deleteTableAction]
     }
 }

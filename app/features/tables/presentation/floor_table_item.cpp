@@ -136,6 +136,11 @@ void FloorTableItem::paint(QPainter* painter) {
 FloorGridItem::FloorGridItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptedMouseButtons(Qt::NoButton);
   connect(this, &FloorGridItem::changed, this, [this] { update(); });
+  // The grid is hidden outside Edit Layout, and a repaint asked for while hidden is dropped:
+  // paint again when it shows or its size changes.
+  connect(this, &QQuickItem::visibleChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
 }
 
 void FloorGridItem::setCellSize(double size) {

@@ -85,16 +85,13 @@ AppDialogFrame {
             loaded: Component { Item {} }
         }
 
-        Flickable {
+        AppScrollArea {
             id: formScroller
             objectName: "takeoutForm"
             visible: takeout.ready
             anchors.fill: parent
             contentWidth: width
             contentHeight: form.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: formScroller.contentHeight > formScroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
             Column {
                 id: form

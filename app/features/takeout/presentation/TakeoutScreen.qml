@@ -14,12 +14,15 @@ Rectangle {
         view: screen
     }
 
+    // The title with "New Takeout Order" at the end of its line, or under it when both don't fit.
     component Heading: Item {
-        implicitHeight: Math.max(title.implicitHeight, newOrder.implicitHeight)
+        id: heading
+        readonly property bool stacked: newOrder.visible && title.implicitWidth + 12 + newOrder.implicitWidth > width
+        implicitHeight: stacked ? title.implicitHeight + 10 + newOrder.implicitHeight
+                                : Math.max(title.implicitHeight, newOrder.implicitHeight)
         Text {
             id: title
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
+            y: heading.stacked ? 0 : (heading.height - height) / 2
             text: counter.heading
             font.family: AppTheme.fontFamily
             font.pixelSize: 22
@@ -30,9 +33,9 @@ Rectangle {
             id: newOrder
             objectName: "newTakeoutOrder"
             visible: counter.canWork
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(260, parent.width - title.implicitWidth - 12)
+            x: heading.width - width
+            y: heading.stacked ? title.implicitHeight + 10 : (heading.height - height) / 2
+            width: Math.min(implicitWidth, heading.width)
             size: AppActionBarModel.Compact
             actions: [ AppAction { label: counter.newOrderLabel; kind: AppAction.Main; icon: "add"; handler: function() { counter.newOrder() } } ]
         }
@@ -60,7 +63,7 @@ Rectangle {
             font.pixelSize: 14
             color: AppTheme.muted
         }
-        Flickable {
+        AppScrollArea {
             id: cardScroller
             width: queueColumn.width
             height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cards.implicitHeight
@@ -68,7 +71,6 @@ Rectangle {
             contentHeight: cards.implicitHeight
             interactive: queueColumn.bounded && contentHeight > height
             clip: queueColumn.bounded
-            boundsBehavior: Flickable.StopAtBounds
             Column {
                 id: cards
                 width: cardScroller.width
@@ -123,14 +125,12 @@ Rectangle {
                     }
                 }
                 // Narrow: one scrolling column, placed, ready, collected.
-                Flickable {
+                AppScrollArea {
                     objectName: "counterNarrow"
                     visible: !screen.wide
                     anchors.fill: parent
                     contentWidth: width
                     contentHeight: stack.implicitHeight + 40
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
                     Column {
                         id: stack
                         x: 16

@@ -147,13 +147,30 @@ Rectangle {
             rows: root.card.breakdown
             textSize: 12
         }
-        AppActionBar {
-            objectName: "ticketActions"
+        // Void, as a risky icon button, starts the line of the moves: it never stands alone on
+        // a line above them when the card is too narrow for three labelled buttons.
+        Item {
             visible: root.card.canVoid === true
             width: parent.width
-            size: AppActionBarModel.Compact
-            alignment: Qt.AlignRight
-            actions: root.card.secondaryLabel.length > 0 ? [voidAction, backAction, primaryAction] : [voidAction, primaryAction]
+            height: Math.max(voidBar.implicitHeight, moveBar.y + moveBar.implicitHeight)
+            AppActionBar {
+                id: voidBar
+                objectName: "ticketVoid"
+                width: implicitWidth
+                size: AppActionBarModel.Icons
+                actions: [voidAction]
+            }
+            AppActionBar {
+                id: moveBar
+                objectName: "ticketActions"
+                x: voidBar.width + 8
+                // The first line of moves centred on the icon button.
+                y: Math.max(0, (voidBar.implicitHeight - moveBar.model.minHeight(AppActionBarModel.Compact)) / 2)
+                width: parent.width - x
+                size: AppActionBarModel.Compact
+                alignment: Qt.AlignRight
+                actions: root.card.secondaryLabel.length > 0 ? [backAction, primaryAction] : [primaryAction]
+            }
         }
     }
 

@@ -203,7 +203,6 @@ QCoro::Task<GoogleAddressDetails> GooglePlacesService::getPlaceDetails(std::stri
 
 const Provider<std::shared_ptr<GooglePlacesService>> googlePlacesServiceProvider{
     "googlePlacesServiceProvider", [](Ref& ref) -> std::shared_ptr<GooglePlacesService> {
-      if (!ref.watch(outsideFunctionsEndpointProvider)) return nullptr;
       std::shared_ptr<CloudFunctions> functions = ref.watch(cloudFunctionsProvider);
       return std::make_shared<GooglePlacesService>(
           [functions](std::string name, nlohmann::json data, QString fallback, std::chrono::milliseconds timeout) {

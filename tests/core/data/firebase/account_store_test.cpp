@@ -257,5 +257,56 @@ TEST_F(AccountStoreTest, RepeatedFailedSignInsAreSlowedDown) {
   }
 }
 
+// Misses are counted by address and source together: a stranger's guesses hold up the stranger,
+// not the owner signing in from elsewhere. Past a higher count for the address from anywhere,
+// every try waits longer before it is checked, but the right password is never refused.
+TEST_F(AccountStoreTest, AStrangersMissesSlowTheStrangerAndOnlySlowTheAccount) {
+  const auto created = store.createAccount("ana@example.com", "secret1");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "guess", "203.0.113.5"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1", "203.0.113.5"); }), "too-many-requests");
+  EXPECT_EQ(store.signIn("ana@example.com", "secret1", "10.0.0.9").account.uid, created.account.uid);
+
+  // Guesses spread over many sources: none refused, each try held a little longer, up to a bound.
+  EXPECT_EQ(store.beginSignIn("ana@example.com", "10.0.0.9").hold, std::chrono::milliseconds(0));
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "guess", "198.51.100." + std::to_string(i)); }),
+              "invalid-credential");
+  const auto held = store.beginSignIn("ana@example.com", "10.0.0.9").hold;
+  EXPECT_GT(held, std::chrono::milliseconds(0));
+  EXPECT_LE(held, std::chrono::seconds(10));
+  const auto attempt = store.beginSignIn("ana@example.com", "10.0.0.9");
+  EXPECT_EQ(store.finishSignIn(attempt, AccountStore::passwordMatches(attempt.passwordHash, "secret1")).account.uid,
+            created.account.uid);
+  // An hour without misses forgets them.
+  clock->advance(std::chrono::minutes(61));
+  EXPECT_EQ(store.beginSignIn("ana@example.com", "10.0.0.9").hold, std::chrono::milliseconds(0));
+  EXPECT_EQ(authFailure([&] { store.signIn("ana@example.com", "secret1", "203.0.113.5"); }), "");
+}
+
+// An unknown address is checked against a stand-in hash of the same cost, so it answers in
+// about the time a real address with a wrong password does.
+TEST(AccountStoreTiming, AnUnknownAddressTakesAsLongAsAWrongPassword) {
+  auto options = cheapAccounts();
+  options.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  options.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  AccountStore store(options);
+  store.createAccount("ana@example.com", "secret1");
+  const auto fastest = [&](const std::string& email) {
+    std::chrono::nanoseconds best = std::chrono::hours(1);
+    for (int i = 0; i < 3; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(authFailure([&] { store.signIn(email, "wrong-password", "source-" + std::to_string(i)); }),
+                "invalid-credential");
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+    }
+    return best;
+  };
+  const auto known = fastest("ana@example.com");
+  const auto unknown = fastest("nobody@example.com");
+  EXPECT_GT(unknown * 2, known) << "unknown " << unknown.count() / 1000 << " us, known " << known.count() / 1000 << " us";
+  EXPECT_GT(known * 2, unknown) << "unknown " << unknown.count() / 1000 << " us, known " << known.count() / 1000 << " us";
+}
+
 }  // namespace
 }  // namespace quorvel::cloud

@@ -156,6 +156,28 @@ TEST_P(AccountRecordsContract, TellsAnAccountWithWhetherTheSessionIsItsOwn) {
   EXPECT_FALSE(records->accountInSession("u1", "s1")->sessionHeld);
 }
 
+// Attempts count up by key, start again once the last is older than the window, and are
+// forgotten when cleared; an old count reads as none.
+TEST_P(AccountRecordsContract, CountsAttemptsWithinAWindow) {
+  const Instant start = Instant::fromMicrosSinceEpoch(1'700'000'000'000'000);
+  const auto at = [&](int minutes) { return start.plus(std::chrono::minutes(minutes)); };
+  const auto window = std::chrono::hours(1);
+  EXPECT_FALSE(records->attempts("sign-in\nana@example.com\n10.0.0.1", at(0).minus(window)));
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(records->addAttempt("sign-in\nana@example.com\n10.0.0.1", at(i), at(i).minus(window)).count, i);
+  EXPECT_EQ(records->addAttempt("sign-in\nana@example.com\n10.0.0.2", at(3), at(3).minus(window)).count, 1);
+  const auto counted = records->attempts("sign-in\nana@example.com\n10.0.0.1", at(10).minus(window));
+  ASSERT_TRUE(counted);
+  EXPECT_EQ(counted->count, 3);
+  EXPECT_EQ(counted->last, at(3));
+  // Past the window the count is forgotten, and starts again.
+  EXPECT_FALSE(records->attempts("sign-in\nana@example.com\n10.0.0.1", at(64).minus(window)));
+  EXPECT_EQ(records->addAttempt("sign-in\nana@example.com\n10.0.0.1", at(64), at(64).minus(window)).count, 1);
+  records->clearAttempts("sign-in\nana@example.com\n10.0.0.1");
+  EXPECT_FALSE(records->attempts("sign-in\nana@example.com\n10.0.0.1", at(64).minus(window)));
+  EXPECT_EQ(records->attempts("sign-in\nana@example.com\n10.0.0.2", at(4).minus(window))->count, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AccountRecordsContract, ::testing::Values("memory", "postgres"));
 
 // Two server instances on one database answer for the same accounts, at once.
@@ -192,6 +214,41 @@ TEST(SharedAccounts, TwoInstancesOneDatabaseAgreeAtTheNextRequest) {
   auto restarted = AccountStore::onRecords(options, std::make_unique<PostgresAccountRecords>(connection));
   EXPECT_EQ(restarted->signIn("ana@example.com", "secret1").account.uid, created.account.uid);
   EXPECT_EQ(restarted->verifyIdToken(tokenFromB).uid, created.account.uid);
+}
+
+// Failed sign-ins are counted in the database: a guesser gains nothing from several instances
+// or a restart, while the account's owner, signing in from elsewhere, is not locked out.
+TEST(SharedAccounts, FailedSignInsCountAcrossInstancesAndRestarts) {
+  if (!quorvel::testing::testsOnPostgres()) GTEST_SKIP() << "runs in the PostgreSQL pass";
+  ScopedVirtualClock clock;
+  const std::string connection = freshAccountSchema();
+  const auto options = cheapAccounts();
+  auto a = AccountStore::onRecords(options, std::make_unique<PostgresAccountRecords>(connection));
+  auto b = AccountStore::onRecords(options, std::make_unique<PostgresAccountRecords>(connection));
+  a->createAccount("ana@example.com", "secret1", "10.0.0.9");
+
+  EXPECT_EQ(authFailure([&] { a->signIn("ana@example.com", "guess-1", "203.0.113.5"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { b->signIn("ana@example.com", "guess-2", "203.0.113.5"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { a->signIn("ana@example.com", "guess-3", "203.0.113.5"); }), "invalid-credential");
+  EXPECT_EQ(authFailure([&] { b->signIn("ana@example.com", "guess-4", "203.0.113.5"); }), "too-many-requests");
+  b.reset();
+  auto restarted = AccountStore::onRecords(options, std::make_unique<PostgresAccountRecords>(connection));
+  EXPECT_EQ(authFailure([&] { restarted->signIn("ana@example.com", "guess-4", "203.0.113.5"); }), "too-many-requests");
+  // The owner, from the restaurant's own address, signs in as ever.
+  EXPECT_EQ(authFailure([&] { restarted->signIn("ana@example.com", "secret1", "10.0.0.9"); }), "");
+
+  // New accounts from one address are limited across instances too.
+  auto limitedOptions = options;
+  limitedOptions.accountsPerSourcePerHour = 2;
+  auto c = AccountStore::onRecords(limitedOptions, std::make_unique<PostgresAccountRecords>(connection));
+  auto d = AccountStore::onRecords(limitedOptions, std::make_unique<PostgresAccountRecords>(connection));
+  c->createAccount("one@example.com", "secret1", "198.51.100.7");
+  d->createAccount("two@example.com", "secret1", "198.51.100.7");
+  EXPECT_EQ(authFailure([&] { c->createAccount("three@example.com", "secret1", "198.51.100.7"); }),
+            "too-many-requests");
+  EXPECT_EQ(authFailure([&] { d->createAccount("three@example.com", "secret1", "198.51.100.8"); }), "");
+  clock->advance(std::chrono::minutes(61));
+  EXPECT_EQ(authFailure([&] { c->createAccount("four@example.com", "secret1", "198.51.100.7"); }), "");
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ TEST_F(TillMailTest, VerifyLinkConfirmsOnce) {
   auto [status, page] = exchange(mail.port(), get(link));
   EXPECT_EQ(status, 200);
   EXPECT_TRUE(page.contains(QStringLiteral("Your email is confirmed.")));
+  // The page's style sheet is written out as it is sent: a doubled "%" would drop the rule.
+  EXPECT_TRUE(page.contains(QStringLiteral("width:100%;"))) << page.toStdString();
+  EXPECT_FALSE(page.contains(QStringLiteral("%%")));
   EXPECT_TRUE(accounts->account(session.account.uid)->emailVerified);
 
   std::tie(status, page) = exchange(mail.port(), get(link));

@@ -53,6 +53,7 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
                              "businesses/own1/rooms/r1",
                              "businesses/own1/tables/t1",
                              "businesses/own1/devices/device_ab",
+                             "businesses/own1/addressLookupDays/2024-01-01",
                              "errorReports/own1/reports/r1",
                              "errorReports/own1/reportQuota/2024-01-01",
                              "signupReportQuota/own1/days/2024-01-01",
@@ -65,6 +66,26 @@ TEST_F(AccessRulesTest, EveryRuleRefusesAStranger) {
       EXPECT_EQ(failureCode(document.parent().get(Source::server)), "permission-denied") << path;
     }
   }
+}
+
+// A day's count of address lookups is the lookup function's: the restaurant's active staff read
+// it, nobody writes it from a device, not even the owner.
+TEST_F(AccessRulesTest, TheAddressLookupCountIsReadByStaffAndWrittenByNoDevice) {
+  server->adminCommit({WriteOperation{WriteOperation::Kind::set,
+                                      ResourcePath::parse("businesses/own1/addressLookupDays/2024-01-01"),
+                                      ValueMap{{"count", 3}}}});
+  Device owner{server, user("own1")};
+  Device cook{server, user("menu1")};
+  Device idle{server, user("idle1")};
+  for (Device* device : {&owner, &cook}) {
+    const auto day = device->client->doc("businesses/own1/addressLookupDays/2024-01-01");
+    EXPECT_EQ(failureCode(day.get(Source::server)), "");
+    EXPECT_EQ(failureCode(day.parent().get(Source::server)), "");
+    EXPECT_EQ(failureCode(day.set(ValueMap{{"count", 0}})), "permission-denied");
+    EXPECT_EQ(failureCode(day.remove()), "permission-denied");
+  }
+  EXPECT_EQ(failureCode(idle.client->doc("businesses/own1/addressLookupDays/2024-01-01").get(Source::server)),
+            "permission-denied");
 }
 
 // The documents anyone may read by their id (invites by their secret code, crash reports that
@@ -367,7 +388,7 @@ TEST_F(AccessRulesTest, JoiningCreatesOnlyTheRecordThePendingInviteDescribes) {
 
 // Deleted-menu copies: whoever may change the menu makes one (Delete Menu saves it first) and
 // reads it back by id, but only the owner, who alone restores, lists or deletes them.
-TEST_F(AccessRulesTest, OnlyTheOwnerListsOrDeletesMenuCopies) {
+TEST_F(AccessRulesTest, OnlyTheOwnerListsDeletesOrOverwritesMenuCopies) {
   Device menuStaff{server, user("menu1")};
   Device idleStaff{server, user("idle1")};
   Device owner{server, user("own1")};
@@ -381,12 +402,22 @@ TEST_F(AccessRulesTest, OnlyTheOwnerListsOrDeletesMenuCopies) {
   EXPECT_EQ(failureCode(staffChunk.parent().get(Source::server)), "permission-denied");
   EXPECT_EQ(failureCode(staffChunk.remove()), "permission-denied");
   EXPECT_EQ(failureCode(staffCopy.remove()), "permission-denied");
+  // Overwriting a copy or a chunk destroys it as surely as deleting it: the owner's alone.
+  for (const auto& existing : {staffCopy, staffChunk}) {
+    SCOPED_TRACE(existing.pathText());
+    EXPECT_EQ(failureCode(existing.set(ValueMap{})), "permission-denied");
+    EXPECT_EQ(failureCode(existing.merge(ValueMap{{"itemCount", 9}})), "permission-denied");
+  }
   EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuCopies/c2").set(copy)), "permission-denied");
+  EXPECT_EQ(failureCode(idleStaff.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(copy)), "permission-denied");
+  EXPECT_EQ(failureCode(menuStaff.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(copy)), "");
 
   const auto ownerCopy = owner.client->doc("businesses/own1/menuCopies/c1");
   EXPECT_EQ(failureCode(ownerCopy.parent().get(Source::server)), "");
   EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").parent().get(Source::server)),
             "");
+  EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/0").set(ValueMap{})), "");
+  EXPECT_EQ(failureCode(ownerCopy.set(copy)), "");
   EXPECT_EQ(failureCode(owner.client->doc("businesses/own1/menuCopies/c1/chunks/catalog").remove()), "");
   EXPECT_EQ(failureCode(ownerCopy.remove()), "");
 }

@@ -53,9 +53,17 @@ TEST(ResourcePath, RefusesSegmentsThatCouldPointElsewhere) {
     std::string segment;
     bool valid;
   };
+  using namespace std::string_literals;
   const Case cases[] = {{"abc", true},  {"_connection-probe", true}, {"QRV-GD-4821", true}, {"__x", true},
                         {"x__", true},  {"", false},                 {".", false},           {"..", false},
-                        {"a/b", false}, {"/", false},                {"__name__", false},    {"____", false}};
+                        {"a/b", false}, {"/", false},                {"__name__", false},    {"____", false},
+                        // What a storage cannot keep as it is: a NUL ends PostgreSQL's text (the
+                        // rest would name another document), malformed UTF-8 is refused or
+                        // replaced on the way.
+                        {"b1\0x"s, false}, {"\0"s, false},         {"caf\xC3\xA9", true},    {"\xF0\x9F\x8D\x95", true},
+                        {"\x01\x1F tab\t", true}, {"\xC3", false},  {"\xC0\xAF", false},     {"\xE0\x80\xAF", false},
+                        {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xFF", false},  {"a\x80", false},
+                        {std::string(kMaxSegmentBytes, 'x'), true}, {std::string(kMaxSegmentBytes + 1, 'x'), false}};
   for (const auto& c : cases) {
     EXPECT_EQ(isValidSegment(c.segment), c.valid) << c.segment;
     if (!c.valid) {
@@ -68,6 +76,12 @@ TEST(ResourcePath, RefusesSegmentsThatCouldPointElsewhere) {
     }
   }
   EXPECT_THROW(ResourcePath::parse("a//b"), CloudException);
+  EXPECT_THROW(ResourcePath::parse("businesses/b1\0x"s), CloudException);
+  // A whole path stays within what every storage indexes, however it is built.
+  const std::string id(1000, 'x');
+  EXPECT_NO_THROW(ResourcePath::parse("a/" + id + "/b/" + id));
+  EXPECT_THROW(ResourcePath::parse("a/" + id + "/b/" + id + "/c/d"), CloudException);
+  EXPECT_THROW(ResourcePath::parse("a/" + id + "/b/" + id).child("c").child(id), CloudException);
   EXPECT_THROW(ResourcePath::parse("a/../b"), CloudException);
   const auto path = ResourcePath::parse("businesses/b1/members/u1");
   EXPECT_TRUE(path.isDocument());

@@ -45,8 +45,17 @@ struct ExpectedDish {
   std::vector<std::string> warnings;
 };
 
+std::string described(const MenuImportDraft& draft) {
+  std::ostringstream text;
+  for (const auto& item : draft.items) {
+    text << "\n  [" << item.category << "] " << item.name << " " << item.basePrice;
+    for (const auto& warning : item.warnings) text << " !" << warning;
+  }
+  return text.str();
+}
+
 void expectDishes(const MenuImportDraft& draft, const std::vector<ExpectedDish>& expected) {
-  ASSERT_EQ(draft.items.size(), expected.size());
+  ASSERT_EQ(draft.items.size(), expected.size()) << described(draft);
   for (std::size_t at = 0; at < expected.size(); ++at) {
     SCOPED_TRACE(expected[at].name);
     EXPECT_EQ(draft.items[at].name, expected[at].name);
@@ -72,11 +81,20 @@ TEST(MenuPriceToken, ReadsPrintedPrices) {
       {"$3", 300},        {"\xE2\x82\xAC" "4,20", 420},         {"0.50", 50},     {"12.5", std::nullopt},
       {"1,200", std::nullopt}, {"12.500", std::nullopt}, {"Soup", std::nullopt}, {"", std::nullopt},
       {"\xC2\xA3", std::nullopt}, {"123456", std::nullopt}, {"12.5a", std::nullopt}, {"-3.00", std::nullopt},
+      {"9.25\xE2\x82\xAC", 925}, {"\xC2\xA3" "9.25\xE2\x82\xAC", std::nullopt}, {"12/18", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
     EXPECT_EQ(menuPricePence(c.token), c.pence);
   }
+  using Pair = std::optional<std::pair<std::int64_t, std::int64_t>>;
+  EXPECT_EQ(menuPricePair("12/18"), Pair({1200, 1800}));
+  EXPECT_EQ(menuPricePair("3.20/3.90"), Pair({320, 390}));
+  EXPECT_EQ(menuPricePair("12/"), Pair());
+  EXPECT_EQ(menuPricePair("1/2/3"), Pair());
+  EXPECT_EQ(menuPricePair("Soup/Salad"), Pair());
+  EXPECT_TRUE(looksLikeMenuPrice("8,50,"));
+  EXPECT_FALSE(looksLikeMenuPrice("12.5%"));
 }
 
 TEST(MenuTextParser, PricesInTheirPrintedForms) {
@@ -165,6 +183,106 @@ TEST(MenuTextParser, PricesSetFlushRightStayWithTheirColumn) {
   }
 }
 
+// Three columns of 10-point text with 12-point gutters, under a full-width title and subtitle
+// and over a full-width line of small print: every dish under its own heading, the page's own
+// lines no dishes.
+TEST(MenuTextParser, FullWidthLinesAndNarrowGuttersKeepTheColumns) {
+  const double columns[] = {40, 202, 364};
+  const std::vector<std::vector<std::pair<std::string, std::string>>> dishes{
+      {{"STARTERS", ""}, {"Tomato Soup", "4.50"}, {"Prawn Cocktail", "7.25"}, {"Olives", "3"}, {"Pate", "6.95"}},
+      {{"MAINS", ""}, {"Fish and Chips", "16"}, {"Lamb Shank", "19.00"}, {"Pie", "\xC2\xA3" "12.50"}, {"Stew", "11"}},
+      {{"DRINKS", ""}, {"Orange Juice", "3.20"}, {"Cola", "2.80"}, {"Lemonade", "2.95"}, {"Tea", "2.10"}}};
+  std::vector<PrintedLine> lines{
+      {.left = 180, .top = 20, .text = "The Harbour Kitchen", .size = 24},
+      {.left = 60, .top = 50, .text = "Seasonal cooking by the sea, open every day from noon until late at night", .size = 11},
+      {.left = 40, .top = 180, .text = "Please tell a member of staff about any allergies before you order. Thank you.", .size = 8}};
+  for (std::size_t column = 0; column < 3; ++column) {
+    double top = 80;
+    for (const auto& [name, price] : dishes[column]) {
+      lines.push_back({.left = columns[column], .top = top, .text = name});
+      if (!price.empty()) lines.push_back({.left = columns[column] + 150 - double(price.size()) * 5, .top = top, .text = price});
+      top += 16;
+    }
+  }
+  const auto draft = readPages({pageOf(lines)});
+  EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"STARTERS", "MAINS", "DRINKS"}));
+  expectDishes(draft, {{"Tomato Soup", "STARTERS", 4.5},
+                       {"Prawn Cocktail", "STARTERS", 7.25},
+                       {"Olives", "STARTERS", 3},
+                       {"Pate", "STARTERS", 6.95},
+                       {"Fish and Chips", "MAINS", 16},
+                       {"Lamb Shank", "MAINS", 19},
+                       {"Pie", "MAINS", 12.5},
+                       {"Stew", "MAINS", 11},
+                       {"Orange Juice", "DRINKS", 3.2},
+                       {"Cola", "DRINKS", 2.8},
+                       {"Lemonade", "DRINKS", 2.95},
+                       {"Tea", "DRINKS", 2.1}});
+}
+
+TEST(MenuTextParser, PricesBeforeNamesInTwoSizesAndWithTheSignAfter) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Starters", .size = 16},
+      {.left = 40, .top = 45, .text = "4.50"},
+      {.left = 85, .top = 45, .text = "Tomato Soup"},
+      {.left = 40, .top = 62, .text = "6"},
+      {.left = 85, .top = 62, .text = "Olives"},
+      {.left = 85, .top = 76, .text = "Marinated in lemon", .size = 8},
+      {.left = 40, .top = 88, .text = "5.25"},
+      {.left = 85, .top = 88, .text = "Bread"},
+      {.left = 320, .top = 20, .text = "Pizzas", .size = 16},
+      {.left = 460, .top = 42, .text = "Small", .size = 8},
+      {.left = 520, .top = 42, .text = "Large", .size = 8},
+      {.left = 320, .top = 55, .text = "Margherita"},
+      {.left = 460, .top = 55, .text = "9.00"},
+      {.left = 520, .top = 55, .text = "13.00"},
+      {.left = 320, .top = 70, .text = "Pepperoni"},
+      {.left = 455, .top = 70, .text = "11.00"},
+      {.left = 520, .top = 70, .text = "15.00"},
+      {.left = 320, .top = 100, .text = "Coffee", .size = 16},
+      {.left = 320, .top = 125, .text = "Latte 3.20/3.90"},
+      {.left = 320, .top = 140, .text = "Mocha 3,50 \xE2\x82\xAC"},
+  })});
+  EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"Starters", "Pizzas", "Coffee"}));
+  expectDishes(draft, {{"Tomato Soup", "Starters", 4.5},
+                       {"Olives", "Starters", 6, "Marinated in lemon"},
+                       {"Bread", "Starters", 5.25},
+                       {"Margherita", "Pizzas", 9},
+                       {"Pepperoni", "Pizzas", 11},
+                       {"Latte", "Coffee", 3.2, "", {kMenuSecondPriceWarning}},
+                       {"Mocha", "Coffee", 3.5}});
+  ASSERT_EQ(draft.items[3].choices.size(), 1u);
+  EXPECT_EQ(draft.items[3].choices[0].name, "Size");
+  EXPECT_EQ(draft.items[3].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 4, false}}));
+}
+
+// Lines that gathered two dishes, or a price far from where the column's prices stand, keep the
+// price read but are marked for the review; so is a price ten times the menu's usual one.
+TEST(MenuTextParser, DoubtfulPricesAreMarked) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Mains", .size = 16},
+      {.left = 40, .top = 45, .text = "Fish Pie"},
+      {.left = 200, .top = 45, .text = "12.00"},
+      {.left = 40, .top = 60, .text = "Fish and Chips 16 Orange Juice"},
+      {.left = 200, .top = 60, .text = "3.20"},
+      {.left = 40, .top = 75, .text = "Curry"},
+      {.left = 120, .top = 75, .text = "Naan"},
+      {.left = 200, .top = 75, .text = "11.00"},
+      {.left = 40, .top = 90, .text = "Stew"},
+      {.left = 400, .top = 90, .text = "9.50"},
+      {.left = 40, .top = 105, .text = "Steak"},
+      {.left = 200, .top = 105, .text = "2400"},
+      {.left = 40, .top = 120, .text = "Risotto"},
+      {.left = 200, .top = 120, .text = "13.00"},
+  })});
+  expectDishes(draft, {{"Fish Pie", "Mains", 12},
+                       {"Fish and Chips 16 Orange Juice", "Mains", 3.2, "", {kMenuCheckPriceWarning}},
+                       {"Curry Naan", "Mains", 11, "", {kMenuCheckPriceWarning}},
+                       {"Stew", "Mains", 9.5, "", {kMenuCheckPriceWarning}},
+                       {"Steak", "Mains", 2400, "", {kMenuCheckPriceWarning}},
+                       {"Risotto", "Mains", 13}});
+}
+
 TEST(MenuTextParser, SizesAndAddOnsBecomeChoices) {
   const auto draft = readPages({pageOf({
       {.left = 40, .top = 40, .text = "Drinks", .size = 16},
@@ -207,7 +325,7 @@ TEST(MenuTextParser, DoubtsAreLeftForTheReview) {
                        {"Lager", "Beers", 4.5, "", {kMenuSecondPriceWarning}},
                        {"Market Fish", "Beers", 0, "", {kMenuNoPriceWarning}},
                        {"Risotto", "Beers", 13, "with your choice of mushroom or pea", {kMenuProseChoiceWarning}},
-                       {"Gnocchi", "Beers", 12, "", {kMenuHardToReadWarning}}});
+                       {"Gnocchi", "Beers", 12, "", {kMenuHardToReadWarning, kMenuCheckPriceWarning}}});
 }
 
 TEST(MenuTextParser, TextAboveTheFirstHeadingWithoutAPriceIsNoDish) {

@@ -1,8 +1,10 @@
 // A sales file through crashes and damage: a file whose creation or whose writes were cut short
 // opens again with every acknowledged write, and a damaged file is set aside and held, never
 // written into.
+#include "sales_test_support.h"
 #include "sqlite_kill_switch.h"
 
+#include "core/data/sales/local_sales_repository.h"
 #include "core/data/sales/sales_file_exceptions.h"
 #include "core/data/sales/unusable_sales_file.h"
 #include "core/errors/error_types.h"
@@ -33,29 +35,39 @@ constexpr const char* kBusiness = "biz_1";
 const QString kHeldText = QStringLiteral(
     "The sales records on this device could not be opened. A copy was saved to Documents › Quorvel Sales Data - "
     "Set Aside › unreadable.");
+const QString kOlderSavedText =
+    QStringLiteral("Sales from the older version were saved to Documents › Quorvel Sales Data - Set Aside › older-version.");
 
 class SalesFileDurabilityTest : public ::testing::Test {
  public:
   QString path() const { return device_.filePath(QStringLiteral("ledger.sqlite")); }
   QString heldFolder() const { return device_.filePath(QStringLiteral("unreadable/held")); }
 
-  // Copies into the test's Documents folder, as the device writer does.
+  // Copies into the test's Documents folder, as the device writer does (a copy kept refuses).
   SaveToDocuments saver() {
     const QString base = documents_.path();
     return [base, this](std::vector<ExportFile> files) -> QCoro::Task<void> {
       for (const auto& file : files) {
         const QString folder = base + QLatin1Char('/') + file.relativeFolder;
         QDir().mkpath(folder);
-        if (!QFile::copy(*file.sourcePath, folder + QLatin1Char('/') + file.fileName))
-          throw FileSystemException("copy failed");
+        const QString target = folder + QLatin1Char('/') + file.fileName;
+        if (file.keepIfExistsMessage && QFileInfo::exists(target))
+          throw ExportFileKeptException(file.keepIfExistsMessage->toStdString());
+        if (!QFile::copy(*file.sourcePath, target)) throw FileSystemException("copy failed");
         saved_.push_back(file.fileName);
       }
       co_return;
     };
   }
 
-  std::shared_ptr<LedgerDatabase> open() {
-    return runTask(openLedgerFile(path(), "1.0+1", kBusiness, "reg", {}, false, saver()));
+  std::shared_ptr<LedgerDatabase> open(TellStaff tell = {}) {
+    return runTask(openLedgerFile(path(), "1.0+1", kBusiness, "reg", std::move(tell), false, saver()));
+  }
+  void clearFolders() {
+    for (const QString& folder : {device_.path(), documents_.path()}) {
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+    }
   }
 
   // The open's refusal text, or none when it opened (the database is then closed again).
@@ -270,17 +282,7 @@ TEST_F(SalesFileDurabilityTest, ABrokenEndOfTheChainIsDamage) {
 TEST_F(SalesFileDurabilityTest, AWriteThatFindsTheFileCorruptSetsItAside) {
   auto db = open();
   cashIn(*db, "2026-01-05");
-  {
-    // The index of event kinds now points at the shifts table's page: inserting an event corrupts.
-    auto raw = SqliteDatabase::open(path());
-    raw.exec("PRAGMA writable_schema = ON");
-    raw.exec(
-        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
-        "WHERE name = 'fiscal_events_by_kind'");
-    auto read = raw.prepare("PRAGMA schema_version");
-    read.step();
-    raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
-  }
+  pointIndexAtShiftsPage(path(), "fiscal_events_by_kind");  // inserting an event now corrupts
   std::string message;
   try {
     cashIn(*db, "2026-01-06");
@@ -293,6 +295,155 @@ TEST_F(SalesFileDurabilityTest, AWriteThatFindsTheFileCorruptSetsItAside) {
   EXPECT_TRUE(db->isDisposed());
   EXPECT_EQ(held().size(), 1);
   EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+}
+
+// Starting new sales records cut at every change SQLite makes and at every rename: the next open
+// either still finds the file held (and starting again then works) or opens a new file that names
+// the held one, which has left unreadable/held. Never a plain new file, never a held file stuck
+// beside a working one, and the held file's bytes never change.
+TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfStartingNewRecordsKeepsTheLinkToTheHeldFile) {
+  const QString heldName = QStringLiteral("ledger-2026-01-01-090000.sqlite");
+  const QByteArray heldBytes = QByteArray("Table 4: 2 soups, 1 tea\n").repeated(200);
+  const auto startNew = [&] { startNewLedgerFile(path(), "Ann", "1.0+1", kBusiness, "reg", false, "uid_1"); };
+  long step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE("killed at change " + std::to_string(step));
+    clearFolders();
+    QDir().mkpath(heldFolder());
+    writeAll(heldFolder() + QLatin1Char('/') + heldName, heldBytes);
+    const ChildEnd end = runInChild([&] {
+      armSqliteKillSwitch(step);
+      startNew();
+    });
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+    }
+
+    const auto refusal = openRefusal();
+    if (refusal) {
+      ASSERT_EQ(*refusal, kHeldText.toStdString());  // still held: nothing changed from outside
+      ASSERT_NO_THROW(startNew());
+    }
+    std::shared_ptr<LedgerDatabase> db;
+    ASSERT_NO_THROW(db = open());
+    EXPECT_EQ(db->replacesFile(), heldName.toStdString());
+    EXPECT_EQ(db->eventCount(), 1);
+    db->dispose();
+    EXPECT_TRUE(held().isEmpty());
+    EXPECT_EQ(readAll(device_.filePath(QStringLiteral("unreadable/") + heldName)), heldBytes);
+    if (!end.killed) break;
+    ASSERT_LT(step, 500);
+  }
+  EXPECT_GT(step, 5);
+}
+
+// Replacing a file of an older version cut at every change and rename: the next open finishes the
+// work, the older file lies whole in older-version, and staff are told where it went exactly
+// once, by the cut run or by the next open. A retry in the same second finds its earlier copy in
+// Documents and takes the next free name.
+TEST_F(SalesFileDurabilityTest, ACrashAtAnyStepOfReplacingAnOlderFileKeepsItAndItsNotice) {
+  {
+    auto db = LedgerDatabase::open(path(), "1.0+1", kBusiness, "reg", false);
+    cashIn(*db, "2026-01-05");
+    db->dispose();
+    auto raw = SqliteDatabase::open(path());
+    raw.setUserVersion(4);
+  }
+  ASSERT_FALSE(QFileInfo::exists(path() + "-wal"));
+  const QByteArray older = readAll(path());
+  long step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE("killed at change " + std::to_string(step));
+    clearFolders();
+    writeAll(path(), older);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const ChildEnd end = runInChild([&] {
+      ::close(told[0]);
+      armSqliteKillSwitch(step);
+      open([&](const QString&) {
+        if (::write(told[1], "n", 1) != 1) ::_exit(4);
+      })->dispose();
+    });
+    ::close(told[1]);
+    char mark = 0;
+    int toldInChild = 0;
+    while (::read(told[0], &mark, 1) == 1) ++toldInChild;
+    ::close(told[0]);
+    if (!end.killed) {
+      ASSERT_EQ(end.exitCode, 0);
+    }
+
+    QStringList toldAfter;
+    std::shared_ptr<LedgerDatabase> db;
+    ASSERT_NO_THROW(db = open([&](const QString& text) { toldAfter << text; }));
+    EXPECT_EQ(db->eventCount(), 1);  // a new file, the older one's cash in not carried over
+    db->dispose();
+    EXPECT_EQ(toldInChild + toldAfter.size(), 1);
+    for (const QString& text : toldAfter) EXPECT_EQ(text, kOlderSavedText);
+    QStringList toldLater;
+    open([&](const QString& text) { toldLater << text; })->dispose();
+    EXPECT_TRUE(toldLater.isEmpty());
+
+    const QStringList moved =
+        QDir(device_.filePath("older-version")).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(readAll(device_.filePath("older-version/" + moved.front())), older);
+    if (!end.killed) break;
+    ASSERT_LT(step, 500);
+  }
+  EXPECT_GT(step, 5);
+}
+
+// The byte offset of `text` within the file's page `page` (1-based), or -1.
+qsizetype offsetInPage(const QByteArray& bytes, std::int64_t page, std::int64_t pageSize, const QByteArray& text) {
+  const qsizetype start = qsizetype((page - 1) * pageSize);
+  const qsizetype found = bytes.mid(start, qsizetype(pageSize)).indexOf(text);
+  return found < 0 ? -1 : start + found;
+}
+
+// An index that lost a row passes SQLite's quick check, yet every lookup by id misses the row: a
+// takeout refund would find nothing to refund. The open refuses such a file and holds it as found.
+TEST_F(SalesFileDurabilityTest, AnOrderIndexThatLostARowIsDamage) {
+  {
+    auto db = open();
+    auto repo = std::make_shared<LocalSalesRepository>(kBusiness, false, LedgerFuture::of(db), LedgerFuture::of(db));
+    runTask(repo->cashIn("2026-01-05", "Ann", "uid_1"));
+    for (const char* id : {"order_1", "order_2", "order_3"}) runTask(repo->writeTakeoutOrder(takeoutTicket(id, {{"Tea", 1, 2.5}})));
+    repo.reset();
+    db->dispose();
+  }
+  ASSERT_FALSE(QFileInfo::exists(path() + "-wal"));
+  std::int64_t indexPage = 0;
+  std::int64_t pageSize = 0;
+  {
+    auto raw = SqliteDatabase::open(path(), SqliteOpenMode::ReadOnly);
+    auto root = raw.prepare("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_orders_1'");
+    ASSERT_TRUE(root.step());
+    indexPage = root.columnInt64(0);
+    auto size = raw.prepare("PRAGMA page_size");
+    ASSERT_TRUE(size.step());
+    pageSize = size.columnInt64(0);
+  }
+  QByteArray damaged = readAll(path());
+  const qsizetype at = offsetInPage(damaged, indexPage, pageSize, "order_3");
+  ASSERT_GE(at, 0);
+  damaged[at + 6] = '4';  // the index now names "order_4": "order_3" can no longer be found by id
+  writeAll(path(), damaged);
+  {
+    auto raw = SqliteDatabase::open(path(), SqliteOpenMode::ReadOnly);
+    auto quick = raw.prepare("PRAGMA quick_check");
+    ASSERT_TRUE(quick.step());
+    EXPECT_EQ(quick.columnText(0), "ok");  // what the open checked before
+    auto lookup = raw.prepare("SELECT COUNT(*) FROM orders WHERE id = 'order_3'");
+    ASSERT_TRUE(lookup.step());
+    EXPECT_EQ(lookup.columnInt64(0), 0);
+  }
+
+  EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+  ASSERT_EQ(held().size(), 1);
+  EXPECT_EQ(readAll(heldFolder() + QLatin1Char('/') + held().front()), damaged);  // byte for byte as found
+  EXPECT_FALSE(QFileInfo::exists(path()));
 }
 
 }  // namespace

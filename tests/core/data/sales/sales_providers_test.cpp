@@ -1,3 +1,5 @@
+#include "sales_test_support.h"
+
 #include "core/data/business/business_scope.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/sales/business_ledger_provider.h"
@@ -17,8 +19,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +67,8 @@ struct OpenerScript {
 };
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<OpenerScript> script, std::string businessId,
-                                                          bool training, TellStaff tell) {
+                                                          bool training, TellStaff tell,
+                                                          DamagedFileSetAside afterSetAside) {
   script->opens.emplace_back(businessId, training);
   if (script->notice) tell(*script->notice);
   if (script->failuresLeft > 0) {
@@ -73,7 +79,7 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     auto waiting = gate->future();
     co_await std::move(waiting);
   }
-  auto opening = openBusinessLedger(businessId, training, tell);
+  auto opening = openBusinessLedger(businessId, training, tell, std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -107,8 +113,8 @@ class SalesProvidersTest : public ::testing::Test {
     std::vector<ProviderOverride> overrides{
         currentBusinessIdProvider.overrideWith([](Ref& ref) { return ref.watch(testRestaurantProvider); }),
         ledgerOpenerProvider.overrideWithValue(
-            [script = script_](std::string businessId, bool training, TellStaff tell) {
-              return scriptedOpen(script, std::move(businessId), training, std::move(tell));
+            [script = script_](std::string businessId, bool training, TellStaff tell, DamagedFileSetAside afterSetAside) {
+              return scriptedOpen(script, std::move(businessId), training, std::move(tell), std::move(afterSetAside));
             }),
     };
     for (auto& o : extra) overrides.push_back(std::move(o));
@@ -387,6 +393,35 @@ TEST_F(SalesProvidersTest, StartingNewSalesRecordsReplacesTheHeldFileAndReopens)
   EXPECT_FALSE(testing::runTask(replaced->readTrainingMode()));
   EXPECT_FALSE(QFileInfo::exists(held));
   EXPECT_TRUE(QFileInfo::exists(roots_.applicationSupport() + "/quorvel/biz_1/unreadable/" + QFileInfo(held).fileName()));
+}
+
+// A write that finds the file corrupt, even a lone statement outside a sale (reserving a table),
+// goes the damaged road: the file is set aside and held, and the sales files are reopened and the
+// repositories rebuilt by themselves, so every screen meets the held file at once and offers to
+// start new records, with no restart.
+TEST_F(SalesProvidersTest, AFileFoundCorruptByAWriteIsHeldAndTheRepositoriesRebuiltAtOnce) {
+  const auto before = container_->read(realSalesRepositoryProvider);
+  const auto db = databaseOf(before);
+  testing::pointIndexAtShiftsPage(fileOf("biz_1", false), "sqlite_autoindex_table_reservations_1");
+  EXPECT_EQ(failureOf([&] { testing::runTask(before->setTableReserved("table_4", true)); }), "The sales file is damaged.");
+  EXPECT_TRUE(db->isDamaged());
+
+  const QString heldFolder = roots_.applicationSupport() + "/quorvel/biz_1/unreadable/held";
+  QElapsedTimer waited;
+  waited.start();
+  while (container_->read(realSalesRepositoryProvider) == before && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  const auto after = container_->read(realSalesRepositoryProvider);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(QDir(heldFolder).entryList({"*.sqlite"}, QDir::Files).size(), 1);
+  try {
+    testing::runTask(after->readTrainingMode());
+    ADD_FAILURE() << "the held file did not block the reopened repository";
+  } catch (const SalesFileSetAsideException& error) {
+    EXPECT_FALSE(error.training());
+  }
 }
 
 }  // namespace

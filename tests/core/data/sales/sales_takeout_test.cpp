@@ -208,6 +208,41 @@ TEST(SalesTakeout, AMoveNeedsNoReadableBody) {
   EXPECT_EQ(files.column("order_1", "fulfilment"), "ready");
 }
 
+// A row the file's own events record, yet not found by id (an index that lost it, or a row gone
+// past the file's rules), is damage: the operation fails as on a corrupt file and the file takes
+// nothing more, never a refund or a move that "succeeds" by doing nothing. An id the events never
+// saw is still an ordinary answer.
+TEST(SalesTakeout, AnOrderTheEventsRecordButTheFileCannotFindIsDamage) {
+  using Operation = std::function<TaskOutcome(TakeoutFiles&, const OrderModel&)>;
+  const std::vector<std::pair<const char*, Operation>> operations{
+      {"refund",
+       [](TakeoutFiles& f, const OrderModel& o) {
+         return outcomeOf(f.repo->voidOrderById(o.id, std::string("Sam"), "Wrong order", std::string("uid_sam")));
+       }},
+      {"counter move", [](TakeoutFiles& f, const OrderModel& o) { return f.move(o.id, Fulfilment::ready); }},
+      {"print again", [](TakeoutFiles& f, const OrderModel& o) { return outcomeOf(f.repo->requestPrint({o}, 2min)); }},
+      {"print claim", [](TakeoutFiles& f, const OrderModel& o) { return outcomeOf(f.repo->claimPrintJob(o, "dev", 2min)); }},
+      {"mark printed", [](TakeoutFiles& f, const OrderModel& o) { return outcomeOf(f.repo->markPrintCompleted(o, "Sam")); }},
+      {"cancel ticket", [](TakeoutFiles& f, const OrderModel& o) { return outcomeOf(f.repo->cancelPrintJobs({o})); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    TakeoutFiles files;
+    const OrderModel ticket = files.write(takeoutTicket("order_1", {{"Tea", 1, 2.0}}));
+    const OrderModel unknown = takeoutTicket("order_9", {{"Tea", 1, 2.0}});
+    EXPECT_NE(operation(files, unknown).message, std::optional<std::string>("The sales file is damaged."));
+    EXPECT_FALSE(files.real->isDamaged());
+
+    for (const auto& trigger : files.real->select("SELECT name FROM sqlite_master WHERE type = 'trigger'"))
+      execRaw(*files.real, "DROP TRIGGER " + trigger.text("name"));
+    execRaw(*files.real, "DELETE FROM orders WHERE id = 'order_1'");
+    const TaskOutcome outcome = operation(files, ticket);
+    EXPECT_EQ(outcome.message, std::optional<std::string>("The sales file is damaged."));
+    EXPECT_TRUE(files.real->isDamaged());
+    EXPECT_FALSE(outcomeOf(files.repo->writeTakeoutOrder(takeoutTicket("order_2", {{"Tea", 1, 2.0}}))).ok());
+  }
+}
+
 TEST(SalesTakeout, CollectedAndVoidedTicketsLeaveTheLiveListAndStopBlockingCashOut) {
   TakeoutFiles files;
   auto live = collect(files.repo->watchUncollectedTakeout("order sync (uncollected takeout)"));

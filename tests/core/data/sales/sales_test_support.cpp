@@ -6,6 +6,7 @@
 #include "core/data/sales/sales_error_report.h"
 #include "core/errors/error_types.h"
 #include "core/format/money.h"
+#include "core/platform/sqlite_database.h"
 #include "features/orders/services/session_bill_service.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,16 @@ void SalesFiles::settle() {
 }
 
 void execRaw(LedgerDatabase& db, const std::string& sql) { db.connection().exec(sql); }
+
+void pointIndexAtShiftsPage(const QString& file, const std::string& index) {
+  auto raw = SqliteDatabase::open(file);
+  raw.exec("PRAGMA writable_schema = ON");
+  raw.exec("UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'shifts') "
+           "WHERE name = '" + index + "'");
+  auto read = raw.prepare("PRAGMA schema_version");
+  read.step();
+  raw.exec("PRAGMA schema_version = " + std::to_string(read.columnInt64(0) + 1));
+}
 
 std::int64_t countRows(LedgerDatabase& db, const std::string& sql) {
   return db.select(sql).front().integer("n");

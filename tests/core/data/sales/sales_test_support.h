@@ -105,6 +105,9 @@ class SalesFiles {
 
 // Runs SQL on a file as another tool would, past the repository (to damage rows).
 void execRaw(LedgerDatabase& db, const std::string& sql);
+// Points the index `index` of the file at the shifts table's page, through a connection of its
+// own: the next write into that index finds the file corrupt.
+void pointIndexAtShiftsPage(const QString& file, const std::string& index);
 std::int64_t countRows(LedgerDatabase& db, const std::string& sql);
 
 // A dine-in order of `lines` (name, quantity, price) on the table, ready for attachOrder.

@@ -1,5 +1,6 @@
 #include "sales_test_support.h"
 
+#include "core/ledger/canonical_json.h"
 #include "core/ledger/ledger_time.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,54 @@ TEST(SalesVisits, AttachOrderOpensTheVisitFilesTheOrderAndGivesTheStoredVisit) {
   EXPECT_EQ(files.orderColumn("order_1", "shift_id"), "2025-03-08");
   EXPECT_EQ(files.orderColumn("order_1", "session_id"), "session_1");
   EXPECT_EQ(files.orderColumn("order_1", "paid_seq"), "NULL");
+}
+
+// An order's and a paid bill's body is the map in its own key order, the text every file has
+// held (an outside reader compares it as text); the event beside it holds the canonical text of
+// the same map. A body stored with sorted keys by an earlier version still reads.
+TEST(SalesVisits, BodiesKeepTheMapsKeyOrderAndEventsTheCanonicalText) {
+  OpenDayFiles files;
+  const auto tableOrder = dineInOrder("order_1", "T4", {{"Soup", 2, 4.5}});
+  const auto visit = files.attach(tableOrder, newVisit("session_1", "table_4"));
+  ASSERT_TRUE(outcomeOf(files.repo->writeTakeoutOrder(takeoutTicket("order_2", {{"Tea", 1, 2.1}}))).ok());
+  const auto bill = billFor(visit, {tableOrder.copyWith({.sessionId = visit.id, .shiftId = "2025-03-08"})});
+  auto closed = visit;
+  closed.status = TableSessionStatus::closed;
+  closed.finalBillId = bill.id;
+  ASSERT_TRUE(outcomeOf(files.repo->markBillPaidAndClose(std::string("Sam"), bill, {tableOrder}, std::nullopt,
+                                                         PaymentMethod::card, closed, "2025-03-08",
+                                                         std::string("uid_sam")))
+                  .ok());
+
+  const auto filedOrder = [](const OrderModel& order) {
+    return order.copyWith({.shiftId = "2025-03-08"}).toMap();
+  };
+  const std::vector<std::pair<std::string, std::string>> rows{
+      {"SELECT o.body, e.payload FROM orders o JOIN fiscal_events e ON e.seq = o.submit_seq WHERE o.id = 'order_1'",
+       filedOrder(tableOrder.copyWith({.sessionId = visit.id})).dump()},
+      {"SELECT o.body, e.payload FROM orders o JOIN fiscal_events e ON e.seq = o.submit_seq WHERE o.id = 'order_2'",
+       filedOrder(takeoutTicket("order_2", {{"Tea", 1, 2.1}})).dump()},
+      {"SELECT b.body, e.payload FROM bills b JOIN fiscal_events e ON e.seq = b.paid_seq", ""},
+  };
+  for (const auto& [sql, expected] : rows) {
+    SCOPED_TRACE(sql);
+    const auto row = files.real->select(sql).front();
+    const std::string body = row.text("body");
+    const auto map = StoredMap::parse(body);
+    EXPECT_EQ(map.dump(), body);
+    EXPECT_EQ(map.begin().key(), "id");  // not sorted: "id" leads, as the model's map has it
+    if (!expected.empty()) EXPECT_EQ(body, expected);
+    EXPECT_EQ(row.text("payload"), canonicalJson(map));
+  }
+
+  const auto before = QCoro::waitFor(files.repo->ordersForSession("session_1"));
+  for (const auto& trigger : files.real->select("SELECT name FROM sqlite_master WHERE type = 'trigger'"))
+    execRaw(*files.real, "DROP TRIGGER " + trigger.text("name"));
+  execRaw(*files.real, "UPDATE orders SET body = (SELECT payload FROM fiscal_events WHERE seq = submit_seq)");
+  const auto reread = QCoro::waitFor(files.repo->ordersForSession("session_1"));
+  ASSERT_EQ(reread.size(), 1u);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(reread.front().toMap(), before.front().toMap());
 }
 
 TEST(SalesVisits, AnOrderSentTwiceIsStoredOnceAndGivesTheSameVisit) {

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,19 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
 }
 
 }  // namespace
+
+}  // namespace quorvel::testing
+
+// Every rename in this program (moving sales files aside or into place) is a change too. Defined
+// here, it stands in for the C library's own, which it calls; unarmed, it only counts.
+extern "C" int rename(const char* from, const char* to) {
+  using Rename = int (*)(const char*, const char*);
+  static const auto system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+  quorvel::testing::change();
+  return system(from, to);
+}
+
+namespace quorvel::testing {
 
 void armSqliteKillSwitch(long step) {
   base = sqlite3_vfs_find(nullptr);

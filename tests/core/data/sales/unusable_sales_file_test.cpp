@@ -58,7 +58,7 @@ class UnusableSalesFileTest : public ::testing::Test {
         QDir().mkpath(folder);
         const QString target = folder + QLatin1Char('/') + file.fileName;
         if (file.keepIfExistsMessage && QFileInfo::exists(target)) {
-          throw FileSystemException(file.keepIfExistsMessage->toStdString());
+          throw ExportFileKeptException(file.keepIfExistsMessage->toStdString());
         }
         QFile::remove(target);
         if (!QFile::copy(*file.sourcePath, target)) throw FileSystemException("copy failed");
@@ -226,8 +226,26 @@ TEST_F(UnusableSalesFileTest, MoveNeverReplacesAFile) {
                  "Reason: A file of this name is already there, so nothing was moved");
   }
   EXPECT_TRUE(QFileInfo::exists(path()));
-  // The copy in Documents is kept, so a retry is refused there rather than overwriting it.
-  EXPECT_THROW(open(false, saver()), SalesFileNotSetAsideException);
+}
+
+// A retry within the same second (after a crash between the copy and the move, say) finds its
+// earlier copy in Documents: that copy stays as it is and this one takes the next free second,
+// on the device too.
+TEST_F(UnusableSalesFileTest, ACopyOfTheSameNameInDocumentsIsKeptAndTheNextFreeNameTaken) {
+  makeFile(path(), kBusiness, false);
+  setUserVersion(path(), 4);
+  const QString folder = documents() + "/Quorvel Sales Data - Set Aside/older-version/";
+  for (const QString& name : {"ledger-2026-01-05-150409.sqlite", "ledger-2026-01-05-150410.sqlite"}) touch(folder + name);
+  QStringList told;
+  auto db = open(false, saver(), &told);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(told.size(), 1);
+  QFile earlier(folder + "ledger-2026-01-05-150409.sqlite");
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("side"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "ledger-2026-01-05-150411.sqlite"));
+  EXPECT_EQ(QDir(device_.filePath("older-version")).entryList({"*.sqlite"}, QDir::Files),
+            QStringList{"ledger-2026-01-05-150411.sqlite"});
 }
 
 TEST_F(UnusableSalesFileTest, StraySideFilesFollowTheHeldFile) {

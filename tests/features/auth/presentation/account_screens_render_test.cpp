@@ -14,7 +14,9 @@
 #include "features/auth/providers/account_providers.h"
 #include "shared/widgets/app_field.h"
 #include "shared/widgets/provider_scope.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -165,10 +167,13 @@ TEST_P(AuthRender, ShowsWithoutWarnings) {
   QTest::qWait(100);
   if (shot.act) shot.act(*window);
   QTest::qWait(1000);  // past the entrance and the step's cross-fade
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/auth_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("auth_%1_%2.png").arg(QString::fromUtf8(shot.name)).arg(width));
+  // The country picker is drawn as a field, with its globe.
+  for (QQuickItem* picker : testing::itemsNamed(window, QStringLiteral("countryPicker"))) {
+    if (picker->isVisible()) {
+      EXPECT_EQ(picker->property("iconName").toString(), QStringLiteral("globe"));
+    }
+  }
   root.reset();
   accounts.release();
   testing::settleScreens();

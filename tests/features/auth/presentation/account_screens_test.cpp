@@ -3,6 +3,7 @@
 #include "account_screens_fixture.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/business/signed_in_user.h"
+#include "core/data/firebase/till_mail_provider.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_types.h"
@@ -356,6 +357,21 @@ TEST_F(AccountScreens, StandingCards) {
     EXPECT_EQ(model.offersConfirmation(), c.confirmation) << c.title;
     EXPECT_FALSE(model.showsSpinner()) << c.title;
     EXPECT_FALSE(model.offersTryAgain()) << c.title;
+  }
+}
+
+TEST_F(AccountScreens, StandingSaysWhereATillWithoutARelayKeepsTheMail) {
+  for (const bool files : {true, false}) {
+    auto container = makeContainer({tillKeepsMailAsFilesProvider.overrideWithValue(files)});
+    AccountStandingModel model;
+    model.setContainer(container.get());
+    model.setEmail(QStringLiteral("olivia@example.com"));
+    model.setStanding(int(MemberStanding::unverified));
+    model.componentComplete();
+    EXPECT_TRUE(model.message().startsWith(QStringLiteral("We sent a link to olivia@example.com.")));
+    EXPECT_EQ(model.message().contains(QStringLiteral("Documents \u203a Quorvel Mail")), files)
+        << model.message().toStdString();
+    EXPECT_EQ(model.message().contains(QStringLiteral("spam folder")), !files);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "features/auth/providers/member_providers.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -192,8 +193,7 @@ TEST(PermissionGateRender, ARowClosesUpAroundAShutGate) {
     fixture.set(step.member);
     QTest::qWait(30);
     EXPECT_EQ(after->x(), step.afterX) << step.shot;
-    const QImage image = window->grabWindow();
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/permission_gate_%1.png").arg(step.shot)));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("permission_gate_%1.png").arg(step.shot));
   }
   root.reset();
   fixture.container->dispose();

@@ -72,7 +72,9 @@ class SignOutTest : public ::testing::Test {
     std::vector<ProviderOverride> made{
         cloudAppProvider.overrideWithValue(app_),
         ledgerOpenerProvider.overrideWithValue(
-            [](std::string businessId, bool training, TellStaff) { return openPlain(std::move(businessId), training); }),
+            [](std::string businessId, bool training, TellStaff, DamagedFileSetAside) {
+              return openPlain(std::move(businessId), training);
+            }),
         quorvel::testing::trainingModeIs(training, [journal]() -> QCoro::Task<void> {
           journal->steps.push_back("leave training");
           if (journal->trainingFails) throw std::runtime_error("the training close-out failed");

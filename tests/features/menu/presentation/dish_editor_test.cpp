@@ -69,17 +69,29 @@ TEST_F(DishEditorTest, SaveProblemsComeInOrder) {
   };
   const Step steps[] = {
       {[] {}, QStringLiteral("Enter an item name.")},
+      // A pasted page of text would print in full on every ticket.
+      {[&] { model->setName(QString(10000, QLatin1Char('x'))); },
+       QStringLiteral("An item name can be at most 120 characters.")},
+      {[&] { model->setName(QStringLiteral(" ") + QString(120, QChar(0x00E9)) + QStringLiteral(" ")); },
+       QStringLiteral("Choose a category.")},
       {[&] { model->setName(QStringLiteral("Stew")); }, QStringLiteral("Choose a category.")},
       {[&] { model->setCategory(QStringLiteral("mains")); }, QStringLiteral("Enter a price of 0 or more.")},
       {[&] { model->setPriceText(QStringLiteral("-1")); }, QStringLiteral("Enter a price of 0 or more.")},
       {[&] { model->setPriceText(QStringLiteral("letters")); }, QStringLiteral("Enter a price of 0 or more.")},
-      {[&] { model->setPriceText(QStringLiteral("1e12")); }, QStringLiteral("Enter a price of 0 or more.")},
+      {[&] { model->setPriceText(QStringLiteral("99999999999")); }, QStringLiteral("Enter a price of at most 9,000,000,000.")},
       {[&] { model->setPriceText(QStringLiteral("8,5")); }, QString()},
       {[&] { model->addChoices({"gone"}); }, QStringLiteral("This choice no longer exists. Remove it from the dish.")},
   };
   for (const Step& step : steps) {
     step.change();
     EXPECT_EQ(model->saveProblem().value_or(QString()), step.problem) << step.problem.toStdString();
+    // The field shows the same words under itself.
+    if (step.problem.startsWith(QStringLiteral("An item name")) || step.problem == QStringLiteral("Enter an item name.")) {
+      EXPECT_EQ(model->nameError(), step.problem);
+    }
+    if (step.problem.startsWith(QStringLiteral("Enter a price"))) {
+      EXPECT_EQ(model->priceError(), step.problem);
+    }
   }
   saveWith(*model);
   EXPECT_EQ(toastText(), QStringLiteral("This choice no longer exists. Remove it from the dish."));

@@ -9,6 +9,7 @@
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 namespace quorvel {
@@ -132,9 +133,7 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
     QTest::qWait(40);
   }
   if (c.shot != Shot::kit) EXPECT_NE(dialog(), nullptr) << "the dialog closed by itself";
-  const QImage image = window_->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() + QStringLiteral("/menu_%1_%2.png").arg(c.name).arg(c.width)));
+  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("menu_%1_%2.png").arg(c.name).arg(c.width));
   if (QObject* open = dialog()) QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
   for (int i = 0; i < 3; ++i) QTest::qWait(20);
   if (c.shot == Shot::kit) model.reset();

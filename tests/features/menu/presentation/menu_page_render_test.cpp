@@ -4,6 +4,7 @@
 
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -65,9 +66,7 @@ TEST_P(MenuPageRender, RendersWithoutWarningsAndSavesAScreenshot) {
   ASSERT_NE(page, nullptr);
   page->setCurrentTab(shot.tab);
   QTest::qWait(300);
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testOutputDir() + QStringLiteral("/menu_page_%1_%2.png").arg(shot.name).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("menu_page_%1_%2.png").arg(shot.name).arg(shot.width));
   root.reset();
 }
 

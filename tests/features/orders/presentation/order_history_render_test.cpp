@@ -5,10 +5,13 @@
 #include "order_history_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -96,10 +99,15 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
   if (!shot.empty) {
     EXPECT_EQ(model->rowList().rowCount(), shot.then == Then::bills ? 2 : 4);
   }
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/order_history_%1_%2.png").arg(shot.name).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("order_history_%1_%2.png").arg(shot.name).arg(shot.width));
+  // "Voided", "Paid" and the others end at one line, whether or not their row has print actions.
+  std::vector<double> badgeEnds;
+  for (QQuickItem* badge : testing::itemsNamed(window, QStringLiteral("historyBadge")))
+    if (badge->isVisible()) badgeEnds.push_back(badge->mapToScene(QPointF(badge->width(), 0)).x());
+  if (shot.then == Then::nothing && !shot.empty) {
+    EXPECT_GE(badgeEnds.size(), 2u);
+  }
+  for (double end : badgeEnds) EXPECT_NEAR(end, badgeEnds.front(), 0.5) << shot.name << " " << shot.width;
   root.reset();
   container->dispose();
 }

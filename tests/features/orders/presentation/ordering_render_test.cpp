@@ -4,6 +4,7 @@
 #include "ordering_screen_fixture.h"
 #include "ordering_test_support.h"
 #include "shared/widgets/provider_scope.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlListReference>
@@ -104,10 +105,7 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
     }
   }
   QTest::qWait(400);
-  const QImage image = window_->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/ordering_%1_%2.png").arg(shot.name).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(shot.width));
   if (QObject* open = openDialogOf(screen.get())) {
     QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));

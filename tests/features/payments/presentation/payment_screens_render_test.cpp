@@ -10,6 +10,7 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -64,9 +65,7 @@ class Shown {
   }
   void save(const QString& name) const {
     QTest::qWait(150);
-    const QImage image = window()->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/payments_%1_%2.png").arg(name).arg(window()->width())));
+    quorvel::testing::saveRenderShot(window(), QStringLiteral("payments_%1_%2.png").arg(name).arg(window()->width()));
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "print_queue_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -57,10 +58,7 @@ TEST_P(PrintQueueRender, RendersWithoutWarningsAndSavesAScreenshot) {
   provider_scope::install(*window, [&container] { return &container; });
   component.completeCreate();
   QTest::qWait(400);
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/print_queue_%1_%2.png").arg(shot.name).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("print_queue_%1_%2.png").arg(shot.name).arg(shot.width));
   root.reset();
 }
 

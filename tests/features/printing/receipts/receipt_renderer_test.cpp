@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -282,6 +284,54 @@ TEST(ReceiptRendererTest, TextIsPaintedInTheBundledFontWhereItWasLaidOut) {
   const auto [midFirst, midLast] = inkColumns(2);
   EXPECT_NEAR((midFirst + midLast) / 2.0, 192, 3);
   EXPECT_GT(rightFirst, leftLast);
+}
+
+// A name pasted with a page of text (10,000 characters) would print metres of paper on every
+// ticket: names run to at most three lines, the last ending in an ellipsis. Other text (a note
+// from the owner) still wraps in full.
+TEST(ReceiptRendererTest, NamesWrapToAtMostThreeLinesWithAnEllipsis) {
+  std::string name = "1 x ";
+  while (name.size() < 10000) name += "Margherita ";
+  const ReceiptRowBlock item{ReceiptSection::items, name, "9.50", {.fontSize = 24}, 0, false};
+  const ReceiptRowBlock answer{ReceiptSection::subOptions, std::string(10000, 'w'), "", {.fontSize = 20}, 24, false};
+  const ReceiptDocument document{{item, answer, textBlock(name)}};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
+  for (std::size_t block : {0u, 1u}) {
+    const QTextLayout& text = *layout.placed[block].painter;
+    EXPECT_EQ(text.lineCount(), 3) << block;
+    const QTextLine last = text.lineAt(text.lineCount() - 1);
+    EXPECT_TRUE(text.text().mid(last.textStart(), last.textLength()).trimmed().endsWith(QChar(0x2026))) << block;
+    for (int i = 0; i < text.lineCount(); ++i) EXPECT_LE(text.lineAt(i).naturalTextWidth(), text.lineAt(i).width());
+  }
+  EXPECT_EQ(layout.placed[0].rect.height(), 3 * 30.0);
+  EXPECT_TRUE(layout.placed[0].painter->text().startsWith(QStringLiteral("1 x Margherita")));
+  EXPECT_GT(layout.placed[2].painter->lineCount(), 3) << "a note is not a name";
+
+  // A name that fits is printed as it is.
+  const ReceiptRowBlock shortName{ReceiptSection::items, "2 x Garlic Naan", "5.60", {.fontSize = 24}, 0, false};
+  EXPECT_EQ(renderer.layoutDocument(ReceiptDocument{{shortName}}, 576).placed[0].painter->text(), "2 x Garlic Naan");
+}
+
+// Emoji in names print from the bundled monochrome fallback (the print font has none): dots in
+// the glyph's shape, not an empty box nor a colour bitmap thresholded into a blot.
+TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/receipt_fonts/Symbola-LICENSE.txt"))) << "the licence travels with the font";
+  EXPECT_TRUE(QFont::substitutes(receiptFontFamily()).contains(QStringLiteral("Symbola")));
+  const std::string pizza = "\xF0\x9F\x8D\x95";
+  const ReceiptDocument document{{textBlock(pizza, {.fontSize = 40})}};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
+  QStringList families;
+  for (const QGlyphRun& run : layout.placed[0].painter->glyphRuns()) families << run.rawFont().familyName();
+  EXPECT_EQ(families, QStringList{QStringLiteral("Symbola")});
+  const QImage band = renderer.renderImageBands(document, 200, 384)[0];
+  save(band, QStringLiteral("receipt_emoji.png"));
+  const QRectF r = layout.placed[0].rect;
+  const int ink = blackCount(band, r.toRect());
+  EXPECT_GT(ink, 0);
+  EXPECT_LT(ink, int(r.width() * r.height() / 4)) << "a blot, not a glyph";
+  // Not the box a character without a glyph prints as.
+  const ReceiptDocument missing{{textBlock("\xF4\x8F\xBF\xBD", {.fontSize = 40})}};
+  EXPECT_NE(band, renderer.renderImageBands(missing, 200, 384)[0]);
 }
 
 }  // namespace

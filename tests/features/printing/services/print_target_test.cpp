@@ -20,6 +20,8 @@ TEST(PrintTarget, FromTheStationByItsTransportFlags) {
   PrintStationSettings windows;
   windows.isThermalSystem = true;
   windows.printerName = "Bar";
+  PrintStationSettings queue = windows;
+  queue.printerUrl = "bar-queue";  // the queue's name; "Bar" is its description
   PrintStationSettings system;
   system.printerUrl = "Office";
   const struct {
@@ -33,6 +35,9 @@ TEST(PrintTarget, FromTheStationByItsTransportFlags) {
        "net:10.0.0.5:9101"},
       {"usb, unnamed", usb, {UsbPrintTarget{"usb-1", "USB Printer"}}, "usb:usb-1"},
       {"windows raw by name", windows, {WindowsRawPrintTarget{"Bar"}}, "win:Bar"},
+      {"windows raw by the queue, not its description", queue, {WindowsRawPrintTarget{"bar-queue"}},
+       "win:bar-queue"},
+      {"windows raw with a blank url", queue.copyWith({.printerUrl = " "}), {WindowsRawPrintTarget{"Bar"}}, "win:Bar"},
       {"windows raw without a name", PrintStationSettings{}.copyWith({.isThermalSystem = true}),
        {WindowsRawPrintTarget{""}}, "win:"},
       {"system by url", system, {SystemPrintTarget{"Office"}}, "sys:Office"},
@@ -56,6 +61,10 @@ TEST(PrintTarget, ForASavedThermalPrinter) {
   usb.usbDeviceId = "usb-2";
   PrinterConfig system = network;
   system.connectionType = PrinterConnectionType::system;
+  PrinterConfig labelled = system;
+  labelled.systemPrinterName = "Kitchen Printer";
+  PrinterConfig queued = labelled;
+  queued.systemPrinterUrl = "capture";
   PrinterConfig fullPage = system;
   fullPage.type = PrinterType::standard;
   const struct {
@@ -66,6 +75,8 @@ TEST(PrintTarget, ForASavedThermalPrinter) {
       {"network", network, PrintTarget{NetworkPrintTarget{"10.0.0.9", 9100}}},
       {"usb named by the printer", usb, PrintTarget{UsbPrintTarget{"usb-2", "Kitchen"}}},
       {"system by the printer's name", system, PrintTarget{WindowsRawPrintTarget{"Kitchen"}}},
+      {"system by the shown name without a queue", labelled, PrintTarget{WindowsRawPrintTarget{"Kitchen Printer"}}},
+      {"system by the queue, not its description", queued, PrintTarget{WindowsRawPrintTarget{"capture"}}},
       {"full page", fullPage, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(PrintTarget::thermalForConfig(c.printer), c.target) << c.name;

@@ -1,105 +1,32 @@
-// The system's spooler and printing against a private cupsd, started and stopped by this test:
-// a raw queue whose capture backend keeps each job's bytes and title, and a closed queue.
+// The system's spooler and printing against a private cupsd: a raw queue that captures each
+// job's bytes and title, and a closed queue.
 
 #include "core/errors/printer_failure.h"
 #include "core/platform/raw_print_spooler.h"
 #include "core/platform/system_printing.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "printing_test_support.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/private_cupsd.h"
 
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
-void writeText(const QString& path, const QString& text, QFile::Permissions permissions = {}) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(text.toUtf8());
-  file.close();
-  if (permissions) file.setPermissions(permissions);
-}
-
 class SystemQueueTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!QFile::exists("/usr/sbin/cupsd")) return;
-    folder_ = new QTemporaryDir();
-    const QString d = folder_->path();
-    QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    for (const char* sub : {"bin/backend", "spool", "tmp", "cache", "state", "out"}) QDir(d).mkpath(sub);
-    for (const char* link : {"daemon", "filter", "notifier"})
-      QFile::link(QString("/usr/lib/cups/") + link, d + "/bin/" + link);
-    // Owned by root with mode 0700, the backend runs as root and can write here.
-    writeText(d + "/bin/backend/capture",
-              "#!/bin/sh\n"
-              "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; fi\n"
-              "dir=\"${DEVICE_URI#capture:}\"\n"
-              "mkdir -p \"$dir\"\n"
-              "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.part\"; else cat > \"$dir/$1.part\"; fi\n"
-              "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
-              "mv \"$dir/$1.part\" \"$dir/$1.bin\"\n",
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writeText(d + "/cupsd.conf", "Listen " + d + "/cups.sock\nLogLevel info\nDefaultPolicy default\n"
-                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-    writeText(d + "/cups-files.conf", "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nTempDir " + d +
-                                          "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nServerBin " + d +
-                                          "/bin\nDataDir /usr/share/cups\nAccessLog " + d + "/access_log\nErrorLog " +
-                                          d + "/error_log\nPageLog " + d + "/page_log\n");
-    writeText(d + "/printers.conf", "<Printer capture>\nInfo Capture\nDeviceURI capture:" + d +
-                                        "/out\nState Idle\nAccepting Yes\n</Printer>\n"
-                                        "<Printer closed>\nInfo Closed\nDeviceURI capture:" + d +
-                                        "/out-closed\nState Idle\nAccepting No\n</Printer>\n");
-    cupsd_ = new QProcess();
-    cupsd_->start("/usr/sbin/cupsd", {"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"});
-    if (!cupsd_->waitForStarted(5000)) return;
-    testing::spinUntil([&] { return QFile::exists(d + "/cups.sock"); }, 5000);
-    qputenv("CUPS_SERVER", (d + "/cups.sock").toUtf8());
+    cupsd_ = new testing::PrivateCupsd({{"capture", "Capture"}, {"closed", "Closed", false}});
   }
   static void TearDownTestSuite() {
-    if (cupsd_) {
-      cupsd_->terminate();  // this test's own cupsd, by its process
-      if (!cupsd_->waitForFinished(5000)) cupsd_->kill();
-      cupsd_->waitForFinished(5000);
-    }
     delete cupsd_;
     cupsd_ = nullptr;
-    delete folder_;
-    folder_ = nullptr;
   }
   void SetUp() override {
-    if (!cupsd_ || cupsd_->state() != QProcess::Running || !QFile::exists(folder_->filePath("cups.sock")))
-      GTEST_SKIP() << "cupsd (cups-daemon) is not available";
+    if (!cupsd_->running()) GTEST_SKIP() << "cupsd (cups-daemon) is not available";
   }
 
-  // The jobs captured so far: (title, bytes) in job order, once `count` have arrived.
-  std::vector<std::pair<QString, QByteArray>> captured(int count) {
-    QDir out(folder_->filePath("out"));
-    testing::spinUntil([&] { return static_cast<int>(out.entryList({"*.bin"}).size()) >= count; }, 15000);
-    std::vector<std::pair<QString, QByteArray>> jobs;
-    QStringList bins = out.entryList({"*.bin"}, QDir::Files);
-    std::sort(bins.begin(), bins.end(), [](const QString& a, const QString& b) {
-      return a.section('.', 0, 0).toInt() < b.section('.', 0, 0).toInt();
-    });
-    for (const QString& bin : bins) {
-      QFile data(out.filePath(bin));
-      QFile title(out.filePath(bin.section('.', 0, 0) + ".title"));
-      data.open(QIODevice::ReadOnly);
-      title.open(QIODevice::ReadOnly);
-      jobs.emplace_back(QString::fromUtf8(title.readAll()), data.readAll());
-      data.close();
-      data.remove();
-      title.remove();
-    }
-    return jobs;
-  }
+  std::vector<std::pair<QString, QByteArray>> captured(int count) { return cupsd_->captured("capture", count); }
 
   static std::exception_ptr run(QCoro::Task<void> task) {
     auto outcome = std::make_shared<testing::Followed>();
@@ -111,16 +38,14 @@ class SystemQueueTest : public ::testing::Test {
 
   std::shared_ptr<RawPrintSpooler> spooler_ = RawPrintSpooler::system();
   std::shared_ptr<SystemPrinting> printing_ = SystemPrinting::system();
-  static QTemporaryDir* folder_;
-  static QProcess* cupsd_;
+  static testing::PrivateCupsd* cupsd_;
 };
 
 QCoro::Task<void> keepAnswer(QCoro::Task<bool> printed, std::shared_ptr<bool> answer) {
   *answer = co_await std::move(printed);
 }
 
-QTemporaryDir* SystemQueueTest::folder_ = nullptr;
-QProcess* SystemQueueTest::cupsd_ = nullptr;
+testing::PrivateCupsd* SystemQueueTest::cupsd_ = nullptr;
 
 TEST_F(SystemQueueTest, EachCopyIsItsOwnJobByteForByteUnderTheJobName) {
   const auto installed = printing_->installedPrinters();

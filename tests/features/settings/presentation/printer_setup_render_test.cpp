@@ -12,12 +12,15 @@
 #include "shared/widgets/provider_scope.h"
 #include "support/run_task.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,10 +89,7 @@ class PrinterSetupWindow {
   }
   ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
   QImage shot(const QString& name) const {
-    const QImage image = window()->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() +
-                           QStringLiteral("/printer_setup_%1_%2.png").arg(name).arg(window()->width())));
+    const QImage image = quorvel::testing::saveRenderShot(window(), QStringLiteral("printer_setup_%1_%2.png").arg(name).arg(window()->width()));
     return image;
   }
   bool ok() const { return root_ != nullptr; }
@@ -227,6 +227,58 @@ TEST(PrinterSetupDialogs, AFullPageTestOpensOurPrintDialogAndCancelSaysSo) {
   QTest::qWait(300);
   EXPECT_EQ(window.toasts()->text(), "The print was cancelled or didn't finish.");
   EXPECT_FALSE(form->testing());
+}
+
+// The scrolling piece every dialog body uses: in "Add Printer" at 1280x720, after "80mm Receipt",
+// the address and port sit below the fold. A mouse user sees a scroll bar and scrolls with the
+// wheel; a field that takes the keyboard focus comes into view.
+TEST(PrinterSetupDialogs, TheFormScrollsByWheelShowsItsBarAndBringsAFocusedFieldIntoView) {
+  PrinterSetupWorld world;
+  PrinterSetupWindow window(world, 1280, 720, R"(
+        PrinterFormDialog { id: form; parent: win.contentItem
+            Component.onCompleted: Qt.callLater(open) })");
+  ASSERT_TRUE(window.ok());
+  auto* form = window.find<PrinterFormModel>();
+  ASSERT_NE(form, nullptr);
+  form->selectFormat(1);
+  form->selectConnection(1);
+  QTest::qWait(300);
+  auto* port = window.find<QQuickItem>("printerPortInput");
+  ASSERT_NE(port, nullptr);
+  QQuickItem* scroller = port->parentItem();
+  while (scroller && !scroller->inherits("QQuickFlickable")) scroller = scroller->parentItem();
+  ASSERT_NE(scroller, nullptr);
+  const auto inView = [&](QQuickItem* item) {
+    const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+    const QRectF field = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return view.contains(field);
+  };
+  ASSERT_FALSE(inView(port)) << "the port field should start below the fold at this size";
+  window.shot("FormReceiptBelowTheFold");
+
+  QQuickItem* bar = nullptr;
+  for (QQuickItem* child : scroller->childItems())
+    if (child->inherits("QQuickScrollBar")) bar = child;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->opacity(), 0.5) << "the bar shows while the content overflows, not only while it moves";
+
+  const QPointF over = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+  for (int notch = 0; notch < 3; ++notch) {
+    QWheelEvent wheel(over, window.window()->mapToGlobal(over.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.window(), &wheel);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 50; }, 2000))
+      << "the wheel moved the form by " << scroller->property("contentY").toReal();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000));
+  scroller->setProperty("contentY", 0);
+  QTest::qWait(50);
+  ASSERT_FALSE(inView(port));
+  port->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inView(port); }, 2000)) << "the focused port field stayed hidden";
+  window.shot("FormReceiptPortFocused");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/member_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/order_fixtures.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -285,10 +286,7 @@ TEST_P(SettingsScreens, RenderWithoutWarningsAndSaveAScreenshot) {
     ASSERT_NE(manage, nullptr);
     EXPECT_EQ(manage->isVisible(), shot.sample.fixture != Fixture::manager);
   }
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() +
-                         QStringLiteral("/settings_%1_%2.png").arg(shot.sample.name).arg(shot.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("settings_%1_%2.png").arg(shot.sample.name).arg(shot.width));
   root.reset();
 }
 

@@ -21,6 +21,7 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 #include "support/training_mode_fixtures.h"
 
@@ -319,9 +320,7 @@ TEST_P(ShiftsScreens, RenderWithoutWarnings) {
   provider_scope::install(*window, [&container] { return container.get(); });
   component.completeCreate();
   QTest::qWait(300);
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/shifts_%1_%2.png").arg(shot.name).arg(width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("shifts_%1_%2.png").arg(shot.name).arg(width));
   root.reset();
   container->dispose();
 }

@@ -9,6 +9,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -130,10 +131,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
     QTest::qWait(50);
   }
   if (c.shot != Shot::liveStatus) EXPECT_NE(openDialogOf(context), nullptr) << "the dialog closed by itself";
-  const QImage image = window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
-                         QStringLiteral("/tables_%1_%2.png").arg(c.name).arg(c.width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("tables_%1_%2.png").arg(c.name).arg(c.width));
   // Closed as staff would close it, before its window goes.
   if (QObject* dialog = openDialogOf(context))
     QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));

@@ -13,6 +13,7 @@
 #include "features/tables/models/table_status.h"
 #include "support/member_fixtures.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QMatrix4x4>
@@ -211,10 +212,7 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
     default: break;
   }
 
-  const QImage image = screen.window->grabWindow();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() +
-                         QStringLiteral("/tables_screen_%1_%2.png").arg(c.name).arg(c.width)));
+  quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_%1_%2.png").arg(c.name).arg(c.width));
   screen.root.reset();
   QCoreApplication::processEvents();
 }
@@ -262,6 +260,108 @@ INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCase
                          [](const ::testing::TestParamInfo<RenderCase>& info) {
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
+
+// Round two-seat tables with ordinary names: in service and in Edit Layout each name reads in
+// full and at a readable size, so two of them tell apart.
+TEST(TablesScreenSmallTables, RoundTwoSeatNamesReadInFull) {
+  FloorPlan plan;
+  plan.rooms = {RoomModel{"main", "Main Dining Room", 24, 14, 0}};
+  for (int n = 1; n <= 6; ++n)
+    plan.tables.push_back(tableAt("t" + std::to_string(n), "Table " + std::to_string(n), TableShape::round, 2,
+                                  (n - 1) * 4 + 1, 2, TableStatus::available));
+  plan.tables.push_back(tableAt("t7", "Window 12", TableShape::round, 2, 1, 8, TableStatus::occupied));
+  for (int width : {1280, 480}) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    OpenScreen screen;
+    ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, width, QStringLiteral("small_tables")));
+    screen.model->setLivePlan(plan);
+    const auto expectNamesInFull = [&](const char* state) {
+      int names = 0;
+      for (QQuickItem* item : itemsOf(screen.root.get())) {
+        if (item->objectName() != QStringLiteral("tableName") || !item->isVisible()) continue;
+        ++names;
+        EXPECT_FALSE(item->property("truncated").toBool())
+            << state << " " << width << ": " << item->property("text").toString().toStdString() << " is cut";
+        const QRectF drawn = item->mapRectToScene(item->boundingRect());
+        EXPECT_TRUE(QRectF(0, 0, screen.window->width(), screen.window->height()).contains(drawn)) << state << " " << width;
+        EXPECT_GE(drawn.height(), 9) << state << " " << width << ": the name is too small to read";
+      }
+      EXPECT_EQ(names, 7) << state << " " << width;
+    };
+    waitFrames();
+    expectNamesInFull("service");
+    quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_SmallTables_%1.png").arg(width));
+    screen.model->openEditLayout();
+    waitFrames();
+    expectNamesInFull("editing");
+    quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_SmallTablesEditing_%1.png").arg(width));
+    screen.root.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
+// In a window as short as the shell leaves the page at 1280 x 720, a placed table's panel keeps
+// "Rotate" and "Remove From Plan" in view, inside the panel.
+TEST(TablesScreenPanel, ActionsStayInViewOnAShortWindow) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("short_panel")));
+  screen.window->resize(1280, 560);
+  screen.model->setLivePlan(busyPlan());
+  screen.model->openEditLayout();
+  screen.model->tapTable("t8");
+  waitFrames();
+  auto* panel = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("tablePanel"));
+  ASSERT_NE(panel, nullptr);
+  const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+  QStringList seen;
+  for (QQuickItem* item : itemsOf(screen.root.get())) {
+    auto* action = item->property("appAction").value<QObject*>();
+    if (!action || !item->isVisible() || !panel->isAncestorOf(item)) continue;
+    const QString label = action->property("label").toString();
+    if (label != "Rotate" && label != "Remove From Plan") continue;
+    seen << label;
+    const QRectF button = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    EXPECT_TRUE(panelRect.contains(button)) << label.toStdString() << " lies outside the panel";
+  }
+  EXPECT_EQ(seen.size(), 2);
+  quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_ShortPanel_1280.png"));
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+// The grid of Edit Layout shows as soon as Edit Layout opens, before any table's panel does.
+TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1280, QStringLiteral("grid")));
+  screen.model->setLivePlan(busyPlan());
+  waitFrames();
+  screen.model->openEditLayout();
+  waitFrames();
+  ASSERT_FALSE(screen.model->hasPanel());
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
+  ASSERT_NE(box, nullptr);
+  const QImage image =
+      quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_EditingNoPanel_1280.png"));
+  // Grid lines are drawn in 0xE2E8F0; count them across the floor's first row of cells, where no
+  // table stands.
+  const QRectF floor = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+  const double scale = image.width() / double(screen.window->width());
+  const int y = int((floor.top() + 0.5 * floor.width() / 32) * scale);
+  int gridPixels = 0;
+  for (int x = int(floor.left() * scale) + 4; x < int(floor.right() * scale) - 4; ++x) {
+    const QColor seen = image.pixelColor(x, y);
+    if (std::abs(seen.red() - 0xE2) <= 6 && std::abs(seen.green() - 0xE8) <= 6 && std::abs(seen.blue() - 0xF0) <= 6)
+      ++gridPixels;
+  }
+  EXPECT_GE(gridPixels, 20) << "the grid is blank";
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
 
 // Mouse events straight to the window (QTest's helpers assume a widgets application).
 void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons, ulong& time) {
@@ -416,8 +516,7 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
   EXPECT_EQ(drawnTables(root.get()).size(), 3);
   ASSERT_EQ(model->trayTableList()->count(), 1);
 
-  const QImage image = window->grabWindow();
-  EXPECT_TRUE(image.save(quorvel::testing::testOutputDir() + QStringLiteral("/tables_screen_Floor_%1.png").arg(width)));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("tables_screen_Floor_%1.png").arg(width));
 
   model->tapTable("t1");
   for (int i = 0; i < 4; ++i) {

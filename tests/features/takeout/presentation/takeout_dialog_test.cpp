@@ -9,12 +9,20 @@
 #include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/takeout/services/google_places_service.h"
+#include "core/data/firebase/backend_functions.h"
+#include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firebase/cloud_auth.h"
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/firestore/document_store.h"
+#include "support/fake_photon.h"
+#include "support/run_task.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 #include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -79,6 +87,8 @@ struct Facts {
   MemberValue member = testing::knownMember(false, "active", 10);
   double subtotal = 12;
   bool lookup = true;
+  // Makes the lookup itself (on the run's clock) in place of the fake one, when given.
+  std::function<std::shared_ptr<GooglePlacesService>()> makeService = nullptr;
 };
 
 class DialogRun {
@@ -101,8 +111,9 @@ class DialogRun {
         knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(settings)),
         currentMemberProvider.overrideWithValue(facts.member),
         currentOrderProvider.overrideWithValue(draft),
-        googlePlacesServiceProvider.overrideWithValue(facts.lookup ? lookup.service()
-                                                                   : std::shared_ptr<GooglePlacesService>())});
+        googlePlacesServiceProvider.overrideWithValue(facts.makeService ? facts.makeService()
+                                                      : facts.lookup      ? lookup.service()
+                                                                     : std::shared_ptr<GooglePlacesService>())});
     model = std::make_unique<TakeoutDialogModel>();
     model->setOpeningDeliveryFee(2.5);
     model->setOpeningCountry("United Kingdom");
@@ -385,30 +396,47 @@ TEST(TakeoutDialog, WaitsForTheSettingsBeforeAnyOrderDataCanBeEntered) {
 
 class DialogRender : public ::testing::TestWithParam<int> {};
 
+// The dialog in an offscreen window `width` wide, over the run's container.
+struct ShownDialog {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+  QObject* dialog = nullptr;
+  TakeoutDialogModel* model = nullptr;
+  std::optional<QCoro::Task<std::optional<QVariant>>> opening;
+
+  void open(DialogRun& run, int width) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(testing::sampleWindowQml(width, 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
+                      QUrl(QStringLiteral("file:///dialog.qml")));
+    root.reset(component.beginCreate(engine.rootContext()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    window = qobject_cast<QQuickWindow*>(root.get());
+    provider_scope::install(*window, [&run] { return run.container.get(); });
+    component.completeCreate();
+    auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
+    opening.emplace(showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
+                                  QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
+                                              {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
+    dialog = openDialogOf(context);
+    model = dialog->findChild<TakeoutDialogModel*>();
+  }
+};
+
 TEST_P(DialogRender, ShowsPickupAndDeliveryWithSuggestions) {
   DialogRun run;
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(GetParam(), 720, "Item { objectName: 'context'; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///dialog.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [&run] { return run.container.get(); });
-  component.completeCreate();
-  auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
-  auto opening = showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
-                               QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
-                                           {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
-  QObject* dialog = openDialogOf(context);
-  auto* model = dialog->findChild<TakeoutDialogModel*>();
-  ASSERT_NE(model, nullptr);
+  ShownDialog shown;
+  shown.open(run, GetParam());
+  ASSERT_NE(shown.model, nullptr);
+  QQuickWindow* window = shown.window;
+  QObject* dialog = shown.dialog;
+  TakeoutDialogModel* model = shown.model;
+  std::unique_ptr<QObject>& root = shown.root;
   auto save = [&](const char* name) {
     QTest::qWait(200);
-    const QImage image = window->grabWindow();
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/takeout_dialog_%1_%2.png").arg(name).arg(GetParam())));
+    quorvel::testing::saveRenderShot(window, QStringLiteral("takeout_dialog_%1_%2.png").arg(name).arg(GetParam()));
   };
   model->setCustomerName("Ada <b>Lovelace</b>");
   model->setMethod(0);
@@ -434,6 +462,52 @@ TEST_P(DialogRender, ShowsPickupAndDeliveryWithSuggestions) {
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
   QTest::qWait(50);
   root.reset();
+}
+
+// The search through the real lookup: the embedded backend's addressLookup over a fake Photon
+// geocoder on a loopback port, signed in as the restaurant's owner.
+TEST_P(DialogRender, SuggestionsFromTheGeocoderFillTheAddress) {
+  testing::FakePhoton photon;
+  std::shared_ptr<cloud::CloudBackend> backend;
+  std::unique_ptr<ProviderContainer> cloudSide;
+  DialogRun run({.makeService = [&] {
+    backend = cloud::CloudBackend::inMemory();
+    backend->functions()->setAddressLookup(cloud::AddressLookupSettings{QUrl(photon.searchAddress()), 100, 20});
+    auto owner = backend->connectDevice();
+    testing::runTask(owner->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery"));
+    const std::string uid = owner->auth()->currentUser()->uid;
+    backend->documents()->adminCommit({cloud::WriteOperation{cloud::WriteOperation::Kind::set,
+                                                             cloud::ResourcePath::parse("users/" + uid),
+                                                             cloud::ValueMap{{"businessId", uid}}}});
+    cloudSide = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(owner)});
+    return cloudSide->read(googlePlacesServiceProvider);
+  }});
+  ShownDialog shown;
+  shown.open(run, GetParam());
+  ASSERT_NE(shown.model, nullptr);
+  QQuickWindow* window = shown.window;
+  QObject* dialog = shown.dialog;
+  TakeoutDialogModel* model = shown.model;
+  std::unique_ptr<QObject>& root = shown.root;
+  model->setType(1);
+  model->setSearchText("High Street");
+  run.clock->advance(500ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->suggestions().isEmpty(); }, 5000));
+  EXPECT_EQ(model->suggestions().size(), 2);
+  EXPECT_EQ(model->suggestions()[1].toMap()[QStringLiteral("main")], QStringLiteral("52 High Street"));
+  QTest::qWait(200);
+  EXPECT_TRUE(window->grabWindow().save(
+      testing::testOutputDir() + QStringLiteral("/takeout_dialog_geocoder_suggestions_%1.png").arg(GetParam())));
+  model->pickSuggestion(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->addressLine() == QStringLiteral("52 High Street"); }, 5000));
+  EXPECT_EQ(photon.searches(), QStringList{QStringLiteral("High Street")});
+  QTest::qWait(200);
+  EXPECT_TRUE(window->grabWindow().save(
+      testing::testOutputDir() + QStringLiteral("/takeout_dialog_geocoder_address_%1.png").arg(GetParam())));
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
+  QTest::qWait(50);
+  root.reset();
+  cloudSide->dispose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DialogRender, ::testing::Values(1280, 400));

@@ -13,7 +13,9 @@
 #include "shared/widgets/recording_sink.h"
 #include "support/member_fixtures.h"
 #include "support/sample_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -275,9 +279,7 @@ class CounterWindow {
   ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
   void save(const QString& name) const {
     QTest::qWait(150);
-    const QImage image = window()->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(testing::testOutputDir() + QStringLiteral("/takeout_%1_%2.png").arg(name).arg(window()->width())));
+    quorvel::testing::saveRenderShot(window(), QStringLiteral("takeout_%1_%2.png").arg(name).arg(window()->width()));
   }
 
  private:
@@ -294,6 +296,37 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
     ASSERT_NE(shown.model(), nullptr);
     shown.model()->toggleExpanded("t2");
     shown.save("counter");
+    // Void starts the line of a ticket's moves, never a line of its own above them.
+    int cardsWithActions = 0;
+    for (QQuickItem* voidBar : testing::itemsNamed(shown.window(), QStringLiteral("ticketVoid"))) {
+      if (!voidBar->isVisible()) continue;
+      QQuickItem* moves = nullptr;
+      for (QQuickItem* sibling : voidBar->parentItem()->childItems())
+        if (sibling->objectName() == QStringLiteral("ticketActions")) moves = sibling;
+      ASSERT_NE(moves, nullptr);
+      const double voidTop = voidBar->mapToScene(QPointF()).y();
+      const double movesTop = moves->mapToScene(QPointF()).y();
+      EXPECT_LE(voidTop, movesTop);
+      EXPECT_GE(voidTop + voidBar->height(), movesTop + 34) << "the first line of moves beside Void";
+      ++cardsWithActions;
+    }
+    EXPECT_GT(cardsWithActions, 0);
+    // "New Takeout Order" stays inside the window, however narrow.
+    const QList<QQuickItem*> bars = testing::itemsNamed(shown.window(), QStringLiteral("newTakeoutOrder"));
+    ASSERT_EQ(bars.size(), 1);
+    const QRectF windowRect(0, 0, shown.window()->width(), shown.window()->height());
+    int newOrderButtons = 0;
+    std::function<void(QQuickItem*)> inside = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->property("appAction").isValid()) {
+        ++newOrderButtons;
+        EXPECT_TRUE(windowRect.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+            << "New Takeout Order runs off the window at " << shown.window()->width();
+      }
+      for (QQuickItem* child : item->childItems()) inside(child);
+    };
+    inside(bars.front());
+    EXPECT_EQ(newOrderButtons, 1);
   }
   container->dispose();
   auto quiet = counterContainer(AsyncValue<TakeoutQueue>::data({}), testing::knownMember(false, "inactive"));
@@ -327,7 +360,8 @@ TEST_P(CounterRender, TellsTheOutcomeOfAVoidAndAFailedMove) {
   container->dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 420));
+// 350: what the shell leaves the screen in a 600-wide window, beside its sidebar.
+INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 420, 350));
 
 }  // namespace
 }  // namespace quorvel

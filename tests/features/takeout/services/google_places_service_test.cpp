@@ -1,6 +1,9 @@
 #include "features/takeout/services/google_places_service.h"
 
+#include "core/data/firebase/backend_functions.h"
 #include "core/data/firebase/cloud_app_provider.h"
+#include "core/data/firestore/document_store.h"
+#include "support/fake_photon.h"
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/cloud_function_exception.h"
@@ -13,6 +16,7 @@
 #include "core/providers/completer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -217,40 +221,175 @@ TEST_F(GooglePlacesServiceTest, SessionTokens) {
   EXPECT_TRUE(std::regex_match(token, std::regex(R"(1741435200000000-[0-9a-f]{1,8})"))) << token;
 }
 
-// The outside endpoint as the till would reach it: answers every post with one body.
-class AnsweringEndpoint : public cloud::FunctionEndpoint {
- public:
-  QCoro::Task<cloud::FunctionResponse> post(std::string functionName, QByteArray jsonBody, std::string,
-                                            std::chrono::milliseconds) override {
-    posted.emplace_back(std::move(functionName), jsonBody);
-    co_return cloud::FunctionResponse{200, R"({"result":{"suggestions":[{"placePrediction":{"placeId":"p1"}}]}})",
-                                      "application/json"};
+// The lookup end to end on the embedded backend: the service, the cloud function caller, the
+// backend's addressLookup and a fake Photon geocoder on a loopback port.
+class AddressLookupEndToEnd : public GooglePlacesServiceTest {
+ protected:
+  void SetUp() override {
+    backend_->functions()->setAddressLookup(cloud::AddressLookupSettings{QUrl(photon_.searchAddress()), 100, 4});
+    owner_ = signedIn("owner@example.com");
+    // The owner's restaurant is named by its uid.
+    restaurantOf(owner_, uidOf(owner_));
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(owner_)});
+    service_ = container_->read(googlePlacesServiceProvider);
+    ASSERT_NE(service_, nullptr) << "the lookup is always offered; the backend decides";
   }
-  std::vector<std::pair<std::string, QByteArray>> posted;
+  void TearDown() override {
+    if (container_) container_->dispose();
+  }
+  std::shared_ptr<cloud::CloudApp> signedIn(const std::string& email) {
+    auto app = backend_->connectDevice();
+    testing::runTask(app->auth()->createUserWithEmailAndPassword(email, "correct horse battery"));
+    return app;
+  }
+  static std::string uidOf(const std::shared_ptr<cloud::CloudApp>& app) { return app->auth()->currentUser()->uid; }
+  void restaurantOf(const std::shared_ptr<cloud::CloudApp>& app, const std::string& businessId) {
+    backend_->documents()->adminCommit({cloud::WriteOperation{cloud::WriteOperation::Kind::set,
+                                                              cloud::ResourcePath::parse("users/" + uidOf(app)),
+                                                              cloud::ValueMap{{"businessId", businessId}}}});
+  }
+  // Runs the task to its end; the virtual clock moves on by `advance` once it waits.
+  template <class T>
+  Outcome finish(QCoro::Task<T> task, std::chrono::seconds advance = std::chrono::seconds(0)) {
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<Outcome>> into) -> QCoro::Task<void> {
+      *into = co_await outcomeTask(std::move(t));
+    }(std::move(task), outcome);
+    QDeadlineTimer deadline(10000);
+    bool advanced = false;
+    while (!*outcome && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!advanced && advance.count() > 0 && photon_.searches().contains(QStringLiteral("hang"))) {
+        advanced = true;
+        clock_->advance(advance);
+      }
+    }
+    EXPECT_TRUE(outcome->has_value()) << "the lookup never ended";
+    return outcome->value_or(Outcome{"never ended", "other"});
+  }
+  std::vector<GooglePlaceSuggestion> suggestions(const std::string& input, const std::string& token) {
+    std::vector<GooglePlaceSuggestion> found;
+    auto keep = [](QCoro::Task<std::vector<GooglePlaceSuggestion>> task,
+                   std::vector<GooglePlaceSuggestion>* into) -> QCoro::Task<void> { *into = co_await std::move(task); };
+    const Outcome outcome = finish(keep(service_->autocomplete(input, token), &found));
+    EXPECT_EQ(outcome.kind, "") << input << ": " << outcome.message;
+    return found;
+  }
+
+  testing::FakePhoton photon_;
+  std::shared_ptr<cloud::CloudBackend> backend_ = cloud::CloudBackend::inMemory();
+  std::shared_ptr<cloud::CloudApp> owner_;
+  std::unique_ptr<ProviderContainer> container_;
+  std::shared_ptr<GooglePlacesService> service_;
 };
 
-TEST_F(GooglePlacesServiceTest, TheServiceNeedsAnOutsideEndpoint) {
-  auto backend = cloud::CloudBackend::inMemory();
-  auto app = backend->connectDevice();
-  testing::runTask(app->auth()->createUserWithEmailAndPassword("owner@example.com", "correct horse battery"));
-  {
-    ProviderContainer container({cloudAppProvider.overrideWithValue(app)});
-    EXPECT_EQ(container.read(googlePlacesServiceProvider), nullptr);  // address search unavailable
-    container.dispose();
+TEST_F(AddressLookupEndToEnd, SuggestionsAndDetailsFillTheAddress) {
+  const auto found = suggestions(" 10 Downing ", "t1");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].placeId, "N1879842");
+  EXPECT_EQ(found[0].mainText, "10 Downing Street");
+  EXPECT_EQ(found[0].secondaryText, "Westminster, London, SW1A 2AA, United Kingdom");
+  EXPECT_EQ(photon_.searches(), QStringList{QStringLiteral("10 Downing")}) << "the trimmed text goes out";
+
+  GoogleAddressDetails details;
+  auto keep = [](QCoro::Task<GoogleAddressDetails> task, GoogleAddressDetails* into) -> QCoro::Task<void> {
+    *into = co_await std::move(task);
+  };
+  EXPECT_EQ(finish(keep(service_->getPlaceDetails(found[0].placeId, "t1"), &details)).kind, "");
+  EXPECT_EQ(details.addressLine, "10 Downing Street");
+  EXPECT_EQ(details.city, "London");
+  EXPECT_EQ(details.postalCode, "SW1A 2AA");
+  EXPECT_EQ(details.country, "United Kingdom");
+  EXPECT_EQ(photon_.searches().size(), 1) << "details come from the search's own places";
+
+  // Odd answers: a street without a number, a named building with no street, non-Latin names.
+  const auto street = suggestions("High Street", "t2");
+  ASSERT_EQ(street.size(), 2u) << "a feature without an OSM id is left out";
+  EXPECT_EQ(street[0].mainText, "High Street");
+  EXPECT_EQ(street[1].mainText, "52 High Street");
+  EXPECT_EQ(finish(keep(service_->getPlaceDetails(street[0].placeId, "t2"), &details)).kind, "");
+  EXPECT_EQ(details.addressLine, "High Street");
+  EXPECT_EQ(details.postalCode, "OX1 4AA");
+
+  const auto ritz = suggestions("The Ritz", "t3");
+  ASSERT_EQ(ritz.size(), 1u);
+  EXPECT_EQ(finish(keep(service_->getPlaceDetails(ritz[0].placeId, "t3"), &details)).kind, "");
+  EXPECT_EQ(details.addressLine, "The Ritz") << "the premise stands in for the street";
+
+  const auto beijing = suggestions("北京", "t4");
+  ASSERT_EQ(beijing.size(), 1u);
+  EXPECT_EQ(beijing[0].mainText, "北京饭店");
+  EXPECT_EQ(beijing[0].fullText, "北京饭店, 1 长安街, 北京市, 中国");
+  EXPECT_TRUE(suggestions("nowhere", "t4").empty());
+
+  // A place id from another search is not given out.
+  const Outcome foreign = finish(keep(service_->getPlaceDetails(found[0].placeId, "t4"), &details));
+  EXPECT_EQ(foreign.message, "Address search isn't available.");
+}
+
+TEST_F(AddressLookupEndToEnd, AGeocoderThatFailsGivesTheUnavailableText) {
+  for (const char* search : {"broken", "fail"}) {
+    const Outcome outcome = finish(service_->autocomplete(search, std::string("t-") + search));
+    EXPECT_EQ(outcome.kind, "places") << search;
+    EXPECT_EQ(outcome.message, "Address search isn't available.") << search;
   }
-  auto endpoint = std::make_shared<AnsweringEndpoint>();
-  ProviderContainer container({cloudAppProvider.overrideWithValue(app),
-                               outsideFunctionsEndpointProvider.overrideWithValue(endpoint)});
-  const auto service = container.read(googlePlacesServiceProvider);
-  ASSERT_NE(service, nullptr);
-  const auto suggestions = QCoro::waitFor(service->autocomplete("1 high", "tok"));
-  ASSERT_EQ(suggestions.size(), 1u);
-  EXPECT_EQ(suggestions[0].placeId, "p1");
-  ASSERT_EQ(endpoint->posted.size(), 1u);
-  EXPECT_EQ(endpoint->posted[0].first, "addressLookup");
-  EXPECT_EQ(json::parse(endpoint->posted[0].second.toStdString()),
-            (json{{"data", {{"kind", "autocomplete"}, {"input", "1 high"}, {"sessionToken", "tok"}}}}));
-  container.dispose();
+  const Outcome hung = finish(service_->autocomplete("hang", "t-hang"), std::chrono::seconds(11));
+  EXPECT_EQ(hung.message, "Address search isn't available.");
+  EXPECT_EQ(reports_.contexts().size(), 3u) << "each refusal is reported";
+}
+
+TEST_F(AddressLookupEndToEnd, TheSessionAndTheDayLimits) {
+  backend_->functions()->setAddressLookup(cloud::AddressLookupSettings{QUrl(photon_.searchAddress()), 6, 4});
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(suggestions("10 downing", "one search").size(), 1u);
+  Outcome over = finish(service_->autocomplete("10 downing", "one search"));
+  EXPECT_EQ(over.kind, "places");
+  EXPECT_EQ(over.message, "Address search isn't available.") << "over the search's own limit";
+  EXPECT_EQ(photon_.searches().size(), 4);
+
+  // The restaurant's day: six lookups, counted in the store, the session's refusal not among them.
+  EXPECT_EQ(suggestions("10 downing", "another").size(), 1u);
+  EXPECT_EQ(suggestions("10 downing", "another").size(), 1u);
+  over = finish(service_->autocomplete("10 downing", "another"));
+  EXPECT_EQ(over.kind, "limit");
+  EXPECT_EQ(over.message, "Address search limit reached for today. Enter the address by hand.");
+  EXPECT_EQ(photon_.searches().size(), 6);
+  const auto day = backend_->documents()->adminRead(
+      cloud::ResourcePath::parse("businesses/" + uidOf(owner_) + "/addressLookupDays/2025-03-08"));
+  ASSERT_TRUE(day.data);
+  EXPECT_EQ(day.data->find("count")->asInteger(), 7);
+}
+
+TEST_F(AddressLookupEndToEnd, OnlyTheRestaurantsStaffMayLookUp) {
+  auto stranger = signedIn("stranger@example.com");
+  restaurantOf(stranger, uidOf(owner_));  // names the restaurant, holds no member record there
+  ProviderContainer strangers({cloudAppProvider.overrideWithValue(stranger)});
+  const auto service = strangers.read(googlePlacesServiceProvider);
+  const Outcome refused = finish(service->autocomplete("10 downing", "s"));
+  EXPECT_EQ(refused.message, "Address search isn't available.");
+  EXPECT_TRUE(photon_.searches().isEmpty());
+  strangers.dispose();
+
+  // An active member is served.
+  auto member = signedIn("cook@example.com");
+  restaurantOf(member, uidOf(owner_));
+  backend_->documents()->adminCommit({cloud::WriteOperation{
+      cloud::WriteOperation::Kind::set,
+      cloud::ResourcePath::parse("businesses/" + uidOf(owner_) + "/members/" + uidOf(member)),
+      cloud::ValueMap{{"status", "active"}}}});
+  ProviderContainer members({cloudAppProvider.overrideWithValue(member)});
+  std::vector<GooglePlaceSuggestion> found;
+  auto keep = [](QCoro::Task<std::vector<GooglePlaceSuggestion>> task,
+                 std::vector<GooglePlaceSuggestion>* into) -> QCoro::Task<void> { *into = co_await std::move(task); };
+  EXPECT_EQ(finish(keep(members.read(googlePlacesServiceProvider)->autocomplete("10 downing", "m"), &found)).kind, "");
+  EXPECT_EQ(found.size(), 1u);
+  members.dispose();
+}
+
+TEST_F(AddressLookupEndToEnd, WithoutAGeocoderAddressSearchIsNotAvailable) {
+  backend_->functions()->setAddressLookup(std::nullopt);
+  const Outcome outcome = finish(service_->autocomplete("10 downing", "t"));
+  EXPECT_EQ(outcome.kind, "places");
+  EXPECT_EQ(outcome.message, "Address search isn't available.");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shared/widgets/recording_sink.h"
 #include "support/app_update_fixtures.h"
 #include "support/member_fixtures.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QQmlComponent>
@@ -220,14 +221,11 @@ TEST_F(UpdateViews, RenderWithoutWarnings) {
                                     std::pair<const char*, Who>{"no_records", Who{.member = MaybeMember()}}}) {
       show(AppUpdateAvailable{release(22)}, who, width);
       QTest::qWait(300);
-      const QImage banner = window_->grabWindow();
-      EXPECT_TRUE(banner.save(testing::testOutputDir() + QStringLiteral("/update_banner_%1.png").arg(width)));
+      quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("update_banner_%1.png").arg(width));
       TearDown();
       show(AppUpdateRequired{release(30)}, who, width);
       QTest::qWait(300);
-      const QImage gate = window_->grabWindow();
-      EXPECT_TRUE(gate.save(testing::testOutputDir() +
-                            QStringLiteral("/update_gate_%1_%2.png").arg(QString::fromUtf8(name)).arg(width)));
+      quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("update_gate_%1_%2.png").arg(QString::fromUtf8(name)).arg(width));
       TearDown();
     }
   }

@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// A scrolling page, panel or dialog body: scrolls by drag, wheel and touchpad whenever its
+// content overflows, shows its scroll bar then, and brings a focused field into view.
+Flickable {
+    id: area
+    readonly property bool overflowing: contentHeight > height + 0.5
+    // The width content may fill without running under the scroll bar.
+    readonly property real roomWidth: overflowing ? width - bar.width - 4 : width
+
+    clip: true
+    interactive: overflowing
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: AppScrollBar { id: bar }
+}

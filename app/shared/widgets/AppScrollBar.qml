@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The vertical scroll bar of every scrolling view (`ScrollBar.vertical: AppScrollBar {}`): shown
+// whenever the content overflows, not only while it moves, so a mouse user sees there is more;
+// and a field inside the view that takes the keyboard focus (Tab) is scrolled into view.
+ScrollBar {
+    id: bar
+    readonly property Item focusedItem: Window.activeFocusItem
+
+    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    minimumSize: 0.08
+
+    onFocusedItemChanged: showFocused()
+
+    function showFocused() {
+        const view = bar.parent
+        const item = bar.focusedItem
+        if (!item || !view || !view.contentItem || size >= 1.0) return
+        let inside = item.parent
+        while (inside && inside !== view.contentItem) inside = inside.parent
+        if (!inside) return
+        const span = item.mapToItem(view.contentItem, 0, 0, item.width, item.height)
+        view.contentY = view.originY + KitRules.scrolledToShow(view.contentY - view.originY, view.height,
+                                                               view.contentHeight, span.y - view.originY,
+                                                               span.y + span.height - view.originY)
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// What one quorvel-cloud instance allows each connection and each address, so that no client,
+// slow, silent or hostile, can stop it serving the others. Set in the configuration's "limits"
+// (server_config.h); every one has a default.
+
+#include <chrono>
+#include <cstddef>
+
+namespace quorvel::cloudserver {
+
+struct ServerLimits {
+  // Open connections at once; 0: as many as the open-file limit leaves room for. Over it a new
+  // connection is closed at once.
+  int maxConnections = 0;
+  // Connections from one address still in their TLS handshake or request head; more are closed.
+  int maxHandshakesPerAddress = 16;
+  // How long a connection may take over its TLS handshake and its request head.
+  std::chrono::milliseconds handshakeTimeout{10'000};
+  // How long a connection may stay without proving an account (an ID token, a sign-in).
+  std::chrono::milliseconds signInTimeout{120'000};
+  // Bytes waiting to go to one device; a connection over it is closed (the device dials again
+  // and listens again).
+  std::size_t maxQueuedBytes = 64 * 1024 * 1024;
+  // Listeners one connection may hold at once.
+  std::size_t maxListeners = 1000;
+  // Threads hashing passwords, and hashes waiting for them; more are refused for the moment.
+  int hashWorkers = 2;
+  int maxWaitingHashes = 64;
+  // Accounts one address may create in an hour.
+  int accountsPerAddressPerHour = 20;
+};
+
+// Files kept open beside the connections (the database links, logs, the listening port).
+constexpr int kReservedFiles = 128;
+
+// The connection cap in force: the configured one, within what the open-file limit allows.
+int connectionCap(const ServerLimits& limits);
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,80 @@
+#include "tls_acceptor.h"
+
+#include <QSslSocket>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace quorvel::cloudserver {
+namespace {
+
+// Set while the socket is in its handshake or request head.
+constexpr const char* kInHandshake = "quorvelInHandshake";
+// The peer's address as counted (a closed socket no longer knows it).
+constexpr const char* kCountedAddress = "quorvelCountedAddress";
+// How long accepting pauses after a failed accept.
+constexpr int kAcceptPauseMs = 200;
+
+}  // namespace
+
+TlsAcceptor::TlsAcceptor(const ServerLimits& limits, QObject* parent)
+    : QTcpServer(parent), limits_(limits), cap_(connectionCap(limits)) {
+  // Qt stops accepting after an accept fails for want of files; it starts again once some have
+  // had time to close, rather than never (or at once, over and over).
+  connect(this, &QTcpServer::acceptError, this, [this] {
+    pauseAccepting();
+    QTimer::singleShot(kAcceptPauseMs, this, [this] { resumeAccepting(); });
+  });
+}
+
+// Its sockets go first, while the counts they update on going are still here.
+TlsAcceptor::~TlsAcceptor() { qDeleteAll(findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)); }
+
+void TlsAcceptor::incomingConnection(qintptr descriptor) {
+  auto* socket = new QSslSocket(this);
+  if (!socket->setSocketDescriptor(descriptor)) {
+    delete socket;
+    ::close(static_cast<int>(descriptor));
+    return;
+  }
+  const QString address = socket->peerAddress().toString();
+  const auto busy = handshakes_.find(address);
+  if (open_ >= cap_ || (busy != handshakes_.end() && busy->second >= limits_.maxHandshakesPerAddress)) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  ++handshakes_[address];
+  socket->setProperty(kInHandshake, true);
+  socket->setProperty(kCountedAddress, address);
+  ++open_;
+  connect(socket, &QObject::destroyed, this, [this, address](QObject* gone) {
+    --open_;
+    if (gone->property(kInHandshake).toBool()) {
+      if (--handshakes_[address] <= 0) handshakes_.erase(address);
+    }
+  });
+  connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+  // A handshake that fails, or a peer that goes, ends in the unconnected state.
+  connect(socket, &QAbstractSocket::errorOccurred, socket, [socket] {
+    if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
+  });
+  connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->abort(); });
+  connect(socket, &QSslSocket::encrypted, this, [this, socket] { Q_EMIT encrypted(socket); });
+  QTimer::singleShot(limits_.handshakeTimeout, socket, [socket] {
+    if (socket->property(kInHandshake).toBool()) socket->abort();
+  });
+  socket->setSslConfiguration(tls_);
+  socket->startServerEncryption();
+}
+
+void TlsAcceptor::handshakeDone(QSslSocket* socket) {
+  if (!socket->property(kInHandshake).toBool()) return;
+  socket->setProperty(kInHandshake, false);
+  // From here the socket is its receiver's (a WebSocket may own it): nothing here deletes it.
+  disconnect(socket, &QAbstractSocket::errorOccurred, socket, nullptr);
+  const QString address = socket->property(kCountedAddress).toString();
+  if (--handshakes_[address] <= 0) handshakes_.erase(address);
+}
+
+}  // namespace quorvel::cloudserver

@@ -1,0 +1,302 @@
+// One quorvel-cloud in this process, on loopback with TLS, and clients that misbehave the ways a
+// stranger on the network can: connections that stay silent, trickle or drop mid-handshake,
+// connections that never sign in, a device that never reads, bursts of sign-ins. Every other
+// device must go on being served. Each test is bounded in time and in connections.
+
+#include "cloud_server.h"
+#include "test_certificate.h"
+#include "wire_device.h"
+
+#include "support/run_task.h"
+
+#include "core/data/firebase/account_store.h"
+#include "core/data/firebase/cloud_app.h"
+#include "core/data/firebase/cloud_backend.h"
+#include "core/data/remote/remote_cloud.h"
+#include "core/errors/error_types.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::cloudserver {
+namespace {
+
+using quorvel::testing::runTask;
+
+cloud::AccountStoreOptions accountOptions(std::chrono::seconds tokenLifetime = std::chrono::seconds(3600)) {
+  cloud::AccountStoreOptions options;
+  std::string key(32, '\0');
+  randombytes_buf(key.data(), key.size());
+  options.tokenSigningKey = key;
+  options.tokenLifetime = tokenLifetime;
+  options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+  options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+  return options;
+}
+
+class CloudServerLimitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    const auto authority = makeTestCertificate(folder_.path());
+    if (!authority) GTEST_SKIP() << "openssl is missing or failed";
+    authority_ = *authority;
+  }
+  // A server on 127.0.0.1 serving `backend` within `limits`.
+  void start(std::shared_ptr<cloud::CloudBackend> backend, ServerLimits limits = {}) {
+    backend_ = std::move(backend);
+    server_ = std::make_unique<CloudServer>(backend_, kDefaultMaxMessageBytes, limits);
+    const auto tls = CloudServer::tlsFromFiles(folder_.filePath(QStringLiteral("cert.pem")),
+                                               folder_.filePath(QStringLiteral("key.pem")));
+    ASSERT_TRUE(server_->listen(QHostAddress::LocalHost, 0, tls)) << server_->errorString().toStdString();
+    port_ = server_->port();
+  }
+  std::shared_ptr<cloud::CloudApp> till() {
+    auto app = cloud::connectRemoteCloud(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port_)), {authority_});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->online(); }, kWireWaitMs)) << "the till never reached its cloud";
+    return app;
+  }
+  // A plain TCP connection from another loopback address, as a stranger's.
+  std::unique_ptr<QTcpSocket> strangerSocket() {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    socket->connectToHost(QHostAddress::LocalHost, port_);
+    return socket;
+  }
+
+  QTemporaryDir folder_;
+  QSslCertificate authority_;
+  std::shared_ptr<cloud::CloudBackend> backend_;
+  std::unique_ptr<CloudServer> server_;
+  quint16 port_ = 0;
+};
+
+// Connections that open and drop, or start a TLS handshake and drop, or stay silent, by the
+// hundred: a device dialling meanwhile is always served.
+TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshakes) {
+  start(cloud::CloudBackend::inMemory(accountOptions()));
+  // The first bytes of a TLS ClientHello, and no more.
+  const QByteArray helloStart = QByteArray::fromHex("160301020001");
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::unique_ptr<QTcpSocket>> dropped;
+    for (int i = 0; i < 50; ++i) {
+      dropped.push_back(strangerSocket());
+      if (i % 2) {
+        auto* socket = dropped.back().get();
+        QObject::connect(socket, &QTcpSocket::connected, socket, [socket, helloStart] { socket->write(helloStart); });
+      }
+    }
+    for (int i = 0; i < 20; ++i) held.push_back(strangerSocket());
+    QTest::qWait(100);
+    for (auto& socket : dropped) socket->abort();
+    WireDevice device(port_, authority_);
+    ASSERT_TRUE(device.connected()) << "round " << round << ": a device could not connect";
+    EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", "nobody@example.com"}, {"password", "secret-pass"}})),
+              "invalid-credential");
+  }
+  // One address holds no more handshakes at once than its share.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return server_->openConnections() <= ServerLimits().maxHandshakesPerAddress; }, 5'000))
+      << server_->openConnections() << " connections open";
+}
+
+// Over the connection cap a new connection is closed at once; a connection that never proves an
+// account is closed after its time-out, one that signed in is kept, and the room freed serves
+// the next device.
+TEST_F(CloudServerLimitsTest, ConnectionsAreCappedAndThoseThatNeverSignInTimeOut) {
+  ServerLimits limits;
+  limits.maxConnections = 6;
+  limits.signInTimeout = std::chrono::milliseconds(1500);
+  start(cloud::CloudBackend::inMemory(accountOptions()), limits);
+  WireDevice member(port_, authority_);
+  ASSERT_TRUE(member.connected());
+  member.signUp("owner@example.com");
+  std::vector<std::unique_ptr<WireDevice>> idle;
+  for (int i = 0; i < 5; ++i) {
+    idle.push_back(std::make_unique<WireDevice>(port_, authority_));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  WireDevice overCap(port_, authority_);
+  EXPECT_FALSE(overCap.connected());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->openConnections() == 1; }, 10'000))
+      << server_->openConnections() << " connections still open";
+  for (const auto& device : idle) EXPECT_FALSE(device->connected());
+  EXPECT_TRUE(member.connected());
+  EXPECT_EQ(WireDevice::code(member.request("get", {{"path", "users/" + member.uid}})), "ok");
+  WireDevice next(port_, authority_);
+  ASSERT_TRUE(next.connected());
+  next.signUp("next@example.com");
+}
+
+// A raw WebSocket client over TLS that sends but never reads what it is sent.
+class NonReadingDevice {
+ public:
+  NonReadingDevice(quint16 port, const QSslCertificate& authority) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({authority});
+    socket_.setSslConfiguration(tls);
+    // Past a few bytes nothing more is taken from the network.
+    socket_.setReadBufferSize(1024);
+    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    ready_ = socket_.waitForEncrypted(kWireWaitMs);
+    socket_.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  }
+  bool ready() const { return ready_; }
+  // One masked text frame, as a client must send.
+  void send(const Json& message) {
+    const QByteArray payload = QByteArray::fromStdString(message.dump());
+    QByteArray frame;
+    frame.append(char(0x81));
+    if (payload.size() < 126) {
+      frame.append(char(0x80 | payload.size()));
+    } else {
+      frame.append(char(0x80 | 126));
+      frame.append(char((payload.size() >> 8) & 0xFF));
+      frame.append(char(payload.size() & 0xFF));
+    }
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < payload.size(); ++i) frame.append(char(payload[i] ^ mask[i % 4]));
+    socket_.write(frame);
+  }
+
+ private:
+  QSslSocket socket_;
+  bool ready_ = false;
+};
+
+// A device whose listeners are told more than it reads is closed once what waits for it passes
+// the bound, rather than held in memory without end; the other devices go on.
+TEST_F(CloudServerLimitsTest, ADeviceThatNeverReadsIsClosedNotBuffered) {
+  ServerLimits limits;
+  limits.maxQueuedBytes = 256 * 1024;
+  start(cloud::CloudBackend::inMemory(accountOptions()), limits);
+  WireDevice owner(port_, authority_);
+  ASSERT_TRUE(owner.connected());
+  owner.signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner.uid + "/devices/d1";
+
+  NonReadingDevice reader(port_, authority_);
+  ASSERT_TRUE(reader.ready());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
+  for (int id = 1; id <= 20; ++id)
+    reader.send(Json{{"v", 1}, {"id", id}, {"op", "listen"}, {"token", owner.token}, {"args", {{"listen", id}, {"path", doc}}}});
+  QTest::qWait(200);
+
+  const std::string big(200 * 1024, 'x');
+  int commits = 0;
+  while (server_->connectionCount() == 2 && commits < 25) {
+    ASSERT_EQ(WireDevice::code(owner.request(
+                  "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
+                                                          {"data", {{"text", {{"s", big + std::to_string(commits)}}}}}}})}})),
+              "ok");
+    ++commits;
+  }
+  EXPECT_EQ(server_->connectionCount(), 1) << "the device that does not read is still served after " << commits
+                                           << " commits of 200 KiB to its 20 listeners";
+  EXPECT_TRUE(owner.connected());
+  EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok");
+}
+
+// Argon2 runs beside the event loop: a burst of sign-ins with wrong passwords (each checked in
+// full) holds up no other device, and new accounts are limited per address.
+TEST_F(CloudServerLimitsTest, SignInsAndNewAccountsDoNotStallOtherDevices) {
+  auto options = accountOptions();
+  options.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  options.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  options.accountsPerSourcePerHour = 3;
+  auto backend = cloud::CloudBackend::inMemory(options);
+  constexpr int kAccounts = 12;
+  for (int i = 0; i < kAccounts; ++i)
+    backend->accounts()->createAccount("guessed" + std::to_string(i) + "@example.com", "secret-pass",
+                                       "elsewhere" + std::to_string(i));
+  start(backend);
+
+  WireDevice busy(port_, authority_);
+  WireDevice guesser(port_, authority_);
+  ASSERT_TRUE(busy.connected() && guesser.connected());
+  busy.signUp("busy@example.com");
+  const std::string doc = "users/" + busy.uid;
+  for (int i = 0; i < kAccounts; ++i)
+    guesser.sendText(QString::fromStdString(
+        Json{{"v", 1}, {"id", 1000 + i}, {"op", "signIn"},
+             {"args", {{"email", "guessed" + std::to_string(i) + "@example.com"}, {"password", "wrong-pass"}}}}
+            .dump()));
+  qint64 slowest = 0;
+  QElapsedTimer whole;
+  whole.start();
+  while (guesser.answers.size() < std::size_t(kAccounts) && whole.elapsed() < 60'000) {
+    QElapsedTimer one;
+    one.start();
+    ASSERT_EQ(WireDevice::code(busy.request("get", {{"path", doc}})), "ok");
+    slowest = std::max(slowest, one.elapsed());
+  }
+  ASSERT_EQ(guesser.answers.size(), std::size_t(kAccounts));
+  for (const auto& [id, answer] : guesser.answers) EXPECT_EQ(WireDevice::code(answer), "invalid-credential");
+  EXPECT_LT(slowest, 500) << "another device waited " << slowest << " ms while passwords were checked";
+
+  // Two more accounts from this address fit in its hour (busy@ was the first); the next waits.
+  guesser.signUp("second@example.com");
+  guesser.signUp("third@example.com");
+  EXPECT_EQ(WireDevice::code(guesser.request("createAccount", {{"email", "fourth@example.com"}, {"password", "secret-pass"}})),
+            "too-many-requests");
+}
+
+// A till's ID token that expires while it listens: the server ends the listener as
+// "unauthenticated", and the till renews its token and listens again, hearing later changes.
+TEST_F(CloudServerLimitsTest, ATokenExpiringDuringAListenEndsInARenewedListener) {
+  start(cloud::CloudBackend::inMemory(accountOptions(std::chrono::seconds(2))));
+  auto front = till();
+  auto bar = till();
+  const std::string uid = runTask(front->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass")).uid;
+  runTask(bar->auth()->signInWithEmailAndPassword("owner@example.com", "secret-pass"));
+  const std::string path = "businesses/" + uid + "/devices/till1";
+  cloud::ValueMap first;
+  first.set("name", cloud::Value("Front"));
+  runTask(front->firestore()->doc(path).set(first));
+
+  std::vector<cloud::DocumentSnapshot> snapshots;
+  std::vector<std::string> errors;
+  auto registration = front->firestore()->doc(path).listen(
+      [&](const cloud::DocumentSnapshot& s) { snapshots.push_back(s); },
+      [&](std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const CloudException& e) {
+          errors.push_back(e.code());
+        } catch (...) {
+          errors.push_back("other");
+        }
+      });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.empty() && !snapshots.back().metadata().fromCache; }, kWireWaitMs));
+
+  QTest::qWait(2500);  // the listener's token has expired on the server
+  cloud::ValueMap changed;
+  changed.set("name", cloud::Value("Changed after expiry"));
+  runTask(bar->firestore()->doc(path).set(changed));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !snapshots.empty() && snapshots.back().get("name") &&
+               *snapshots.back().get("name") == cloud::Value("Changed after expiry");
+      },
+      kWireWaitMs))
+      << "the listener did not hear the change after its token expired";
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace quorvel::cloudserver

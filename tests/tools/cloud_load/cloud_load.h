@@ -1,0 +1,47 @@
+#pragma once
+
+// A load run against quorvel-cloud: the cluster started, restaurants made, devices listening,
+// writes at the plan's rate, then the figures: commit and fan-out times, the servers' CPU and
+// memory, and every acknowledged write looked for in the database.
+
+#include "load_plan.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+namespace quorvel::load {
+
+struct Spread {
+  double p50 = 0, p99 = 0, max = 0;
+  std::size_t count = 0;
+  static Spread of(std::vector<double> values);
+};
+
+struct LoadReport {
+  std::int64_t writes = 0;
+  std::int64_t acknowledged = 0;
+  std::int64_t refused = 0;
+  std::int64_t unanswered = 0;
+  std::int64_t sentAgain = 0;  // commits sent once more after a lost answer
+  Spread commitMs;
+  // From a write's sending to the last of its restaurant's devices holding it.
+  Spread fanOutMs;
+  std::int64_t heardByAll = 0;
+  int devices = 0;
+  int devicesListening = 0;
+  int listenRefusals = 0;
+  Spread outageMs;  // a lost connection to listening again
+  double serverCpuPercent = 0;  // of one core, over the writing time
+  double toolCpuPercent = 0;
+  double rssStartMiB = 0, rssWarmMiB = 0, rssEndMiB = 0, rssPeakMiB = 0;
+  std::int64_t foundInDatabase = 0;
+  std::int64_t lostAcknowledged = 0;
+  std::int64_t appliedTwice = 0;
+};
+
+// Throws std::runtime_error when the cluster or the restaurants cannot be set up.
+LoadReport runLoad(const LoadPlan& plan, std::ostream& progress);
+void printReport(const LoadPlan& plan, const LoadReport& report, std::ostream& out);
+
+}  // namespace quorvel::load

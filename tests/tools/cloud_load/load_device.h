@@ -1,0 +1,69 @@
+#pragma once
+
+// One listening device of a load run: a WebSocket with TLS to quorvel-cloud (or the balancer in
+// front of it), speaking the till's protocol. It listens to its restaurant's tables, writes when
+// told to, and, like the till, dials again after a lost connection and listens again; the commits
+// that got no answer it sends once more under the same commit id.
+
+#include "write_ledger.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+class QTimer;
+class QWebSocket;
+
+namespace quorvel::load {
+
+struct DeviceIdentity {
+  int restaurant = 0;
+  std::string businessId;
+  std::string idToken;
+};
+
+class LoadDevice : public QObject {
+  Q_OBJECT
+ public:
+  LoadDevice(DeviceIdentity identity, QUrl address, QSslConfiguration tls, WriteLedger* ledger, QObject* parent);
+  void start();
+  void write(std::int64_t k);
+  void stop();
+
+  bool listening() const { return listening_; }
+  // How long the device was without a live listener after each lost connection, in ms.
+  const std::vector<double>& outages() const { return outages_; }
+  int listenRefusals() const { return listenRefusals_; }
+
+ private:
+  void onConnected();
+  void onDisconnected();
+  void onText(const QString& text);
+  void onSnapshot(const struct ParsedSnapshot& snapshot);
+  void sendCommit(std::int64_t k, bool resent);
+  void send(const std::string& op, const std::string& args);
+
+  DeviceIdentity identity_;
+  QUrl address_;
+  WriteLedger* ledger_;
+  QWebSocket* socket_;
+  QTimer* redial_;
+  int pauseMs_ = 0;
+  bool stopped_ = false;
+  bool listening_ = false;
+  std::int64_t lostAtNs_ = 0;
+  std::int64_t nextId_ = 1;
+  std::int64_t listenRequest_ = 0;
+  std::map<std::int64_t, std::int64_t> commitsInFlight_;  // request id -> write
+  std::map<std::int64_t, bool> unanswered_;               // writes to send once connected: whether sent before
+  std::array<std::int64_t, kTables> seen_;
+  std::vector<double> outages_;
+  int listenRefusals_ = 0;
+};
+
+}  // namespace quorvel::load
