@@ -1,11 +1,11 @@
 #include <QQmlApplicationEngine>
 
 #include "core/config/cloud_project_options.h"
-#include "core/config/run_quorvel.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "run_quorvel.h"
+#include "core/config/firebase_bootstrap.h"
 #include "core/data/remote/cloud_address.h"
 #include "core/errors/error_reporter.h"
-#include "core/errors/firestore_crash_sink.h"
+#include "core/data/firebase/firestore_crash_sink.h"
 #include "features/compliance/providers/training_close_out.h"
 #include "features/compliance/records/records_export.h"
 #include "features/legal/services/licence_registry.h"

@@ -12,7 +12,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
-#include "features/orders/printing/auto_print_service.h"
+#include "features/printing/services/auto_print_service.h"
 #include "support/order_fixtures.h"
 #include "support/sale_fixtures.h"
 

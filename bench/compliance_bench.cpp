@@ -4,7 +4,7 @@
 //   work should grow with the day, not faster. Target: at most 15x.
 // - listing 3,650 saved sheets (ten years of days) against a bare QDirIterator walk reading each
 //   file's size and time. Target: at most 2x.
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "features/compliance/records/records_export.h"
 #include "features/compliance/takings/day_takings.h"
 

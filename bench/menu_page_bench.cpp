@@ -10,7 +10,7 @@
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 #include "core/providers/providers.h"
 #include "features/menu/presentation/menu_dishes_tab_model.h"
 #include "features/menu/presentation/menu_management_model.h"

@@ -4,7 +4,7 @@
 // same key alone, which any list of the jobs must do. The rows should stay under twice that.
 #include "interleaved.h"
 #include "core/data/business/business_settings.h"
-#include "features/settings/presentation/print_queue_panel_model.h"
+#include "features/print_queue/presentation/print_queue_panel_model.h"
 
 #include <QGuiApplication>
 

@@ -8,14 +8,14 @@
 // it out at 576 dots. Its baseline lays the same texts out with bare QTextLayouts at the same
 // width, the floor of laying text out at all.
 #include "core/data/business/business_settings.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/receipts/receipt_document_builder.h"
-#include "features/orders/receipts/receipt_fonts.h"
-#include "features/orders/receipts/receipt_raster_encoder.h"
-#include "features/orders/receipts/receipt_renderer.h"
-#include "features/orders/receipts/sample_receipt_order.h"
-#include "features/orders/receipts/thermal_order_print_service.h"
-#include "features/settings/models/printer_paper_size.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/receipts/receipt_document_builder.h"
+#include "features/printing/receipts/receipt_fonts.h"
+#include "features/printing/receipts/receipt_raster_encoder.h"
+#include "features/printing/receipts/receipt_renderer.h"
+#include "features/printing/receipts/sample_receipt_order.h"
+#include "features/printing/receipts/thermal_order_print_service.h"
+#include "features/printing/models/printer_paper_size.h"
 #include "features/settings/presentation/receipt_layout_screen_model.h"
 
 #include <QFont>

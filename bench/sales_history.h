@@ -8,8 +8,8 @@
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_database.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/orders/services/session_bill_service.h"
 
 #include <functional>

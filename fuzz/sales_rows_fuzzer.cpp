@@ -4,11 +4,11 @@
 
 #include "core/data/sales/stored_rows.h"
 #include "core/ledger/canonical_json.h"
-#include "features/orders/models/order_item_model.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/selected_option_model.h"
-#include "features/orders/models/session_bill_line_item.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/order_item_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/selected_option_model.h"
+#include "core/sales_domain/session_bill_line_item.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "fuzz_input.h"
 
 namespace {

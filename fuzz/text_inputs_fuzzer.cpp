@@ -4,8 +4,8 @@
 #include "core/format/decimal_input.h"
 #include "core/format/http_date.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/cash_received.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/sales_domain/cash_received.h"
+#include "core/data/business/store_hours.h"
 #include "fuzz_input.h"
 
 #include <nlohmann/json.hpp>

@@ -3,10 +3,10 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
-#include "core/errors/firestore_crash_sink.h"
+#include "core/data/firebase/firestore_crash_sink.h"
 #include "core/providers/known.h"
-#include "features/orders/printing/auto_print_service.h"
-#include "features/orders/providers/kitchen_station_provider.h"
+#include "features/printing/services/auto_print_service.h"
+#include "features/printing/providers/kitchen_station_provider.h"
 #include "features/shell/providers/neighbour_defaults.h"
 
 namespace quorvel {

@@ -12,13 +12,13 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
-#include "core/config/run_quorvel.h"
+#include "run_quorvel.h"
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 #include "core/data/firebase/till_mail.h"
 #include "core/platform/folder_roots.h"
 #include "core/routes/app_routes.h"
@@ -26,6 +26,7 @@
 #include "features/auth/presentation/login_view_model.h"
 #include "features/auth/presentation/register_view_model.h"
 #include "features/auth/providers/sign_out.h"
+#include "shared/widgets/app_notify.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 

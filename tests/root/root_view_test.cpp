@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
-#include "core/config/run_quorvel.h"
+#include "run_quorvel.h"
 #include "core/data/firebase/cloud_backend.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
+#include "shared/widgets/app_notify.h"
 #include "support/run_task.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"

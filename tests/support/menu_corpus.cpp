@@ -1,6 +1,6 @@
 #include "menu_corpus.h"
 
-#include "features/menu_import/models/imported_price.h"
+#include "features/menu/models/imported_price.h"
 #include "features/menu_import/models/menu_import_draft.h"
 
 #include <QBuffer>

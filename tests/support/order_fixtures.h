@@ -2,7 +2,7 @@
 
 // Builders of order records shared by the sales tests and the ledger scenario tool.
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "core/platform/instant.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // Papers shared by the receipt tests, the receipt render tool and the receipt bench.
 
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/session_bill_model.h"
 
 #include <QDateTime>
 

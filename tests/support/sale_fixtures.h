@@ -2,10 +2,10 @@
 
 // Visit and bill builders shared by the sales tests and the sales benches.
 
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/orders/services/session_bill_service.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <string>
 #include <vector>

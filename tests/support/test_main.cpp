@@ -1,7 +1,7 @@
 #include <QGuiApplication>
 #include <gmock/gmock.h>
 
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/theme/app_fonts.h"
 #include "support/qml_warning_guard.h"
 #include "support/test_storage.h"

@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-QCoro::Task<bool> runWorkOnly(SignOutWork work, AppNotifier) {
+QCoro::Task<bool> runWorkOnly(SignOutWork work, ErrorNotice) {
   auto running = work();
   co_await std::move(running);
   co_return true;
@@ -50,7 +50,7 @@ void AppWrapper::mount() {
   QPointer<AppWrapper> self(this);
   std::vector<ProviderOverride> overrides;
   overrides.push_back(signOutRunnerProvider.overrideWithValue(
-      SignOutRunner([self](SignOutWork work, AppNotifier notifier) { return signOut(self, std::move(work), notifier); })));
+      SignOutRunner([self](SignOutWork work, ErrorNotice notifier) { return signOut(self, std::move(work), notifier); })));
   overrides.insert(overrides.end(), overrides_.begin(), overrides_.end());
   container_ = std::make_unique<ProviderContainer>(std::move(overrides));
   ++scopeKey_;
@@ -87,11 +87,11 @@ void AppWrapper::setSigningOut(bool signingOut) {
   Q_EMIT signingOutChanged();
 }
 
-QCoro::Task<bool> AppWrapper::runSignOut(SignOutWork work, AppNotifier notifier) {
+QCoro::Task<bool> AppWrapper::runSignOut(SignOutWork work, ErrorNotice notifier) {
   return signOut(QPointer<AppWrapper>(this), std::move(work), notifier);
 }
 
-QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork work, AppNotifier notifier) {
+QCoro::Task<bool> AppWrapper::signOut(QPointer<AppWrapper> self, SignOutWork work, ErrorNotice notifier) {
   if (!self || self->signingOut_) co_return false;
   self->setSigningOut(true);
   const Instant started = Clock::current().now();

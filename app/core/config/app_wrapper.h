@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/providers.h"
-#include "shared/widgets/app_notify.h"
+#include "core/errors/error_notice.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -37,7 +37,7 @@ class SignOutLeftContainerSpent : public std::exception {
 
 // Runs the sign-out work; gives whether the sign-out went through.
 using SignOutWork = std::function<QCoro::Task<void>()>;
-using SignOutRunner = std::function<QCoro::Task<bool>(SignOutWork work, AppNotifier notifier)>;
+using SignOutRunner = std::function<QCoro::Task<bool>(SignOutWork work, ErrorNotice notifier)>;
 
 // The sign-out runner of the nearest app wrapper. Without one (a container of its own, in
 // tests) it runs the work and gives yes.
@@ -79,7 +79,7 @@ class AppWrapper : public QObject {
   // work shows the friendly text or "Couldn't sign out. Try again." and keeps the old container,
   // unless it left it spent (SignOutLeftContainerSpent), which is then replaced.
   // A sign-out asked for while one runs gives no at once.
-  QCoro::Task<bool> runSignOut(SignOutWork work, AppNotifier notifier);
+  QCoro::Task<bool> runSignOut(SignOutWork work, ErrorNotice notifier);
 
   // The wrapper of the window that holds `item`, or null.
   static AppWrapper* of(const QQuickItem* item);
@@ -89,7 +89,7 @@ class AppWrapper : public QObject {
   void scopeChanged();
 
  private:
-  static QCoro::Task<bool> signOut(QPointer<AppWrapper> self, SignOutWork work, AppNotifier notifier);
+  static QCoro::Task<bool> signOut(QPointer<AppWrapper> self, SignOutWork work, ErrorNotice notifier);
   void mount();
   void unmount();
   void disposeRetired();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 
 #include <string>
 #include <variant>

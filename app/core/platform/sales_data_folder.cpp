@@ -2,7 +2,7 @@
 
 // The running environment lives in core/config, which builds on this library; CMake refuses
 // cycles between object libraries, so that edge is included by path and left out of DEPS.
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 
 namespace quorvel {
 

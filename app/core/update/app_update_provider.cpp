@@ -1,7 +1,7 @@
 #include "core/update/app_update_provider.h"
 
 #include "core/config/firebase_project.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 #include "core/providers/known.h"
 
 namespace quorvel {

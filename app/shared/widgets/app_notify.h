@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/error_notice.h"
 #include "core/platform/clock.h"
 
 #include <QColor>
@@ -164,6 +165,11 @@ class AppNotifier {
   void info(const QString& text) const { ToastOverlay::showOn(overlay_, text, NotifyKind::Info); }
 
   ToastOverlay* overlay() const { return overlay_; }
+
+  // For code below the screens that only reports failures.
+  operator ErrorNotice() const {
+    return ErrorNotice([overlay = overlay_](const QString& text) { ToastOverlay::showOn(overlay, text, NotifyKind::Error); });
+  }
 
  private:
   QPointer<ToastOverlay> overlay_;

@@ -8,6 +8,7 @@
 #include "core/platform/clock.h"
 #include "core/providers/completer.h"
 #include "core/errors/device_log_capture.h"
+#include "shared/widgets/app_notify.h"
 
 #include "support/run_task.h"
 

@@ -3,7 +3,7 @@
 #include "core/config/app_startup.h"
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/cloud_backend.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 

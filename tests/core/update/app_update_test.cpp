@@ -3,7 +3,7 @@
 
 #include "core/config/firebase_project.h"
 #include "core/data/firebase/cloud_backend.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 
 #include "support/run_task.h"
 

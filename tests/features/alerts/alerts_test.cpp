@@ -3,7 +3,7 @@
 #include "core/providers/providers.h"
 #include "features/alerts/models/ticket_alerts.h"
 #include "features/alerts/providers/alert_providers.h"
-#include "features/orders/providers/print_job_providers.h"
+#include "features/printing/providers/print_job_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "support/training_mode_fixtures.h"
 

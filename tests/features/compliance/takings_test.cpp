@@ -1,6 +1,6 @@
 #include "features/compliance/takings/day_takings.h"
 
-#include "features/orders/models/selected_option_model.h"
+#include "core/sales_domain/selected_option_model.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "features/menu/data/menu_write_steps.h"
 #include "features/menu/data/stored_as_written.h"
 #include "features/menu/models/menu_rules.h"
-#include "features/menu_import/models/imported_price.h"
+#include "features/menu/models/imported_price.h"
 #include "menu_test_support.h"
 
 #include <gtest/gtest.h>

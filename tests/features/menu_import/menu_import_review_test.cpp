@@ -1,7 +1,7 @@
 #include "features/menu_import/presentation/menu_import_review.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
 
-#include "features/menu_import/models/imported_price.h"
+#include "features/menu/models/imported_price.h"
 
 #include <QSignalSpy>
 

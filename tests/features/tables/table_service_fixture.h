@@ -24,7 +24,7 @@
 #include "features/auth/providers/identity_providers.h"
 #include "core/platform/device_preferences.h"
 #include "core/platform/device_preferences_provider.h"
-#include "features/settings/providers/receipt_layout_provider.h"
+#include "features/printing/providers/receipt_layout_provider.h"
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
 

@@ -6,7 +6,7 @@
 //
 // With a printer, the day's tickets print through the auto-print service on a network kitchen
 // station with 2 copies, as the kitchen till would; a ticket that cannot print ends failed.
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/data/sales/local_sales_repository.h"
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/unusable_sales_file.h"
@@ -15,7 +15,7 @@
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
-#include "features/orders/printing/auto_print_service.h"
+#include "features/printing/services/auto_print_service.h"
 #include "features/orders/services/session_bill_service.h"
 #include "support/member_fixtures.h"
 #include "support/order_fixtures.h"

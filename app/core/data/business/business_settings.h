@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/firestore/value.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 // trusts) or in "cloud.json" in the application support folder ({"address": ..., "certificateAuthority": ...});
 // none: the embedded engine, as a till that runs alone. Only TLS addresses are taken.
 
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/ledger/ledger_row.h"
 #include "core/platform/instant.h"
-#include "features/orders/models/stored_fields.h"
+#include "core/sales_domain/stored_fields.h"
 
 #include <exception>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "core/errors/error_types.h"
 #include "core/ledger/ledger_statement_values.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
 
 #include <algorithm>
 #include <map>

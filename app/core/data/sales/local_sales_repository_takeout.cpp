@@ -4,7 +4,7 @@
 
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/fulfilment_moves.h"
+#include "core/sales_domain/fulfilment_moves.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include "core/format/clock_format.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "core/ledger/csv_sheet.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_time.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/data/sales/sales_file_names.h"
 
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/errors/exceptions.h"
 #include "core/ledger/ledger_ids.h"
 

@@ -9,12 +9,12 @@
 #include "core/platform/instant.h"
 #include "core/providers/shared_list.h"
 #include "core/providers/stream.h"
-#include "features/orders/models/order_enums.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/orders/services/bill_repository.h"
-#include "features/orders/services/order_write_repository.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/order_enums.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "core/sales_domain/bill_repository.h"
+#include "core/sales_domain/order_write_repository.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ledger/ledger_row.h"
-#include "features/orders/models/stored_fields.h"
+#include "core/sales_domain/stored_fields.h"
 
 #include <optional>
 #include <string>

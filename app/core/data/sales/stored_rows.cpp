@@ -1,7 +1,7 @@
 #include "core/data/sales/stored_rows.h"
 
 #include "core/errors/exceptions.h"
-#include "features/orders/models/stored_record_errors.h"
+#include "core/sales_domain/stored_record_errors.h"
 
 namespace quorvel {
 

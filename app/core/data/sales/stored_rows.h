@@ -3,8 +3,8 @@
 // Readers of what a sales file stores as text and columns, apart from the file: a frozen body
 // (of an order, a bill or a sealed event's payload) and a visit's columns.
 
-#include "features/orders/models/stored_fields.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/stored_fields.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <string>
 

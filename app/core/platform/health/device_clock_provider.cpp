@@ -1,7 +1,7 @@
 #include "core/platform/health/device_clock_provider.h"
 
 #include "core/data/business/business_scope.h"
-#include "core/data/firebase/firebase_bootstrap.h"
+#include "core/config/firebase_bootstrap.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_reporter.h"
 #include "core/format/http_date.h"

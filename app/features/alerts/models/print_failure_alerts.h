@@ -4,7 +4,7 @@
 // of the real sales file and, in training mode, of the training file.
 
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/alerts/models/ticket_alerts.h"
 
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 // that were never printed.
 
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/printing/kitchen_station.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/services/kitchen_station.h"
 
 #include <functional>
 #include <vector>

@@ -3,9 +3,10 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/providers/known.h"
+#include "features/alerts/models/print_failure_alerts.h"
 #include "features/alerts/models/ticket_alerts.h"
-#include "features/orders/providers/kitchen_station_provider.h"
-#include "features/orders/providers/print_job_providers.h"
+#include "features/printing/providers/kitchen_station_provider.h"
+#include "features/printing/providers/print_job_providers.h"
 
 namespace quorvel {
 
@@ -26,6 +27,25 @@ std::function<void()> rebuildLater(Ref& ref, const P& provider) {
 }
 
 }  // namespace
+
+const Provider<AppAlerts> printFailureAlertsProvider{"printFailureAlertsProvider", [](Ref& ref) {
+  const bool training = trainingIsOn(ref);
+  AppAlerts all;
+  auto add = [&all](AppAlerts group) { all.insert(all.end(), group.begin(), group.end()); };
+  add(alertsFrom(ref.watch(heldPrintJobsProvider), QStringLiteral("tickets printed but not recorded"),
+                 QStringLiteral("print-held"), rebuildLater(ref, heldPrintJobsProvider),
+                 [training](const std::vector<OrderModel>& jobs) { return heldPrintAlerts(jobs, training); }));
+  add(alertsFrom(ref.watch(trainingHeldPrintJobsProvider), QStringLiteral("training tickets printed but not recorded"),
+                 QStringLiteral("print-held-training"), rebuildLater(ref, trainingHeldPrintJobsProvider),
+                 [](const std::vector<OrderModel>& jobs) { return trainingHeldPrintAlerts(jobs); }));
+  add(alertsFrom(ref.watch(failedPrintJobsProvider), QStringLiteral("failed kitchen tickets"),
+                 QStringLiteral("print-failed"), rebuildLater(ref, failedPrintJobsProvider),
+                 [training](const std::vector<OrderModel>& jobs) { return failedPrintAlerts(jobs, training); }));
+  add(alertsFrom(ref.watch(trainingFailedPrintJobsProvider), QStringLiteral("failed training tickets"),
+                 QStringLiteral("print-failed-training"), rebuildLater(ref, trainingFailedPrintJobsProvider),
+                 [](const std::vector<OrderModel>& jobs) { return trainingFailedPrintAlerts(jobs); }));
+  return all;
+}};
 
 const StreamProvider<std::vector<OrderModel>> waitingKitchenTicketsProvider{
     "waitingKitchenTicketsProvider", [](Ref ref) {

@@ -5,7 +5,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <optional>
 #include <vector>
@@ -16,6 +16,8 @@ namespace quorvel {
 extern const StreamProvider<std::vector<OrderModel>> waitingKitchenTicketsProvider;
 extern const StreamProvider<std::vector<OrderModel>> expiredKitchenTicketsProvider;
 
+// The failed and held kitchen tickets (the bell's first source).
+extern const Provider<AppAlerts> printFailureAlertsProvider;
 extern const Provider<AppAlerts> waitingTicketAlertsProvider;
 extern const Provider<AppAlerts> expiredTicketAlertsProvider;
 // USB receipt printing does not run on this till: no issue is ever recorded.

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/register_view_model.h"
 
-#include "core/data/locale/country_data.h"
+#include "core/data/countries/country_data.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_types.h"
 #include "core/providers/provider_container.h"

@@ -7,6 +7,7 @@
 #include "core/config/app_wrapper.h"
 #include "core/providers/provider.h"
 #include "shared/widgets/app_action.h"
+#include "shared/widgets/app_notify.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 #include "core/errors/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/legal/legal_versions.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "features/auth/models/permission_switches.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 
 namespace quorvel {
 

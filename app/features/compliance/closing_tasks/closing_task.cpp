@@ -6,7 +6,7 @@
 #include "core/errors/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock_ids.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/compliance/closing_tasks/closing_tasks_providers.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/text_prompt_dialog.h"

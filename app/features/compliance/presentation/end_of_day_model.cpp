@@ -11,7 +11,7 @@
 #include "features/compliance/records/records_export.h"
 #include "features/compliance/takings/takings_providers.h"
 #include "features/menu/providers/menu_providers.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/shifts/providers/business_today_provider.h"
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/app_notify.h"

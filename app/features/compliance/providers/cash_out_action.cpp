@@ -10,7 +10,7 @@
 #include "features/auth/providers/member_providers.h"
 #include "features/compliance/closing_tasks/closing_tasks_providers.h"
 #include "features/compliance/records/records_export.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include "core/providers/notifier_provider.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
-#include "features/shell/models/neighbour_states.h"
+#include "features/compliance/records/records_save_state.h"
 
 #include <QCoro/QCoroTask>
 

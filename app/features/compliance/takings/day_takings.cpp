@@ -1,7 +1,7 @@
 #include "features/compliance/takings/day_takings.h"
 
 #include "core/errors/exceptions.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 #include <unordered_map>

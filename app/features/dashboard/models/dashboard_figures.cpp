@@ -1,7 +1,7 @@
 #include "features/dashboard/models/dashboard_figures.h"
 
 #include "core/format/money_format.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "shared/widgets/card_grid.h"
 
 #include <QAnyStringView>

@@ -3,9 +3,9 @@
 // The dashboard at a glance: four figures, the five newest confirmed orders and the open
 // visits, recomputed from what the page watches.
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QColor>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "features/tables/providers/floor_providers.h"

@@ -4,7 +4,7 @@
 // provider container, so a rebuilt container starts from the last known lists, and sign-out
 // empties it (LocalStore::instance().clear()). Memory only.
 
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"

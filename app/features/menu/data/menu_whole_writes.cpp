@@ -14,7 +14,7 @@
 #include "features/menu/data/menu_write_steps.h"
 #include "features/menu/data/stored_as_written.h"
 #include "features/menu/models/dish_choices.h"
-#include "features/menu_import/models/imported_price.h"
+#include "features/menu/models/imported_price.h"
 
 #include <set>
 

@@ -8,8 +8,8 @@
 #include "features/menu/models/dish_choices.h"
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/models/menu_stored_fields.h"
-#include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "features/menu/models/imported_price.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "features/menu/models/menu_name_key.h"
 
 #include "core/format/unicode_white_space.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"

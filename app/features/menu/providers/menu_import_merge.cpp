@@ -6,8 +6,8 @@
 #include "features/menu/models/menu_name_key.h"
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/providers/menu_notifiers.h"
-#include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "features/menu/models/imported_price.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 #include <unordered_map>

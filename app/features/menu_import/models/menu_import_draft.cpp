@@ -4,7 +4,7 @@
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_name_key.h"
 #include "features/menu/models/menu_rules.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "core/format/decimal_input.h"
 #include "features/menu/models/menu_name_key.h"
 #include "features/menu/models/menu_rules.h"
-#include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "features/menu/models/imported_price.h"
+#include "core/format/money.h"
 
 #include <cmath>
 #include <map>

@@ -4,8 +4,8 @@
 #include "features/menu/models/choice_words.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_name_key.h"
-#include "features/menu_import/models/imported_price.h"
-#include "features/orders/models/money.h"
+#include "features/menu/models/imported_price.h"
+#include "core/format/money.h"
 
 #include <QVariantMap>
 

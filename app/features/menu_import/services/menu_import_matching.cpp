@@ -5,7 +5,7 @@
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/models/menu_name_key.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "features/orders/models/order_draft.h"
 
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "core/platform/clock.h"
 #include "core/platform/clock_ids.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 #include <map>

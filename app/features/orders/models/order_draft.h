@@ -3,8 +3,8 @@
 // The draft order staff build on the ordering screen, as pure steps over an OrderModel: the
 // notifier holds the draft and applies these.
 
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/selected_option_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/selected_option_model.h"
 
 #include <set>
 #include <string>

@@ -5,8 +5,8 @@
 #include "core/providers/providers.h"
 #include "features/menu/models/dish_choices.h"
 #include "features/menu/providers/menu_derived_providers.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/order_item_model.h"
+#include "core/format/money.h"
+#include "core/sales_domain/order_item_model.h"
 #include "features/orders/presentation/ordering_menu.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "core/providers/async_value.h"
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_item_model.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "shared/widgets/container_item.h"
 
 #include <QObject>

@@ -6,13 +6,12 @@
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/orders/presentation/order_history.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/payments/presentation/payment_controls.h"
-#include "features/print_queue/presentation/print_actions_model.h"
-#include "features/print_queue/presentation/print_queue_screen_model.h"
-#include "features/takeout/models/takeout_ticket.h"
+#include "shared/widgets/payment_controls.h"
+#include "core/sales_domain/short_order_id.h"
+#include "core/sales_domain/takeout_ticket.h"
 
 namespace quorvel {
 

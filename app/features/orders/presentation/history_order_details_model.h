@@ -7,7 +7,7 @@
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/container_item.h"
 

@@ -4,9 +4,9 @@
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/theme/palette.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/orders/models/text_trim.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "core/format/text_trim.h"
 #include "features/shifts/models/business_calendar.h"
 #include "features/shifts/models/day_id.h"
 

@@ -8,7 +8,7 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_item_model.h"
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QColor>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #include "features/orders/providers/order_flow_neighbours.h"
 
-#include "features/settings/providers/print_station_providers.h"
+#include "features/printing/data/print_station_providers.h"
 #include "features/settings/providers/settings_writer_provider.h"
 #include "features/settings/services/settings_writer.h"
 

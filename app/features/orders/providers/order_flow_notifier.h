@@ -8,9 +8,9 @@
 #include "core/providers/notifier_provider.h"
 #include "core/providers/shared_list.h"
 #include "core/providers/stream.h"
-#include "features/orders/models/order_enums.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/selected_option_model.h"
+#include "core/sales_domain/order_enums.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/selected_option_model.h"
 
 #include <QCoro/QCoroTask>
 

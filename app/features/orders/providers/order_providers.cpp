@@ -4,7 +4,7 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/orders/providers/order_flow_neighbours.h"
 #include "features/shifts/providers/business_today_provider.h"
 #include "features/orders/services/session_bill_service.h"

@@ -9,11 +9,11 @@
 #include "core/providers/provider.h"
 #include "core/providers/provider_family.h"
 #include "core/providers/stream_provider.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
 #include "features/orders/providers/order_flow_notifier.h"
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/orders/services/guarded_sales_writes.h"
 
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/orders/services/order_write_repository.h"
+#include "core/sales_domain/order_write_repository.h"
 #include "features/auth/models/member_model.h"
 
 #include <QCoroTask>

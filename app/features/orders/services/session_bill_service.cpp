@@ -1,11 +1,11 @@
 #include "features/orders/services/session_bill_service.h"
 
 #include "core/platform/clock.h"
-#include "features/orders/models/cash_received.h"
-#include "features/orders/models/charge_breakdown.h"
-#include "features/orders/models/money.h"
-#include "features/orders/models/text_trim.h"
-#include "features/orders/services/sales_permissions.h"
+#include "core/sales_domain/cash_received.h"
+#include "core/sales_domain/charge_breakdown.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
+#include "features/auth/services/sales_permissions.h"
 
 #include <map>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/orders/services/bill_repository.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "core/sales_domain/bill_repository.h"
 #include "core/data/business/business_settings.h"
 #include "features/auth/models/member_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QCoroTask>
 

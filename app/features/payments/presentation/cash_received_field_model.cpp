@@ -1,8 +1,8 @@
 #include "features/payments/presentation/cash_received_field_model.h"
 
 #include "core/format/money_format.h"
-#include "features/orders/models/cash_received.h"
-#include "features/orders/models/money.h"
+#include "core/sales_domain/cash_received.h"
+#include "core/format/money.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #include "features/payments/presentation/payment_method_choice_model.h"
 
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/settings/providers/print_queue_seams.h"
+#include "features/print_queue/providers/print_queue_seams.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 

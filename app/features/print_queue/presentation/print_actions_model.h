@@ -7,8 +7,8 @@
 // was shown is not acted on.
 
 #include "core/providers/provider_container.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/printing/print_actions.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/services/print_actions.h"
 #include "shared/widgets/container_item.h"
 
 #include <QColor>
@@ -21,8 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-Q_DECLARE_METATYPE(quorvel::OrderModel)
 
 namespace quorvel {
 

@@ -2,16 +2,17 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/sales_domain/short_order_id.h"
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/platform/clock.h"
 #include "core/providers/known.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/presentation/print_actions_model.h"
-#include "features/settings/presentation/print_queue_panel_model.h"
-#include "features/settings/providers/print_queue_seams.h"
-#include "features/settings/providers/print_station_providers.h"
+#include "features/print_queue/presentation/print_queue_panel_model.h"
+#include "features/print_queue/providers/print_queue_seams.h"
+#include "features/printing/data/print_station_providers.h"
 #include "shared/widgets/provider_scope.h"
 
 namespace quorvel {
@@ -47,11 +48,6 @@ PrintJobCounts countPrintJobs(const std::vector<OrderModel>& jobs) {
     if (job.printStatus == OrderPrintStatus::failed) ++counts.failed;
   }
   return counts;
-}
-
-QString shortOrderId(const std::string& id) {
-  const QString text = QString::fromStdString(id);
-  return text.size() <= 14 ? text : text.right(14);
 }
 
 PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view) {

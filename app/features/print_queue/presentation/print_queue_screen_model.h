@@ -7,9 +7,9 @@
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/printing/print_actions.h"
-#include "features/settings/models/print_station_settings.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/services/print_actions.h"
+#include "features/printing/models/print_station_settings.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/container_item.h"
 
@@ -55,9 +55,6 @@ struct PrintJobCard {
   bool operator==(const PrintJobCard&) const = default;
 };
 PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view);
-
-// "Order " + the last 14 characters of the id (all of a shorter one).
-QString shortOrderId(const std::string& id);
 
 class PrintQueueScreenModel : public ContainerItem {
   Q_OBJECT

@@ -5,7 +5,7 @@
 // afresh at each call.
 
 #include "features/auth/models/member_model.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/printer_config.h"
 
 #include <QCoroTask>
 

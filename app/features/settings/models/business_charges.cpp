@@ -2,7 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/format/decimal_input.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 
 #include <algorithm>
 

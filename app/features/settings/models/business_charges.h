@@ -3,7 +3,7 @@
 // The restaurant's country, province, tax rate and bag fee as one save of the Business & Tax
 // editor: what deriveBusinessCharges makes of the four inputs the staff give.
 
-#include "core/data/locale/country_data.h"
+#include "core/data/countries/country_data.h"
 
 #include <QString>
 

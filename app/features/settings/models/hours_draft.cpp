@@ -1,7 +1,7 @@
 #include "features/settings/models/hours_draft.h"
 
 #include "core/format/clock_format.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 // the live checks of the tax and bag-fee texts, and the save through the settings writer.
 
 #include "core/data/business/business_settings.h"
-#include "core/data/locale/country_data.h"
+#include "core/data/countries/country_data.h"
 #include "core/providers/provider_container.h"
 
 #include <QPointer>

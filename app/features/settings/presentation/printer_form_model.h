@@ -5,8 +5,8 @@
 // switching, the checks of the fields on show, the draft printer, the save that writes the
 // printer and then points this device's station at it (or away from it), and the test page.
 
-#include "features/settings/models/print_station_settings.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/print_station_settings.h"
+#include "features/printing/models/printer_config.h"
 #include "shared/widgets/container_item.h"
 
 #include <QPointer>

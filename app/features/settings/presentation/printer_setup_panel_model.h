@@ -6,8 +6,8 @@
 
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
-#include "features/settings/models/print_station_settings.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/print_station_settings.h"
+#include "features/printing/models/printer_config.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/container_item.h"
 

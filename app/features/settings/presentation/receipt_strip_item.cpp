@@ -1,7 +1,7 @@
 #include "features/settings/presentation/receipt_strip_item.h"
 
-#include "features/orders/receipts/receipt_render_layout.h"
-#include "features/orders/receipts/receipt_renderer.h"
+#include "features/printing/receipts/receipt_render_layout.h"
+#include "features/printing/receipts/receipt_renderer.h"
 #include "features/settings/presentation/receipt_layout_screen_model.h"
 
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include "features/auth/providers/sign_out.h"
 #include "features/settings/data/staff_repository.h"
 #include "features/settings/presentation/name_dialog.h"
-#include "features/settings/providers/print_station_providers.h"
+#include "features/printing/data/print_station_providers.h"
 #include "features/settings/providers/printer_providers.h"
 #include "features/settings/providers/staff_providers.h"
 #include "shared/widgets/app_dialog.h"

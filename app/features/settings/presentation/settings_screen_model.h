@@ -8,7 +8,7 @@
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
 #include "features/auth/models/member_model.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/printer_config.h"
 #include "features/settings/presentation/settings_screen_rules.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/container_item.h"

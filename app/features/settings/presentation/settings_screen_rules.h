@@ -4,7 +4,7 @@
 
 #include "core/data/business/business_settings.h"
 #include "features/auth/models/member_model.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/printer_config.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/providers/known.h"
 #include "features/settings/providers/settings_writer_provider.h"
 #include "features/settings/services/settings_writer.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 

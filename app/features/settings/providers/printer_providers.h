@@ -3,7 +3,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "features/settings/data/printer_repository.h"
-#include "features/settings/models/printer_config.h"
+#include "features/printing/models/printer_config.h"
 
 #include <memory>
 #include <vector>

@@ -4,10 +4,10 @@
 #include "core/data/firestore/online_writer.h"
 #include "core/errors/exceptions.h"
 #include "features/auth/services/permission_checks.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 #include "features/settings/models/business_charges.h"
-#include "features/settings/models/receipt_layout_settings.h"
-#include "features/shifts/models/store_hours.h"
+#include "features/printing/models/receipt_layout_settings.h"
+#include "core/data/business/store_hours.h"
 
 #include <functional>
 #include <utility>

@@ -4,7 +4,7 @@
 // restaurant exists. Each save is one online write that checks its own permission inside the
 // transaction (so a retry checks again) and merges only its own fields.
 
-#include "core/data/locale/country_data.h"
+#include "core/data/countries/country_data.h"
 #include "features/auth/models/member_model.h"
 
 #include <QCoroTask>

@@ -4,6 +4,7 @@
 // neighbours still to come (records saving), which their owners replace.
 
 #include "core/providers/caught_error.h"
+#include "features/compliance/records/records_save_state.h"
 #include "features/shifts/models/business_calendar.h"
 #include "features/shifts/models/opening_hours.h"
 #include "features/shifts/models/till_access.h"
@@ -20,14 +21,6 @@ struct ShellToday {
   std::optional<std::string> openDayId;
   CashOutDue cashOut = CashOutDue::notYet;
   bool operator==(const ShellToday&) const = default;
-};
-
-// The saving of closed days' sales to Documents.
-struct RecordsSaveState {
-  bool saving = false;
-  std::optional<QString> errorText;
-  std::optional<QString> outcomeDestination;  // the last outcome's destination text
-  bool operator==(const RecordsSaveState&) const = default;
 };
 
 }  // namespace quorvel

@@ -28,7 +28,7 @@
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/providers/sign_out.h"
-#include "features/compliance/presentation/leave_training_action.h"
+#include "shared/widgets/leave_training_action.h"
 #include "features/compliance/presentation/records_unavailable_model.h"
 #include "core/data/business/business_settings_provider.h"
 #include "features/menu/providers/menu_providers.h"

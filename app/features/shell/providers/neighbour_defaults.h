@@ -15,12 +15,12 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "features/alerts/models/app_alert.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/shell/models/neighbour_states.h"
 #include "features/shifts/providers/business_today_provider.h"
 #include "features/shifts/providers/opening_hours_provider.h"
 #include "features/shifts/providers/till_access_provider.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <cstdint>
 #include <functional>

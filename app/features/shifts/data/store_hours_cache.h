@@ -4,7 +4,7 @@
 // days can be worked out while the settings load or can't be reached.
 
 #include "core/providers/provider.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <memory>
 #include <optional>

@@ -5,7 +5,7 @@
 // to the date it opened on.
 
 #include "core/platform/instant.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 #include "features/shifts/models/wall_clock_zone.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // What the till knows of the current restaurant's store hours.
 
 #include "core/providers/caught_error.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <optional>
 #include <variant>

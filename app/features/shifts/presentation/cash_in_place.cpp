@@ -4,7 +4,7 @@
 #include "core/format/business_day_format.h"
 #include "core/platform/device_health_provider.h"
 #include "core/providers/providers.h"
-#include "features/compliance/presentation/leave_training_action.h"
+#include "shared/widgets/leave_training_action.h"
 #include "features/shifts/presentation/cash_in_flow.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/services/cash_in_action.h"

@@ -7,7 +7,7 @@
 #include "core/providers/known.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/providers/till_access_provider.h"
 

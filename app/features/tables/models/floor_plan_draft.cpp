@@ -1,7 +1,7 @@
 #include "features/tables/models/floor_plan_draft.h"
 
 #include "core/errors/exceptions.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_names.h"
 

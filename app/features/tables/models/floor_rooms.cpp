@@ -1,6 +1,6 @@
 #include "features/tables/models/floor_rooms.h"
 
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 #include "features/tables/models/table_names.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <set>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "features/tables/models/table_details.h"
 
 #include "core/format/money_format.h"
-#include "features/orders/models/money.h"
+#include "core/format/money.h"
 #include "features/tables/models/table_names.h"
 
 namespace quorvel {

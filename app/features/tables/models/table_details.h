@@ -6,7 +6,7 @@
 
 #include "features/tables/models/room_model.h"
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
 
 #include <QString>

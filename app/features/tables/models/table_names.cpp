@@ -1,7 +1,7 @@
 #include "features/tables/models/table_names.h"
 
 #include "core/format/unicode_white_space.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "core/data/firestore/value.h"
 #include "core/errors/exceptions.h"
-#include "features/orders/models/text_trim.h"
+#include "core/format/text_trim.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/orders/models/order_enums.h"
+#include "core/sales_domain/order_enums.h"
 
 #include <string_view>
 

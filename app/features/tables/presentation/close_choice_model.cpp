@@ -1,7 +1,7 @@
 #include "features/tables/presentation/close_choice_model.h"
 
 #include "features/tables/models/table_details.h"
-#include "features/orders/presentation/void_feedback.h"
+#include "shared/widgets/void_feedback.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 // The decisions behind SessionCloseChoiceDialog.qml, shown when staff free or reserve a table
 // that still has unpaid orders: take payment, void them all (with a reason), or cancel.
 
-#include "features/orders/presentation/void_feedback.h"
+#include "shared/widgets/void_feedback.h"
 #include "features/tables/presentation/table_details_model.h"
 
 #include <QObject>

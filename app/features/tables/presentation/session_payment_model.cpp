@@ -4,7 +4,7 @@
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 #include "features/tables/presentation/table_details_model.h"
 #include "shared/widgets/app_notify.h"
 

@@ -7,7 +7,7 @@
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
 #include "features/tables/models/table_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QColor>
 #include <QQuickItem>

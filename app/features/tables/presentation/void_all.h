@@ -3,7 +3,7 @@
 // Voiding every unpaid order of a table and then applying a status: what the close choice runs
 // when staff void the orders instead of taking payment.
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 #include "features/tables/models/table_status.h"
 #include "shared/widgets/app_notify.h"
 

@@ -6,11 +6,11 @@
 
 #include "core/providers/completer.h"
 #include "core/providers/provider.h"
-#include "features/orders/models/order_enums.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/orders/printing/session_bill_printer.h"
-#include "features/settings/models/print_station_settings.h"
-#include "features/settings/models/receipt_layout_settings.h"
+#include "core/sales_domain/order_enums.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "features/printing/services/session_bill_printer.h"
+#include "features/printing/models/print_station_settings.h"
+#include "features/printing/models/receipt_layout_settings.h"
 
 #include <QCoro/QCoroTask>
 

@@ -8,8 +8,8 @@
 #include "core/platform/clock_ids.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/services/sales_permissions.h"
+#include "core/sales_domain/order_model.h"
+#include "features/auth/services/sales_permissions.h"
 #include "features/tables/models/open_sessions.h"
 #include "features/tables/providers/table_member_provider.h"
 

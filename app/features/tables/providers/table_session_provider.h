@@ -7,7 +7,7 @@
 #include "core/providers/notifier_provider.h"
 #include "core/providers/provider.h"
 #include "core/providers/provider_family.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
 
 #include <QCoro/QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "core/format/money_format.h"
 #include "core/format/percent_format.h"
-#include "features/orders/models/cash_received.h"
-#include "features/orders/services/sales_permissions.h"
+#include "core/sales_domain/cash_received.h"
+#include "features/auth/services/sales_permissions.h"
 
 namespace quorvel {
 

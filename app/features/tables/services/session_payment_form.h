@@ -5,8 +5,8 @@
 // Payment" gives: the payment asked for, or what keeps the dialog open.
 
 #include "core/data/business/business_settings.h"
-#include "features/orders/models/charge_breakdown.h"
-#include "features/orders/models/order_enums.h"
+#include "core/sales_domain/charge_breakdown.h"
+#include "core/sales_domain/order_enums.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_model.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/providers.h"
-#include "features/orders/models/order_enums.h"
-#include "features/orders/models/order_model.h"
+#include "core/sales_domain/order_enums.h"
+#include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "core/data/sales/sales_file_names.h"
-#include "core/config/app_environment.h"
+#include "core/platform/app_environment.h"
 #include "core/data/sales/unusable_sales_file.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/sales_data_folder.h"

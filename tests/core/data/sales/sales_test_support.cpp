@@ -5,8 +5,8 @@
 
 #include "core/data/sales/sales_error_report.h"
 #include "core/errors/error_types.h"
+#include "core/format/money.h"
 #include "core/platform/sqlite_database.h"
-#include "features/orders/models/money.h"
 #include "features/orders/services/session_bill_service.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "core/platform/clock.h"
 #include "core/providers/stream.h"
 #include "support/sale_fixtures.h"
-#include "features/orders/models/order_model.h"
-#include "features/orders/models/session_bill_model.h"
-#include "features/tables/models/table_session_model.h"
+#include "core/sales_domain/order_model.h"
+#include "core/sales_domain/session_bill_model.h"
+#include "core/sales_domain/table_session_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>

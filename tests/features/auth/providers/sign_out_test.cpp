@@ -18,6 +18,7 @@
 #include "core/providers/providers.h"
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
+#include "shared/widgets/app_notify.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
 

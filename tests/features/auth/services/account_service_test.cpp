@@ -7,7 +7,7 @@
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firebase/online_writer_provider.h"
 #include "core/data/firestore/recording_crash_sink.h"
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_types.h"
 #include "core/providers/providers.h"

@@ -1,7 +1,7 @@
 // The choice editor's model: new defaults, the answers and their charges, the live preview and
 // the save with its checks, question and write.
 #include "features/menu/presentation/choice_editor_model.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "menu_editing_fixture.h"
 
 #include "core/errors/exceptions.h"

@@ -7,7 +7,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/firebase/auth_state_provider.h"
 #include "core/data/firebase/connection_status_provider.h"
-#include "core/data/local/local_store.h"
+#include "core/data/menu_cache/local_store.h"
 #include "core/platform/clock.h"
 #include "core/providers/providers.h"
 #include "core/routes/unsaved_drafts.h"

@@ -1,5 +1,5 @@
-#include "features/orders/models/order_item_model.h"
-#include "features/orders/presentation/dish_choices.h"
+#include "core/sales_domain/order_item_model.h"
+#include "features/menu/models/dish_choice_picks.h"
 #include "features/orders/presentation/dish_choices_model.h"
 #include "ordering_test_support.h"
 

@@ -1,5 +1,5 @@
 #include "features/orders/models/order_draft.h"
-#include "features/orders/services/sales_permissions.h"
+#include "features/auth/services/sales_permissions.h"
 
 #include "order_flow_test_support.h"
 

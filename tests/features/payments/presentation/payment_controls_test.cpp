@@ -1,12 +1,12 @@
 // The payment controls' decisions and the Payments page's list, without a window.
 #include "features/payments/presentation/cash_received_field_model.h"
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 #include "features/payments/presentation/payment_method_choice_model.h"
 #include "features/payments/presentation/payment_screen_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"
-#include "features/orders/models/charge_breakdown.h"
+#include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "shared/widgets/async_data_view.h"
 

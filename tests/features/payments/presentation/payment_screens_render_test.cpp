@@ -1,6 +1,6 @@
 // The payment controls and the Payments page in a real window offscreen: any QML warning fails,
 // and each state is saved as a screenshot to look at.
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"

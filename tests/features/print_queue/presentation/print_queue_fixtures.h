@@ -3,7 +3,7 @@
 // A print queue with a ticket in every state, for the queue screen's tests.
 
 #include "core/data/business/business_settings.h"
-#include "features/orders/printing/auto_print_service.h"
+#include "features/printing/services/auto_print_service.h"
 #include "support/order_fixtures.h"
 
 #include <vector>

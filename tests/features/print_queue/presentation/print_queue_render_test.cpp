@@ -6,7 +6,7 @@
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/providers.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/settings/models/print_station_settings.h"
+#include "features/printing/models/print_station_settings.h"
 #include "print_queue_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"

@@ -1,4 +1,5 @@
 #include "features/print_queue/presentation/print_queue_screen_model.h"
+#include "core/sales_domain/short_order_id.h"
 
 #include "features/print_queue/presentation/print_actions_model.h"
 
@@ -7,9 +8,9 @@
 #include "core/platform/device_preferences.h"
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/providers.h"
-#include "features/orders/printing/print_jobs_in_flight.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/settings/models/print_station_settings.h"
+#include "features/printing/models/print_station_settings.h"
 #include "print_queue_fixtures.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "features/settings/models/hours_draft.h"
 
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 
 #include <gtest/gtest.h>
 

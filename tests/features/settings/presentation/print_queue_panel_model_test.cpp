@@ -1,4 +1,4 @@
-#include "features/settings/presentation/print_queue_panel_model.h"
+#include "features/print_queue/presentation/print_queue_panel_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/format/clock_format.h"

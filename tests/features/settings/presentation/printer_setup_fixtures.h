@@ -14,7 +14,7 @@
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/providers.h"
 #include "features/settings/data/printer_repository.h"
-#include "features/settings/providers/print_station_providers.h"
+#include "features/printing/data/print_station_providers.h"
 #include "features/settings/providers/printer_providers.h"
 #include "features/settings/providers/settings_writer_provider.h"
 #include "features/settings/services/settings_writer.h"

@@ -2,11 +2,11 @@
 // print, the preview's sizes and taps, and leaving with unsaved changes.
 #include "features/settings/presentation/receipt_layout_screen_model.h"
 
-#include "features/orders/models/order_model.h"
-#include "features/orders/receipts/receipt_document_builder.h"
-#include "features/orders/receipts/receipt_renderer.h"
-#include "features/orders/receipts/sample_receipt_order.h"
-#include "features/orders/receipts/thermal_order_print_service.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/receipts/receipt_document_builder.h"
+#include "features/printing/receipts/receipt_renderer.h"
+#include "features/printing/receipts/sample_receipt_order.h"
+#include "features/printing/receipts/thermal_order_print_service.h"
 #include "features/settings/presentation/receipt_strip_item.h"
 #include "printer_setup_fixtures.h"
 #include "support/loopback_printer.h"

@@ -7,7 +7,7 @@
 #include "core/platform/device_preferences.h"
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/providers.h"
-#include "core/update/presentation/app_update_card_model.h"
+#include "features/update/presentation/app_update_card_model.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/settings/presentation/settings_screen_model.h"
 #include "features/settings/providers/printer_providers.h"

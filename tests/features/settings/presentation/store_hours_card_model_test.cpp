@@ -6,7 +6,7 @@
 #include "core/providers/stream.h"
 #include "features/settings/providers/settings_writer_provider.h"
 #include "features/settings/services/settings_writer.h"
-#include "features/shifts/models/store_hours.h"
+#include "core/data/business/store_hours.h"
 #include "support/member_fixtures.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "core/data/firestore/online_writer.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
-#include "features/settings/models/receipt_layout_settings.h"
-#include "features/shifts/models/store_hours.h"
+#include "features/printing/models/receipt_layout_settings.h"
+#include "core/data/business/store_hours.h"
 #include "support/member_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "features/tables/table_service_fixture.h"
 
 #include "features/orders/providers/order_providers.h"
-#include "features/payments/presentation/payment_controls.h"
+#include "shared/widgets/payment_controls.h"
 
 #include <QSignalSpy>
 

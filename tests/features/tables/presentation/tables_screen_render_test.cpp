@@ -7,7 +7,7 @@
 #include "features/tables/table_service_fixture.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/permission_gate.h"
+#include "features/auth/presentation/permission_gate.h"
 #include "shared/widgets/provider_scope.h"
 
 #include "features/tables/models/table_status.h"

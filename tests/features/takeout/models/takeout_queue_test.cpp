@@ -1,6 +1,6 @@
 // The counter queue's columns and how a ticket reads.
 #include "features/takeout/models/takeout_queue.h"
-#include "features/takeout/models/takeout_ticket.h"
+#include "core/sales_domain/takeout_ticket.h"
 
 #include "core/format/money_format.h"
 

@@ -6,7 +6,7 @@
 #include "core/platform/clock.h"
 #include "core/providers/completer.h"
 #include "features/auth/providers/member_providers.h"
-#include "features/orders/models/charge_breakdown.h"
+#include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/takeout/services/google_places_service.h"
 #include "core/data/firebase/backend_functions.h"

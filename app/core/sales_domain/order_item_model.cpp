@@ -1,0 +1,62 @@
+#include "core/sales_domain/order_item_model.h"
+
+#include "core/format/money.h"
+
+namespace quorvel {
+
+OrderItemModel OrderItemModel::fromMap(const StoredMap& map) {
+  const StoredMap* options = stored_detail::find(map, "selectedOptions");
+  if (options == nullptr || !options->is_array()) stored_detail::refuse("missing selectedOptions", options);
+  OrderItemModel item;
+  item.id = storedText(map, "id");
+  item.menuItemId = storedText(map, "menuItemId");
+  item.name = storedText(map, "name");
+  item.category = storedText(map, "category");
+  item.quantity = storedCount(map, "quantity");
+  item.basePrice = storedNumber(map, "basePrice");
+  for (const StoredMap& option : *options) {
+    if (!option.is_object()) throw StoredTypeException("selectedOptions holds a value that is not a map", option);
+    item.selectedOptions.push_back(SelectedOptionModel::fromMap(option));
+  }
+  item.note = storedText(map, "note");
+  return item;
+}
+
+StoredMap OrderItemModel::toMap() const {
+  StoredMap options = StoredMap::array();
+  for (const SelectedOptionModel& option : selectedOptions) options.push_back(option.toMap());
+  StoredMap map = StoredMap::object();
+  map["id"] = id;
+  map["menuItemId"] = menuItemId;
+  map["name"] = name;
+  map["category"] = category;
+  map["quantity"] = quantity;
+  map["basePrice"] = basePrice;
+  map["selectedOptions"] = std::move(options);
+  map["note"] = note;
+  return map;
+}
+
+OrderItemModel OrderItemModel::copyWith(std::int64_t newQuantity) const {
+  OrderItemModel copy = *this;
+  copy.quantity = newQuantity;
+  return copy;
+}
+
+std::int64_t OrderItemModel::unitPencePriceFor(const std::vector<SelectedOptionModel>& options, double basePrice) {
+  std::vector<double> amounts{basePrice};
+  amounts.reserve(options.size() + 1);
+  for (const SelectedOptionModel& option : options) amounts.push_back(option.priceDelta);
+  const std::int64_t pence = Money::sumPence(amounts);
+  return pence < 0 ? 0 : pence;
+}
+
+double OrderItemModel::unitPriceFor(const std::vector<SelectedOptionModel>& options, double basePrice) {
+  return double(unitPencePriceFor(options, basePrice)) / 100.0;
+}
+
+std::int64_t OrderItemModel::totalPricePence() const {
+  return Money::checkedPence(__int128(unitPricePence()) * quantity);
+}
+
+}  // namespace quorvel

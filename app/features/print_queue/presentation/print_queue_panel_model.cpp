@@ -1,0 +1,338 @@
+#include "features/print_queue/presentation/print_queue_panel_model.h"
+
+#include "core/platform/clock.h"
+#include "features/print_queue/presentation/print_actions_model.h"
+
+#include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/format/clock_format.h"
+#include "core/format/money_format.h"
+#include "core/providers/known.h"
+#include "core/sales_domain/breakdown_rows.h"
+#include "core/format/money.h"
+#include "core/format/text_trim.h"
+#include "shared/widgets/provider_scope.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace quorvel {
+namespace {
+
+const QColor kQueueGrey(0x6B, 0x72, 0x80);
+
+QString localClock(Instant time) { return formatClock(time.toUtcDateTime().toLocalTime()); }
+
+// The clock texts of one list: the local offset is asked of the time zone once per six hours,
+// at both ends (no zone changes its offset twice within six hours), and exactly for each time in
+// a stretch that holds a change.
+class LocalClockTexts {
+ public:
+  QString of(Instant time) {
+    const std::int64_t seconds = floorDiv(time.millisSinceEpoch(), 1000);
+    const std::int64_t stretch = floorDiv(seconds, kStretch);
+    auto found = offsets_.find(stretch);
+    if (found == offsets_.end()) {
+      const int atStart = offsetAt(stretch * kStretch);
+      const int atEnd = offsetAt(stretch * kStretch + kStretch - 1);
+      found = offsets_.emplace(stretch, atStart == atEnd ? std::optional<int>(atStart) : std::nullopt).first;
+    }
+    if (!found->second) return localClock(time);
+    const std::int64_t local = seconds + *found->second;
+    return formatMinutesOfDay(((local / 60) % 1440 + 1440) % 1440);
+  }
+
+ private:
+  static constexpr std::int64_t kStretch = 6 * 60 * 60;
+  static std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  static int offsetAt(std::int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime().offsetFromUtc();
+  }
+  std::unordered_map<std::int64_t, std::optional<int>> offsets_;
+};
+
+QString trimmedText(std::string_view text) { return QString::fromStdString(trimText(text)); }
+
+QString placeOf(const OrderModel& order) {
+  const QString table = trimmedText(order.tableName);
+  return table.isEmpty() ? QStringLiteral("Takeout") : table;
+}
+
+QVariantList pairsToVariants(const std::vector<std::pair<QString, QString>>& pairs) {
+  QVariantList list;
+  for (const auto& [label, value] : pairs) list << QVariantMap{{"label", label}, {"value", value}};
+  return list;
+}
+
+}  // namespace
+
+PrintQueueStatus printQueueStatus(const AsyncValue<bool>& printingOn, const AsyncValue<bool>& stationReady) {
+  // The status pair fails when either fails and loads while either loads.
+  const FactState printing = factState(printingOn);
+  const FactState station = factState(stationReady);
+  if (printing == FactState::failed || station == FactState::failed) return {QStringLiteral("Couldn't load"), kQueueGrey};
+  if (printing == FactState::loading || station == FactState::loading) return {QStringLiteral("..."), kQueueGrey};
+  if (!printingOn.value()) return {QStringLiteral("Off"), QColor(0x8E, 0x34, 0x34)};
+  if (!stationReady.value()) return {QStringLiteral("No Printer"), QColor(0xB4, 0x53, 0x09)};
+  return {QStringLiteral("Ready"), QColor(0x15, 0x80, 0x3D)};
+}
+
+std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue) {
+  std::vector<std::pair<std::int64_t, const OrderModel*>> keyed;
+  keyed.reserve(queue.size());
+  for (const OrderModel& order : queue) keyed.emplace_back(order.printActivityAt().microsSinceEpoch(), &order);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<const OrderModel*> sorted;
+  sorted.reserve(keyed.size());
+  for (const auto& entry : keyed) sorted.push_back(entry.second);
+  return sorted;
+}
+
+std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
+                                      const TicketPrintViewFn& printView) {
+  const QString symbol = QString::fromStdString(settings.currencySymbol);
+  std::vector<PrintJobRow> rows;
+  rows.reserve(queue.size());
+  LocalClockTexts clock;
+  for (const OrderModel* order : newestFirst(queue)) {
+    const TicketPrintView view = printView(*order);
+    rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, clock.of(order->printActivityAt()),
+                               formatMoney(order->chargesFor(settings.taxRate).total(), symbol),
+                               order->printStatus == OrderPrintStatus::pending, *order});
+  }
+  return rows;
+}
+
+ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& settings) {
+  const QString symbol = QString::fromStdString(settings.currencySymbol);
+  ReceiptPreview preview;
+  if (!order.takeoutType)
+    preview.title = QStringLiteral("Receipt");
+  else
+    preview.title = *order.takeoutType == TakeoutType::delivery ? QStringLiteral("Delivery Receipt")
+                                                                 : QStringLiteral("Pickup Receipt");
+  const auto addMeta = [&](const char* label, std::string_view value) {
+    const QString text = trimmedText(value);
+    if (!text.isEmpty()) preview.meta.emplace_back(QString::fromLatin1(label), text);
+  };
+  preview.meta.emplace_back(QStringLiteral("Date"),
+                            formatDateTime(order.submittedAt.value_or(order.createdAt).toUtcDateTime().toLocalTime()));
+  addMeta("Session", order.sessionId);
+  if (!order.takeoutType) {
+    addMeta("Table", order.tableName);
+    addMeta("Location", order.tableLocation);
+  } else {
+    addMeta("Name", order.customerName.value_or(""));
+    addMeta("Phone", order.customerPhone.value_or(""));
+    addMeta("Address", order.deliveryAddress.value_or(""));
+  }
+  for (const OrderItemModel& item : order.items) {
+    ReceiptPreview::Line line;
+    line.title = QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    const std::int64_t pence = Money::checkedPence(__int128(item.quantity) *
+                                                   OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice));
+    line.amount = formatMoney(double(pence) / 100.0, symbol);
+    QStringList answers;
+    for (const auto& option : item.selectedOptions) answers << QString::fromStdString(option.optionName);
+    line.options = answers.join(QStringLiteral(", "));
+    const QString note = trimmedText(item.note);
+    if (!note.isEmpty()) line.note = QStringLiteral("* ") + note;
+    preview.lines.push_back(std::move(line));
+  }
+  for (const BreakdownRow& row : breakdownRows(order.chargesFor(settings.taxRate), order.bagCount))
+    preview.breakdown.emplace_back(QString::fromStdString(row.label),
+                                   formatMoney(double(row.negative ? -row.pence : row.pence) / 100.0, symbol));
+  const QString note = trimmedText(order.note);
+  if (!note.isEmpty()) preview.note = QStringLiteral("Note: ") + note;
+  return preview;
+}
+
+void PrintJobListModel::replace(std::vector<PrintJobRow> rows) {
+  if (rows == rows_) return;
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int PrintJobListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+QVariant PrintJobListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= int(rows_.size())) return {};
+  const PrintJobRow& row = rows_[std::size_t(index.row())];
+  switch (role) {
+    case OrderIdRole: return QString::fromStdString(row.orderId);
+    case PlaceRole: return row.place;
+    case StateLabelRole: return row.stateLabel;
+    case StateColorRole: return row.stateColor;
+    case TimeRole: return row.timeText;
+    case AmountRole: return row.amountText;
+    case OrderRole: return QVariant::fromValue(row.order);
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> PrintJobListModel::roleNames() const {
+  return {{OrderIdRole, "orderId"},       {PlaceRole, "place"}, {StateLabelRole, "stateLabel"},
+          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"},
+          {OrderRole, "order"}};
+}
+
+PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : ContainerItem(parent) { showStatus(); }
+
+PrintQueuePanelModel::~PrintQueuePanelModel() = default;
+
+void PrintQueuePanelModel::follow() {
+  ProviderContainer* found = container();
+  if (found && found == followed_ && !subscriptions_.empty()) return;
+  subscriptions_.clear();
+  followed_ = found;
+  if (!found) return;
+  QPointer<PrintQueuePanelModel> self(this);
+  subscriptions_.push_back(found->listen(
+      panelPrintingSwitchProvider,
+      [self](const AsyncValue<bool>& v) {
+        if (!self) return;
+        self->printing_ = v;
+        self->showStatus();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      panelPrintStationReadyProvider,
+      [self](const AsyncValue<bool>& v) {
+        if (!self) return;
+        self->station_ = v;
+        self->showStatus();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      ticketPrintViewProvider,
+      [self](const TicketPrintViewFn& fn) {
+        if (!self) return;
+        self->printView_ = fn;
+        self->showJobs();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      printStaleTimeoutProvider,
+      [self](const StaleTimeout& stale) {
+        if (!self) return;
+        self->staleTimeout_ = stale;
+        self->planLapseRebuild();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      panelPrintQueueProvider,
+      [self](const AsyncValue<std::vector<OrderModel>>& v) {
+        if (!self) return;
+        self->queue_ = v;
+        self->showJobs();
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      currentBusinessNameProvider,
+      [self](const AsyncValue<std::string>& v) {
+        if (self) showAsyncValue(self->nameFact_, v, [](const std::string& name) { return QString::fromStdString(name); });
+      },
+      true));
+  subscriptions_.push_back(found->listen(
+      knownBusinessSettingsProvider,
+      [self](const AsyncValue<BusinessSettings>& v) {
+        if (!self) return;
+        self->settings_ = v;
+        self->showJobs();
+      },
+      true));
+}
+
+void PrintQueuePanelModel::showStatus() {
+  const PrintQueueStatus next = printQueueStatus(printing_, station_);
+  if (next == status_) return;
+  status_ = next;
+  Q_EMIT statusChanged();
+}
+
+void PrintQueuePanelModel::showJobs() {
+  const FactState queue = factState(queue_);
+  const FactState settings = factState(settings_);
+  if (queue == FactState::failed || settings == FactState::failed) {
+    jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
+    shownOrders_.clear();
+    jobs_.replace({});
+  } else if (queue == FactState::loading || settings == FactState::loading) {
+    jobsFact_.setLoading();
+    shownOrders_.clear();
+    jobs_.replace({});
+  } else {
+    std::vector<PrintJobRow> rows;
+    try {
+      rows = printJobRows(queue_.value(), settings_.value(), printView_);
+    } catch (...) {
+      // An amount beyond money's range: the list shows as failed rather than half drawn.
+      jobsFact_.setFailed(std::current_exception());
+      jobs_.replace({});
+      Q_EMIT jobsChanged();
+      return;
+    }
+    shownOrders_.clear();
+    for (const OrderModel* order : newestFirst(queue_.value())) shownOrders_.push_back(*order);
+    shownSettings_ = settings_.value();
+    jobs_.replace(std::move(rows));
+    jobsFact_.setKnown(QVariant(true));
+  }
+  planLapseRebuild();
+  Q_EMIT jobsChanged();
+}
+
+void PrintQueuePanelModel::planLapseRebuild() {
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_);
+  lapseTimer_.reset();
+  if (!next) return;
+  QPointer<PrintQueuePanelModel> self(this);
+  lapseTimer_ = Clock::current().startTimer(*next, [self] {
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->showJobs(); }, Qt::QueuedConnection);
+  });
+}
+
+bool PrintQueuePanelModel::showCancelAll() const {
+  return std::any_of(jobs_.rows().begin(), jobs_.rows().end(), [](const PrintJobRow& row) { return row.pending; });
+}
+
+QVariantList PrintQueuePanelModel::previewMeta() const {
+  return preview_ ? pairsToVariants(preview_->meta) : QVariantList();
+}
+
+QVariantList PrintQueuePanelModel::previewLines() const {
+  QVariantList list;
+  if (preview_)
+    for (const auto& line : preview_->lines)
+      list << QVariantMap{{"title", line.title}, {"amount", line.amount}, {"options", line.options}, {"note", line.note}};
+  return list;
+}
+
+QVariantList PrintQueuePanelModel::previewBreakdown() const {
+  return preview_ ? pairsToVariants(preview_->breakdown) : QVariantList();
+}
+
+void PrintQueuePanelModel::openPreview(int row) {
+  if (row < 0 || row >= int(shownOrders_.size()) || !shownSettings_) return;
+  preview_ = receiptPreview(shownOrders_[std::size_t(row)], *shownSettings_);
+  Q_EMIT previewChanged();
+}
+
+void PrintQueuePanelModel::closePreview() {
+  if (!preview_) return;
+  preview_.reset();
+  Q_EMIT previewChanged();
+}
+
+void PrintQueuePanelModel::retry() {
+  if (ProviderContainer* found = container()) {
+    retrySalesFiles(*found);
+    found->invalidate(businessSettingsProvider);
+  }
+}
+
+}  // namespace quorvel

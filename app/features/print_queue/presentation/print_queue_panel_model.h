@@ -1,0 +1,166 @@
+#pragma once
+
+// The decisions behind PrintQueuePanel.qml, the Settings page's compact print queue: the
+// status pill, the open day's tickets newest first with their amounts and print state (each
+// row's print actions are PrintActionButtons'), whether "Cancel All Pending" shows, and the
+// read-only receipt preview of a ticket.
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/provider_container.h"
+#include "core/sales_domain/order_model.h"
+#include "features/print_queue/providers/print_queue_seams.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/container_item.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class ClockTimer;
+
+struct PrintQueueStatus {
+  QString label;
+  QColor color;
+  bool operator==(const PrintQueueStatus&) const = default;
+};
+
+// From this device's printing switch and its print station's readiness.
+PrintQueueStatus printQueueStatus(const AsyncValue<bool>& printingOn, const AsyncValue<bool>& stationReady);
+
+struct PrintJobRow {
+  std::string orderId;
+  QString place;      // the table name, or "Takeout"
+  QString stateLabel;
+  QColor stateColor;
+  QString timeText;   // the clock time of the latest print activity
+  QString amountText;
+  bool pending = false;
+  OrderModel order;  // for the row's print actions
+  bool operator==(const PrintJobRow&) const = default;
+};
+
+// The queue newest first by print activity (ties keep their order), each with its amount in
+// the restaurant's currency.
+std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue);
+std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
+                                      const TicketPrintViewFn& printView);
+
+// The receipt preview of one ticket, as it was when tapped.
+struct ReceiptPreview {
+  QString title;  // "Receipt", "Delivery Receipt" or "Pickup Receipt"
+  std::vector<std::pair<QString, QString>> meta;  // label, value
+  struct Line {
+    QString title;   // "2x Soup"
+    QString amount;
+    QString options;  // answer names joined by ", "
+    QString note;     // "* " + the note
+  };
+  std::vector<Line> lines;
+  std::vector<std::pair<QString, QString>> breakdown;  // label, amount
+  QString note;  // "Note: " + the order's note
+};
+ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& settings);
+
+class PrintJobListModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Given by the print queue panel.")
+
+ public:
+  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
+  explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+  void replace(std::vector<PrintJobRow> rows);
+  const std::vector<PrintJobRow>& rows() const { return rows_; }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  std::vector<PrintJobRow> rows_;
+};
+
+class PrintQueuePanelModel : public ContainerItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusChanged)
+  Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
+  Q_PROPERTY(quorvel::AsyncFact* jobsFact READ jobsFact CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* restaurantName READ restaurantName CONSTANT)
+  Q_PROPERTY(quorvel::PrintJobListModel* jobs READ jobs CONSTANT)
+  Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY jobsChanged)
+  Q_PROPERTY(bool empty READ empty NOTIFY jobsChanged)
+  Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+  Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
+  Q_PROPERTY(bool previewOpen READ previewOpen NOTIFY previewChanged)
+  Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY previewChanged)
+  Q_PROPERTY(QVariantList previewMeta READ previewMeta NOTIFY previewChanged)
+  Q_PROPERTY(QVariantList previewLines READ previewLines NOTIFY previewChanged)
+  Q_PROPERTY(QVariantList previewBreakdown READ previewBreakdown NOTIFY previewChanged)
+  Q_PROPERTY(QString previewNote READ previewNote NOTIFY previewChanged)
+
+ public:
+  explicit PrintQueuePanelModel(QQuickItem* parent = nullptr);
+  ~PrintQueuePanelModel() override;
+
+
+  static QString title() { return QStringLiteral("Print Queue"); }
+  QString statusLabel() const { return status_.label; }
+  QColor statusColor() const { return status_.color; }
+  AsyncFact* jobsFact() { return &jobsFact_; }
+  AsyncFact* restaurantName() { return &nameFact_; }
+  PrintJobListModel* jobs() { return &jobs_; }
+  bool showCancelAll() const;
+  bool empty() const { return jobs_.rows().empty(); }
+  static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
+  static QString failedTitle() { return QStringLiteral("Print jobs can't be shown"); }
+  bool previewOpen() const { return preview_.has_value(); }
+  QString previewTitle() const { return preview_ ? preview_->title : QString(); }
+  QVariantList previewMeta() const;
+  QVariantList previewLines() const;
+  QVariantList previewBreakdown() const;
+  QString previewNote() const { return preview_ ? preview_->note : QString(); }
+
+  Q_INVOKABLE void openPreview(int row);
+  Q_INVOKABLE void closePreview();
+  // Reopens the sales files and reads the business settings again.
+  Q_INVOKABLE void retry();
+
+ Q_SIGNALS:
+  void statusChanged();
+  void jobsChanged();
+  void previewChanged();
+
+ private:
+  void follow() override;
+  void showStatus();
+  void showJobs();
+  void planLapseRebuild();
+
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
+  AsyncValue<bool> station_ = AsyncValue<bool>::loading();
+  AsyncValue<std::vector<OrderModel>> queue_ = AsyncValue<std::vector<OrderModel>>::loading();
+  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
+  TicketPrintViewFn printView_ = &storedPrintView;
+  PrintQueueStatus status_;
+  AsyncFact jobsFact_;
+  AsyncFact nameFact_;
+  PrintJobListModel jobs_;
+  std::vector<OrderModel> shownOrders_;  // in row order
+  std::optional<BusinessSettings> shownSettings_;
+  std::optional<ReceiptPreview> preview_;
+  StaleTimeout staleTimeout_;
+  std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
+};
+
+}  // namespace quorvel

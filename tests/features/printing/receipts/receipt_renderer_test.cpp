@@ -1,0 +1,339 @@
+#include "features/printing/receipts/receipt_renderer.h"
+
+#include "core/data/business/business_settings.h"
+#include "core/errors/exceptions.h"
+#include "core/sales_domain/order_model.h"
+#include "features/printing/receipts/band_pixels.h"
+#include "features/printing/receipts/receipt_document_builder.h"
+#include "features/printing/receipts/receipt_fonts.h"
+#include "features/printing/receipts/receipt_render_spec.h"
+#include "features/printing/receipts/sample_receipt_order.h"
+#include "features/printing/models/printer_paper_size.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::blackAt;
+using testing::blackCount;
+
+const ReceiptRenderer renderer;
+
+ReceiptDocument sampleReceipt() {
+  return ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, sampleReceiptOrder(), BusinessSettings{}, false);
+}
+
+ReceiptTextBlock textBlock(std::string text, ReceiptSectionStyle style = {.fontSize = 20}) {
+  return ReceiptTextBlock{ReceiptSection::headerNote, std::move(text), style, false, std::nullopt};
+}
+
+ReceiptDocument gapOf(double height) { return ReceiptDocument{{ReceiptGapBlock{ReceiptSection::locked, height}}}; }
+
+void save(const QImage& image, const QString& name) {
+  image.save(QDir(testing::testOutputDir()).filePath(name));
+}
+
+TEST(ReceiptRendererTest, PrintWidthsAreTwelveDotsAColumnOrThePapersWidth) {
+  struct Case {
+    PrinterPaperSize paper;
+    std::optional<int> columns;
+    int dots;
+  };
+  const Case cases[] = {
+      {PrinterPaperSize::mm80, 48, 576}, {PrinterPaperSize::mm58, 19, 384}, {PrinterPaperSize::mm80, 21, 248},
+      {PrinterPaperSize::mm58, 32, 384}, {PrinterPaperSize::mm58, 42, 504}, {PrinterPaperSize::mm80, 20, 240},
+      {PrinterPaperSize::mm80, std::nullopt, 576}, {PrinterPaperSize::a4, std::nullopt, 576},
+      {PrinterPaperSize::mm58, std::nullopt, 384}, {PrinterPaperSize::a4, 0, 576},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(enumName(c.paper) + " " + (c.columns ? std::to_string(*c.columns) : "auto"));
+    EXPECT_EQ(ReceiptRenderSpec::printWidthDots(c.paper, c.columns), c.dots);
+  }
+}
+
+TEST(ReceiptRendererTest, BlocksStandAtFixedHeightsWhateverTheFontMetrics) {
+  // One line at size 20 is 25 high: 16 of margin above, 24 below.
+  const ReceiptRenderLayout one = renderer.layoutDocument(ReceiptDocument{{textBlock("Hello")}}, 576);
+  ASSERT_EQ(one.placed.size(), 1u);
+  EXPECT_EQ(one.placed[0].rect, QRectF(0, 16, 576, 25));
+  EXPECT_EQ(one.height, 65);
+  EXPECT_EQ(renderer.layoutDocument(ReceiptDocument{}, 576).height, 34);
+
+  // Blocks stand 6 apart; an empty text keeps one line; dividers are 20 (10 when none).
+  const ReceiptRenderLayout several = renderer.layoutDocument(
+      ReceiptDocument{{textBlock(""), ReceiptDividerBlock{ReceiptSection::divider, ReceiptDividerStyle::dashed, false},
+                       ReceiptDividerBlock{ReceiptSection::divider, ReceiptDividerStyle::none, false},
+                       ReceiptGapBlock{ReceiptSection::locked, 12}, textBlock("Two\nlines", {.fontSize = 22.5})}},
+      576);
+  std::vector<std::pair<double, double>> spans;
+  for (const auto& p : several.placed) spans.emplace_back(p.rect.top(), p.rect.height());
+  EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{16, 25}, {47, 20}, {73, 10}, {89, 12}, {107, 56.25}}));
+  EXPECT_EQ(several.height, 107 + 56.25 + 24);
+
+  // Inverted: 12 taller, text 6 below the top.
+  const ReceiptRenderLayout inverted =
+      renderer.layoutDocument(ReceiptDocument{{textBlock("Hello", {.fontSize = 20, .invert = true})}}, 576);
+  EXPECT_EQ(inverted.placed[0].rect, QRectF(0, 16, 576, 37));
+  EXPECT_EQ(inverted.placed[0].offset, QPointF(8, 22));
+}
+
+TEST(ReceiptRendererTest, LongTextWrapsWithinTheMargins) {
+  const std::string words = "Ring the bell at the side door and leave the bags on the bench by the gate please";
+  const ReceiptRenderLayout layout = renderer.layoutDocument(ReceiptDocument{{textBlock(words)}}, 384);
+  const QTextLayout& text = *layout.placed[0].painter;
+  ASSERT_GT(text.lineCount(), 1);
+  EXPECT_EQ(layout.placed[0].rect.height(), 25.0 * text.lineCount());
+  for (int i = 0; i < text.lineCount(); ++i) EXPECT_LE(text.lineAt(i).naturalTextWidth(), 368);
+  // One unbroken word wraps anywhere instead of running off the paper.
+  const ReceiptRenderLayout word = renderer.layoutDocument(ReceiptDocument{{textBlock(std::string(80, 'W'))}}, 384);
+  EXPECT_GT(word.placed[0].painter->lineCount(), 1);
+}
+
+TEST(ReceiptRendererTest, ARowsRightTextIsCappedAtFourTenthsAndTheLeftKeepsOneUnit) {
+  const std::string longRight = "a very long right hand text that cannot fit on one line at all";
+  const ReceiptRowBlock row{ReceiptSection::items, "2 x Garlic Naan", longRight, {.fontSize = 24}, 0, false};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(ReceiptDocument{{row}}, 576);
+  const PlacedReceiptBlock& placed = layout.placed[0];
+  const QTextLayout& right = *placed.rightPainter;
+  ASSERT_GT(right.lineCount(), 1);
+  double widest = 0;
+  for (int i = 0; i < right.lineCount(); ++i) widest = std::max(widest, right.lineAt(i).naturalTextWidth());
+  EXPECT_LE(widest, 0.4 * 560);
+  EXPECT_DOUBLE_EQ(placed.rightOffset.x(), 576 - 8 - widest) << "right lines end 8 from the edge";
+  EXPECT_DOUBLE_EQ(placed.painter->lineAt(0).width(), 560 - widest - 12);
+  EXPECT_EQ(placed.rect.height(), 30.0 * std::max(right.lineCount(), placed.painter->lineCount()));
+
+  ReceiptRowBlock indented = row;
+  indented.indent = 500;
+  const ReceiptRenderLayout squeezed = renderer.layoutDocument(ReceiptDocument{{indented}}, 576);
+  EXPECT_DOUBLE_EQ(squeezed.placed[0].painter->lineAt(0).width(), 1);
+  EXPECT_EQ(squeezed.placed[0].offset.x(), 508);
+}
+
+TEST(ReceiptRendererTest, TheSampleLaysOutAtItsKnownHeightAndMapsTapsToSections) {
+  ReceiptRenderLayout layout = renderer.layoutDocument(sampleReceipt(), 576);
+  EXPECT_EQ(layout.height, 967.5);
+  ASSERT_EQ(layout.placed.size(), 29u);
+
+  const QRectF heading = layout.rectsFor(ReceiptSection::category).front();
+  EXPECT_EQ(layout.sectionAt(heading.top()), ReceiptSection::category);
+  EXPECT_EQ(layout.sectionAt(heading.bottom() + 3), std::nullopt) << "between two blocks";
+  EXPECT_EQ(layout.sectionAt(layout.placed.back().rect.center().y()), std::nullopt) << "Powered by Quorvel";
+  EXPECT_EQ(layout.sectionAt(5), std::nullopt);
+  EXPECT_EQ(layout.sectionAt(layout.height - 5), std::nullopt);
+  EXPECT_EQ(layout.sectionAt(layout.placed[0].rect.center().y()), ReceiptSection::restaurantName);
+  EXPECT_EQ(layout.rectsFor(ReceiptSection::items).size(), 3u);
+  EXPECT_EQ(layout.rectsFor(ReceiptSection::divider).size(), 2u);
+
+  layout.dispose();
+  EXPECT_EQ(layout.placed[0].painter, nullptr);
+}
+
+TEST(ReceiptRendererTest, BandsCoverTheReceiptInRowsOfAtMostTheBandHeight) {
+  struct Case {
+    double height;
+    int bandHeight;
+    double ratio;
+    int width;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {450, 200, 1, 576, {200, 200, 50}},
+      {400, 200, 1, 576, {200, 200}},
+      {450, 200, 2, 384, {400, 400, 100}},
+      {400.5, 200, 1, 384, {200, 200, 1}},
+      {2000, 1700, 2, 576, {3400, 600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " at ratio " + std::to_string(c.ratio));
+    const auto bands = renderer.renderImageBands(gapOf(c.height - 40), c.bandHeight, c.width, c.ratio);
+    std::vector<int> rows;
+    for (const auto& band : bands) {
+      rows.push_back(band.height());
+      EXPECT_EQ(band.width(), int(c.width * c.ratio));
+      EXPECT_FALSE(band.hasAlphaChannel());
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+  try {
+    renderer.renderImageBands(gapOf(10), 0, 576);
+    ADD_FAILURE() << "band height 0 was taken";
+  } catch (const ArgumentError& error) {
+    EXPECT_STREQ(error.what(), "Band height must be at least 1 row, not 0.");
+  }
+}
+
+// Painting band by band under a clip gives the very pixels of one paint of the whole receipt.
+TEST(ReceiptRendererTest, StackedBandsEqualOneFullPaintPixelForPixel) {
+  const ReceiptDocument sample = sampleReceipt();
+  // Lines of the largest size, one block taller than a band and its sheet's margins.
+  const ReceiptDocument large{{textBlock("Order for collection at the side door of the kitchen after nine tonight",
+                                         {.fontSize = 96, .bold = true, .italic = true})}};
+  for (const auto& [document, ratio] : {std::pair(&sample, 1.0), std::pair(&sample, 2.0), std::pair(&large, 1.0)}) {
+    SCOPED_TRACE(ratio);
+    const double height = renderer.layoutDocument(*document, 576).height;
+    // The engine's very first outline drawing of a large glyph (over 64 pixels) can differ from
+    // later ones by a few grey levels; compare once it has drawn them.
+    renderer.renderImageBands(*document, 100000, 576, ratio);
+    const auto whole = renderer.renderImageBands(*document, 100000, 576, ratio);
+    ASSERT_EQ(whole.size(), 1u);
+    const auto bands = renderer.renderImageBands(*document, 37, 576, ratio);
+    ASSERT_EQ(bands.size(), std::size_t(std::ceil(std::ceil(height) / 37)));
+    const QImage all = testing::stacked(bands);
+    ASSERT_EQ(all.size(), whole[0].size());
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < all.height(); ++y) {
+      for (int x = 0; x < all.width(); ++x) {
+        if (all.pixel(x, y) != whole[0].pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "bands differ from the full paint, first at " << first.x() << ", " << first.y();
+  }
+
+  // And the same as painting the layout on a white canvas ourselves.
+  const ReceiptDocument& document = sample;
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
+  QImage canvas(576, int(std::ceil(layout.height)), QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    renderer.paint(painter, layout);
+  }
+  EXPECT_TRUE(canvas == renderer.renderImageBands(document, 100000, 576)[0]);
+  save(canvas, "receipt_sample_576.png");
+}
+
+TEST(ReceiptRendererTest, DividersAndInvertedTextPaintTheirDots) {
+  const auto divider = [](ReceiptDividerStyle style, bool heavy) {
+    return ReceiptDocument{{ReceiptDividerBlock{ReceiptSection::divider, style, heavy}}};
+  };
+  // The rule's middle row is y = 16 + 10 = 26.
+  const QImage dashed = renderer.renderImageBands(divider(ReceiptDividerStyle::dashed, false), 200, 576)[0];
+  EXPECT_TRUE(blackAt(dashed, 8, 26));
+  EXPECT_FALSE(blackAt(dashed, 7, 26));
+  EXPECT_TRUE(blackAt(dashed, 21, 26));
+  EXPECT_FALSE(blackAt(dashed, 22, 26)) << "a gap of 8 after a dash of 14";
+  EXPECT_TRUE(blackAt(dashed, 558, 26));
+  EXPECT_TRUE(blackAt(dashed, 567, 26)) << "the last dash is cut to end at width - 8";
+  EXPECT_FALSE(blackAt(dashed, 568, 26));
+  EXPECT_EQ(blackCount(dashed, QRect(0, 0, 576, 60)), 3 * (25 * 14 + 10));
+
+  struct Case {
+    ReceiptDividerStyle style;
+    bool heavy;
+    int dots;
+  };
+  const Case cases[] = {
+      {ReceiptDividerStyle::doubled, false, 2 * 3 * 560}, {ReceiptDividerStyle::doubled, true, 2 * 4 * 560},
+      {ReceiptDividerStyle::dotted, false, 3 * 3 * 51},   {ReceiptDividerStyle::starred, true, 4 * (35 * 6)},
+      {ReceiptDividerStyle::none, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(enumName(c.style));
+    EXPECT_EQ(blackCount(renderer.renderImageBands(divider(c.style, c.heavy), 200, 576)[0], QRect(0, 0, 576, 50)),
+              c.dots);
+  }
+
+  // White on black: the full width is black around white letters.
+  const ReceiptDocument inverted{{textBlock("WHITE ON BLACK", {.fontSize = 24, .invert = true, .align = ReceiptAlign::center})}};
+  const QImage band = renderer.renderImageBands(inverted, 200, 576)[0];
+  save(band, "receipt_inverted_576.png");
+  const QRect block(0, 16, 576, 42);
+  const int black = blackCount(band, block);
+  EXPECT_TRUE(blackAt(band, 0, 20) && blackAt(band, 575, 55));
+  EXPECT_GT(black, block.width() * block.height() * 8 / 10);
+  EXPECT_LT(black, block.width() * block.height() - 500) << "the letters stay white";
+}
+
+TEST(ReceiptRendererTest, TextIsPaintedInTheBundledFontWhereItWasLaidOut) {
+  EXPECT_EQ(receiptFontFamily(), "DejaVu Sans");
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/receipt_fonts/DejaVu-LICENSE.txt"))) << "the licence travels with the font";
+
+  const ReceiptDocument document{{textBlock("Left"), textBlock("Right", {.fontSize = 20, .align = ReceiptAlign::right}),
+                                  textBlock("Middle", {.fontSize = 20, .align = ReceiptAlign::center})}};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
+  const QImage band = renderer.renderImageBands(document, 200, 384)[0];
+  auto inkColumns = [&](int block) {
+    const QRectF r = layout.placed[std::size_t(block)].rect;
+    int first = -1, last = -1;
+    for (int x = 0; x < 384; ++x) {
+      if (blackCount(band, QRect(x, int(r.top()), 1, int(r.height()))) > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    return std::pair(first, last);
+  };
+  const auto [leftFirst, leftLast] = inkColumns(0);
+  EXPECT_GE(leftFirst, 8);
+  EXPECT_LE(leftFirst, 11);
+  const auto [rightFirst, rightLast] = inkColumns(1);
+  EXPECT_GE(rightLast, 372);
+  EXPECT_LE(rightLast, 376);
+  const auto [midFirst, midLast] = inkColumns(2);
+  EXPECT_NEAR((midFirst + midLast) / 2.0, 192, 3);
+  EXPECT_GT(rightFirst, leftLast);
+}
+
+// A name pasted with a page of text (10,000 characters) would print metres of paper on every
+// ticket: names run to at most three lines, the last ending in an ellipsis. Other text (a note
+// from the owner) still wraps in full.
+TEST(ReceiptRendererTest, NamesWrapToAtMostThreeLinesWithAnEllipsis) {
+  std::string name = "1 x ";
+  while (name.size() < 10000) name += "Margherita ";
+  const ReceiptRowBlock item{ReceiptSection::items, name, "9.50", {.fontSize = 24}, 0, false};
+  const ReceiptRowBlock answer{ReceiptSection::subOptions, std::string(10000, 'w'), "", {.fontSize = 20}, 24, false};
+  const ReceiptDocument document{{item, answer, textBlock(name)}};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
+  for (std::size_t block : {0u, 1u}) {
+    const QTextLayout& text = *layout.placed[block].painter;
+    EXPECT_EQ(text.lineCount(), 3) << block;
+    const QTextLine last = text.lineAt(text.lineCount() - 1);
+    EXPECT_TRUE(text.text().mid(last.textStart(), last.textLength()).trimmed().endsWith(QChar(0x2026))) << block;
+    for (int i = 0; i < text.lineCount(); ++i) EXPECT_LE(text.lineAt(i).naturalTextWidth(), text.lineAt(i).width());
+  }
+  EXPECT_EQ(layout.placed[0].rect.height(), 3 * 30.0);
+  EXPECT_TRUE(layout.placed[0].painter->text().startsWith(QStringLiteral("1 x Margherita")));
+  EXPECT_GT(layout.placed[2].painter->lineCount(), 3) << "a note is not a name";
+
+  // A name that fits is printed as it is.
+  const ReceiptRowBlock shortName{ReceiptSection::items, "2 x Garlic Naan", "5.60", {.fontSize = 24}, 0, false};
+  EXPECT_EQ(renderer.layoutDocument(ReceiptDocument{{shortName}}, 576).placed[0].painter->text(), "2 x Garlic Naan");
+}
+
+// Emoji in names print from the bundled monochrome fallback (the print font has none): dots in
+// the glyph's shape, not an empty box nor a colour bitmap thresholded into a blot.
+TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/receipt_fonts/Symbola-LICENSE.txt"))) << "the licence travels with the font";
+  // Qt keeps substitutes in lower case.
+  EXPECT_TRUE(QFont::substitutes(receiptFontFamily()).contains(QStringLiteral("Symbola"), Qt::CaseInsensitive));
+  const std::string pizza = "\xF0\x9F\x8D\x95";
+  const ReceiptDocument document{{textBlock(pizza, {.fontSize = 40})}};
+  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
+  QStringList families;
+  for (const QGlyphRun& run : layout.placed[0].painter->glyphRuns()) families << run.rawFont().familyName();
+  EXPECT_EQ(families, QStringList{QStringLiteral("Symbola")});
+  const QImage band = renderer.renderImageBands(document, 200, 384)[0];
+  save(band, QStringLiteral("receipt_emoji.png"));
+  const QRectF r = layout.placed[0].rect;
+  const int ink = blackCount(band, r.toRect());
+  EXPECT_GT(ink, 0);
+  EXPECT_LT(ink, int(r.width() * r.height() / 4)) << "a blot, not a glyph";
+  // Not the box a character without a glyph prints as.
+  const ReceiptDocument missing{{textBlock("\xF4\x8F\xBF\xBD", {.fontSize = 40})}};
+  EXPECT_NE(band, renderer.renderImageBands(missing, 200, 384)[0]);
+}
+
+}  // namespace
+}  // namespace quorvel
