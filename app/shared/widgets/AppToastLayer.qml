@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // The window's toast layer: one toast at the top centre, sliding in and out.
@@ -7,7 +8,7 @@ ToastOverlay {
     id: overlay
     // Above the dialogs and their dim: a toast a dialog raised ("Test page sent") is read while
     // the dialog stays open.
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.fill: parent
     z: 1000
 

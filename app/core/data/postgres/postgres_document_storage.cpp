@@ -278,6 +278,7 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
     params.emplace_back(claim->email);
     params.emplace_back(claim->emailVerified ? "true" : "false");
   }
+  const bool marked = params.at(6).has_value();  // the params go into the flight below
   static const std::string plainStatement = commitStatement(false);
   static const std::string claimedStatement = commitStatement(true);
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
@@ -317,7 +318,7 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   }
   if (claim && outcome.at(5) != std::optional<std::string>("t")) return CommitOutcome::claimRefused;
   rememberWritten(changed, outcome.at(3), texts);
-  if (params.at(6) && ++markedCommits_ % kMarkedCommitsBetweenSweeps == 0) {
+  if (marked && ++markedCommits_ % kMarkedCommitsBetweenSweeps == 0) {
     // A device resends within minutes; a day's ids are more than enough to keep.
     try {
       writer_->exec("DELETE FROM applied_commits WHERE at < now() - interval '1 day'");
