@@ -28,9 +28,19 @@ std::uint64_t nextToastId() {
   return ++next;
 }
 
-QHash<QQuickWindow*, QPointer<ToastOverlay>>& overlaysByWindow() {
-  static QHash<QQuickWindow*, QPointer<ToastOverlay>> overlays;
+// Each window's overlays in the order they joined it; the first is the window's root. A view
+// replaced by another (signing in rebuilds the app's view) may leave after its successor joined.
+QHash<QQuickWindow*, QList<ToastOverlay*>>& overlaysByWindow() {
+  static QHash<QQuickWindow*, QList<ToastOverlay*>> overlays;
   return overlays;
+}
+
+void leaveWindow(QQuickWindow* window, ToastOverlay* overlay) {
+  auto& overlays = overlaysByWindow();
+  const auto found = overlays.find(window);
+  if (found == overlays.end()) return;
+  found->removeAll(overlay);
+  if (found->isEmpty()) overlays.erase(found);
 }
 
 QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work, QString failureText,
@@ -121,17 +131,16 @@ void Toast::dispose() {
 ToastOverlay::ToastOverlay(QQuickItem* parent) : QQuickItem(parent) {}
 
 ToastOverlay::~ToastOverlay() {
-  if (registeredWindow_) overlaysByWindow().remove(registeredWindow_);
+  if (registeredWindow_) leaveWindow(registeredWindow_, this);
   if (current_) current_->dispose();
 }
 
 void ToastOverlay::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange) {
-    auto& overlays = overlaysByWindow();
-    if (registeredWindow_ && overlays.value(registeredWindow_) == this) overlays.remove(registeredWindow_);
+    if (registeredWindow_) leaveWindow(registeredWindow_, this);
     registeredWindow_ = value.window;
     // The first overlay of a window is its root; a nested one never takes its place.
-    if (value.window && !overlays.value(value.window)) overlays.insert(value.window, this);
+    if (value.window) overlaysByWindow()[value.window].append(this);
   }
   QQuickItem::itemChange(change, value);
 }
@@ -139,7 +148,8 @@ void ToastOverlay::itemChange(ItemChange change, const ItemChangeData& value) {
 ToastOverlay* ToastOverlay::of(const QQuickItem* item) {
   if (!item) return nullptr;
   if (!item->window()) return nullptr;
-  return overlaysByWindow().value(item->window());
+  const auto found = overlaysByWindow().constFind(item->window());
+  return found == overlaysByWindow().constEnd() ? nullptr : found->constFirst();
 }
 
 void ToastOverlay::showOn(ToastOverlay* overlay, const QString& text, NotifyKind::Value kind,

@@ -137,7 +137,7 @@ class ToastOverlay : public QQuickItem {
   std::vector<std::unique_ptr<Toast>> retired_;
   bool dropPosted_ = false;
   int serial_ = 0;
-  QPointer<QQuickWindow> registeredWindow_;
+  QQuickWindow* registeredWindow_ = nullptr;  // a key only: never read through
 };
 
 // Toasts from a screen: each finds the root overlay of the item's window.
