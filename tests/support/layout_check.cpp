@@ -53,6 +53,13 @@ bool hasText(const QQuickItem* item) {
   return !text.isValid() || !text.toString().isEmpty();
 }
 
+// A part of Qt's own dialogs (the file dialog the platform lacks a native one for): Qt lays it
+// out, not our screens, so neither its layout nor its pickers are ours to judge.
+bool partOfQtDialog(const QQuickItem* item) {
+  const QQmlContext* context = qmlContext(item);
+  return context && context->baseUrl().path().contains(QLatin1String("/QtQuick/Dialogs/quickimpl/"));
+}
+
 double effectiveOpacity(const QQuickItem* item) {
   double opacity = 1;
   for (const QQuickItem* at = item; at; at = at->parentItem()) opacity *= at->opacity();
@@ -133,7 +140,7 @@ class LayoutWalk {
 
  private:
   void visit(QQuickItem* item) {
-    if (!shown(item)) return;
+    if (!shown(item) || partOfQtDialog(item)) return;
     if (isText(item) && hasText(item)) {
       checkPlace(item);
       checkElision(item);
@@ -169,7 +176,11 @@ class LayoutWalk {
         auto* content = at->property("contentItem").value<QQuickItem*>();
         if (content && content->isAncestorOf(item) && !placeChecked) {
           placeChecked = true;
-          if (!within(item->mapRectToItem(content, own), reachOf(at)))
+          // An item view only estimates its origin and size while its items are out of view (a
+          // header scrolled far off): judge those when they are in view.
+          const QRectF view = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+          const bool estimated = at->inherits("QQuickItemView") && !view.intersects(item->mapRectToScene(own));
+          if (!estimated && !within(item->mapRectToItem(content, own), reachOf(at)))
             report(item, describe(item) + QStringLiteral(" lies outside what scroll area %1 reaches").arg(describe(at)));
         }
         seen = seen.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
@@ -235,7 +246,7 @@ QStringList layoutFaults(QQuickWindow* window) { return LayoutWalk(window).run()
 namespace {
 
 void collectBarePickers(QQuickItem* item, QStringList& out) {
-  if (!item->isVisible()) return;
+  if (!item->isVisible() || partOfQtDialog(item)) return;
   if (item->inherits("QQuickComboBox") && typeName(item) != QLatin1String("AppComboBox"))
     out << describe(item) + QStringLiteral(" is a bare picker, not the kit's AppComboBox");
   for (QQuickItem* child : item->childItems()) collectBarePickers(child, out);
