@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -114,12 +113,15 @@ bool within(const QRectF& inner, const QRectF& outer) {
          inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
 }
 
-// All a scroll area can bring into view, in its content item's coordinates.
+// All a scroll area can bring into view, in its content item's coordinates: its content and the
+// margins around it, which scrolling reaches as well.
 QRectF reachOf(const QQuickItem* area) {
   const double width = area->property("contentWidth").toDouble();
   const double height = area->property("contentHeight").toDouble();
-  return QRectF(area->property("originX").toDouble(), area->property("originY").toDouble(),
-                std::max(width, area->width()), std::max(height, area->height()));
+  const QRectF content(area->property("originX").toDouble(), area->property("originY").toDouble(),
+                       std::max(width, area->width()), std::max(height, area->height()));
+  return content.adjusted(-area->property("leftMargin").toDouble(), -area->property("topMargin").toDouble(),
+                          area->property("rightMargin").toDouble(), area->property("bottomMargin").toDouble());
 }
 
 struct Checked {
@@ -264,14 +266,7 @@ void expectSoundLayout(QQuickWindow* window, const QString& shot) {
   for (const QString& fault : layoutFaults(window)) ADD_FAILURE() << "Layout of " << shot.toStdString() << ": " << fault.toStdString();
 }
 
-void reportLayout(QQuickWindow* window, const QString& shot) {
-  if (kLayoutFaultsFail) {
-    expectSoundLayout(window, shot);
-    return;
-  }
-  for (const QString& fault : layoutFaults(window))
-    std::fprintf(stderr, "Layout of %s: %s\n", qPrintable(shot), qPrintable(fault));
-}
+void reportLayout(QQuickWindow* window, const QString& shot) { expectSoundLayout(window, shot); }
 
 QImage saveRenderShot(QQuickWindow* window, const QString& fileName) {
   const QImage image = window->grabWindow();
