@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -51,6 +50,13 @@ bool isPopupLayer(const QQuickItem* item) { return item->inherits("QQuickPopupIt
 bool hasText(const QQuickItem* item) {
   const QVariant text = item->property("text");
   return !text.isValid() || !text.toString().isEmpty();
+}
+
+// A part of Qt's own dialogs (the file dialog the platform lacks a native one for): Qt lays it
+// out, not our screens, so neither its layout nor its pickers are ours to judge.
+bool partOfQtDialog(const QQuickItem* item) {
+  const QQmlContext* context = qmlContext(item);
+  return context && context->baseUrl().path().contains(QLatin1String("/QtQuick/Dialogs/quickimpl/"));
 }
 
 double effectiveOpacity(const QQuickItem* item) {
@@ -107,12 +113,15 @@ bool within(const QRectF& inner, const QRectF& outer) {
          inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
 }
 
-// All a scroll area can bring into view, in its content item's coordinates.
+// All a scroll area can bring into view, in its content item's coordinates: its content and the
+// margins around it, which scrolling reaches as well.
 QRectF reachOf(const QQuickItem* area) {
   const double width = area->property("contentWidth").toDouble();
   const double height = area->property("contentHeight").toDouble();
-  return QRectF(area->property("originX").toDouble(), area->property("originY").toDouble(),
-                std::max(width, area->width()), std::max(height, area->height()));
+  const QRectF content(area->property("originX").toDouble(), area->property("originY").toDouble(),
+                       std::max(width, area->width()), std::max(height, area->height()));
+  return content.adjusted(-area->property("leftMargin").toDouble(), -area->property("topMargin").toDouble(),
+                          area->property("rightMargin").toDouble(), area->property("bottomMargin").toDouble());
 }
 
 struct Checked {
@@ -133,7 +142,7 @@ class LayoutWalk {
 
  private:
   void visit(QQuickItem* item) {
-    if (!shown(item)) return;
+    if (!shown(item) || partOfQtDialog(item)) return;
     if (isText(item) && hasText(item)) {
       checkPlace(item);
       checkElision(item);
@@ -169,7 +178,11 @@ class LayoutWalk {
         auto* content = at->property("contentItem").value<QQuickItem*>();
         if (content && content->isAncestorOf(item) && !placeChecked) {
           placeChecked = true;
-          if (!within(item->mapRectToItem(content, own), reachOf(at)))
+          // An item view only estimates its origin and size while its items are out of view (a
+          // header scrolled far off): judge those when they are in view.
+          const QRectF view = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+          const bool estimated = at->inherits("QQuickItemView") && !view.intersects(item->mapRectToScene(own));
+          if (!estimated && !within(item->mapRectToItem(content, own), reachOf(at)))
             report(item, describe(item) + QStringLiteral(" lies outside what scroll area %1 reaches").arg(describe(at)));
         }
         seen = seen.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
@@ -235,7 +248,7 @@ QStringList layoutFaults(QQuickWindow* window) { return LayoutWalk(window).run()
 namespace {
 
 void collectBarePickers(QQuickItem* item, QStringList& out) {
-  if (!item->isVisible()) return;
+  if (!item->isVisible() || partOfQtDialog(item)) return;
   if (item->inherits("QQuickComboBox") && typeName(item) != QLatin1String("AppComboBox"))
     out << describe(item) + QStringLiteral(" is a bare picker, not the kit's AppComboBox");
   for (QQuickItem* child : item->childItems()) collectBarePickers(child, out);
@@ -253,14 +266,7 @@ void expectSoundLayout(QQuickWindow* window, const QString& shot) {
   for (const QString& fault : layoutFaults(window)) ADD_FAILURE() << "Layout of " << shot.toStdString() << ": " << fault.toStdString();
 }
 
-void reportLayout(QQuickWindow* window, const QString& shot) {
-  if (kLayoutFaultsFail) {
-    expectSoundLayout(window, shot);
-    return;
-  }
-  for (const QString& fault : layoutFaults(window))
-    std::fprintf(stderr, "Layout of %s: %s\n", qPrintable(shot), qPrintable(fault));
-}
+void reportLayout(QQuickWindow* window, const QString& shot) { expectSoundLayout(window, shot); }
 
 QImage saveRenderShot(QQuickWindow* window, const QString& fileName) {
   const QImage image = window->grabWindow();

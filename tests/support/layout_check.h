@@ -19,14 +19,10 @@ QStringList layoutFaults(QQuickWindow* window);
 // Visible pickers that are not the kit's AppComboBox (drawn without the fields' border and chevron).
 QStringList barePickers(QQuickWindow* window);
 
-// Whether every render's layout faults fail its test, or are only printed ("Layout of <shot>:
-// <fault>") while the renders' findings are being worked through.
-inline constexpr bool kLayoutFaultsFail = false;
-
 // Fails the running test once per fault in the layout, naming the shot.
 void expectSoundLayout(QQuickWindow* window, const QString& shot);
 
-// The faults of the layout as kLayoutFaultsFail says: failures, or lines on stderr.
+// The faults of the layout, each failing the running test.
 void reportLayout(QQuickWindow* window, const QString& shot);
 
 // The render tests' one way to take a screenshot: grabs the window, saves it as `fileName` in the

@@ -9,7 +9,11 @@ ToastOverlay {
     // Above the dialogs and their dim: a toast a dialog raised ("Test page sent") is read while
     // the dialog stays open. The window's overlay is known only once the layer has a window (a
     // binding would read it once, before), so the layer moves there then.
-    anchors.fill: parent
+    // Only the band the toast stands in: a layer over the whole window would stand above an open
+    // dialog and take the wheel and presses meant for it.
+    x: parent ? (parent.width - width) / 2 : 0
+    width: parent ? Math.min(parent.width, 460) : 0
+    height: card.visible ? topInset + card.height : 0
     z: 1000
 
     function moveAboveDialogs() {

@@ -46,9 +46,8 @@ Rectangle {
             width: parent.width
             text: strip.message
             textFormat: Text.PlainText
+            // What to do next is read whole, however narrow the strip beside its actions.
             wrapMode: Text.Wrap
-            elide: Text.ElideRight
-            maximumLineCount: 2
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
             color: AppTheme.muted

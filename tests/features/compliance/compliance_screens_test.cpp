@@ -39,8 +39,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 #include <QTimeZone>
+// Clicks go to the window as a QGuiApplication's would: Qt Test must not take it for a widgets
+// application.
+#undef QT_WIDGETS_LIB
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -422,9 +425,21 @@ TEST_F(ComplianceScreens, ExportMenuIsTheAppMenuWithoutItsTooltipOverIt) {
   start({});
   render(QStringLiteral("EndOfDayScreen_exportMenu"), "EndOfDayScreen { anchors.fill: parent }", 1280, SalesError::none,
          [](QQuickWindow* window) {
-           const QList<QQuickItem*> buttons = testing::itemsNamed(window, QStringLiteral("end-of-day-export-records"));
+           // The closed day's view keeps its own records card, hidden while the day is open.
+           QList<QQuickItem*> buttons = testing::itemsNamed(window, QStringLiteral("end-of-day-export-records"));
+           buttons.removeIf([](QQuickItem* each) { return !each->isVisible(); });
            ASSERT_EQ(buttons.size(), 1);
            QQuickItem* button = buttons.front();
+           // The records card sits below the day's figures: scroll it into view first.
+           for (QQuickItem* up = button->parentItem(); up; up = up->parentItem()) {
+             if (!up->inherits("QQuickFlickable")) continue;
+             auto* content = qvariant_cast<QQuickItem*>(up->property("contentItem"));
+             const qreal bottom = button->mapToItem(content, QPointF(0, button->height())).y();
+             const qreal reach = up->property("contentHeight").toReal() - up->height();
+             up->setProperty("contentY", std::clamp(bottom + 24 - up->height(), qreal(0), std::max(reach, qreal(0))));
+             QTest::qWait(50);
+             break;
+           }
            QQuickItem* top = window->contentItem();
            while (top->parentItem()) top = top->parentItem();
            const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();

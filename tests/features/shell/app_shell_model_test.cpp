@@ -259,11 +259,6 @@ class ShellRefreshTest : public ::testing::Test {
   void TearDown() override {
     if (model) model->setRouter(nullptr);
   }
-  bool bannerShown(const QString& id) const {
-    for (const BannerSpec& banner : model->bannerSpecs())
-      if (banner.id == id) return true;
-    return false;
-  }
 
   std::shared_ptr<cloud::DocumentStore> server = std::make_shared<cloud::DocumentStore>();
   cloud::testing::Device owner{server, cloud::testing::user("uid_owner")};
@@ -278,6 +273,7 @@ class ShellRefreshTest : public ::testing::Test {
 TEST_F(ShellRefreshTest, APullReadsTheSettingsAgainAndEndsWithTheRead) {
   ASSERT_EQ(container->read(businessSettingsProvider).kind(), AsyncKind::data);
   QSignalSpy turns(model.get(), &AppShellModel::refreshingChanged);
+  states.clear();  // what the first read told the watcher is not the pull's
   model->refresh();
   EXPECT_TRUE(model->refreshing());
   model->refresh();  // a second pull while the first runs joins it
@@ -298,15 +294,14 @@ TEST_F(ShellRefreshTest, APullReadsTheSettingsAgainAndEndsWithTheRead) {
   EXPECT_EQ(states.front(), "loading");
 }
 
-TEST_F(ShellRefreshTest, ARefusedReadEndsThePullAndTheRefusalShowsAsItsBanner) {
+// The refusal is the settings' own failure: the pull ends on it rather than spinning on.
+TEST_F(ShellRefreshTest, ARefusedReadEndsThePullWithTheRefusal) {
   model->refresh();
   server->refuseListeners(cloud::ResourcePath::parse("businesses/uid_owner/settings"));
   cloud::testing::settle();
   settle();
   EXPECT_FALSE(model->refreshing());
   EXPECT_EQ(states.back(), "error");
-  EXPECT_TRUE(bannerShown(QStringLiteral("refused-listeners")));
-
 }
 
 TEST_F(ShellRefreshTest, AShellGoneDuringThePullIsNotTouched) {

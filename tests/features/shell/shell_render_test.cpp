@@ -1,6 +1,9 @@
 // The app shell in a real window: every gate, the workspace with its sidebar expanded and
 // collapsed, the drawer, the banners, the bell's panel and the dashboard with data, at 1280 and
 // 599 wide. Any QML warning fails; each state is saved as a screenshot.
+// Mouse presses and moves go to the window as a QGuiApplication's would: Qt Test (included by the
+// shell window too) must not take it for a widgets application.
+#undef QT_WIDGETS_LIB
 #include "core/data/sales/sales_file_exceptions.h"
 #include "core/routes/app_routes.h"
 #include "features/shell/presentation/app_shell_model.h"

@@ -102,7 +102,7 @@ const Sample kSamples[] = {
                     width: 118; spacing: 4
                     AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: modelData; size: 28; color: AppTheme.ink }
                     Text {
-                        width: parent.width; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
+                        width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         text: modelData; textFormat: Text.PlainText; color: AppTheme.muted; font.pixelSize: 12
                     }
                 }

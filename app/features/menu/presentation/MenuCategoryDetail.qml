@@ -206,6 +206,8 @@ AppForm {
                                     width: parent.width
                                     text: dishRow.modelData.name
                                     textFormat: Text.PlainText
+                                    // A dish's name: one line, cut with an ellipsis.
+                                    readonly property bool elideAllowed: true
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold

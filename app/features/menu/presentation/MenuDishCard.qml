@@ -29,6 +29,8 @@ Rectangle {
                     width: parent.width
                     text: card.dish.name
                     textFormat: Text.PlainText
+                    // A dish's name: one line, cut with an ellipsis.
+                    readonly property bool elideAllowed: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: AppTheme.fontFamily; font.pixelSize: 17; font.weight: Font.Bold

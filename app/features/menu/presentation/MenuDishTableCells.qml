@@ -24,6 +24,8 @@ RowLayout {
             width: parent.width
             text: cells.header ? cells.titles[0] : cells.dish.name
             textFormat: Text.PlainText
+            // A dish's name: one line, cut with an ellipsis.
+            readonly property bool elideAllowed: true
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: AppTheme.fontFamily; font.pixelSize: cells.header ? 13 : 15

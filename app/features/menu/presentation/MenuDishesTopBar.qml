@@ -18,6 +18,8 @@ Item {
     AppTextField {
         id: search
         objectName: "menuDishSearch"
+        // On one row the search and the controls share a centre line inside the bar, whichever is taller.
+        y: bar.oneRow ? (bar.height - height) / 2 : 0
         width: bar.oneRow ? bar.width - (bar.gated ? gate.width + 16 : 0) : bar.width
         text: bar.tab.search
         placeholderText: bar.tab.searchHint
@@ -30,7 +32,7 @@ Item {
         id: gate
         objectName: "menuEditControls"
         x: bar.oneRow ? bar.width - width : 0
-        y: bar.oneRow ? (search.height - height) / 2 : search.height + 12
+        y: bar.oneRow ? (bar.height - height) / 2 : search.height + 12
         width: bar.oneRow ? implicitWidth : bar.width
         height: implicitHeight
         noteMaxWidth: bar.oneRow ? 320 : -1

@@ -175,6 +175,8 @@ AppDialogFrame {
                             width: parent.width
                             text: row.modelData.title
                             textFormat: Text.PlainText
+                            // A file's name is cut in the middle: its start and its type stay.
+                            readonly property bool elideAllowed: true
                             elide: Text.ElideMiddle
                             color: AppTheme.ink
                             font.family: AppTheme.fontFamily

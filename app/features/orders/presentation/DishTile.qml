@@ -56,6 +56,8 @@ Item {
                 width: parent.width
                 text: tile.name
                 textFormat: Text.PlainText
+                // The tile is 190 high: a name past three lines is cut.
+                readonly property bool elideAllowed: true
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight

@@ -93,10 +93,11 @@ Rectangle {
                         required property string amountText
                         required property var order
                         width: ListView.view.width
-                        height: 62
+                        height: Math.max(62, jobTexts.implicitHeight + 20)
                         MouseArea { anchors.fill: parent; onClicked: panelModel.openPreview(job.index) }
                         Rectangle { x: 20; y: 27; width: 8; height: 8; radius: 4; color: job.stateColor }
                         Column {
+                            id: jobTexts
                             x: 38
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - x - amount.width - actions.width - 40
@@ -113,7 +114,8 @@ Rectangle {
                                 width: parent.width
                                 text: job.stateLabel + "  \u00b7  " + job.timeText
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
+                                // Beside the print buttons of a narrow panel the time goes under the state.
+                                wrapMode: Text.Wrap
                                 font.family: AppTheme.fontFamily; font.pixelSize: 12
                                 color: job.stateColor
                             }

@@ -158,7 +158,7 @@ Item {
                                     Rectangle {
                                         id: badge
                                         anchors.right: parent.right
-                                        height: 26
+                                        height: Math.max(26, badgeText.implicitHeight + 10)
                                         width: Math.min(badgeText.implicitWidth + 20, parent.width / 2)
                                         radius: 13
                                         color: Qt.rgba(card.modelData.badgeColor.r, card.modelData.badgeColor.g, card.modelData.badgeColor.b, 0.12)
@@ -167,7 +167,8 @@ Item {
                                             anchors.centerIn: parent
                                             width: parent.width - 16
                                             horizontalAlignment: Text.AlignHCenter
-                                            elide: Text.ElideRight
+                                            // A long state ("Printed, but couldn't be recorded") wraps in its pill.
+                                            wrapMode: Text.Wrap
                                             text: card.modelData.badge
                                             font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
                                             color: card.modelData.badgeColor

@@ -43,7 +43,8 @@ AppFormDialog {
                 width: parent.width
                 text: card.title
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
+                // Three cards share a narrow dialog's row: a title wraps rather than lose its words.
+                wrapMode: Text.Wrap
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Bold
@@ -53,7 +54,7 @@ AppFormDialog {
                 width: parent.width
                 text: card.subtitle
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
                 color: AppTheme.muted

@@ -104,6 +104,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 48 - headerBar.width - 16
                         text: "Receipt Layout"
+                        // A screen's title: one line, cut where the header's actions need the room.
+                        readonly property bool elideAllowed: true
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 20

@@ -42,8 +42,8 @@ Rectangle {
             width: parent.width
             text: memberRow.row.shownName
             textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            // A long name wraps: two staff whose names start alike must be told apart.
+            wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
             color: AppTheme.ink
         }
@@ -52,7 +52,7 @@ Rectangle {
             width: parent.width
             text: memberRow.row.secondLine
             textFormat: Text.PlainText
-            elide: Text.ElideRight
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font.family: AppTheme.fontFamily; font.pixelSize: 12
             color: AppTheme.muted
         }
@@ -80,6 +80,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: memberRow.row.chip
             textFormat: Text.PlainText
+            // The chip is at most 120 wide: a longer role name is cut.
+            readonly property bool elideAllowed: true
             elide: Text.ElideRight
             font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
             color: memberRow.row.ink

@@ -166,6 +166,8 @@ AppScrollArea {
                                             width: parent.width
                                             text: roleCard.modelData.name
                                             textFormat: Text.PlainText
+                                            // The role card is 150 wide: a longer name is cut.
+                                            readonly property bool elideAllowed: true
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
                                             font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold

@@ -53,6 +53,8 @@ AppField {
                         width: parent.width - (field.editor.wide ? 2 * field.editor.timeColumnWidth : 70) - 60
                         text: day.dayName
                         textFormat: Text.PlainText
+                        // The day's name: one line, cut with an ellipsis beside the times.
+                        readonly property bool elideAllowed: true
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: AppTheme.fontFamily
@@ -83,7 +85,10 @@ AppField {
                     }
                     Switch {
                         objectName: "dayOpen" + day.weekday
-                        x: parent.width - 60 + (60 - width) / 2
+                        // The column's own width: the switch's padding would reach over the
+                        // closing time beside it.
+                        x: parent.width - 60
+                        width: 60
                         anchors.verticalCenter: parent.verticalCenter
                         checked: day.isOpen
                         enabled: field.editor.enabled

@@ -82,6 +82,9 @@ Rectangle {
                 visible: banner.closable
                 ToolTip.visible: hovered
                 ToolTip.text: "Not now"
+                // A touch target as large as the compact buttons, however small the icon.
+                implicitWidth: 34
+                implicitHeight: 34
                 contentItem: AppIcon { name: "close"; size: 18; color: "white" }
                 background: Item {}
                 onClicked: banner.closePressed()

@@ -52,7 +52,8 @@ Rectangle {
                 Layout.fillWidth: true
                 text: card.headerText
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // Beside the card's pill on a narrow window the time goes to a second line.
+                wrapMode: Text.Wrap
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold

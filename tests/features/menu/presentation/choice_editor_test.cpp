@@ -80,10 +80,11 @@ TEST_F(ChoiceEditorTest, ExtraChargesReadAsTypedOrBlockTheSave) {
   struct Case {
     const char* typed;
     double charge;  // the answer's charge afterwards
-    bool problem;
+    const char* problem;  // the text shown, empty when the charge is read
   };
-  const Case cases[] = {{"1,50", 1.5, false}, {"-1", -1, false}, {"", 0, false},
-                        {"letters", 0.25, true}, {"1e12", 0.25, true}};
+  const char* unread = "Enter a number, like 1.50 or -1.00.";
+  const char* beyond = "Enter a change between -9,000,000,000 and 9,000,000,000.";
+  const Case cases[] = {{"1,50", 1.5, ""}, {"-1", -1, ""}, {"", 0, ""}, {"letters", 0.25, unread}, {"1e12", 0.25, beyond}};
   for (const Case& c : cases) {
     auto model = editor();
     model->setName(QStringLiteral("Sauce"));
@@ -92,7 +93,7 @@ TEST_F(ChoiceEditorTest, ExtraChargesReadAsTypedOrBlockTheSave) {
     model->setAnswerCharge(id, QStringLiteral("0.25"));
     model->setAnswerCharge(id, QString::fromUtf8(c.typed));
     EXPECT_DOUBLE_EQ(model->answers().front().priceDelta, c.charge) << c.typed;
-    const QString expected = c.problem ? QStringLiteral("Enter a number, like 1.50 or -1.00.") : QString();
+    const QString expected = QString::fromUtf8(c.problem);
     EXPECT_EQ(model->answerChargeError(id), expected) << c.typed;
     EXPECT_EQ(model->saveProblem().value_or(QString()), expected) << c.typed;
   }

@@ -178,8 +178,12 @@ TEST_F(DishEditorTest, OwnPricesAreTypedInAPromptAndPrunedWhenTheCategoryChanges
     const char* typed;
     bool accepted;
     double price;
+    const char* problem;
   };
-  const Case cases[] = {{"letters", false, 0}, {"1e12", false, 0}, {"2,5", true, 2.5}, {"-1", true, -1}};
+  const Case cases[] = {{"letters", false, 0, "Enter a number, like 1.50 or -1.00."},
+                        {"1e12", false, 0, "Enter a change between -9,000,000,000 and 9,000,000,000."},
+                        {"2,5", true, 2.5, ""},
+                        {"-1", true, -1, ""}};
   for (const Case& c : cases) {
     model->askOwnPrice(screen_, QStringLiteral("spice"), QStringLiteral("hot"));
     ASSERT_TRUE(showing(QStringLiteral("Own Price: Hot")));
@@ -187,7 +191,7 @@ TEST_F(DishEditorTest, OwnPricesAreTypedInAPromptAndPrunedWhenTheCategoryChanges
     type(QString::fromUtf8(c.typed));
     submit();
     if (!c.accepted) {
-      EXPECT_EQ(toastText(), QStringLiteral("Enter a number, like 1.50 or -1.00.")) << c.typed;
+      EXPECT_EQ(toastText(), QString::fromUtf8(c.problem)) << c.typed;
       EXPECT_NE(dialog(), nullptr) << c.typed;
       QMetaObject::invokeMethod(dialog(), "finish", Q_ARG(QVariant, QVariant()));
       ASSERT_TRUE(closed());

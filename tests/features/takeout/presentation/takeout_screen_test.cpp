@@ -312,7 +312,9 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
     }
     EXPECT_GT(cardsWithActions, 0);
     // "New Takeout Order" stays inside the window, however narrow.
-    const QList<QQuickItem*> bars = testing::itemsNamed(shown.window(), QStringLiteral("newTakeoutOrder"));
+    // The wide and the stacked layouts each have a heading; only the one in use shows.
+    QList<QQuickItem*> bars = testing::itemsNamed(shown.window(), QStringLiteral("newTakeoutOrder"));
+    bars.removeIf([](QQuickItem* each) { return !each->isVisible(); });
     ASSERT_EQ(bars.size(), 1);
     const QRectF windowRect(0, 0, shown.window()->width(), shown.window()->height());
     int newOrderButtons = 0;
