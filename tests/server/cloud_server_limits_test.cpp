@@ -103,7 +103,9 @@ TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshake
     for (auto& socket : dropped) socket->abort();
     WireDevice device(port_, authority_);
     ASSERT_TRUE(device.connected()) << "round " << round << ": a device could not connect";
-    EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", "nobody@example.com"}, {"password", "secret-pass"}})),
+    // A fresh address each round: repeated misses on one address are slowed down on purpose.
+    const std::string email = "nobody" + std::to_string(round) + "@example.com";
+    EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", email}, {"password", "secret-pass"}})),
               "invalid-credential");
   }
   // One address holds no more handshakes at once than its share.
