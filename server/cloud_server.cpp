@@ -22,6 +22,9 @@
 namespace quorvel::cloudserver {
 namespace {
 
+// Set on a TLS socket once a WebSocket serves it.
+constexpr const char* kServedProperty = "quorvelServed";
+
 void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
 
 // The method and target of a plain HTTP request that asks for no WebSocket upgrade.
@@ -116,7 +119,17 @@ void CloudServer::onHeadBytes(QSslSocket* socket) {
     }
     return;
   }
+  // Served, the socket goes with its WebSocket; one whose upgrade fails or times out is closed by
+  // the WebSocket layer and deleted here.
   disconnect(socket, &QAbstractSocket::disconnected, socket, nullptr);
+  connect(socket, &QAbstractSocket::disconnected, socket, [socket] {
+    if (!socket->property(kServedProperty).toBool()) socket->deleteLater();
+  });
+  const std::pair<QString, quint16> peer{socket->peerAddress().toString(), socket->peerPort()};
+  upgrading_[peer] = socket;
+  connect(socket, &QObject::destroyed, this, [this, peer] {
+    if (const auto found = upgrading_.find(peer); found != upgrading_.end() && !found->second) upgrading_.erase(found);
+  });
   webSockets_->handleConnection(socket);
 }
 
@@ -163,6 +176,15 @@ void CloudServer::onWebSocket() {
 
 void CloudServer::serve(QWebSocket* socket) {
   socket->setParent(this);
+  // The WebSocket neither owns nor deletes the TLS socket under it: it goes right after it.
+  if (const auto found = upgrading_.find({socket->peerAddress().toString(), socket->peerPort()});
+      found != upgrading_.end()) {
+    if (QPointer<QSslSocket> under = found->second) {
+      under->setProperty(kServedProperty, true);
+      connect(socket, &QObject::destroyed, [under] { delete under.data(); });
+    }
+    upgrading_.erase(found);
+  }
   socket->setMaxAllowedIncomingMessageSize(maxMessageBytes_);
   socket->setMaxAllowedIncomingFrameSize(maxMessageBytes_);
   ++connections_;

@@ -10,10 +10,13 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <utility>
 
 class QSslSocket;
 class QTcpSocket;
@@ -70,6 +73,9 @@ class CloudServer : public QObject {
   std::shared_ptr<PasswordHasher> hasher_;
   TlsAcceptor* tls_ = nullptr;
   QWebSocketServer* webSockets_ = nullptr;
+  // TLS sockets handed to the WebSocket layer, by peer address and port, until the WebSocket made
+  // of each takes it over: the WebSocket does not delete the socket under it.
+  std::map<std::pair<QString, quint16>, QPointer<QSslSocket>> upgrading_;
   int connections_ = 0;
 };
 

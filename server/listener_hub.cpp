@@ -166,7 +166,9 @@ bool ListenerHub::listen(const void* owner, std::int64_t id, const ResourcePath&
   return proven;
 }
 
-void ListenerHub::drop(const std::shared_ptr<Listener>& listener) {
+void ListenerHub::drop(const std::shared_ptr<Listener>& dropped) {
+  // The caller's pointer may be the map's own entry, gone with the erase.
+  const auto listener = dropped;
   listeners_.erase(listener->key);
   toDecide_.erase(listener->key);
   toVerify_.erase(listener->key);

@@ -8,10 +8,16 @@
 namespace quorvel::cloudserver {
 namespace {
 
-// Set while the socket is in its handshake or request head.
+// The child of each accepted socket that keeps its place in the counts.
+constexpr const char* kTracker = "quorvelConnectionCount";
+// Set on the tracker while the socket is in its handshake or request head.
 constexpr const char* kInHandshake = "quorvelInHandshake";
 // The peer's address as counted (a closed socket no longer knows it).
 constexpr const char* kCountedAddress = "quorvelCountedAddress";
+
+QObject* trackerOf(QSslSocket* socket) {
+  return socket->findChild<QObject*>(QLatin1String(kTracker), Qt::FindDirectChildrenOnly);
+}
 // How long accepting pauses after a failed accept.
 constexpr int kAcceptPauseMs = 200;
 
@@ -45,10 +51,14 @@ void TlsAcceptor::incomingConnection(qintptr descriptor) {
     return;
   }
   ++handshakes_[address];
-  socket->setProperty(kInHandshake, true);
   socket->setProperty(kCountedAddress, address);
   ++open_;
-  connect(socket, &QObject::destroyed, this, [this, address](QObject* gone) {
+  // The count goes with a child of the socket: a WebSocket layer that takes the socket over cuts
+  // every connection of the socket's own signals, its destroyed among them.
+  auto* tracker = new QObject(socket);
+  tracker->setObjectName(QLatin1String(kTracker));
+  tracker->setProperty(kInHandshake, true);
+  connect(tracker, &QObject::destroyed, this, [this, address](QObject* gone) {
     --open_;
     if (gone->property(kInHandshake).toBool()) {
       if (--handshakes_[address] <= 0) handshakes_.erase(address);
@@ -61,16 +71,17 @@ void TlsAcceptor::incomingConnection(qintptr descriptor) {
   });
   connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->abort(); });
   connect(socket, &QSslSocket::encrypted, this, [this, socket] { Q_EMIT encrypted(socket); });
-  QTimer::singleShot(limits_.handshakeTimeout, socket, [socket] {
-    if (socket->property(kInHandshake).toBool()) socket->abort();
+  QTimer::singleShot(limits_.handshakeTimeout, socket, [socket, tracker] {
+    if (tracker->property(kInHandshake).toBool()) socket->abort();
   });
   socket->setSslConfiguration(tls_);
   socket->startServerEncryption();
 }
 
 void TlsAcceptor::handshakeDone(QSslSocket* socket) {
-  if (!socket->property(kInHandshake).toBool()) return;
-  socket->setProperty(kInHandshake, false);
+  QObject* tracker = trackerOf(socket);
+  if (!tracker || !tracker->property(kInHandshake).toBool()) return;
+  tracker->setProperty(kInHandshake, false);
   // From here the socket is its receiver's (a WebSocket may own it): nothing here deletes it.
   disconnect(socket, &QAbstractSocket::errorOccurred, socket, nullptr);
   const QString address = socket->property(kCountedAddress).toString();

@@ -26,6 +26,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -103,7 +104,9 @@ TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshake
     for (auto& socket : dropped) socket->abort();
     WireDevice device(port_, authority_);
     ASSERT_TRUE(device.connected()) << "round " << round << ": a device could not connect";
-    EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", "nobody@example.com"}, {"password", "secret-pass"}})),
+    // A fresh address each round: repeated misses on one address are slowed down on purpose.
+    const std::string email = "nobody" + std::to_string(round) + "@example.com";
+    EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", email}, {"password", "secret-pass"}})),
               "invalid-credential");
   }
   // One address holds no more handshakes at once than its share.
@@ -133,7 +136,10 @@ TEST_F(CloudServerLimitsTest, ConnectionsAreCappedAndThoseThatNeverSignInTimeOut
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->openConnections() == 1; }, 10'000))
       << server_->openConnections() << " connections still open";
-  for (const auto& device : idle) EXPECT_FALSE(device->connected());
+  // The devices hear of the close on their next turn of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return std::none_of(idle.begin(), idle.end(), [](const auto& device) { return device->connected(); }); },
+      kWireWaitMs));
   EXPECT_TRUE(member.connected());
   EXPECT_EQ(WireDevice::code(member.request("get", {{"path", "users/" + member.uid}})), "ok");
   WireDevice next(port_, authority_);
@@ -151,7 +157,8 @@ class NonReadingDevice {
     // Past a few bytes nothing more is taken from the network.
     socket_.setReadBufferSize(1024);
     socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-    ready_ = socket_.waitForEncrypted(kWireWaitMs);
+    // Waited for by the event loop, not blocked on: the server answers on this same thread.
+    ready_ = QTest::qWaitFor([this] { return socket_.isEncrypted(); }, kWireWaitMs);
     socket_.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
   }

@@ -173,8 +173,10 @@ double cpuSeconds(qint64 pid) {
 // never sign in are closed after their time-out, and the next device is served.
 TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStopTheServer) {
   if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()) GTEST_SKIP() << "prlimit is missing";
+  // Longer than dialling all 200 takes under the sanitizers, so no room frees up meanwhile.
+  constexpr int kSignInTimeoutSeconds = 20;
   ServerProcess server;
-  const quint16 port = startServer(server, 0, Json{{"limits", {{"signInTimeoutSeconds", 8}}}}, 160);
+  const quint16 port = startServer(server, 0, Json{{"limits", {{"signInTimeoutSeconds", kSignInTimeoutSeconds}}}}, 160);
   ASSERT_NE(port, 0);
   EXPECT_TRUE(server.output().contains("serving at most 32 connections")) << server.output().toStdString();
 
@@ -194,7 +196,7 @@ TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStop
       [&] {
         return std::none_of(idle.begin(), idle.end(), [](const auto& device) { return device->connected(); });
       },
-      kWaitMs))
+      kSignInTimeoutSeconds * 1000 + kWaitMs))
       << "connections that never signed in were kept";
   WireDevice next(port, authority_);
   ASSERT_TRUE(next.connected()) << server.output().toStdString();

@@ -138,12 +138,20 @@ TEST_F(CloudProvidersTest, DisposingTheWriterEndsASaveStillWaitingForTheStatus) 
 TEST_F(CloudProvidersTest, FunctionsGoToTheBackendOrFailWithoutAnOutsideEndpoint) {
   const auto uid = finish(app->auth()->createUserWithEmailAndPassword("owner@example.com", "secret1")).uid;
   const auto functions = container.read(cloudFunctionsProvider);
+  // A function the backend does not serve has nowhere to go on a till without an outside endpoint.
   try {
-    finish(functions->call("addressLookup", nlohmann::json{{"query", "1 High St"}}, "Address search isn't available.",
-                           std::chrono::seconds(12)));
+    finish(functions->call("translateMenu", nlohmann::json::object(), "Translation isn't available."));
     ADD_FAILURE() << "an outside function answered without an endpoint";
   } catch (const CloudFunctionException& error) {
     EXPECT_STREQ(error.what(), "This service isn't set up on this till.");
+  }
+  // Address search is the backend's own: its checks answer a malformed lookup.
+  try {
+    finish(functions->call("addressLookup", nlohmann::json{{"query", "1 High St"}}, "Address search isn't available.",
+                           std::chrono::seconds(12)));
+    ADD_FAILURE() << "a malformed lookup was answered";
+  } catch (const CloudFunctionException& error) {
+    EXPECT_STREQ(error.what(), "The lookup's kind must be autocomplete or details.");
   }
   // A set-up that never finished is cleaned up by the backend itself, login included.
   finish(functions->call("cleanupFailedRegistration", nlohmann::json::object(),

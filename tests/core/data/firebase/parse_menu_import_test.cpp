@@ -202,7 +202,9 @@ TEST_F(ParseMenuImportTest, ReadsAPhotoOffTheUiThread) {
   ticker.stop();
   ASSERT_EQ(answer.status, 200) << answer.body.dump();
   EXPECT_GE(answer.body["result"]["draft"]["items"].size(), 36u);
-  EXPECT_LE(longestWait, 100);
+  // A reading on this thread would stall it for the whole page (seconds); a busy machine's
+  // scheduler alone delays a tick by a good part of a second under the sanitizers.
+  EXPECT_LE(longestWait, 1000);
   EXPECT_FALSE(backend->uploads()->file(page));
 }
 

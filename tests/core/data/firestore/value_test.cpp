@@ -79,8 +79,10 @@ TEST(ResourcePath, RefusesSegmentsThatCouldPointElsewhere) {
   EXPECT_THROW(ResourcePath::parse("businesses/b1\0x"s), CloudException);
   // A whole path stays within what every storage indexes, however it is built.
   const std::string id(1000, 'x');
-  EXPECT_NO_THROW(ResourcePath::parse("a/" + id + "/b/" + id));
-  EXPECT_THROW(ResourcePath::parse("a/" + id + "/b/" + id + "/c/d"), CloudException);
+  const std::string head = "a/" + id + "/b/";
+  EXPECT_NO_THROW(ResourcePath::parse(head + std::string(kMaxPathBytes - head.size(), 'y')));
+  EXPECT_THROW(ResourcePath::parse(head + std::string(kMaxPathBytes - head.size() + 1, 'y')), CloudException);
+  EXPECT_THROW(ResourcePath::parse("a/" + id + "/b/" + id + "/c/" + id), CloudException);
   EXPECT_THROW(ResourcePath::parse("a/" + id + "/b/" + id).child("c").child(id), CloudException);
   EXPECT_THROW(ResourcePath::parse("a/../b"), CloudException);
   const auto path = ResourcePath::parse("businesses/b1/members/u1");
