@@ -88,6 +88,7 @@ TEST(MenuCorpus, LayoutsAndTheirTruth) {
   const QImage scan = corpusScan(menuCorpusLayouts().front(), 0, 150, 1.5);
   EXPECT_EQ(scan.format(), QImage::Format_Grayscale8);
   EXPECT_EQ(scan.width(), 1240);
+  EXPECT_EQ(scan.height(), 1754);
 }
 
 // The scorer itself: a wrong price counts against the layout, and counts as unmarked unless the
