@@ -119,8 +119,11 @@ QFont font(double size, bool bold = false, bool italic = false) {
   return f;
 }
 
-double pageWidth(const CorpusLayout& layout) { return layout.landscape ? 842 : 595; }
-double pageHeight(const CorpusLayout& layout) { return layout.landscape ? 595 : 842; }
+// A4 to the fraction of a point (210 x 297 mm), so a scan has the pixels a scanner gives for A4
+// (1240 wide at 150 dpi, 2480 at 300), not one fewer from a page rounded down to whole points.
+constexpr double kA4Short = 210 / 25.4 * 72, kA4Long = 297 / 25.4 * 72;
+double pageWidth(const CorpusLayout& layout) { return layout.landscape ? kA4Long : kA4Short; }
+double pageHeight(const CorpusLayout& layout) { return layout.landscape ? kA4Short : kA4Long; }
 
 constexpr const char* kTitle = "The Harbour Kitchen";
 constexpr const char* kSubtitle = "Seasonal cooking by the sea, open every day from noon until late";
@@ -358,7 +361,8 @@ QByteArray corpusPdf(const CorpusLayout& layout) { return pdfOf(layout); }
 
 QImage corpusScan(const CorpusLayout& layout, int page, int dpi, double degrees) {
   const double scale = dpi / 72.0;
-  QImage image(int(pageWidth(layout) * scale), int(pageHeight(layout) * scale), QImage::Format_RGB32);
+  QImage image(int(std::lround(pageWidth(layout) * scale)), int(std::lround(pageHeight(layout) * scale)),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);

@@ -1,5 +1,7 @@
 #include "core/data/menu_reading/menu_page_reader.h"
 
+#include "core/data/menu_reading/menu_price_token.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +16,7 @@
 #include <tesseract/ocrclass.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -144,6 +147,60 @@ std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
   return pix;
 }
 
+struct BoxaRelease {
+  void operator()(Boxa* boxes) const { boxaDestroy(&boxes); }
+};
+
+struct InkBox {
+  int left, top, right, bottom;
+};
+
+// Ink that sparse reading gave no word for, in blots of a line's height: tesseract's sparse mode
+// drops a lone figure ("6") as noise, and that is most often a whole-number price. Neighbouring
+// blots on one line come together as one word; leader dots are too small to count.
+std::vector<InkBox> unreadInk(Pix* binary, const std::vector<InkBox>& read, int lineHeight) {
+  std::vector<InkBox> blots;
+  Boxa* found = pixConnComp(binary, nullptr, 8);
+  if (!found) return blots;
+  const std::unique_ptr<Boxa, BoxaRelease> boxes(found);
+  const auto covered = [&](const InkBox& box) {
+    return std::any_of(read.begin(), read.end(), [&](const InkBox& word) {
+      return box.left <= word.right + 2 && box.right + 2 >= word.left && box.top <= word.bottom + 2 &&
+             box.bottom + 2 >= word.top;
+    });
+  };
+  for (int at = 0; at < boxaGetCount(boxes.get()); ++at) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(boxes.get(), at, &x, &y, &w, &h) != 0) continue;
+    if (h < lineHeight * 0.5 || h > lineHeight * 1.6 || w > lineHeight * 1.5) continue;
+    const InkBox blot{x, y, x + w, y + h};
+    if (!covered(blot)) blots.push_back(blot);
+  }
+  std::sort(blots.begin(), blots.end(), [](const InkBox& a, const InkBox& b) { return a.left < b.left; });
+  std::vector<InkBox> words;
+  for (const auto& blot : blots) {
+    const auto joins = std::find_if(words.begin(), words.end(), [&](const InkBox& word) {
+      const int overlap = std::min(word.bottom, blot.bottom) - std::max(word.top, blot.top);
+      return overlap > (blot.bottom - blot.top) / 2 && blot.left - word.right < lineHeight / 2;
+    });
+    if (joins == words.end()) {
+      words.push_back(blot);
+    } else {
+      joins->left = std::min(joins->left, blot.left);
+      joins->top = std::min(joins->top, blot.top);
+      joins->right = std::max(joins->right, blot.right);
+      joins->bottom = std::max(joins->bottom, blot.bottom);
+    }
+  }
+  return words;
+}
+
+int medianHeight(std::vector<int> heights) {
+  if (heights.empty()) return 0;
+  std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
+  return heights[heights.size() / 2];
+}
+
 }  // namespace
 
 MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
@@ -171,17 +228,48 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
   const int failed = api.Recognize(&monitor);
   stopAtDeadline(deadline);
   if (failed != 0) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (!it) return words;
-  do {
-    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-    if (!text || !*text.get()) continue;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!it->BoundingBox(tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
-    words.words.push_back({.text = text.get(), .left = x1 * scale, .top = y1 * scale, .width = (x2 - x1) * scale,
-                           .height = (y2 - y1) * scale, .fontSize = 0,
-                           .confidence = double(it->Confidence(tesseract::RIL_WORD))});
-  } while (it->Next(tesseract::RIL_WORD));
+  std::vector<InkBox> read;
+  std::vector<int> heights;
+  const auto keep = [&](std::string text, const InkBox& box, double confidence) {
+    words.words.push_back({.text = std::move(text), .left = box.left * scale, .top = box.top * scale,
+                           .width = (box.right - box.left) * scale, .height = (box.bottom - box.top) * scale,
+                           .fontSize = 0, .confidence = confidence});
+  };
+  {
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return words;
+    do {
+      std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+      if (!text || !*text.get()) continue;
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (!it->BoundingBox(tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
+      const InkBox box{x1, y1, x2, y2};
+      read.push_back(box);
+      if (std::any_of(text.get(), text.get() + std::strlen(text.get()), [](unsigned char c) { return std::isalpha(c); }))
+        heights.push_back(y2 - y1);
+      keep(text.get(), box, double(it->Confidence(tesseract::RIL_WORD)));
+    } while (it->Next(tesseract::RIL_WORD));
+  }
+  // Re-read the ink sparse reading skipped, each blot as one word of price characters only.
+  const int lineHeight = medianHeight(heights);
+  std::unique_ptr<Pix, PixRelease> binary(api.GetThresholdedImage());
+  if (lineHeight > 4 && binary) {
+    api.SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    api.SetVariable("tessedit_char_whitelist", "0123456789.,\u00A3\u20AC$");
+    const int pad = std::max(2, lineHeight / 4);
+    int tries = 0;
+    for (const auto& blot : unreadInk(binary.get(), read, lineHeight)) {
+      if (++tries > kMenuInkRereadLimit) break;
+      stopAtDeadline(deadline);
+      const int left = std::max(0, blot.left - pad), top = std::max(0, blot.top - pad);
+      api.SetRectangle(left, top, blot.right + pad - left, blot.bottom + pad - top);
+      std::unique_ptr<char[]> text(api.GetUTF8Text());
+      if (!text) continue;
+      std::string token = QString::fromUtf8(text.get()).trimmed().toStdString();
+      if (token.empty() || !menuPricePence(token)) continue;
+      keep(std::move(token), blot, double(api.MeanTextConf()));
+    }
+  }
   api.End();
   return words;
 }

@@ -24,6 +24,8 @@ inline constexpr std::int64_t kMenuImagePixelLimit = 100'000'000;
 inline constexpr int kMenuPdfPageLimit = 30;
 inline constexpr int kMenuOcrDpi = 300;
 inline constexpr int kMenuOcrSideLimit = 4000;
+// At most this many blots of ink a page's sparse reading skipped are read again as prices.
+inline constexpr int kMenuInkRereadLimit = 300;
 
 inline constexpr const char* kMenuPdfUnreadableText =
     "This PDF couldn't be read. Save it again without a password, or use photos.";

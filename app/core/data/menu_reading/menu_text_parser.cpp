@@ -83,8 +83,31 @@ std::vector<std::string> splitLeaders(const std::string& word) {
 
 // OCR reads a row of leader dots as doubtful runs of small round letters ("eee", "Creer",
 // "OPC"): letters from a few round shapes, mostly c, e, o and r.
+// A long row of leaders may come back as one long "word" read with some confidence
+// ("PereeeeeeeTeeeerereee"): mostly round letters with one letter repeated three times or more,
+// which no dish name has.
+bool isLeaderRow(const std::string& text) {
+  int letters = 0, round = 0, run = 0, longestRun = 0;
+  char last = 0;
+  for (char raw : text) {
+    if (!std::isalpha(static_cast<unsigned char>(raw))) {
+      if (std::string_view(".,:;'`-_~()|!").find(raw) == std::string_view::npos) return false;
+      continue;
+    }
+    const char c = char(std::tolower(static_cast<unsigned char>(raw)));
+    ++letters;
+    if (std::string_view("ceors").find(c) != std::string_view::npos) ++round;
+    run = c == last ? run + 1 : 1;
+    last = c;
+    longestRun = std::max(longestRun, run);
+  }
+  return letters >= 8 && longestRun >= 3 && round * 10 >= letters * 6;
+}
+
 bool isLeaderNoise(const MenuWord& word) {
-  if (word.confidence >= kMenuDoubtfulConfidence || word.text.empty()) return false;
+  if (word.text.empty()) return false;
+  if (isLeaderRow(word.text)) return true;
+  if (word.confidence >= kMenuDoubtfulConfidence) return false;
   // Below this confidence a short run of letters is a guess at dots, not a word.
   if (word.confidence < 35 && word.text.size() <= 6 &&
       std::all_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c); }))
@@ -525,6 +548,8 @@ class MenuParser {
     if (!seenHeading_ || dish.category.empty()) addWarningOnce(dish.warnings, kMenuNoHeadingWarning);
     if (writesChoicesInProse(dish.description)) addWarningOnce(dish.warnings, kMenuProseChoiceWarning);
     if (dish.doubtful) addWarningOnce(dish.warnings, kMenuHardToReadWarning);
+    // A price with no name read beside it belongs to a dish whose name was lost, or to a neighbour.
+    if (dish.name.empty()) dish.priceInDoubt = true;
     if (dish.priceInDoubt && dish.pence) addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
     dishes_.push_back(std::move(dish));
   }

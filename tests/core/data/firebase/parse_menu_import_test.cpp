@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <time.h>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -185,26 +187,43 @@ TEST_F(ParseMenuImportTest, ReadsAPdfKeepsItsHistoryAndRemovesThePage) {
   EXPECT_FALSE(backend->uploads()->file(page));
 }
 
-// The reading runs on a worker: the UI thread's timers keep firing while a photo is read.
+// The CPU time this thread has used, in milliseconds.
+qint64 threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The reading runs on a worker: the UI thread's timers keep firing while a photo is read, and
+// between two of them the UI thread itself does little. What is measured is the UI thread's own
+// CPU time between ticks, not the wall time: on a loaded machine (sanitizers, tests in parallel)
+// the thread may simply wait for a core, which no code of ours can prevent. A UI thread that
+// waited for the reading to finish would tick only once or twice, so the ticks are counted too.
 TEST_F(ParseMenuImportTest, ReadsAPhotoOffTheUiThread) {
   const std::string page = pagePath(0, "image/png");
   upload(page, quorvel::testing::printedMenuPng(300), "image/png");
-  QElapsedTimer sinceTick;
-  qint64 longestWait = 0;
+  qint64 cpuAtTick = threadCpuMs(), longestBusy = 0;
+  int ticks = 0;
   QTimer ticker;
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestWait = std::max(longestWait, sinceTick.restart());
+    const qint64 now = threadCpuMs();
+    longestBusy = std::max(longestBusy, now - cpuAtTick);
+    cpuAtTick = now;
+    ++ticks;
   });
-  sinceTick.start();
   ticker.start();
+  QElapsedTimer reading;
+  reading.start();
   const auto answer = call(request("photo", {{page, "image/png"}}), token(owner));
+  const qint64 readingMs = reading.elapsed();
   ticker.stop();
+  longestBusy = std::max(longestBusy, threadCpuMs() - cpuAtTick);
   ASSERT_EQ(answer.status, 200) << answer.body.dump();
   EXPECT_GE(answer.body["result"]["draft"]["items"].size(), 36u);
-  // A reading on this thread would stall it for the whole page (seconds); a busy machine's
-  // scheduler alone delays a tick by a good part of a second under the sanitizers.
-  EXPECT_LE(longestWait, 1000);
+  EXPECT_LE(longestBusy, 100);
+  // The photo takes seconds to read; ticks every 10 ms, a tenth of them even on a busy machine.
+  EXPECT_GE(ticks, std::min<qint64>(readingMs / 100, 20)) << "over " << readingMs << " ms";
   EXPECT_FALSE(backend->uploads()->file(page));
 }
 

@@ -22,25 +22,16 @@ struct Shortfall {
   int wrongUnmarked;
 };
 constexpr Shortfall kScanShortfalls[] = {
-    {"two_columns_leaders", CorpusForm::scan300, 82, 0},
-    {"three_columns_48", CorpusForm::scan300, 82, 0},
-    {"three_columns_footer", CorpusForm::scan300, 82, 0},
-    {"three_columns_20", CorpusForm::scan300, 82, 0},
-    {"three_columns_20_footer", CorpusForm::scan300, 82, 0},
-    {"four_columns_12", CorpusForm::scan300, 39, 1},
-    {"two_columns_after_name", CorpusForm::scan300, 62, 0},
-    {"two_sizes", CorpusForm::scan300, 82, 0},
-    {"slash_sizes", CorpusForm::scan300, 72, 2},
-    {"euro_accents", CorpusForm::scan300, 79, 5},
-    {"three_columns_60", CorpusForm::scan300, 72, 0},
-    {"two_columns_leaders", CorpusForm::scan150, 79, 1},
-    {"three_columns_48", CorpusForm::scan150, 82, 0},
-    {"three_columns_footer", CorpusForm::scan150, 72, 0},
-    {"three_columns_20", CorpusForm::scan150, 72, 0},
-    {"three_columns_20_footer", CorpusForm::scan150, 72, 0},
-    {"four_columns_12", CorpusForm::scan150, 69, 0},
-    {"euro_accents", CorpusForm::scan150, 29, 5},
-    {"three_columns_60", CorpusForm::scan150, 82, 0},
+    {"four_columns_12", CorpusForm::scan300, 86, 0},
+    {"two_columns_after_name", CorpusForm::scan300, 83, 0},
+    {"two_sizes", CorpusForm::scan300, 86, 0},
+    {"euro_accents", CorpusForm::scan300, 83, 3},
+    {"three_columns_60", CorpusForm::scan300, 76, 0},
+    {"two_columns_leaders", CorpusForm::scan150, 83, 1},
+    {"three_columns_20", CorpusForm::scan150, 86, 0},
+    {"four_columns_12", CorpusForm::scan150, 83, 0},
+    {"euro_accents", CorpusForm::scan150, 83, 4},
+    {"three_columns_60", CorpusForm::scan150, 86, 0},
 };
 
 void readsEveryLayout(CorpusForm form, int targetPercent) {
@@ -88,6 +79,7 @@ TEST(MenuCorpus, LayoutsAndTheirTruth) {
   const QImage scan = corpusScan(menuCorpusLayouts().front(), 0, 150, 1.5);
   EXPECT_EQ(scan.format(), QImage::Format_Grayscale8);
   EXPECT_EQ(scan.width(), 1240);
+  EXPECT_EQ(scan.height(), 1754);
 }
 
 // The scorer itself: a wrong price counts against the layout, and counts as unmarked unless the

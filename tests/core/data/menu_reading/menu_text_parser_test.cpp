@@ -257,11 +257,14 @@ TEST(MenuTextParser, PricesBeforeNamesInTwoSizesAndWithTheSignAfter) {
 }
 
 // Lines that gathered two dishes, or a price far from where the column's prices stand, keep the
-// price read but are marked for the review; so is a price ten times the menu's usual one.
+// price read but are marked for the review; so is a price ten times the menu's usual one, and a
+// price whose dish's name was not read. Leader dots read as one long word of round letters are
+// no part of a name.
 TEST(MenuTextParser, DoubtfulPricesAreMarked) {
   const auto draft = readPages({pageOf({
       {.left = 40, .top = 20, .text = "Mains", .size = 16},
       {.left = 40, .top = 45, .text = "Fish Pie"},
+      {.left = 90, .top = 45, .text = "PereeeeeeeeeTeeeerereeeee", .confidence = 80},
       {.left = 200, .top = 45, .text = "12.00"},
       {.left = 40, .top = 60, .text = "Fish and Chips 16 Orange Juice"},
       {.left = 200, .top = 60, .text = "3.20"},
@@ -274,13 +277,15 @@ TEST(MenuTextParser, DoubtfulPricesAreMarked) {
       {.left = 200, .top = 105, .text = "2400"},
       {.left = 40, .top = 120, .text = "Risotto"},
       {.left = 200, .top = 120, .text = "13.00"},
+      {.left = 200, .top = 150, .text = "8.25"},
   })});
   expectDishes(draft, {{"Fish Pie", "Mains", 12},
                        {"Fish and Chips 16 Orange Juice", "Mains", 3.2, "", {kMenuCheckPriceWarning}},
                        {"Curry Naan", "Mains", 11, "", {kMenuCheckPriceWarning}},
                        {"Stew", "Mains", 9.5, "", {kMenuCheckPriceWarning}},
                        {"Steak", "Mains", 2400, "", {kMenuCheckPriceWarning}},
-                       {"Risotto", "Mains", 13}});
+                       {"Risotto", "Mains", 13},
+                       {"", "Mains", 8.25, "", {kMenuCheckPriceWarning}}});
 }
 
 TEST(MenuTextParser, SizesAndAddOnsBecomeChoices) {
