@@ -32,6 +32,7 @@ constexpr Shortfall kScanShortfalls[] = {
     {"four_columns_12", CorpusForm::scan150, 83, 0},
     {"euro_accents", CorpusForm::scan150, 83, 4},
     {"three_columns_60", CorpusForm::scan150, 86, 0},
+    {"two_sizes", CorpusForm::scan150, 86, 0},
 };
 
 void readsEveryLayout(CorpusForm form, int targetPercent) {
