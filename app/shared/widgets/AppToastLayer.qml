@@ -7,22 +7,14 @@ import Quorvel
 ToastOverlay {
     id: overlay
     // Above the dialogs and their dim: a toast a dialog raised ("Test page sent") is read while
-    // the dialog stays open. The window's overlay is known only once the layer has a window (a
-    // binding would read it once, before), so the layer moves there then.
+    // the dialog stays open.
+    parent: T.Overlay.overlay
     // Only the band the toast stands in: a layer over the whole window would stand above an open
     // dialog and take the wheel and presses meant for it.
     x: parent ? (parent.width - width) / 2 : 0
     width: parent ? Math.min(parent.width, 460) : 0
     height: card.visible ? topInset + card.height : 0
     z: 1000
-
-    function moveAboveDialogs() {
-        const top = T.Overlay.overlay
-        if (top && parent !== top)
-            parent = top
-    }
-    Component.onCompleted: moveAboveDialogs()
-    Window.onWindowChanged: moveAboveDialogs()
 
     readonly property real bandWidth: Math.min(width, 460)
     readonly property real topInset: 16
@@ -48,6 +40,7 @@ ToastOverlay {
         }
         Connections {
             target: overlay
+            function onSerialChanged() { card.slideTo(1, overlay.animationMillis) }
             function onLeavingChanged() {
                 if (overlay.leaving) card.slideTo(0, overlay.animationMillis * card.progress)
             }
