@@ -92,13 +92,25 @@ endfunction()
 
 # One test program per folder of tests/; it links the whole app and the test support.
 #   quorvel_test(core_ledger SOURCES ledger_database_test.cpp ...)
+# SUITES gives each named test suite a ctest entry of its own (<name>_<suite>), so long
+# suites of one program run side by side under `ctest -j`.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SUITES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE quorvel_test_support ${ARG_DEPS})
   quorvel_use_pch(test_${name} quorvel_test_pch)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES
+  set(entries)
+  if(ARG_SUITES)
+    foreach(suite IN LISTS ARG_SUITES)
+      string(TOLOWER "${name}_${suite}" entry)
+      add_test(NAME ${entry} COMMAND test_${name} --gtest_filter=${suite}.*)
+      list(APPEND entries ${entry})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND test_${name})
+    set(entries ${name})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
     TIMEOUT 900)
 endfunction()
