@@ -122,19 +122,6 @@ int openLink(const QString& url) {
   return reply.startsWith("HTTP/1.") ? reply.mid(9, 3).toInt() : 0;
 }
 
-std::vector<RasterBand> rasterBands(const QByteArray& escpos) {
-  std::vector<RasterBand> bands;
-  const QByteArray command("\x1d\x76\x30", 3);
-  for (qsizetype at = escpos.indexOf(command); at >= 0 && at + 8 <= escpos.size(); at = escpos.indexOf(command, at)) {
-    const auto byte = [&](qsizetype i) { return int(static_cast<unsigned char>(escpos.at(at + i))); };
-    const int widthBytes = byte(4) + 256 * byte(5);
-    const int rows = byte(6) + 256 * byte(7);
-    bands.push_back({widthBytes * 8, rows});
-    at += 8 + qsizetype(widthBytes) * rows;
-  }
-  return bands;
-}
-
 void pause(int ms) {
   QDeadlineTimer deadline(ms);
   do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -3,6 +3,8 @@
 // The steps several stories share, and what they do outside the tills: read the mail a till
 // sent and open its link as the browser on that computer would.
 
+#include "support/escpos_raster.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,12 +33,8 @@ QString mailLink(const QString& tillFolder, const QString& marker, int ms = 2000
 // Opens `url` on the loopback mail server; the HTTP status (0 when no answer came).
 int openLink(const QString& url);
 
-// The raster images (GS v 0) of an ESC/POS stream: each one's width in dots and its rows.
-struct RasterBand {
-  int widthDots = 0;
-  int rows = 0;
-};
-std::vector<RasterBand> rasterBands(const QByteArray& escpos);
+using quorvel::testing::RasterBand;
+using quorvel::testing::rasterBands;
 
 // Processes events for `ms` (the test's own servers keep working meanwhile).
 void pause(int ms);

@@ -10,6 +10,8 @@ Flickable {
     // The width content may fill without running under the scroll bar.
     readonly property real roomWidth: overflowing ? width - bar.width - 4 : width
 
+    // Content bound to the content item's width keeps clear of the bar.
+    contentWidth: roomWidth
     clip: true
     interactive: overflowing
     boundsBehavior: Flickable.StopAtBounds

@@ -44,16 +44,18 @@ TEST(MenuImportReview, PricesTypedInTheRequiredFieldAndTheInlineEditor) {
   const struct {
     const char* typed;
     double price;
-    bool error;
+    const char* error;
   } required[] = {
-      {"4.999", 5.00, false}, {"letters", 0, true}, {"2,5", 2.5, false}, {"-1", 0, true},
-      {"1e300", 0, true},  // beyond what money holds: not read, and nothing throws
-      {"", 0, true},
+      {"4.999", 5.00, ""}, {"letters", 0, "Price not read"}, {"2,5", 2.5, ""}, {"-1", 0, "Price not read"},
+      // beyond what money holds: not read, nothing throws, and the field says the limit
+      {"1e300", 0, "Enter a price of at most 9,000,000,000."},
+      {"99999999999", 0, "Enter a price of at most 9,000,000,000."},
+      {"", 0, "Price not read"},
   };
   for (const auto& c : required) {
     state.setUnreadPrice(0, c.typed);
     EXPECT_EQ(state.items()[0].basePrice, c.price) << c.typed;
-    EXPECT_EQ(state.priceError(0).isEmpty(), !c.error) << c.typed;
+    EXPECT_EQ(state.priceError(0), QString::fromUtf8(c.error)) << c.typed;
     EXPECT_TRUE(state.showsPriceField(0)) << "the field stays once shown";
     EXPECT_EQ(state.unreadPriceText(0), c.typed);
   }

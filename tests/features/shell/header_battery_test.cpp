@@ -8,6 +8,7 @@
 #include "features/shell/presentation/header_battery_model.h"
 #include "shell_fixture.h"
 #include "shell_window.h"
+#include "support/layout_check.h"
 #include "support/test_paths.h"
 #include "upower_mock.h"
 
@@ -134,8 +135,7 @@ TEST_F(HeaderBatteryOnUPower, TheShellHeaderShowsItOnAWideWindow) {
       EXPECT_EQ(battery, nullptr) << "not built on a narrow window";
     }
     QTest::qWait(200);
-    EXPECT_TRUE(view.window->grabWindow().save(quorvel::testing::testOutputDir() +
-                                              QStringLiteral("/shell_battery_upower_%1.png").arg(width)));
+    quorvel::testing::saveRenderShot(view.window, QStringLiteral("shell_battery_upower_%1.png").arg(width));
     view.root.reset();
     container.reset();
   }

@@ -6,10 +6,12 @@
 #include "recording_sink.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -78,6 +80,26 @@ TEST_F(Toasts, OneToastAcrossOverlays) {
   ToastOverlay::showOn(&other, "There", NotifyKind::Info);
   EXPECT_FALSE(overlay.hasToast());
   EXPECT_EQ(other.text(), "There");
+}
+
+TEST_F(Toasts, AWindowKeepsItsToastsWhileOneViewReplacesAnother) {
+  // Signing in builds the app's view anew: the new view's layer joins the window before the old
+  // one leaves it, and neither order may leave the window without a layer for its toasts.
+  QQuickWindow window;
+  QQuickItem page;
+  page.setParentItem(window.contentItem());
+  auto oldLayer = std::make_unique<ToastOverlay>();
+  oldLayer->setParentItem(window.contentItem());
+  EXPECT_EQ(ToastOverlay::of(&page), oldLayer.get());
+  ToastOverlay newLayer;
+  newLayer.setParentItem(window.contentItem());
+  EXPECT_EQ(ToastOverlay::of(&page), oldLayer.get()) << "a later layer never takes the window's place";
+  oldLayer.reset();
+  EXPECT_EQ(ToastOverlay::of(&page), &newLayer);
+  showAppInfo(&page, "Signed in.");
+  EXPECT_EQ(newLayer.text(), "Signed in.");
+  newLayer.setParentItem(nullptr);
+  EXPECT_EQ(ToastOverlay::of(&page), nullptr) << "a layer taken out of the window leaves it";
 }
 
 TEST_F(Toasts, UndoToastLastsEightSecondsAndItsActionRunsOnce) {

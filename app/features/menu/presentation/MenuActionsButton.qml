@@ -11,7 +11,8 @@ AbstractButton {
     objectName: "menuActionsButton"
     width: 52
     height: 52
-    ToolTip.visible: hovered
+    // The tip gives way to the menu it opens, so it never stands over the entries.
+    ToolTip.visible: hovered && !actionsMenu.visible
     ToolTip.text: page.menuActionsTip
     background: Rectangle {
         radius: 16
@@ -22,18 +23,17 @@ AbstractButton {
     contentItem: AppIcon { name: "settings"; size: 22; color: AppTheme.ink }
     onClicked: actionsMenu.open()
 
-    Menu {
+    AppMenu {
         id: actionsMenu
         y: button.height
         Instantiator {
             model: button.tab.menuActions
             onObjectAdded: function(index, object) { actionsMenu.insertItem(index, object) }
             onObjectRemoved: function(index, object) { actionsMenu.removeItem(object) }
-            delegate: MenuItem {
+            delegate: AppMenuItem {
                 id: entry
                 required property var modelData
                 objectName: "menuAction-" + modelData.value
-                height: 48
                 contentItem: Row {
                     spacing: 12
                     AppIcon {

@@ -105,7 +105,7 @@ Item {
             contentHeight: sectionColumn.implicitHeight
             Column {
                 id: sectionColumn
-                width: scroller.width
+                width: scroller.roomWidth
             }
         }
 

@@ -135,7 +135,14 @@ bool MenuImportReviewState::showsCategoryField(int dish) const {
 }
 
 QString MenuImportReviewState::priceError(int dish) const {
-  return showsPriceField(dish) && !importedPriceRead(items_[std::size_t(dish)].basePrice) ? kPriceNotRead : QString();
+  if (!showsPriceField(dish) || importedPriceRead(items_[std::size_t(dish)].basePrice)) return {};
+  // A typed number past the money range is told the limit, not that no price was read.
+  const QString& typed = unreadPriceTexts_.at(std::size_t(dish));
+  if (!typed.trimmed().isEmpty() && !typed.trimmed().startsWith(QLatin1Char('-'))) {
+    const std::optional<QString> problem = priceProblem(typed);
+    if (problem && *problem != QStringLiteral("Enter a price of 0 or more.")) return *problem;
+  }
+  return kPriceNotRead;
 }
 
 bool MenuImportReviewState::priceChangeCanBeTicked(int change) const {

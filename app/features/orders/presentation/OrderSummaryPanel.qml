@@ -94,14 +94,13 @@ Rectangle {
         y: header.y + header.height + 12
         width: panel.width - 32
         height: panel.fixedHeight ? panel.height - y - footer.height - 28 : bodyColumn.height
-        contentWidth: width
         contentHeight: bodyColumn.height
         interactive: panel.fixedHeight && contentHeight > height
         clip: panel.fixedHeight
 
         Column {
             id: bodyColumn
-            width: scroller.width
+            width: scroller.roomWidth
             spacing: 10
 
             Rectangle {

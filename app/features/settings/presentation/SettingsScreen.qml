@@ -236,7 +236,6 @@ Item {
                 x: widePanel.width + 24
                 width: parent.width - x
                 height: parent.height
-                contentWidth: width
                 contentHeight: wideCards.height
                 Loader {
                     id: wideCards
@@ -250,7 +249,6 @@ Item {
     Component {
         id: narrowGeneral
         AppScrollArea {
-            contentWidth: width
             contentHeight: narrowColumn.implicitHeight
             Column {
                 id: narrowColumn
@@ -296,7 +294,6 @@ Item {
             Component {
                 id: accountOnly
                 AppScrollArea {
-                    contentWidth: width
                     contentHeight: onlyCard.implicitHeight
                     BusinessAccountCard { id: onlyCard; width: parent.width; settings: screenModel }
                 }

@@ -8,10 +8,9 @@ AppScrollArea {
     id: page
     property Component accountCard: null
     readonly property StaffTabModel model: staff
-    readonly property var layout: staff.layoutFor(width)
-    readonly property real mainWidth: layout.twoColumns ? (width - 24) * 3 / 5 : width
+    readonly property var layout: staff.layoutFor(roomWidth)
+    readonly property real mainWidth: layout.twoColumns ? (roomWidth - 24) * 3 / 5 : roomWidth
 
-    contentWidth: width
     contentHeight: Math.max(main.implicitHeight, side.implicitHeight) + 8
 
     StaffTabModel { id: staff }

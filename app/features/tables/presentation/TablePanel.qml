@@ -106,12 +106,11 @@ Rectangle {
         anchors.margins: 16
         anchors.topMargin: 8
         anchors.bottomMargin: 12
-        contentWidth: width
         contentHeight: form.implicitHeight
 
         ColumnLayout {
             id: form
-            width: scroller.width
+            width: scroller.roomWidth
             spacing: 16
 
             Text {

@@ -90,12 +90,11 @@ AppDialogFrame {
             objectName: "takeoutForm"
             visible: takeout.ready
             anchors.fill: parent
-            contentWidth: width
             contentHeight: form.implicitHeight
 
             Column {
                 id: form
-                width: formScroller.width
+                width: formScroller.roomWidth
                 spacing: 16
 
                 Row {
@@ -238,7 +237,8 @@ AppDialogFrame {
                                 width: suggestionColumn.width - 12
                                 horizontalAlignment: Text.AlignRight
                                 bottomPadding: 6
-                                text: "Google Maps"
+                                // The suggestions are OpenStreetMap data; its licence asks for this line.
+                                text: "© OpenStreetMap contributors"
                                 font.pixelSize: 10
                             }
                         }

@@ -67,13 +67,12 @@ Rectangle {
             id: cardScroller
             width: queueColumn.width
             height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cards.implicitHeight
-            contentWidth: width
             contentHeight: cards.implicitHeight
             interactive: queueColumn.bounded && contentHeight > height
             clip: queueColumn.bounded
             Column {
                 id: cards
-                width: cardScroller.width
+                width: cardScroller.roomWidth
                 spacing: 10
                 Repeater {
                     model: queueColumn.column.cards
@@ -129,7 +128,6 @@ Rectangle {
                     objectName: "counterNarrow"
                     visible: !screen.wide
                     anchors.fill: parent
-                    contentWidth: width
                     contentHeight: stack.implicitHeight + 40
                     Column {
                         id: stack

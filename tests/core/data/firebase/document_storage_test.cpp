@@ -117,7 +117,11 @@ TEST_P(EveryStorage, AStaleCommitWritesNothing) {
 // commas, the word NULL, an empty text) come back exactly, deleted ones beside them included,
 // and count as expected versions like any other.
 TEST_P(EveryStorage, KeepsAwkwardIdsAndTexts) {
-  const std::vector<std::string> awkward = {"q\"uote", "back\\slash", "{brace}", "com,ma", "NULL", "sp ace", "é"};
+  // Every id a path accepts must come back as itself: control characters, four-byte UTF-8 and
+  // an id at the longest a path allows among them.
+  const std::vector<std::string> awkward = {"q\"uote", "back\\slash", "{brace}", "com,ma", "NULL", "sp ace", "é",
+                                            "tab\there", "\x01start", "del\x7f", "\xF0\x9F\x8D\x95 pizza",
+                                            std::string(1500, 'x')};
   std::map<ResourcePath, std::optional<ValueMap>> changed;
   for (const auto& text : awkward) {
     changed[path("a/" + text)] = ValueMap{{"text", text}, {"empty", ""}, {"tail", "\\\""}};

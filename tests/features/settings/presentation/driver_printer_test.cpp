@@ -11,11 +11,13 @@
 #include "features/printing/models/printer_config.h"
 #include "features/settings/presentation/printer_form_model.h"
 #include "printer_setup_fixtures.h"
+#include "support/escpos_raster.h"
 #include "support/loopback_printer.h"
 #include "support/order_fixtures.h"
 #include "support/private_cupsd.h"
 #include "support/receipt_fixtures.h"
 #include "support/run_task.h"
+#include "support/test_paths.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,6 +109,9 @@ TEST_F(DriverPrinterTest, AQueueNamedApartFromItsDescriptionGetsTheTestPageTicke
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].first, "order_7-kitchen");
   EXPECT_EQ(jobs[0].second, overTheNetwork(printTicket));
+  const QImage paper = testing::rasterPicture(jobs[0].second);
+  EXPECT_EQ(paper.width(), 576) << "80 mm paper";
+  EXPECT_TRUE(paper.save(testing::testOutputDir() + QStringLiteral("/cups_queue_kitchen_ticket.png")));
 
   SessionBillPrintService bills(dispatcher);
   auto printBill = [&](const PrintStationSettings& on) {

@@ -61,8 +61,8 @@ const Sample kSamples[] = {
         ReceiptLayoutScreen { anchors.fill: parent })"},
 };
 
-// Wide at 5 : 4, and narrow.
-const std::pair<int, int> kSizes[] = {{1280, 1024}, {400, 720}};
+// The till's own 1280x720, and narrow.
+const std::pair<int, int> kSizes[] = {{1280, 720}, {400, 720}};
 
 class PrinterSetupWindow {
  public:
@@ -176,7 +176,7 @@ TEST(PrinterSetupDialogs, CancellingTheRemoveQuestionKeepsThePrinter) {
   PrinterSetupWorld world;
   savePrinters(world);
   cloud::testing::settle();
-  PrinterSetupWindow window(world, 1280, 900, R"(
+  PrinterSetupWindow window(world, 1280, 720, R"(
         PrinterSetupPanel { x: 16; y: 16; width: 720 })");
   ASSERT_TRUE(window.ok());
   auto* panel = window.find<PrinterSetupPanelModel>();
@@ -208,7 +208,7 @@ TEST(PrinterSetupDialogs, CancellingTheRemoveQuestionKeepsThePrinter) {
 
 TEST(PrinterSetupDialogs, AFullPageTestOpensOurPrintDialogAndCancelSaysSo) {
   PrinterSetupWorld world;
-  PrinterSetupWindow window(world, 1280, 900, R"(
+  PrinterSetupWindow window(world, 1280, 720, R"(
         PrinterFormDialog { id: form; parent: win.contentItem
             Component.onCompleted: Qt.callLater(open) })");
   ASSERT_TRUE(window.ok());

@@ -496,14 +496,12 @@ TEST_P(DialogRender, SuggestionsFromTheGeocoderFillTheAddress) {
   EXPECT_EQ(model->suggestions().size(), 2);
   EXPECT_EQ(model->suggestions()[1].toMap()[QStringLiteral("main")], QStringLiteral("52 High Street"));
   QTest::qWait(200);
-  EXPECT_TRUE(window->grabWindow().save(
-      testing::testOutputDir() + QStringLiteral("/takeout_dialog_geocoder_suggestions_%1.png").arg(GetParam())));
+  testing::saveRenderShot(window, QStringLiteral("takeout_dialog_geocoder_suggestions_%1.png").arg(GetParam()));
   model->pickSuggestion(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->addressLine() == QStringLiteral("52 High Street"); }, 5000));
   EXPECT_EQ(photon.searches(), QStringList{QStringLiteral("High Street")});
   QTest::qWait(200);
-  EXPECT_TRUE(window->grabWindow().save(
-      testing::testOutputDir() + QStringLiteral("/takeout_dialog_geocoder_address_%1.png").arg(GetParam())));
+  testing::saveRenderShot(window, QStringLiteral("takeout_dialog_geocoder_address_%1.png").arg(GetParam()));
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
   QTest::qWait(50);
   root.reset();
