@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <map>
 #include <ostream>
 #include <set>
 #include <sys/resource.h>
@@ -80,6 +81,14 @@ class DeviceThreads {
     for (auto* device : devices_)
       QMetaObject::invokeMethod(device, [device, &visit] { visit(*device); }, Qt::BlockingQueuedConnection);
   }
+  // Reads what any thread may read of every device (its reached counts), with its index.
+  template <class F>
+  void peek(F visit) const {
+    for (std::size_t i = 0; i < devices_.size(); ++i) {
+      const LoadDevice& device = *devices_[i];
+      visit(i, device);
+    }
+  }
 
  private:
   struct Slot {
@@ -94,6 +103,56 @@ struct Sample {
   double at;
   ProcessUsage usage;
 };
+
+// What a device showed of its restaurant's tables by the end of the run.
+struct DeviceTables {
+  int restaurant = 0;
+  std::string businessId;
+  std::array<LoadDevice::TableState, kTables> latest;
+  std::array<std::vector<std::pair<std::int64_t, std::int64_t>>, kTables> reached;
+};
+
+std::size_t tableKey(int restaurant, int table) { return std::size_t(restaurant) * kTables + std::size_t(table); }
+
+// The count of writes a device's table must reach for the device to hold each write (0 for
+// writes not acknowledged). A write a device saw land has its place. One that no device saw
+// on its own (the next commit to its table went out in the same snapshot) lies in one of the
+// places below the highest count reached that no device saw either, so reaching the last of
+// those holds it; when there are more such writes than places, some landed past every count
+// reached, and none of them is counted as held.
+std::vector<std::int64_t> holdingCounts(const WriteLedger& ledger, std::int64_t total,
+                                        const std::vector<DeviceTables>& devices) {
+  const std::size_t tables = std::size_t(ledger.restaurants()) * kTables;
+  std::vector<std::int64_t> highest(tables, 0);
+  for (const auto& device : devices)
+    for (int j = 0; j < kTables; ++j)
+      if (const auto& reached = device.reached[std::size_t(j)]; !reached.empty())
+        highest[tableKey(device.restaurant, j)] =
+            std::max(highest[tableKey(device.restaurant, j)], reached.back().first);
+  std::vector<std::set<std::int64_t>> seenPlaces(tables);
+  std::vector<std::int64_t> unseenWrites(tables, 0);
+  for (std::int64_t k = 0; k < total; ++k) {
+    const WriteRecord& record = ledger.at(k);
+    const std::size_t key = tableKey(ledger.restaurantOf(k), ledger.tableOf(k));
+    if (record.place > 0) seenPlaces[key].insert(record.place);
+    else if (record.outcome != WriteRecord::refused) ++unseenWrites[key];
+  }
+  std::vector<std::int64_t> unseenBound(tables, 0);
+  for (std::size_t key = 0; key < tables; ++key) {
+    std::int64_t places = 0, last = 0;
+    for (std::int64_t c = 1; c <= highest[key]; ++c)
+      if (!seenPlaces[key].count(c)) ++places, last = c;
+    unseenBound[key] = unseenWrites[key] <= places && last > 0 ? last : highest[key] + 1;
+  }
+  std::vector<std::int64_t> counts(std::size_t(total), 0);
+  for (std::int64_t k = 0; k < total; ++k) {
+    const WriteRecord& record = ledger.at(k);
+    if (record.outcome != WriteRecord::acknowledged) continue;
+    counts[std::size_t(k)] =
+        record.place > 0 ? record.place.load() : unseenBound[tableKey(ledger.restaurantOf(k), ledger.tableOf(k))];
+  }
+  return counts;
+}
 
 }  // namespace
 
@@ -125,6 +184,7 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
 
   LoadReport report;
   report.devices = int(identities.size());
+  std::vector<DeviceTables> shown;
   {
     DeviceThreads devices(plan.threads, identities, cluster, &ledger);
     // Every device listening before the first write.
@@ -177,16 +237,24 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     report.toolCpuPercent = 100 * (toolCpuSeconds() - toolCpuBefore) / writingSeconds;
     if (!killed) report.serverCpuPercent = 100 * (samples.back().usage.cpuSeconds - samples.front().usage.cpuSeconds) /
                                            writingSeconds;
-    // Answers and snapshots still on their way.
+    // Answers and snapshots still on their way: done when every commit is answered and every
+    // device has seen each of its tables count every acknowledged write.
     QElapsedTimer draining;
     draining.start();
     const auto settled = [&] {
+      std::vector<std::int64_t> acknowledgedTo(std::size_t(plan.restaurants) * kTables, 0);
       for (std::int64_t k = 0; k < total; ++k) {
         const WriteRecord& record = ledger.at(k);
         if (record.outcome == WriteRecord::pending) return false;
-        if (record.outcome == WriteRecord::acknowledged && record.heard < plan.devicesPerRestaurant) return false;
+        if (record.outcome == WriteRecord::acknowledged)
+          ++acknowledgedTo[tableKey(ledger.restaurantOf(k), ledger.tableOf(k))];
       }
-      return true;
+      bool caughtUp = true;
+      devices.peek([&](std::size_t i, const LoadDevice& device) {
+        for (int j = 0; j < kTables; ++j)
+          if (device.reachedCount(j) < acknowledgedTo[tableKey(identities[i].restaurant, j)]) caughtUp = false;
+      });
+      return caughtUp;
     };
     while (draining.elapsed() < plan.drainSeconds * 1000 && !settled()) {
       if (hostile) hostile->tick();
@@ -199,15 +267,22 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     for (const auto& sample : samples) report.rssPeakMiB = std::max(report.rssPeakMiB, sample.usage.rssMiB);
 
     std::vector<double> outages;
+    std::size_t next = 0;
     devices.each([&](LoadDevice& device) {
       report.devicesListening += device.listening() ? 1 : 0;
       report.listenRefusals += device.listenRefusals();
       outages.insert(outages.end(), device.outages().begin(), device.outages().end());
+      const DeviceIdentity& identity = identities[next++];
+      shown.push_back({identity.restaurant, identity.businessId, device.tables(), device.reached()});
     });
     report.outageMs = Spread::of(outages);
   }
   hostile.reset();
 
+  // A listener is sent the latest state, not every value a document passed through: a device
+  // holds a write once one of its snapshots shows the write's table with at least as many
+  // writes as the write's place among them.
+  const auto holding = holdingCounts(ledger, total, shown);
   std::vector<double> commits, fanOuts;
   std::set<std::int64_t> acknowledged;
   report.writes = total;
@@ -225,9 +300,22 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     ++report.acknowledged;
     acknowledged.insert(k);
     commits.push_back(double(record.answeredNs - record.sentNs) / 1e6);
-    if (record.heard >= plan.devicesPerRestaurant) {
+    const int r = ledger.restaurantOf(k);
+    const auto j = std::size_t(ledger.tableOf(k));
+    int holders = 0;
+    std::int64_t lastHeldNs = 0;
+    for (const auto& device : shown) {
+      if (device.restaurant != r) continue;
+      const auto& reached = device.reached[j];
+      const auto at = std::lower_bound(reached.begin(), reached.end(), holding[std::size_t(k)],
+                                       [](const auto& step, std::int64_t count) { return step.first < count; });
+      if (at == reached.end()) continue;
+      ++holders;
+      lastHeldNs = std::max(lastHeldNs, at->second);
+    }
+    if (holders >= plan.devicesPerRestaurant) {
       ++report.heardByAll;
-      fanOuts.push_back(double(record.lastHeardNs - record.sentNs) / 1e6);
+      fanOuts.push_back(double(lastHeldNs - record.sentNs) / 1e6);
     }
   }
   report.commitMs = Spread::of(commits);
@@ -245,11 +333,28 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
   for (const auto k : acknowledged)
     if (!found.count(k)) ++report.lostAcknowledged;
   std::int64_t counted = 0;
-  for (const auto& row : database->exec("SELECT data FROM documents WHERE data IS NOT NULL AND path ~ '/tables/t[0-9]+$'")) {
-    const auto data = cloud::decodeDocument(row.at(0).value_or("{}"));
-    if (const auto* writes = data.find("writes"); writes && writes->isInteger()) counted += writes->asInteger();
+  std::map<std::string, LoadDevice::TableState> stored;
+  for (const auto& row :
+       database->exec("SELECT path, data FROM documents WHERE data IS NOT NULL AND path ~ '/tables/t[0-9]+$'")) {
+    const auto data = cloud::decodeDocument(row.at(1).value_or("{}"));
+    LoadDevice::TableState& state = stored[row.at(0).value_or("")];
+    if (const auto* n = data.find("n"); n && n->isInteger()) state.n = n->asInteger();
+    if (const auto* writes = data.find("writes"); writes && writes->isInteger()) {
+      state.writes = writes->asInteger();
+      counted += writes->asInteger();
+    }
   }
   report.appliedTwice = counted - report.foundInDatabase;
+  for (const auto& device : shown) {
+    bool upToDate = true;
+    for (int j = 0; j < kTables; ++j) {
+      const auto found = stored.find("businesses/" + device.businessId + "/tables/t" + std::to_string(j));
+      const auto& latest = device.latest[std::size_t(j)];
+      if (found == stored.end() || found->second.n != latest.n || found->second.writes != latest.writes)
+        upToDate = false;
+    }
+    report.devicesUpToDate += upToDate ? 1 : 0;
+  }
   return report;
 }
 
@@ -267,6 +372,8 @@ void printReport(const LoadPlan& plan, const LoadReport& report, std::ostream& o
   spread("commit", report.commitMs);
   spread("fan-out (sent to last listener)", report.fanOutMs);
   out << "heard by every device: " << report.heardByAll << " of " << report.acknowledged << " acknowledged\n";
+  out << "devices showing the tables as stored at the end: " << report.devicesUpToDate << " of " << report.devices
+      << "\n";
   out << "devices listening at the end: " << report.devicesListening << " of " << report.devices
       << "; listens refused: " << report.listenRefusals << "\n";
   if (report.outageMs.count) spread("lost connection to listening again", report.outageMs);

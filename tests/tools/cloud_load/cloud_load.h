@@ -30,6 +30,8 @@ struct LoadReport {
   std::int64_t heardByAll = 0;
   int devices = 0;
   int devicesListening = 0;
+  // Devices whose latest snapshot shows their restaurant's tables as the database ends.
+  int devicesUpToDate = 0;
   int listenRefusals = 0;
   Spread outageMs;  // a lost connection to listening again
   double serverCpuPercent = 0;  // of one core, over the writing time

@@ -1,6 +1,6 @@
 // A short load run in CI: one restaurant's devices listening while writes go on, through a real
 // quorvel-cloud on the private PostgreSQL. Every commit is answered, every acknowledged write is
-// in the database once, and every device hears every write.
+// in the database once, every device hears every write and ends showing the tables as stored.
 
 #include "cloud_load.h"
 
@@ -37,6 +37,7 @@ void expectWhole(const LoadPlan& plan, const LoadReport& report) {
   EXPECT_EQ(report.appliedTwice, 0);
   EXPECT_EQ(report.heardByAll, report.acknowledged);
   EXPECT_EQ(report.devicesListening, report.devices);
+  EXPECT_EQ(report.devicesUpToDate, report.devices);
   EXPECT_GT(report.commitMs.count, 0u);
 }
 
@@ -47,10 +48,7 @@ TEST(CloudLoad, EveryWriteIsAnsweredStoredOnceAndHeardByEveryDevice) {
   expectWhole(plan, runLoad(plan, progress));
 }
 
-// Off for now: after the kill every write is answered and stored once and every device listens
-// again, but a few devices never hear some writes made around their re-listening; run it by hand
-// (--gtest_also_run_disabled_tests) while that is mended.
-TEST(CloudLoad, DISABLED_DevicesBehindHAProxyListenAgainThroughTheOtherInstanceWhenOneIsKilled) {
+TEST(CloudLoad, DevicesBehindHAProxyListenAgainThroughTheOtherInstanceWhenOneIsKilled) {
   if (!testing::PrivatePostgres::shared()) GTEST_SKIP() << testing::PrivatePostgres::why();
   if (QStandardPaths::findExecutable(QStringLiteral("haproxy")).isEmpty()) GTEST_SKIP() << "haproxy is missing";
   LoadPlan plan = shortPlan();

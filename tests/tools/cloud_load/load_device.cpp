@@ -18,7 +18,7 @@ constexpr int kLongestPauseMs = 30'000;
 }  // namespace
 
 struct ParsedSnapshot {
-  std::array<std::int64_t, kTables> n;
+  std::array<LoadDevice::TableState, kTables> tables;
 };
 
 LoadDevice::LoadDevice(DeviceIdentity identity, QUrl address, QSslConfiguration tls, WriteLedger* ledger,
@@ -29,7 +29,6 @@ LoadDevice::LoadDevice(DeviceIdentity identity, QUrl address, QSslConfiguration 
       ledger_(ledger),
       socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)),
       redial_(new QTimer(this)) {
-  seen_.fill(-1);
   socket_->setSslConfiguration(tls);
   redial_->setSingleShot(true);
   connect(redial_, &QTimer::timeout, this, [this] {
@@ -124,7 +123,6 @@ void LoadDevice::onText(const QString& text) {
     const auto documents = message.find("documents");
     if (documents == message.end() || !documents->is_array()) return;
     ParsedSnapshot snapshot;
-    snapshot.n.fill(-1);
     for (const auto& document : *documents) {
       const std::string path = document.value("path", std::string());
       const auto slash = path.rfind("/t");
@@ -133,7 +131,9 @@ void LoadDevice::onText(const QString& text) {
       if (table < 0 || table >= kTables) continue;
       try {
         const auto data = cloudserver::decodeWireMap(document.at("data"));
-        if (const auto* n = data.find("n"); n && n->isInteger()) snapshot.n[std::size_t(table)] = n->asInteger();
+        auto& state = snapshot.tables[std::size_t(table)];
+        if (const auto* n = data.find("n"); n && n->isInteger()) state.n = n->asInteger();
+        if (const auto* writes = data.find("writes"); writes && writes->isInteger()) state.writes = writes->asInteger();
       } catch (const std::exception&) {
       }
     }
@@ -162,14 +162,18 @@ void LoadDevice::onSnapshot(const ParsedSnapshot& snapshot) {
     if (lostAtNs_ != 0) outages_.push_back(double(nowNs() - lostAtNs_) / 1e6);
     lostAtNs_ = 0;
   }
-  for (int j = 0; j < kTables; ++j) {
-    const std::int64_t now = snapshot.n[std::size_t(j)];
-    std::int64_t& before = seen_[std::size_t(j)];
-    if (now <= before) continue;
-    for (std::int64_t k = ledger_->nextWrite(identity_.restaurant, j, before); k >= 0 && k <= now;
-         k = ledger_->nextWrite(identity_.restaurant, j, k))
-      ledger_->heard(k);
-    before = now;
+  // What a device holds is read from each table's count of writes, not from "n": a listener is
+  // sent the latest state, and writes to one table need not land in the order they were made
+  // (a commit sent again after a lost connection lands after later ones), so a table showing
+  // "n" = k says nothing of the writes made before k.
+  const std::int64_t now = nowNs();
+  for (std::size_t j = 0; j < kTables; ++j) {
+    const TableState& state = snapshot.tables[j];
+    tables_[j] = state;
+    ledger_->landed(state.n, state.writes);
+    if (state.writes <= reachedCount_[j].load()) continue;
+    reached_[j].emplace_back(state.writes, now);
+    reachedCount_[j].store(state.writes);
   }
 }
 

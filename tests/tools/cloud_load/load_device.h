@@ -12,9 +12,12 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QTimer;
 class QWebSocket;
@@ -40,6 +43,18 @@ class LoadDevice : public QObject {
   const std::vector<double>& outages() const { return outages_; }
   int listenRefusals() const { return listenRefusals_; }
 
+  struct TableState {
+    std::int64_t n = -1;
+    std::int64_t writes = -1;
+  };
+  // The tables as this device's latest snapshot showed them.
+  const std::array<TableState, kTables>& tables() const { return tables_; }
+  // Per table, each "writes" count this device's snapshots reached, in order, with when it first
+  // did (ns): from then on the device held the table's first that many commits.
+  const std::array<std::vector<std::pair<std::int64_t, std::int64_t>>, kTables>& reached() const { return reached_; }
+  // The highest count reached on table j; may be read from any thread.
+  std::int64_t reachedCount(int j) const { return reachedCount_[std::size_t(j)].load(); }
+
  private:
   void onConnected();
   void onDisconnected();
@@ -61,7 +76,9 @@ class LoadDevice : public QObject {
   std::int64_t listenRequest_ = 0;
   std::map<std::int64_t, std::int64_t> commitsInFlight_;  // request id -> write
   std::map<std::int64_t, bool> unanswered_;               // writes to send once connected: whether sent before
-  std::array<std::int64_t, kTables> seen_;
+  std::array<TableState, kTables> tables_;
+  std::array<std::vector<std::pair<std::int64_t, std::int64_t>>, kTables> reached_;
+  std::array<std::atomic<std::int64_t>, kTables> reachedCount_{};
   std::vector<double> outages_;
   int listenRefusals_ = 0;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 // Every write of a load run, shared by the threads that send them and hear them: when it was
-// sent, answered and heard by how many of its restaurant's devices. Write k goes to restaurant
-// k % R and to its table document (k / R) % kTables, so a device that sees a table with "n" = k
-// knows which writes that snapshot carries: every earlier one to the same table (a later write
-// replaces the table, so a snapshot may skip a value it has made old).
+// sent and answered, and where it landed among its table's commits. Write k goes to restaurant
+// k % R and to its table document (k / R) % kTables, which it stamps with "n" = k and whose
+// "writes" count it raises by one; a snapshot showing "n" = k therefore shows the table just
+// after write k, and its count is the write's place among the table's commits.
 
 #include <atomic>
 #include <chrono>
@@ -24,10 +24,11 @@ struct WriteRecord {
   enum Outcome : int { pending = 0, acknowledged = 1, refused = 2 };
   std::atomic<std::int64_t> sentNs{0};
   std::atomic<std::int64_t> answeredNs{0};
-  std::atomic<std::int64_t> lastHeardNs{0};
-  std::atomic<int> heard{0};
   std::atomic<int> outcome{pending};
   std::atomic<int> sends{0};
+  // Its place among its table's commits (1: the first), as a device saw it; 0: none saw the
+  // table right after it (the next commit came before a snapshot went out).
+  std::atomic<std::int64_t> place{0};
 };
 
 class WriteLedger {
@@ -37,26 +38,13 @@ class WriteLedger {
   std::int64_t capacity() const { return capacity_; }
   int restaurants() const { return restaurants_; }
   WriteRecord& at(std::int64_t k) { return records_[k]; }
+  const WriteRecord& at(std::int64_t k) const { return records_[k]; }
   int restaurantOf(std::int64_t k) const { return int(k % restaurants_); }
   int tableOf(std::int64_t k) const { return int((k / restaurants_) % kTables); }
-  // The first write above `after` to restaurant r's table j (none past the capacity: -1).
-  std::int64_t nextWrite(int r, int j, std::int64_t after) const {
-    const std::int64_t cycle = std::int64_t(restaurants_) * kTables;
-    const std::int64_t base = r + std::int64_t(restaurants_) * j;
-    std::int64_t m = after < base ? 0 : (after - base) / cycle + 1;
-    const std::int64_t k = base + m * cycle;
-    return k < capacity_ ? k : -1;
+  // A device saw write k's table with `count` writes in it and "n" = k.
+  void landed(std::int64_t k, std::int64_t count) {
+    if (k >= 0 && k < capacity_ && count > 0) records_[k].place.store(count);
   }
-  // A device of the restaurant saw write k (or a later one on the same table).
-  void heard(std::int64_t k) {
-    WriteRecord& record = records_[k];
-    const std::int64_t now = nowNs();
-    std::int64_t last = record.lastHeardNs.load();
-    while (last < now && !record.lastHeardNs.compare_exchange_weak(last, now)) {
-    }
-    record.heard.fetch_add(1);
-  }
-  std::atomic<std::int64_t> issued{0};
 
  private:
   std::unique_ptr<WriteRecord[]> records_;

@@ -146,6 +146,7 @@ void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
   try {
     if (listener_->isOpen()) {
       listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
+      takeAbsorbedNotifications();
       return;
     }
   } catch (const CloudException& error) {
@@ -168,6 +169,15 @@ void PostgresDocumentStorage::relisten() {
   if (!listener_->isOpen()) throw CloudException("unavailable", "Couldn't reach the cloud database.");
   watchListener();
   for (const auto& known : listening_) listener_->exec("LISTEN " + listener_->quoteIdentifier(known));
+  takeAbsorbedNotifications();
+}
+
+void PostgresDocumentStorage::takeAbsorbedNotifications() {
+  // A statement on the listening link reads in whatever notifications arrived before its
+  // answer, and the socket then shows nothing more to read: taken on the event loop's next turn
+  // (not here, inside a read whose caller may be a listener), or they would wait for the next
+  // notification, which may never come.
+  QMetaObject::invokeMethod(notifier_.get(), [this] { readNotifications(); }, Qt::QueuedConnection);
 }
 
 void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) {

@@ -63,6 +63,7 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::string channelOf(const ResourcePath& path, std::size_t depth) const;
   void listenFor(const ResourcePath& path);
   void readNotifications();
+  void takeAbsorbedNotifications();
   void relisten();
   void watchListener();
   // While the listening link is down: tries to open it again, waiting longer each time.

@@ -231,6 +231,23 @@ TEST_F(TwoInstances, AStaleCommitIsNotAnnounced) {
   EXPECT_FALSE(writer.get(stale).data);
 }
 
+// A change from another instance that arrives while this one starts listening to another
+// restaurant is read in with that statement's answer, leaving the socket with nothing to show:
+// it is still heard, not left waiting for a next change that may never come.
+TEST_F(TwoInstances, AChangeArrivingWhileAnotherRestaurantIsListenedToIsHeard) {
+  PostgresDocumentStorage writer(connection), other(connection);
+  std::set<ResourcePath> heard;
+  other.setForeignChangeHandler([&](const std::set<ResourcePath>& paths) { heard.insert(paths.begin(), paths.end()); });
+  other.get(ResourcePath::parse("businesses/u1"));  // listens to the restaurant
+  const ResourcePath doc = ResourcePath::parse("businesses/u1/tables/t1");
+  ASSERT_TRUE(writer.commit({{doc, ValueMap{{"n", 1}}}}, {}));
+  // The notification reaches the other instance's link while its event loop is busy, and its
+  // next statement there (listening to u2) reads it in.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  other.get(ResourcePath::parse("businesses/u2"));
+  EXPECT_TRUE(within([&] { return heard.count(doc) > 0; }, 2000));
+}
+
 // Another transaction changes a document while a commit waits for its row: the database
 // refuses the commit in the middle of its one flight, which then reports a conflict (nothing
 // written) and leaves the link ready for the next commit.
