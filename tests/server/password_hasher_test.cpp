@@ -21,12 +21,15 @@ TEST(PasswordHasher, PastItsWaitingHashesANewOneIsRefusedUntilTheyAreDone) {
   auto first = hasher->hash("first password", cost);
   auto second = hasher->hash("second password", cost);
   EXPECT_EQ(hasher->busy(), 2);
-  try {
-    QCoro::waitFor(hasher->matches("$argon2id$not-looked-at", "third password"));
-    ADD_FAILURE() << "a third hash was taken";
-  } catch (const CloudException& refused) {
-    EXPECT_EQ(refused.code(), "resource-exhausted");
-  }
+  const auto third = [&]() -> QCoro::Task<std::string> {
+    try {
+      co_await hasher->matches("$argon2id$not-looked-at", "third password");
+      co_return "taken";
+    } catch (const CloudException& refused) {
+      co_return refused.code();
+    }
+  };
+  EXPECT_EQ(QCoro::waitFor(third()), "resource-exhausted");
   const std::string hashed = QCoro::waitFor(std::move(first));
   QCoro::waitFor(std::move(second));
   EXPECT_EQ(hasher->busy(), 0);

@@ -69,10 +69,12 @@ bool shown(const QQuickItem* item) {
   return item->isVisible() && effectiveOpacity(item) > 0.01 && item->width() > 0 && item->height() > 0;
 }
 
-// What a text paints (its laid-out lines) or a control's whole box, in its own coordinates.
+// What a text paints (its laid-out lines) or a control's whole box, in its own coordinates. A
+// one-line input scrolls a text longer than itself inside its box; what lies outside is scrolled
+// away, not laid out wrong.
 QRectF drawnRect(const QQuickItem* item) {
   const QRectF box(0, 0, item->width(), item->height());
-  if (!isText(item)) return box;
+  if (!isText(item) || item->inherits("QQuickTextInput")) return box;
   return item->clip() ? item->boundingRect().intersected(box) : item->boundingRect();
 }
 
