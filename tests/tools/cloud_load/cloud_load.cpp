@@ -34,6 +34,9 @@ double toolCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Devices dialling at once: half the server's default cap on handshakes from one address.
+constexpr std::size_t kDialWave = 8;
+
 // Devices spread over threads, each thread with its own event loop.
 class DeviceThreads {
  public:
@@ -53,12 +56,26 @@ class DeviceThreads {
     for (std::size_t i = 0; i < identities.size(); ++i) {
       QObject* host = threads_[i % threads_.size()].host;
       QMetaObject::invokeMethod(
-          host,
-          [&, i, host] {
-            devices_[i] = new LoadDevice(identities[i], cluster.addressFor(int(i)), tls, ledger, host);
-            devices_[i]->start();
-          },
+          host, [&, i, host] { devices_[i] = new LoadDevice(identities[i], cluster.addressFor(int(i)), tls, ledger, host); },
           Qt::BlockingQueuedConnection);
+    }
+    // Dialled a few at a time, as tills come up: all at once from the one loopback address they
+    // would meet the server's cap on handshakes per address, and the refused ones would wait out
+    // their redial pauses into the run.
+    for (std::size_t first = 0; first < devices_.size(); first += kDialWave) {
+      const std::size_t end = std::min(devices_.size(), first + kDialWave);
+      for (std::size_t i = first; i < end; ++i)
+        QMetaObject::invokeMethod(devices_[i], [device = devices_[i]] { device->start(); }, Qt::QueuedConnection);
+      QElapsedTimer waiting;
+      waiting.start();
+      while (waiting.elapsed() < 10'000) {
+        bool all = true;
+        for (std::size_t i = first; i < end && all; ++i)
+          QMetaObject::invokeMethod(devices_[i], [&all, device = devices_[i]] { all = device->listening(); },
+                                    Qt::BlockingQueuedConnection);
+        if (all) break;
+        QThread::msleep(5);
+      }
     }
   }
   ~DeviceThreads() {
