@@ -86,6 +86,10 @@ bool CloudServer::listen(const QHostAddress& address, quint16 port, const QSslCo
   return tls_->listen(address, port);
 }
 
+void CloudServer::readProxyHeadersFrom(std::vector<QHostAddress> balancers) {
+  tls_->setProxyPeers(std::move(balancers));
+}
+
 int CloudServer::openConnections() const { return tls_->openConnections(); }
 
 quint16 CloudServer::port() const { return tls_->serverPort(); }
@@ -176,10 +180,13 @@ void CloudServer::onWebSocket() {
 
 void CloudServer::serve(QWebSocket* socket) {
   socket->setParent(this);
+  // The address the connection counts as: behind a balancer, the client it named.
+  QString address = socket->peerAddress().toString();
   // The WebSocket neither owns nor deletes the TLS socket under it: it goes right after it.
   if (const auto found = upgrading_.find({socket->peerAddress().toString(), socket->peerPort()});
       found != upgrading_.end()) {
     if (QPointer<QSslSocket> under = found->second) {
+      address = TlsAcceptor::addressOf(under);
       under->setProperty(kServedProperty, true);
       connect(socket, &QObject::destroyed, [under] { delete under.data(); });
     }
@@ -192,12 +199,11 @@ void CloudServer::serve(QWebSocket* socket) {
   // A device that does not read what it is sent must not make this server hold it without end:
   // over the bound the connection is closed (the device dials again and listens again).
   const std::size_t queueLimit = limits_.maxQueuedBytes;
-  const auto deliverText = [guarded, queueLimit](const std::string& message) {
+  const auto deliverText = [guarded, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
     const QString text = QString::fromStdString(message);
     if (static_cast<std::size_t>(guarded->bytesToWrite()) + static_cast<std::size_t>(text.size()) > queueLimit) {
-      logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent")
-                  .arg(guarded->peerAddress().toString()));
+      logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;
     }
@@ -205,7 +211,7 @@ void CloudServer::serve(QWebSocket* socket) {
   };
   const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };
   CloudSession::Options options;
-  options.source = socket->peerAddress().toString().toStdString();
+  options.source = address.toStdString();
   options.maxListeners = limits_.maxListeners;
   options.hasher = hasher_;
   options.listeners = listeners_;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QSslSocket;
 class QTcpSocket;
@@ -45,6 +46,9 @@ class CloudServer : public QObject {
   // FormatException when they cannot be read.
   static QSslConfiguration tlsFromFiles(const QString& certificateFile, const QString& keyFile);
 
+  // Balancers whose connections begin with a PROXY header naming the client they pass on, whose
+  // address then stands for the connection's; none by default. Set before listen().
+  void readProxyHeadersFrom(std::vector<QHostAddress> balancers);
   // False (with errorString()) when the address cannot be bound.
   bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
   quint16 port() const;

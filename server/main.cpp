@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <sys/resource.h>
 
@@ -96,6 +97,12 @@ int run(QCoreApplication& app) {
   backend->functions()->setAddressLookup(config.addressLookup);
   const auto tls = cloudserver::CloudServer::tlsFromFiles(config.certificateFile, config.keyFile);
   cloudserver::CloudServer server(backend, config.maxMessageBytes, config.limits);
+  server.readProxyHeadersFrom(config.proxyProtocolFrom);
+  if (!config.proxyProtocolFrom.empty()) {
+    QStringList balancers;
+    for (const QHostAddress& balancer : config.proxyProtocolFrom) balancers << balancer.toString();
+    say(QStringLiteral("connections from %1 begin with a PROXY header").arg(balancers.join(QStringLiteral(", "))));
+  }
   QHostAddress address;
   if (!address.setAddress(config.listenAddress)) {
     std::cerr << "quorvel-cloud: the listen address is not an IP address\n";

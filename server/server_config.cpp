@@ -75,6 +75,19 @@ ServerLimits parseLimits(const Json& json) {
   return limits;
 }
 
+std::vector<QHostAddress> parseProxyPeers(const Json& json) {
+  const char* wrong = "configuration: \"proxyProtocolFrom\" must be a list of IP addresses";
+  if (!json.is_array()) throw FormatException(wrong);
+  std::vector<QHostAddress> peers;
+  for (const Json& entry : json) {
+    QHostAddress address;
+    if (!entry.is_string() || !address.setAddress(QString::fromStdString(entry.get<std::string>())))
+      throw FormatException(wrong);
+    peers.push_back(address);
+  }
+  return peers;
+}
+
 QString besideConfig(const QString& folder, const std::string& name) {
   const QString path = QString::fromStdString(name);
   return QFileInfo(path).isAbsolute() ? path : QDir(folder).filePath(path);
@@ -92,8 +105,8 @@ ServerConfig ServerConfig::load(const QString& path) {
 ServerConfig ServerConfig::parse(const std::string& text, const QString& folder) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) throw FormatException("configuration: not JSON");
-  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "limits", "mail",
-                       "addressLookup"},
+  onlyKnownKeys(json, {"database", "listen", "tls", "signingKeyFile", "maxMessageBytes", "limits",
+                       "proxyProtocolFrom", "mail", "addressLookup"},
                 "configuration");
   ServerConfig config;
   config.database = requiredText(json, "database", "configuration");
@@ -121,6 +134,8 @@ ServerConfig ServerConfig::parse(const std::string& text, const QString& folder)
   }
 
   if (const auto limits = json.find("limits"); limits != json.end()) config.limits = parseLimits(*limits);
+  if (const auto peers = json.find("proxyProtocolFrom"); peers != json.end())
+    config.proxyProtocolFrom = parseProxyPeers(*peers);
 
   config.mail.folder = besideConfig(folder, "mail");
   if (const auto mail = json.find("mail"); mail != json.end()) {

@@ -7,6 +7,7 @@
 //     "tls": {"certificate": "/etc/quorvel-cloud/cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
 //     "signingKeyFile": "/etc/quorvel-cloud/signing.key",
 //     "maxMessageBytes": 16777216,                           // optional
+//     "proxyProtocolFrom": ["10.0.0.2"],                     // optional: balancers sending PROXY headers
 //     "limits": {                                            // optional, each one too
 //       "maxConnections": 10000,             // within the open-file limit less 128
 //       "maxHandshakesPerAddress": 16,       // connections of one address in their handshake
@@ -40,12 +41,14 @@
 #include "server_limits.h"
 #include "core/data/firebase/address_lookup.h"
 
+#include <QHostAddress>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel::cloudserver {
 
@@ -72,6 +75,7 @@ struct ServerConfig {
   QString signingKeyFile;
   std::size_t maxMessageBytes = 0;  // 0: the protocol's default
   ServerLimits limits;
+  std::vector<QHostAddress> proxyProtocolFrom;  // empty: no connection's PROXY header is read
   MailConfig mail;
   std::optional<cloud::AddressLookupSettings> addressLookup;  // none: address search isn't available
 

@@ -1,9 +1,17 @@
 #include "tls_acceptor.h"
 
+#include "proxy_header_reader.h"
+
+#include "core/errors/error_reporter.h"
+
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace quorvel::cloudserver {
 namespace {
@@ -12,12 +20,15 @@ namespace {
 constexpr const char* kTracker = "quorvelConnectionCount";
 // Set on the tracker while the socket is in its handshake or request head.
 constexpr const char* kInHandshake = "quorvelInHandshake";
-// The peer's address as counted (a closed socket no longer knows it).
+// The address the connection is counted under: the client a trusted balancer named, else the
+// peer (and a closed socket no longer knows its peer).
 constexpr const char* kCountedAddress = "quorvelCountedAddress";
 
 QObject* trackerOf(QSslSocket* socket) {
   return socket->findChild<QObject*>(QLatin1String(kTracker), Qt::FindDirectChildrenOnly);
 }
+void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
+
 // How long accepting pauses after a failed accept.
 constexpr int kAcceptPauseMs = 200;
 
@@ -37,13 +48,67 @@ TlsAcceptor::TlsAcceptor(const ServerLimits& limits, QObject* parent)
 TlsAcceptor::~TlsAcceptor() { qDeleteAll(findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)); }
 
 void TlsAcceptor::incomingConnection(qintptr descriptor) {
+  if (!proxyPeers_.empty()) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(static_cast<int>(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0) {
+      ::close(static_cast<int>(descriptor));
+      return;
+    }
+    const QHostAddress address(reinterpret_cast<const sockaddr*>(&peer));
+    if (isProxyPeer(address)) {
+      if (open_ >= cap_) {
+        ::close(static_cast<int>(descriptor));
+        return;
+      }
+      readProxyHeader(descriptor, address.toString());
+      return;
+    }
+  }
+  startTls(descriptor, std::nullopt, limits_.handshakeTimeout);
+}
+
+bool TlsAcceptor::isProxyPeer(const QHostAddress& peer) const {
+  return std::any_of(proxyPeers_.begin(), proxyPeers_.end(), [&](const QHostAddress& trusted) {
+    return trusted.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4);
+  });
+}
+
+void TlsAcceptor::readProxyHeader(qintptr descriptor, const QString& peer) {
+  // The header comes first on the balancer's connection, so its wait is part of the handshake's
+  // time. It is not held to the balancer's share of handshakes, which would turn away a burst of
+  // tills dialling through it at once (after a failover): the share applies to the client it
+  // names, once named.
+  ++open_;
+  QElapsedTimer waited;
+  waited.start();
+  const auto timeout = limits_.handshakeTimeout;
+  new ProxyHeaderReader(
+      descriptor, timeout,
+      [this, waited, timeout](qintptr handed, const ProxyHeader& header) {
+        --open_;
+        std::optional<QString> source;
+        if (header.kind == ProxyHeader::Kind::source) source = header.source.toString();
+        const auto timeLeft =
+            std::max(timeout - std::chrono::milliseconds(waited.elapsed()), std::chrono::milliseconds(1));
+        startTls(handed, source, timeLeft);
+      },
+      [this, peer](const QString& why) {
+        --open_;
+        logLine(QStringLiteral("closed a connection from %1 that %2").arg(peer, why));
+      },
+      this);
+}
+
+void TlsAcceptor::startTls(qintptr descriptor, const std::optional<QString>& source,
+                           std::chrono::milliseconds timeLeft) {
   auto* socket = new QSslSocket(this);
   if (!socket->setSocketDescriptor(descriptor)) {
     delete socket;
     ::close(static_cast<int>(descriptor));
     return;
   }
-  const QString address = socket->peerAddress().toString();
+  const QString address = source.value_or(socket->peerAddress().toString());
   const auto busy = handshakes_.find(address);
   if (open_ >= cap_ || (busy != handshakes_.end() && busy->second >= limits_.maxHandshakesPerAddress)) {
     socket->abort();
@@ -71,11 +136,16 @@ void TlsAcceptor::incomingConnection(qintptr descriptor) {
   });
   connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->abort(); });
   connect(socket, &QSslSocket::encrypted, this, [this, socket] { Q_EMIT encrypted(socket); });
-  QTimer::singleShot(limits_.handshakeTimeout, socket, [socket, tracker] {
+  QTimer::singleShot(timeLeft, socket, [socket, tracker] {
     if (tracker->property(kInHandshake).toBool()) socket->abort();
   });
   socket->setSslConfiguration(tls_);
   socket->startServerEncryption();
+}
+
+QString TlsAcceptor::addressOf(const QSslSocket* socket) {
+  const QVariant counted = socket->property(kCountedAddress);
+  return counted.isValid() ? counted.toString() : socket->peerAddress().toString();
 }
 
 void TlsAcceptor::handshakeDone(QSslSocket* socket) {

@@ -16,6 +16,7 @@ const char* kFull = R"({
   "tls": {"certificate": "cert.pem", "key": "/etc/quorvel-cloud/key.pem"},
   "signingKeyFile": "signing.key",
   "maxMessageBytes": 65536,
+  "proxyProtocolFrom": ["10.0.0.2", "fd00::2"],
   "limits": {"maxConnections": 2000, "maxHandshakesPerAddress": 4, "handshakeTimeoutSeconds": 5,
              "signInTimeoutSeconds": 300, "maxQueuedBytes": 1048576, "maxListenersPerConnection": 200,
              "hashWorkers": 4, "maxWaitingHashes": 10, "accountsPerAddressPerHour": 5},
@@ -44,6 +45,8 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_EQ(config.limits.hashWorkers, 4);
   EXPECT_EQ(config.limits.maxWaitingHashes, 10);
   EXPECT_EQ(config.limits.accountsPerAddressPerHour, 5);
+  EXPECT_EQ(config.proxyProtocolFrom, (std::vector<QHostAddress>{QHostAddress(QStringLiteral("10.0.0.2")),
+                                                                 QHostAddress(QStringLiteral("fd00::2"))}));
   EXPECT_EQ(config.mail.linkAddress, QStringLiteral("https://cloud.example.com:8443"));
   EXPECT_EQ(config.mail.folder, QStringLiteral("/var/lib/quorvel-cloud/mail"));
   ASSERT_TRUE(config.mail.smtp.has_value());
@@ -61,6 +64,7 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   // Without limits: the defaults.
   EXPECT_EQ(least.limits.maxHandshakesPerAddress, ServerLimits().maxHandshakesPerAddress);
   EXPECT_EQ(least.limits.signInTimeout, ServerLimits().signInTimeout);
+  EXPECT_TRUE(least.proxyProtocolFrom.empty());
 }
 
 TEST(ServerConfig, RefusesWhatItDoesNotUnderstand) {
@@ -111,6 +115,14 @@ Bcc: b@example.com"}})",
     SCOPED_TRACE(limits);
     std::string text = kLeast;
     text.insert(text.size() - 1, std::string(R"(,"limits":)") + limits);
+    EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
+  }
+  // Balancers named other than by one IP address each.
+  const char* proxyCases[] = {R"("10.0.0.2")", R"(["balancer.internal"])", R"(["10.0.0.0/8"])", R"([10])", R"({})"};
+  for (const char* peers : proxyCases) {
+    SCOPED_TRACE(peers);
+    std::string text = kLeast;
+    text.insert(text.size() - 1, std::string(R"(,"proxyProtocolFrom":)") + peers);
     EXPECT_THROW(ServerConfig::parse(text, QStringLiteral("/etc")), FormatException);
   }
   EXPECT_THROW(ServerConfig::load(QStringLiteral("/nonexistent/config.json")), FileSystemException);

@@ -82,8 +82,13 @@ void LoadCluster::startInstance(Instance& instance, quint16 port) {
                            {"listen", {{"address", "127.0.0.1"}, {"port", port}}},
                            {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
                            {"signingKeyFile", "signing.key"}};
-  // Behind the balancer every device comes from its address, as the README says to allow for.
-  if (plan_.balancer) config["limits"] = {{"maxHandshakesPerAddress", 1000}};
+  // Behind the balancer each connection begins with a PROXY header naming the device, as the
+  // README says to set up. Every device dials from 127.0.0.1 all the same, so that address may
+  // have as many handshakes at once as there are devices.
+  if (plan_.balancer) {
+    config["proxyProtocolFrom"] = cloudserver::Json::array({"127.0.0.1"});
+    config["limits"] = {{"maxHandshakesPerAddress", 1000}};
+  }
   const QString file = folder_.filePath(QStringLiteral("config-%1.json").arg(port));
   writeFile(file, QByteArray::fromStdString(config.dump(2)));
   if (!QFile::exists(signingKeyFile())) {
