@@ -129,5 +129,5 @@ int main(int argc, char** argv) {
                     1.5);
   std::printf("  printer received %lld bytes\n", static_cast<long long>(printer.received));
   QCoro::waitFor(service->stopAndFinish());
-  return 0;
+  return bench::exitCode();
 }

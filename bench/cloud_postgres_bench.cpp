@@ -183,9 +183,11 @@ int main(int argc, char** argv) {
       while (QTcpSocket* socket = echoPort.nextPendingConnection()) echoSockets.handleConnection(socket);
     });
     QObject::connect(&echoSockets, &QWebSocketServer::newConnection, [&] {
-      while (QWebSocket* socket = echoSockets.nextPendingConnection())
+      while (QWebSocket* socket = echoSockets.nextPendingConnection()) {
+        socket->setParent(&echoSockets);  // the server hands its sockets over; this frees them with it
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                          [socket](const QString& text) { socket->sendTextMessage(text); });
+      }
     });
     echoPort.listen(QHostAddress::LocalHost, 0);
     QWebSocket echo;
@@ -249,5 +251,5 @@ int main(int argc, char** argv) {
       9, 5, 0);
   for (auto& registration : shared.registrations) registration.remove();
   for (auto& registration : alone.registrations) registration.remove();
-  return 0;
+  return bench::exitCode();
 }

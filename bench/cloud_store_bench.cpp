@@ -37,7 +37,7 @@ WriteList oneWrite(int i) {
                          dish(i)}};
 }
 
-constexpr int kStoredDocuments = 2000;
+const int kStoredDocuments = bench::sized(2000, 100);
 
 QString filledStore(QTemporaryDir& folder) {
   const QString path = folder.filePath("cloud-filled.sqlite");
@@ -97,5 +97,5 @@ int main() {
        },
        {}},
       {"opening the file store", [&] { CloudBackend::openFile(filled); }, {}}, 11, 3, 0);
-  return 0;
+  return bench::exitCode();
 }

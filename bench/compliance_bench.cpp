@@ -87,7 +87,8 @@ void benchListing() {
   QTemporaryDir documents;
   const QDir root(documents.path());
   const QDate first(2015, 1, 1);
-  for (int i = 0; i < 3650; ++i) {
+  const int sheets = bench::sized(3650, 40);
+  for (int i = 0; i < sheets; ++i) {
     const QDate date = first.addDays(i);
     const QString folder = QStringLiteral("Quorvel Sales Data/%1/%2 %3")
                                .arg(date.year())
@@ -123,5 +124,5 @@ int main(int argc, char** argv) {
   enterEnvironment(AppEnvironment::prod);
   benchTakings();
   benchListing();
-  return 0;
+  return bench::exitCode();
 }

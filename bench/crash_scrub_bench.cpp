@@ -42,5 +42,5 @@ void compare(const char* title, const QString& text, int operations) {
 int main() {
   compare("Scrubbing a typical error line", typicalError(), 200);
   compare("Scrubbing a stack-sized text", longText(), 20);
-  return 0;
+  return bench::exitCode();
 }

@@ -142,5 +142,5 @@ int main() {
                     {"each table's geometry contains", [&] { geometryHits = hitsByGeometry(placed, at); }, {}}, 101, 1,
                     3);
   std::printf("  taps on a table: %d by geometry, %d inside a footprint\n", geometryHits, rectangleHits);
-  return 0;
+  return bench::exitCode();
 }

@@ -177,5 +177,5 @@ int main(int argc, char** argv) {
                     21, 5, 15);
   watching.close();
   container.dispose();
-  return 0;
+  return bench::exitCode();
 }

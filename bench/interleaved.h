@@ -7,6 +7,8 @@
 // figure; the CPU time of the thread is printed beside it, since a slow disk sync can hide what
 // the code itself costs.
 
+#include "verdict.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,11 +69,17 @@ inline Round timeRound(const Side& side, int operations) {
 }
 
 // Runs one warm-up round of each side, then `rounds` interleaved rounds, and prints the medians
-// with their ratio beside the target (none when `target` is 0).
+// with their ratio beside the target (none when `target` is 0); a ratio above it fails the run.
+// A smoke run does one operation of each side and judges nothing.
 inline Figures interleave(const std::string& title, const Side& baseline, const Side& subject, int rounds,
                           int operationsPerRound, double target) {
-  timeRound(baseline, 1);
-  timeRound(subject, 1);
+  if (smoke()) {
+    rounds = 1;
+    operationsPerRound = 1;
+  } else {
+    timeRound(baseline, 1);
+    timeRound(subject, 1);
+  }
   std::vector<Round> baselineRounds, subjectRounds;
   for (int round = 0; round < rounds; ++round) {
     if (round % 2 == 0) {
@@ -92,8 +100,8 @@ inline Figures interleave(const std::string& title, const Side& baseline, const 
   std::printf("%s\n  %-48s %12.1f us  (CPU %9.1f us)\n  %-48s %12.1f us  (CPU %9.1f us)\n  ratio %.2fx", title.c_str(),
               baseline.name.c_str(), figures.baselineMicros, figures.baselineCpuMicros, subject.name.c_str(),
               figures.subjectMicros, figures.subjectCpuMicros, figures.ratio());
-  if (target > 0) {
-    std::printf(" (target at most %.2fx)%s", target, figures.ratio() <= target ? "" : "  ABOVE TARGET");
+  if (target > 0 && !smoke()) {
+    std::printf(" (target at most %.2fx)%s", target, withinTarget(figures.ratio(), target) ? "" : "  ABOVE TARGET");
   }
   std::printf(", CPU ratio %.2fx\n", figures.cpuRatio());
   std::fflush(stdout);

@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
        {}},
       15, 50, 1.5);
   ledger->dispose();
-  return 0;
+  return bench::exitCode();
 }

@@ -24,7 +24,8 @@ QString legalText() {
       "- Keep passwords to yourselves.\n\n"
       "| Detail | Why | How long |\n|---|---|---|\n| Name | to sign you in | while your account exists |\n\n---\n\n");
   QString text = QStringLiteral("# Terms of Service\n\nLast updated 12 October 2026.\n\n");
-  while (text.size() < 512 * 1024) text += section;  // 1 MiB of UTF-16
+  const qsizetype size = bench::sized<qsizetype>(512 * 1024, 16 * 1024);
+  while (text.size() < size) text += section;  // 1 MiB of UTF-16, 32 KiB in a smoke run
   return text;
 }
 
@@ -64,5 +65,5 @@ void compare(const char* title, const QString& text, int operations) {
 int main() {
   compare("Parsing a 1 MiB legal text", legalText(), 2);
   compare("Parsing a 100 KiB paragraph of lone stars", loneStars(), 5);
-  return 0;
+  return bench::exitCode();
 }

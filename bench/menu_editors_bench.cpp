@@ -173,5 +173,5 @@ int main(int argc, char** argv) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   dishEditorFrame(engine);
   pickerFrame(engine);
-  return 0;
+  return bench::exitCode();
 }

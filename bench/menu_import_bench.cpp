@@ -170,5 +170,5 @@ int main(int argc, char** argv) {
   bench::interleave("The review screen's first frame, offscreen 1280x720",
                     {"review of 20 dishes", [&] { shown.open(review20); }, [&] { shown.close(); }},
                     {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 1.5);
-  return 0;
+  return bench::exitCode();
 }

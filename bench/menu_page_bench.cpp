@@ -153,5 +153,5 @@ int main(int argc, char** argv) {
   keystroke();
   firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5);
   firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0);
-  return 0;
+  return bench::exitCode();
 }

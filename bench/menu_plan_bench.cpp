@@ -97,5 +97,5 @@ int main(int argc, char** argv) {
   bench::interleave("A reviewed import planned against the menu (steps before the cloud write)",
                     {"import planning, 200 dishes over 200", [&] { importPlanOnce(small); }, {}},
                     {"import planning, 2,000 dishes over 2,000", [&] { importPlanOnce(large); }, {}}, 11, 3, 15);
-  return 0;
+  return bench::exitCode();
 }

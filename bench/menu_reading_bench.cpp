@@ -47,13 +47,13 @@ std::size_t popplerWords(const QByteArray& pdf) {
   return words;
 }
 
-std::size_t bareTesseract(const QImage& gray) {
+std::size_t bareTesseract(const QImage& gray, int dpi) {
   tesseract::TessBaseAPI api;
   api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
   api.SetVariable("debug_file", "/dev/null");
   api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
   api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
-  api.SetSourceResolution(300);
+  api.SetSourceResolution(dpi);
   api.Recognize(nullptr);
   std::unique_ptr<char[]> text(api.GetUTF8Text());
   api.End();
@@ -69,6 +69,9 @@ QByteArray bareQtPrepare(const QByteArray& bytes) {
   image.save(&buffer, "JPEG", 84);
   return jpeg;
 }
+
+// Two pages in a smoke run, which CI makes of a sanitized, unoptimised build.
+int pdfPages() { return bench::sized(10, 2); }
 
 QByteArray photoOf4000x3000() {
   QImage image = testing::printedMenuImage(300).scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -96,7 +99,7 @@ struct Restaurant {
 
 void parseAgainstPoppler() {
   Restaurant restaurant;
-  const QByteArray pdf = testing::printedMenuPdf(10);
+  const QByteArray pdf = testing::printedMenuPdf(pdfPages());
   MenuImportBackendApi api(restaurant.till->storage(),
                            CloudFunctions::create(restaurant.till->functions(), CloudFunctions::tokensOf(restaurant.till->auth())),
                            restaurant.business);
@@ -111,7 +114,8 @@ void parseAgainstPoppler() {
 
 void photosAgainstTesseract() {
   Restaurant restaurant;
-  const QByteArray png = testing::printedMenuPng(300);
+  const int dpi = bench::sized(300, 150);
+  const QByteArray png = testing::printedMenuPng(dpi);
   const QImage gray = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
   const std::string importId = "import_" + std::string(40, 'b');
   const auto upload = [&] {
@@ -128,7 +132,7 @@ void photosAgainstTesseract() {
           .dump());
   upload();
   bench::interleave("Reading two photo pages (300 dpi A4)",
-                    {"bare tesseract on the same pixels, two pages", [&] { sink = bareTesseract(gray) + bareTesseract(gray); }, {}},
+                    {"bare tesseract on the same pixels, two pages", [&] { sink = bareTesseract(gray, dpi) + bareTesseract(gray, dpi); }, {}},
                     {"parseMenuImport on the engine",
                      [&] {
                        const auto answer = QCoro::waitFor(restaurant.backend->functions()->call(
@@ -149,7 +153,7 @@ void prepareAgainstQt() {
 }
 
 void parserTenAgainstOne() {
-  const auto pages = readMenuPages({MenuPageFile{testing::printedMenuPdf(10), "application/pdf"}},
+  const auto pages = readMenuPages({MenuPageFile{testing::printedMenuPdf(pdfPages()), "application/pdf"}},
                                    std::chrono::steady_clock::now() + 60s)
                          .pages;
   const std::vector<MenuPageWords> one(pages.begin(), pages.begin() + 1);
@@ -172,5 +176,5 @@ int main(int argc, char** argv) {
   if (runs("prepare")) prepareAgainstQt();
   if (runs("pdf")) parseAgainstPoppler();
   if (runs("photos")) photosAgainstTesseract();
-  return 0;
+  return bench::exitCode();
 }

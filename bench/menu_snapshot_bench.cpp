@@ -124,5 +124,5 @@ int main(int argc, char** argv) {
   const bench::Side unchanged{"notifiers, unchanged snapshot", [&] { apply(menus[shown]); }, {}};
   bench::interleave("the snapshot shown, delivered again: parsed, sorted, compared", base, unchanged, rounds, 3, 1.5);
   std::printf("(notifications %d, read %zu)\n", notified, sink);
-  return 0;
+  return bench::exitCode();
 }

@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
                     {"saveMenuItem, engine holding 20 dishes", [&] { saveOnce(small, smallRounds); }, {}},
                     {"saveMenuItem, engine holding 2,000 dishes", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10,
                     1.3);
-  return 0;
+  return bench::exitCode();
 }

@@ -107,5 +107,5 @@ int main(int argc, char** argv) {
                      [&] { closeScreen(opened); }},
                     15, 3, 1.5);
   std::printf("  rows seen: %zu\n", rows);
-  return 0;
+  return bench::exitCode();
 }

@@ -48,7 +48,7 @@ using namespace quorvel;
 
 namespace {
 
-constexpr int kBusyMonth = 9'000;
+const int kBusyMonth = bench::sized(9'000, 600);  // small in a smoke run, to build quickly
 constexpr int kQuietMonth = 300;
 constexpr int kDaysPerMonth = 28;  // February 2025, and March up to the open day
 constexpr int kOrdersPerVisit = 4;
@@ -344,5 +344,5 @@ int main(int argc, char** argv) {
   MonthCountsWatch quietCounts(quiet);
   bench::interleave("Both months' dish counts after one more sale", recount("months of 300 orders", quietCounts),
                     recount("months of 9,000 orders", busyCounts), rounds, 10, 3.0);
-  return 0;
+  return bench::exitCode();
 }

@@ -156,5 +156,5 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   keystroke();
   firstFrame();
-  return 0;
+  return bench::exitCode();
 }

@@ -73,5 +73,5 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // the clock texts read the local time zone through Qt
   compare(100, 50);
   compare(10000, 2);
-  return 0;
+  return bench::exitCode();
 }

@@ -18,6 +18,8 @@
 #include "features/printing/models/printer_paper_size.h"
 #include "features/settings/presentation/receipt_layout_screen_model.h"
 
+#include "verdict.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 using namespace quorvel;
 
@@ -208,9 +211,7 @@ void BM_FortyLineTicket(benchmark::State& state) {
   runTicket(state, order, "40 lines");
 }
 
-BENCHMARK(BM_SampleTicket)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FortyLineTicket)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorRelayout)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+const char* aboveMark(bool within) { return within || bench::smoke() ? "" : "  ABOVE TARGET"; }
 
 }  // namespace
 
@@ -218,6 +219,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // A smoke run makes each ticket once.
+  for (const auto& [name, function] : {std::pair{"BM_SampleTicket", &BM_SampleTicket},
+                                       std::pair{"BM_FortyLineTicket", &BM_FortyLineTicket},
+                                       std::pair{"BM_EditorRelayout", &BM_EditorRelayout}}) {
+    auto* registered = benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (bench::smoke())
+      registered->Iterations(1);
+    else
+      registered->MinTime(2.0);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const std::pair<const char*, double> targets[] = {{"sample", 10}, {"40 lines", 50}};
@@ -225,12 +236,16 @@ int main(int argc, char** argv) {
   for (const auto& [name, limit] : targets) {
     const auto it = figures.find(name);
     if (it == figures.end() || it->second.baselineMs <= 0) continue;
-    std::printf("%-10s %12.2f %14.2f %7.2fx   (targets: ratio <= 1.50, ours <= %.0f ms)\n", name, it->second.oursMs,
-                it->second.baselineMs, it->second.oursMs / it->second.baselineMs, limit);
+    const double ratio = it->second.oursMs / it->second.baselineMs;
+    const bool within = bench::withinTarget(ratio, 1.5) && bench::withinTarget(it->second.oursMs, limit);
+    std::printf("%-10s %12.2f %14.2f %7.2fx   (targets: ratio <= 1.50, ours <= %.0f ms)%s\n", name, it->second.oursMs,
+                it->second.baselineMs, ratio, limit, aboveMark(within));
   }
   if (const auto it = figures.find("editor relayout"); it != figures.end() && it->second.baselineMs > 0) {
-    std::printf("%-10s %12.2f %14.2f %7.2fx   (target: ours <= 8 ms a change; baseline: bare text layout)\n",
-                "relayout", it->second.oursMs, it->second.baselineMs, it->second.oursMs / it->second.baselineMs);
+    const bool within = bench::withinTarget(it->second.oursMs, 8);
+    std::printf("%-10s %12.2f %14.2f %7.2fx   (target: ours <= 8 ms a change; baseline: bare text layout)%s\n",
+                "relayout", it->second.oursMs, it->second.baselineMs, it->second.oursMs / it->second.baselineMs,
+                aboveMark(within));
   }
-  return 0;
+  return bench::exitCode();
 }

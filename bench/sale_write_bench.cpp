@@ -174,5 +174,5 @@ int main(int argc, char** argv) {
   std::printf("%s\n", within ? "every sale within its target" : "a sale is above its target");
   sales.repo.reset();
   sales.db->dispose();
-  return 0;
+  return bench::exitCode();
 }

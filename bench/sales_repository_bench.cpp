@@ -39,7 +39,8 @@ using namespace quorvel;
 namespace {
 
 constexpr int kSmall = 1'000;
-constexpr int kLarge = 200'000;
+// A smoke run writes a small history: the large file takes minutes unoptimised.
+const int kLarge = bench::sized(200'000, 2'000);
 constexpr int kOrdersPerVisit = 4;
 constexpr int kVisitsPerDay = 100;
 constexpr int kOpenTables = 12;       // tables still eating on the open day
@@ -220,5 +221,5 @@ int main(int argc, char** argv) {
       {"LedgerDatabase::open with its checks",
        [&] { LedgerDatabase::open(largePath, "2.2.0+21", "biz_1", "device_1", false)->dispose(); }, {}},
       7, 1, 1.5);
-  return 0;
+  return bench::exitCode();
 }

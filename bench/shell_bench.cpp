@@ -204,5 +204,5 @@ int main(int argc, char** argv) {
   benchRouteChange();
   benchDashboard(200);
   benchDashboard(20000);
-  return 0;
+  return bench::exitCode();
 }

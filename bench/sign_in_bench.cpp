@@ -82,5 +82,5 @@ int main(int argc, char** argv) {
        },
        signOut},
       9, 3, 1.5);
-  return 0;
+  return bench::exitCode();
 }

@@ -80,5 +80,5 @@ int main(int argc, char** argv) {
                     {"minimal Qt Quick window", [] { startAndWaitForFirstFrame("--child-minimal"); }, letChildFinish},
                     {"the till", [] { startAndWaitForFirstFrame("--child-till"); }, letChildFinish}, 7, 1, 2.0);
   if (!drewEveryFrame) std::printf("a child drew no frame: the figures above are not start-up times\n");
-  return drewEveryFrame ? 0 : 1;
+  return drewEveryFrame ? bench::exitCode() : 1;
 }

@@ -189,5 +189,5 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   benchScreen();
   benchDragPreview();
-  return 0;
+  return bench::exitCode();
 }
