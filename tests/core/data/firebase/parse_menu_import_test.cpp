@@ -221,7 +221,9 @@ TEST_F(ParseMenuImportTest, ReadsAPhotoOffTheUiThread) {
   longestBusy = std::max(longestBusy, threadCpuMs() - cpuAtTick);
   ASSERT_EQ(answer.status, 200) << answer.body.dump();
   EXPECT_GE(answer.body["result"]["draft"]["items"].size(), 36u);
-  EXPECT_LE(longestBusy, 100);
+  // Storing the read draft is the UI thread's own work and takes a while under the sanitizers on
+  // PostgreSQL; a reading on the UI thread would hold it for nearly the whole reading.
+  EXPECT_LE(longestBusy, std::max<qint64>(100, readingMs / 4)) << "over " << readingMs << " ms";
   // The photo takes seconds to read; ticks every 10 ms, a tenth of them even on a busy machine.
   EXPECT_GE(ticks, std::min<qint64>(readingMs / 100, 20)) << "over " << readingMs << " ms";
   EXPECT_FALSE(backend->uploads()->file(page));
