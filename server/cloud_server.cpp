@@ -182,10 +182,12 @@ void CloudServer::serve(QWebSocket* socket) {
   socket->setParent(this);
   // The address the connection counts as: behind a balancer, the client it named.
   QString address = socket->peerAddress().toString();
+  QPointer<QSslSocket> tlsUnder;
   // The WebSocket neither owns nor deletes the TLS socket under it: it goes right after it.
   if (const auto found = upgrading_.find({socket->peerAddress().toString(), socket->peerPort()});
       found != upgrading_.end()) {
     if (QPointer<QSslSocket> under = found->second) {
+      tlsUnder = under;
       address = TlsAcceptor::addressOf(under);
       under->setProperty(kServedProperty, true);
       connect(socket, &QObject::destroyed, [under] { delete under.data(); });
@@ -199,10 +201,15 @@ void CloudServer::serve(QWebSocket* socket) {
   // A device that does not read what it is sent must not make this server hold it without end:
   // over the bound the connection is closed (the device dials again and listens again).
   const std::size_t queueLimit = limits_.maxQueuedBytes;
-  const auto deliverText = [guarded, queueLimit, address](const std::string& message) {
+  // What waits is what the WebSocket has not handed to TLS yet and what TLS has encrypted but the
+  // device has not taken: the first empties at every turn of the event loop, the second only as
+  // the device reads.
+  const auto deliverText = [guarded, tlsUnder, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
+    const std::size_t waiting = static_cast<std::size_t>(guarded->bytesToWrite()) +
+                                (tlsUnder ? static_cast<std::size_t>(tlsUnder->encryptedBytesToWrite()) : 0);
     const QString text = QString::fromStdString(message);
-    if (static_cast<std::size_t>(guarded->bytesToWrite()) + static_cast<std::size_t>(text.size()) > queueLimit) {
+    if (waiting + message.size() > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;

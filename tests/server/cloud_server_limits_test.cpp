@@ -189,34 +189,48 @@ class NonReadingDevice {
 // A device whose listeners are told more than it reads is closed once what waits for it passes
 // the bound, rather than held in memory without end; the other devices go on.
 TEST_F(CloudServerLimitsTest, ADeviceThatNeverReadsIsClosedNotBuffered) {
-  ServerLimits limits;
-  limits.maxQueuedBytes = 256 * 1024;
-  start(cloud::CloudBackend::inMemory(accountOptions()), limits);
-  WireDevice owner(port_, authority_);
-  ASSERT_TRUE(owner.connected());
-  owner.signUp("owner@example.com");
-  const std::string doc = "businesses/" + owner.uid + "/devices/d1";
+  // Many listeners at once pile up in one turn of the event loop; one listener's snapshots each
+  // below the bound pile up only in what TLS has already encrypted, turn after turn.
+  const struct {
+    const char* name;
+    int listeners;
+    std::size_t snapshotBytes;
+    int mostCommits;
+  } cases[] = {
+      {"20 listeners of 200 KiB", 20, 200 * 1024, 25},
+      {"one listener of 150 KiB", 1, 150 * 1024, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerLimits limits;
+    limits.maxQueuedBytes = 256 * 1024;
+    start(cloud::CloudBackend::inMemory(accountOptions()), limits);
+    WireDevice owner(port_, authority_);
+    ASSERT_TRUE(owner.connected());
+    owner.signUp("owner@example.com");
+    const std::string doc = "businesses/" + owner.uid + "/devices/d1";
 
-  NonReadingDevice reader(port_, authority_);
-  ASSERT_TRUE(reader.ready());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
-  for (int id = 1; id <= 20; ++id)
-    reader.send(Json{{"v", 1}, {"id", id}, {"op", "listen"}, {"token", owner.token}, {"args", {{"listen", id}, {"path", doc}}}});
-  QTest::qWait(200);
+    NonReadingDevice reader(port_, authority_);
+    ASSERT_TRUE(reader.ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
+    for (int id = 1; id <= c.listeners; ++id)
+      reader.send(Json{{"v", 1}, {"id", id}, {"op", "listen"}, {"token", owner.token}, {"args", {{"listen", id}, {"path", doc}}}});
+    QTest::qWait(200);
 
-  const std::string big(200 * 1024, 'x');
-  int commits = 0;
-  while (server_->connectionCount() == 2 && commits < 25) {
-    ASSERT_EQ(WireDevice::code(owner.request(
-                  "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
-                                                          {"data", {{"text", {{"s", big + std::to_string(commits)}}}}}}})}})),
-              "ok");
-    ++commits;
+    const std::string big(c.snapshotBytes, 'x');
+    int commits = 0;
+    while (server_->connectionCount() == 2 && commits < c.mostCommits) {
+      ASSERT_EQ(WireDevice::code(owner.request(
+                    "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
+                                                            {"data", {{"text", {{"s", big + std::to_string(commits)}}}}}}})}})),
+                "ok");
+      ++commits;
+    }
+    EXPECT_EQ(server_->connectionCount(), 1) << "the device that does not read is still served after " << commits
+                                             << " commits";
+    EXPECT_TRUE(owner.connected());
+    EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok");
   }
-  EXPECT_EQ(server_->connectionCount(), 1) << "the device that does not read is still served after " << commits
-                                           << " commits of 200 KiB to its 20 listeners";
-  EXPECT_TRUE(owner.connected());
-  EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok");
 }
 
 // Argon2 runs beside the event loop: a burst of sign-ins with wrong passwords (each checked in
