@@ -4,7 +4,7 @@
 // device must go on being served. Each test is bounded in time and in connections.
 
 #include "cloud_server.h"
-#include "test_certificate.h"
+#include "served_cloud_fixture.h"
 #include "wire_device.h"
 
 #include "support/run_task.h"
@@ -35,34 +35,8 @@ namespace {
 
 using quorvel::testing::runTask;
 
-cloud::AccountStoreOptions accountOptions(std::chrono::seconds tokenLifetime = std::chrono::seconds(3600)) {
-  cloud::AccountStoreOptions options;
-  std::string key(32, '\0');
-  randombytes_buf(key.data(), key.size());
-  options.tokenSigningKey = key;
-  options.tokenLifetime = tokenLifetime;
-  options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-  options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-  return options;
-}
-
-class CloudServerLimitsTest : public ::testing::Test {
+class CloudServerLimitsTest : public ServedCloudTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    const auto authority = makeTestCertificate(folder_.path());
-    if (!authority) GTEST_SKIP() << "openssl is missing or failed";
-    authority_ = *authority;
-  }
-  // A server on 127.0.0.1 serving `backend` within `limits`.
-  void start(std::shared_ptr<cloud::CloudBackend> backend, ServerLimits limits = {}) {
-    backend_ = std::move(backend);
-    server_ = std::make_unique<CloudServer>(backend_, kDefaultMaxMessageBytes, limits);
-    const auto tls = CloudServer::tlsFromFiles(folder_.filePath(QStringLiteral("cert.pem")),
-                                               folder_.filePath(QStringLiteral("key.pem")));
-    ASSERT_TRUE(server_->listen(QHostAddress::LocalHost, 0, tls)) << server_->errorString().toStdString();
-    port_ = server_->port();
-  }
   std::shared_ptr<cloud::CloudApp> till() {
     auto app = cloud::connectRemoteCloud(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port_)), {authority_});
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->online(); }, kWireWaitMs)) << "the till never reached its cloud";
@@ -75,18 +49,12 @@ class CloudServerLimitsTest : public ::testing::Test {
     socket->connectToHost(QHostAddress::LocalHost, port_);
     return socket;
   }
-
-  QTemporaryDir folder_;
-  QSslCertificate authority_;
-  std::shared_ptr<cloud::CloudBackend> backend_;
-  std::unique_ptr<CloudServer> server_;
-  quint16 port_ = 0;
 };
 
 // Connections that open and drop, or start a TLS handshake and drop, or stay silent, by the
 // hundred: a device dialling meanwhile is always served.
 TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshakes) {
-  start(cloud::CloudBackend::inMemory(accountOptions()));
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
   // The first bytes of a TLS ClientHello, and no more.
   const QByteArray helloStart = QByteArray::fromHex("160301020001");
   std::vector<std::unique_ptr<QTcpSocket>> held;
@@ -122,7 +90,7 @@ TEST_F(CloudServerLimitsTest, ConnectionsAreCappedAndThoseThatNeverSignInTimeOut
   ServerLimits limits;
   limits.maxConnections = 6;
   limits.signInTimeout = std::chrono::milliseconds(1500);
-  start(cloud::CloudBackend::inMemory(accountOptions()), limits);
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
   WireDevice member(port_, authority_);
   ASSERT_TRUE(member.connected());
   member.signUp("owner@example.com");
@@ -204,7 +172,7 @@ TEST_F(CloudServerLimitsTest, ADeviceThatNeverReadsIsClosedNotBuffered) {
     SCOPED_TRACE(c.name);
     ServerLimits limits;
     limits.maxQueuedBytes = 256 * 1024;
-    start(cloud::CloudBackend::inMemory(accountOptions()), limits);
+    start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
     WireDevice owner(port_, authority_);
     ASSERT_TRUE(owner.connected());
     owner.signUp("owner@example.com");
@@ -236,7 +204,7 @@ TEST_F(CloudServerLimitsTest, ADeviceThatNeverReadsIsClosedNotBuffered) {
 // Argon2 runs beside the event loop: a burst of sign-ins with wrong passwords (each checked in
 // full) holds up no other device, and new accounts are limited per address.
 TEST_F(CloudServerLimitsTest, SignInsAndNewAccountsDoNotStallOtherDevices) {
-  auto options = accountOptions();
+  auto options = servedAccountOptions();
   options.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   options.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
   options.accountsPerSourcePerHour = 3;
@@ -280,7 +248,7 @@ TEST_F(CloudServerLimitsTest, SignInsAndNewAccountsDoNotStallOtherDevices) {
 // A till's ID token that expires while it listens: the server ends the listener as
 // "unauthenticated", and the till renews its token and listens again, hearing later changes.
 TEST_F(CloudServerLimitsTest, ATokenExpiringDuringAListenEndsInARenewedListener) {
-  start(cloud::CloudBackend::inMemory(accountOptions(std::chrono::seconds(2))));
+  start(cloud::CloudBackend::inMemory(servedAccountOptions(std::chrono::seconds(2))));
   auto front = till();
   auto bar = till();
   const std::string uid = runTask(front->auth()->createUserWithEmailAndPassword("owner@example.com", "secret-pass")).uid;

@@ -3,7 +3,7 @@
 // limits, a trusted address must send one, and no one else's is believed.
 
 #include "cloud_server.h"
-#include "test_certificate.h"
+#include "served_cloud_fixture.h"
 #include "wire_device.h"
 
 #include "core/data/firebase/account_store.h"
@@ -28,16 +28,6 @@ namespace {
 
 const QHostAddress kBalancer(QStringLiteral("127.0.0.1"));
 const QHostAddress kStranger(QStringLiteral("127.0.0.2"));
-
-cloud::AccountStoreOptions accountOptions() {
-  cloud::AccountStoreOptions options;
-  std::string key(32, '\0');
-  randombytes_buf(key.data(), key.size());
-  options.tokenSigningKey = key;
-  options.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-  options.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-  return options;
-}
 
 // A binary header: a TCP over IPv4 client, or (no client) the balancer's own connection.
 QByteArray binaryHeader(const char* client) {
@@ -97,23 +87,11 @@ class Relay {
   QTcpServer listening_;
 };
 
-class CloudServerProxyTest : public ::testing::Test {
+class CloudServerProxyTest : public ServedCloudTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    const auto authority = makeTestCertificate(folder_.path());
-    if (!authority) GTEST_SKIP() << "openssl is missing or failed";
-    authority_ = *authority;
-  }
   // A server on 127.0.0.1 that reads PROXY headers from 127.0.0.1 only.
   void start(ServerLimits limits = {}) {
-    backend_ = cloud::CloudBackend::inMemory(accountOptions());
-    server_ = std::make_unique<CloudServer>(backend_, kDefaultMaxMessageBytes, limits);
-    server_->readProxyHeadersFrom({kBalancer});
-    const auto tls = CloudServer::tlsFromFiles(folder_.filePath(QStringLiteral("cert.pem")),
-                                               folder_.filePath(QStringLiteral("key.pem")));
-    ASSERT_TRUE(server_->listen(QHostAddress::LocalHost, 0, tls)) << server_->errorString().toStdString();
-    port_ = server_->port();
+    ServedCloudTest::start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits, {kBalancer});
   }
   // A raw connection from `from` that sends `bytes` and then nothing.
   std::unique_ptr<QTcpSocket> rawConnection(const QHostAddress& from, const QByteArray& bytes) {
@@ -127,12 +105,6 @@ class CloudServerProxyTest : public ::testing::Test {
   bool closedByServer(QTcpSocket& socket, int withinMs = kWireWaitMs) {
     return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, withinMs);
   }
-
-  QTemporaryDir folder_;
-  QSslCertificate authority_;
-  std::shared_ptr<cloud::CloudBackend> backend_;
-  std::unique_ptr<CloudServer> server_;
-  quint16 port_ = 0;
 };
 
 // Through one balancer, a stranger who misses the owner's password until paused holds up only
