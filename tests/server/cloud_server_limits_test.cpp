@@ -268,24 +268,44 @@ TEST_F(CloudServerLimitsTest, ADeviceThatAsksWithoutReadingIsPausedThenCutWhileO
   ASSERT_EQ(WireDevice::code(listener.request("listen", {{"listen", 1}, {"path", doc}})), "ok");
   ASSERT_TRUE(listener.waitForEvents(1));
 
+  // What it asks for: 16 KiB a time, so what the network holds between the two fills soon.
+  const std::string asked = "businesses/" + owner.uid + "/devices/d2";
+  ASSERT_EQ(WireDevice::code(owner.request(
+                "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", asked},
+                                                        {"data", {{"text", {{"s", std::string(16 * 1024, 'y')}}}}}}})}})),
+            "ok");
+
   NonReadingDevice asker(port_, authority_);
   ASSERT_TRUE(asker.ready());
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 3; }, kWireWaitMs));
   asker.send(Json{{"v", 1}, {"id", 1}, {"op", "listen"}, {"token", owner.token}, {"args", {{"listen", 1}, {"path", doc}}}});
-  // Requests the server refuses, sent as fast as its socket takes them (as the load tool's
-  // non-readers do).
-  std::int64_t asked = 0;
+  // Requests sent as fast as its socket takes them (as the load tool's non-readers do), and a
+  // refused one among each batch.
+  std::int64_t requests = 0;
+  const auto ask = [&] {
+    if (asker.unsent() >= 64 * 1024) return;
+    for (int i = 0; i < 20; ++i) {
+      const std::int64_t id = 100 + requests++;
+      asker.send(i ? Json{{"v", 1}, {"id", id}, {"op", "get"}, {"token", owner.token}, {"args", {{"path", asked}}}}
+                   : Json{{"v", 1}, {"id", id}, {"op", "get"}, {"args", {{"path", "businesses/none"}}}});
+    }
+  };
   QElapsedTimer asking;
   asking.start();
-  while (asking.elapsed() < 2'000) {
-    if (asker.unsent() < 64 * 1024)
-      for (int i = 0; i < 20; ++i)
-        asker.send(Json{{"v", 1}, {"id", 100 + asked++}, {"op", "get"}, {"args", {{"path", "businesses/none"}}}});
+  while (server_->pausedConnections() == 0 && asking.elapsed() < kWireWaitMs) {
+    ask();
     QTest::qWait(5);
   }
-  EXPECT_EQ(server_->pausedConnections(), 1) << asked << " requests sent";
-  EXPECT_GT(asker.unsent(), 0) << "the server took all of " << asked << " requests";
-  EXPECT_EQ(server_->connectionCount(), 3) << "a paused device is not cut while nothing more is pushed to it";
+  ASSERT_EQ(server_->pausedConnections(), 1) << "not paused after " << requests << " requests";
+  // It goes on asking; nothing more is read from it, and it is not cut while nothing more is
+  // pushed to it.
+  asking.restart();
+  while (asking.elapsed() < 1'000) {
+    ask();
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(server_->pausedConnections(), 1) << requests << " requests sent";
+  EXPECT_EQ(server_->connectionCount(), 3);
 
   // Its listener's snapshots still go to it, until what waits passes the bound.
   const std::string big(64 * 1024, 'x');
@@ -323,13 +343,13 @@ TEST_F(CloudServerLimitsTest, ASlowReaderIsPausedAndThenGetsEveryAnswer) {
   const std::string doc = "businesses/" + owner.uid + "/devices/d1";
   ASSERT_EQ(WireDevice::code(owner.request(
                 "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
-                                                        {"data", {{"text", {{"s", std::string(4096, 'y')}}}}}}})}})),
+                                                        {"data", {{"text", {{"s", std::string(8192, 'y')}}}}}}})}})),
             "ok");
 
   NonReadingDevice slow(port_, authority_);
   ASSERT_TRUE(slow.ready());
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
-  // About 8 MiB of answers: far past the mark and what the network holds between the two.
+  // About 16 MiB of answers: far past the mark and what the network holds between the two.
   constexpr int kRequests = 2000;
   for (int id = 1; id <= kRequests; ++id)
     slow.send(Json{{"v", 1}, {"id", id}, {"op", "get"}, {"token", owner.token}, {"args", {{"path", doc}}}});
