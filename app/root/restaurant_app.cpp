@@ -14,6 +14,7 @@
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "features/legal/models/legal_document.h"
+#include "features/menu_import/presentation/menu_import_flow.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "shared/widgets/app_notify.h"
@@ -199,5 +200,7 @@ void RestaurantApp::signOut() {
 void RestaurantApp::restart() {
   if (wrapper_) wrapper_->restart();
 }
+
+void RestaurantApp::startMenuImport(QQuickItem* page) { MenuImportFlow::start(QPointer<QQuickItem>(page)); }
 
 }  // namespace quorvel
