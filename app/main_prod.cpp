@@ -4,7 +4,7 @@
 #include "run_quorvel.h"
 #include "core/config/firebase_bootstrap.h"
 #include "core/data/remote/cloud_address.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "features/compliance/providers/training_close_out.h"
 #include "features/compliance/records/records_export.h"

@@ -7,7 +7,7 @@
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/mail_links.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 #include <QFile>

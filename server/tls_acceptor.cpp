@@ -2,7 +2,7 @@
 
 #include "proxy_header_reader.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QElapsedTimer>
 #include <QSslSocket>

@@ -3,7 +3,7 @@
 #include "core/config/app_startup.h"
 #include "core/data/firebase/firestore_offline_cache.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/clock.h"
 #include "core/providers/completer.h"
 

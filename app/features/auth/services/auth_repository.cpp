@@ -7,7 +7,7 @@
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/menu_cache/local_store.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/legal/legal_versions.h"
 #include "features/auth/models/account_forms.h"

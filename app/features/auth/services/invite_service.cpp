@@ -4,7 +4,7 @@
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/firestore/tolerant_parse.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/legal/legal_versions.h"

@@ -1,6 +1,6 @@
 #include "features/legal/presentation/legal_list_model.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/app_version_provider.h"
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"

@@ -1,6 +1,6 @@
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
-#include "core/errors/crash_scrub.h"
+#include "core/reporting/crash_scrub.h"
 #include "core/errors/device_log.h"
 #include "core/errors/error_text.h"
 #include "core/errors/error_types.h"

@@ -1,10 +1,10 @@
 // This platform's bodies of RawPrintSpooler and SystemPrinting: CUPS jobs on Linux, winspool and
 // QtPdf onto a QPrinter under _WIN32. Each job runs on its own worker with copied inputs.
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/printer_failure.h"
-#include "core/platform/raw_print_spooler.h"
-#include "core/platform/system_printing.h"
+#include "core/system_printers/raw_print_spooler.h"
+#include "core/system_printers/system_printing.h"
 
 #include <QCoroFuture>
 #include <QPrinterInfo>

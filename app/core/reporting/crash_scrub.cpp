@@ -1,4 +1,4 @@
-#include "core/errors/crash_scrub.h"
+#include "core/reporting/crash_scrub.h"
 
 #include "core/format/unicode_white_space.h"
 #include "core/platform/folder_roots.h"

@@ -1,6 +1,6 @@
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/clock.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "core/platform/raw_print_spooler.h"
+#include "core/system_printers/raw_print_spooler.h"
 
 #include "core/errors/printer_failure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/errors/crash_sink.h"
+#include "core/reporting/crash_sink.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
