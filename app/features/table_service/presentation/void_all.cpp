@@ -1,4 +1,4 @@
-#include "features/tables/presentation/void_all.h"
+#include "features/table_service/presentation/void_all.h"
 
 #include "core/providers/providers.h"
 #include "features/orders/providers/order_providers.h"

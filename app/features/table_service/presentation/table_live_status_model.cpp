@@ -1,4 +1,4 @@
-#include "features/tables/presentation/table_live_status_model.h"
+#include "features/table_service/presentation/table_live_status_model.h"
 
 #include "core/providers/known.h"
 #include "core/providers/providers.h"

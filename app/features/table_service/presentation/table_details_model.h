@@ -15,7 +15,7 @@
 #include "features/tables/models/table_model.h"
 #include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
-#include "features/tables/providers/pay_table.h"
+#include "features/table_service/providers/pay_table.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"

@@ -1,4 +1,4 @@
-#include "features/tables/presentation/floor_view_math.h"
+#include "features/table_service/presentation/floor_view_math.h"
 
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_shape.h"

@@ -1,11 +1,11 @@
-#include "features/tables/presentation/tables_screen_model.h"
+#include "features/table_service/presentation/tables_screen_model.h"
 
 #include "core/errors/error_messages.h"
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_shape.h"
 #include "features/tables/models/table_details.h"
 #include "features/tables/models/table_names.h"
-#include "features/tables/presentation/floor_view_math.h"
+#include "features/table_service/presentation/floor_view_math.h"
 #include "shared/widgets/async_data_view.h"
 
 #include <QUrl>

@@ -4,7 +4,7 @@
 // that still has unpaid orders: take payment, void them all (with a reason), or cancel.
 
 #include "shared/widgets/void_feedback.h"
-#include "features/tables/presentation/table_details_model.h"
+#include "features/table_service/presentation/table_details_model.h"
 
 #include <QObject>
 #include <QString>

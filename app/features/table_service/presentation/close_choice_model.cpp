@@ -1,4 +1,4 @@
-#include "features/tables/presentation/close_choice_model.h"
+#include "features/table_service/presentation/close_choice_model.h"
 
 #include "features/tables/models/table_details.h"
 #include "shared/widgets/void_feedback.h"

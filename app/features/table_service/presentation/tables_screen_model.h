@@ -13,7 +13,7 @@
 #include "features/tables/models/table_model.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
-#include "features/tables/presentation/floor_table_list.h"
+#include "features/table_service/presentation/floor_table_list.h"
 #include "shared/widgets/container_item.h"
 
 #include <QMatrix4x4>

@@ -1,4 +1,4 @@
-#include "features/tables/providers/pay_table.h"
+#include "features/table_service/providers/pay_table.h"
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"

@@ -1,11 +1,11 @@
-#include "features/tables/presentation/session_payment_model.h"
+#include "features/table_service/presentation/session_payment_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "shared/widgets/payment_controls.h"
-#include "features/tables/presentation/table_details_model.h"
+#include "features/table_service/presentation/table_details_model.h"
 #include "shared/widgets/app_notify.h"
 
 namespace quorvel {

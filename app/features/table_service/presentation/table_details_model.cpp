@@ -1,4 +1,4 @@
-#include "features/tables/presentation/table_details_model.h"
+#include "features/table_service/presentation/table_details_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
@@ -13,8 +13,8 @@
 #include "features/orders/services/session_bill_service.h"
 #include "features/tables/models/table_details.h"
 #include "features/tables/models/table_names.h"
-#include "features/tables/presentation/payment_ready.h"
-#include "features/tables/presentation/void_all.h"
+#include "features/table_service/presentation/payment_ready.h"
+#include "features/table_service/presentation/void_all.h"
 #include "shared/widgets/payment_controls.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"

@@ -1,8 +1,8 @@
 // The questions of the table details in a real window: the payment, close-choice and
 // confirmation dialogs of this module.
-#include "features/tables/presentation/close_choice_model.h"
-#include "features/tables/presentation/session_payment_model.h"
-#include "features/tables/presentation/table_details_model.h"
+#include "features/table_service/presentation/close_choice_model.h"
+#include "features/table_service/presentation/session_payment_model.h"
+#include "features/table_service/presentation/table_details_model.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/provider_scope.h"
 

@@ -1,4 +1,4 @@
-#include "features/tables/presentation/payment_ready.h"
+#include "features/table_service/presentation/payment_ready.h"
 
 #include "core/providers/known.h"
 #include "core/providers/providers.h"

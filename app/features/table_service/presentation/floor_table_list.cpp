@@ -1,4 +1,4 @@
-#include "features/tables/presentation/floor_table_list.h"
+#include "features/table_service/presentation/floor_table_list.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 // The Tables page in the running app: the floor read from the window's provider container, the
 // member's "tablesWrite" switch, the table details dialog, the room prompts, the router.
-#include "features/tables/presentation/tables_screen_model.h"
+#include "features/table_service/presentation/tables_screen_model.h"
 
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"
