@@ -9,6 +9,7 @@
 #include "features/compliance/providers/training_close_out.h"
 #include "features/compliance/records/records_export.h"
 #include "features/legal/services/licence_registry.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   steps.appOverrides.push_back(quorvel::trainingLeaveStepsOfThisApp());
   // The update gate's export of every day, for the same reason.
   steps.appOverrides.push_back(quorvel::recordsExportAllOfThisApp());
+  // A registration writes the menu's starter menu, which the accounts feature only gets as a step.
+  steps.appOverrides.push_back(quorvel::starterMenuSeedOfThisApp());
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "core/data/firestore/tolerant_parse.h"
 #include "core/providers/known.h"
 #include "features/auth/models/legal_acceptance.h"
+#include "features/auth/providers/starter_menu_seed_provider.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/invite_service.h"
 #include "features/auth/services/new_logins.h"
@@ -22,7 +23,8 @@ namespace quorvel {
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{"authRepositoryProvider", [](Ref& ref) {
   return AuthRepository::create(AuthRepository::standardParts(ref.watch(cloudClientProvider), ref.watch(cloudAuthProvider),
                                                               ref.watch(onlineWriterProvider),
-                                                              ref.watch(cloudFunctionsProvider)));
+                                                              ref.watch(cloudFunctionsProvider),
+                                                              ref.watch(starterMenuSeedProvider)));
 }};
 
 const Provider<std::shared_ptr<TermsAcceptance>> termsAcceptanceProvider{"termsAcceptanceProvider", [](Ref& ref) {

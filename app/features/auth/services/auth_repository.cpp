@@ -1,5 +1,4 @@
 #include "features/auth/services/auth_repository.h"
-#include "features/menu/data/starter_menu_seed.h"
 
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firebase/cloud_functions.h"
@@ -37,9 +36,9 @@ DefaultBusiness defaultBusinessOf(const RestaurantSetUp& setUp) {
                          .taxRate = setUp.taxRate};
 }
 
-QCoro::Task<void> ensureDefault(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<OnlineWriter> writer,
-                                DefaultBusiness business) {
-  const FirestoreBusinessBootstrap bootstrap(client, &seedStarterMenu);
+QCoro::Task<void> ensureDefault(std::shared_ptr<cloud::CloudClient> client, FirestoreBusinessBootstrap::MenuSeed seedMenu,
+                                std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
+  const FirestoreBusinessBootstrap bootstrap(client, std::move(seedMenu));
   auto ensuring = bootstrap.ensureDefaultBusiness(std::move(writer), std::move(business));
   co_await std::move(ensuring);
 }
@@ -56,15 +55,16 @@ std::string trimmed(const std::string& text) { return QString::fromStdString(tex
 AuthRepository::Parts AuthRepository::standardParts(std::shared_ptr<cloud::CloudClient> client,
                                                     std::shared_ptr<cloud::CloudAuth> auth,
                                                     std::shared_ptr<OnlineWriter> writer,
-                                                    std::shared_ptr<CloudFunctions> functions) {
+                                                    std::shared_ptr<CloudFunctions> functions,
+                                                    FirestoreBusinessBootstrap::MenuSeed seedMenu) {
   Parts parts;
   parts.client = client;
   parts.writer = std::move(writer);
   parts.hasRecord = serverHasAccountRecord(client);
   parts.logins = std::make_shared<FirebaseNewLogins>(auth, parts.hasRecord);
   parts.functions = std::move(functions);
-  parts.bootstrap = [client](std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
-    return ensureDefault(client, std::move(writer), std::move(business));
+  parts.bootstrap = [client, seedMenu](std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
+    return ensureDefault(client, seedMenu, std::move(writer), std::move(business));
   };
   parts.readRecords = readAccountRecords(client);
   parts.sendPasswordReset = [auth](std::string email) { return resetOn(auth, std::move(email)); };

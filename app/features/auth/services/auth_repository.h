@@ -57,10 +57,11 @@ class AuthRepository : public std::enable_shared_from_this<AuthRepository> {
     PasswordResetSender sendPasswordReset;
   };
 
-  // The standard parts over one device's cloud: its logins, the restaurant bootstrap and the
-  // server's records.
+  // The standard parts over one device's cloud: its logins, the restaurant bootstrap with the
+  // starter menu it is given, and the server's records.
   static Parts standardParts(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<cloud::CloudAuth> auth,
-                             std::shared_ptr<OnlineWriter> writer, std::shared_ptr<CloudFunctions> functions);
+                             std::shared_ptr<OnlineWriter> writer, std::shared_ptr<CloudFunctions> functions,
+                             FirestoreBusinessBootstrap::MenuSeed seedMenu);
   static std::shared_ptr<AuthRepository> create(Parts parts);
 
   static constexpr const char* kUnconfirmedSetUpMessage =

@@ -15,6 +15,7 @@
 #include "features/auth/services/account_setup_gate.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/terms_acceptance.h"
+#include "features/menu/data/starter_menu_seed.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,8 @@ class AccountServiceTest : public ::testing::Test {
 
   AuthRepository::Parts parts() {
     return AuthRepository::standardParts(app_->firestore(), app_->auth(), container_->read(onlineWriterProvider),
-                                         CloudFunctions::create(functions_, CloudFunctions::tokensOf(app_->auth())));
+                                         CloudFunctions::create(functions_, CloudFunctions::tokensOf(app_->auth())),
+                                         &seedStarterMenu);
   }
   std::shared_ptr<AuthRepository> repository() { return AuthRepository::create(parts()); }
 
