@@ -8,6 +8,7 @@
 #include "core/errors/error_messages.h"
 #include "core/platform/health/device_clock_provider.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "core/routes/app_routes.h"
 #include "core/routes/unsaved_drafts.h"
 #include "features/auth/providers/member_providers.h"
@@ -75,7 +76,7 @@ void RestaurantApp::installRouterHooks() {
     ProviderContainer& c = *self->container_;
     const auto user = c.read(authStateProvider);
     if (factState(user) == FactState::known && user.value()) facts.uid = user.value()->uid;
-    facts.accountSetupHolds = AccountSetupGate::instance().count() > 0;
+    facts.accountSetupHolds = c.read(processStateProvider)->part<AccountSetupGate>().count() > 0;
     bool tillOpen = false;
     try {
       tillOpen = std::holds_alternative<TillOpen>(c.read(shellTillAccessProvider));
@@ -120,7 +121,8 @@ void RestaurantApp::start(ProviderContainer& container) {
   installRouterHooks();
   QPointer<RestaurantApp> self(this);
   connect(&appRouter(), &AppRouter::locationChanged, this, &RestaurantApp::followRouter);
-  connect(&AccountSetupGate::instance(), &AccountSetupGate::changed, this, [] { appRouter().refresh(); });
+  connect(&container.read(processStateProvider)->part<AccountSetupGate>(), &AccountSetupGate::changed, this,
+          [] { appRouter().refresh(); });
   // The refresh signal: the signed-in user, and what opens the sales records page.
   auto refresh = [self](const auto&...) {
     if (self) QTimer::singleShot(0, self, [] { appRouter().refresh(); });

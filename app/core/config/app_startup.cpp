@@ -24,7 +24,10 @@ QCoro::Task<> runStartup(StartupSteps steps) {
 }
 
 AppStartup::AppStartup(StartupSteps steps, QObject* parent)
-    : QObject(parent), appOverrides_(steps.appOverrides), alive_(std::make_shared<AppStartup*>(this)) {
+    : QObject(parent),
+      appOverrides_(steps.appOverrides),
+      processState_(steps.processState ? steps.processState : std::make_shared<ProcessState>()),
+      alive_(std::make_shared<AppStartup*>(this)) {
   run(alive_, std::move(steps));
 }
 
@@ -44,7 +47,7 @@ QCoro::Task<> AppStartup::run(std::weak_ptr<AppStartup*> self, StartupSteps step
 void AppStartup::setPhase(Phase phase) {
   if (phase_ == phase) return;
   // The app wrapper mounts its provider container once, for the rest of the run.
-  if (phase == Phase::done && !wrapper_) wrapper_ = new AppWrapper(appOverrides_, nullptr, this);
+  if (phase == Phase::done && !wrapper_) wrapper_ = new AppWrapper(appOverrides_, nullptr, this, processState_);
   phase_ = phase;
   Q_EMIT phaseChanged();
 }
