@@ -3,6 +3,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
 #include "core/format/money.h"
+#include "core/providers/known.h"
 #include "features/compliance/takings/takings_providers.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/shifts/providers/business_today_provider.h"

@@ -285,7 +285,7 @@ TEST_F(InviteServiceTest, AnUnreadableInviteIsReportedWithItsCodeMasked) {
   put("businesses/" + ownerUid_ + "/invites/" + made.inviteCode, data);
   // The owner reads it (strangers are refused a non-pending invite by the backend).
   auto client = ownerApp_->firestore();
-  const InviteService ownerSide(client, nullptr);
+  const InviteService ownerSide(client, nullptr, process_);
   EXPECT_EQ(runTask(ownerSide.validateInvite(ownerUid_, made.inviteCode)), std::nullopt);
   ASSERT_FALSE(reports_.contexts().empty());
   const QString context = reports_.contexts().back();
