@@ -45,7 +45,9 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   quorvel::StartupSteps steps =
       quorvel::cloud::cloudStartupSteps(reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
   steps.options = compiledCloudProjectOptions;
-  steps.registerLicences = quorvel::registerBundledLicences;
+  steps.registerLicences = [](quorvel::ProcessState& state) {
+    quorvel::registerBundledLicences(state.part<quorvel::LicenceRegistry>());
+  };
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   // Leaving training mode runs the business day's close-out; the sales files only know the function.
   steps.appOverrides.push_back(quorvel::trainingLeaveStepsOfThisApp());

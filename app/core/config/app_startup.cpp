@@ -6,9 +6,10 @@
 namespace quorvel {
 
 QCoro::Task<> runStartup(StartupSteps steps) {
+  if (!steps.processState) steps.processState = std::make_shared<ProcessState>();
   std::exception_ptr failure;
   try {
-    if (steps.registerLicences) steps.registerLicences();
+    if (steps.registerLicences) steps.registerLicences(*steps.processState);
     const CloudProjectOptions options = steps.options();
     co_await steps.initializeCloud(options);
     if (steps.hasSignedInUser && steps.hasSignedInUser()) {
@@ -28,6 +29,7 @@ AppStartup::AppStartup(StartupSteps steps, QObject* parent)
       appOverrides_(steps.appOverrides),
       processState_(steps.processState ? steps.processState : std::make_shared<ProcessState>()),
       alive_(std::make_shared<AppStartup*>(this)) {
+  steps.processState = processState_;
   run(alive_, std::move(steps));
 }
 

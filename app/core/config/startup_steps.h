@@ -17,7 +17,7 @@ namespace quorvel {
 struct StartupSteps {
   // Run by the start sequence once the environment is entered, before the start-up view.
   std::function<void()> installCrashSink;
-  std::function<void()> registerLicences;
+  std::function<void(ProcessState&)> registerLicences;
   std::function<CloudProjectOptions()> options;
   std::function<QCoro::Task<>(CloudProjectOptions)> initializeCloud;  // persistent, unlimited offline cache
   std::function<bool()> hasSignedInUser;
