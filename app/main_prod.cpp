@@ -45,6 +45,8 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   quorvel::StartupSteps steps =
       quorvel::cloud::cloudStartupSteps(reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
   steps.options = compiledCloudProjectOptions;
+  // What outlives every restart of the app's container in this process.
+  steps.processState = std::make_shared<quorvel::ProcessState>();
   steps.registerLicences = [](quorvel::ProcessState& state) {
     quorvel::registerBundledLicences(state.part<quorvel::LicenceRegistry>());
   };
