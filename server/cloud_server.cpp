@@ -1,6 +1,7 @@
 #include "cloud_server.h"
 
 #include "cloud_session.h"
+#include "gated_ssl_socket.h"
 #include "listener_hub.h"
 #include "password_hasher.h"
 #include "tls_acceptor.h"
@@ -19,11 +20,17 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace quorvel::cloudserver {
 namespace {
 
 // Set on a TLS socket once a WebSocket serves it.
 constexpr const char* kServedProperty = "quorvelServed";
+// What a paused connection still takes from the network before TCP holds its sender back.
+constexpr qint64 kPausedReadBytes = 16 * 1024;
+// How long a connection closed for not signing in has to take the close before it is cut.
+constexpr int kCloseGraceMs = 5'000;
 
 void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
 
@@ -91,6 +98,11 @@ void CloudServer::readProxyHeadersFrom(std::vector<QHostAddress> balancers) {
 }
 
 int CloudServer::openConnections() const { return tls_->openConnections(); }
+
+int CloudServer::pausedConnections() const {
+  const auto sockets = findChildren<GatedSslSocket*>();
+  return int(std::count_if(sockets.begin(), sockets.end(), [](const GatedSslSocket* socket) { return socket->readingPaused(); }));
+}
 
 quint16 CloudServer::port() const { return tls_->serverPort(); }
 QString CloudServer::errorString() const { return tls_->errorString(); }
@@ -204,17 +216,39 @@ void CloudServer::serve(QWebSocket* socket) {
   // What waits is what the WebSocket has not handed to TLS yet and what TLS has encrypted but the
   // device has not taken: the first empties at every turn of the event loop, the second only as
   // the device reads.
-  const auto deliverText = [guarded, tlsUnder, queueLimit, address](const std::string& message) {
+  const auto waiting = [guarded, tlsUnder]() -> std::size_t {
+    return static_cast<std::size_t>(guarded->bytesToWrite()) +
+           (tlsUnder ? static_cast<std::size_t>(tlsUnder->encryptedBytesToWrite()) : 0);
+  };
+  // Past a smaller mark its requests are not read until it has taken half of what waits: a device
+  // that asks and never reads the answers makes no more of them, and TCP holds its sending back.
+  const QPointer<GatedSslSocket> gated = qobject_cast<GatedSslSocket*>(tlsUnder.data());
+  const std::size_t pauseAt = std::min(limits_.pauseReadingAtBytes, queueLimit);
+  const auto pauseOrResume = [guarded, gated, waiting, pauseAt] {
+    if (!guarded || !gated) return;
+    if (!gated->readingPaused()) {
+      if (waiting() > pauseAt) gated->pauseReading(kPausedReadBytes);
+    } else if (waiting() <= pauseAt / 2) {
+      gated->resumeReading();
+    }
+  };
+  if (gated) {
+    // What waits goes as the device reads: each time some has gone, reading may go on.
+    const auto drained = [gated, pauseOrResume] {
+      if (gated && gated->readingPaused()) pauseOrResume();
+    };
+    connect(gated, &QSslSocket::encryptedBytesWritten, socket, drained);
+    connect(gated, &QIODevice::bytesWritten, socket, drained);
+  }
+  const auto deliverText = [guarded, waiting, pauseOrResume, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
-    const std::size_t waiting = static_cast<std::size_t>(guarded->bytesToWrite()) +
-                                (tlsUnder ? static_cast<std::size_t>(tlsUnder->encryptedBytesToWrite()) : 0);
-    const QString text = QString::fromStdString(message);
-    if (waiting + message.size() > queueLimit) {
+    if (waiting() + message.size() > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;
     }
-    guarded->sendTextMessage(text);
+    guarded->sendTextMessage(QString::fromStdString(message));
+    pauseOrResume();
   };
   const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };
   CloudSession::Options options;
@@ -236,8 +270,13 @@ void CloudServer::serve(QWebSocket* socket) {
   const std::weak_ptr<CloudSession> weak = session;
   QTimer::singleShot(limits_.signInTimeout, socket, [guarded, weak] {
     const auto alive = weak.lock();
-    if (guarded && alive && !alive->provenCaller())
-      guarded->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Sign in first."));
+    if (!guarded || !alive || alive->provenCaller()) return;
+    guarded->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Sign in first."));
+    // One that does not read never takes the close (its TLS socket would wait to send it without
+    // end): it is cut.
+    QTimer::singleShot(kCloseGraceMs, guarded, [guarded] {
+      if (guarded) guarded->abort();
+    });
   });
   // The session (and its listeners) ends with the connection: the lambdas holding it go with
   // the socket.

@@ -57,6 +57,9 @@ class CloudServer : public QObject {
   int connectionCount() const { return connections_; }
   // Every accepted connection still open, in its handshake or served.
   int openConnections() const;
+  // Served connections whose requests are not read for now: what waits to go to them is over
+  // ServerLimits::pauseReadingAtBytes.
+  int pausedConnections() const;
 
   // A request head larger than this is not a request this server answers.
   static constexpr qsizetype kMaxRequestHead = 8 * 1024;

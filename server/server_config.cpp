@@ -52,7 +52,7 @@ std::int64_t wholeNumber(const Json& object, const char* key, std::int64_t least
 ServerLimits parseLimits(const Json& json) {
   onlyKnownKeys(json,
                 {"maxConnections", "maxHandshakesPerAddress", "handshakeTimeoutSeconds", "signInTimeoutSeconds",
-                 "maxQueuedBytes", "maxListenersPerConnection", "hashWorkers", "maxWaitingHashes",
+                 "maxQueuedBytes", "pauseReadingAtBytes", "maxListenersPerConnection", "hashWorkers", "maxWaitingHashes",
                  "accountsPerAddressPerHour"},
                 "limits");
   ServerLimits limits;
@@ -66,6 +66,8 @@ ServerLimits parseLimits(const Json& json) {
     limits.signInTimeout = std::chrono::seconds(wholeNumber(json, "signInTimeoutSeconds", 1, 86'400));
   if (given("maxQueuedBytes"))
     limits.maxQueuedBytes = std::size_t(wholeNumber(json, "maxQueuedBytes", 64 * 1024, std::int64_t(1) << 40));
+  if (given("pauseReadingAtBytes"))
+    limits.pauseReadingAtBytes = std::size_t(wholeNumber(json, "pauseReadingAtBytes", 4096, std::int64_t(1) << 40));
   if (given("maxListenersPerConnection"))
     limits.maxListeners = std::size_t(wholeNumber(json, "maxListenersPerConnection", 1, 1'000'000));
   if (given("hashWorkers")) limits.hashWorkers = int(wholeNumber(json, "hashWorkers", 1, 256));

@@ -22,6 +22,10 @@ struct ServerLimits {
   // Bytes waiting to go to one device; a connection over it is closed (the device dials again
   // and listens again).
   std::size_t maxQueuedBytes = 64 * 1024 * 1024;
+  // Bytes waiting to go to one device over which its requests are no longer read (TCP holds its
+  // sending back) until what waits is down to half: a device that asks without reading the
+  // answers costs neither memory nor time. At most maxQueuedBytes.
+  std::size_t pauseReadingAtBytes = 256 * 1024;
   // Listeners one connection may hold at once.
   std::size_t maxListeners = 1000;
   // Threads hashing passwords, and hashes waiting for them; more are refused for the moment.

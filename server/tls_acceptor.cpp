@@ -1,5 +1,6 @@
 #include "tls_acceptor.h"
 
+#include "gated_ssl_socket.h"
 #include "proxy_header_reader.h"
 
 #include "core/reporting/error_reporter.h"
@@ -102,7 +103,8 @@ void TlsAcceptor::readProxyHeader(qintptr descriptor, const QString& peer) {
 
 void TlsAcceptor::startTls(qintptr descriptor, const std::optional<QString>& source,
                            std::chrono::milliseconds timeLeft) {
-  auto* socket = new QSslSocket(this);
+  // Its reading can be paused once it is served (CloudServer::serve).
+  auto* socket = new GatedSslSocket(this);
   if (!socket->setSocketDescriptor(descriptor)) {
     delete socket;
     ::close(static_cast<int>(descriptor));

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace quorvel::cloudserver {
@@ -115,7 +116,7 @@ TEST_F(CloudServerLimitsTest, ConnectionsAreCappedAndThoseThatNeverSignInTimeOut
   next.signUp("next@example.com");
 }
 
-// A raw WebSocket client over TLS that sends but never reads what it is sent.
+// A raw WebSocket client over TLS that sends but does not read what it is sent, until told to.
 class NonReadingDevice {
  public:
   NonReadingDevice(quint16 port, const QSslCertificate& authority) {
@@ -148,10 +149,57 @@ class NonReadingDevice {
     for (qsizetype i = 0; i < payload.size(); ++i) frame.append(char(payload[i] ^ mask[i % 4]));
     socket_.write(frame);
   }
+  // What it has written that has not gone to the network yet, before and after TLS.
+  qint64 unsent() const { return socket_.bytesToWrite() + socket_.encryptedBytesToWrite(); }
+  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  // From now on it reads everything it is sent, and keeps the ids of the answers.
+  void startReading() {
+    socket_.setReadBufferSize(0);
+    QObject::connect(&socket_, &QIODevice::readyRead, &socket_, [this] { take(); });
+    take();
+  }
+  std::set<std::int64_t> answered;
 
  private:
+  // The upgrade's answer, then the server's frames (unmasked, none split here).
+  void take() {
+    received_ += socket_.readAll();
+    if (!upgraded_) {
+      const qsizetype headEnd = received_.indexOf("\r\n\r\n");
+      if (headEnd < 0) return;
+      received_.remove(0, headEnd + 4);
+      upgraded_ = true;
+    }
+    qsizetype at = 0;
+    while (received_.size() - at >= 2) {
+      const auto byte = [&](qsizetype i) { return quint64(uchar(received_[at + i])); };
+      quint64 length = byte(1) & 0x7F;
+      qsizetype header = 2;
+      if (length == 126) {
+        if (received_.size() - at < 4) break;
+        length = (byte(2) << 8) | byte(3);
+        header = 4;
+      } else if (length == 127) {
+        if (received_.size() - at < 10) break;
+        length = 0;
+        for (int i = 0; i < 8; ++i) length = (length << 8) | byte(2 + i);
+        header = 10;
+      }
+      if (quint64(received_.size() - at - header) < length) break;
+      if ((byte(0) & 0x0F) == 1) {
+        const Json message = Json::parse(received_.mid(at + header, qsizetype(length)).toStdString(), nullptr, false);
+        if (message.is_object() && message.contains("id") && message["id"].is_number_integer())
+          answered.insert(message["id"].get<std::int64_t>());
+      }
+      at += header + qsizetype(length);
+    }
+    received_.remove(0, at);
+  }
+
   QSslSocket socket_;
   bool ready_ = false;
+  bool upgraded_ = false;
+  QByteArray received_;
 };
 
 // A device whose listeners are told more than it reads is closed once what waits for it passes
@@ -199,6 +247,105 @@ TEST_F(CloudServerLimitsTest, ADeviceThatNeverReadsIsClosedNotBuffered) {
     EXPECT_TRUE(owner.connected());
     EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok");
   }
+}
+
+// A device that asks and asks without reading the answers has its requests no longer read once
+// what waits for it passes the mark, so it costs the server neither memory nor time; the bound
+// still cuts it once its listeners are told more than it reads. Another device of the same
+// account hears every change promptly meanwhile.
+TEST_F(CloudServerLimitsTest, ADeviceThatAsksWithoutReadingIsPausedThenCutWhileOthersListen) {
+  ServerLimits limits;
+  limits.pauseReadingAtBytes = 64 * 1024;
+  limits.maxQueuedBytes = 2 * 1024 * 1024;
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
+  WireDevice owner(port_, authority_);
+  ASSERT_TRUE(owner.connected());
+  owner.signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner.uid + "/devices/d1";
+  WireDevice listener(port_, authority_);
+  ASSERT_TRUE(listener.connected());
+  listener.token = owner.token;
+  ASSERT_EQ(WireDevice::code(listener.request("listen", {{"listen", 1}, {"path", doc}})), "ok");
+  ASSERT_TRUE(listener.waitForEvents(1));
+
+  NonReadingDevice asker(port_, authority_);
+  ASSERT_TRUE(asker.ready());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 3; }, kWireWaitMs));
+  asker.send(Json{{"v", 1}, {"id", 1}, {"op", "listen"}, {"token", owner.token}, {"args", {{"listen", 1}, {"path", doc}}}});
+  // Requests the server refuses, sent as fast as its socket takes them (as the load tool's
+  // non-readers do).
+  std::int64_t asked = 0;
+  QElapsedTimer asking;
+  asking.start();
+  while (asking.elapsed() < 2'000) {
+    if (asker.unsent() < 64 * 1024)
+      for (int i = 0; i < 20; ++i)
+        asker.send(Json{{"v", 1}, {"id", 100 + asked++}, {"op", "get"}, {"args", {{"path", "businesses/none"}}}});
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(server_->pausedConnections(), 1) << asked << " requests sent";
+  EXPECT_GT(asker.unsent(), 0) << "the server took all of " << asked << " requests";
+  EXPECT_EQ(server_->connectionCount(), 3) << "a paused device is not cut while nothing more is pushed to it";
+
+  // Its listener's snapshots still go to it, until what waits passes the bound.
+  const std::string big(64 * 1024, 'x');
+  qint64 slowest = 0;
+  int commits = 0;
+  while (server_->connectionCount() == 3 && commits < 100) {
+    const std::size_t heard = listener.events.size();
+    QElapsedTimer took;
+    took.start();
+    ASSERT_EQ(WireDevice::code(owner.request(
+                  "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
+                                                          {"data", {{"text", {{"s", big + std::to_string(commits)}}}}}}})}})),
+              "ok");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.events.size() > heard; }, kWireWaitMs)) << "commit " << commits;
+    slowest = std::max(slowest, took.elapsed());
+    ++commits;
+  }
+  EXPECT_EQ(server_->connectionCount(), 2) << "the device that does not read is still served after " << commits
+                                           << " commits";
+  EXPECT_LT(slowest, 1'000) << "the listening device waited " << slowest << " ms for a change";
+  EXPECT_TRUE(owner.connected());
+  EXPECT_TRUE(listener.connected());
+}
+
+// A device that stops reading for a while (longer than the WebSocket layer waits for the rest of
+// a frame) is paused, not cut, and once it reads again it gets the answer to every request it
+// made, in full.
+TEST_F(CloudServerLimitsTest, ASlowReaderIsPausedAndThenGetsEveryAnswer) {
+  ServerLimits limits;
+  limits.pauseReadingAtBytes = 64 * 1024;
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
+  WireDevice owner(port_, authority_);
+  ASSERT_TRUE(owner.connected());
+  owner.signUp("owner@example.com");
+  const std::string doc = "businesses/" + owner.uid + "/devices/d1";
+  ASSERT_EQ(WireDevice::code(owner.request(
+                "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
+                                                        {"data", {{"text", {{"s", std::string(4096, 'y')}}}}}}})}})),
+            "ok");
+
+  NonReadingDevice slow(port_, authority_);
+  ASSERT_TRUE(slow.ready());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
+  // About 8 MiB of answers: far past the mark and what the network holds between the two.
+  constexpr int kRequests = 2000;
+  for (int id = 1; id <= kRequests; ++id)
+    slow.send(Json{{"v", 1}, {"id", id}, {"op", "get"}, {"token", owner.token}, {"args", {{"path", doc}}}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->pausedConnections() == 1; }, kWireWaitMs));
+  QTest::qWait(6'000);
+  EXPECT_EQ(server_->pausedConnections(), 1);
+  ASSERT_TRUE(slow.connected());
+  EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok") << "another device waits on the paused one";
+
+  slow.startReading();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slow.answered.size() == std::size_t(kRequests); }, kWireWaitMs))
+      << slow.answered.size() << " of " << kRequests << " answers";
+  EXPECT_EQ(*slow.answered.begin(), 1);
+  EXPECT_EQ(*slow.answered.rbegin(), kRequests);
+  EXPECT_EQ(server_->pausedConnections(), 0);
+  EXPECT_TRUE(slow.connected());
 }
 
 // Argon2 runs beside the event loop: a burst of sign-ins with wrong passwords (each checked in

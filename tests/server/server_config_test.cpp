@@ -18,7 +18,8 @@ const char* kFull = R"({
   "maxMessageBytes": 65536,
   "proxyProtocolFrom": ["10.0.0.2", "fd00::2"],
   "limits": {"maxConnections": 2000, "maxHandshakesPerAddress": 4, "handshakeTimeoutSeconds": 5,
-             "signInTimeoutSeconds": 300, "maxQueuedBytes": 1048576, "maxListenersPerConnection": 200,
+             "signInTimeoutSeconds": 300, "maxQueuedBytes": 1048576, "pauseReadingAtBytes": 65536,
+             "maxListenersPerConnection": 200,
              "hashWorkers": 4, "maxWaitingHashes": 10, "accountsPerAddressPerHour": 5},
   "mail": {"linkAddress": "https://cloud.example.com:8443/", "folder": "/var/lib/quorvel-cloud/mail",
            "smtp": {"url": "smtp://relay.example.com:587", "from": "till@example.com", "username": "till",
@@ -41,6 +42,7 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_EQ(config.limits.handshakeTimeout, std::chrono::seconds(5));
   EXPECT_EQ(config.limits.signInTimeout, std::chrono::seconds(300));
   EXPECT_EQ(config.limits.maxQueuedBytes, 1048576u);
+  EXPECT_EQ(config.limits.pauseReadingAtBytes, 65536u);
   EXPECT_EQ(config.limits.maxListeners, 200u);
   EXPECT_EQ(config.limits.hashWorkers, 4);
   EXPECT_EQ(config.limits.maxWaitingHashes, 10);
@@ -109,7 +111,8 @@ Bcc: b@example.com"}})",
   const char* limitCases[] = {
       R"({"maxConections":10})",         R"({"maxConnections":0})",          R"({"maxConnections":"many"})",
       R"({"signInTimeoutSeconds":0})",   R"({"maxQueuedBytes":1024})",       R"({"hashWorkers":0})",
-      R"({"handshakeTimeoutSeconds":1.5})", R"({"accountsPerAddressPerHour":-1})", R"([])",
+      R"({"handshakeTimeoutSeconds":1.5})", R"({"accountsPerAddressPerHour":-1})", R"({"pauseReadingAtBytes":10})",
+      R"([])",
   };
   for (const char* limits : limitCases) {
     SCOPED_TRACE(limits);
