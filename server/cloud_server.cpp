@@ -2,6 +2,7 @@
 
 #include "cloud_session.h"
 #include "listener_hub.h"
+#include "outgoing_frames.h"
 #include "password_hasher.h"
 #include "tls_acceptor.h"
 
@@ -48,6 +49,7 @@ CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size
       limits_(limits),
       hasher_(std::make_shared<PasswordHasher>(limits.hashWorkers, limits.maxWaitingHashes)),
       tls_(new TlsAcceptor(limits, this)),
+      frames_(new OutgoingFrames(this)),
       webSockets_(new QWebSocketServer(QStringLiteral("quorvel-cloud"), QWebSocketServer::NonSecureMode, this)) {
   // TLS is done by the port itself; the WebSocket layer takes over decrypted connections.
   connect(tls_, &TlsAcceptor::encrypted, this, &CloudServer::onEncrypted);
@@ -204,17 +206,20 @@ void CloudServer::serve(QWebSocket* socket) {
   // What waits is what the WebSocket has not handed to TLS yet and what TLS has encrypted but the
   // device has not taken: the first empties at every turn of the event loop, the second only as
   // the device reads.
-  const auto deliverText = [guarded, tlsUnder, queueLimit, address](const std::string& message) {
+  const QPointer<OutgoingFrames> frames = frames_;
+  const auto deliverText = [guarded, tlsUnder, frames, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
     const std::size_t waiting = static_cast<std::size_t>(guarded->bytesToWrite()) +
                                 (tlsUnder ? static_cast<std::size_t>(tlsUnder->encryptedBytesToWrite()) : 0);
-    const QString text = QString::fromStdString(message);
     if (waiting + message.size() > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;
     }
-    guarded->sendTextMessage(text);
+    if (tlsUnder && frames)
+      frames->send(tlsUnder, message, guarded->outgoingFrameSize());
+    else
+      guarded->sendTextMessage(QString::fromStdString(message));
   };
   const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };
   CloudSession::Options options;
