@@ -217,7 +217,7 @@ void CloudServer::serve(QWebSocket* socket) {
       return;
     }
     if (tlsUnder && frames)
-      frames->send(tlsUnder, message, guarded->outgoingFrameSize());
+      frames->send(tlsUnder, message);
     else
       guarded->sendTextMessage(QString::fromStdString(message));
   };

@@ -2,23 +2,17 @@
 
 #include <QSslSocket>
 
-#include <algorithm>
+#include <utility>
 
 namespace quorvel::cloudserver {
-namespace {
-
-constexpr char kFinal = char(0x80);
-constexpr char kText = 0x1;
-constexpr char kContinuation = 0x0;
-
-}  // namespace
 
 OutgoingFrames::OutgoingFrames(QObject* parent) : QObject(parent) {}
 
-QByteArray OutgoingFrames::frameHead(std::uint64_t payloadBytes, bool continuation, bool final) {
+QByteArray OutgoingFrames::textFrameHead(std::uint64_t payloadBytes) {
+  constexpr char kFinalText = char(0x81);
   QByteArray head;
   head.reserve(10);
-  head.append(char((final ? kFinal : 0) | (continuation ? kContinuation : kText)));
+  head.append(kFinalText);
   if (payloadBytes < 126) {
     head.append(char(payloadBytes));
   } else if (payloadBytes <= 0xFFFF) {
@@ -32,23 +26,17 @@ QByteArray OutgoingFrames::frameHead(std::uint64_t payloadBytes, bool continuati
   return head;
 }
 
-void OutgoingFrames::send(QSslSocket* socket, std::string_view message, std::uint64_t frameBytes) {
-  frameBytes = std::max<std::uint64_t>(frameBytes, 1);
-  std::size_t at = 0;
-  do {
-    const std::size_t part = std::min<std::uint64_t>(frameBytes, message.size() - at);
-    socket->write(frameHead(part, at > 0, at + part == message.size()));
-    socket->write(message.data() + at, qint64(part));
-    at += part;
-  } while (at < message.size());
-  if (std::find(unflushed_.begin(), unflushed_.end(), socket) == unflushed_.end()) unflushed_.emplace_back(socket);
-  if (flushQueued_) return;
-  flushQueued_ = true;
+void OutgoingFrames::send(QSslSocket* socket, std::string_view message) {
+  socket->write(textFrameHead(message.size()));
+  socket->write(message.data(), qint64(message.size()));
+  if (queued_.insert(socket).second) unflushed_.emplace_back(socket);
+  if (std::exchange(flushQueued_, true)) return;
   QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void OutgoingFrames::flush() {
   flushQueued_ = false;
+  queued_.clear();
   // A flush may end a connection (its errors are signalled at once), and its handlers may send.
   const auto sockets = std::exchange(unflushed_, {});
   for (const auto& socket : sockets)

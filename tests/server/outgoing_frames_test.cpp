@@ -1,6 +1,7 @@
 // What the server sends its devices is framed by itself, straight onto TLS: messages of every
-// size class of a frame's length (one byte, two, eight) and ones split over several frames reach
-// a device's WebSocket whole and in order, beside the answers the WebSocket layer frames.
+// size class of a frame's length (one byte, two, eight), in characters of one to four bytes, and
+// longer than the WebSocket layer's own frames, reach a device's WebSocket whole and in order,
+// beside the answers the WebSocket layer frames.
 
 #include "outgoing_frames.h"
 #include "served_cloud_fixture.h"
@@ -20,19 +21,16 @@ using OutgoingFramesTest = ServedCloudTest;
 TEST(OutgoingFrames, HeadsGiveTheLengthInTheShortestForm) {
   const struct {
     std::uint64_t bytes;
-    bool continuation;
-    bool final;
     QByteArray head;
   } cases[] = {
-      {0, false, true, QByteArray::fromHex("8100")},
-      {125, false, true, QByteArray::fromHex("817d")},
-      {126, false, true, QByteArray::fromHex("817e007e")},
-      {65535, true, false, QByteArray::fromHex("007effff")},
-      {65536, true, true, QByteArray::fromHex("807f0000000000010000")},
-      {(std::uint64_t(1) << 40) + 5, false, false, QByteArray::fromHex("017f0000010000000005")},
+      {0, QByteArray::fromHex("8100")},
+      {125, QByteArray::fromHex("817d")},
+      {126, QByteArray::fromHex("817e007e")},
+      {65535, QByteArray::fromHex("817effff")},
+      {65536, QByteArray::fromHex("817f0000000000010000")},
+      {(std::uint64_t(1) << 40) + 5, QByteArray::fromHex("817f0000010000000005")},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(OutgoingFrames::frameHead(c.bytes, c.continuation, c.final).toHex(), c.head.toHex()) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(OutgoingFrames::textFrameHead(c.bytes).toHex(), c.head.toHex()) << c.bytes;
 }
 
 TEST_F(OutgoingFramesTest, SnapshotsOfEverySizeReachTheDeviceWholeAndInOrder) {
@@ -43,9 +41,9 @@ TEST_F(OutgoingFramesTest, SnapshotsOfEverySizeReachTheDeviceWholeAndInOrder) {
   const std::string doc = "businesses/" + owner.uid + "/devices/d1";
   ASSERT_EQ(WireDevice::code(owner.request("listen", {{"listen", 7}, {"path", doc}})), "ok");
   ASSERT_TRUE(owner.waitForEvents(1));
-  // Texts around each length form's bounds, the largest over the WebSocket layer's frame size,
-  // in letters of one to four bytes.
-  const std::size_t lengths[] = {0, 40, 200, 20'000, 70'000, 300'000, 800'000};
+  // Texts around each length form's bounds, the largest about twice the WebSocket layer's own
+  // frame size (a message it would have split, which the device's WebSocket may refuse).
+  const std::size_t lengths[] = {0, 40, 200, 20'000, 70'000, 300'000, 800'000, 1'000'000};
   const std::string letters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8D\x95"};
   std::vector<std::string> texts;
   for (const std::size_t length : lengths) {
