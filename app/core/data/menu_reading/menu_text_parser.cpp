@@ -110,6 +110,10 @@ bool isLeaderNoise(const MenuWord& word) {
   if (word.text.empty()) return false;
   if (isLeaderRow(word.text)) return true;
   if (word.confidence >= kMenuDoubtfulConfidence) return false;
+  // OCR gives no confidence at all to its guesses at dots and specks ("EEE", "DPETETTES",
+  // "TESTÉ"); a price it re-read from ink it had skipped keeps its figures.
+  if (word.confidence < 1 && std::none_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return true;
   // Below this confidence a short run of letters is a guess at dots, not a word.
   if (word.confidence < 35 && word.text.size() <= 6 &&
       std::all_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c); }))
