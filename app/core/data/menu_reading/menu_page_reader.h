@@ -23,6 +23,7 @@ inline constexpr std::int64_t kMenuImportByteLimit = 104'857'600;
 inline constexpr std::int64_t kMenuImagePixelLimit = 100'000'000;
 inline constexpr int kMenuPdfPageLimit = 30;
 inline constexpr int kMenuOcrDpi = 300;
+// OCR's models: English, and French for the dishes menus print in French.
 inline constexpr const char* kMenuOcrLanguages = "eng+fra";
 inline constexpr int kMenuOcrSideLimit = 4000;
 // At most this many blots of ink a page's sparse reading skipped are read again as prices.
