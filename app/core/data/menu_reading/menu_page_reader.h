@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads the words of menu pages (photos or one PDF) with their boxes, through library calls
-// only: poppler for a PDF's text, tesseract (English) for photos and for PDF pages that carry no
-// usable text. Runs on a worker from bytes the caller copied; slow work stops at the deadline.
+// only: poppler for a PDF's text, tesseract (English and French) for photos and for PDF pages
+// that carry no usable text. Runs on a worker from bytes the caller copied; slow work stops at
+// the deadline.
 
 #include "core/data/menu_reading/menu_words.h"
 
