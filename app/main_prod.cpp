@@ -4,11 +4,12 @@
 #include "run_quorvel.h"
 #include "core/config/firebase_bootstrap.h"
 #include "core/data/remote/cloud_address.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "features/compliance/providers/training_close_out.h"
 #include "features/compliance/records/records_export.h"
 #include "features/legal/services/licence_registry.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 
 namespace {
 
@@ -44,12 +45,18 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   quorvel::StartupSteps steps =
       quorvel::cloud::cloudStartupSteps(reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
   steps.options = compiledCloudProjectOptions;
-  steps.registerLicences = quorvel::registerBundledLicences;
+  // What outlives every restart of the app's container in this process.
+  steps.processState = std::make_shared<quorvel::ProcessState>();
+  steps.registerLicences = [](quorvel::ProcessState& state) {
+    quorvel::registerBundledLicences(state.part<quorvel::LicenceRegistry>());
+  };
   steps.reportBeforeExit = reportBeforeExitToErrorReporter;
   // Leaving training mode runs the business day's close-out; the sales files only know the function.
   steps.appOverrides.push_back(quorvel::trainingLeaveStepsOfThisApp());
   // The update gate's export of every day, for the same reason.
   steps.appOverrides.push_back(quorvel::recordsExportAllOfThisApp());
+  // A registration writes the menu's starter menu, which the accounts feature only gets as a step.
+  steps.appOverrides.push_back(quorvel::starterMenuSeedOfThisApp());
   quorvel::runQuorvel(*engine, std::move(steps));
   return engine->rootObjects().isEmpty() ? 1 : 0;
 }

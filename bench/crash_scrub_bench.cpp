@@ -3,7 +3,7 @@
 // expression over the same text (the floor any pattern-based scrub pays per pattern).
 #include "interleaved.h"
 
-#include "core/errors/crash_scrub.h"
+#include "core/reporting/crash_scrub.h"
 
 #include <QRegularExpression>
 

@@ -49,7 +49,7 @@ std::size_t popplerWords(const QByteArray& pdf) {
 
 std::size_t bareTesseract(const QImage& gray, int dpi) {
   tesseract::TessBaseAPI api;
-  api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
+  api.Init(nullptr, kMenuOcrLanguages, tesseract::OEM_LSTM_ONLY);  // the models the reader loads
   api.SetVariable("debug_file", "/dev/null");
   api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
   api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));

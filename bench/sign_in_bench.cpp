@@ -15,6 +15,7 @@
 #include "features/auth/presentation/login_view_model.h"
 #include "features/auth/providers/account_providers.h"
 #include "features/auth/services/auth_repository.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "support/run_task.h"
 
 #include "interleaved.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   ScopedFolderRoots folders;
   const auto backend = cloud::CloudBackend::openDefault();
   const auto device = backend->connectDevice();
-  ProviderContainer container({cloudAppProvider.overrideWithValue(device)});
+  ProviderContainer container({cloudAppProvider.overrideWithValue(device), starterMenuSeedOfThisApp()});
   auto status = container.listen(connectionStatusProvider, [](const auto&) {});
 
   // One restaurant with its owner, registered the way the registration page does it.

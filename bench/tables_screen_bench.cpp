@@ -8,8 +8,8 @@
 //   plan: the step should grow with the room's tables, not with the whole plan. Target: at most 15x.
 #include "features/tables/models/floor_plan.h"
 #include "features/tables/models/table_status.h"
-#include "features/tables/presentation/floor_view_math.h"
-#include "features/tables/presentation/tables_screen_model.h"
+#include "features/table_service/presentation/floor_view_math.h"
+#include "features/table_service/presentation/tables_screen_model.h"
 
 #include "interleaved.h"
 

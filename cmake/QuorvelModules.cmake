@@ -4,9 +4,11 @@
 #   quorvel_library(app_core_ledger SOURCES a.cpp a.h DEPS app_core_platform Qt6::Core)
 #
 # Screens and their view models (QML_ELEMENT types) join the one QML module "Quorvel",
-# backed by `app` itself so the type registrar sees them:
+# backed by `app` itself so the type registrar sees them; their sources compile in one more
+# OBJECT library per folder (app_<folder>_qml) with its own DEPS:
 #
-#   quorvel_qml(FILES OrderScreen.qml SOURCES order_screen_model.cpp order_screen_model.h)
+#   quorvel_qml(FILES OrderScreen.qml SOURCES order_screen_model.cpp order_screen_model.h
+#               DEPS app_features_orders_providers)
 #
 # Build time: every target made here shares one precompiled header of the heavy, stable headers
 # (the standard library, Qt, QCoro, nlohmann/json; the tests add GoogleTest), and each app folder
@@ -78,16 +80,37 @@ function(quorvel_library name)
 endfunction()
 
 function(quorvel_qml)
-  cmake_parse_arguments(ARG "" "" "FILES;SOURCES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FILES;SOURCES;RESOURCES;DEPS" ${ARGN})
   foreach(f IN LISTS ARG_FILES)
     set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_FILES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
+  # Headers join `app`, whose moc and type registrar must see every QML_ELEMENT; the sources
+  # compile in the folder's own target, so its DEPS show what the screens use.
+  set(compiled "")
   foreach(f IN LISTS ARG_SOURCES)
-    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    if(f MATCHES "\\.cpp$")
+      list(APPEND compiled ${f})
+    else()
+      set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endif()
   endforeach()
   foreach(f IN LISTS ARG_RESOURCES)
     set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
+  if(compiled)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name "app_${folder}_qml")
+    if(NOT TARGET ${name})
+      add_library(${name} OBJECT)
+      target_link_libraries(${name} PUBLIC quorvel_base)
+      quorvel_use_pch(${name} quorvel_pch)
+      # Their moc output is compiled in `app` with the headers.
+      set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+      set_property(GLOBAL APPEND PROPERTY QUORVEL_APP_LIBRARIES ${name})
+    endif()
+    target_sources(${name} PRIVATE ${compiled})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
 endfunction()
 
 # One test program per folder of tests/; it links the whole app and the test support.

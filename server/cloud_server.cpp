@@ -3,12 +3,13 @@
 #include "cloud_session.h"
 #include "gated_ssl_socket.h"
 #include "listener_hub.h"
+#include "outgoing_frames.h"
 #include "password_hasher.h"
 #include "tls_acceptor.h"
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/mail_links.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 #include <QFile>
@@ -55,6 +56,7 @@ CloudServer::CloudServer(std::shared_ptr<cloud::CloudBackend> backend, std::size
       limits_(limits),
       hasher_(std::make_shared<PasswordHasher>(limits.hashWorkers, limits.maxWaitingHashes)),
       tls_(new TlsAcceptor(limits, this)),
+      frames_(new OutgoingFrames(this)),
       webSockets_(new QWebSocketServer(QStringLiteral("quorvel-cloud"), QWebSocketServer::NonSecureMode, this)) {
   // TLS is done by the port itself; the WebSocket layer takes over decrypted connections.
   connect(tls_, &TlsAcceptor::encrypted, this, &CloudServer::onEncrypted);
@@ -240,14 +242,18 @@ void CloudServer::serve(QWebSocket* socket) {
     connect(gated, &QSslSocket::encryptedBytesWritten, socket, drained);
     connect(gated, &QIODevice::bytesWritten, socket, drained);
   }
-  const auto deliverText = [guarded, waiting, pauseOrResume, queueLimit, address](const std::string& message) {
+  const QPointer<OutgoingFrames> frames = frames_;
+  const auto deliverText = [guarded, tlsUnder, frames, waiting, pauseOrResume, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
     if (waiting() + message.size() > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;
     }
-    guarded->sendTextMessage(QString::fromStdString(message));
+    if (tlsUnder && frames)
+      frames->send(tlsUnder, message);
+    else
+      guarded->sendTextMessage(QString::fromStdString(message));
     pauseOrResume();
   };
   const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };

@@ -31,6 +31,7 @@ class CloudBackend;
 namespace quorvel::cloudserver {
 
 class ListenerHub;
+class OutgoingFrames;
 class PasswordHasher;
 class TlsAcceptor;
 
@@ -79,6 +80,7 @@ class CloudServer : public QObject {
   ServerLimits limits_;
   std::shared_ptr<PasswordHasher> hasher_;
   TlsAcceptor* tls_ = nullptr;
+  OutgoingFrames* frames_ = nullptr;
   QWebSocketServer* webSockets_ = nullptr;
   // TLS sockets handed to the WebSocket layer, by peer address and port, until the WebSocket made
   // of each takes it over: the WebSocket does not delete the socket under it.

@@ -7,7 +7,7 @@
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firestore/document_store.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 

@@ -1,6 +1,6 @@
 #include "device_error.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 namespace quorvel::cloudserver {

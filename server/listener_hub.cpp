@@ -7,7 +7,7 @@
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firestore/document_store.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 
@@ -368,11 +368,15 @@ void ListenerHub::flush() {
     view->body = std::move(body);
     // A send may end the connection, and with it some of these listeners (or the view).
     const auto members = view->members;
+    // Listeners that devices numbered alike get the same bytes: made once.
+    std::map<std::int64_t, std::string> texts;
     for (const auto& key : members) {
       const auto found = listeners_.find(key);
       if (found == listeners_.end()) continue;
       const auto listener = found->second;
-      listener->send(snapshotText(*listener, *view));
+      std::string& text = texts[key.second];
+      if (text.empty()) text = snapshotText(*listener, *view);
+      listener->send(text);
     }
   }
 }

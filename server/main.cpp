@@ -11,7 +11,7 @@
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_document_storage.h"
 #include "core/data/postgres/postgres_upload_storage.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

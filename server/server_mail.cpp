@@ -2,7 +2,7 @@
 
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/mail_links.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QFutureWatcher>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "gated_ssl_socket.h"
 #include "proxy_header_reader.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QElapsedTimer>
 #include <QSslSocket>

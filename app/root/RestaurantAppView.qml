@@ -185,7 +185,10 @@ Item {
 
     Component {
         id: menuManagementPage
-        MenuManagementScreen { objectName: "menuManagementScreen" }
+        MenuManagementScreen {
+            objectName: "menuManagementScreen"
+            onImportMenuAsked: page => app.startMenuImport(page)
+        }
     }
 
     Component {

@@ -8,12 +8,14 @@
 #include "core/errors/error_messages.h"
 #include "core/platform/health/device_clock_provider.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "core/routes/app_routes.h"
 #include "core/routes/unsaved_drafts.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "features/legal/models/legal_document.h"
+#include "features/menu_import/presentation/menu_import_flow.h"
 #include "features/shell/providers/neighbour_defaults.h"
 #include "root/auto_print_bootstrap.h"
 #include "shared/widgets/app_notify.h"
@@ -74,7 +76,7 @@ void RestaurantApp::installRouterHooks() {
     ProviderContainer& c = *self->container_;
     const auto user = c.read(authStateProvider);
     if (factState(user) == FactState::known && user.value()) facts.uid = user.value()->uid;
-    facts.accountSetupHolds = AccountSetupGate::instance().count() > 0;
+    facts.accountSetupHolds = c.read(processStateProvider)->part<AccountSetupGate>().count() > 0;
     bool tillOpen = false;
     try {
       tillOpen = std::holds_alternative<TillOpen>(c.read(shellTillAccessProvider));
@@ -119,7 +121,8 @@ void RestaurantApp::start(ProviderContainer& container) {
   installRouterHooks();
   QPointer<RestaurantApp> self(this);
   connect(&appRouter(), &AppRouter::locationChanged, this, &RestaurantApp::followRouter);
-  connect(&AccountSetupGate::instance(), &AccountSetupGate::changed, this, [] { appRouter().refresh(); });
+  connect(&container.read(processStateProvider)->part<AccountSetupGate>(), &AccountSetupGate::changed, this,
+          [] { appRouter().refresh(); });
   // The refresh signal: the signed-in user, and what opens the sales records page.
   auto refresh = [self](const auto&...) {
     if (self) QTimer::singleShot(0, self, [] { appRouter().refresh(); });
@@ -199,5 +202,7 @@ void RestaurantApp::signOut() {
 void RestaurantApp::restart() {
   if (wrapper_) wrapper_->restart();
 }
+
+void RestaurantApp::startMenuImport(QQuickItem* page) { MenuImportFlow::start(QPointer<QQuickItem>(page)); }
 
 }  // namespace quorvel

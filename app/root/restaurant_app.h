@@ -86,6 +86,8 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   // The shell's effects: the user's document is gone; the standing turned working again.
   Q_INVOKABLE void signOut();
   Q_INVOKABLE void restart();
+  // The Menu page's "Import Menu": the import flow, over the page that asked.
+  Q_INVOKABLE void startMenuImport(QQuickItem* page);
 
   void classBegin() override {}
   void componentComplete() override;

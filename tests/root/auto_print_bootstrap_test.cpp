@@ -2,7 +2,7 @@
 #include "core/data/sales/print_station_registry.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "core/platform/folder_roots.h"
 #include "features/printing/services/auto_print_service.h"

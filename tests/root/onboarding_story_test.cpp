@@ -26,6 +26,7 @@
 #include "features/auth/presentation/login_view_model.h"
 #include "features/auth/presentation/register_view_model.h"
 #include "features/auth/providers/sign_out.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "shared/widgets/app_notify.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
@@ -120,6 +121,7 @@ TEST_F(OnboardingStory, RegisterConfirmWelcomeThenResetAndSignIn) {
                                                 [app = device](const CloudProjectOptions&) { return app; });
   steps.installCrashSink = {};
   steps.options = [] { return CloudProjectOptions{.projectId = "till-story"}; };
+  steps.appOverrides.push_back(starterMenuSeedOfThisApp());
   runQuorvel(engine, std::move(steps));
   QQuickWindow* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
   ASSERT_NE(window, nullptr);

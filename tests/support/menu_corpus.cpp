@@ -289,6 +289,21 @@ std::string folded(std::string text) {
   return text;
 }
 
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 bool bothSizesRead(const CorpusDish& dish, const MenuImportItemDraft& item) {
   if (dish.largePence == 0) return true;
   for (const auto& choice : item.choices)
@@ -448,9 +463,18 @@ CorpusScore scoreCorpusDraft(const std::vector<CorpusDish>& truth, const MenuImp
   }
   for (const auto& item : draft.items) {
     if (marked(item)) continue;
-    const auto printed = std::find_if(truth.begin(), truth.end(),
-                                      [&](const CorpusDish& dish) { return folded(dish.name) == folded(item.name); });
-    if (printed != truth.end() && std::llround(item.basePrice * 100) == printed->pence) continue;
+    // The printed dish a read one stands for: by its name, or by the name it was misread from
+    // ("Prawn Cocktai"): a letter lost is a name wrong, not a price.
+    const CorpusDish* printed = nullptr;
+    std::size_t closest = 0;
+    for (const auto& dish : truth) {
+      const std::size_t apart = editDistance(folded(dish.name), folded(item.name));
+      if (apart * 4 <= dish.name.size() && (!printed || apart < closest)) {
+        printed = &dish;
+        closest = apart;
+      }
+    }
+    if (printed && std::llround(item.basePrice * 100) == printed->pence) continue;
     ++score.wrongUnmarked;
     score.misses.push_back("wrong price unmarked: " + item.name + " " + money(std::llround(item.basePrice * 100)).toStdString());
   }

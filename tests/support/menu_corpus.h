@@ -77,7 +77,8 @@ std::vector<MenuPageFile> corpusFiles(const CorpusLayout& layout, CorpusForm for
 // How a draft read a layout: a dish is right when a read dish has its name (case aside), its
 // price to the penny, its heading as category, and, with two sizes, the large price as a size
 // or a remark that it was not read. A price is wrong unmarked when a read dish carries a price
-// that is not the printed one (or is no printed dish at all) without the review's mark.
+// that is not the printed one (or is no printed dish at all) without the review's mark; a dish
+// whose name was misread by a letter or so is judged by the price of the dish it stands for.
 struct CorpusScore {
   int dishes = 0;
   int right = 0;

@@ -14,6 +14,7 @@
 #include "features/auth/providers/member_providers.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/menu/providers/menu_providers.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "features/menu_import/presentation/menu_import_flow.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
 #include "shared/widgets/app_notify.h"
@@ -84,7 +85,7 @@ struct MenuImportStory::State {
   }
 
   std::shared_ptr<cloud::CloudApp> device;
-  ProviderContainer container;
+  ProviderContainer container{{starterMenuSeedOfThisApp()}};
   KeptListeners kept{container};
   QQuickWindow window;
   ToastOverlay overlay;

@@ -6,9 +6,10 @@
 namespace quorvel {
 
 QCoro::Task<> runStartup(StartupSteps steps) {
+  if (!steps.processState) steps.processState = std::make_shared<ProcessState>();
   std::exception_ptr failure;
   try {
-    if (steps.registerLicences) steps.registerLicences();
+    if (steps.registerLicences) steps.registerLicences(*steps.processState);
     const CloudProjectOptions options = steps.options();
     co_await steps.initializeCloud(options);
     if (steps.hasSignedInUser && steps.hasSignedInUser()) {
@@ -24,7 +25,11 @@ QCoro::Task<> runStartup(StartupSteps steps) {
 }
 
 AppStartup::AppStartup(StartupSteps steps, QObject* parent)
-    : QObject(parent), appOverrides_(steps.appOverrides), alive_(std::make_shared<AppStartup*>(this)) {
+    : QObject(parent),
+      appOverrides_(steps.appOverrides),
+      processState_(steps.processState ? steps.processState : std::make_shared<ProcessState>()),
+      alive_(std::make_shared<AppStartup*>(this)) {
+  steps.processState = processState_;
   run(alive_, std::move(steps));
 }
 
@@ -44,7 +49,7 @@ QCoro::Task<> AppStartup::run(std::weak_ptr<AppStartup*> self, StartupSteps step
 void AppStartup::setPhase(Phase phase) {
   if (phase_ == phase) return;
   // The app wrapper mounts its provider container once, for the rest of the run.
-  if (phase == Phase::done && !wrapper_) wrapper_ = new AppWrapper(appOverrides_, nullptr, this);
+  if (phase == Phase::done && !wrapper_) wrapper_ = new AppWrapper(appOverrides_, nullptr, this, processState_);
   phase_ = phase;
   Q_EMIT phaseChanged();
 }

@@ -55,6 +55,7 @@ class AppStartup : public QObject {
 
   Phase phase_ = Phase::running;
   std::vector<ProviderOverride> appOverrides_;
+  std::shared_ptr<ProcessState> processState_;
   AppWrapper* wrapper_ = nullptr;
   std::shared_ptr<AppStartup*> alive_;
 };

@@ -3,7 +3,7 @@
 #include "core/config/app_startup.h"
 #include "core/data/firebase/firestore_offline_cache.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/clock.h"
 #include "core/providers/completer.h"
 
@@ -34,10 +34,12 @@ QCoro::Task<> after(std::chrono::microseconds delay) {
 SignOutRunner plainSignOutRunner() { return &runWorkOnly; }
 
 AppWrapper::AppWrapper(std::vector<ProviderOverride> overrides,
-                       std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache, QObject* parent)
+                       std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache, QObject* parent,
+                       std::shared_ptr<ProcessState> processState)
     : QObject(parent),
       overrides_(std::move(overrides)),
-      offlineCache_(offlineCache ? std::move(offlineCache) : std::make_shared<cloud::FirestoreOfflineCache>()) {
+      offlineCache_(offlineCache ? std::move(offlineCache) : std::make_shared<cloud::FirestoreOfflineCache>()),
+      processState_(processState ? std::move(processState) : std::make_shared<ProcessState>()) {
   mount();
 }
 
@@ -51,6 +53,7 @@ void AppWrapper::mount() {
   std::vector<ProviderOverride> overrides;
   overrides.push_back(signOutRunnerProvider.overrideWithValue(
       SignOutRunner([self](SignOutWork work, ErrorNotice notifier) { return signOut(self, std::move(work), notifier); })));
+  overrides.push_back(processStateProvider.overrideWithValue(processState_));
   overrides.insert(overrides.end(), overrides_.begin(), overrides_.end());
   container_ = std::make_unique<ProviderContainer>(std::move(overrides));
   ++scopeKey_;

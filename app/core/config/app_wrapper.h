@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "core/errors/error_notice.h"
 
@@ -59,9 +60,11 @@ class AppWrapper : public QObject {
  public:
   static constexpr std::chrono::seconds signOutPanelMinimum{2};
 
-  // `overrides` join every container it builds (none in the production start).
+  // `overrides` join every container it builds, and each is handed `processState` (a fresh one
+  // when none is given).
   explicit AppWrapper(std::vector<ProviderOverride> overrides = {},
-                      std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache = nullptr, QObject* parent = nullptr);
+                      std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache = nullptr, QObject* parent = nullptr,
+                      std::shared_ptr<ProcessState> processState = nullptr);
   ~AppWrapper() override;
 
   bool signingOut() const { return signingOut_; }
@@ -97,6 +100,7 @@ class AppWrapper : public QObject {
 
   std::vector<ProviderOverride> overrides_;
   std::shared_ptr<cloud::FirestoreOfflineCache> offlineCache_;
+  std::shared_ptr<ProcessState> processState_;
   std::unique_ptr<ProviderContainer> container_;
   // Unmounted containers wait here for the event loop: the call that unmounted one may be running
   // inside one of its providers.

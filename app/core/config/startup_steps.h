@@ -2,11 +2,13 @@
 
 #include "core/config/cloud_project_options.h"
 #include "core/config/startup_report.h"
+#include "core/providers/process_state.h"
 #include "core/providers/provider_override.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorvel {
@@ -15,7 +17,7 @@ namespace quorvel {
 struct StartupSteps {
   // Run by the start sequence once the environment is entered, before the start-up view.
   std::function<void()> installCrashSink;
-  std::function<void()> registerLicences;
+  std::function<void(ProcessState&)> registerLicences;
   std::function<CloudProjectOptions()> options;
   std::function<QCoro::Task<>(CloudProjectOptions)> initializeCloud;  // persistent, unlimited offline cache
   std::function<bool()> hasSignedInUser;
@@ -25,8 +27,10 @@ struct StartupSteps {
   // Reports an error that ends the process: synchronously, so the report survives the abort
   // that follows (the crash sink keeps it for the next start). Without it, `report` is used.
   StartupReport reportBeforeExit;
-  // Joined to the app's provider container once start-up is done (none in production).
+  // Joined to the app's provider container once start-up is done.
   std::vector<ProviderOverride> appOverrides;
+  // The host's state that outlives every container; start-up makes one when none is given.
+  std::shared_ptr<ProcessState> processState;
 };
 
 }  // namespace quorvel

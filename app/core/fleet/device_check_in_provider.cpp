@@ -4,7 +4,7 @@
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firebase/online_writer_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/device_id.h"
 #include "core/providers/known.h"
 

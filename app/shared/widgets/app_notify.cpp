@@ -1,7 +1,7 @@
 #include "shared/widgets/app_notify.h"
 
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/theme/palette.h"
 
 #include <QHash>

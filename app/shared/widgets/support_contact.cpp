@@ -2,7 +2,7 @@
 
 #include "core/errors/error_types.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QDesktopServices>
 

@@ -1,7 +1,7 @@
 #include "shared/widgets/text_prompt_dialog.h"
 
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include "run_quorvel.h"
 
 #include "core/data/firebase/cloud_backend.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "core/platform/clock.h"

@@ -1,4 +1,4 @@
-#include "core/errors/crash_scrub.h"
+#include "core/reporting/crash_scrub.h"
 
 #include "core/platform/folder_roots.h"
 

@@ -1,4 +1,4 @@
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include "core/errors/error_text.h"
 #include "core/errors/error_types.h"

@@ -1,7 +1,7 @@
 #include "core/errors/device_log_capture.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

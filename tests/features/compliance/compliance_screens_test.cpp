@@ -15,7 +15,7 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/sales_test_support.h"
 #include "core/data/sales/training_mode_provider.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"

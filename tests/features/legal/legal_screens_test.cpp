@@ -3,6 +3,7 @@
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/app_version_provider.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "core/routes/app_routes.h"
 #include "features/legal/models/legal_document.h"
@@ -150,15 +151,16 @@ TEST(LegalList, EntriesAndAppVersion) {
 }
 
 TEST(Licences, BundledFontRegisteredOnce) {
-  const bool already = bundledLicencesRegistered();
-  const std::size_t before = LicenceRegistry::instance().sourceCount();
-  registerBundledLicences();
-  registerBundledLicences();
-  EXPECT_TRUE(bundledLicencesRegistered());
-  EXPECT_EQ(LicenceRegistry::instance().sourceCount(), before + (already ? 0u : 1u));
+  LicenceRegistry registry;
+  const bool already = bundledLicencesRegistered(registry);
+  const std::size_t before = registry.sourceCount();
+  registerBundledLicences(registry);
+  registerBundledLicences(registry);
+  EXPECT_TRUE(bundledLicencesRegistered(registry));
+  EXPECT_EQ(registry.sourceCount(), before + (already ? 0u : 1u));
   int inter = 0;
   QStringList packages;
-  for (const LicenceEntry& entry : LicenceRegistry::instance().collect()) {
+  for (const LicenceEntry& entry : registry.collect()) {
     packages << entry.packages;
     EXPECT_FALSE(entry.paragraphs.isEmpty()) << entry.packages.join(',').toStdString();
     if (entry.packages == QStringList{QStringLiteral("Inter font")}) {
@@ -214,9 +216,9 @@ const LegalShot kLegalShots[] = {
 TEST_P(LegalRender, ShowsWithoutWarnings) {
   const auto [shotIndex, width] = GetParam();
   const LegalShot& shot = kLegalShots[shotIndex];
-  registerBundledLicences();
   ProviderContainer container({appVersionProvider.overrideWith(
       [](Ref) -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
+  registerBundledLicences(container.read(processStateProvider)->part<LicenceRegistry>());
   AppRouter router;
   testing::ScopedRecordingSink sink;  // the missing document is reported
   QQmlEngine engine;

@@ -13,7 +13,7 @@
 #include "core/fleet/device_check_in_provider.h"
 #include "core/platform/app_version_provider.h"
 #include "core/platform/battery_service_provider.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/platform/health/device_clock_provider.h"
 #include "core/providers/providers.h"
 #include "features/alerts/providers/alert_providers.h"

@@ -4,7 +4,7 @@
 // the day cashed in, a printer that records bills, and the member the checks read: what the
 // table-service tests stand on.
 
-#include "features/tables/providers/pay_table.h"
+#include "features/table_service/providers/pay_table.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"

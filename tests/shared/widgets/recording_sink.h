@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/errors/crash_sink.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/crash_sink.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QStringList>
 

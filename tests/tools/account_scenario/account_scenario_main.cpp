@@ -21,6 +21,7 @@
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/permission_checks.h"
 #include "features/auth/services/terms_acceptance.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "support/kept_listeners.h"
 #include "support/run_task.h"
 
@@ -58,7 +59,7 @@ class Scenario {
   Scenario(std::shared_ptr<cloud::CloudBackend> backend, std::shared_ptr<cloud::CloudApp> device)
       : backend_(std::move(backend)),
         device_(std::move(device)),
-        container_({cloudAppProvider.overrideWithValue(device_)}) {
+        container_({cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentStandingProvider);
     kept_.keep(currentMemberProvider);

@@ -24,6 +24,7 @@
 #include "features/menu/data/menu_copy_store.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "support/kept_listeners.h"
 #include "support/run_task.h"
 #include "support/training_mode_fixtures.h"
@@ -66,7 +67,7 @@ class Scenario {
   explicit Scenario(std::shared_ptr<cloud::CloudApp> device)
       : device_(std::move(device)),
         container_({cloudAppProvider.overrideWithValue(device_),
-                    quorvel::testing::trainingModeIs(false)}) {
+                    quorvel::testing::trainingModeIs(false), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentMemberProvider);
     kept_.keep(menuProvider);

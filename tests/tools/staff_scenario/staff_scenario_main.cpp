@@ -22,6 +22,7 @@
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/invite_service.h"
 #include "features/auth/services/terms_acceptance.h"
+#include "features/menu/providers/starter_menu_of_this_app.h"
 #include "features/settings/data/staff_repository.h"
 #include "features/settings/providers/staff_providers.h"
 #include "support/kept_listeners.h"
@@ -61,7 +62,7 @@ void waitFor(const std::function<bool()>& done, const char* what) {
 class Till {
  public:
   explicit Till(std::shared_ptr<cloud::CloudApp> device)
-      : device_(std::move(device)), container_({cloudAppProvider.overrideWithValue(device_)}) {
+      : device_(std::move(device)), container_({cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentStandingProvider);
     kept_.keep(currentMemberProvider);

@@ -4,7 +4,7 @@
 #include "core/data/firebase/timed_reply.h"
 #include "core/data/firestore/access_rules.h"
 #include "core/data/firestore/document_store.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"

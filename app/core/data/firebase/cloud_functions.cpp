@@ -1,6 +1,6 @@
 #include "core/data/firebase/cloud_functions.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 #include "core/data/firebase/firestore_crash_sink.h"
 
 #include "core/data/firebase/cloud_app.h"
-#include "core/errors/crash_scrub.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/crash_scrub.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_text.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"

@@ -7,7 +7,7 @@
 // area and are never queued.
 
 #include "core/data/firestore/value.h"
-#include "core/errors/crash_sink.h"
+#include "core/reporting/crash_sink.h"
 #include "core/platform/instant.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/data/firestore/plain_json.h"
 #include "core/data/menu_reading/menu_import_pages.h"
 #include "core/data/menu_reading/menu_text_parser.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>

@@ -163,7 +163,20 @@ namespace {
 }
 // Rounds of a commit whose documents another writer changed while it was being computed.
 constexpr int kCommitRounds = 20;
+// Rule documents kept at hand: a restaurant group's member records, never the whole store.
+constexpr std::size_t kRuleDocuments = 16384;
 }  // namespace
+
+std::optional<StoredVersion> DocumentStore::ruleDocument(const ResourcePath& document) const {
+  const auto found = ruleDocuments_.find(document);
+  if (found == ruleDocuments_.end()) return std::nullopt;
+  return found->second;
+}
+
+void DocumentStore::keepRuleDocument(const ResourcePath& document, const StoredVersion& stored) {
+  if (ruleDocuments_.size() >= kRuleDocuments && !ruleDocuments_.count(document)) ruleDocuments_.clear();
+  ruleDocuments_.insert_or_assign(document, stored);
+}
 
 void DocumentStore::commit(const WriteList& writes, const MaybeAuth& auth,
                            const std::map<ResourcePath, std::int64_t>& expectedVersions,
@@ -201,11 +214,24 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     if (!write.path.isDocument()) throw CloudException("invalid-argument", "Not a document path: " + write.path.toString());
     for (const auto& entry : write.data) checkNoTransformInArrays(entry.value, false);
   }
-  const auto lookup = [this](const ResourcePath& p) { return adminRead(p).data; };
-  // Documents the storage remembers spare a read each: the commit checks their versions like
-  // any read's, so a stale one only makes it report a change, and a refusal computed from
-  // them is computed again from what is stored before it is given.
+  // Documents the storage remembers, and the rules' documents kept here, spare a read each: the
+  // commit checks their versions like any read's, so a stale one only makes it report a change,
+  // and a refusal computed from them is computed again from what is stored before it is given.
   bool fromMemory = true;
+  bool remembered = false;
+  // The rules' documents this round used, with the versions they had.
+  std::map<ResourcePath, std::int64_t> ruleReads;
+  const auto lookup = [this, &fromMemory, &remembered, &ruleReads](const ResourcePath& p) -> std::optional<ValueMap> {
+    auto kept = fromMemory ? ruleDocument(p) : std::nullopt;
+    remembered = remembered || kept.has_value();
+    StoredVersion stored = kept ? std::move(*kept) : adminRead(p);
+    if (!kept) keepRuleDocument(p, stored);
+    ruleReads.emplace(p, stored.version);
+    return std::move(stored.data);
+  };
+  const auto forgetRuleReads = [this, &ruleReads] {
+    for (const auto& [path, version] : ruleReads) ruleDocuments_.erase(path);
+  };
   // One round more than contention needs: a wrong remembered document costs one.
   for (int round = 0; round <= kCommitRounds; ++round) {
     // A transaction whose reads changed is the caller's to re-run.
@@ -220,7 +246,8 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     std::map<ResourcePath, std::int64_t> basis = expected;
     // Work on copies so that a refused write leaves nothing applied.
     std::map<ResourcePath, std::optional<ValueMap>> working;
-    bool remembered = false;
+    remembered = false;
+    ruleReads.clear();
     try {
       for (const auto& write : writes) {
         auto slot = working.find(write.path);
@@ -259,14 +286,27 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
       fromMemory = false;
       continue;
     }
+    // A rule's document the commit also read or wrote must have been seen at one version.
+    bool agreed = true;
+    for (const auto& [path, version] : ruleReads)
+      agreed = basis.emplace(path, version).first->second == version && agreed;
+    if (!agreed) {
+      forgetRuleReads();
+      fromMemory = false;
+      continue;
+    }
     // A deleted document stays as a version without data, so a transaction that saw it
     // missing notices when it was created and deleted again meanwhile.
     if (commitId) storage_->markNextCommit(commitId->id);
     if (claim) {
       const CommitOutcome outcome = storage_->commitClaimed(working, basis, *claim);
       if (outcome == CommitOutcome::claimRefused) return false;
-      if (outcome == CommitOutcome::changed) continue;
+      if (outcome == CommitOutcome::changed) {
+        forgetRuleReads();
+        continue;
+      }
     } else if (!storage_->commit(working, basis)) {
+      forgetRuleReads();
       continue;
     }
     std::set<ResourcePath> paths;
@@ -280,6 +320,9 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
 
 void DocumentStore::notify(const std::set<ResourcePath>& changed,
                            const std::map<ResourcePath, std::optional<ValueMap>>* written) {
+  // No paths: anything may have changed.
+  if (changed.empty()) ruleDocuments_.clear();
+  for (const auto& path : changed) ruleDocuments_.erase(path);
   // A watcher may unwatch (or another may be added) while we call them.
   const auto watchers = watchers_;
   for (const auto& [id, watcher] : watchers) {

@@ -101,7 +101,16 @@ class DocumentStore {
   void notify(const std::set<ResourcePath>& changed,
               const std::map<ResourcePath, std::optional<ValueMap>>* written = nullptr);
 
+  // The documents the rules read for a commit's caller (member records, invites), kept between
+  // commits so a commit asks its database for none: forgotten when a commit here or on another
+  // instance (the shared change feed) changes one. A commit states the versions it used among
+  // those it was computed from, so one changed before the feed told us only makes it computed
+  // again from what is stored.
+  std::optional<StoredVersion> ruleDocument(const ResourcePath& document) const;
+  void keepRuleDocument(const ResourcePath& document, const StoredVersion& stored);
+
   std::unique_ptr<DocumentStorage> storage_;
+  std::map<ResourcePath, StoredVersion> ruleDocuments_;
   int forcedConflicts_ = 0;
   std::optional<ResourcePath> refusedPrefix_;
   int nextWatcher_ = 0;

@@ -4,7 +4,7 @@
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/join_code.h"
 #include "core/data/firestore/starter_menu.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_text.h"
 #include "core/errors/exceptions.h"
 

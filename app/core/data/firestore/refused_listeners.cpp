@@ -1,6 +1,6 @@
 #include "core/data/firestore/refused_listeners.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 
 #include "core/data/firestore/listener_verdict.h"
 #include "core/data/firestore/snapshots.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/clock.h"
 #include "core/providers/stream.h"
 

@@ -1,6 +1,6 @@
 #include "core/data/firestore/tolerant_parse.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <cmath>
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace quorvel {
 
@@ -88,7 +87,12 @@ struct Gap {
   double to = 0;
   double width() const { return to - from; }
   double middle() const { return (from + to) / 2; }
-  bool crossedBy(const MenuWord* w) const { return w->left < to && right(w) > from; }
+  // A word crosses when it reaches well into the gap: a letter of a scanned column poking a few
+  // pixels past the gap's measured edge belongs to its column.
+  bool crossedBy(const MenuWord* w) const {
+    const double inset = width() / 4;
+    return w->left < to - inset && right(w) > from + inset;
+  }
 };
 
 // Empty vertical strips of the region, left to right. The region is taken in strips of words that
@@ -140,10 +144,11 @@ std::vector<Gap> emptyStrips(const Words& words, double largePrint, double textS
       std::size_t end = b;
       while (end < bins && cover[end] <= total * kCrossingShare) ++end;
       if (end < bins) {
-        // The gutter is the least covered stretch of the strip: where only the crossing lines
-        // stand, not where a few long lines reach in from a column.
+        // Gutters are the least covered stretches of the strip: where only the crossing lines
+        // stand, not where a few long lines reach in from a column. A short column beside the
+        // strip counts as little covered too, so every such stretch wide enough is a gap, not
+        // only the widest (a column's blank between names and prices would hide the gutter).
         const double least = *std::min_element(cover.begin() + std::ptrdiff_t(b), cover.begin() + std::ptrdiff_t(end));
-        std::optional<Gap> core;
         for (std::size_t from = b; from < end;) {
           if (cover[from] > least) {
             ++from;
@@ -152,10 +157,9 @@ std::vector<Gap> emptyStrips(const Words& words, double largePrint, double textS
           std::size_t to = from;
           while (to < end && cover[to] <= least) ++to;
           const Gap gap{left + double(from) * bin, left + double(to) * bin};
-          if (!core || gap.width() > core->width()) core = gap;
+          if (gap.width() >= textSize * kGutterInSizes) gaps.push_back(gap);
           from = to;
         }
-        if (core && core->width() >= textSize * kGutterInSizes) gaps.push_back(*core);
       }
       b = end;
     } else {

@@ -214,7 +214,9 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
   MenuPageWords words{.width = double(image.width()), .height = double(image.height()), .words = {}};
   const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
   tesseract::TessBaseAPI api;
-  if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
+  // English with French beside it: menus print French dishes ("Crème brûlée"), whose accents the
+  // English model alone misreads. Where the French model is not installed, English alone.
+  if (api.Init(nullptr, kMenuOcrLanguages, tesseract::OEM_LSTM_ONLY) != 0 && api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
     throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
   api.SetVariable("debug_file", "/dev/null");
   // Every word wherever it stands: the parser lays the page out itself, and automatic page

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads the words of menu pages (photos or one PDF) with their boxes, through library calls
-// only: poppler for a PDF's text, tesseract (English) for photos and for PDF pages that carry no
-// usable text. Runs on a worker from bytes the caller copied; slow work stops at the deadline.
+// only: poppler for a PDF's text, tesseract (English and French) for photos and for PDF pages
+// that carry no usable text. Runs on a worker from bytes the caller copied; slow work stops at
+// the deadline.
 
 #include "core/data/menu_reading/menu_words.h"
 
@@ -23,6 +24,8 @@ inline constexpr std::int64_t kMenuImportByteLimit = 104'857'600;
 inline constexpr std::int64_t kMenuImagePixelLimit = 100'000'000;
 inline constexpr int kMenuPdfPageLimit = 30;
 inline constexpr int kMenuOcrDpi = 300;
+// OCR's models: English, and French for the dishes menus print in French.
+inline constexpr const char* kMenuOcrLanguages = "eng+fra";
 inline constexpr int kMenuOcrSideLimit = 4000;
 // At most this many blots of ink a page's sparse reading skipped are read again as prices.
 inline constexpr int kMenuInkRereadLimit = 300;

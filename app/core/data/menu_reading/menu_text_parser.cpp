@@ -28,6 +28,8 @@ struct ParsedLine {
   double bottom = 0;
   double size = 0;
   double tallest = 0;  // the largest word: the measure of blanks within the line
+  double printedSize = 0;  // the measure of headings: as printed, or as the letters' boxes show it
+  bool sizesPrinted = false;  // the words carry their printed sizes (a PDF's text)
   bool leaders = false;  // dots lead from the name to the price, however far apart
 };
 
@@ -108,6 +110,10 @@ bool isLeaderNoise(const MenuWord& word) {
   if (word.text.empty()) return false;
   if (isLeaderRow(word.text)) return true;
   if (word.confidence >= kMenuDoubtfulConfidence) return false;
+  // OCR gives no confidence at all to its guesses at dots and specks ("EEE", "DPETETTES",
+  // "TESTÉ"); a price it re-read from ink it had skipped keeps its figures.
+  if (word.confidence < 1 && std::none_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return true;
   // Below this confidence a short run of letters is a guess at dots, not a word.
   if (word.confidence < 35 && word.text.size() <= 6 &&
       std::all_of(word.text.begin(), word.text.end(), [](unsigned char c) { return std::isalpha(c); }))
@@ -125,6 +131,21 @@ bool isLeaderNoise(const MenuWord& word) {
   return letters == 0 || round * 10 >= letters * 6;
 }
 
+// The printed size of a word: its own, or for OCR, what its box shows once its letters are
+// known. A box spans the x-height, raised by capitals, figures and ascenders and lowered by
+// descenders, so "Desserts" in 13 pt and "Sticky" in 10 pt give boxes of one height; the shares
+// are those of common text faces.
+double printedSizeOf(const MenuWord& word) {
+  if (word.fontSize > 0) return word.fontSize;
+  bool tall = false, low = false, comma = false;
+  for (unsigned char c : word.text) {
+    tall = tall || std::isupper(c) || std::isdigit(c) || c >= 0x80 || std::string_view("bdfhklt").find(char(c)) != std::string_view::npos;
+    low = low || std::string_view("gjpqy").find(char(c)) != std::string_view::npos;
+    comma = comma || c == ',' || c == ';';
+  }
+  return word.height / ((tall ? 0.74 : 0.55) + (low ? 0.24 : comma ? 0.12 : 0));
+}
+
 bool isSeparator(const std::string& text) {
   return text == "-" || text == "\xE2\x80\x93" || text == "\xE2\x80\x94" || text == ":" || text == "|" || text == ".";
 }
@@ -136,6 +157,7 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   // A printed size is the line's largest; OCR gives only boxes, whose heights grow with
   // ascenders and descenders, so there the smallest box speaks for the line.
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
+  line.sizesPrinted = printedSizes;
   line.size = 0;
   for (const MenuWord* word : words) {
     if (isLeaderNoise(*word)) {
@@ -147,6 +169,8 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
     line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
     sized = true;
     line.tallest = std::max(line.tallest, word->size());
+    line.printedSize = printedSizes || line.printedSize == 0 ? std::max(line.printedSize, printedSizeOf(*word))
+                                                             : std::min(line.printedSize, printedSizeOf(*word));
     const double left = word->left, right = word->left + word->width;
     const auto parts = splitLeaders(word->text);
     if (parts.size() != 1 || parts.front() != word->text) line.leaders = true;
@@ -365,13 +389,26 @@ std::optional<std::vector<std::string>> sizeNamesOver(const ParsedLine& line, co
   return names;
 }
 
+// The size of a page's body text: of its words' boxes (the measure of gutters and blanks), and as
+// printed (the measure of headings).
+struct BodySize {
+  double box = 0;
+  double printed = 0;
+};
+
+// A heading prints a size or more above the body. Sizes estimated from OCR's boxes scatter by a
+// few hundredths, so there a heading set 1.3 times the body may measure 1.2.
+bool isLargePrint(const ParsedLine& line, const BodySize& body) {
+  return line.printedSize >= body.printed * (line.sizesPrinted ? 1.25 : 1.18);
+}
+
 class MenuParser {
  public:
-  void page(MenuPageWords page, double bodySize) {
+  void page(MenuPageWords page, const BodySize& body) {
     // Dots of leaders misread as letters would cross gutters and merge columns.
     std::erase_if(page.words, [](const MenuWord& word) { return isLeaderNoise(word); });
     lanes_.clear();
-    for (auto& block : menuPageBlocks(page, bodySize * 1.25)) {
+    for (auto& block : menuPageBlocks(page, body.box * 1.25)) {
       Lane lane{1e300, -1e300, 1e300, -1e300, {}};
       for (const MenuWord* word : block.words) {
         lane.left = std::min(lane.left, word->left);
@@ -387,7 +424,7 @@ class MenuParser {
             (!above || earlier.bottom > above->bottom))
           above = &earlier;
       if (above) category_ = above->category;
-      column(linesOf(std::move(block.words)), bodySize, block.acrossColumns);
+      column(linesOf(std::move(block.words)), body, block.acrossColumns);
       lane.category = category_;
       lanes_.push_back(std::move(lane));
     }
@@ -409,7 +446,7 @@ class MenuParser {
  private:
   // `across`: a band that crosses the page's columns; what it prints without a price is the
   // page's own text (a title's subtitle, an allergy notice), not a dish.
-  void column(const std::vector<ParsedLine>& lines, double bodySize, bool across) {
+  void column(const std::vector<ParsedLine>& lines, const BodySize& body, bool across) {
     closeDish();
     sizeNames_.clear();
     priceColumn_ = priceColumnOf(lines);
@@ -418,7 +455,7 @@ class MenuParser {
     const auto isHeading = [&](const ParsedLine& line, const ParsedLine* next) {
       const bool price = line.tokens.back().pence.has_value() || leadsWithPrice(line, priceColumn_);
       const bool priceFollows = next && isLonePrice(*next);
-      return !price && !priceFollows && (line.size >= bodySize * 1.25 || (looksUpperCase(line) && line.tokens.size() <= 4));
+      return !price && !priceFollows && (isLargePrint(line, body) || (looksUpperCase(line) && line.tokens.size() <= 4));
     };
     for (std::size_t at = 0; at < lines.size(); ++at) {
       const ParsedLine& line = lines[at];
@@ -607,12 +644,13 @@ class MenuParser {
   PriceColumn priceColumn_;
 };
 
-// The size most of the text is printed in, weighted by words (leader dots aside).
-double bodySizeOf(const std::vector<MenuPageWords>& pages) {
+// The size most of the text is printed in, weighted by words (leader dots and what OCR made of
+// them aside: a row of leaders may read as a thousand words of "errr").
+double bodySizeOf(const std::vector<MenuPageWords>& pages, double (*sizeOf)(const MenuWord&)) {
   std::vector<double> sizes;
   for (const auto& page : pages)
     for (const auto& word : page.words)
-      if (word.hasLettersOrFigures()) sizes.push_back(word.size());
+      if (word.hasLettersOrFigures() && !isLeaderNoise(word)) sizes.push_back(sizeOf(word));
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];
@@ -622,8 +660,9 @@ double bodySizeOf(const std::vector<MenuPageWords>& pages) {
 
 cloud::ValueMap parseMenuWords(const std::vector<MenuPageWords>& pages) {
   MenuParser parser;
-  const double bodySize = bodySizeOf(pages);
-  for (const auto& page : pages) parser.page(page, bodySize);
+  const BodySize body{bodySizeOf(pages, [](const MenuWord& word) { return word.size(); }),
+                      bodySizeOf(pages, printedSizeOf)};
+  for (const auto& page : pages) parser.page(page, body);
   return parser.draft();
 }
 

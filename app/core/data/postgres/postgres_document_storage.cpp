@@ -3,7 +3,7 @@
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_connection.h"
 #include "core/data/firestore/value_json.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/data/firestore/network_link.h"
 #include "core/data/remote/messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_notice.h"
 #include "core/data/sales/sales_repository_providers.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/provider_container.h"
 
 #include <QStringList>

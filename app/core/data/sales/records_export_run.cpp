@@ -1,6 +1,6 @@
 #include "core/data/sales/records_export_run.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "core/data/sales/sales_error_report.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/data/sales/sales_file_exceptions.h"
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_names.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/errors/file_error.h"
 #include "core/ledger/ledger_exceptions.h"

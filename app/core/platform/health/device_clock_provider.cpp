@@ -3,7 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/config/firebase_bootstrap.h"
 #include "core/data/sales/sales_repository_providers.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/format/http_date.h"
 #include "core/platform/server_clock.h"
 #include "core/providers/known.h"

@@ -6,7 +6,7 @@
 
 #include "core/platform/device_clock.h"
 #include "core/platform/device_health.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
 
 #include <QCoro/QCoroTask>

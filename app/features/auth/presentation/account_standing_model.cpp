@@ -3,7 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/till_mail_provider.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/provider_container.h"
 #include "features/auth/models/member_standing.h"
 #include "features/auth/presentation/account_actions.h"

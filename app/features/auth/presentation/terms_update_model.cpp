@@ -3,7 +3,7 @@
 #include "core/data/business/owner_rule.h"
 #include "core/data/business/signed_in_user.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/presentation/account_actions.h"

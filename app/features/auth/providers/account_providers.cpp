@@ -11,7 +11,9 @@
 #include "core/data/firestore/snapshot_streams.h"
 #include "core/data/firestore/tolerant_parse.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "features/auth/models/legal_acceptance.h"
+#include "features/auth/providers/starter_menu_seed_provider.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/invite_service.h"
 #include "features/auth/services/new_logins.h"
@@ -22,7 +24,9 @@ namespace quorvel {
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{"authRepositoryProvider", [](Ref& ref) {
   return AuthRepository::create(AuthRepository::standardParts(ref.watch(cloudClientProvider), ref.watch(cloudAuthProvider),
                                                               ref.watch(onlineWriterProvider),
-                                                              ref.watch(cloudFunctionsProvider)));
+                                                              ref.watch(cloudFunctionsProvider),
+                                                              ref.watch(starterMenuSeedProvider),
+                                                              ref.watch(processStateProvider)));
 }};
 
 const Provider<std::shared_ptr<TermsAcceptance>> termsAcceptanceProvider{"termsAcceptanceProvider", [](Ref& ref) {
@@ -37,7 +41,7 @@ const Provider<std::shared_ptr<EmailVerification>> emailVerificationProvider{
 const Provider<std::shared_ptr<StaffJoin>> staffJoinProvider{"staffJoinProvider", [](Ref& ref) {
   const auto client = ref.watch(cloudClientProvider);
   const auto logins = std::make_shared<FirebaseNewLogins>(ref.watch(cloudAuthProvider), serverHasAccountRecord(client));
-  return std::make_shared<StaffJoin>(std::make_shared<InviteService>(client, logins), ref.watch(onlineWriterProvider));
+  return std::make_shared<StaffJoin>(std::make_shared<InviteService>(client, logins, ref.watch(processStateProvider)), ref.watch(onlineWriterProvider));
 }};
 
 const Provider<bool> termsChangeRequiresReacceptanceProvider{"termsChangeRequiresReacceptanceProvider",

@@ -6,7 +6,7 @@
 #include "core/data/sales/business_ledger_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "features/auth/providers/account_providers.h"
 #include "features/auth/services/auth_repository.h"

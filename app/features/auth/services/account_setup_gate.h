@@ -1,8 +1,8 @@
 #pragma once
 
-// Process-wide state of account set-ups, outside the provider container (they outlive its
-// rebuild): the count of registrations and joinings in flight, which the router asks before
-// redirecting, and the flag of the one menu-import offer after a registration.
+// The state of account set-ups, parts of the ProcessState (they outlive the container's rebuild):
+// the count of registrations and joinings in flight, which the router asks before redirecting,
+// and the flag of the one menu-import offer after a registration.
 
 #include <QCoroTask>
 #include <QObject>
@@ -19,7 +19,7 @@ namespace quorvel {
 class AccountSetupGate : public QObject {
   Q_OBJECT
  public:
-  static AccountSetupGate& instance();
+  AccountSetupGate() = default;
 
   int count() const { return count_; }
 
@@ -35,7 +35,6 @@ class AccountSetupGate : public QObject {
   void changed();
 
  private:
-  AccountSetupGate() = default;
   void raise();
   void lower();
 
@@ -74,9 +73,12 @@ QCoro::Task<T> AccountSetupGate::hold(std::function<QCoro::Task<T>()> work) {
 // sign-out.
 class PostRegistrationMenuPrompt {
  public:
-  static bool isSet();
-  static void set();
-  static void clear();
+  bool isSet() const { return set_; }
+  void set() { set_ = true; }
+  void clear() { set_ = false; }
+
+ private:
+  bool set_ = false;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,4 @@
 #include "features/auth/services/auth_repository.h"
-#include "features/menu/data/starter_menu_seed.h"
 
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firebase/cloud_functions.h"
@@ -7,9 +6,10 @@
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/menu_cache/local_store.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/legal/legal_versions.h"
+#include "core/providers/process_state.h"
 #include "features/auth/models/account_forms.h"
 #include "features/auth/models/new_login_fate.h"
 #include "features/auth/models/restaurant_set_up.h"
@@ -37,9 +37,9 @@ DefaultBusiness defaultBusinessOf(const RestaurantSetUp& setUp) {
                          .taxRate = setUp.taxRate};
 }
 
-QCoro::Task<void> ensureDefault(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<OnlineWriter> writer,
-                                DefaultBusiness business) {
-  const FirestoreBusinessBootstrap bootstrap(client, &seedStarterMenu);
+QCoro::Task<void> ensureDefault(std::shared_ptr<cloud::CloudClient> client, FirestoreBusinessBootstrap::MenuSeed seedMenu,
+                                std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
+  const FirestoreBusinessBootstrap bootstrap(client, std::move(seedMenu));
   auto ensuring = bootstrap.ensureDefaultBusiness(std::move(writer), std::move(business));
   co_await std::move(ensuring);
 }
@@ -56,18 +56,21 @@ std::string trimmed(const std::string& text) { return QString::fromStdString(tex
 AuthRepository::Parts AuthRepository::standardParts(std::shared_ptr<cloud::CloudClient> client,
                                                     std::shared_ptr<cloud::CloudAuth> auth,
                                                     std::shared_ptr<OnlineWriter> writer,
-                                                    std::shared_ptr<CloudFunctions> functions) {
+                                                    std::shared_ptr<CloudFunctions> functions,
+                                                    FirestoreBusinessBootstrap::MenuSeed seedMenu,
+                                                    std::shared_ptr<ProcessState> process) {
   Parts parts;
   parts.client = client;
   parts.writer = std::move(writer);
   parts.hasRecord = serverHasAccountRecord(client);
   parts.logins = std::make_shared<FirebaseNewLogins>(auth, parts.hasRecord);
   parts.functions = std::move(functions);
-  parts.bootstrap = [client](std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
-    return ensureDefault(client, std::move(writer), std::move(business));
+  parts.bootstrap = [client, seedMenu](std::shared_ptr<OnlineWriter> writer, DefaultBusiness business) {
+    return ensureDefault(client, seedMenu, std::move(writer), std::move(business));
   };
   parts.readRecords = readAccountRecords(client);
   parts.sendPasswordReset = [auth](std::string email) { return resetOn(auth, std::move(email)); };
+  parts.process = std::move(process);
   return parts;
 }
 
@@ -81,9 +84,9 @@ QCoro::Task<void> AuthRepository::registerOwner(OwnerRegistration registration) 
     throw RegistrationSetupException(problem->toStdString());
   if (trimmed(currentTermsVersion).empty() || trimmed(currentPrivacyVersion).empty())
     throw RegistrationSetupException("Tick the box to agree to the Terms of Service and the Privacy Notice.");
-  PostRegistrationMenuPrompt::set();
+  parts_.process->part<PostRegistrationMenuPrompt>().set();
   registration.displayName = trimmed(registration.displayName);
-  auto held = AccountSetupGate::instance().hold<void>(
+  auto held = parts_.process->part<AccountSetupGate>().hold<void>(
       [self, registration] { return registerSteps(self, registration); });
   co_await std::move(held);
 }
@@ -99,7 +102,7 @@ QCoro::Task<void> AuthRepository::registerSteps(std::shared_ptr<AuthRepository> 
     loginFailure = std::current_exception();
   }
   if (loginFailure) {
-    PostRegistrationMenuPrompt::clear();
+    parts.process->part<PostRegistrationMenuPrompt>().clear();
     std::rethrow_exception(loginFailure);
   }
 
@@ -140,7 +143,7 @@ QCoro::Task<void> AuthRepository::registerSteps(std::shared_ptr<AuthRepository> 
   }
 
   if (failure) {
-    PostRegistrationMenuPrompt::clear();
+    parts.process->part<PostRegistrationMenuPrompt>().clear();
     auto reporting = ErrorReporter::reportAndWait(failure, QString(), QStringLiteral("owner registration"));
     co_await std::move(reporting);
     switch (newLoginFate(failure, recordsConfirmed)) {
@@ -241,12 +244,12 @@ QCoro::Task<void> AuthRepository::sendPasswordReset(std::string email) {
 
 QCoro::Task<void> AuthRepository::signOut() {
   const auto self = shared_from_this();
-  PostRegistrationMenuPrompt::clear();
+  self->parts_.process->part<PostRegistrationMenuPrompt>().clear();
   clearLocalStores();
   auto leaving = self->parts_.logins->signOut();
   co_await std::move(leaving);
   clearLocalStores();
-  PostRegistrationMenuPrompt::clear();
+  self->parts_.process->part<PostRegistrationMenuPrompt>().clear();
 }
 
 }  // namespace quorvel

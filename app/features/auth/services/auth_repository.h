@@ -20,6 +20,7 @@ namespace quorvel {
 
 class CloudFunctions;
 class OnlineWriter;
+class ProcessState;
 
 namespace cloud {
 class CloudAuth;
@@ -55,12 +56,14 @@ class AuthRepository : public std::enable_shared_from_this<AuthRepository> {
     AccountRecordsReader readRecords;
     AccountRecordCheck hasRecord;
     PasswordResetSender sendPasswordReset;
+    std::shared_ptr<ProcessState> process;  // the account set-ups outlive the container
   };
 
-  // The standard parts over one device's cloud: its logins, the restaurant bootstrap and the
-  // server's records.
+  // The standard parts over one device's cloud: its logins, the restaurant bootstrap with the
+  // starter menu it is given, and the server's records.
   static Parts standardParts(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<cloud::CloudAuth> auth,
-                             std::shared_ptr<OnlineWriter> writer, std::shared_ptr<CloudFunctions> functions);
+                             std::shared_ptr<OnlineWriter> writer, std::shared_ptr<CloudFunctions> functions,
+                             FirestoreBusinessBootstrap::MenuSeed seedMenu, std::shared_ptr<ProcessState> process);
   static std::shared_ptr<AuthRepository> create(Parts parts);
 
   static constexpr const char* kUnconfirmedSetUpMessage =

@@ -4,11 +4,12 @@
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/firestore/tolerant_parse.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/legal/legal_versions.h"
 #include "core/platform/clock.h"
+#include "core/providers/process_state.h"
 #include "features/auth/models/account_forms.h"
 #include "features/auth/models/legal_acceptance.h"
 #include "features/auth/models/new_login_fate.h"
@@ -225,7 +226,7 @@ QCoro::Task<void> InviteService::registerStaff(std::shared_ptr<OnlineWriter> wri
   refuseBadName(name);
   if (inviteTrimmed(currentPrivacyVersion).empty())
     throw FriendlyMessageException("Tick the box to confirm you have read the Privacy Notice.");
-  auto held = AccountSetupGate::instance().hold<void>(
+  auto held = process_->part<AccountSetupGate>().hold<void>(
       [client = client_, logins = logins_, writer, displayName = inviteTrimmed(name), invite, password] {
         return joinSteps(client, logins, writer, displayName, invite, password);
       });

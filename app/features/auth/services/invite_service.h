@@ -17,6 +17,7 @@ namespace quorvel {
 
 class NewLogins;
 class OnlineWriter;
+class ProcessState;
 class SetUpWrite;
 
 namespace cloud {
@@ -36,8 +37,10 @@ class InviteService {
   static constexpr const char* kUnconfirmedJoinMessage =
       "Couldn't confirm you joined. Check your network, then sign in to finish.";
 
-  InviteService(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<NewLogins> logins)
-      : client_(std::move(client)), logins_(std::move(logins)) {}
+  // `process` holds the account set-ups a joining counts in.
+  InviteService(std::shared_ptr<cloud::CloudClient> client, std::shared_ptr<NewLogins> logins,
+                std::shared_ptr<ProcessState> process)
+      : client_(std::move(client)), logins_(std::move(logins)), process_(std::move(process)) {}
 
   // Inside the caller's save: a free code read through `write`, then the invite put through it.
   static QCoro::Task<InviteModel> createInvite(SetUpWrite& write, std::shared_ptr<cloud::CloudClient> client,
@@ -55,6 +58,7 @@ class InviteService {
  private:
   std::shared_ptr<cloud::CloudClient> client_;
   std::shared_ptr<NewLogins> logins_;
+  std::shared_ptr<ProcessState> process_;
 };
 
 // The join screen's three operations, bound to one online writer.

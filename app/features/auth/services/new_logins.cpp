@@ -3,7 +3,7 @@
 #include "core/data/firebase/cloud_auth.h"
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/firestore_business_paths.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include "core/data/firestore/snapshots.h"
 #include "core/data/firestore/tolerant_parse.h"
 #include "core/data/firestore/value.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock_ids.h"
 #include "core/format/text_trim.h"

@@ -9,7 +9,7 @@
 #include "core/data/firestore/snapshot_streams.h"
 #include "core/data/sales/sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/device_preferences.h"
 #include "core/platform/device_preferences_provider.h"

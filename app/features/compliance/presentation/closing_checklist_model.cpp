@@ -1,7 +1,7 @@
 #include "features/compliance/presentation/closing_checklist_model.h"
 
 #include "core/errors/error_messages.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/compliance/closing_tasks/closing_tasks_providers.h"

@@ -3,7 +3,7 @@
 #include "core/data/sales/sales_file_exceptions.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/sign_out.h"

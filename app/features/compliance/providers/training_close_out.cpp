@@ -4,7 +4,7 @@
 #include "core/data/sales/sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"

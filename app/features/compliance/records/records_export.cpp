@@ -5,7 +5,7 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sales_data_folder.h"

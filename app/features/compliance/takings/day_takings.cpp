@@ -30,18 +30,24 @@ DayTakings deriveTakings(const std::vector<SessionBillModel>& bills, const std::
 
   std::vector<double> cash;
   std::vector<double> card;
-  auto take = [&](const std::optional<PaymentMethod>& method, double amount, const std::string& label) {
-    if (!method) throw StateError(label + " was paid with no cash or card recorded");
+  // The label is put together only for the refusal: most days have thousands of payments.
+  auto take = [&](const std::optional<PaymentMethod>& method, double amount, const char* kind, const std::string& id) {
+    if (!method) throw StateError(std::string(kind) + " " + id + " was paid with no cash or card recorded");
     (*method == PaymentMethod::cash ? cash : card).push_back(amount);
   };
   std::vector<double> discounts;
+  const std::size_t payments = takings.figures.paidBills.size() + takings.figures.paidTakeout.size();
+  cash.reserve(payments);
+  card.reserve(payments);
+  discounts.reserve(payments);
   for (const SessionBillModel& bill : takings.figures.paidBills) {
-    take(bill.paymentMethod, bill.total, "bill " + bill.id);
+    take(bill.paymentMethod, bill.total, "bill", bill.id);
     discounts.push_back(bill.discountAmount);
   }
   for (const OrderModel& ticket : takings.figures.paidTakeout) {
-    take(ticket.paymentMethod, ticket.chargesWithTaxRate(ticket.taxRate).total(), "takeout " + ticket.id);
-    discounts.push_back(ticket.discountAmount());
+    const ChargeBreakdown charges = ticket.chargesWithTaxRate(ticket.taxRate);
+    take(ticket.paymentMethod, charges.total(), "takeout", ticket.id);
+    discounts.push_back(charges.discountAmount());
   }
   takings.cash = sumMoney(cash);
   takings.card = sumMoney(card);

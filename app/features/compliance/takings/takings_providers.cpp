@@ -1,6 +1,6 @@
 #include "features/compliance/takings/takings_providers.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/shifts/providers/business_today_provider.h"

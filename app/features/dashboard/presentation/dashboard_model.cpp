@@ -3,9 +3,12 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
 #include "core/format/money.h"
+#include "core/providers/known.h"
+#include "features/compliance/takings/takings_providers.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/shell/providers/neighbour_defaults.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/open_visits_provider.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QTimer>

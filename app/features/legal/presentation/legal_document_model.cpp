@@ -1,6 +1,6 @@
 #include "features/legal/presentation/legal_document_model.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "features/legal/models/legal_document.h"
 #include "features/legal/presentation/legal_span.h"

@@ -1,8 +1,9 @@
 #include "features/legal/presentation/legal_list_model.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/app_version_provider.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "core/routes/app_routes.h"
 #include "features/legal/models/legal_document.h"
 #include "features/legal/services/licence_registry.h"
@@ -88,7 +89,9 @@ void LegalListModel::open(const QString& route) { router()->pushPage(route); }
 void LegalListModel::openLicences() {
   QVariantList list;
   try {
-    for (const LicenceEntry& entry : LicenceRegistry::instance().collect()) {
+    ProviderContainer* found = container();
+    if (!found) return;
+    for (const LicenceEntry& entry : found->read(processStateProvider)->part<LicenceRegistry>().collect()) {
       list.push_back(QVariantMap{{QStringLiteral("packages"), entry.packages.join(QStringLiteral(", "))},
                                  {QStringLiteral("text"), entry.paragraphs.join(QStringLiteral("\n\n"))}});
     }

@@ -9,8 +9,6 @@ namespace quorvel {
 
 namespace {
 
-bool bundledRegistered = false;
-
 // The libraries the app links, with their licence texts bundled under assets/licences.
 std::vector<LicenceEntry> linkedLibraryLicences() {
   static const std::pair<const char*, const char*> kLinked[] = {
@@ -33,11 +31,6 @@ std::vector<LicenceEntry> linkedLibraryLicences() {
 }  // namespace
 
 LicenceRegistry::LicenceRegistry() { sources_.push_back(&linkedLibraryLicences); }
-
-LicenceRegistry& LicenceRegistry::instance() {
-  static LicenceRegistry registry;
-  return registry;
-}
 
 std::vector<LicenceEntry> LicenceRegistry::collect() const {
   std::vector<LicenceEntry> all;
@@ -65,14 +58,14 @@ LicenceEntry bundledLicence(const QString& package, const QString& path) {
   return LicenceEntry{{package}, licenceParagraphs(QString::fromUtf8(file.readAll()))};
 }
 
-void registerBundledLicences() {
-  if (bundledRegistered) return;
-  bundledRegistered = true;
-  LicenceRegistry::instance().addSource([] {
+void registerBundledLicences(LicenceRegistry& registry) {
+  if (registry.bundledAdded_) return;
+  registry.bundledAdded_ = true;
+  registry.addSource([] {
     return std::vector<LicenceEntry>{bundledLicence(QStringLiteral("Inter font"), QStringLiteral("assets/fonts/Inter-OFL.txt"))};
   });
 }
 
-bool bundledLicencesRegistered() { return bundledRegistered; }
+bool bundledLicencesRegistered(const LicenceRegistry& registry) { return registry.bundledAdded_; }
 
 }  // namespace quorvel

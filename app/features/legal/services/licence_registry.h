@@ -1,7 +1,8 @@
 #pragma once
 
-// The app's licence registry: sources of licence entries, collected when the licences page
-// opens. Seeded with the libraries the app links; start-up adds the app's own bundled ones.
+// The app's licence registry, a part of the ProcessState: sources of licence entries, collected
+// when the licences page opens. Seeded with the libraries the app links; start-up adds the app's
+// own bundled ones.
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,7 @@ using LicenceSource = std::function<std::vector<LicenceEntry>()>;
 
 class LicenceRegistry {
  public:
-  // The process-wide registry.
-  static LicenceRegistry& instance();
+  LicenceRegistry();
 
   void addSource(LicenceSource source) { sources_.push_back(std::move(source)); }
   std::size_t sourceCount() const { return sources_.size(); }
@@ -31,8 +31,11 @@ class LicenceRegistry {
   std::vector<LicenceEntry> collect() const;
 
  private:
-  LicenceRegistry();
+  friend void registerBundledLicences(LicenceRegistry& registry);
+  friend bool bundledLicencesRegistered(const LicenceRegistry& registry);
+
   std::vector<LicenceSource> sources_;
+  bool bundledAdded_ = false;
 };
 
 // A text's paragraphs: split at blank lines, each trimmed of surrounding blank lines.
@@ -40,9 +43,9 @@ QStringList licenceParagraphs(const QString& text);
 // One entry for `package` from the bundled asset at `path` (":/" + path); throws when unreadable.
 LicenceEntry bundledLicence(const QString& package, const QString& path);
 
-// Adds the app's own text font licence ("Inter font") once per process; later calls do nothing.
-void registerBundledLicences();
-// Whether registerBundledLicences has added its source.
-bool bundledLicencesRegistered();
+// Adds the app's own text font licence ("Inter font") to `registry` once; later calls do nothing.
+void registerBundledLicences(LicenceRegistry& registry);
+// Whether registerBundledLicences has added its source to `registry`.
+bool bundledLicencesRegistered(const LicenceRegistry& registry);
 
 }  // namespace quorvel

@@ -9,7 +9,13 @@ Item {
     id: screen
     readonly property MenuManagementModel model: pageModel
 
-    MenuManagementModel { id: pageModel }
+    // The page as the import flow's context: the flow stops when the page has gone.
+    signal importMenuAsked(Item page)
+
+    MenuManagementModel {
+        id: pageModel
+        onImportMenuAsked: screen.importMenuAsked(pageModel)
+    }
 
     TabBar {
         id: tabs

@@ -5,7 +5,6 @@
 #include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_dishes_tab_model.h"
 #include "features/menu/presentation/whole_menu_flows.h"
-#include "features/menu_import/presentation/menu_import_flow.h"
 
 namespace quorvel {
 
@@ -43,7 +42,7 @@ void MenuManagementModel::runMenuAction(const QString& value) {
   }
 }
 
-void MenuManagementModel::importMenu() { MenuImportFlow::start(QPointer<QQuickItem>(this)); }
+void MenuManagementModel::importMenu() { Q_EMIT importMenuAsked(); }
 
 }  // namespace quorvel
 

@@ -45,12 +45,14 @@ class MenuManagementModel : public ContainerItem {
 
   // An entry of the menu actions button by its value: "import", "restore" or "delete".
   Q_INVOKABLE void runMenuAction(const QString& value);
+  // The import flow sits above the menu, so the page only asks for it: the route's host starts it.
   Q_INVOKABLE void importMenu();
   // The dish editor for the dish, or for a new dish with an empty id.
   Q_INVOKABLE void openDishEditor(const QString& dishId);
 
  Q_SIGNALS:
   void currentTabChanged();
+  void importMenuAsked();
 
  protected:
   void follow() override;

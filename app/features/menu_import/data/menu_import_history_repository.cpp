@@ -3,7 +3,7 @@
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/online_writer.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 

@@ -1,7 +1,7 @@
 #include "features/menu_import/presentation/menu_import_flow.h"
 
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/providers/known.h"

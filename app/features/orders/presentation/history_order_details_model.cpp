@@ -1,7 +1,7 @@
 #include "features/orders/presentation/history_order_details_model.h"
 
 #include "core/data/business/business_settings_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"

@@ -3,7 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
 #include "core/format/text_trim.h"

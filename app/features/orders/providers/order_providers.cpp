@@ -140,14 +140,34 @@ const StreamProvider<OrderList> printQueueProvider{
 ShiftFigures deriveShiftFigures(const std::vector<SessionBillModel>& bills, const std::vector<OrderModel>& orders,
                                 const std::string& dayId) {
   ShiftFigures figures;
-  for (const auto& order : orders)
-    if (order.shiftId == dayId && order.status != OrderStatus::draft && order.status != OrderStatus::cancelled)
-      figures.orders.push_back(order);
+  // Counted first, so each list is allocated once: a day's records are large, and regrowing
+  // their lists moved every one of them again.
+  std::size_t live = 0, paidBills = 0, paidTakeout = 0;
+  const auto isLive = [&](const OrderModel& order) {
+    return order.shiftId == dayId && order.status != OrderStatus::draft && order.status != OrderStatus::cancelled;
+  };
+  const auto isPaidTakeout = [](const OrderModel& order) {
+    return order.takeoutType && order.status == OrderStatus::paid;
+  };
+  for (const auto& order : orders) {
+    if (!isLive(order)) continue;
+    ++live;
+    if (isPaidTakeout(order)) ++paidTakeout;
+  }
+  for (const auto& bill : bills)
+    if (bill.settlementStatus == SessionBillSettlementStatus::paid) ++paidBills;
+  figures.orders.reserve(live);
+  figures.paidBills.reserve(paidBills);
+  figures.paidTakeout.reserve(paidTakeout);
+  for (const auto& order : orders) {
+    if (!isLive(order)) continue;
+    figures.orders.push_back(order);
+    if (isPaidTakeout(order)) figures.paidTakeout.push_back(order);
+  }
   for (const auto& bill : bills)
     if (bill.settlementStatus == SessionBillSettlementStatus::paid) figures.paidBills.push_back(bill);
-  for (const auto& order : figures.orders)
-    if (order.takeoutType && order.status == OrderStatus::paid) figures.paidTakeout.push_back(order);
   std::vector<double> amounts;
+  amounts.reserve(paidBills + paidTakeout);
   for (const auto& bill : figures.paidBills) amounts.push_back(bill.total);
   for (const auto& order : figures.paidTakeout) amounts.push_back(order.chargesWithTaxRate(order.taxRate).total());
   figures.revenue = sumMoney(amounts);

@@ -1,7 +1,7 @@
 #include "features/printing/services/auto_print_service.h"
 
 #include "core/data/sales/sales_repository.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/printer_failure.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"

@@ -3,7 +3,7 @@
 #include "core/errors/error_types.h"
 #include "core/errors/printer_failure.h"
 #include "core/platform/clock.h"
-#include "core/platform/raw_print_spooler.h"
+#include "core/system_printers/raw_print_spooler.h"
 #include "core/providers/completer.h"
 #include "core/format/text_trim.h"
 

@@ -3,7 +3,7 @@
 // Moves a finished job to a physical printer, copy after copy, calling the copy step after each
 // copy that left and waiting for it before the next.
 
-#include "core/platform/system_printing.h"
+#include "core/system_printers/system_printing.h"
 #include "features/printing/services/print_target.h"
 
 #include <QByteArray>

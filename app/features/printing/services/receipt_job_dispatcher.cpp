@@ -1,6 +1,6 @@
 #include "features/printing/services/receipt_job_dispatcher.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/errors/printer_failure.h"
 #include "core/platform/device_preferences.h"

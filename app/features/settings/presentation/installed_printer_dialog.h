@@ -3,7 +3,7 @@
 // Our own dialogs over this device's installed printers (no Widgets): "Choose Printer" for the
 // printer form, and the print dialog the dispatcher opens for a full-page print.
 
-#include "core/platform/system_printing.h"
+#include "core/system_printers/system_printing.h"
 
 #include <QPointer>
 #include <QQuickItem>

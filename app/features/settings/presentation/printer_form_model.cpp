@@ -1,7 +1,7 @@
 #include "features/settings/presentation/printer_form_model.h"
 
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/provider_container.h"
 #include "features/printing/services/device_printer_transport.h"

@@ -12,12 +12,13 @@
 #include "core/data/sales/sales_file_notice.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
+#include "core/providers/process_state.h"
 #include "core/errors/error_messages.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/fleet/device_check_in_provider.h"
 #include "core/format/clock_format.h"
 #include "core/platform/app_version_provider.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/platform/health/device_clock_provider.h"
 #include "core/routes/app_routes.h"
 #include "core/routes/unsaved_drafts.h"
@@ -290,8 +291,9 @@ void AppShellModel::recompute() {
   if (entriesMoved) Q_EMIT sidebarEntriesChanged();
 
   // A new owner is offered the menu import once, on the first build of the workspace.
-  if (decision_.gate == ShellGate::workspace && !menuPromptShown_ && PostRegistrationMenuPrompt::isSet()) {
-    PostRegistrationMenuPrompt::clear();
+  PostRegistrationMenuPrompt& prompt = c.read(processStateProvider)->part<PostRegistrationMenuPrompt>();
+  if (decision_.gate == ShellGate::workspace && !menuPromptShown_ && prompt.isSet()) {
+    prompt.clear();
     menuPromptShown_ = true;
     QPointer<AppShellModel> self(this);
     QTimer::singleShot(0, this, [self] {

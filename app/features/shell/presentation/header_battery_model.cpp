@@ -1,6 +1,6 @@
 #include "features/shell/presentation/header_battery_model.h"
 
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/platform/battery_service_provider.h"
 #include "core/platform/clock.h"
 #include "core/providers/providers.h"

@@ -20,6 +20,7 @@
 #include "features/shifts/providers/business_today_provider.h"
 #include "features/shifts/providers/opening_hours_provider.h"
 #include "features/shifts/providers/till_access_provider.h"
+#include "features/tables/providers/open_visits_provider.h"
 #include "core/sales_domain/table_session_model.h"
 
 #include <cstdint>
@@ -40,9 +41,7 @@ extern const Provider<ShellToday> shellTodayProvider;
 // recordsSaveActionProvider) and today's takings (todayTakingsProvider) are the compliance
 // feature's own.
 
-// The open table visits, as the floor plan has them.
-extern const Provider<AsyncValue<std::vector<TableSessionModel>>> openVisitsProvider;
-
+// The open table visits: openVisitsProvider of the tables feature.
 // The order flow's confirmed orders: confirmedOrdersProvider of the orders feature.
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 #include "features/shifts/presentation/cash_in_flow.h"
 
 #include "core/format/business_day_format.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/services/cash_in_action.h"

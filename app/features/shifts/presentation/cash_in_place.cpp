@@ -2,7 +2,7 @@
 
 #include "core/data/sales/training_mode_provider.h"
 #include "core/format/business_day_format.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
 #include "shared/widgets/leave_training_action.h"
 #include "features/shifts/presentation/cash_in_flow.h"

@@ -2,7 +2,7 @@
 
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/platform/clock.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/known.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 

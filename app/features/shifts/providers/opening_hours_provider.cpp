@@ -2,7 +2,7 @@
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "features/shifts/data/store_hours_cache.h"
 

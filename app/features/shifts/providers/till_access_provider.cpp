@@ -3,7 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/sales/sales_file_census.h"
 #include "core/data/sales/sales_repository_providers.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 

@@ -3,7 +3,7 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/exceptions.h"
-#include "core/platform/device_health_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/known.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"

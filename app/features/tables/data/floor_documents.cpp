@@ -4,7 +4,7 @@
 #include "core/data/firestore/resilient_stream.h"
 #include "core/data/firestore/snapshot_streams.h"
 #include "core/data/firestore/tolerant_parse.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "features/tables/models/table_names.h"
 

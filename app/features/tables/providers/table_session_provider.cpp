@@ -2,7 +2,7 @@
 
 #include "core/data/sales/sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
 #include "core/platform/clock_ids.h"

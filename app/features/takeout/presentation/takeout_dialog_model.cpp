@@ -1,7 +1,7 @@
 #include "features/takeout/presentation/takeout_dialog_model.h"
 
 #include "core/data/business/business_settings_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/format/decimal_input.h"
 #include "core/format/money_format.h"
 #include "core/format/percent_format.h"

@@ -1,7 +1,7 @@
 #include "features/takeout/services/google_places_service.h"
 
 #include "core/data/firebase/cloud_functions_provider.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 

@@ -1,6 +1,6 @@
 #include "core/data/firebase/cloud_functions.h"
 #include "core/data/firebase/https_function_endpoint.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 #include "core/platform/clock.h"
 #include "loopback_http_server.h"

@@ -178,6 +178,40 @@ TEST_F(AccessRulesTest, SwitchesDecideWhoChangesWhat) {
             "permission-denied");
 }
 
+// What a member may write follows their record from the commit that changes it: the server
+// keeps the record between commits, and each change to it is what decides the next write.
+TEST_F(AccessRulesTest, AChangedMemberRecordDecidesTheNextWriteAtOnce) {
+  Device menuStaff{server, user("menu1")};
+  const ResourcePath record = ResourcePath::parse("businesses/own1/members/menu1");
+  const auto write = [&] {
+    return failureCode(menuStaff.client->doc("businesses/own1/menuItems/m1").merge(ValueMap{{"x", 1}}));
+  };
+  struct Case {
+    const char* what;
+    std::optional<ValueMap> record;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"its switch turned off", memberRecord("active", "tablesWrite"), "permission-denied"},
+      {"its switch back on", memberRecord("active", "menuWrite"), ""},
+      {"made inactive", memberRecord("inactive", "menuWrite"), "permission-denied"},
+      {"active again", memberRecord("active", "menuWrite"), ""},
+      {"removed", std::nullopt, "permission-denied"},
+      {"added again", memberRecord("active", "menuWrite"), ""},
+  };
+  ASSERT_EQ(write(), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->adminCommit({c.record ? WriteOperation{WriteOperation::Kind::set, record, *c.record}
+                                  : WriteOperation{WriteOperation::Kind::remove, record, {}}});
+    EXPECT_EQ(write(), c.code);
+  }
+  // The owner's own change, made as a device, counts the same.
+  Device owner{server, user("own1")};
+  ASSERT_EQ(failureCode(owner.client->doc(record.toString()).set(memberRecord("active", "printersWrite"))), "");
+  EXPECT_EQ(write(), "permission-denied");
+}
+
 // Kept menu-import drafts: every active member reads them (the history), only "menuWrite" marks
 // or prunes them.
 TEST_F(AccessRulesTest, OnlyMenuWritersMarkOrPruneImportDrafts) {

@@ -2,8 +2,8 @@
 
 // Installs itself as the error reporter's sink for a test and keeps the report contexts.
 
-#include "core/errors/crash_sink.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/crash_sink.h"
+#include "core/reporting/error_reporter.h"
 
 #include <memory>
 #include <vector>

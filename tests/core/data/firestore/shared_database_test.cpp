@@ -126,6 +126,47 @@ TEST_F(TwoInstances, AWriteFromAStaleOrGuessedDocumentIsComputedAgain) {
   EXPECT_FALSE(second->adminRead(menu).data);
 }
 
+// A member's record changed on one instance decides their next write on the other at once,
+// before the change feed has told it: the record kept between commits is one of the versions
+// the commit checks.
+TEST_F(TwoInstances, AMemberRecordChangedOnAnotherInstanceDecidesTheNextWriteAtOnce) {
+  const ResourcePath record = ResourcePath::parse("businesses/own1/members/m1");
+  const auto member = [](bool tablesWrite) {
+    return ValueMap{{"status", "active"}, {"permissions", ValueMap{{"tablesWrite", tablesWrite}}}};
+  };
+  first->adminCommit({setOf(ResourcePath::parse("businesses/own1"), ValueMap{{"name", "Golden"}}),
+                      setOf(record, member(true))});
+  std::int64_t n = 0;
+  const auto write = [&] {
+    try {
+      second->commit({setOf(ResourcePath::parse("businesses/own1/tables/t1"), ValueMap{{"n", ++n}})}, user("m1"));
+      return std::string();
+    } catch (const CloudException& error) {
+      return error.code();
+    }
+  };
+  ASSERT_EQ(write(), "");
+  // Each change, then a write with no event taken in between, then once the feed has told it.
+  struct Case {
+    const char* what;
+    std::optional<ValueMap> record;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"its switch turned off", member(false), "permission-denied"},
+      {"its switch back on", member(true), ""},
+      {"removed", std::nullopt, "permission-denied"},
+      {"added again", member(true), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    first->adminCommit({c.record ? setOf(record, *c.record) : WriteOperation{WriteOperation::Kind::remove, record, {}}});
+    EXPECT_EQ(write(), c.code);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(write(), c.code);
+  }
+}
+
 // A commit that carries its caller's session commits only while the account is enabled, holds
 // the session and is still what the rules were told; otherwise it writes and tells nothing.
 TEST_F(TwoInstances, AClaimedCommitWritesOnlyWhileTheSessionHolds) {

@@ -1,7 +1,7 @@
 #include "core/data/firestore/tolerant_parse.h"
 
-#include "core/errors/crash_sink.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/crash_sink.h"
+#include "core/reporting/error_reporter.h"
 
 #include <gtest/gtest.h>
 

@@ -13,28 +13,6 @@
 namespace quorvel::testing {
 namespace {
 
-// Scans the reading does not yet bring to the targets: the share of dishes it reaches and the
-// wrong prices it leaves unmarked, held here so they get no worse until they are mended.
-struct Shortfall {
-  const char* layout;
-  CorpusForm form;
-  int percent;
-  int wrongUnmarked;
-};
-constexpr Shortfall kScanShortfalls[] = {
-    {"four_columns_12", CorpusForm::scan300, 86, 0},
-    {"two_columns_after_name", CorpusForm::scan300, 83, 0},
-    {"two_sizes", CorpusForm::scan300, 86, 0},
-    {"euro_accents", CorpusForm::scan300, 83, 3},
-    {"three_columns_60", CorpusForm::scan300, 76, 0},
-    {"two_columns_leaders", CorpusForm::scan150, 83, 1},
-    {"three_columns_20", CorpusForm::scan150, 86, 0},
-    {"four_columns_12", CorpusForm::scan150, 83, 0},
-    {"euro_accents", CorpusForm::scan150, 83, 4},
-    {"three_columns_60", CorpusForm::scan150, 86, 0},
-    {"two_sizes", CorpusForm::scan150, 86, 0},
-};
-
 void readsEveryLayout(CorpusForm form, int targetPercent) {
   std::string table = std::string("| layout | ") + corpusFormName(form) + " |\n|---|---|\n";
   for (const auto& layout : menuCorpusLayouts()) {
@@ -45,14 +23,8 @@ void readsEveryLayout(CorpusForm form, int targetPercent) {
     table += "| " + layout.name + " | " + score.line() + " |\n";
     std::string misses;
     for (const auto& miss : score.misses) misses += "\n  " + miss;
-    int percent = targetPercent, wrongUnmarked = 0;
-    for (const auto& known : kScanShortfalls)
-      if (known.form == form && layout.name == known.layout) {
-        percent = known.percent;
-        wrongUnmarked = known.wrongUnmarked;
-      }
-    EXPECT_GE(score.percent(), percent) << score.line() << misses;
-    EXPECT_LE(score.wrongUnmarked, wrongUnmarked) << score.line() << misses;
+    EXPECT_GE(score.percent(), targetPercent) << score.line() << misses;
+    EXPECT_EQ(score.wrongUnmarked, 0) << score.line() << misses;
   }
   std::cout << table;
 }
@@ -84,17 +56,24 @@ TEST(MenuCorpus, LayoutsAndTheirTruth) {
 }
 
 // The scorer itself: a wrong price counts against the layout, and counts as unmarked unless the
-// dish carries the mark; a dish no layout printed with a price and no mark is unmarked too.
+// dish carries the mark; a dish no layout printed with a price and no mark is unmarked too. A
+// name misread by a letter is a dish not right, its price judged as the dish's it stands for.
 TEST(MenuCorpus, ScorerCountsWrongAndUnmarkedPrices) {
-  const std::vector<CorpusDish> truth{{"Mains", "Pie", 1200, 0, {}}, {"Mains", "Stew", 900, 0, {}}, {"Drinks", "Tea", 250, 0, {}}};
+  const std::vector<CorpusDish> truth{{"Mains", "Pie", 1200, 0, {}},
+                                      {"Mains", "Stew", 900, 0, {}},
+                                      {"Drinks", "Tea", 250, 0, {}},
+                                      {"Starters", "Prawn Cocktail", 725, 0, {}},
+                                      {"Starters", "Smoked Salmon", 850, 0, {}}};
   MenuImportDraft draft;
   draft.items = {{.name = "pie", .category = "MAINS", .basePrice = 12},
                  {.name = "Stew", .category = "Mains", .basePrice = 3.2, .warnings = {"Check this price"}},
-                 {.name = "Stew Tea", .category = "Mains", .basePrice = 2.5}};
+                 {.name = "Stew Tea", .category = "Mains", .basePrice = 2.5},
+                 {.name = "Prawn Cocktai", .category = "Starters", .basePrice = 7.25},
+                 {.name = "Smoked Salmo", .category = "Starters", .basePrice = 7.25}};
   const CorpusScore score = scoreCorpusDraft(truth, draft);
   EXPECT_EQ(score.right, 1);
-  EXPECT_EQ(score.wrongUnmarked, 1);
-  EXPECT_EQ(score.line(), "1/3 right (33%), 1 wrong prices unmarked");
+  EXPECT_EQ(score.wrongUnmarked, 2);
+  EXPECT_EQ(score.line(), "1/5 right (20%), 2 wrong prices unmarked");
 }
 
 }  // namespace

@@ -220,6 +220,55 @@ TEST(MenuTextParser, FullWidthLinesAndNarrowGuttersKeepTheColumns) {
                        {"Tea", "DRINKS", 2.1}});
 }
 
+// Words as OCR gives them: no printed size, each box as high as its letters reach (capitals and
+// ascenders above the x-height, descenders below it).
+MenuPageWords scannedPageOf(const std::vector<PrintedLine>& lines) {
+  MenuPageWords page = pageOf(lines);
+  for (auto& word : page.words) {
+    const bool tall = std::any_of(word.text.begin(), word.text.end(), [](unsigned char c) {
+      return std::isupper(c) || std::isdigit(c) || c >= 0x80 || std::string_view("bdfhklt").find(char(c)) != std::string_view::npos;
+    });
+    const bool low = word.text.find_first_of("gjpqy") != std::string::npos;
+    const double size = word.fontSize;
+    word.fontSize = 0;
+    word.top += size * (tall ? 0.02 : 0.21);
+    word.height = size * ((tall ? 0.74 : 0.55) + (low ? 0.24 : 0));
+  }
+  return page;
+}
+
+// A scan of two columns: a heading set 1.25 times the body shows a box hardly taller than a
+// dish name with descenders; a name's first letter pokes into the gutter; a row of leaders came
+// back as letters OCR had no confidence in.
+TEST(MenuTextParser, ScannedColumnsKeepTheirDishesAndHeadings) {
+  const double columns[] = {40, 200};
+  const std::vector<std::vector<std::pair<std::string, std::string>>> dishes{
+      {{"Starters", ""}, {"Tomato Soup", "4.50"}, {"Prawn Cocktail", "7.25"}, {"Olives", "3.00"}, {"Pate", "6.95"}},
+      {{"Sides", ""}, {"Chips", "3.50"}, {"Salad", "3.75"}, {"Desserts", ""}, {"Sticky Pudding", "6.95"}, {"Jelly", "4.25"}}};
+  std::vector<PrintedLine> lines;
+  for (std::size_t column = 0; column < 2; ++column) {
+    double top = 80;
+    for (const auto& [name, price] : dishes[column]) {
+      const bool heading = price.empty();
+      const double poke = name == "Sticky Pudding" ? 1.5 : 0;
+      lines.push_back({.left = columns[column] - poke, .top = top, .text = name, .size = heading ? 12.5 : 10.0});
+      if (!heading) lines.push_back({.left = columns[column] + 130 - double(price.size()) * 5, .top = top, .text = price});
+      top += heading ? 22 : 16;
+    }
+  }
+  lines.push_back({.left = 110, .top = 102, .text = "DPETETTES", .confidence = 0});
+  const auto draft = readPages({scannedPageOf(lines)});
+  EXPECT_EQ(categoryNames(draft), (std::vector<std::string>{"Starters", "Sides", "Desserts"}));
+  expectDishes(draft, {{"Tomato Soup", "Starters", 4.5},
+                       {"Prawn Cocktail", "Starters", 7.25},
+                       {"Olives", "Starters", 3},
+                       {"Pate", "Starters", 6.95},
+                       {"Chips", "Sides", 3.5},
+                       {"Salad", "Sides", 3.75},
+                       {"Sticky Pudding", "Desserts", 6.95},
+                       {"Jelly", "Desserts", 4.25}});
+}
+
 TEST(MenuTextParser, PricesBeforeNamesInTwoSizesAndWithTheSignAfter) {
   const auto draft = readPages({pageOf({
       {.left = 40, .top = 20, .text = "Starters", .size = 16},

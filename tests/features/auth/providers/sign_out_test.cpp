@@ -15,6 +15,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/sign_out.h"
 #include "features/auth/services/account_setup_gate.h"
@@ -130,9 +131,9 @@ TEST_F(SignOutTest, OfflineChangesNothing) {
 }
 
 TEST_F(SignOutTest, TrainingIsLeftBeforeStationsStopAndItsFailureDoesNotStopSignOut) {
-  PostRegistrationMenuPrompt::set();
   journal_->trainingFails = true;
   ProviderContainer container(overrides(true));
+  container.read(processStateProvider)->part<PostRegistrationMenuPrompt>().set();
   watchIdentity(container);
   addStation(container);
   const auto file = runTask(container.read(businessLedgerProvider({uid_, false})).get());
@@ -140,7 +141,7 @@ TEST_F(SignOutTest, TrainingIsLeftBeforeStationsStopAndItsFailureDoesNotStopSign
 
   EXPECT_EQ(journal_->steps, (std::vector<std::string>{"leave training", "stop station"}));
   EXPECT_FALSE(signedIn());
-  EXPECT_FALSE(PostRegistrationMenuPrompt::isSet());
+  EXPECT_FALSE(container.read(processStateProvider)->part<PostRegistrationMenuPrompt>().isSet());
   EXPECT_TRUE(container.read(salesClosingProvider));
   EXPECT_TRUE(file->isDisposed());  // the restaurant's sales file, named before the login went
   EXPECT_NE(std::find(reports_.contexts().begin(), reports_.contexts().end(), QStringLiteral("sign out: leaving training")),

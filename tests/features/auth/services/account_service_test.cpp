@@ -10,11 +10,13 @@
 #include "core/data/menu_cache/local_store.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/error_types.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/models/new_login_fate.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "features/auth/services/auth_repository.h"
 #include "features/auth/services/terms_acceptance.h"
+#include "features/menu/data/starter_menu_seed.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -79,12 +81,11 @@ OwnerRegistration registration(const std::string& email = "olivia@example.com",
 class AccountServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PostRegistrationMenuPrompt::clear();
-    container_ = std::make_unique<ProviderContainer>(
-        std::vector<ProviderOverride>{cloudAppProvider.overrideWithValue(app_)});
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        cloudAppProvider.overrideWithValue(app_), processStateProvider.overrideWithValue(process_)});
     status_ = container_->listen(connectionStatusProvider, [](const auto&) {});
-    gateWatch_ = QObject::connect(&AccountSetupGate::instance(), &AccountSetupGate::changed,
-                                  [this] { gateCounts_.push_back(AccountSetupGate::instance().count()); });
+    gateWatch_ = QObject::connect(&process_->part<AccountSetupGate>(), &AccountSetupGate::changed,
+                                  [this] { gateCounts_.push_back(process_->part<AccountSetupGate>().count()); });
     settle();
   }
   void TearDown() override {
@@ -95,7 +96,8 @@ class AccountServiceTest : public ::testing::Test {
 
   AuthRepository::Parts parts() {
     return AuthRepository::standardParts(app_->firestore(), app_->auth(), container_->read(onlineWriterProvider),
-                                         CloudFunctions::create(functions_, CloudFunctions::tokensOf(app_->auth())));
+                                         CloudFunctions::create(functions_, CloudFunctions::tokensOf(app_->auth())),
+                                         &seedStarterMenu, process_);
   }
   std::shared_ptr<AuthRepository> repository() { return AuthRepository::create(parts()); }
 
@@ -127,6 +129,7 @@ class AccountServiceTest : public ::testing::Test {
   std::shared_ptr<cloud::CloudApp> app_ = backend_->connectDevice();
   std::shared_ptr<CountingEndpoint> functions_ = std::make_shared<CountingEndpoint>(app_->functions());
   StreamController<AsyncValue<ConnectionStatus>> statuses_ = StreamController<AsyncValue<ConnectionStatus>>::broadcast();
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ProviderContainer> container_;
   ProviderSubscription status_;
   QMetaObject::Connection gateWatch_;
@@ -156,7 +159,7 @@ TEST_F(AccountServiceTest, RegistrationMakesTheLoginTheRecordsAndTheRestaurant) 
   EXPECT_EQ(outbox.back().kind, cloud::OutboxMail::Kind::verifyEmail);
   EXPECT_EQ(outbox.back().to, "olivia@example.com");
   EXPECT_EQ(gateCounts_, (std::vector<int>{1, 0}));
-  EXPECT_TRUE(PostRegistrationMenuPrompt::isSet());
+  EXPECT_TRUE(process_->part<PostRegistrationMenuPrompt>().isSet());
 }
 
 TEST_F(AccountServiceTest, AnOrphanLoginWithTheRightPasswordIsAdopted) {
@@ -178,8 +181,8 @@ TEST_F(AccountServiceTest, AnAddressInUseIsRefusedWhateverThePassword) {
       EXPECT_EQ(friendlyError(std::current_exception()), QStringLiteral("An account already exists for that email."));
     }
     EXPECT_EQ(signedInUid(), "") << password;
-    EXPECT_FALSE(PostRegistrationMenuPrompt::isSet()) << password;
-    EXPECT_EQ(AccountSetupGate::instance().count(), 0) << password;
+    EXPECT_FALSE(process_->part<PostRegistrationMenuPrompt>().isSet()) << password;
+    EXPECT_EQ(process_->part<AccountSetupGate>().count(), 0) << password;
   }
   EXPECT_FALSE(exists("businesses/" + taken));
 }
@@ -199,7 +202,7 @@ TEST_F(AccountServiceTest, RecordsTheServerRefusesTakeTheNewLoginBack) {
   EXPECT_EQ(uidOf("olivia@example.com"), "");  // the login was deleted
   EXPECT_EQ(signedInUid(), "");
   EXPECT_EQ(std::count(reports_.contexts().begin(), reports_.contexts().end(), QStringLiteral("owner registration")), 1);
-  EXPECT_EQ(AccountSetupGate::instance().count(), 0);
+  EXPECT_EQ(process_->part<AccountSetupGate>().count(), 0);
 }
 
 TEST_F(AccountServiceTest, RecordsThatMayHaveLandedKeepTheLoginAndSaySignInLater) {
@@ -224,7 +227,7 @@ TEST_F(AccountServiceTest, RecordsThatMayHaveLandedKeepTheLoginAndSaySignInLater
   EXPECT_FALSE(uid.empty());  // kept
   EXPECT_TRUE(exists("users/" + uid));
   EXPECT_EQ(signedInUid(), "");
-  EXPECT_FALSE(PostRegistrationMenuPrompt::isSet());
+  EXPECT_FALSE(process_->part<PostRegistrationMenuPrompt>().isSet());
 }
 
 TEST_F(AccountServiceTest, ASetUpThatFailsAfterTheRecordsAsksTheServerToCleanUpOnce) {
@@ -323,7 +326,7 @@ TEST_F(AccountServiceTest, SignOutClearsThePromptAndTheMenuStores) {
   menu->menuItemsLoaded = true;
   runTask(repository()->signOut());
   EXPECT_EQ(signedInUid(), "");
-  EXPECT_FALSE(PostRegistrationMenuPrompt::isSet());
+  EXPECT_FALSE(process_->part<PostRegistrationMenuPrompt>().isSet());
   EXPECT_TRUE(menu->menuItems.empty());
   EXPECT_FALSE(menu->menuItemsLoaded);
 }

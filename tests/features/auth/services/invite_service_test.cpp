@@ -7,6 +7,7 @@
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
+#include "core/providers/process_state.h"
 #include "features/auth/services/account_setup_gate.h"
 #include "features/auth/services/invite_service.h"
 #include "features/auth/services/new_logins.h"
@@ -240,7 +241,8 @@ class InviteServiceTest : public ::testing::Test {
   std::shared_ptr<InviteService> joiningService() {
     auto client = joinApp_->firestore();
     return std::make_shared<InviteService>(client,
-                                           std::make_shared<FirebaseNewLogins>(joinApp_->auth(), serverHasAccountRecord(client)));
+                                           std::make_shared<FirebaseNewLogins>(joinApp_->auth(), serverHasAccountRecord(client)),
+                                           process_);
   }
 
   ScopedVirtualClock clock_;
@@ -248,6 +250,7 @@ class InviteServiceTest : public ::testing::Test {
   std::shared_ptr<cloud::CloudApp> ownerApp_ = backend_->connectDevice();
   std::shared_ptr<cloud::CloudApp> joinApp_ = backend_->connectDevice();
   std::string ownerUid_;
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   testing::ScopedRecordingSink reports_;
 };
 
@@ -282,7 +285,7 @@ TEST_F(InviteServiceTest, AnUnreadableInviteIsReportedWithItsCodeMasked) {
   put("businesses/" + ownerUid_ + "/invites/" + made.inviteCode, data);
   // The owner reads it (strangers are refused a non-pending invite by the backend).
   auto client = ownerApp_->firestore();
-  const InviteService ownerSide(client, nullptr);
+  const InviteService ownerSide(client, nullptr, process_);
   EXPECT_EQ(runTask(ownerSide.validateInvite(ownerUid_, made.inviteCode)), std::nullopt);
   ASSERT_FALSE(reports_.contexts().empty());
   const QString context = reports_.contexts().back();
@@ -305,8 +308,8 @@ TEST_F(InviteServiceTest, JoiningMakesOneUnverifiedMemberWithTheStoredInvitesRol
   held.maxDiscountPercent = 100;
   held.permissions = switches(true);
   std::vector<int> gate;
-  const auto watch = QObject::connect(&AccountSetupGate::instance(), &AccountSetupGate::changed,
-                                      [&] { gate.push_back(AccountSetupGate::instance().count()); });
+  const auto watch = QObject::connect(&process_->part<AccountSetupGate>(), &AccountSetupGate::changed,
+                                      [&] { gate.push_back(process_->part<AccountSetupGate>().count()); });
   runTask(service->registerStaff(writerOf(joinApp_), "  Sam  ", held, "correct horse"));
   QObject::disconnect(watch);
   EXPECT_EQ(gate, (std::vector<int>{1, 0}));

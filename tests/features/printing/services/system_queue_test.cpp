@@ -2,8 +2,8 @@
 // job's bytes and title, and a closed queue.
 
 #include "core/errors/printer_failure.h"
-#include "core/platform/raw_print_spooler.h"
-#include "core/platform/system_printing.h"
+#include "core/system_printers/raw_print_spooler.h"
+#include "core/system_printers/system_printing.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "printing_test_support.h"
 #include "support/private_cupsd.h"

@@ -2,7 +2,7 @@
 // against a private cupsd whose queue is named apart from its description. Each print is
 // compared with the same print sent to a loopback network printer.
 #include "core/errors/printer_failure.h"
-#include "core/platform/system_printing.h"
+#include "core/system_printers/system_printing.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
 #include "features/printing/services/session_bill_print_service.h"

@@ -3,8 +3,8 @@
 #include "features/tables/models/table_names.h"
 
 #include "core/data/firestore/value.h"
-#include "core/errors/crash_sink.h"
-#include "core/errors/error_reporter.h"
+#include "core/reporting/crash_sink.h"
+#include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "features/tables/presentation/floor_view_math.h"
+#include "features/table_service/presentation/floor_view_math.h"
 
-#include "features/tables/presentation/floor_table_item.h"
+#include "features/table_service/presentation/floor_table_item.h"
 
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_shape.h"

@@ -1,6 +1,6 @@
 // The payment and close-choice dialogs' models, without a window.
-#include "features/tables/presentation/close_choice_model.h"
-#include "features/tables/presentation/session_payment_model.h"
+#include "features/table_service/presentation/close_choice_model.h"
+#include "features/table_service/presentation/session_payment_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"

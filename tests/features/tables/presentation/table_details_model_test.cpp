@@ -1,6 +1,6 @@
-#include "features/tables/presentation/table_details_model.h"
-#include "features/tables/presentation/table_live_status_model.h"
-#include "features/tables/presentation/void_all.h"
+#include "features/table_service/presentation/table_details_model.h"
+#include "features/table_service/presentation/table_live_status_model.h"
+#include "features/table_service/presentation/void_all.h"
 #include "features/tables/table_service_fixture.h"
 
 #include "features/orders/providers/order_providers.h"

@@ -1,8 +1,8 @@
 // The table-service dialogs offscreen in a real window: any QML warning fails the test, and a
 // screenshot of each goes to the test output folder (tables_<shot>_<width>.png).
-#include "features/tables/presentation/close_choice_model.h"
-#include "features/tables/presentation/session_payment_model.h"
-#include "features/tables/presentation/table_details_model.h"
+#include "features/table_service/presentation/close_choice_model.h"
+#include "features/table_service/presentation/session_payment_model.h"
+#include "features/table_service/presentation/table_details_model.h"
 #include "features/tables/table_service_fixture.h"
 
 #include "features/orders/providers/order_providers.h"

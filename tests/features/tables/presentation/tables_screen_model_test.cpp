@@ -1,10 +1,10 @@
-#include "features/tables/presentation/tables_screen_model.h"
+#include "features/table_service/presentation/tables_screen_model.h"
 
 #include "core/errors/exceptions.h"
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_shape.h"
 #include "features/tables/models/table_status.h"
-#include "features/tables/presentation/floor_view_math.h"
+#include "features/table_service/presentation/floor_view_math.h"
 #include "support/run_task.h"
 
 #include <QCoroTimer>

@@ -1,9 +1,9 @@
 // The Tables page offscreen in a real window: service mode, Edit Layout, a narrow window and the
 // no-rooms card. Any QML warning fails the test; a screenshot of each goes to the test output
 // folder (tables_screen_<shot>_<width>.png).
-#include "features/tables/presentation/floor_table_item.h"
-#include "features/tables/presentation/floor_view_math.h"
-#include "features/tables/presentation/tables_screen_model.h"
+#include "features/table_service/presentation/floor_table_item.h"
+#include "features/table_service/presentation/floor_view_math.h"
+#include "features/table_service/presentation/tables_screen_model.h"
 #include "features/tables/table_service_fixture.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/async_data_view.h"

@@ -1,0 +1,156 @@
+#include "features/table_service/presentation/session_payment_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/format/money_format.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "shared/widgets/payment_controls.h"
+#include "features/table_service/presentation/table_details_model.h"
+#include "shared/widgets/app_notify.h"
+
+namespace quorvel {
+
+SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const PaymentAsk& ask, QObject* parent)
+    : QObject(parent),
+      container_(container),
+      tableName_(ask.tableName),
+      orderCount_(ask.orderCount),
+      subtotal_(ask.subtotal),
+      discountLimit_(ask.discountLimit) {
+  if (!container_ || container_->isDisposed()) return;
+  QPointer<SessionPaymentModel> self(this);
+  subscription_ = container_->listen(
+      knownBusinessSettingsProvider,
+      [self](const AsyncValue<BusinessSettings>& settings) {
+        if (self) self->settingsArrived(settings);
+      },
+      true);
+}
+
+SessionPaymentModel::~SessionPaymentModel() = default;
+
+void SessionPaymentModel::settingsArrived(const AsyncValue<BusinessSettings>& settings) {
+  showAsyncValue(settingsFact_, settings, [](const BusinessSettings&) { return QVariant(true); });
+  if (knownFact(settings).isKnown()) settings_ = settings.value();
+  else settings_.reset();
+  if (settings_)
+    form_.emplace(tableName_.toStdString(), std::size_t(orderCount_), subtotal_, discountLimit_, *settings_);
+  else
+    form_.reset();
+  sync();
+}
+
+void SessionPaymentModel::sync() {
+  if (form_) {
+    form_->discountText = discountText_;
+    form_->cashText = cashText_;
+    form_->bagCount = bagCount_;
+    form_->method = method_;
+  }
+  Q_EMIT changed();
+}
+
+QString SessionPaymentModel::title() const { return QStringLiteral("Payment \u00B7 ") + tableName_; }
+
+QVariantList SessionPaymentModel::chips() const {
+  QVariantList list;
+  if (!form_) return list;
+  for (const auto& chip : form_->discountChips())
+    list << QVariantMap{{QStringLiteral("label"), chip.label}, {QStringLiteral("selected"), chip.selected}};
+  return list;
+}
+
+void SessionPaymentModel::setDiscountText(const QString& text) {
+  if (text == discountText_) return;
+  discountText_ = text;
+  sync();
+}
+
+QString SessionPaymentModel::discountError() const {
+  return form_ ? form_->discountProblem().value_or(QString()) : QString();
+}
+
+void SessionPaymentModel::setBagCount(int count) {
+  if (count < 0 || count == bagCount_) return;
+  bagCount_ = count;
+  sync();
+}
+
+QString SessionPaymentModel::bagFeeText() const {
+  return settings_ ? formatMoney(settings_->bagFeePerBag, currencySymbol()) : QString();
+}
+
+void SessionPaymentModel::setMethod(int method) {
+  std::optional<PaymentMethod> chosen;
+  if (method == Cash) chosen = PaymentMethod::cash;
+  if (method == Card) chosen = PaymentMethod::card;
+  if (chosen == method_) return;
+  method_ = chosen;
+  sync();
+}
+
+void SessionPaymentModel::setCashText(const QString& text) {
+  if (text == cashText_) return;
+  cashText_ = text;
+  sync();
+}
+
+qint64 SessionPaymentModel::totalPence() const { return form_ ? form_->charges().totalPence() : 0; }
+
+QString SessionPaymentModel::currencySymbol() const {
+  return settings_ ? QString::fromStdString(settings_->currencySymbol) : QString();
+}
+
+QVariantList SessionPaymentModel::breakdown() const {
+  return form_ ? billBreakdownRows(form_->charges(), bagCount_, currencySymbol()) : QVariantList();
+}
+
+void SessionPaymentModel::pickChip(int index) {
+  if (!form_) return;
+  const auto chips = form_->discountChips();
+  if (index < 0 || index >= int(chips.size())) return;
+  form_->pickChip(chips[std::size_t(index)]);
+  discountText_ = form_->discountText;
+  sync();
+}
+
+void SessionPaymentModel::retry() {
+  if (container_ && !container_->isDisposed()) container_->invalidate(businessSettingsProvider);
+}
+
+void SessionPaymentModel::complete(QQuickItem* context) {
+  if (!form_) return;
+  const SessionPaymentForm::Completion completion = form_->complete();
+  if (const auto* result = std::get_if<SessionPaymentResult>(&completion)) {
+    Q_EMIT finished(toVariant(*result));
+  } else if (std::holds_alternative<SessionPaymentForm::ShowDiscountField>(completion)) {
+    Q_EMIT showDiscountField();
+  } else {
+    const QString text = std::get<SessionPaymentForm::Toast>(completion).text;
+    if (context) showAppError(context, text);
+    Q_EMIT toastRequested(text);
+  }
+}
+
+QVariantMap SessionPaymentModel::toVariant(const SessionPaymentResult& result) {
+  QVariantMap map{{QStringLiteral("discountPercent"), result.discountPercent},
+                  {QStringLiteral("bagCount"), qint64(result.bagCount)},
+                  {QStringLiteral("method"), result.method == PaymentMethod::cash ? Cash : Card}};
+  if (result.cashReceivedPence) map.insert(QStringLiteral("cashReceivedPence"), qint64(*result.cashReceivedPence));
+  return map;
+}
+
+std::optional<SessionPaymentResult> SessionPaymentModel::fromVariant(const std::optional<QVariant>& value) {
+  if (!value || !value->isValid()) return std::nullopt;
+  const QVariantMap map = value->toMap();
+  if (!map.contains(QStringLiteral("method"))) return std::nullopt;
+  SessionPaymentResult result;
+  result.discountPercent = map.value(QStringLiteral("discountPercent")).toDouble();
+  result.bagCount = map.value(QStringLiteral("bagCount")).toLongLong();
+  result.method = map.value(QStringLiteral("method")).toInt() == Card ? PaymentMethod::card : PaymentMethod::cash;
+  if (map.contains(QStringLiteral("cashReceivedPence")))
+    result.cashReceivedPence = map.value(QStringLiteral("cashReceivedPence")).toLongLong();
+  return result;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,677 @@
+#include "features/table_service/presentation/table_details_model.h"
+
+#include "core/data/business/business_settings_provider.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/exceptions.h"
+#include "core/format/clock_format.h"
+#include "core/providers/known.h"
+#include "core/providers/providers.h"
+#include "core/format/money.h"
+#include "shared/widgets/void_feedback.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/auth/services/sales_permissions.h"
+#include "features/orders/services/session_bill_service.h"
+#include "features/tables/models/table_details.h"
+#include "features/tables/models/table_names.h"
+#include "features/table_service/presentation/payment_ready.h"
+#include "features/table_service/presentation/void_all.h"
+#include "shared/widgets/payment_controls.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/table_member_provider.h"
+#include "features/tables/providers/table_session_provider.h"
+#include "shared/widgets/provider_scope.h"
+
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+const QString kStillLoading = QStringLiteral("Still loading. Try again.");
+
+QString orderTime(const OrderModel& order) {
+  return formatClock((order.submittedAt ? *order.submittedAt : order.createdAt).toLocalDateTime());
+}
+
+}  // namespace
+
+std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
+                                          const std::optional<QString>& currencySymbol) {
+  std::vector<TableOrderRow> rows;
+  rows.reserve(orders.size());
+  for (const OrderModel& order : orders) {
+    TableOrderRow row;
+    row.voided = order.status == OrderStatus::cancelled;
+    row.header = (row.voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderTime(order);
+    row.total = order.total();
+    QStringList lines;
+    for (const auto& item : order.items)
+      lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    row.lines = lines.join(QStringLiteral(", "));
+    const QString note = QString::fromStdString(order.note).trimmed();
+    if (!note.isEmpty()) row.note = QStringLiteral("Note: ") + note;
+    row.canVoid = order.status == OrderStatus::submitted;
+    if (row.canVoid) {
+      const RiskQuestion question = voidOrdersCheck({order}, currencySymbol);
+      row.voidTitle = question.title;
+      row.voidMessage = question.message;
+      row.voidConfirm = question.confirmLabel;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void TableOrderListModel::replace(std::vector<TableOrderRow> rows) {
+  if (rows == rows_) return;
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int TableOrderListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant TableOrderListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= int(rows_.size())) return {};
+  const TableOrderRow& row = rows_[std::size_t(index.row())];
+  switch (role) {
+    case HeaderRole: return row.header;
+    case TotalRole: return row.total;
+    case LinesRole: return row.lines;
+    case NoteRole: return row.note;
+    case VoidedRole: return row.voided;
+    case CanVoidRole: return row.canVoid;
+    case VoidTitleRole: return row.voidTitle;
+    case VoidMessageRole: return row.voidMessage;
+    case VoidConfirmRole: return row.voidConfirm;
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> TableOrderListModel::roleNames() const {
+  return {{HeaderRole, "header"},       {TotalRole, "total"},         {LinesRole, "lines"},
+          {NoteRole, "note"},           {VoidedRole, "voided"},       {CanVoidRole, "canVoid"},
+          {VoidTitleRole, "voidTitle"}, {VoidMessageRole, "voidMessage"}, {VoidConfirmRole, "voidConfirm"}};
+}
+
+TableDetailsModel::TableDetailsModel(QQuickItem* parent) : QQuickItem(parent) {}
+
+TableDetailsModel::~TableDetailsModel() = default;
+
+void TableDetailsModel::setTableId(const QString& id) {
+  if (id.toStdString() == tableId_) return;
+  tableId_ = id.toStdString();
+  Q_EMIT inputsChanged();
+  if (started_) follow();
+}
+
+void TableDetailsModel::setAutoStartPayment(bool value) {
+  if (value == autoStart_) return;
+  autoStart_ = value;
+  Q_EMIT inputsChanged();
+  if (started_) follow();
+}
+
+void TableDetailsModel::componentComplete() {
+  QQuickItem::componentComplete();
+  start();
+}
+
+void TableDetailsModel::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  // A dialog's body reaches its window only once it opens.
+  if (change == ItemSceneChange && started_ && container() != followed_) follow();
+}
+
+void TableDetailsModel::start() {
+  started_ = true;
+  if (!asks_.payment) asks_ = windowAsks(this);
+  follow();
+}
+
+ProviderContainer* TableDetailsModel::container() const {
+  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
+  return found && !found->isDisposed() ? found : nullptr;
+}
+
+void TableDetailsModel::follow() {
+  subscriptions_.clear();
+  visitSubscriptions_.clear();
+  readySubscription_ = {};
+  followedVisitId_.reset();
+  followed_ = container();
+  if (!followed_ || !open_) return;
+  QPointer<TableDetailsModel> self(this);
+  ProviderContainer& c = *followed_;
+  subscriptions_.push_back(c.listen(
+      tableByIdProvider(tableId_),
+      [self](const AsyncValue<std::optional<TableModel>>& v) {
+        if (!self) return;
+        self->table_ = v;
+        self->refresh();
+      },
+      true));
+  subscriptions_.push_back(c.listen(
+      tableRoomsProvider,
+      [self](const AsyncValue<std::vector<RoomModel>>& v) {
+        if (!self) return;
+        self->rooms_ = v;
+        self->refresh();
+      },
+      true));
+  subscriptions_.push_back(c.listen(
+      knownBusinessSettingsProvider,
+      [self](const AsyncValue<BusinessSettings>& v) {
+        if (!self) return;
+        self->settings_ = v;
+        self->refresh();
+      },
+      true));
+  subscriptions_.push_back(c.listen(
+      tableMemberProvider,
+      [self](const MemberValue& v) {
+        if (!self) return;
+        self->member_ = v;
+        self->refresh();
+      },
+      true));
+  subscriptions_.push_back(c.listen(
+      activeSessionForTableProvider(tableId_),
+      [self](const AsyncValue<std::optional<TableSessionModel>>& v) {
+        if (!self) return;
+        self->visit_ = v;
+        self->followVisit();
+        self->refresh();
+      },
+      true));
+  if (autoStart_ && !autoStarted_) {
+    readySubscription_ = c.listen(
+        paymentReadyProvider(tableId_),
+        [self](const bool& ready) {
+          if (!self || !ready || self->autoStarted_) return;
+          self->autoStarted_ = true;
+          // After the current frame, and only while the dialog is still open.
+          QTimer::singleShot(0, self.data(), [self] {
+            if (self) self->autoStart();
+          });
+        },
+        true);
+  }
+}
+
+void TableDetailsModel::followVisit() {
+  std::optional<std::string> visitId;
+  if (visit_.hasValue() && visit_.value()) visitId = visit_.value()->id;
+  if (visitId == followedVisitId_ && (visitId || !visitSubscriptions_.empty() || billable_.hasValue())) return;
+  followedVisitId_ = visitId;
+  visitSubscriptions_.clear();
+  if (!visitId) {
+    // No visit (or not known yet): nothing to list.
+    visitOrders_ = AsyncValue<std::vector<OrderModel>>::data({});
+    billable_ = AsyncValue<std::vector<OrderModel>>::data({});
+    return;
+  }
+  visitOrders_ = AsyncValue<std::vector<OrderModel>>::loading();
+  billable_ = AsyncValue<std::vector<OrderModel>>::loading();
+  ProviderContainer* c = container();
+  if (!c) return;
+  QPointer<TableDetailsModel> self(this);
+  visitSubscriptions_.push_back(c->listen(
+      ordersBySessionProvider(*visitId),
+      [self](const AsyncValue<std::vector<OrderModel>>& v) {
+        if (!self) return;
+        self->visitOrders_ = v;
+        self->refresh();
+      },
+      true));
+  visitSubscriptions_.push_back(c->listen(
+      billableOrdersBySessionProvider(*visitId),
+      [self](const AsyncValue<std::vector<OrderModel>>& v) {
+        if (!self) return;
+        self->billable_ = v;
+        self->refresh();
+      },
+      true));
+}
+
+int TableDetailsModel::view() const {
+  const auto combined = bothKnown(bothKnown(table_, rooms_), visit_);
+  switch (factState(combined)) {
+    case FactState::failed: return Failed;
+    case FactState::loading: return Loading;
+    case FactState::known: break;
+  }
+  return table_.value() ? Shown : Gone;
+}
+
+void TableDetailsModel::refresh() {
+  const auto combined = bothKnown(bothKnown(table_, rooms_), visit_);
+  showAsyncValue(tableFact_, combined, [](const auto&) { return QVariant(true); });
+  const std::optional<QString> symbol = knownSymbol();
+  showAsyncValue(ordersFact_, visitOrders_, [](const auto& list) { return QVariant(int(list.size())); });
+  if (knownFact(visitOrders_).isKnown()) {
+    shownOrders_ = visitOrders_.value();
+    orders_.replace(tableOrderRows(shownOrders_, symbol));
+  }
+  showAsyncValue(billFact_, bothKnown(billable_, settings_), [](const auto& both) {
+    std::vector<double> totals;
+    for (const OrderModel& order : both.first) totals.push_back(order.total());
+    return QVariant(billSoFarLine(totals, QString::fromStdString(both.second.currencySymbol)));
+  });
+  rebuildActions();
+  Q_EMIT changed();
+  if (view() == Gone && open_) {
+    // A table that no longer exists: nothing to show, so the dialog closes rather than leaving
+    // an empty modal over the floor.
+    QPointer<TableDetailsModel> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->open_ && self->view() == Gone) self->closeWith(QVariant());
+    });
+  }
+}
+
+QString TableDetailsModel::title() const {
+  return view() == Shown ? QString::fromStdString(table_.value()->name) : QStringLiteral("Table");
+}
+
+QString TableDetailsModel::subtitle() const {
+  if (!table_.hasValue() || !table_.value()) return {};
+  return QString::fromStdString(
+      tableDetailsSubtitle(*table_.value(), rooms_.hasValue() ? rooms_.value() : std::vector<RoomModel>{}));
+}
+
+QString TableDetailsModel::statusLabel() const {
+  if (!table_.hasValue() || !table_.value()) return {};
+  return QString::fromStdString(tableStatusLabel(table_.value()->status));
+}
+
+QColor TableDetailsModel::statusColor() const {
+  const TableStatus status = table_.hasValue() && table_.value() ? table_.value()->status : TableStatus::available;
+  return QColor::fromRgba(tableStatusColour(status));
+}
+
+QString TableDetailsModel::voidHint() { return voidReason().hint; }
+
+QString TableDetailsModel::memberNote() const {
+  if (!knownFact(member_).isKnown() || memberMayWork()) return {};
+  return QStringLiteral("Your account is not active in this restaurant.");
+}
+
+bool TableDetailsModel::memberMayWork() const {
+  return knownFact(member_).isKnown() && member_.value() && member_.value()->canWork();
+}
+
+bool TableDetailsModel::hasVisit() const { return visit_.hasValue() && visit_.value().has_value(); }
+
+std::optional<bool> TableDetailsModel::hasBillableOrders() const {
+  if (!hasVisit()) return false;
+  if (!knownFact(billable_).isKnown()) return std::nullopt;
+  return !billable_.value().empty();
+}
+
+std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurrencySymbol(settings_); }
+
+QList<QObject*> TableDetailsModel::actionObjects() const {
+  QList<QObject*> list;
+  for (const auto& action : shownActions_)
+    if (action) list << action.data();
+  return list;
+}
+
+QStringList TableDetailsModel::actionLabels() const {
+  QStringList labels;
+  for (const auto& action : shownActions_)
+    if (action) labels << action->label();
+  return labels;
+}
+
+void TableDetailsModel::rebuildActions() {
+  std::vector<TableAction> offered;
+  if (view() == Shown) {
+    TableActionsInput input;
+    input.hasVisit = hasVisit();
+    input.hasBillableOrders = hasBillableOrders();
+    input.status = table_.value()->status;
+    input.memberMayWork = memberMayWork();
+    offered = tableDetailsActions(input);
+  }
+  std::vector<QPointer<AppAction>> shown;
+  QPointer<TableDetailsModel> self(this);
+  for (const TableAction& item : offered) {
+    const QString label = QString::fromStdString(item.label);
+    QPointer<AppAction>& action = actionsByLabel_[label];
+    if (!action) {
+      AppAction::Kind kind = AppAction::Action;
+      switch (item.style) {
+        case TableActionStyle::dismiss: kind = AppAction::Dismiss; break;
+        case TableActionStyle::risky: kind = AppAction::Risky; break;
+        case TableActionStyle::action: kind = AppAction::Action; break;
+        case TableActionStyle::main: kind = AppAction::Main; break;
+      }
+      action = new AppAction(label, kind, this);
+      if (item.kind == TableActionKind::makeAvailableAsking) {
+        // Risky in look only: it asks nothing itself, the close choice does. The kit's risky
+        // flow runs this first and stops quietly on false.
+        action->setPrecheck([self] { return freeThenStop(self); });
+      } else {
+        action->setOnPressed([self, label] {
+          if (self) self->press(label);
+        });
+      }
+    }
+    action->setBusy(item.kind == TableActionKind::takePayment && job_ == Job::payment);
+    shown.push_back(action);
+  }
+  if (shown != shownActions_) {
+    shownActions_ = std::move(shown);
+    Q_EMIT actionsChanged();
+  }
+}
+
+void TableDetailsModel::press(const QString& label) {
+  if (busy() || !open_) return;
+  QPointer<TableDetailsModel> self(this);
+  if (label == QStringLiteral("Close")) {
+    closeWith(QVariant());
+  } else if (label == QStringLiteral("Order")) {
+    closeWith(QStringLiteral("order"));
+  } else if (label == QStringLiteral("Make Available") || label == QStringLiteral("Make Available...")) {
+    changeStatus(self, TableStatus::available);
+  } else if (label == QStringLiteral("Reserve")) {
+    changeStatus(self, TableStatus::reserved);
+  } else if (label == QStringLiteral("Take Payment")) {
+    takePayment(self);
+  }
+}
+
+void TableDetailsModel::retryFloor() {
+  if (ProviderContainer* c = container()) quorvel::retryFloor(*c);
+}
+
+void TableDetailsModel::retryOrders() {
+  ProviderContainer* c = container();
+  if (c && followedVisitId_) c->invalidate(sessionOrdersProvider(*followedVisitId_));
+}
+
+void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
+  if (row < 0 || row >= int(shownOrders_.size())) return;
+  ProviderContainer* c = container();
+  if (!c) return;
+  const OrderModel order = shownOrders_[std::size_t(row)];
+  auto flow = c->read(orderControllerProvider.notifier());
+  const std::string why = reason.trimmed().toStdString();
+  std::function<QCoro::Task<VoidPrintOutcome>()> work = [flow, order, why] { return flow->voidOrder(order, why); };
+  runVoid(AppNotifier::forItem(this), std::move(work), QStringLiteral("Couldn't void the order. Try again."));
+}
+
+void TableDetailsModel::dialogClosed() {
+  open_ = false;
+  readySubscription_ = {};
+}
+
+void TableDetailsModel::closeWith(const QVariant& answer) {
+  if (!open_) return;
+  open_ = false;
+  readySubscription_ = {};
+  Q_EMIT closeRequested(answer);
+}
+
+void TableDetailsModel::setJob(Job job) {
+  if (job_ == job) return;
+  job_ = job;
+  rebuildActions();
+  Q_EMIT changed();
+}
+
+void TableDetailsModel::setError(std::optional<QString> text) {
+  if (errorLine_ == text) return;
+  errorLine_ = std::move(text);
+  Q_EMIT changed();
+}
+
+void TableDetailsModel::toast(NotifyKind::Value kind, const QString& text) {
+  if (asks_.toast) {
+    asks_.toast(kind, text);
+    return;
+  }
+  ToastOverlay::showOn(ToastOverlay::of(this), text, kind);
+}
+
+QPointer<QQuickItem> TableDetailsModel::askContext() { return QPointer<QQuickItem>(this); }
+
+// Billable orders as known now; on a stop the error line says why.
+std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
+  if (!knownFact(visit_).isKnown()) {
+    setError(kStillLoading);
+    return std::nullopt;
+  }
+  if (!visit_.value()) {
+    setError(std::nullopt);
+    return std::vector<OrderModel>{};
+  }
+  try {
+    std::vector<OrderModel> list = requireKnown(billable_);
+    setError(std::nullopt);
+    return list;
+  } catch (...) {
+    setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    return std::nullopt;
+  }
+}
+
+QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> self, TableStatus status) {
+  if (!self || !self->open_ || self->busy()) co_return;
+  const std::optional<std::vector<OrderModel>> billable = self->billableNow();
+  if (!billable) co_return;
+  try {
+    requireActiveMember(self->member_, "change table status");
+  } catch (...) {
+    self->setError(friendlyError(std::current_exception()));
+    co_return;
+  }
+  std::vector<OrderModel> unpaid;
+  for (const OrderModel& order : *billable)
+    if (order.status != OrderStatus::cancelled && order.status != OrderStatus::paid) unpaid.push_back(order);
+
+  if (self->hasVisit() && !unpaid.empty()) {
+    CloseChoiceAsk ask;
+    ask.unpaid = unpaid;
+    ask.currencySymbol = self->knownSymbol();
+    const bool mayWork = self->memberMayWork();
+    if (mayWork) {
+      QPointer<TableDetailsModel> weak = self;
+      ask.voidAll = [weak, status, unpaid](QString reason, AppNotifier notifier) {
+        return voidAll(weak, status, unpaid, std::move(reason), notifier);
+      };
+    }
+    ask.mayTakePayment = mayWork;
+    auto context = self->askContext();
+    auto asking = self->asks_.closeChoice(context, std::move(ask));
+    const CloseChoice choice = co_await asking;
+    if (!self || !self->open_) co_return;
+    switch (choice) {
+      case CloseChoice::none: co_return;
+      case CloseChoice::takePayment: {
+        auto paying = takeThePayment(self, unpaid);
+        co_await paying;
+        co_return;
+      }
+      case CloseChoice::voidedAll: self->closeWith(QVariant()); co_return;
+    }
+    co_return;
+  }
+
+  self->setJob(Job::status);
+  self->setError(std::nullopt);
+  ProviderContainer* c = self->container();
+  std::exception_ptr failure;
+  try {
+    if (!c) throw FriendlyMessageException(stillLoadingMessage);
+    auto applying = c->read(tableSessionProvider.notifier())->applyTableStatus(self->tableId_, status);
+    co_await applying;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || !self->open_) co_return;
+  self->setJob(Job::none);
+  if (failure) {
+    self->setError(friendlyError(failure, QStringLiteral("Couldn't change the table. Try again.")));
+    co_return;
+  }
+  self->closeWith(QVariant());
+}
+
+QCoro::Task<bool> TableDetailsModel::freeThenStop(QPointer<TableDetailsModel> self) {
+  auto changing = changeStatus(self, TableStatus::available);
+  co_await changing;
+  co_return false;
+}
+
+QCoro::Task<bool> TableDetailsModel::voidAll(QPointer<TableDetailsModel> self, TableStatus status,
+                                             std::vector<OrderModel> orders, QString reason, AppNotifier notifier) {
+  ProviderContainer* c = self ? self->container() : nullptr;
+  if (!c) co_return false;
+  auto voiding = voidAllAndApplyStatus(*c, notifier, status, reason.toStdString(), self->tableId_, std::move(orders));
+  co_return co_await voiding;
+}
+
+QCoro::Task<void> TableDetailsModel::takePayment(QPointer<TableDetailsModel> self) {
+  if (!self || !self->open_ || self->busy()) co_return;
+  const std::optional<std::vector<OrderModel>> billable = self->billableNow();
+  if (!billable) co_return;
+  auto paying = takeThePayment(self, *billable);
+  co_await paying;
+}
+
+QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> self,
+                                                    std::vector<OrderModel> billable) {
+  if (!self || !self->open_) co_return;
+  std::optional<TableSessionModel> visit;
+  try {
+    visit = requireKnown(self->visit_);
+  } catch (...) {
+    self->setError(friendlyError(std::current_exception()));
+    co_return;
+  }
+  if (!visit || !self->table_.hasValue() || !self->table_.value()) {
+    self->setError(QStringLiteral("This table is already closed."));
+    co_return;
+  }
+  const TableModel table = *self->table_.value();
+  if (billable.empty()) {
+    auto closing = closeNothingToCharge(self, table, *visit);
+    co_await closing;
+    co_return;
+  }
+  double discountLimit = 0;
+  try {
+    requireKnown(self->settings_);
+    discountLimit = requireActiveMember(self->member_, "take payments").discountLimit();
+  } catch (...) {
+    self->toast(NotifyKind::Error, friendlyError(std::current_exception()));
+    co_return;
+  }
+  const QString tableName = QString::fromStdString(table.name);
+  PaymentAsk ask{tableName, int(billable.size()), SessionBillService::billableSubtotal(billable), discountLimit};
+  auto context = self->askContext();
+  auto asking = self->asks_.payment(context, ask);
+  const std::optional<SessionPaymentResult> result = co_await asking;
+  if (!result || !self || !self->open_) co_return;
+
+  ProviderContainer* c = self->container();
+  if (!c) co_return;
+  // Toasts go on the window's layer, which outlives this dialog.
+  const auto toast = self->asks_.toast;
+  const AppNotifier notifier = AppNotifier::forItem(self);
+  const auto tell = [toast, notifier](NotifyKind::Value kind, const QString& text) {
+    if (toast) toast(kind, text);
+    else ToastOverlay::showOn(notifier.overlay(), text, kind);
+  };
+  std::shared_ptr<PayTable> payTable = c->read(payTableProvider);
+  // The window's root outlives this dialog: the change to give is shown there.
+  const QPointer<QQuickItem> root(self->window() ? self->window()->contentItem() : nullptr);
+  self->setJob(Job::payment);
+  self->setError(std::nullopt);
+  std::optional<PayTableOutcome> outcome;
+  std::exception_ptr failure;
+  try {
+    auto paying = (*payTable)(result->bagCount, result->cashReceivedPence, result->method, visit->id, table.id,
+                              result->discountPercent);
+    outcome = co_await paying;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const bool stillOpen = self && self->open_;
+  if (stillOpen) self->setJob(Job::none);
+  if (failure) {
+    const QString text = friendlyError(failure, QStringLiteral("Couldn't record the payment. Try again."));
+    if (stillOpen) self->setError(text);
+    else tell(NotifyKind::Error, text);
+    co_return;
+  }
+  if (stillOpen) self->closeWith(QVariant());
+  const QString symbol = QString::fromStdString(outcome->bill.currencySymbol);
+  const std::int64_t totalPence = Money::pence(outcome->bill.total);
+  if (self && self->asks_.changeToGive)
+    self->asks_.changeToGive(symbol, tableName, result->cashReceivedPence, totalPence);
+  else if (root)
+    showChangeToGive(root, symbol, notifier, tableName, result->cashReceivedPence, totalPence);
+  if (outcome->printFailed) tell(NotifyKind::Error, QStringLiteral("Bill didn't print. Reprint it from History."));
+}
+
+QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsModel> self, TableModel table,
+                                                          TableSessionModel visit) {
+  std::vector<OrderModel> all;
+  try {
+    all = requireKnown(self->visitOrders_);
+  } catch (...) {
+    self->setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    co_return;
+  }
+  const bool any = !all.empty();
+  RiskQuestion question;
+  question.title = QStringLiteral("Nothing to charge");
+  question.message = QString::fromStdString(nothingToChargeQuestion(table.name, any));
+  question.confirmLabel = QStringLiteral("Close Table");
+  question.icon = QStringLiteral("table");
+  auto context = self->askContext();
+  auto asking = self->asks_.confirm(context, question);
+  const bool confirmed = co_await asking;
+  if (!confirmed || !self || !self->open_) co_return;
+  self->setJob(Job::payment);
+  self->setError(std::nullopt);
+  ProviderContainer* c = self->container();
+  std::exception_ptr failure;
+  try {
+    if (!c) throw FriendlyMessageException(stillLoadingMessage);
+    auto closing = c->read(tableSessionProvider.notifier())->closeActiveSessionForTable(table.id);
+    co_await closing;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || !self->open_) co_return;
+  self->setJob(Job::none);
+  if (failure) {
+    self->setError(friendlyError(failure, QStringLiteral("Couldn't close the table. Try again.")));
+    co_return;
+  }
+  self->toast(NotifyKind::Success, QString::fromStdString(nothingToChargeClosed(any)));
+  self->closeWith(QVariant());
+}
+
+void TableDetailsModel::autoStart() {
+  if (!open_ || busy()) return;
+  try {
+    const std::optional<TableModel> table = requireKnown(table_);
+    const std::optional<TableSessionModel> visit = requireKnown(visit_);
+    if (!table || !visit) return;
+  } catch (...) {
+    return;
+  }
+  takePayment(QPointer<TableDetailsModel>(this));
+}
+
+}  // namespace quorvel

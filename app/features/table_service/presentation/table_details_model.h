@@ -1,0 +1,259 @@
+#pragma once
+
+// The decisions behind TableDetailsDialog.qml: what the dialog shows of one table (header, bill
+// so far, the visit's orders, the error line), the actions offered, and the jobs they run one at
+// a time: a status change (through the close choice when orders are unpaid), Take Payment (or
+// closing a table with nothing to charge) and the automatic payment start. The questions it asks
+// go through `TableDetailsAsks`, so tests answer them without a window.
+
+#include "core/data/business/business_settings.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "features/auth/models/member_model.h"
+#include "core/sales_domain/order_model.h"
+#include "features/tables/models/room_model.h"
+#include "features/tables/models/table_model.h"
+#include "core/sales_domain/table_session_model.h"
+#include "features/tables/models/table_status.h"
+#include "features/table_service/providers/pay_table.h"
+#include "features/tables/services/session_payment_form.h"
+#include "shared/widgets/app_action.h"
+#include "shared/widgets/app_notify.h"
+#include "shared/widgets/async_data_view.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The payment dialog's inputs.
+struct PaymentAsk {
+  QString tableName;
+  int orderCount = 0;
+  double subtotal = 0;
+  double discountLimit = 0;
+};
+
+enum class CloseChoice { none, takePayment, voidedAll };
+
+// The close-choice dialog's inputs; `voidAll` is empty when the member may not work.
+struct CloseChoiceAsk {
+  std::vector<OrderModel> unpaid;
+  std::optional<QString> currencySymbol;
+  std::function<QCoro::Task<bool>(QString reason, AppNotifier notifier)> voidAll;
+  bool mayTakePayment = false;
+};
+
+struct TableDetailsAsks {
+  std::function<QCoro::Task<std::optional<SessionPaymentResult>>(QPointer<QQuickItem>, PaymentAsk)> payment;
+  std::function<QCoro::Task<CloseChoice>(QPointer<QQuickItem>, CloseChoiceAsk)> closeChoice;
+  // The "Nothing to charge" question (title, message); true when confirmed.
+  std::function<QCoro::Task<bool>(QPointer<QQuickItem>, RiskQuestion)> confirm;
+  // Toasts; by default on the window's toast layer.
+  std::function<void(NotifyKind::Value, QString)> toast;
+  // The change to give after a paid bill (symbol, table name, cash received, total in pence);
+  // by default the payments page's notice over the window's root.
+  std::function<void(QString, QString, std::optional<std::int64_t>, std::int64_t)> changeToGive;
+};
+
+// The asks of a real window: the session payment, close-choice and confirmation dialogs.
+TableDetailsAsks windowAsks(QQuickItem* context);
+
+// The visit's orders as the dialog lists them.
+struct TableOrderRow {
+  QString header;     // "Submitted at 3:05 PM" / "Voided · 3:05 PM"
+  double total = 0;
+  QString lines;      // "2x Soup, 1x Tea"
+  QString note;       // "Note: ..." or empty
+  bool voided = false;
+  bool canVoid = false;  // submitted orders only
+  QString voidTitle;
+  QString voidMessage;
+  QString voidConfirm;
+  bool operator==(const TableOrderRow&) const = default;
+};
+std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
+                                          const std::optional<QString>& currencySymbol);
+
+class TableOrderListModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Given by the table details.")
+
+ public:
+  enum Role {
+    HeaderRole = Qt::UserRole + 1,
+    TotalRole,
+    LinesRole,
+    NoteRole,
+    VoidedRole,
+    CanVoidRole,
+    VoidTitleRole,
+    VoidMessageRole,
+    VoidConfirmRole
+  };
+  explicit TableOrderListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+  void replace(std::vector<TableOrderRow> rows);
+  const std::vector<TableOrderRow>& rows() const { return rows_; }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  std::vector<TableOrderRow> rows_;
+};
+
+class TableDetailsModel : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString tableId READ tableId WRITE setTableId NOTIFY inputsChanged)
+  Q_PROPERTY(bool autoStartPayment READ autoStartPayment WRITE setAutoStartPayment NOTIFY inputsChanged)
+  Q_PROPERTY(int view READ view NOTIFY changed)
+  Q_PROPERTY(quorvel::AsyncFact* tableFact READ tableFact CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* ordersFact READ ordersFact CONSTANT)
+  Q_PROPERTY(quorvel::AsyncFact* billFact READ billFact CONSTANT)
+  Q_PROPERTY(quorvel::TableOrderListModel* orders READ orders CONSTANT)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+  Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+  Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
+  Q_PROPERTY(QString memberNote READ memberNote NOTIFY changed)
+  Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
+  Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
+  Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
+
+ public:
+  enum View { Loading, Failed, Shown, Gone };
+  Q_ENUM(View)
+  enum class Job { none, payment, status };
+
+  explicit TableDetailsModel(QQuickItem* parent = nullptr);
+  ~TableDetailsModel() override;
+
+  // Tests give the container and the asks; in a window both are found there.
+  void useContainer(ProviderContainer* container) { given_ = container; }
+  void useAsks(TableDetailsAsks asks) { asks_ = std::move(asks); }
+  // Starts following the table (QML: on completion).
+  void start();
+
+  QString tableId() const { return QString::fromStdString(tableId_); }
+  void setTableId(const QString& id);
+  bool autoStartPayment() const { return autoStart_; }
+  void setAutoStartPayment(bool value);
+
+  int view() const;
+  AsyncFact* tableFact() { return &tableFact_; }
+  AsyncFact* ordersFact() { return &ordersFact_; }
+  AsyncFact* billFact() { return &billFact_; }
+  TableOrderListModel* orders() { return &orders_; }
+  QString title() const;
+  QString subtitle() const;
+  QString statusLabel() const;
+  QColor statusColor() const;
+  QString memberNote() const;
+  static QString voidHint();
+  QString errorLine() const { return errorLine_.value_or(QString()); }
+  bool busy() const { return job_ != Job::none; }
+  Job job() const { return job_; }
+  bool hasVisit() const;
+  bool open() const { return open_; }
+  QList<QObject*> actionObjects() const;
+  // The labels of the actions offered, in order.
+  QStringList actionLabels() const;
+
+  // Presses the offered action with that label (tests, and the bar through each action).
+  Q_INVOKABLE void press(const QString& label);
+  // Retry of the notice: reads the floor again; of the orders: reads the visit's orders again.
+  Q_INVOKABLE void retryFloor();
+  Q_INVOKABLE void retryOrders();
+  // The order card's Void, after its question and reason.
+  Q_INVOKABLE void voidOrderAt(int row, const QString& reason);
+  // The dialog has closed, however it closed.
+  Q_INVOKABLE void dialogClosed();
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+  void actionsChanged();
+  // Close the dialog with this answer: "order", or nothing.
+  void closeRequested(const QVariant& answer);
+
+ protected:
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  ProviderContainer* container() const;
+  void follow();
+  void followVisit();
+  void refresh();
+  void rebuildActions();
+  void setJob(Job job);
+  void setError(std::optional<QString> text);
+  void closeWith(const QVariant& answer);
+  void toast(NotifyKind::Value kind, const QString& text);
+  bool memberMayWork() const;
+  std::optional<bool> hasBillableOrders() const;
+  std::optional<std::vector<OrderModel>> billableNow();
+  std::optional<QString> knownSymbol() const;
+  QPointer<QQuickItem> askContext();
+
+  static QCoro::Task<void> changeStatus(QPointer<TableDetailsModel> self, TableStatus status);
+  static QCoro::Task<void> takePayment(QPointer<TableDetailsModel> self);
+  // "Make Available...": the status change, then false so the kit's risky flow asks nothing.
+  static QCoro::Task<bool> freeThenStop(QPointer<TableDetailsModel> self);
+  static QCoro::Task<void> takeThePayment(QPointer<TableDetailsModel> self, std::vector<OrderModel> billable);
+  static QCoro::Task<void> closeNothingToCharge(QPointer<TableDetailsModel> self, TableModel table,
+                                                TableSessionModel visit);
+  static QCoro::Task<bool> voidAll(QPointer<TableDetailsModel> self, TableStatus status,
+                                   std::vector<OrderModel> orders, QString reason, AppNotifier notifier);
+  void autoStart();
+
+  ProviderContainer* given_ = nullptr;
+  ProviderContainer* followed_ = nullptr;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::vector<ProviderSubscription> visitSubscriptions_;
+  ProviderSubscription readySubscription_;
+  std::optional<std::string> followedVisitId_;
+  TableDetailsAsks asks_;
+  std::string tableId_;
+  bool autoStart_ = false;
+  bool autoStarted_ = false;
+  bool started_ = false;
+  bool open_ = true;
+
+  AsyncValue<std::optional<TableModel>> table_ = AsyncValue<std::optional<TableModel>>::loading();
+  AsyncValue<std::vector<RoomModel>> rooms_ = AsyncValue<std::vector<RoomModel>>::loading();
+  AsyncValue<std::optional<TableSessionModel>> visit_ = AsyncValue<std::optional<TableSessionModel>>::loading();
+  AsyncValue<std::vector<OrderModel>> visitOrders_ = AsyncValue<std::vector<OrderModel>>::loading();
+  AsyncValue<std::vector<OrderModel>> billable_ = AsyncValue<std::vector<OrderModel>>::loading();
+  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
+  MemberValue member_ = MemberValue::loading();
+
+  Job job_ = Job::none;
+  std::optional<QString> errorLine_;
+  AsyncFact tableFact_;
+  AsyncFact ordersFact_;
+  AsyncFact billFact_;
+  TableOrderListModel orders_;
+  std::vector<OrderModel> shownOrders_;
+  std::map<QString, QPointer<AppAction>> actionsByLabel_;
+  std::vector<QPointer<AppAction>> shownActions_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,189 @@
+// The Tables page in the running app: the floor read from the window's provider container, the
+// member's "tablesWrite" switch, the table details dialog, the room prompts, the router.
+#include "features/table_service/presentation/tables_screen_model.h"
+
+#include "core/providers/known.h"
+#include "core/routes/app_routes.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/tables/providers/floor_providers.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/text_prompt_dialog.h"
+
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+ProviderContainer* wiringContainerOf(const QPointer<QQuickItem>& view) {
+  auto* item = qobject_cast<ContainerItem*>(view.data());
+  return item ? item->container() : nullptr;
+}
+
+FloorPlan wiringLivePlan(ProviderContainer& container) {
+  auto [tables, rooms] = requireKnown(bothKnown(container.read(floorTablesProvider), container.read(tableRoomsProvider)));
+  return FloorPlan{std::move(tables), std::move(rooms)};
+}
+
+std::shared_ptr<TableNotifier> wiringTables(const QPointer<QQuickItem>& view) {
+  ProviderContainer* container = wiringContainerOf(view);
+  if (!container) throw FriendlyMessageException("Still loading. Try again.");
+  return container->read(tableProvider.notifier());
+}
+
+// The notifier is held by the coroutine's own frame for as long as the work runs.
+QCoro::Task<void> wiringCheckDeletable(std::shared_ptr<TableNotifier> tables, TableModel table) {
+  auto checking = tables->checkDeletable(std::move(table));
+  co_await std::move(checking);
+}
+
+QCoro::Task<void> wiringSave(std::shared_ptr<TableNotifier> tables, FloorPlanChanges changes) {
+  auto saving = tables->saveFloorPlan(std::move(changes));
+  co_await std::move(saving);
+}
+
+QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string tableId, bool pay) {
+  auto showing = showAppDialog(view, QStringLiteral("TableDetailsDialog"),
+                               QVariantMap{{QStringLiteral("tableId"), QString::fromStdString(tableId)},
+                                           {QStringLiteral("autoStartPayment"), pay}});
+  const std::optional<QVariant> answer = co_await std::move(showing);
+  co_return answer && answer->toString() == QStringLiteral("order");
+}
+
+QCoro::Task<bool> wiringAskDraftMove(QPointer<QQuickItem> view, DraftMoveQuestion question) {
+  auto asking = showAppDialog(view, QStringLiteral("AppConfirmationDialog"),
+                              QVariantMap{{QStringLiteral("title"), question.title},
+                                          {QStringLiteral("message"), question.message},
+                                          {QStringLiteral("confirmLabel"), question.confirmLabel},
+                                          {QStringLiteral("cancelLabel"), question.cancelLabel},
+                                          {QStringLiteral("icon"), question.icon},
+                                          {QStringLiteral("risky"), question.risky}});
+  const std::optional<QVariant> answer = co_await std::move(asking);
+  co_return answer && answer->toBool();
+}
+
+QCoro::Task<void> wiringOpenOrder(QPointer<QQuickItem> view, std::string tableId) {
+  ProviderContainer* container = wiringContainerOf(view);
+  if (!container) co_return;
+  AskDraftMove ask = [view](DraftMoveQuestion question) { return wiringAskDraftMove(view, std::move(question)); };
+  auto opening = openOrderFor(*container, std::move(tableId), std::move(ask), [view] { return !view.isNull(); },
+                              [](QString route) { appRouter().navigate(route); });
+  co_await std::move(opening);
+}
+
+QCoro::Task<void> wiringNothing() { co_return; }
+QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
+
+}  // namespace
+
+TablesScreenHooks tablesScreenHooksFor(ProviderContainer&, QPointer<QQuickItem> view) {
+  TablesScreenHooks hooks;
+  hooks.livePlan = [view] {
+    ProviderContainer* container = wiringContainerOf(view);
+    if (!container) throw FriendlyMessageException("Still loading. Try again.");
+    return wiringLivePlan(*container);
+  };
+  hooks.confirm = [view](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
+  hooks.newTableId = [view] { return wiringTables(view)->newTableId(); };
+  hooks.newRoomId = [view] { return wiringTables(view)->newRoomId(); };
+  hooks.checkDeletable = [view](TableModel table) { return wiringCheckDeletable(wiringTables(view), std::move(table)); };
+  hooks.saveFloorPlan = [view](FloorPlanChanges changes) { return wiringSave(wiringTables(view), std::move(changes)); };
+  hooks.showTableDetails = [view](std::string tableId, bool pay) {
+    return wiringShowDetails(view, std::move(tableId), pay);
+  };
+  hooks.openOrderFor = [view](std::string tableId) { return wiringOpenOrder(view, std::move(tableId)); };
+  hooks.navigate = [](QString location) { appRouter().navigate(location); };
+  hooks.location = [] { return appRouter().locationText(); };
+  return hooks;
+}
+
+void TablesScreenModel::componentComplete() {
+  ContainerItem::componentComplete();
+  // The deep link opens after the first frame, once per screen.
+  QTimer::singleShot(0, this, [this] { runDeepLink(); });
+}
+
+void TablesScreenModel::follow() {
+  ProviderContainer* now = container();
+  if (now == followed_) return;
+  subscriptions_.clear();
+  followed_ = now;
+  if (!now) return;
+  if (!hooksGiven_) hooks_ = tablesScreenHooksFor(*now, QPointer<QQuickItem>(this));
+  auto changed = [this](const auto&...) { readFloor(); };
+  subscriptions_.push_back(now->listen(floorTablesProvider, changed));
+  subscriptions_.push_back(now->listen(tableRoomsProvider, changed));
+  subscriptions_.push_back(now->listen(currentMemberProvider, changed));
+  readFloor();
+}
+
+void TablesScreenModel::readFloor() {
+  ProviderContainer* now = container();
+  if (!now) return;
+  const auto member = now->read(currentMemberProvider);
+  mayEdit_ = factState(member) == FactState::known && member.value() && member.value()->can("tablesWrite");
+  const auto both = bothKnown(now->read(floorTablesProvider), now->read(tableRoomsProvider));
+  showAsyncValue(*fact_, both, [](const auto&) { return QVariant(true); });
+  if (factState(both) == FactState::known) {
+    const auto& [tables, rooms] = both.value();
+    live_ = FloorPlan{tables, rooms};
+    shown_.reset();
+  }
+  refresh();
+}
+
+void TablesScreenModel::retry() {
+  if (ProviderContainer* now = container()) retryFloor(*now);
+}
+
+QCoro::Task<void> TablesScreenModel::askAddRoom() {
+  QPointer<TablesScreenModel> self(this);
+  PromptSubmit submit = [self](QPointer<DialogResult> dialog, QString text) {
+    // A refusal shows its toast and keeps the dialog open.
+    if (self && self->addRoom(text) && dialog) dialog->close(true);
+    return wiringNothing();
+  };
+  TextPromptOptions options;
+  options.capitalizeWords = true;
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
+                                     QStringLiteral("Enter a room name."), std::move(submit),
+                                     QStringLiteral("Add Room"), options);
+  co_await std::move(asking);
+}
+
+QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
+  const FloorPlan plan = shownPlan();
+  const RoomModel* room = plan.room(roomId);
+  if (!room) co_return;
+  QPointer<TablesScreenModel> self(this);
+  PromptSubmit submit = [self, roomId](QPointer<DialogResult> dialog, QString text) {
+    if (self && self->renameRoom(QString::fromStdString(roomId), text) && dialog) dialog->close(true);
+    return wiringNothing();
+  };
+  TextPromptOptions options;
+  options.capitalizeWords = true;
+  options.initialText = QString::fromStdString(room->name).trimmed();
+  options.riskyAction = [self, roomId](QObject*) -> AppAction* {
+    if (!self) return nullptr;
+    auto* action = new AppAction(QStringLiteral("Delete Room"), AppAction::Risky);
+    action->setIcon(QStringLiteral("delete"));
+    action->setRisk(new AppRiskConfirm(self->deleteRoomQuestion(roomId), action));
+    action->setPrecheck([self, roomId] { return wiringAnswer(self && self->deleteRoomCheck(roomId)); });
+    action->setThenOnScreen([self, roomId] {
+      if (!self || !self->deleteRoomConfirmed(roomId)) return;
+      // The question has closed: the Edit Room dialog is the one open.
+      if (QObject* editDialog = openDialogOf(self))
+        if (auto* result = editDialog->property("result").value<DialogResult*>()) result->dismiss();
+    });
+    return action;
+  };
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
+                                     QStringLiteral("Enter a room name."), std::move(submit),
+                                     QStringLiteral("Edit Room"), options);
+  co_await std::move(asking);
+}
+
+}  // namespace quorvel
