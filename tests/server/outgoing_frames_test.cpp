@@ -7,15 +7,21 @@
 #include "served_cloud_fixture.h"
 #include "wire_device.h"
 
+#include "core/data/firestore/query_spec.h"
+#include "core/data/remote/wire_codec.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace quorvel::cloudserver {
 namespace {
 
+using cloud::ResourcePath;
 using OutgoingFramesTest = ServedCloudTest;
 
 TEST(OutgoingFrames, HeadsGiveTheLengthInTheShortestForm) {
@@ -38,35 +44,37 @@ TEST_F(OutgoingFramesTest, SnapshotsOfEverySizeReachTheDeviceWholeAndInOrder) {
   WireDevice owner(port_, authority_);
   ASSERT_TRUE(owner.connected());
   owner.signUp("owner@example.com");
-  const std::string doc = "businesses/" + owner.uid + "/devices/d1";
-  ASSERT_EQ(WireDevice::code(owner.request("listen", {{"listen", 7}, {"path", doc}})), "ok");
+  cloud::QuerySpec devices;
+  devices.collection = ResourcePath::parse("businesses/" + owner.uid + "/devices");
+  ASSERT_EQ(WireDevice::code(owner.request("listen", {{"listen", 7}, {"query", encodeQuery(devices)}})), "ok");
   ASSERT_TRUE(owner.waitForEvents(1));
-  // Texts around each length form's bounds, the largest about twice the WebSocket layer's own
-  // frame size (a message it would have split, which the device's WebSocket may refuse).
-  const std::size_t lengths[] = {0, 40, 200, 20'000, 70'000, 300'000, 800'000, 1'000'000};
+  // One document more at each write, its text around one of the length forms' bounds, in
+  // characters of one to four bytes; the last snapshots are longer than the WebSocket layer's own
+  // frames (a message it would have split, which the device's WebSocket may refuse). Each write
+  // stays within one of the device's own frames.
+  const std::size_t lengths[] = {0, 40, 200, 20'000, 70'000, 300'000, 400'000};
   const std::string letters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8D\x95"};
-  std::vector<std::string> texts;
-  for (const std::size_t length : lengths) {
+  std::map<std::string, std::string> written;
+  for (std::size_t d = 0; d < std::size(lengths); ++d) {
     std::string text;
-    for (std::size_t i = 0; text.size() < length; ++i) text += letters[i % 4];
-    texts.push_back(text);
-    const Json write{{"kind", "set"}, {"path", doc}, {"data", {{"text", {{"s", text}}}}}};
-    ASSERT_EQ(WireDevice::code(owner.request("commit", {{"writes", Json::array({write})}})), "ok") << length;
+    for (std::size_t i = 0; text.size() < lengths[d]; ++i) text += letters[(i + d) % 4];
+    const std::string path = devices.collection.toString() + "/d" + std::to_string(d);
+    written[path] = text;
+    const Json write{{"kind", "set"}, {"path", path}, {"data", {{"text", {{"s", text}}}}}};
+    ASSERT_EQ(WireDevice::code(owner.request("commit", {{"writes", Json::array({write})}})), "ok") << lengths[d];
   }
-  const auto heard = [](const Json& event) {
-    const Json& data = event["data"];
-    return data.is_object() ? data["text"]["s"].get<std::string>() : std::string("(none)");
-  };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard(owner.events.back()) == texts.back(); }, kWireWaitMs));
-  // Each snapshot the device heard is one of the texts, in the order written (snapshots of one
-  // turn may be merged, so some may be skipped).
-  std::size_t next = 0;
-  for (std::size_t i = 1; i < owner.events.size(); ++i) {
-    const Json& event = owner.events[i];
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.events.back()["documents"].size() == written.size(); }, kWireWaitMs));
+  // Every snapshot holds what was written, and no fewer documents than the one before (those of
+  // one turn of the event loop may be merged).
+  std::size_t seen = 0;
+  for (const Json& event : owner.events) {
     ASSERT_EQ(event["event"], "snapshot");
     ASSERT_EQ(event["listen"], 7);
-    while (next < texts.size() && texts[next] != heard(event)) ++next;
-    ASSERT_LT(next, texts.size()) << "a snapshot that was not written, or out of order";
+    const Json& documents = event["documents"];
+    EXPECT_GE(documents.size(), seen);
+    seen = documents.size();
+    for (const Json& document : documents)
+      EXPECT_EQ(document["data"]["text"]["s"].get<std::string>(), written[document["path"].get<std::string>()]);
   }
   EXPECT_TRUE(owner.connected());
 }
