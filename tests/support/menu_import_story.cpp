@@ -56,7 +56,7 @@ bool knownHolding(const AsyncValue<SharedList<T>>& list, const std::function<boo
 struct MenuImportStory::State {
   explicit State(std::shared_ptr<cloud::CloudApp> cloudApp)
       : device(std::move(cloudApp)),
-        container({cloudAppProvider.overrideWithValue(device), trainingModeIs(false)}),
+        container({cloudAppProvider.overrideWithValue(device), trainingModeIs(false), starterMenuSeedOfThisApp()}),
         page(std::make_unique<QQuickItem>()) {
     // Set after construction so the overlay registers as the window's toast layer.
     overlay.setParentItem(window.contentItem());
@@ -85,7 +85,7 @@ struct MenuImportStory::State {
   }
 
   std::shared_ptr<cloud::CloudApp> device;
-  ProviderContainer container{{starterMenuSeedOfThisApp()}};
+  ProviderContainer container;
   KeptListeners kept{container};
   QQuickWindow window;
   ToastOverlay overlay;
