@@ -40,8 +40,10 @@ set(quorvel_pch_headers
   <stdexcept> <string> <string_view> <utility> <variant> <vector>
   <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QObject> <QPointer> <QString>
   <QStringList> <QtQml/qqmlregistration.h>
-  <QCoro/QCoroTask>
-  <nlohmann/json.hpp>)
+  <QCoro/QCoroTask>)
+# Not nlohmann/json.hpp: from a precompiled header GCC instantiates its templates again in every
+# source, seconds of CPU each, while three sources in four never use it; those that do include it
+# and compile no slower.
 
 # A target whose only job is to build the shared precompiled header; others reuse it.
 function(quorvel_pch_target name)
