@@ -104,7 +104,8 @@ function(quorvel_trim_automoc target)
       endif()
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  # The project has no Qt Designer forms, so without AUTOMOC the autogen step has nothing to do.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 endfunction()
 
 function(quorvel_library name)
