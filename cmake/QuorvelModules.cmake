@@ -42,8 +42,10 @@ set(quorvel_pch_headers
   <stdexcept> <string> <string_view> <utility> <variant> <vector>
   <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QObject> <QPointer> <QString>
   <QStringList> <QtQml/qqmlregistration.h>
-  <QCoro/QCoroTask>
-  <nlohmann/json.hpp>)
+  <QCoro/QCoroTask>)
+# Not nlohmann/json.hpp: from a precompiled header GCC instantiates its templates again in every
+# source, seconds of CPU each, while three sources in four never use it; those that do include it
+# and compile no slower.
 
 # A target whose only job is to build the shared precompiled header; others reuse it.
 function(quorvel_pch_target name)
@@ -54,16 +56,59 @@ function(quorvel_pch_target name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
-# Gives <target> the shared precompiled header <pch> (when enabled).
+# Gives <target> the shared precompiled header <pch> (when enabled), and trims its AUTOMOC (below)
+# at the end of the folder, so that sources added after the call count too.
 function(quorvel_use_pch target pch)
   if(QUORVEL_PCH)
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_trim_automoc [[${target}]])")
 endfunction()
 
 if(QUORVEL_PCH)
   quorvel_pch_target(quorvel_pch HEADERS ${quorvel_pch_headers} DEPS quorvel_base)
 endif()
+
+# AUTOMOC gives each target a scan step and a mocs_compilation.cpp, which is empty when the
+# target has no Qt class or its classes include their own .moc; compiled with the shared
+# precompiled header even an empty one costs seconds of CPU. So a target whose sources (and the
+# headers AUTOMOC would pair with them) name no Qt class goes without AUTOMOC, and the moc file
+# of one that has them compiles without the precompiled header: it includes what it needs.
+function(quorvel_trim_automoc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(files)
+  set(compiled OFF)
+  foreach(s IN LISTS sources)
+    if(s MATCHES "^\\$<")
+      continue()
+    endif()
+    if(s MATCHES "\\.(cpp|cc|cxx)$")
+      set(compiled ON)
+    endif()
+    get_filename_component(path ${s} ABSOLUTE BASE_DIR ${dir})
+    get_filename_component(folder ${path} DIRECTORY)
+    get_filename_component(stem ${path} NAME_WLE)
+    list(APPEND files ${path} ${folder}/${stem}.h ${folder}/${stem}.hpp)
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # A folder of headers only keeps its (empty) moc file as the one source CMake can compile.
+  if(NOT compiled)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES files)
+  foreach(f IN LISTS files)
+    if(EXISTS ${f})
+      file(STRINGS ${f} qt_classes REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+      if(qt_classes)
+        return()
+      endif()
+    endif()
+  endforeach()
+  # The project has no Qt Designer forms, so without AUTOMOC the autogen step has nothing to do.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+endfunction()
 
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

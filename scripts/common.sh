@@ -5,6 +5,9 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quorvel-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Each CI run builds in a fresh clone whose folder may differ; with debug info ccache would hash
+# that folder into every key and never hit.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 # Lets ccache keep sources compiled with the shared precompiled headers.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 configure() {  # configure <build dir> <cmake args...>
