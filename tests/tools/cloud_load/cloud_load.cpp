@@ -127,6 +127,9 @@ struct DeviceTables {
   std::string businessId;
   std::array<LoadDevice::TableState, kTables> latest;
   std::array<std::vector<std::pair<std::int64_t, std::int64_t>>, kTables> reached;
+  int connects = 0;
+  double longestSilenceMs = 0;
+  std::int64_t longestSilenceEndNs = 0;
 };
 
 std::size_t tableKey(int restaurant, int table) { return std::size_t(restaurant) * kTables + std::size_t(table); }
@@ -136,7 +139,9 @@ std::size_t tableKey(int restaurant, int table) { return std::size_t(restaurant)
 // on its own (the next commit to its table went out in the same snapshot) lies in one of the
 // places below the highest count reached that no device saw either, so reaching the last of
 // those holds it; when there are more such writes than places, some landed past every count
-// reached, and none of them is counted as held.
+// reached, and none of them is counted as held. It also landed before any write sent after its
+// answer came: reaching the place just before the first of those holds it too, which keeps an
+// early write from being timed by the last unseen place of the whole run.
 std::vector<std::int64_t> holdingCounts(const WriteLedger& ledger, std::int64_t total,
                                         const std::vector<DeviceTables>& devices) {
   const std::size_t tables = std::size_t(ledger.restaurants()) * kTables;
@@ -161,12 +166,33 @@ std::vector<std::int64_t> holdingCounts(const WriteLedger& ledger, std::int64_t 
       if (!seenPlaces[key].count(c)) ++places, last = c;
     unseenBound[key] = unseenWrites[key] <= places && last > 0 ? last : highest[key] + 1;
   }
+  // Per table, the writes seen landing by when they were sent, with the lowest place of those
+  // sent at that time or later.
+  std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> seenBySending(tables);
+  for (std::int64_t k = 0; k < total; ++k) {
+    const WriteRecord& record = ledger.at(k);
+    if (record.place > 0)
+      seenBySending[tableKey(ledger.restaurantOf(k), ledger.tableOf(k))].emplace_back(record.sentNs.load(),
+                                                                                      record.place.load());
+  }
+  for (auto& seen : seenBySending) {
+    std::sort(seen.begin(), seen.end());
+    for (std::size_t i = seen.size(); i-- > 1;) seen[i - 1].second = std::min(seen[i - 1].second, seen[i].second);
+  }
   std::vector<std::int64_t> counts(std::size_t(total), 0);
   for (std::int64_t k = 0; k < total; ++k) {
     const WriteRecord& record = ledger.at(k);
     if (record.outcome != WriteRecord::acknowledged) continue;
-    counts[std::size_t(k)] =
-        record.place > 0 ? record.place.load() : unseenBound[tableKey(ledger.restaurantOf(k), ledger.tableOf(k))];
+    const std::size_t key = tableKey(ledger.restaurantOf(k), ledger.tableOf(k));
+    if (record.place > 0) {
+      counts[std::size_t(k)] = record.place;
+      continue;
+    }
+    std::int64_t bound = unseenBound[key];
+    const auto& seen = seenBySending[key];
+    const auto later = std::upper_bound(seen.begin(), seen.end(), std::pair(record.answeredNs.load(), INT64_MAX));
+    if (later != seen.end()) bound = std::min(bound, later->second - 1);
+    counts[std::size_t(k)] = bound;
   }
   return counts;
 }
@@ -202,6 +228,7 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
   LoadReport report;
   report.devices = int(identities.size());
   std::vector<DeviceTables> shown;
+  std::int64_t writingStartNs = 0;
   {
     DeviceThreads devices(plan.threads, identities, cluster, &ledger);
     // Every device listening before the first write.
@@ -222,6 +249,7 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     samples.push_back({0, cluster.usage()});
     QElapsedTimer clock;
     clock.start();
+    writingStartNs = nowNs();
     std::int64_t issued = 0;
     double nextSample = 1;
     bool killed = false, restarted = false;
@@ -290,7 +318,8 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
       report.listenRefusals += device.listenRefusals();
       outages.insert(outages.end(), device.outages().begin(), device.outages().end());
       const DeviceIdentity& identity = identities[next++];
-      shown.push_back({identity.restaurant, identity.businessId, device.tables(), device.reached()});
+      shown.push_back({identity.restaurant, identity.businessId, device.tables(), device.reached(), device.connects(),
+                       device.longestSilenceMs(), device.longestSilenceEndNs()});
     });
     report.outageMs = Spread::of(outages);
   }
@@ -302,6 +331,7 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
   const auto holding = holdingCounts(ledger, total, shown);
   std::vector<double> commits, fanOuts;
   std::set<std::int64_t> acknowledged;
+  std::map<std::size_t, LateDevice> late;
   report.writes = total;
   for (std::int64_t k = 0; k < total; ++k) {
     const WriteRecord& record = ledger.at(k);
@@ -321,20 +351,39 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     const auto j = std::size_t(ledger.tableOf(k));
     int holders = 0;
     std::int64_t lastHeldNs = 0;
-    for (const auto& device : shown) {
+    std::size_t lastHolder = 0;
+    const bool unseen = record.place == 0;
+    report.unseenWrites += unseen ? 1 : 0;
+    for (std::size_t d = 0; d < shown.size(); ++d) {
+      const auto& device = shown[d];
       if (device.restaurant != r) continue;
       const auto& reached = device.reached[j];
       const auto at = std::lower_bound(reached.begin(), reached.end(), holding[std::size_t(k)],
                                        [](const auto& step, std::int64_t count) { return step.first < count; });
       if (at == reached.end()) continue;
       ++holders;
-      lastHeldNs = std::max(lastHeldNs, at->second);
+      if (at->second > lastHeldNs) lastHeldNs = at->second, lastHolder = d;
     }
     if (holders >= plan.devicesPerRestaurant) {
       ++report.heardByAll;
-      fanOuts.push_back(double(lastHeldNs - record.sentNs) / 1e6);
+      const double fanOut = double(lastHeldNs - record.sentNs) / 1e6;
+      fanOuts.push_back(fanOut);
+      if (fanOut > 1000) {
+        report.lateUnseenWrites += unseen ? 1 : 0;
+        LateDevice& entry = late[lastHolder];
+        const DeviceTables& device = shown[lastHolder];
+        entry.device = int(lastHolder);
+        ++entry.lateWrites;
+        entry.worstMs = std::max(entry.worstMs, fanOut);
+        entry.connects = device.connects;
+        entry.longestSilenceMs = device.longestSilenceMs;
+        entry.silenceEndedAtS = double(device.longestSilenceEndNs - writingStartNs) / 1e9;
+      }
     }
   }
+  for (const auto& [d, entry] : late) report.lateDevices.push_back(entry);
+  std::sort(report.lateDevices.begin(), report.lateDevices.end(),
+            [](const LateDevice& a, const LateDevice& b) { return a.worstMs > b.worstMs; });
   report.commitMs = Spread::of(commits);
   report.fanOutMs = Spread::of(fanOuts);
 
@@ -400,6 +449,16 @@ void printReport(const LoadPlan& plan, const LoadReport& report, std::ostream& o
       << report.rssEndMiB << ", peak " << report.rssPeakMiB << "\n";
   out << "database: " << report.foundInDatabase << " writes found; acknowledged but missing " << report.lostAcknowledged
       << "; applied twice " << report.appliedTwice << "\n";
+  if (!report.lateDevices.empty()) {
+    out << "heard late (over 1 s) by " << report.lateDevices.size() << " device(s); " << report.lateUnseenWrites
+        << " of the " << report.unseenWrites << " writes no device saw on their own among them\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(report.lateDevices.size(), 10); ++i) {
+      const LateDevice& d = report.lateDevices[i];
+      out << "  device " << d.device << ": last to hold " << d.lateWrites << " write(s), worst " << d.worstMs
+          << " ms; connected " << d.connects << " time(s); longest wait between snapshots " << d.longestSilenceMs
+          << " ms, ended " << d.silenceEndedAtS << " s in\n";
+    }
+  }
   out.flush();
 }
 

@@ -18,6 +18,16 @@ struct Spread {
   static Spread of(std::vector<double> values);
 };
 
+// A device that was the last to hold some write more than a second after it was sent.
+struct LateDevice {
+  int device = 0;
+  int lateWrites = 0;
+  double worstMs = 0;
+  int connects = 0;
+  double longestSilenceMs = 0;  // between two snapshots while listening
+  double silenceEndedAtS = 0;   // seconds into the writing
+};
+
 struct LoadReport {
   std::int64_t writes = 0;
   std::int64_t acknowledged = 0;
@@ -40,6 +50,10 @@ struct LoadReport {
   std::int64_t foundInDatabase = 0;
   std::int64_t lostAcknowledged = 0;
   std::int64_t appliedTwice = 0;
+  // Acknowledged writes no device saw on their own (the next commit to the table came in the
+  // same snapshot), of them those heard by every device more than a second after they were sent.
+  std::int64_t unseenWrites = 0, lateUnseenWrites = 0;
+  std::vector<LateDevice> lateDevices;  // the latest first
 };
 
 // Throws std::runtime_error when the cluster or the restaurants cannot be set up.

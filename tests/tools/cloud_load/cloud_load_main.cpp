@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
                     QStringLiteral("Silent connections, wrong-password sign-ins, non-reading and idle clients beside.")});
   parser.addOption({QStringLiteral("cloud"), QStringLiteral("The quorvel-cloud program."), QStringLiteral("path"),
                     QStringLiteral(QUORVEL_CLOUD_PROGRAM)});
+  parser.addOption({QStringLiteral("logs"), QStringLiteral("A folder to keep the instances' logs in."),
+                    QStringLiteral("folder")});
   parser.addOption({QStringLiteral("haproxy"), QStringLiteral("The HAProxy program."), QStringLiteral("path"),
                     QStringLiteral("haproxy")});
   parser.process(app);
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   plan.hostile = parser.isSet(QStringLiteral("hostile"));
   plan.cloudProgram = parser.value(QStringLiteral("cloud"));
   plan.haproxyProgram = parser.value(QStringLiteral("haproxy"));
+  plan.logFolder = parser.value(QStringLiteral("logs"));
   if (plan.restaurants < 1 || plan.devicesPerRestaurant < 1 || plan.writesPerSecond <= 0 || plan.seconds <= 0 ||
       plan.instances < 1) {
     std::cerr << "quorvel_cloud_load: restaurants, devices, rate, seconds and instances must be positive\n";

@@ -113,9 +113,24 @@ void LoadCluster::startInstance(Instance& instance, quint16 port) {
       },
       kWaitMs);
   if (found == 0) throw std::runtime_error("quorvel-cloud did not start: " + said.toStdString());
-  // Its log is not read again: drained so the pipe never fills.
+  // Its log is read on so the pipe never fills, and kept when the plan asks for it.
+  std::shared_ptr<QFile> log;
+  if (!plan_.logFolder.isEmpty()) {
+    const auto index = std::size_t(&instance - instances_.data()) + 1;
+    log = std::make_shared<QFile>(QStringLiteral("%1/instance-%2.log").arg(plan_.logFolder).arg(index));
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Append))
+      throw std::runtime_error("couldn't write " + log->fileName().toStdString());
+    log->write(said);
+    log->flush();
+  }
   QObject::connect(instance.process.get(), &QProcess::readyRead, instance.process.get(),
-                   [process = instance.process.get()] { process->readAll(); });
+                   [process = instance.process.get(), log] {
+                     const QByteArray bytes = process->readAll();
+                     if (log) {
+                       log->write(bytes);
+                       log->flush();
+                     }
+                   });
   instance.port = found;
 }
 

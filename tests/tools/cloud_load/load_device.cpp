@@ -58,6 +58,7 @@ void LoadDevice::send(const std::string& op, const std::string& args) {
 
 void LoadDevice::onConnected() {
   pauseMs_ = 0;
+  ++connects_;
   cloud::QuerySpec tables;
   tables.collection = cloud::ResourcePath::parse("businesses/" + identity_.businessId + "/tables");
   listenRequest_ = nextId_;
@@ -157,16 +158,20 @@ void LoadDevice::onText(const QString& text) {
 }
 
 void LoadDevice::onSnapshot(const ParsedSnapshot& snapshot) {
+  const std::int64_t now = nowNs();
   if (!listening_) {
     listening_ = true;
-    if (lostAtNs_ != 0) outages_.push_back(double(nowNs() - lostAtNs_) / 1e6);
+    if (lostAtNs_ != 0) outages_.push_back(double(now - lostAtNs_) / 1e6);
     lostAtNs_ = 0;
+  } else if (now - lastSnapshotNs_ > longestSilenceNs_) {
+    longestSilenceNs_ = now - lastSnapshotNs_;
+    longestSilenceEndNs_ = now;
   }
+  lastSnapshotNs_ = now;
   // What a device holds is read from each table's count of writes, not from "n": a listener is
   // sent the latest state, and writes to one table need not land in the order they were made
   // (a commit sent again after a lost connection lands after later ones), so a table showing
   // "n" = k says nothing of the writes made before k.
-  const std::int64_t now = nowNs();
   for (std::size_t j = 0; j < kTables; ++j) {
     const TableState& state = snapshot.tables[j];
     tables_[j] = state;

@@ -42,6 +42,11 @@ class LoadDevice : public QObject {
   // How long the device was without a live listener after each lost connection, in ms.
   const std::vector<double>& outages() const { return outages_; }
   int listenRefusals() const { return listenRefusals_; }
+  // Connections made, the first included.
+  int connects() const { return connects_; }
+  // The longest wait between two snapshots while listening, in ms, and when it ended (ns).
+  double longestSilenceMs() const { return double(longestSilenceNs_) / 1e6; }
+  std::int64_t longestSilenceEndNs() const { return longestSilenceEndNs_; }
 
   struct TableState {
     std::int64_t n = -1;
@@ -81,6 +86,10 @@ class LoadDevice : public QObject {
   std::array<std::atomic<std::int64_t>, kTables> reachedCount_{};
   std::vector<double> outages_;
   int listenRefusals_ = 0;
+  int connects_ = 0;
+  std::int64_t lastSnapshotNs_ = 0;
+  std::int64_t longestSilenceNs_ = 0;
+  std::int64_t longestSilenceEndNs_ = 0;
 };
 
 }  // namespace quorvel::load

@@ -25,6 +25,8 @@ struct LoadPlan {
   int threads = 4;
   QString cloudProgram;
   QString haproxyProgram = QStringLiteral("haproxy");
+  // Where the instances' logs are written (instance-1.log, ...); empty: not kept.
+  QString logFolder;
   // How long to wait for answers and snapshots still due once the writes stop.
   double drainSeconds = 15;
 };
