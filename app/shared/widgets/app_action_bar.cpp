@@ -22,11 +22,13 @@ void AppActionBarModel::setActions(const QList<QObject*>& actions) {
   for (QObject* object : actions) {
     if (auto* action = qobject_cast<AppAction*>(object)) {
       actions_.append(action);
-      connect(action, &AppAction::changed, this, &AppActionBarModel::relayout);
-      connect(action, &QObject::destroyed, this, &AppActionBarModel::relayout);
+      // An action's own change (a label, busy) mostly leaves the layout as it is; telling the
+      // bar's bindings anyway would re-run them while the change is still being bound.
+      connect(action, &AppAction::changed, this, [this] { relayout(Announce::whenMoved); });
+      connect(action, &QObject::destroyed, this, [this] { relayout(Announce::whenMoved); });
     }
   }
-  relayout();
+  relayout(Announce::always);
 }
 
 void AppActionBarModel::setBusy(bool busy) {
@@ -38,7 +40,7 @@ void AppActionBarModel::setBusy(bool busy) {
 void AppActionBarModel::setSize(Size size) {
   if (size_ == size) return;
   size_ = size;
-  relayout();
+  relayout(Announce::always);
 }
 
 void AppActionBarModel::setRiskLocked(bool locked) {
@@ -47,7 +49,13 @@ void AppActionBarModel::setRiskLocked(bool locked) {
   Q_EMIT lockChanged();
 }
 
-void AppActionBarModel::relayout() {
+void AppActionBarModel::relayout(Announce announce) {
+  const QList<QObject*> oldStart = start_, oldEnd = end_;
+  const QObject* oldColumnMain = columnMain_;
+  const auto announceIfNeeded = [&] {
+    if (announce == Announce::always || start_ != oldStart || end_ != oldEnd || columnMain_ != oldColumnMain)
+      Q_EMIT actionsChanged();
+  };
   QList<AppAction*> live;
   for (const auto& action : std::as_const(actions_))
     if (action) live.append(action.data());
@@ -72,7 +80,7 @@ void AppActionBarModel::relayout() {
       const ActionGroups groups = arrangeActions(others);
       for (int i : groups.start) start_.append(live[column.others[i]]);
       for (int i : groups.end) end_.append(live[column.others[i]]);
-      Q_EMIT actionsChanged();
+      announceIfNeeded();
       return;
     }
   }
@@ -83,7 +91,7 @@ void AppActionBarModel::relayout() {
     for (int i : groups.start) start_.append(live[i]);
     for (int i : groups.end) end_.append(live[i]);
   }
-  Q_EMIT actionsChanged();
+  announceIfNeeded();
 }
 
 int AppActionBarModel::labelSize(Size size) const {

@@ -72,7 +72,8 @@ class AppActionBarModel : public QObject {
   void lockChanged();
 
  private:
-  void relayout();
+  enum class Announce { always, whenMoved };
+  void relayout(Announce announce);
   void setRiskLocked(bool locked);
 
   QList<QPointer<AppAction>> actions_;

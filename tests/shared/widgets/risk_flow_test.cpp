@@ -231,5 +231,30 @@ TEST_F(RiskFlows, ATextPromptRunsOneSubmitAtATimeWithTheTextAsTyped) {
   EXPECT_EQ(result->toString(), "Patio 2");
 }
 
+// An action's label or busy changing leaves the bar where it is: telling the bar's bindings again
+// would re-run them while that change is still being bound (a binding loop on the main button).
+TEST(ActionBarModel, AnActionsOwnChangeReannouncesTheBarOnlyWhenItMoves) {
+  AppAction main, back;
+  main.setKind(AppAction::Main);
+  back.setKind(AppAction::Dismiss);
+  AppActionBarModel bar;
+  bar.setSize(AppActionBarModel::Finishing);
+  bar.setActions({&back, &main});
+  ASSERT_EQ(bar.columnMain(), &main);
+  int announced = 0;
+  QObject::connect(&bar, &AppActionBarModel::actionsChanged, [&announced] { ++announced; });
+
+  main.setLabel(QStringLiteral("Send"));
+  main.setBusy(true);
+  EXPECT_EQ(announced, 0);
+
+  main.setKind(AppAction::Action);  // no main action left: one row, no column
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(bar.columnMain(), nullptr);
+  back.setKind(AppAction::Main);
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(bar.columnMain(), &back);
+}
+
 }  // namespace
 }  // namespace quorvel
