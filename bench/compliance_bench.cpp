@@ -176,7 +176,7 @@ void benchTakings() {
                        top += bareTopFive(large);
                      },
                      {}},
-                    {"deriveTakings + topSellingItems", [&] { takingsOf(large); }, {}}, 21, 5, TARGET_TK);
+                    {"deriveTakings + topSellingItems", [&] { takingsOf(large); }, {}}, 21, 5, 3);
   std::printf("  (bare revenue %.2f, ours %.2f per day)\n", double(bareTakings(large).revenue) / 100,
               deriveTakings(large.bills, kDay, large.orders).revenue);
 }

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   bench::interleave("Checking 400 changed tables against a plan of 400 tables",
                     {"the same check written bare", [&] { benchmark::DoNotOptimize(bareApply(versions[0], many)); }, {}},
                     {"applyFloorPlanChanges", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}},
-                    21, 5, TARGET_FP);
+                    21, 5, 3);
   watching.close();
   container.dispose();
   return bench::exitCode();

@@ -167,7 +167,7 @@ void dishEditorFrame(QQmlEngine& engine) {
       shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
   bench::interleave("Dish editor first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, TARGET_DE);
+                    {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 4);
 }
 
 void pickerFrame(QQmlEngine& engine) {
@@ -184,7 +184,7 @@ void pickerFrame(QQmlEngine& engine) {
       shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
   bench::interleave("Choice picker first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, TARGET_CP);
+                    {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 4);
 }
 
 }  // namespace

@@ -301,10 +301,10 @@ int main(int argc, char** argv) {
                     {"marking + price changes, 2,000 over 2,000", [&] { markOnce(large); }, {}}, 11, 3, 12);
   bench::interleave("A reviewed draft of 2,000 dishes mapped into menu records, against the same written bare",
                     {"records built directly", [&] { bareMapOnce(large); }, {}},
-                    {"mapDraft", [&] { mapOnce(large); }, {}}, 11, 3, TARGET_MAP);
+                    {"mapDraft", [&] { mapOnce(large); }, {}}, 11, 3, 3);
   bench::interleave("A read draft of 2,000 dishes marked against a menu of 2,000, against the same written bare",
                     {"hash sets of plain keys", [&] { bareMarkOnce(large); }, {}},
-                    {"markImportDuplicates + menuImportPriceChanges", [&] { markOnce(large); }, {}}, 11, 3, TARGET_MARK);
+                    {"markImportDuplicates + menuImportPriceChanges", [&] { markOnce(large); }, {}}, 11, 3, 3);
   const MenuImportDraft review20 = draftOf(20), review400 = draftOf(400);
   ReviewWindow shown;
   bench::interleave("The review screen's first frame, offscreen 1280x720",
@@ -316,6 +316,6 @@ int main(int argc, char** argv) {
   shown.close();
   bench::interleave("The review screen's first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, TARGET_RV);
+                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 4);
   return bench::exitCode();
 }

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   keystroke();
-  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, TARGET_MP1);
-  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, TARGET_MP2);
+  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, 4);
+  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, 4);
   return bench::exitCode();
 }

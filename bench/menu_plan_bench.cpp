@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
                     {"import planning, 2,000 dishes over 2,000", [&] { importPlanOnce(large); }, {}}, 11, 3, 15);
   bench::interleave("A deleted menu's restore of 2,000 dishes over 2,000, against the same written bare",
                     {"name keys in hash maps, documents built", [&] { bareRestoreOnce(large); }, {}},
-                    {"restorePlan + dryRunRestore", [&] { restorePlanOnce(large, refs); }, {}}, 11, 3, TARGET_RP);
+                    {"restorePlan + dryRunRestore", [&] { restorePlanOnce(large, refs); }, {}}, 11, 3, 5);
   bench::interleave("A reviewed import of 2,000 dishes planned against 2,000, against the same written bare",
                     {"name keys in hash maps, relinked, checked", [&] { bareImportOnce(large); }, {}},
-                    {"planMenuImport", [&] { importPlanOnce(large); }, {}}, 11, 3, TARGET_IP);
+                    {"planMenuImport", [&] { importPlanOnce(large); }, {}}, 11, 3, 5);
   return bench::exitCode();
 }

@@ -230,7 +230,7 @@ void parserTenAgainstOne() {
                     {"ten pages (400 dishes)", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, 12.0);
   bench::interleave("The menu text parser on ten pages (400 dishes), against a bare line reader",
                     {"words sorted into lines, prices at their ends", [&] { sink = bareLineReader(pages); }, {}},
-                    {"parseMenuWords", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, TARGET_PR);
+                    {"parseMenuWords", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, 10);
   std::printf("  (bare line reader: %zu dishes)\n", bareLineReader(pages));
 }
 

@@ -130,6 +130,6 @@ int main(int argc, char** argv) {
   int bareRounds = 0;
   bench::interleave("A dish saved on an engine holding 2,000 dishes",
                     {"one bare transaction: 4 reads, the dish put", [&] { bareSaveOnce(large, transactions, bareRounds); }, {}},
-                    {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, TARGET_MW);
+                    {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 3);
   return bench::exitCode();
 }

@@ -121,6 +121,6 @@ int main(int argc, char** argv) {
                      [&] { plain.close(); }},
                     {"a day of 2,000 orders and 300 bills", [&] { openAndDraw(engine, busy, opened, rows); },
                      [&] { closeScreen(opened); }},
-                    15, 3, TARGET_OH);
+                    15, 3, 4);
   return bench::exitCode();
 }

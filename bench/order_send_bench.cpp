@@ -397,7 +397,7 @@ int main(int argc, char** argv) {
   BareMonthCounts bare(busy);
   bench::interleave("Both months' dish counts after one more sale, months of 9,000 orders",
                     {"the same SQL over the newest sale, bare", [&bare] { bare.recount(); }, {}},
-                    recount("the live queries delivering", busyCounts), rounds, 10, TARGET_DC);
+                    recount("the live queries delivering", busyCounts), rounds, 10, 3);
   if (bare.delivered == 0) std::printf("  the bare counts found nothing\n");
   return bench::exitCode();
 }

@@ -211,7 +211,7 @@ void benchDragPreview() {
   };
   bench::interleave("one drag-preview step on a 400-table plan",
                     {"the box tried against the room's plain rectangles", barePreview, {}},
-                    {"previewDrop", [&] { previewOn(big); }, {}}, 41, 50, TARGET_DP);
+                    {"previewDrop", [&] { previewOn(big); }, {}}, 41, 50, 50);
   std::printf("  previews that fit: %d (bare %d)\n", fits, bareFits);
 }
 
