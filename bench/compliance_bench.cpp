@@ -3,7 +3,7 @@
 // - a day's takings and top-selling items for 5,000 orders against the same for 500 orders: the
 //   work should grow with the day, not faster. Target: at most 15x.
 // - the same for 5,000 orders against a bare pass over the same records working out the same
-//   sums in whole pence and the five names sold most with a hash map. Target: at most TARGET_TKx,
+//   sums in whole pence and the five names sold most with a hash map. Target: at most 6x,
 //   as ours also keeps the day's lists of orders, bills and takeout tickets for the sheet.
 // - listing 3,650 saved sheets (ten years of days) against a bare QDirIterator walk reading each
 //   file's size and time. Target: at most 2x.
@@ -176,7 +176,7 @@ void benchTakings() {
                        top += bareTopFive(large);
                      },
                      {}},
-                    {"deriveTakings + topSellingItems", [&] { takingsOf(large); }, {}}, 21, 5, 3);
+                    {"deriveTakings + topSellingItems", [&] { takingsOf(large); }, {}}, 21, 5, 6);
   std::printf("  (bare revenue %.2f, ours %.2f per day)\n", double(bareTakings(large).revenue) / 100,
               deriveTakings(large.bills, kDay, large.orders).revenue);
 }

@@ -54,7 +54,7 @@ inline QString plainItemsQml(int count) {
   const int columns = std::max(1, int(std::ceil(std::sqrt(count * 1280.0 / 720.0))));
   const int rows = std::max(1, (count + columns - 1) / columns);
   return QStringLiteral(
-             "Item { anchors.fill: parent\n"
+             "Item { width: 1280; height: 720\n"
              "  Repeater { model: %1\n"
              "    Rectangle { required property int index\n"
              "      x: (index %% %2) * %3; y: Math.floor(index / %2) * %4; width: %3 - 4; height: %4 - 4\n"
@@ -105,39 +105,31 @@ struct WindowFrames {
   }
 };
 
-// A window already shown whose content, `count` plain rectangles with a text, is made and drawn
-// as one operation: the stand-in for a dialog opened over a shown screen.
-struct PlainItemsOverWindow {
-  QQmlEngine engine;
-  std::unique_ptr<QObject> root;
-  QQuickWindow* window = nullptr;
-  QObject* content = nullptr;
-  int texts = 0;
+// Plain rectangles with a text made over a window already shown and drawn, as one operation:
+// the stand-in for a dialog opened over a shown screen, in the same window.
+struct PlainItemsOver {
+  QQuickWindow* window;
+  QQmlComponent component;
+  std::unique_ptr<QQuickItem> shown;
+  int texts;
 
-  explicit PlainItemsOverWindow(int count) : texts(count) {
-    QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nWindow { width: 1280; height: 720; visible: true; color: 'white'\n"
-                                     "  Loader { objectName: 'content'; anchors.fill: parent; active: false\n"
-                                     "    sourceComponent: Component {\n%1} } }\n")
-                          .arg(plainItemsQml(count))
-                          .toUtf8(),
-                      QUrl(QStringLiteral("file:///plain_dialog_bench.qml")));
-    root.reset(component.create());
-    window = qobject_cast<QQuickWindow*>(root.get());
-    if (!window) {
+  PlainItemsOver(QQmlEngine& engine, QQuickWindow* over, int count) : window(over), component(&engine), texts(count) {
+    component.setData(("import QtQuick\n" + plainItemsQml(count)).toUtf8(), QUrl(QStringLiteral("file:///plain_items_bench.qml")));
+    if (component.isError()) {
       std::printf("%s\n", qPrintable(component.errorString()));
       std::exit(1);
     }
-    content = root->findChild<QObject*>(QStringLiteral("content"));
-    window->grabWindow();
   }
   std::string name() const { return std::to_string(texts) + " plain rectangles with a text"; }
   void show() {
-    content->setProperty("active", true);
+    shown.reset(qobject_cast<QQuickItem*>(component.beginCreate(component.engine()->rootContext())));
+    shown->setParentItem(window->contentItem());
+    shown->setZ(1000);
+    component.completeCreate();
     if (window->grabWindow().isNull()) std::printf("no frame\n");
   }
   void hide() {
-    content->setProperty("active", false);
+    shown.reset();
     QCoreApplication::processEvents();
   }
 };

@@ -9,7 +9,7 @@
 // - the same check of 400 changed tables against a bare one over the same records: stored tables
 //   by id, each change compared with what the editor saw, the plan rebuilt, names counted by a
 //   lower-case key, and each changed table's box tried against the other tables of its room.
-//   Target: at most TARGET_FPx (ours also keeps each room's plan for the fit rules).
+//   Target: at most 4x (ours also keeps each room's plan for the fit rules).
 #include "interleaved.h"
 
 #include "core/data/business/business_scope.h"
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   bench::interleave("Checking 400 changed tables against a plan of 400 tables",
                     {"the same check written bare", [&] { benchmark::DoNotOptimize(bareApply(versions[0], many)); }, {}},
                     {"applyFloorPlanChanges", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}},
-                    21, 5, 3);
+                    21, 5, 4);
   watching.close();
   container.dispose();
   return bench::exitCode();

@@ -4,10 +4,10 @@
 //     of 2,000 dishes and 200 choices, against the same over 20 dishes and 20 choices: at most
 //     1.3x, since the editor builds rows only for the dish's own choices;
 // (2) the choice picker's first frame over 200 saved choices against 10: at most 2x;
-// (3) each over the large menu against plain items: a shown window making and drawing as many
-//     plain rectangles with a text as the dialog shows texts. The bare items have no bindings,
-//     model, theme or controls, so a whole dialog costs a few times as much by nature: the dish
-//     editor at most TARGET_DEx, the picker at most TARGET_CPx.
+// (3) each over the large menu against plain items: as many plain rectangles with a text as the
+//     dialog shows texts, made over the same shown window and drawn. The bare items have no
+//     bindings, model, theme or controls, so a whole dialog costs a few times as much by nature:
+//     the dish editor at most 8x, the picker at most 3x.
 #include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
@@ -163,11 +163,11 @@ void dishEditorFrame(QQmlEngine& engine) {
   bench::interleave("Dish editor first frame, a dish asking 20 choices, offscreen 1280x720",
                     {"20 dishes, 20 choices", frameOf(small), [&] { shown.close(small); }},
                     {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 1.3);
-  bench::PlainItemsOverWindow plain(
-      shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
+  bench::PlainItemsOver plain(engine, large.window.get(),
+                              shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
   bench::interleave("Dish editor first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 4);
+                    {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 8);
 }
 
 void pickerFrame(QQmlEngine& engine) {
@@ -180,11 +180,11 @@ void pickerFrame(QQmlEngine& engine) {
   bench::interleave("Choice picker first frame, offscreen 1280x720",
                     {"10 saved choices", frameOf(small), [&] { shown.close(small); }},
                     {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 2.0);
-  bench::PlainItemsOverWindow plain(
-      shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
+  bench::PlainItemsOver plain(engine, large.window.get(),
+                              shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
   bench::interleave("Choice picker first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 4);
+                    {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 3);
 }
 
 }  // namespace

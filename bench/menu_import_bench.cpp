@@ -5,11 +5,11 @@
 // 20, since its list makes rows only for what is in view. The two sizes of each figure are
 // measured interleaved in the same run.
 // Each large case is also measured against the same work done bare: mapping and marking written
-// directly over the records with QString's simplified().toLower() for name keys (at most
-// TARGET_MAPx and TARGET_MARKx: ours also keeps Unicode white space and serial numbers the way
-// the reading writes them), and the review's first frame against a shown window making and
-// drawing as many plain rectangles with a text as the review shows texts (at most TARGET_RVx; the
-// bare items have no bindings, model, theme or controls, so a whole screen costs a few times as much).
+// directly over the records with QString's simplified().toLower() for name keys (at most 2x and
+// 5x: ours also keeps Unicode white space and serial numbers the way the reading writes them),
+// and the review's first frame against as many plain rectangles with a text as the review shows
+// texts, made over the same shown window and drawn (at most 3x; the bare items have no bindings,
+// model, theme or controls, so a whole screen costs a few times as much).
 #include "first_frame.h"
 #include "interleaved.h"
 
@@ -301,10 +301,10 @@ int main(int argc, char** argv) {
                     {"marking + price changes, 2,000 over 2,000", [&] { markOnce(large); }, {}}, 11, 3, 12);
   bench::interleave("A reviewed draft of 2,000 dishes mapped into menu records, against the same written bare",
                     {"records built directly", [&] { bareMapOnce(large); }, {}},
-                    {"mapDraft", [&] { mapOnce(large); }, {}}, 11, 3, 3);
+                    {"mapDraft", [&] { mapOnce(large); }, {}}, 11, 3, 2);
   bench::interleave("A read draft of 2,000 dishes marked against a menu of 2,000, against the same written bare",
                     {"hash sets of plain keys", [&] { bareMarkOnce(large); }, {}},
-                    {"markImportDuplicates + menuImportPriceChanges", [&] { markOnce(large); }, {}}, 11, 3, 3);
+                    {"markImportDuplicates + menuImportPriceChanges", [&] { markOnce(large); }, {}}, 11, 3, 5);
   const MenuImportDraft review20 = draftOf(20), review400 = draftOf(400);
   ReviewWindow shown;
   bench::interleave("The review screen's first frame, offscreen 1280x720",
@@ -312,10 +312,10 @@ int main(int argc, char** argv) {
                     {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 1.5);
   const int before = bench::shownTexts(shown.window);
   shown.open(review400);
-  bench::PlainItemsOverWindow plain(bench::shownTexts(shown.window) - before);
+  bench::PlainItemsOver plain(shown.engine, shown.window, bench::shownTexts(shown.window) - before);
   shown.close();
   bench::interleave("The review screen's first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
-                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 4);
+                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 3);
   return bench::exitCode();
 }

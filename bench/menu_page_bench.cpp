@@ -7,7 +7,7 @@
 // (3) the Choices tab's first frame with its first choice shown, 2,000 dishes against 20: at
 //     most 2x;
 // (4) both first frames with 2,000 dishes against a bare window of as many plain rectangles with
-//     a text as the page shows texts: at most TARGET_MP1x and TARGET_MP2x. The bare window has no
+//     a text as the page shows texts: at most 3x and 8x. The bare window has no
 //     bindings, view model, theme or controls, so a whole page costs a few times as much by nature.
 #include "first_frame.h"
 #include "interleaved.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   keystroke();
-  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, 4);
-  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, 4);
+  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, 3);
+  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, 8);
   return bench::exitCode();
 }

@@ -4,8 +4,8 @@
 // same run. Nothing is read or written: the plan and the dry run touch no cloud.
 // Each at 2,000 dishes is also measured against the same work written bare over the records,
 // name keys made with QString's simplified().toLower() and matched in hash maps: the restore with
-// every document it writes built (at most TARGET_RPx), the import's merge with its checks (at
-// most TARGET_IPx). Ours also runs the save's own write rules over the plan, which the bare
+// every document it writes built (at most 3x), the import's merge with its checks (at
+// most 3x). Ours also runs the save's own write rules over the plan, which the bare
 // sides only stand in for.
 #include "interleaved.h"
 
@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
                     {"import planning, 2,000 dishes over 2,000", [&] { importPlanOnce(large); }, {}}, 11, 3, 15);
   bench::interleave("A deleted menu's restore of 2,000 dishes over 2,000, against the same written bare",
                     {"name keys in hash maps, documents built", [&] { bareRestoreOnce(large); }, {}},
-                    {"restorePlan + dryRunRestore", [&] { restorePlanOnce(large, refs); }, {}}, 11, 3, 5);
+                    {"restorePlan + dryRunRestore", [&] { restorePlanOnce(large, refs); }, {}}, 11, 3, 3);
   bench::interleave("A reviewed import of 2,000 dishes planned against 2,000, against the same written bare",
                     {"name keys in hash maps, relinked, checked", [&] { bareImportOnce(large); }, {}},
-                    {"planMenuImport", [&] { importPlanOnce(large); }, {}}, 11, 3, 5);
+                    {"planMenuImport", [&] { importPlanOnce(large); }, {}}, 11, 3, 3);
   return bench::exitCode();
 }

@@ -3,7 +3,7 @@
 // run in memory in this process, the saves interleaved. Target: at most 1.3x.
 // Then the save on the engine holding 2,000 dishes against one bare transaction on the same
 // engine reading the dish's category and its three choices and putting the dish: at most
-// TARGET_MWx, as ours also checks the dish against what it read, files its name and, on a lost
+// 2.5x, as ours also checks the dish against what it read, files its name and, on a lost
 // answer, asks the server whether the save went through.
 #include "interleaved.h"
 
@@ -130,6 +130,6 @@ int main(int argc, char** argv) {
   int bareRounds = 0;
   bench::interleave("A dish saved on an engine holding 2,000 dishes",
                     {"one bare transaction: 4 reads, the dish put", [&] { bareSaveOnce(large, transactions, bareRounds); }, {}},
-                    {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 3);
+                    {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 2.5);
   return bench::exitCode();
 }

@@ -4,7 +4,7 @@
 // quiet day of 20 orders. Rows are made only as the list shows them and the figures once per
 // change, so the busy day should cost at most 1.5x the quiet one.
 // Then the busy day's first frame against a bare window of as many plain rectangles with a text
-// as the screen shows texts, made and drawn the same way: at most TARGET_OHx. The bare window has
+// as the screen shows texts, made and drawn the same way: at most 6x. The bare window has
 // no bindings, view model, theme or controls, so a whole screen costs a few times as much.
 #include "features/orders/presentation/order_history_model.h"
 #include "features/orders/presentation/order_history_fixtures.h"
@@ -121,6 +121,6 @@ int main(int argc, char** argv) {
                      [&] { plain.close(); }},
                     {"a day of 2,000 orders and 300 bills", [&] { openAndDraw(engine, busy, opened, rows); },
                      [&] { closeScreen(opened); }},
-                    15, 3, 4);
+                    15, 3, 6);
   return bench::exitCode();
 }

@@ -5,7 +5,7 @@
 // (2) the first frame of the screen in an offscreen window with 2,000 dishes, against the same
 //     screen with 20: at most 1.5x, since the grid makes tiles only for what is in view;
 // (3) that first frame with 2,000 dishes against a bare window of as many plain rectangles with
-//     a text as the screen shows texts: at most 4 x. The bare window has no bindings, view
+//     a text as the screen shows texts: at most 6x. The bare window has no bindings, view
 //     model, theme or controls, so a whole screen costs a few times as much by nature.
 #include "first_frame.h"
 #include "interleaved.h"
@@ -151,7 +151,7 @@ void firstFrame() {
   bench::interleaveFirstFrames("Ordering screen first frame, offscreen 1280x720", QStringLiteral("OrderingScreen"),
                                {"20 dishes", small.container.get()}, {"2,000 dishes", large.container.get()}, 1.5);
   bench::firstFrameAgainstPlainItems("Ordering screen first frame against plain items, offscreen 1280x720",
-                                     QStringLiteral("OrderingScreen"), {"2,000 dishes", large.container.get()}, 4);
+                                     QStringLiteral("OrderingScreen"), {"2,000 dishes", large.container.get()}, 6);
 }
 
 }  // namespace

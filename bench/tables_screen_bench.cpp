@@ -8,7 +8,7 @@
 //   plan: the step should grow with the room's tables, not with the whole plan. Target: at most 15x.
 // - that step on the 400-table plan against a bare one: the dragged table's box at the pointer's
 //   cell tried against the room's bounds and the boxes of the room's other tables, kept as plain
-//   rectangles. Target: at most TARGET_DPx; ours also applies the place to the draft, so the
+//   rectangles. Target: at most 50x; ours also applies the place to the draft, so the
 //   step's rules are the save's rules, and a step far under a frame (16 ms) is all a drag needs.
 #include "features/tables/models/floor_plan.h"
 #include "features/tables/models/table_status.h"
