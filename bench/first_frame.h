@@ -38,7 +38,8 @@ inline int shownTexts(QQuickWindow* window) {
   int count = 0;
   const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
     if (!item->isVisible() || item->opacity() <= 0) return;
-    const bool text = item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    const bool text =
+        item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
     if (text && item->width() > 0 && item->height() > 0 &&
         item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(inView))
       ++count;
@@ -114,7 +115,8 @@ struct PlainItemsOver {
   int texts;
 
   PlainItemsOver(QQmlEngine& engine, QQuickWindow* over, int count) : window(over), component(&engine), texts(count) {
-    component.setData(("import QtQuick\n" + plainItemsQml(count)).toUtf8(), QUrl(QStringLiteral("file:///plain_items_bench.qml")));
+    component.setData(("import QtQuick\n" + plainItemsQml(count)).toUtf8(),
+                      QUrl(QStringLiteral("file:///plain_items_bench.qml")));
     if (component.isError()) {
       std::printf("%s\n", qPrintable(component.errorString()));
       std::exit(1);
@@ -135,9 +137,10 @@ struct PlainItemsOver {
 };
 
 inline QString screenWindowQml(const QString& screen) {
-  return QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
-                        "ApplicationWindow { width: 1280; height: 720; visible: true\n"
-                        "  %1 { anchors.fill: parent } }\n")
+  return QStringLiteral(
+             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+             "ApplicationWindow { width: 1280; height: 720; visible: true\n"
+             "  %1 { anchors.fill: parent } }\n")
       .arg(screen);
 }
 
@@ -161,8 +164,9 @@ inline void firstFrameAgainstPlainItems(const std::string& title, const QString&
   const int texts = shownTexts(frames.frame(subject.container, shown));
   frames.close();
   WindowFrames plain(plainWindowQml(texts), QStringLiteral("plain_items_bench"));
-  interleave(title, {std::to_string(texts) + " plain rectangles with a text", [&plain] { plain.frame(nullptr); },
-                     [&plain] { plain.close(); }},
+  interleave(title,
+             {std::to_string(texts) + " plain rectangles with a text", [&plain] { plain.frame(nullptr); },
+              [&plain] { plain.close(); }},
              {subject.name, [&frames, &shown, &subject] { frames.frame(subject.container, shown); },
               [&frames] { frames.close(); }},
              9, 3, target);

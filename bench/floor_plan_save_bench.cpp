@@ -114,14 +114,15 @@ std::size_t bareApply(const FloorPlan& server, const FloorPlanChanges& changes) 
   const auto size = [](const TableModel& table) { return table.shape == TableShape::long_ ? 6 : 4; };
   for (const TableChange& change : changes.tables) {
     const TableModel& after = *change.after;
-    if (names[QString::fromStdString(after.name).trimmed().toLower().toStdString()] > 1) throw std::runtime_error("name");
+    if (names[QString::fromStdString(after.name).trimmed().toLower().toStdString()] > 1)
+      throw std::runtime_error("name");
     if (!after.placement) continue;
     const TablePlacement& at = *after.placement;
     for (const TableModel* other : byRoom[at.roomId]) {
       if (other->id == after.id) continue;
       const TablePlacement& there = *other->placement;
-      if (at.column < there.column + size(*other) && there.column < at.column + size(after) &&
-          at.row < there.row + 4 && there.row < at.row + 4)
+      if (at.column < there.column + size(*other) && there.column < at.column + size(after) && at.row < there.row + 4 &&
+          there.row < at.row + 4)
         throw std::runtime_error("overlap");
     }
   }
@@ -222,10 +223,11 @@ int main(int argc, char** argv) {
                     {"40 changed tables", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], few)); }, {}},
                     {"400 changed tables", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}},
                     21, 5, 15);
-  bench::interleave("Checking 400 changed tables against a plan of 400 tables",
-                    {"the same check written bare", [&] { benchmark::DoNotOptimize(bareApply(versions[0], many)); }, {}},
-                    {"applyFloorPlanChanges", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}},
-                    21, 5, 4);
+  bench::interleave(
+      "Checking 400 changed tables against a plan of 400 tables",
+      {"the same check written bare", [&] { benchmark::DoNotOptimize(bareApply(versions[0], many)); }, {}},
+      {"applyFloorPlanChanges", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}}, 21, 5,
+      4);
   watching.close();
   container.dispose();
   return bench::exitCode();

@@ -163,8 +163,9 @@ void dishEditorFrame(QQmlEngine& engine) {
   bench::interleave("Dish editor first frame, a dish asking 20 choices, offscreen 1280x720",
                     {"20 dishes, 20 choices", frameOf(small), [&] { shown.close(small); }},
                     {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 1.3);
-  bench::PlainItemsOver plain(engine, large.window.get(),
-                              shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
+  bench::PlainItemsOver plain(
+      engine, large.window.get(),
+      shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
   bench::interleave("Dish editor first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
                     {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 8);
@@ -180,8 +181,9 @@ void pickerFrame(QQmlEngine& engine) {
   bench::interleave("Choice picker first frame, offscreen 1280x720",
                     {"10 saved choices", frameOf(small), [&] { shown.close(small); }},
                     {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 2.0);
-  bench::PlainItemsOver plain(engine, large.window.get(),
-                              shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
+  bench::PlainItemsOver plain(
+      engine, large.window.get(),
+      shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
   bench::interleave("Choice picker first frame against plain items, offscreen 1280x720",
                     {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
                     {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 3);

@@ -143,7 +143,8 @@ void bareMapOnce(const Case& c) {
   const auto addChoice = [&](const MenuImportChoiceDraft& draft, const std::string& id) {
     std::vector<ChoiceAnswer> answers;
     for (const auto& answer : draft.answers)
-      answers.push_back({id + "_" + std::to_string(answers.size()), plainText(answer.name), answer.priceDelta, answer.isDefault});
+      answers.push_back(
+          {id + "_" + std::to_string(answers.size()), plainText(answer.name), answer.priceDelta, answer.isDefault});
     choices.push_back(MenuChoice{id, plainText(draft.name), ChoicePick::one, std::nullopt, draft.mustAsk,
                                  SharedList<ChoiceAnswer>(std::move(answers))});
   };
@@ -163,10 +164,14 @@ void bareMapOnce(const Case& c) {
     const std::string name = withoutSerial(plainText(item.name));
     const int before = seen[plainKey(name)]++;
     const auto category = categoryIds.find(plainKey(withoutSerial(plainText(item.category))));
-    dishes.push_back(MenuItemModel{id, before == 0 ? name : name + " (duplicate " + std::to_string(before + 1) + ")",
+    dishes.push_back(MenuItemModel{id,
+                                   before == 0 ? name : name + " (duplicate " + std::to_string(before + 1) + ")",
                                    category == categoryIds.end() ? std::string() : category->second,
-                                   std::max(0.0, item.basePrice), item.isAvailable, plainText(item.description),
-                                   SharedList<std::string>(std::move(own)), {}});
+                                   std::max(0.0, item.basePrice),
+                                   item.isAvailable,
+                                   plainText(item.description),
+                                   SharedList<std::string>(std::move(own)),
+                                   {}});
   }
   if (dishes.size() != c.draft.items.size()) std::abort();
 }
@@ -224,8 +229,10 @@ void bareMarkOnce(const Case& c) {
     marked.items.back().included = false;
     marked.items.back().warnings.push_back("Already in your menu");
     const MenuItemModel& dish = *found->second;
-    if (!matched.insert(&dish).second || std::llround(dish.basePrice * 100) == std::llround(item.basePrice * 100)) continue;
-    changes.push_back({dish.id, dish.name, categoryNames[dish.categoryId], dish.basePrice, double(std::llround(item.basePrice * 100)) / 100});
+    if (!matched.insert(&dish).second || std::llround(dish.basePrice * 100) == std::llround(item.basePrice * 100))
+      continue;
+    changes.push_back({dish.id, dish.name, categoryNames[dish.categoryId], dish.basePrice,
+                       double(std::llround(item.basePrice * 100)) / 100});
   }
   if (marked.items.size() != c.draft.items.size() || changes.empty()) std::abort();
 }

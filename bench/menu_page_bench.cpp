@@ -147,8 +147,9 @@ void firstFrames(int tab, const char* title, double target, double plainTarget) 
   };
   bench::interleaveFirstFrames(title, QStringLiteral("MenuManagementScreen"), {"20 dishes", small.container.get()},
                                {"2,000 dishes", large.container.get()}, target, showTab);
-  bench::firstFrameAgainstPlainItems(std::string(title) + ", against plain items", QStringLiteral("MenuManagementScreen"),
-                                     {"2,000 dishes", large.container.get()}, plainTarget, showTab);
+  bench::firstFrameAgainstPlainItems(std::string(title) + ", against plain items",
+                                     QStringLiteral("MenuManagementScreen"), {"2,000 dishes", large.container.get()},
+                                     plainTarget, showTab);
 }
 
 }  // namespace

@@ -108,12 +108,14 @@ std::string choiceKey(const MenuChoice& choice) {
 
 // Current items replaced by the copy's items of the same name key: (old id, new id).
 template <class T>
-std::vector<std::pair<std::string, std::string>> replacedByName(const std::vector<T>& current, const std::vector<T>& copy) {
+std::vector<std::pair<std::string, std::string>> replacedByName(const std::vector<T>& current,
+                                                                const std::vector<T>& copy) {
   std::unordered_map<std::string, std::string> byKey;
   for (const T& item : current) byKey.emplace(plainKey(item.name), item.id);
   std::vector<std::pair<std::string, std::string>> replaced;
   for (const T& item : copy)
-    if (const auto found = byKey.find(plainKey(item.name)); found != byKey.end()) replaced.emplace_back(found->second, item.id);
+    if (const auto found = byKey.find(plainKey(item.name)); found != byKey.end())
+      replaced.emplace_back(found->second, item.id);
   return replaced;
 }
 
@@ -132,7 +134,8 @@ void bareRestoreOnce(const Case& c) {
   }
   std::vector<std::string> deleted;
   for (const auto& dish : c.current.dishes)
-    if (!writtenIds.contains(dish.id) && writtenKeys.contains(plainKey(currentNames[dish.categoryId]) + "::" + plainKey(dish.name)))
+    if (!writtenIds.contains(dish.id) &&
+        writtenKeys.contains(plainKey(currentNames[dish.categoryId]) + "::" + plainKey(dish.name)))
       deleted.push_back(dish.id);
   std::unordered_set<std::string> choiceIds, filedNames;
   std::vector<cloud::ValueMap> documents;
@@ -142,7 +145,8 @@ void bareRestoreOnce(const Case& c) {
     documents.push_back(choice.toMap());
   }
   for (const auto& category : c.copy.categories) {
-    if (!filedNames.insert("category:" + plainKey(category.name)).second) throw std::runtime_error("category name twice");
+    if (!filedNames.insert("category:" + plainKey(category.name)).second)
+      throw std::runtime_error("category name twice");
     for (const auto& id : category.choiceIds)
       if (!choiceIds.contains(id)) throw std::runtime_error("no such choice");
     documents.push_back(category.toMap());
@@ -177,7 +181,8 @@ void bareImportOnce(const Case& c) {
     categoryFor.emplace(category.id, found->second);
   }
   std::unordered_set<std::string> keys;
-  for (const auto& dish : c.current.dishes) keys.insert(plainKey(categoryNames[dish.categoryId]) + "::" + plainKey(dish.name));
+  for (const auto& dish : c.current.dishes)
+    keys.insert(plainKey(categoryNames[dish.categoryId]) + "::" + plainKey(dish.name));
   std::vector<MenuItemModel> kept;
   std::unordered_set<std::string> needed;
   for (const auto& dish : c.imported.dishes) {

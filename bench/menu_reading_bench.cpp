@@ -174,7 +174,8 @@ std::optional<double> priceIn(std::string_view word) {
   while (at < word.size() && std::isdigit((unsigned char)word[at])) value = value * 10 + (word[at++] - '0');
   if (at < word.size() && word[at] == '.') {
     double unit = 0.1;
-    for (++at; at < word.size() && std::isdigit((unsigned char)word[at]); ++at, unit /= 10) value += (word[at] - '0') * unit;
+    for (++at; at < word.size() && std::isdigit((unsigned char)word[at]); ++at, unit /= 10)
+      value += (word[at] - '0') * unit;
   }
   return at == word.size() ? std::optional<double>(value) : std::nullopt;
 }

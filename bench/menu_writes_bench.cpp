@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
                     1.3);
   const auto transactions = OnlineWriter::transactionsOf(large.client);
   int bareRounds = 0;
-  bench::interleave("A dish saved on an engine holding 2,000 dishes",
-                    {"one bare transaction: 4 reads, the dish put", [&] { bareSaveOnce(large, transactions, bareRounds); }, {}},
-                    {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 2.5);
+  bench::interleave(
+      "A dish saved on an engine holding 2,000 dishes",
+      {"one bare transaction: 4 reads, the dish put", [&] { bareSaveOnce(large, transactions, bareRounds); }, {}},
+      {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 2.5);
   return bench::exitCode();
 }

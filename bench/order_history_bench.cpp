@@ -56,7 +56,8 @@ struct Opened {
   std::unique_ptr<QObject> root;
 };
 
-QQuickWindow* openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Opened& opened, std::size_t& rows) {
+QQuickWindow* openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Opened& opened,
+                          std::size_t& rows) {
   opened.container = world.container();
   QQmlComponent component(&engine);
   component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
@@ -116,11 +117,11 @@ int main(int argc, char** argv) {
   const int texts = bench::shownTexts(openAndDraw(engine, busy, opened, rows));
   closeScreen(opened);
   bench::WindowFrames plain(bench::plainWindowQml(texts), QStringLiteral("plain_items_bench"));
-  bench::interleave("the first frame of History against plain items",
-                    {std::to_string(texts) + " plain rectangles with a text", [&] { plain.frame(nullptr); },
-                     [&] { plain.close(); }},
-                    {"a day of 2,000 orders and 300 bills", [&] { openAndDraw(engine, busy, opened, rows); },
-                     [&] { closeScreen(opened); }},
-                    15, 3, 6);
+  bench::interleave(
+      "the first frame of History against plain items",
+      {std::to_string(texts) + " plain rectangles with a text", [&] { plain.frame(nullptr); }, [&] { plain.close(); }},
+      {"a day of 2,000 orders and 300 bills", [&] { openAndDraw(engine, busy, opened, rows); },
+       [&] { closeScreen(opened); }},
+      15, 3, 6);
   return bench::exitCode();
 }

@@ -244,7 +244,8 @@ struct BareReads {
     select.bindAll(std::string(fiscal_event_kind::kDayCashedIn), std::string(fiscal_event_kind::kDayCashedOut));
     if (!select.step() || select.columnText(0) != fiscal_event_kind::kDayCashedIn) return std::nullopt;
     const auto payload = nlohmann::json::parse(select.columnText(2), nullptr, false);
-    return std::pair(select.columnText(1), payload.is_object() ? payload.value("actorName", std::string()) : std::string());
+    return std::pair(select.columnText(1),
+                     payload.is_object() ? payload.value("actorName", std::string()) : std::string());
   }
 };
 
@@ -290,8 +291,8 @@ int main(int argc, char** argv) {
       "Unpaid orders (order sync)", [](SalesFile& f) { return f.repo->watchSubmittedOrders("order sync (unpaid)"); },
       20, [](SalesFile&) { return bareReads().orders("status = 'submitted'").size(); }, 5);
   compareQuery<std::vector<SessionBillModel>>(
-      "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); }, 20,
-      [](SalesFile& f) { return bareReads().bills(f.openDay).size(); }, 5);
+      "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); },
+      20, [](SalesFile& f) { return bareReads().bills(f.openDay).size(); }, 5);
   compareQuery<std::optional<OpenDay>>(
       "The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20,
       [](SalesFile&) { return std::size_t(bareReads().openDay().has_value()); }, 5);

@@ -194,8 +194,10 @@ void benchDragPreview() {
   std::optional<CellRect> dragged;
   for (const TableModel& table : plan.tables) {
     if (!table.placement || table.placement->roomId != room.id) continue;
-    if (table.id == drag.tableId) dragged = footprintOf(table);
-    else if (const auto box = footprintOf(table)) others.push_back(*box);
+    if (table.id == drag.tableId)
+      dragged = footprintOf(table);
+    else if (const auto box = footprintOf(table))
+      others.push_back(*box);
   }
   int bareFits = 0;
   int bareStep = 0;
