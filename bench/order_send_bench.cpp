@@ -331,40 +331,44 @@ bench::Side recount(const char* name, MonthCountsWatch& watch) {
 }
 
 // Both months' counts kept bare, read again over the newest sale each time (the same amount of
-// new work as one sale brings).
+// new work as one sale brings), with statements prepared once.
 struct BareMonthCounts {
+  static constexpr const char* kLines =
+      "SELECT json_extract(item.value, '$.menuItemId'), SUM(json_extract(item.value, '$.quantity')) ";
   SqliteDatabase db;
+  SqliteStatement ends, added, voided;
   std::map<std::string, double> quantities[2];
   std::size_t delivered = 0;
 
-  explicit BareMonthCounts(const SalesFile& file) : db(SqliteDatabase::open(file.path, SqliteOpenMode::ReadOnly)) {}
+  explicit BareMonthCounts(const SalesFile& file)
+      : db(SqliteDatabase::open(file.path, SqliteOpenMode::ReadOnly)),
+        ends(db.prepare("SELECT (SELECT MAX(rowid) FROM orders), (SELECT MAX(seq) FROM fiscal_events)")),
+        added(db.prepare(std::string(kLines) +
+                         "FROM orders NOT INDEXED, json_each(orders.body, '$.items') AS item WHERE orders.shift_id "
+                         ">= ?1 AND orders.shift_id < ?2 AND orders.rowid > ?3 AND orders.rowid <= ?4 AND "
+                         "orders.status <> 'cancelled' GROUP BY 1")),
+        voided(db.prepare(std::string(kLines) +
+                          "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id AND "
+                          "orders.void_seq = voids.seq, json_each(orders.body, '$.items') AS item WHERE "
+                          "orders.shift_id >= ?1 AND orders.shift_id < ?2 AND voids.kind = 'order_voided' AND "
+                          "voids.seq > ?3 AND voids.seq <= ?4 GROUP BY 1")) {}
 
-  void tally(std::map<std::string, double>& counts, SqliteStatement& lines, double sign) {
+  static void tally(std::map<std::string, double>& counts, SqliteStatement& lines, double sign) {
     while (lines.step())
       if (!lines.isNull(0)) counts[lines.columnText(0)] += sign * lines.columnDouble(1);
+    lines.reset();
   }
 
   void recount() {
-    auto ends = db.prepare("SELECT (SELECT MAX(rowid) FROM orders), (SELECT MAX(seq) FROM fiscal_events)");
     ends.step();
     const std::int64_t lastRow = ends.columnInt64(0), lastSeq = ends.columnInt64(1);
-    const std::int64_t fromRow = lastRow - 1, fromSeq = lastSeq - 1;
+    ends.reset();
     const QDate months[] = {kOpenDay, previousMonthOf(kOpenDay)};
     for (int m = 0; m < 2; ++m) {
       const std::string month = itemSalesMonthKey(months[m]);
-      auto added = db.prepare(
-          "SELECT json_extract(item.value, '$.menuItemId'), SUM(json_extract(item.value, '$.quantity')) "
-          "FROM orders NOT INDEXED, json_each(orders.body, '$.items') AS item WHERE orders.shift_id >= ?1 AND "
-          "orders.shift_id < ?2 AND orders.rowid > ?3 AND orders.rowid <= ?4 AND orders.status <> 'cancelled' "
-          "GROUP BY 1");
-      added.bindAll(month + "-", month + ".", fromRow, lastRow);
+      added.bindAll(month + "-", month + ".", lastRow - 1, lastRow);
       tally(quantities[m], added, 1);
-      auto voided = db.prepare(
-          "SELECT json_extract(item.value, '$.menuItemId'), SUM(json_extract(item.value, '$.quantity')) "
-          "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id AND orders.void_seq = voids.seq, "
-          "json_each(orders.body, '$.items') AS item WHERE orders.shift_id >= ?1 AND orders.shift_id < ?2 AND "
-          "voids.kind = 'order_voided' AND voids.seq > ?3 AND voids.seq <= ?4 GROUP BY 1");
-      voided.bindAll(month + "-", month + ".", fromSeq, lastSeq);
+      voided.bindAll(month + "-", month + ".", lastSeq - 1, lastSeq);
       tally(quantities[m], voided, -1);
       std::map<std::string, double> shown;
       for (const auto& [id, quantity] : quantities[m])

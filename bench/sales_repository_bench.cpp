@@ -183,10 +183,18 @@ bench::Side firstValue(const char* name, std::function<Stream<T>()> open) {
           {}};
 }
 
-// Reads written bare on a read-only connection of their own.
+// Reads written bare on a read-only connection of their own, each statement prepared once.
 struct BareReads {
   SqliteDatabase db;
+  std::map<std::string, SqliteStatement> prepared;
   explicit BareReads(const QString& path) : db(SqliteDatabase::open(path, SqliteOpenMode::ReadOnly)) {}
+
+  SqliteStatement& statement(const std::string& sql) {
+    auto found = prepared.find(sql);
+    if (found == prepared.end()) found = prepared.emplace(sql, db.prepare(sql)).first;
+    found->second.reset();
+    return found->second;
+  }
 
   static OrderModel orderOf(const SqliteStatement& row, int at) {
     StoredMap map = StoredMap::parse(row.columnText(at));
@@ -194,7 +202,7 @@ struct BareReads {
     return OrderModel::fromMap(map);
   }
   std::vector<OrderModel> orders(const std::string& condition, const std::string& parameter = {}) {
-    auto select = db.prepare("SELECT body, status FROM orders WHERE " + condition);
+    auto& select = statement("SELECT body, status FROM orders WHERE " + condition);
     if (!parameter.empty()) select.bindAll(parameter);
     std::vector<OrderModel> read;
     while (select.step()) read.push_back(orderOf(select, 0));
@@ -204,7 +212,7 @@ struct BareReads {
   std::vector<TableSessionModel> openVisits() {
     std::vector<TableSessionModel> visits;
     std::unordered_map<std::string, std::size_t> at;
-    auto select = db.prepare("SELECT id, table_id, note FROM sessions WHERE status = 'open'");
+    auto& select = statement("SELECT id, table_id, note FROM sessions WHERE status = 'open'");
     while (select.step()) {
       TableSessionModel visit;
       visit.id = select.columnText(0);
@@ -213,7 +221,7 @@ struct BareReads {
       at.emplace(visit.id, visits.size());
       visits.push_back(std::move(visit));
     }
-    auto orders = db.prepare(
+    auto& orders = statement(
         "SELECT orders.session_id, orders.body, orders.status FROM orders JOIN sessions ON sessions.id = "
         "orders.session_id WHERE sessions.status = 'open' AND orders.status <> 'cancelled'");
     while (orders.step()) {
@@ -225,7 +233,7 @@ struct BareReads {
     return visits;
   }
   std::vector<SessionBillModel> bills(const std::string& dayId) {
-    auto select = db.prepare("SELECT body, settlement_status FROM bills WHERE shift_id = ?");
+    auto& select = statement("SELECT body, settlement_status FROM bills WHERE shift_id = ?");
     select.bindAll(dayId);
     std::vector<SessionBillModel> read;
     while (select.step()) {
@@ -237,7 +245,7 @@ struct BareReads {
   }
   // The newest day event's day when it is a cash-in, and who cashed in.
   std::optional<std::pair<std::string, std::string>> openDay() {
-    auto select = db.prepare(
+    auto& select = statement(
         "SELECT kind, ref_id, payload FROM fiscal_events WHERE seq = MAX("
         "COALESCE((SELECT MAX(seq) FROM fiscal_events WHERE kind = ?1), 0), "
         "COALESCE((SELECT MAX(seq) FROM fiscal_events WHERE kind = ?2), 0))");
