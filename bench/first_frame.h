@@ -50,7 +50,7 @@ inline int shownTexts(QQuickWindow* window) {
 }
 
 // `count` plain rectangles, each with a text, in a grid across 1280x720: the stand-in for what a
-// screen draws (an Item, to sit in a window or a Loader).
+// screen draws (an Item, in a window of its own or over a shown one).
 inline QString plainItemsQml(int count) {
   const int columns = std::max(1, int(std::ceil(std::sqrt(count * 1280.0 / 720.0))));
   const int rows = std::max(1, (count + columns - 1) / columns);
