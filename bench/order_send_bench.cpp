@@ -9,7 +9,7 @@
 // 3. Those counts on the busy file against the same kept bare on a read-only connection of its
 //    own: the lines of the order stored since the last read summed by dish with the same SQL,
 //    for both months, the voids since taken away, and the positive counts copied out as a screen
-//    would get them (target: at most 5x; ours also waits out the live queries' shared
+//    would get them (target: at most 3x; ours also waits out the live queries' shared
 //    wait and delivers through the event loop to each listener).
 
 #include "interleaved.h"
@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
   BareMonthCounts bare(busy);
   bench::interleave("Both months' dish counts after one more sale, months of 9,000 orders",
                     {"the same SQL over the newest sale, bare", [&bare] { bare.recount(); }, {}},
-                    recount("the live queries delivering", busyCounts), rounds, 10, 5);
+                    recount("the live queries delivering", busyCounts), rounds, 10, 3);
   if (bare.delivered == 0) std::printf("  the bare counts found nothing\n");
   return bench::exitCode();
 }

@@ -290,20 +290,20 @@ int main(int argc, char** argv) {
                     writeTableOrder("200,000 orders", large), 9, 30, 1.5);
   compareQuery<std::vector<TableSessionModel>>(
       "Open tables (table session sync)", [](SalesFile& f) { return f.repo->watchOpenSessions("table session sync"); },
-      20, [](SalesFile&) { return bareReads().openVisits().size(); }, 5);
+      20, [](SalesFile&) { return bareReads().openVisits().size(); }, 3);
   compareQuery<std::vector<OrderModel>>(
       "A table's orders (table session)",
       [](SalesFile& f) { return f.repo->watchOrdersForSession(f.openVisit, "table session"); }, 20,
-      [](SalesFile& f) { return bareReads().orders("session_id = ? ORDER BY submit_seq", f.openVisit).size(); }, 5);
+      [](SalesFile& f) { return bareReads().orders("session_id = ? ORDER BY submit_seq", f.openVisit).size(); }, 3);
   compareQuery<LiveOrderList>(
       "Unpaid orders (order sync)", [](SalesFile& f) { return f.repo->watchSubmittedOrders("order sync (unpaid)"); },
-      20, [](SalesFile&) { return bareReads().orders("status = 'submitted'").size(); }, 5);
+      20, [](SalesFile&) { return bareReads().orders("status = 'submitted'").size(); }, 3);
   compareQuery<std::vector<SessionBillModel>>(
       "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); },
-      20, [](SalesFile& f) { return bareReads().bills(f.openDay).size(); }, 5);
+      20, [](SalesFile& f) { return bareReads().bills(f.openDay).size(); }, 3);
   compareQuery<std::optional<OpenDay>>(
       "The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20,
-      [](SalesFile&) { return std::size_t(bareReads().openDay().has_value()); }, 5);
+      [](SalesFile&) { return std::size_t(bareReads().openDay().has_value()); }, 3);
 
   // Opening the large file with every check of an open (the read-only check, SQLite's integrity
   // check, the chain's end, the write probe), against the floor those checks stand on: a bare
