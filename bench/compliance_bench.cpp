@@ -2,6 +2,9 @@
 // rounds interleaved:
 // - a day's takings and top-selling items for 5,000 orders against the same for 500 orders: the
 //   work should grow with the day, not faster. Target: at most 15x.
+// - the same for 5,000 orders against a bare pass over the same records working out the same
+//   sums in whole pence and the five names sold most with a hash map. Target: at most 6x,
+//   as ours also keeps the day's lists of orders, bills and takeout tickets for the sheet.
 // - listing 3,650 saved sheets (ten years of days) against a bare QDirIterator walk reading each
 //   file's size and time. Target: at most 2x.
 #include "core/platform/app_environment.h"
@@ -18,8 +21,12 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -67,6 +74,86 @@ Day dayOf(int count) {
   return day;
 }
 
+// The takings written bare: one pass over the day's orders and bills in whole pence.
+struct BareTakings {
+  std::int64_t revenue = 0, cash = 0, card = 0, discounts = 0, voided = 0, refunded = 0;
+  std::int64_t voidedCount = 0, refundedCount = 0, paidDineIn = 0, paidTakeout = 0;
+};
+
+std::int64_t pence(double amount) { return std::llround(amount * 100); }
+
+// The order's total in pence, its discount in `discount`.
+std::int64_t orderPence(const OrderModel& order, std::int64_t& discount) {
+  std::int64_t subtotal = 0;
+  for (const OrderItemModel& line : order.items) subtotal += line.unitPricePence() * line.quantity;
+  discount = std::llround(double(subtotal) * order.discountPercent / 100);
+  const std::int64_t tax = std::llround(double(subtotal - discount) * order.taxRate);
+  return subtotal - discount + tax + pence(order.deliveryFee) + pence(order.bagFee);
+}
+
+BareTakings bareTakings(const Day& day) {
+  BareTakings takings;
+  for (const SessionBillModel& bill : day.bills) {
+    if (bill.settlementStatus != SessionBillSettlementStatus::paid) continue;
+    const std::int64_t total = pence(bill.total);
+    takings.revenue += total;
+    (bill.paymentMethod == PaymentMethod::cash ? takings.cash : takings.card) += total;
+    takings.discounts += pence(bill.discountAmount);
+  }
+  for (const OrderModel& order : day.orders) {
+    if (order.shiftId != kDay || order.status == OrderStatus::draft) continue;
+    std::int64_t discount = 0;
+    if (order.status == OrderStatus::cancelled) {
+      const std::int64_t total = orderPence(order, discount);
+      if (order.takeoutType) {
+        takings.refunded += total;
+        ++takings.refundedCount;
+      } else {
+        takings.voided += total;
+        ++takings.voidedCount;
+      }
+    } else if (order.status == OrderStatus::paid) {
+      if (!order.takeoutType) {
+        ++takings.paidDineIn;
+        continue;
+      }
+      const std::int64_t total = orderPence(order, discount);
+      takings.revenue += total;
+      (order.paymentMethod == PaymentMethod::cash ? takings.cash : takings.card) += total;
+      takings.discounts += discount;
+      ++takings.paidTakeout;
+    }
+  }
+  return takings;
+}
+
+std::size_t bareTopFive(const Day& day) {
+  struct Tally {
+    std::string_view name;
+    std::int64_t quantity = 0;
+    std::int64_t pence = 0;
+  };
+  std::unordered_map<std::string_view, std::size_t> at;
+  std::vector<Tally> tallies;
+  for (const OrderModel& order : day.orders) {
+    if (order.shiftId != kDay || order.status == OrderStatus::draft || order.status == OrderStatus::cancelled) continue;
+    for (const OrderItemModel& line : order.items) {
+      const auto [found, fresh] = at.try_emplace(line.name, tallies.size());
+      if (fresh) tallies.push_back({line.name});
+      Tally& tally = tallies[found->second];
+      tally.quantity += line.quantity;
+      tally.pence += line.unitPricePence() * line.quantity;
+    }
+  }
+  const std::size_t top = std::min<std::size_t>(5, tallies.size());
+  std::partial_sort(tallies.begin(), tallies.begin() + std::ptrdiff_t(top), tallies.end(),
+                    [](const Tally& a, const Tally& b) { return a.quantity > b.quantity; });
+  std::vector<TopItemSummary> rows;
+  for (std::size_t i = 0; i < top; ++i)
+    rows.push_back({std::string(tallies[i].name), tallies[i].quantity, double(tallies[i].pence) / 100});
+  return rows.size();
+}
+
 void benchTakings() {
   const Day small = dayOf(500);
   const Day large = dayOf(5000);
@@ -81,6 +168,17 @@ void benchTakings() {
                     {"500 orders", [&] { takingsOf(small); }, {}},
                     {"5,000 orders", [&] { takingsOf(large); }, {}}, 21, 5, 15);
   std::printf("  (revenue %.2f, %zu top rows)\n", revenue, top);
+
+  bench::interleave("a day's takings and top-selling items, 5,000 orders",
+                    {"one bare pass in pence and a hash map",
+                     [&] {
+                       revenue += double(bareTakings(large).revenue) / 100;
+                       top += bareTopFive(large);
+                     },
+                     {}},
+                    {"deriveTakings + topSellingItems", [&] { takingsOf(large); }, {}}, 21, 5, 6);
+  std::printf("  (bare revenue %.2f, ours %.2f per day)\n", double(bareTakings(large).revenue) / 100,
+              deriveTakings(large.bills, kDay, large.orders).revenue);
 }
 
 void benchListing() {

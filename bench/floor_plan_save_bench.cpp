@@ -6,6 +6,10 @@
 //   documents with no reads or checks. Target: at most 2x.
 // - applyFloorPlanChanges over a plan of 400 tables with 400 changed tables, against 40 changed
 //   tables: name keys are made once, not per pair. Target: at most 15x.
+// - the same check of 400 changed tables against a bare one over the same records: stored tables
+//   by id, each change compared with what the editor saw, the plan rebuilt, names counted by a
+//   lower-case key, and each changed table's box tried against the other tables of its room.
+//   Target: at most 4x (ours also keeps each room's plan for the fit rules).
 #include "interleaved.h"
 
 #include "core/data/business/business_scope.h"
@@ -22,13 +26,17 @@
 #include "features/tables/providers/table_member_provider.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -79,6 +87,46 @@ void runToEnd(QCoro::Task<void> task) {
   };
   QCoro::waitFor(catching(std::move(task), &error));
   if (error) std::rethrow_exception(error);
+}
+
+// The check written bare; throws where the save is refused.
+std::size_t bareApply(const FloorPlan& server, const FloorPlanChanges& changes) {
+  std::unordered_map<std::string_view, const TableModel*> stored;
+  for (const TableModel& table : server.tables) stored.emplace(table.id, &table);
+  std::unordered_map<std::string_view, const TableModel*> changed;
+  for (const TableChange& change : changes.tables) {
+    const auto found = stored.find(change.before->id);
+    if (found == stored.end() || !found->second->storesSameAs(*change.before)) throw std::runtime_error("changed");
+    changed.emplace(change.before->id, &*change.after);
+  }
+  std::vector<TableModel> tables;
+  tables.reserve(server.tables.size());
+  for (const TableModel& table : server.tables) {
+    const auto found = changed.find(table.id);
+    tables.push_back(found == changed.end() ? table : *found->second);
+  }
+  std::unordered_map<std::string, int> names;
+  std::unordered_map<std::string_view, std::vector<const TableModel*>> byRoom;
+  for (const TableModel& table : tables) {
+    ++names[QString::fromStdString(table.name).trimmed().toLower().toStdString()];
+    if (table.placement) byRoom[table.placement->roomId].push_back(&table);
+  }
+  const auto size = [](const TableModel& table) { return table.shape == TableShape::long_ ? 6 : 4; };
+  for (const TableChange& change : changes.tables) {
+    const TableModel& after = *change.after;
+    if (names[QString::fromStdString(after.name).trimmed().toLower().toStdString()] > 1)
+      throw std::runtime_error("name");
+    if (!after.placement) continue;
+    const TablePlacement& at = *after.placement;
+    for (const TableModel* other : byRoom[at.roomId]) {
+      if (other->id == after.id) continue;
+      const TablePlacement& there = *other->placement;
+      if (at.column < there.column + size(*other) && there.column < at.column + size(after) && at.row < there.row + 4 &&
+          there.row < at.row + 4)
+        throw std::runtime_error("overlap");
+    }
+  }
+  return tables.size();
 }
 
 QCoro::Task<std::optional<std::string>> noRefusal(TableModel) { co_return std::nullopt; }
@@ -175,6 +223,11 @@ int main(int argc, char** argv) {
                     {"40 changed tables", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], few)); }, {}},
                     {"400 changed tables", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}},
                     21, 5, 15);
+  bench::interleave(
+      "Checking 400 changed tables against a plan of 400 tables",
+      {"the same check written bare", [&] { benchmark::DoNotOptimize(bareApply(versions[0], many)); }, {}},
+      {"applyFloorPlanChanges", [&] { benchmark::DoNotOptimize(applyFloorPlanChanges(versions[0], many)); }, {}}, 21, 5,
+      4);
   watching.close();
   container.dispose();
   return bench::exitCode();

@@ -3,7 +3,12 @@
 // (1) the dish editor's first frame for a dish asking 20 choices, offscreen 1280x720, over a menu
 //     of 2,000 dishes and 200 choices, against the same over 20 dishes and 20 choices: at most
 //     1.3x, since the editor builds rows only for the dish's own choices;
-// (2) the choice picker's first frame over 200 saved choices against 10: at most 2x.
+// (2) the choice picker's first frame over 200 saved choices against 10: at most 2x;
+// (3) each over the large menu against plain items: as many plain rectangles with a text as the
+//     dialog shows texts, made over the same shown window and drawn. The bare items have no
+//     bindings, model, theme or controls, so a whole dialog costs a few times as much by nature:
+//     the dish editor at most 8x, the picker at most 3x.
+#include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
 #include "core/data/firebase/connection_status_provider.h"
@@ -130,6 +135,14 @@ struct DialogFrame {
     const QImage frame = restaurant.window->grabWindow();
     if (frame.isNull() || !openDialogOf(restaurant.screen)) std::printf("no dialog in the frame\n");
   }
+  // The texts the dialog adds to the window's frame.
+  int textsOf(Restaurant& restaurant, const char* type, QObject* made) {
+    const int before = bench::shownTexts(restaurant.window.get());
+    show(restaurant, type, made);
+    const int texts = bench::shownTexts(restaurant.window.get()) - before;
+    close(restaurant);
+    return texts;
+  }
   void close(Restaurant& restaurant) {
     if (QObject* dialog = openDialogOf(restaurant.screen))
       QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
@@ -150,6 +163,12 @@ void dishEditorFrame(QQmlEngine& engine) {
   bench::interleave("Dish editor first frame, a dish asking 20 choices, offscreen 1280x720",
                     {"20 dishes, 20 choices", frameOf(small), [&] { shown.close(small); }},
                     {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 1.3);
+  bench::PlainItemsOver plain(
+      engine, large.window.get(),
+      shown.textsOf(large, "DishEditorDialog", new DishEditorModel(large.container.get(), large.asked)));
+  bench::interleave("Dish editor first frame against plain items, offscreen 1280x720",
+                    {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
+                    {"2,000 dishes, 200 choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 8);
 }
 
 void pickerFrame(QQmlEngine& engine) {
@@ -162,6 +181,12 @@ void pickerFrame(QQmlEngine& engine) {
   bench::interleave("Choice picker first frame, offscreen 1280x720",
                     {"10 saved choices", frameOf(small), [&] { shown.close(small); }},
                     {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 2.0);
+  bench::PlainItemsOver plain(
+      engine, large.window.get(),
+      shown.textsOf(large, "ChoicePickerDialog", new ChoicePickerModel(large.container.get(), {})));
+  bench::interleave("Choice picker first frame against plain items, offscreen 1280x720",
+                    {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
+                    {"200 saved choices", frameOf(large), [&] { shown.close(large); }}, 9, 3, 3);
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 // view model made from the draft, should cost at most 1.5 times as much for 400 dishes as for
 // 20, since its list makes rows only for what is in view. The two sizes of each figure are
 // measured interleaved in the same run.
+// Each large case is also measured against the same work done bare: mapping and marking written
+// directly over the records with QString's simplified().toLower() for name keys (at most 2x and
+// 5x: ours also keeps Unicode white space and serial numbers the way the reading writes them),
+// and the review's first frame against as many plain rectangles with a text as the review shows
+// texts, made over the same shown window and drawn (at most 3x; the bare items have no bindings,
+// model, theme or controls, so a whole screen costs a few times as much).
+#include "first_frame.h"
 #include "interleaved.h"
 
 #include "core/data/business/business_settings_provider.h"
@@ -26,11 +33,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -93,6 +105,135 @@ void mapOnce(const Case& c) {
 void markOnce(const Case& c) {
   const MenuImportDraft marked = markImportDuplicates(c.draft, c.menu.dishes, c.menu.choices, c.menu.categories);
   const auto changes = menuImportPriceChanges(c.draft.items, c.menu.dishes, c.menu.categories);
+  if (marked.items.size() != c.draft.items.size() || changes.empty()) std::abort();
+}
+
+std::string plainText(const std::string& text) { return QString::fromUtf8(text).simplified().toStdString(); }
+std::string plainKey(const std::string& text) { return QString::fromUtf8(text).simplified().toLower().toStdString(); }
+
+// A leading "12. " (or "#3) ", "a- ") taken off.
+std::string withoutSerial(const std::string& name) {
+  std::size_t at = name[0] == '#' ? 1 : 0;
+  const std::size_t digits = at;
+  while (at < name.size() && std::isdigit((unsigned char)name[at])) ++at;
+  if (at == digits && at < name.size() && std::isalpha((unsigned char)name[at])) ++at;
+  if (at == 0 || at + 1 >= name.size() || !std::strchr(".)]-", name[at]) || name[at + 1] != ' ') return name;
+  return name.substr(at + 2);
+}
+
+// mapDraft written bare: categories by name key in the order first met, each choice a record,
+// each dish a record with its own choices, a repeated name numbered.
+void bareMapOnce(const Case& c) {
+  const std::string t = "1700000000000000";
+  std::vector<MenuCategoryModel> categories;
+  std::unordered_map<std::string, std::string> categoryIds;
+  const auto addCategory = [&](const std::string& raw) {
+    std::string name = withoutSerial(plainText(raw));
+    std::string key = plainKey(name);
+    if (key.empty() || categoryIds.contains(key)) return;
+    const std::string id = "import_category_" + t + "_" + std::to_string(categories.size());
+    categoryIds.emplace(std::move(key), id);
+    categories.push_back(MenuCategoryModel{id, std::move(name), 0xFF2A9D8Fu, std::int64_t(categories.size()), {}});
+  };
+  for (const auto& category : c.draft.categories)
+    if (category.included) addCategory(category.name);
+  for (const auto& item : c.draft.items)
+    if (item.included) addCategory(item.category);
+  std::vector<MenuChoice> choices;
+  const auto addChoice = [&](const MenuImportChoiceDraft& draft, const std::string& id) {
+    std::vector<ChoiceAnswer> answers;
+    for (const auto& answer : draft.answers)
+      answers.push_back(
+          {id + "_" + std::to_string(answers.size()), plainText(answer.name), answer.priceDelta, answer.isDefault});
+    choices.push_back(MenuChoice{id, plainText(draft.name), ChoicePick::one, std::nullopt, draft.mustAsk,
+                                 SharedList<ChoiceAnswer>(std::move(answers))});
+  };
+  for (std::size_t k = 0; k < c.draft.choices.size(); ++k)
+    if (c.draft.choices[k].included) addChoice(c.draft.choices[k], "import_choice_" + t + "_" + std::to_string(k));
+  std::vector<MenuItemModel> dishes;
+  std::unordered_map<std::string, int> seen;
+  for (const auto& item : c.draft.items) {
+    if (!item.included) continue;
+    const std::string id = "import_item_" + t + "_" + std::to_string(dishes.size());
+    std::vector<std::string> own;
+    for (std::size_t l = 0; l < item.choices.size(); ++l) {
+      if (!item.choices[l].included) continue;
+      own.push_back(id + "_choice_" + std::to_string(l));
+      addChoice(item.choices[l], own.back());
+    }
+    const std::string name = withoutSerial(plainText(item.name));
+    const int before = seen[plainKey(name)]++;
+    const auto category = categoryIds.find(plainKey(withoutSerial(plainText(item.category))));
+    dishes.push_back(MenuItemModel{id,
+                                   before == 0 ? name : name + " (duplicate " + std::to_string(before + 1) + ")",
+                                   category == categoryIds.end() ? std::string() : category->second,
+                                   std::max(0.0, item.basePrice),
+                                   item.isAvailable,
+                                   plainText(item.description),
+                                   SharedList<std::string>(std::move(own)),
+                                   {}});
+  }
+  if (dishes.size() != c.draft.items.size()) std::abort();
+}
+
+// Marking and price changes written bare: the menu's keys in hash sets, the draft copied with
+// the known ones left out, the known dishes at another price listed.
+void bareMarkOnce(const Case& c) {
+  std::unordered_map<std::string, std::string> categoryNames;
+  std::unordered_set<std::string> categoryKeys;
+  for (const auto& category : c.menu.categories) {
+    categoryNames.emplace(category.id, category.name);
+    categoryKeys.insert(plainKey(category.name));
+  }
+  const auto dishKey = [](const std::string& category, const std::string& name) {
+    return plainKey(category) + "::" + plainKey(name);
+  };
+  const auto choiceKey = [](const std::string& name, const std::vector<std::pair<std::string, std::int64_t>>& answers) {
+    std::string key = plainKey(name);
+    for (const auto& [answer, pence] : answers) key += "|" + plainKey(answer) + ":" + std::to_string(pence);
+    return key;
+  };
+  std::unordered_map<std::string, const MenuItemModel*> dishes;
+  for (const auto& dish : c.menu.dishes) {
+    const auto category = categoryNames.find(dish.categoryId);
+    dishes.emplace(dishKey(category == categoryNames.end() ? std::string() : category->second, dish.name), &dish);
+  }
+  std::unordered_set<std::string> choiceKeys;
+  for (const auto& choice : c.menu.choices) {
+    std::vector<std::pair<std::string, std::int64_t>> answers;
+    for (const auto& answer : choice.answers) answers.emplace_back(answer.name, std::llround(answer.priceDelta * 100));
+    choiceKeys.insert(choiceKey(choice.name, answers));
+  }
+  MenuImportDraft marked;
+  for (const auto& category : c.draft.categories)
+    if (!categoryKeys.contains(plainKey(category.name))) marked.categories.push_back(category);
+  for (const auto& choice : c.draft.choices) {
+    std::vector<std::pair<std::string, std::int64_t>> answers;
+    for (const auto& answer : choice.answers) answers.emplace_back(answer.name, std::llround(answer.priceDelta * 100));
+    marked.choices.push_back(choice);
+    if (choiceKeys.contains(choiceKey(choice.name, answers))) {
+      marked.choices.back().included = false;
+      marked.choices.back().warnings.push_back("Already in your choices");
+    }
+  }
+  struct PriceChange {
+    std::string id, name, categoryName;
+    double oldPrice, newPrice;
+  };
+  std::vector<PriceChange> changes;
+  std::unordered_set<const MenuItemModel*> matched;
+  for (const auto& item : c.draft.items) {
+    marked.items.push_back(item);
+    const auto found = dishes.find(dishKey(item.category, item.name));
+    if (found == dishes.end()) continue;
+    marked.items.back().included = false;
+    marked.items.back().warnings.push_back("Already in your menu");
+    const MenuItemModel& dish = *found->second;
+    if (!matched.insert(&dish).second || std::llround(dish.basePrice * 100) == std::llround(item.basePrice * 100))
+      continue;
+    changes.push_back({dish.id, dish.name, categoryNames[dish.categoryId], dish.basePrice,
+                       double(std::llround(item.basePrice * 100)) / 100});
+  }
   if (marked.items.size() != c.draft.items.size() || changes.empty()) std::abort();
 }
 
@@ -165,10 +306,23 @@ int main(int argc, char** argv) {
   bench::interleave("A read draft marked against the menu, with its price changes",
                     {"marking + price changes, 200 over 200", [&] { markOnce(small); }, {}},
                     {"marking + price changes, 2,000 over 2,000", [&] { markOnce(large); }, {}}, 11, 3, 12);
+  bench::interleave("A reviewed draft of 2,000 dishes mapped into menu records, against the same written bare",
+                    {"records built directly", [&] { bareMapOnce(large); }, {}},
+                    {"mapDraft", [&] { mapOnce(large); }, {}}, 11, 3, 2);
+  bench::interleave("A read draft of 2,000 dishes marked against a menu of 2,000, against the same written bare",
+                    {"hash sets of plain keys", [&] { bareMarkOnce(large); }, {}},
+                    {"markImportDuplicates + menuImportPriceChanges", [&] { markOnce(large); }, {}}, 11, 3, 5);
   const MenuImportDraft review20 = draftOf(20), review400 = draftOf(400);
   ReviewWindow shown;
   bench::interleave("The review screen's first frame, offscreen 1280x720",
                     {"review of 20 dishes", [&] { shown.open(review20); }, [&] { shown.close(); }},
                     {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 1.5);
+  const int before = bench::shownTexts(shown.window);
+  shown.open(review400);
+  bench::PlainItemsOver plain(shown.engine, shown.window, bench::shownTexts(shown.window) - before);
+  shown.close();
+  bench::interleave("The review screen's first frame against plain items, offscreen 1280x720",
+                    {plain.name(), [&] { plain.show(); }, [&] { plain.hide(); }},
+                    {"review of 400 dishes", [&] { shown.open(review400); }, [&] { shown.close(); }}, 9, 3, 3);
   return bench::exitCode();
 }

@@ -5,7 +5,10 @@
 // (2) the page's first frame offscreen at 1280x720 with 2,000 dishes, against 20: at most 1.5x,
 //     since the list makes rows only for what is in view;
 // (3) the Choices tab's first frame with its first choice shown, 2,000 dishes against 20: at
-//     most 2x.
+//     most 2x;
+// (4) both first frames with 2,000 dishes against a bare window of as many plain rectangles with
+//     a text as the page shows texts: at most 3x and 8x. The bare window has no
+//     bindings, view model, theme or controls, so a whole page costs a few times as much by nature.
 #include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
@@ -136,13 +139,17 @@ void keystroke() {
   if (sink == 0) std::printf("nothing matched\n");
 }
 
-void firstFrames(int tab, const char* title, double target) {
+void firstFrames(int tab, const char* title, double target, double plainTarget) {
   Restaurant small(20);
   Restaurant large(2000);
+  const auto showTab = [tab](QQuickWindow* window) {
+    if (tab != 0) window->findChild<MenuManagementModel*>()->setCurrentTab(tab);
+  };
   bench::interleaveFirstFrames(title, QStringLiteral("MenuManagementScreen"), {"20 dishes", small.container.get()},
-                               {"2,000 dishes", large.container.get()}, target, [tab](QQuickWindow* window) {
-                                 if (tab != 0) window->findChild<MenuManagementModel*>()->setCurrentTab(tab);
-                               });
+                               {"2,000 dishes", large.container.get()}, target, showTab);
+  bench::firstFrameAgainstPlainItems(std::string(title) + ", against plain items",
+                                     QStringLiteral("MenuManagementScreen"), {"2,000 dishes", large.container.get()},
+                                     plainTarget, showTab);
 }
 
 }  // namespace
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   keystroke();
-  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5);
-  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0);
+  firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, 3);
+  firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, 8);
   return bench::exitCode();
 }

@@ -5,6 +5,11 @@
 //   most 1.3x.
 // - preparing a 4000x3000 photo against a bare Qt decode, scale and JPEG encode. Target: 1.3x.
 // - the parser on 10 pages against the parser on 1. Target: at most 12x.
+// - the parser on 10 pages against a bare line reader of the same words: sorted into lines by
+//   column and top, each line a heading (larger type, no price) or a dish with the price at its end,
+//   the text between taken as its description. Target: at most 15x; ours also finds the
+//   columns wherever they fall, leader dots, choices and doubtful prices, which the bare reader
+//   knows nothing of.
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/cloud_functions.h"
 #include "core/data/firebase/parse_menu_import.h"
@@ -28,7 +33,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -152,6 +165,68 @@ void prepareAgainstQt() {
                     7, 2, 1.3);
 }
 
+// A price such as "12.50" or "£8", or none.
+std::optional<double> priceIn(std::string_view word) {
+  if (word.starts_with("\u00A3")) word.remove_prefix(2);
+  if (word.empty() || !std::isdigit((unsigned char)word.front())) return std::nullopt;
+  double value = 0;
+  std::size_t at = 0;
+  while (at < word.size() && std::isdigit((unsigned char)word[at])) value = value * 10 + (word[at++] - '0');
+  if (at < word.size() && word[at] == '.') {
+    double unit = 0.1;
+    for (++at; at < word.size() && std::isdigit((unsigned char)word[at]); ++at, unit /= 10)
+      value += (word[at] - '0') * unit;
+  }
+  return at == word.size() ? std::optional<double>(value) : std::nullopt;
+}
+
+std::size_t bareLineReader(const std::vector<MenuPageWords>& pages) {
+  struct Dish {
+    std::string category, name, description;
+    double price = 0;
+  };
+  std::vector<Dish> dishes;
+  std::string category;
+  for (const auto& page : pages) {
+    std::vector<const MenuWord*> words;
+    std::vector<double> sizes;
+    for (const auto& word : page.words) {
+      words.push_back(&word);
+      sizes.push_back(word.size());
+    }
+    if (words.empty()) continue;
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+    const double body = sizes[sizes.size() / 2];
+    // Two columns, split at the middle of the page.
+    const auto column = [&page](const MenuWord* word) { return word->left >= page.width / 2; };
+    std::sort(words.begin(), words.end(), [&column](const MenuWord* a, const MenuWord* b) {
+      if (column(a) != column(b)) return column(b);
+      return a->top != b->top ? a->top < b->top : a->left < b->left;
+    });
+    std::vector<std::vector<const MenuWord*>> lines;
+    for (const MenuWord* word : words) {
+      if (lines.empty() || column(word) != column(lines.back().front()) ||
+          std::abs(word->top - lines.back().front()->top) > word->height / 2)
+        lines.emplace_back();
+      lines.back().push_back(word);
+    }
+    for (auto& line : lines) {
+      std::sort(line.begin(), line.end(), [](const MenuWord* a, const MenuWord* b) { return a->left < b->left; });
+      const std::optional<double> price = priceIn(line.back()->text);
+      std::string text;
+      for (std::size_t i = 0; i + (price ? 1 : 0) < line.size(); ++i) text += (text.empty() ? "" : " ") + line[i]->text;
+      if (price) {
+        dishes.push_back({category, std::move(text), {}, *price});
+      } else if (line.front()->size() > body * 1.2) {
+        category = std::move(text);
+      } else if (!dishes.empty()) {
+        dishes.back().description += (dishes.back().description.empty() ? "" : " ") + text;
+      }
+    }
+  }
+  return dishes.size();
+}
+
 void parserTenAgainstOne() {
   const auto pages = readMenuPages({MenuPageFile{testing::printedMenuPdf(pdfPages()), "application/pdf"}},
                                    std::chrono::steady_clock::now() + 60s)
@@ -160,6 +235,10 @@ void parserTenAgainstOne() {
   bench::interleave("The menu text parser",
                     {"one page (40 dishes)", [&] { sink = parseMenuWords(one).size(); }, {}},
                     {"ten pages (400 dishes)", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, 12.0);
+  bench::interleave("The menu text parser on ten pages (400 dishes), against a bare line reader",
+                    {"words sorted into lines, prices at their ends", [&] { sink = bareLineReader(pages); }, {}},
+                    {"parseMenuWords", [&] { sink = parseMenuWords(pages).size(); }, {}}, 11, 5, 15);
+  std::printf("  (bare line reader: %zu dishes)\n", bareLineReader(pages));
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // A dish save reads its category and the choices it asks, never the whole menu: saving a dish on
 // an engine holding 2,000 dishes should cost about what it costs on one holding 20. Both engines
 // run in memory in this process, the saves interleaved. Target: at most 1.3x.
+// Then the save on the engine holding 2,000 dishes against one bare transaction on the same
+// engine reading the dish's category and its three choices and putting the dish: at most
+// 2.5x, as ours also checks the dish against what it read, files its name and, on a lost
+// answer, asks the server whether the save went through.
 #include "interleaved.h"
 
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/document_store.h"
+#include "core/data/firestore/firestore_business_paths.h"
 #include "core/data/firestore/network_link.h"
 #include "core/data/firestore/online_writer.h"
 #include "core/data/firestore/request_auth.h"
 #include "core/data/firestore/server_doc.h"
+#include "core/data/firestore/set_up_write.h"
 #include "core/data/firestore/write_operation.h"
 #include "features/menu/data/menu_firestore_repository.h"
 
@@ -94,6 +100,22 @@ void saveOnce(Engine& engine, int& round) {
   if (failed) std::abort();
 }
 
+// The save written bare: the category and the choices read in the transaction, the dish put.
+QCoro::Task<void> bareSaveBody(SetUpWrite& write, cloud::FirestoreBusinessPaths paths, MenuItemModel dish) {
+  co_await write.read(paths.categories(kBusiness).doc(dish.categoryId));
+  for (const char* id : {"ch0", "ch1", "ch2"}) {
+    co_await write.read(paths.choices(kBusiness).doc(id));
+  }
+  write.put(paths.menuItems(kBusiness).doc(dish.id), dish.toMap());
+}
+
+void bareSaveOnce(Engine& engine, const OnlineWriter::TransactionRunner& transactions, int& round) {
+  ++round;
+  MenuItemModel dish{"d5", "Dish 5", "k5", 9.5 + (round % 7), true, "", {"ch1", "ch2"}, {{"ch1", {{"a", 1.0}}}}};
+  const cloud::FirestoreBusinessPaths paths(engine.client);
+  QCoro::waitFor(transactions([paths, dish](SetUpWrite& write) { return bareSaveBody(write, paths, dish); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,5 +126,11 @@ int main(int argc, char** argv) {
                     {"saveMenuItem, engine holding 20 dishes", [&] { saveOnce(small, smallRounds); }, {}},
                     {"saveMenuItem, engine holding 2,000 dishes", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10,
                     1.3);
+  const auto transactions = OnlineWriter::transactionsOf(large.client);
+  int bareRounds = 0;
+  bench::interleave(
+      "A dish saved on an engine holding 2,000 dishes",
+      {"one bare transaction: 4 reads, the dish put", [&] { bareSaveOnce(large, transactions, bareRounds); }, {}},
+      {"saveMenuItem", [&] { saveOnce(large, largeRounds); }, {}}, 21, 10, 2.5);
   return bench::exitCode();
 }

@@ -3,10 +3,14 @@
 // paid bills. Baseline, measured in the same run with rounds interleaved: the same screen for a
 // quiet day of 20 orders. Rows are made only as the list shows them and the figures once per
 // change, so the busy day should cost at most 1.5x the quiet one.
+// Then the busy day's first frame against a bare window of as many plain rectangles with a text
+// as the screen shows texts, made and drawn the same way: at most 6x. The bare window has
+// no bindings, view model, theme or controls, so a whole screen costs a few times as much.
 #include "features/orders/presentation/order_history_model.h"
 #include "features/orders/presentation/order_history_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 
+#include "first_frame.h"
 #include "interleaved.h"
 
 #include <QGuiApplication>
@@ -52,7 +56,8 @@ struct Opened {
   std::unique_ptr<QObject> root;
 };
 
-void openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Opened& opened, std::size_t& rows) {
+QQuickWindow* openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Opened& opened,
+                          std::size_t& rows) {
   opened.container = world.container();
   QQmlComponent component(&engine);
   component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
@@ -76,6 +81,7 @@ void openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& world, Open
   rows += std::size_t(model->rowList().rowCount());
   const QImage frame = window->grabWindow();
   rows += frame.isNull() ? 0 : 1;
+  return window;
 }
 
 void closeScreen(Opened& opened) {
@@ -107,5 +113,15 @@ int main(int argc, char** argv) {
                      [&] { closeScreen(opened); }},
                     15, 3, 1.5);
   std::printf("  rows seen: %zu\n", rows);
+
+  const int texts = bench::shownTexts(openAndDraw(engine, busy, opened, rows));
+  closeScreen(opened);
+  bench::WindowFrames plain(bench::plainWindowQml(texts), QStringLiteral("plain_items_bench"));
+  bench::interleave(
+      "the first frame of History against plain items",
+      {std::to_string(texts) + " plain rectangles with a text", [&] { plain.frame(nullptr); }, [&] { plain.close(); }},
+      {"a day of 2,000 orders and 300 bills", [&] { openAndDraw(engine, busy, opened, rows); },
+       [&] { closeScreen(opened); }},
+      15, 3, 6);
   return bench::exitCode();
 }

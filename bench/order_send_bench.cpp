@@ -6,6 +6,11 @@
 //    against the bare attachOrder of the same order on the same file (target: at most 2x).
 // 2. The dish counts of both months delivered again after one more sale, on that file against a
 //    file of months of 300 orders (target: at most 3x).
+// 3. Those counts on the busy file against the same kept bare on a read-only connection of its
+//    own: the lines of the order stored since the last read summed by dish with the same SQL,
+//    for both months, the voids since taken away, and the positive counts copied out as a screen
+//    would get them (target: at most 3x; ours also waits out the live queries' shared
+//    wait and delivers through the event loop to each listener).
 
 #include "interleaved.h"
 #include "sales_history.h"
@@ -16,6 +21,7 @@
 #include "core/data/sales/local_sales_repository.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/platform/clock.h"
+#include "core/platform/sqlite_database.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/auth/providers/member_providers.h"
@@ -93,9 +99,9 @@ struct SalesFile {
   std::shared_ptr<LedgerDatabase> db;
   std::shared_ptr<LocalSalesRepository> repo;
   long long written = 0;  // orders written by the bench
+  QString path;
 
-  explicit SalesFile(int perMonth) {
-    const QString path = folder().filePath(QStringLiteral("sales-%1.sqlite").arg(perMonth));
+  explicit SalesFile(int perMonth) : path(folder().filePath(QStringLiteral("sales-%1.sqlite").arg(perMonth))) {
     db = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "2.2.0+21", "biz_1", "device_1", false));
     bench::HistoryWriter writer{*db, kUid, "Ann", historyOrder};
     QElapsedTimer timer;
@@ -324,6 +330,54 @@ bench::Side recount(const char* name, MonthCountsWatch& watch) {
           [&watch] { watch.sell(); }};
 }
 
+// Both months' counts kept bare, read again over the newest sale each time (the same amount of
+// new work as one sale brings), with statements prepared once.
+struct BareMonthCounts {
+  static constexpr const char* kLines =
+      "SELECT json_extract(item.value, '$.menuItemId'), SUM(json_extract(item.value, '$.quantity')) ";
+  SqliteDatabase db;
+  SqliteStatement ends, added, voided;
+  std::map<std::string, double> quantities[2];
+  std::size_t delivered = 0;
+
+  explicit BareMonthCounts(const SalesFile& file)
+      : db(SqliteDatabase::open(file.path, SqliteOpenMode::ReadOnly)),
+        ends(db.prepare("SELECT (SELECT MAX(rowid) FROM orders), (SELECT MAX(seq) FROM fiscal_events)")),
+        added(db.prepare(std::string(kLines) +
+                         "FROM orders NOT INDEXED, json_each(orders.body, '$.items') AS item WHERE orders.shift_id "
+                         ">= ?1 AND orders.shift_id < ?2 AND orders.rowid > ?3 AND orders.rowid <= ?4 AND "
+                         "orders.status <> 'cancelled' GROUP BY 1")),
+        voided(db.prepare(std::string(kLines) +
+                          "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id AND "
+                          "orders.void_seq = voids.seq, json_each(orders.body, '$.items') AS item WHERE "
+                          "orders.shift_id >= ?1 AND orders.shift_id < ?2 AND voids.kind = 'order_voided' AND "
+                          "voids.seq > ?3 AND voids.seq <= ?4 GROUP BY 1")) {}
+
+  static void tally(std::map<std::string, double>& counts, SqliteStatement& lines, double sign) {
+    while (lines.step())
+      if (!lines.isNull(0)) counts[lines.columnText(0)] += sign * lines.columnDouble(1);
+    lines.reset();
+  }
+
+  void recount() {
+    ends.step();
+    const std::int64_t lastRow = ends.columnInt64(0), lastSeq = ends.columnInt64(1);
+    ends.reset();
+    const QDate months[] = {kOpenDay, previousMonthOf(kOpenDay)};
+    for (int m = 0; m < 2; ++m) {
+      const std::string month = itemSalesMonthKey(months[m]);
+      added.bindAll(month + "-", month + ".", lastRow - 1, lastRow);
+      tally(quantities[m], added, 1);
+      voided.bindAll(month + "-", month + ".", lastSeq - 1, lastSeq);
+      tally(quantities[m], voided, -1);
+      std::map<std::string, double> shown;
+      for (const auto& [id, quantity] : quantities[m])
+        if (quantity > 0) shown.emplace_hint(shown.end(), id, quantity);
+      delivered += shown.size();
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,5 +398,10 @@ int main(int argc, char** argv) {
   MonthCountsWatch quietCounts(quiet);
   bench::interleave("Both months' dish counts after one more sale", recount("months of 300 orders", quietCounts),
                     recount("months of 9,000 orders", busyCounts), rounds, 10, 3.0);
+  BareMonthCounts bare(busy);
+  bench::interleave("Both months' dish counts after one more sale, months of 9,000 orders",
+                    {"the same SQL over the newest sale, bare", [&bare] { bare.recount(); }, {}},
+                    recount("the live queries delivering", busyCounts), rounds, 10, 3);
+  if (bare.delivered == 0) std::printf("  the bare counts found nothing\n");
   return bench::exitCode();
 }

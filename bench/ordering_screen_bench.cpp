@@ -3,7 +3,10 @@
 // (1) the shown dishes after one keystroke in the search field, against a bare loop that
 //     lower-cases the same 2,000 names and matches the query, which any search must do: at most 3x;
 // (2) the first frame of the screen in an offscreen window with 2,000 dishes, against the same
-//     screen with 20: at most 1.5x, since the grid makes tiles only for what is in view.
+//     screen with 20: at most 1.5x, since the grid makes tiles only for what is in view;
+// (3) that first frame with 2,000 dishes against a bare window of as many plain rectangles with
+//     a text as the screen shows texts: at most 6x. The bare window has no bindings, view
+//     model, theme or controls, so a whole screen costs a few times as much by nature.
 #include "first_frame.h"
 #include "interleaved.h"
 #include "core/data/business/business_scope.h"
@@ -147,6 +150,8 @@ void firstFrame() {
   Restaurant large(2000);
   bench::interleaveFirstFrames("Ordering screen first frame, offscreen 1280x720", QStringLiteral("OrderingScreen"),
                                {"20 dishes", small.container.get()}, {"2,000 dishes", large.container.get()}, 1.5);
+  bench::firstFrameAgainstPlainItems("Ordering screen first frame against plain items, offscreen 1280x720",
+                                     QStringLiteral("OrderingScreen"), {"2,000 dishes", large.container.get()}, 6);
 }
 
 }  // namespace

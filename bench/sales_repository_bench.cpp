@@ -1,8 +1,12 @@
 // The sales repository on a young and on an old sales file: writing a table order and the first
 // run of the live queries the ordering and tables screens listen to, on a file that already holds
 // 1,000 orders against one that holds 200,000, interleaved. The ratio large/small shows whether
-// any of them costs more as the restaurant's history grows (target: at most 1.50x). Then the open
-// of the large file against a bare open and SQLite's full integrity check of it.
+// any of them costs more as the restaurant's history grows (target: at most 1.50x). Each query on
+// the large file is also measured against the same read written bare on a read-only connection
+// of its own: the rows selected with the same conditions, each stored body parsed into its record
+// (targets beside each query in main; ours also runs the read as a live query across the event
+// loop, keeps what it built for the next run and reports a damaged row instead of failing the
+// list). Then the open of the large file against a bare open and SQLite's full integrity check.
 //
 // The history is written with the repository's own steps (events chained, rows the file's rules
 // accept), in chunks of days, each one transaction: a realistic file without 200,000 fsyncs.
@@ -16,6 +20,7 @@
 #include "core/ledger/ledger_time.h"
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
+#include "core/sales_domain/stored_fields.h"
 #include "features/orders/services/session_bill_service.h"
 #include "support/order_fixtures.h"
 
@@ -32,7 +37,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 using namespace quorvel;
 
@@ -174,13 +183,100 @@ bench::Side firstValue(const char* name, std::function<Stream<T>()> open) {
           {}};
 }
 
-// The same query on both files, interleaved: the small file is the baseline.
+// Reads written bare on a read-only connection of their own, each statement prepared once.
+struct BareReads {
+  SqliteDatabase db;
+  std::map<std::string, SqliteStatement> prepared;
+  explicit BareReads(const QString& path) : db(SqliteDatabase::open(path, SqliteOpenMode::ReadOnly)) {}
+
+  SqliteStatement& statement(const std::string& sql) {
+    auto found = prepared.find(sql);
+    if (found == prepared.end()) found = prepared.emplace(sql, db.prepare(sql)).first;
+    found->second.reset();
+    return found->second;
+  }
+
+  static OrderModel orderOf(const SqliteStatement& row, int at) {
+    StoredMap map = StoredMap::parse(row.columnText(at));
+    map["status"] = row.columnText(at + 1);
+    return OrderModel::fromMap(map);
+  }
+  std::vector<OrderModel> orders(const std::string& condition, const std::string& parameter = {}) {
+    auto& select = statement("SELECT body, status FROM orders WHERE " + condition);
+    if (!parameter.empty()) select.bindAll(parameter);
+    std::vector<OrderModel> read;
+    while (select.step()) read.push_back(orderOf(select, 0));
+    return read;
+  }
+  // The open visits with their orders' ids and totals, the orders read in one join.
+  std::vector<TableSessionModel> openVisits() {
+    std::vector<TableSessionModel> visits;
+    std::unordered_map<std::string, std::size_t> at;
+    auto& select = statement("SELECT id, table_id, note FROM sessions WHERE status = 'open'");
+    while (select.step()) {
+      TableSessionModel visit;
+      visit.id = select.columnText(0);
+      visit.tableId = select.columnText(1);
+      visit.note = select.columnText(2);
+      at.emplace(visit.id, visits.size());
+      visits.push_back(std::move(visit));
+    }
+    auto& orders = statement(
+        "SELECT orders.session_id, orders.body, orders.status FROM orders JOIN sessions ON sessions.id = "
+        "orders.session_id WHERE sessions.status = 'open' AND orders.status <> 'cancelled'");
+    while (orders.step()) {
+      TableSessionModel& visit = visits[at.at(orders.columnText(0))];
+      const OrderModel order = orderOf(orders, 1);
+      visit.orderIds.push_back(order.id);
+      visit.total += order.grandTotal();
+    }
+    return visits;
+  }
+  std::vector<SessionBillModel> bills(const std::string& dayId) {
+    auto& select = statement("SELECT body, settlement_status FROM bills WHERE shift_id = ?");
+    select.bindAll(dayId);
+    std::vector<SessionBillModel> read;
+    while (select.step()) {
+      StoredMap map = StoredMap::parse(select.columnText(0));
+      map["settlementStatus"] = select.columnText(1);
+      read.push_back(SessionBillModel::fromMap(map));
+    }
+    return read;
+  }
+  // The newest day event's day when it is a cash-in, and who cashed in.
+  std::optional<std::pair<std::string, std::string>> openDay() {
+    auto& select = statement(
+        "SELECT kind, ref_id, payload FROM fiscal_events WHERE seq = MAX("
+        "COALESCE((SELECT MAX(seq) FROM fiscal_events WHERE kind = ?1), 0), "
+        "COALESCE((SELECT MAX(seq) FROM fiscal_events WHERE kind = ?2), 0))");
+    select.bindAll(std::string(fiscal_event_kind::kDayCashedIn), std::string(fiscal_event_kind::kDayCashedOut));
+    if (!select.step() || select.columnText(0) != fiscal_event_kind::kDayCashedIn) return std::nullopt;
+    const auto payload = nlohmann::json::parse(select.columnText(2), nullptr, false);
+    return std::pair(select.columnText(1),
+                     payload.is_object() ? payload.value("actorName", std::string()) : std::string());
+  }
+};
+
+BareReads& bareReads() {
+  static BareReads reads(salesFile(kLarge).path);
+  return reads;
+}
+
+// The same query on both files, interleaved: the small file is the baseline. Then the query on
+// the large file against `bare`, the same read written bare, with its own target.
 template <class T>
-void compareQuery(const char* title, const std::function<Stream<T>(SalesFile&)>& query, int operations) {
+void compareQuery(const char* title, const std::function<Stream<T>(SalesFile&)>& query, int operations,
+                  const std::function<std::size_t(SalesFile&)>& bare, double bareTarget) {
   SalesFile& small = salesFile(kSmall);
   SalesFile& large = salesFile(kLarge);
   bench::interleave(title, firstValue<T>("1,000 orders", [&small, query] { return query(small); }),
                     firstValue<T>("200,000 orders", [&large, query] { return query(large); }), 9, operations, 1.5);
+  std::size_t read = 0;
+  bench::interleave(std::string(title) + ", 200,000 orders, against the same read bare",
+                    {"rows selected, bodies parsed into records", [&] { read += bare(large); }, {}},
+                    firstValue<T>("the live query's first value", [&large, query] { return query(large); }), 9,
+                    operations, bareTarget);
+  if (read == 0) std::printf("  the bare read found nothing\n");
 }
 
 }  // namespace
@@ -194,16 +290,20 @@ int main(int argc, char** argv) {
                     writeTableOrder("200,000 orders", large), 9, 30, 1.5);
   compareQuery<std::vector<TableSessionModel>>(
       "Open tables (table session sync)", [](SalesFile& f) { return f.repo->watchOpenSessions("table session sync"); },
-      20);
+      20, [](SalesFile&) { return bareReads().openVisits().size(); }, 3);
   compareQuery<std::vector<OrderModel>>(
       "A table's orders (table session)",
-      [](SalesFile& f) { return f.repo->watchOrdersForSession(f.openVisit, "table session"); }, 20);
+      [](SalesFile& f) { return f.repo->watchOrdersForSession(f.openVisit, "table session"); }, 20,
+      [](SalesFile& f) { return bareReads().orders("session_id = ? ORDER BY submit_seq", f.openVisit).size(); }, 3);
   compareQuery<LiveOrderList>(
       "Unpaid orders (order sync)", [](SalesFile& f) { return f.repo->watchSubmittedOrders("order sync (unpaid)"); },
-      20);
+      20, [](SalesFile&) { return bareReads().orders("status = 'submitted'").size(); }, 3);
   compareQuery<std::vector<SessionBillModel>>(
-      "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); }, 20);
-  compareQuery<std::optional<OpenDay>>("The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20);
+      "The day's bills (session bills)", [](SalesFile& f) { return f.repo->watchBills(f.openDay, "session bills"); },
+      20, [](SalesFile& f) { return bareReads().bills(f.openDay).size(); }, 3);
+  compareQuery<std::optional<OpenDay>>(
+      "The open day", [](SalesFile& f) { return f.repo->watchOpenDay(); }, 20,
+      [](SalesFile&) { return std::size_t(bareReads().openDay().has_value()); }, 3);
 
   // Opening the large file with every check of an open (the read-only check, SQLite's integrity
   // check, the chain's end, the write probe), against the floor those checks stand on: a bare

@@ -6,6 +6,10 @@
 //   Target: at most 2x.
 // - one drag-preview step (a place tried on the draft) on the 400-table plan against a 40-table
 //   plan: the step should grow with the room's tables, not with the whole plan. Target: at most 15x.
+// - that step on the 400-table plan against a bare one: the dragged table's box at the pointer's
+//   cell tried against the room's bounds and the boxes of the room's other tables, kept as plain
+//   rectangles. Target: at most 50x; ours also applies the place to the draft, so the
+//   step's rules are the save's rules, and a step far under a frame (16 ms) is all a drag needs.
 #include "features/tables/models/floor_plan.h"
 #include "features/tables/models/table_status.h"
 #include "features/table_service/presentation/floor_view_math.h"
@@ -21,7 +25,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +186,35 @@ void benchDragPreview() {
                     {"on a 40-table plan", [&] { previewOn(small); }, {}},
                     {"on a 400-table plan", [&] { previewOn(big); }, {}}, 41, 50, 15);
   std::printf("  previews that fit: %d\n", fits);
+
+  // The room of the dragged table as plain rectangles.
+  const FloorPlan plan = benchPlan(20, 20);
+  const RoomModel& room = plan.rooms.front();
+  std::vector<CellRect> others;
+  std::optional<CellRect> dragged;
+  for (const TableModel& table : plan.tables) {
+    if (!table.placement || table.placement->roomId != room.id) continue;
+    if (table.id == drag.tableId)
+      dragged = footprintOf(table);
+    else if (const auto box = footprintOf(table))
+      others.push_back(*box);
+  }
+  int bareFits = 0;
+  int bareStep = 0;
+  const auto barePreview = [&] {
+    bareStep = (bareStep + 1) % 60;
+    const QPointF pointer(2 + (bareStep % 30), bareStep < 30 ? 28.0 : 3.0);
+    const DropCell cell = dropCell(pointer, *drag.grab);
+    const CellRect box{cell.column, cell.row, cell.column + dragged->right - dragged->left,
+                       cell.row + dragged->bottom - dragged->top};
+    bool fit = box.left >= 0 && box.top >= 0 && box.right <= room.columns && box.bottom <= room.rows;
+    for (const CellRect& other : others) fit = fit && !box.overlaps(other);
+    bareFits += fit;
+  };
+  bench::interleave("one drag-preview step on a 400-table plan",
+                    {"the box tried against the room's plain rectangles", barePreview, {}},
+                    {"previewDrop", [&] { previewOn(big); }, {}}, 41, 50, 50);
+  std::printf("  previews that fit: %d (bare %d)\n", fits, bareFits);
 }
 
 }  // namespace
