@@ -40,7 +40,8 @@ TEST(AppUpdate, TheDesktopStateStaysUnknownForTheLifeOfTheContainer) {
   {
     ProviderContainer container(
         {processStateProvider.overrideWithValue(process),
-         appVersionReaderProvider.overrideWithValue([]() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
+         appVersionReaderProvider.overrideWithValue(
+             []() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
     EXPECT_EQ(container.read(appUpdateProvider), AppUpdateState(appUpdateUnknown));
     auto controller = container.read(appUpdateProvider.notifier());
     EXPECT_EQ(controller->manifestUrl(), hostingUrlFor("quorvel-till") + "updates/android.json");

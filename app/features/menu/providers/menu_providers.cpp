@@ -18,7 +18,8 @@ const NotifierProvider<MenuChoiceNotifier> menuChoicesProvider{"menuChoicesProvi
 
 const Provider<std::shared_ptr<MenuLocalRepository>> menuLocalRepositoryProvider{
     "menuLocalRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<MenuLocalRepository>(ref.watch(processStateProvider), ref.watch(currentBusinessIdProvider));
+      return std::make_shared<MenuLocalRepository>(ref.watch(processStateProvider),
+                                                   ref.watch(currentBusinessIdProvider));
     }};
 
 const Provider<std::shared_ptr<MenuFirestoreRepository>> menuFirestoreRepositoryProvider{

@@ -129,8 +129,10 @@ void PrintQueueScreenModel::rebuild() {
     const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
     std::vector<PrintJobCard> cards;
     try {
-      for (const OrderModel& order : sorted)
-        cards.push_back(printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)));
+      for (const OrderModel& order : sorted) {
+        cards.push_back(
+            printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)));
+      }
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
       jobsFact_.setFailed(std::current_exception());

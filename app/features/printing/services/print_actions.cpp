@@ -44,7 +44,8 @@ std::optional<PrintAction> printActionNamed(const QString& name) {
   return std::nullopt;
 }
 
-bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout, const PrintJobsInFlight& inFlight) {
+bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                     const PrintJobsInFlight& inFlight) {
   return staleTimeout && order.printStatus == OrderPrintStatus::printing && !inFlight.contains(order.id) &&
          order.isPrintClaimable(now, *staleTimeout);
 }

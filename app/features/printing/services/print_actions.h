@@ -36,7 +36,8 @@ using StaleTimeout = std::optional<std::chrono::microseconds>;
 
 // Only with a known stale time-out: printing, not being printed on this device right now (not in
 // `inFlight`), and claimable (no print error, claim lapsed or never started).
-bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout, const PrintJobsInFlight& inFlight);
+bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                     const PrintJobsInFlight& inFlight);
 std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
                                          const PrintJobsInFlight& inFlight);
 QString printStateLabel(const OrderModel& order, bool stuck);
