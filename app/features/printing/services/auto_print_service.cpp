@@ -2,6 +2,7 @@
 
 #include "core/data/sales/sales_repository.h"
 #include "core/reporting/error_reporter.h"
+#include "core/errors/exceptions.h"
 #include "core/errors/printer_failure.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
@@ -59,6 +60,7 @@ std::shared_ptr<AutoPrintService> AutoPrintService::create(std::shared_ptr<Sales
                                                            std::shared_ptr<DevicePreferences> preferences,
                                                            std::shared_ptr<ProcessState> process,
                                                            std::shared_ptr<ReceiptJobDispatcher> dispatcher) {
+  if (!process) throw ArgumentError("an auto-print service needs the process state");
   if (!dispatcher) {
     dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), preferences);
   }
