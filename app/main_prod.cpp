@@ -42,11 +42,11 @@ void reportBeforeExitToErrorReporter(std::exception_ptr error, const std::string
 extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int argc, const char* const* argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
-  quorvel::StartupSteps steps =
-      quorvel::cloud::cloudStartupSteps(reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
-  steps.options = compiledCloudProjectOptions;
   // What outlives every restart of the app's container in this process.
-  steps.processState = std::make_shared<quorvel::ProcessState>();
+  auto processState = std::make_shared<quorvel::ProcessState>();
+  quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(
+      std::move(processState), reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
+  steps.options = compiledCloudProjectOptions;
   steps.registerLicences = [](quorvel::ProcessState& state) {
     quorvel::registerBundledLicences(state.part<quorvel::LicenceRegistry>());
   };

@@ -12,6 +12,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/auto_print_service.h"
 #include "support/order_fixtures.h"
 #include "support/sale_fixtures.h"
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   settings.currencySymbol = "\u00A3";
   settings.taxRate = 0.2;
   auto service = AutoPrintService::create(kitchen.repo, station, settings, "Bench Kitchen", ReceiptLayoutSettings{},
-                                          std::make_shared<DevicePreferences>(dir.filePath("prefs.json")));
+                                          std::make_shared<DevicePreferences>(dir.filePath("prefs.json")),
+                                          std::make_shared<ProcessState>());
   service->start();
 
   const bench::Side floorSide{"40 ms wait + claim, 2 copies, complete", [&floor] {

@@ -44,7 +44,6 @@ using FedMenu = quorvel::testing::FedMenuReads;
 // `choiceCount` choices of 3 answers each, in a window that shows dialogs.
 struct Restaurant {
   Restaurant(QQmlEngine& engine, int dishCount, int choiceCount) {
-    LocalStore::instance().clear();
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_bench"),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {

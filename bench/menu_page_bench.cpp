@@ -41,7 +41,6 @@ const char* const kWords[] = {"chicken", "beef", "tofu", "garlic", "lemon", "spi
 // categories and some on dishes, loaded into a container.
 struct Restaurant {
   explicit Restaurant(int count) {
-    LocalStore::instance().clear();
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_bench"),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {

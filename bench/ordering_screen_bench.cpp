@@ -57,7 +57,6 @@ const char* const kWords[] = {"chicken", "beef", "tofu", "garlic", "lemon", "spi
 // 40 favourites and a ranking of 30, loaded into a container whose draft is on Takeout.
 struct Restaurant {
   explicit Restaurant(int count) {
-    LocalStore::instance().clear();
     OrderModel draft = newDraftOrder(std::string(takeoutTableId));
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         currentBusinessIdProvider.overrideWithValue("biz_bench"),

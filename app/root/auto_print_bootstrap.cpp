@@ -5,6 +5,7 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/auto_print_service.h"
 #include "features/printing/providers/kitchen_station_provider.h"
 #include "features/shell/providers/neighbour_defaults.h"
@@ -22,10 +23,11 @@ QCoro::Task<void> stopAndFinishService(std::weak_ptr<AutoPrintService> weak) {
 AutoPrintBootstrap::AutoPrintBootstrap(ProviderContainer& container)
     : container_(container), registry_(container.read(printStationRegistryProvider)) {
   auto changed = [this](const auto&...) { update(); };
+  std::shared_ptr<ProcessState> process = container.read(processStateProvider);
   subscriptions_.push_back(container.listen(
       currentBusinessIdProvider,
-      [](const std::string& id) {
-        FirestoreCrashSink::businessId(id.empty() ? std::nullopt : std::optional<std::string>(id));
+      [process](const std::string& id) {
+        FirestoreCrashSink::businessId(*process, id.empty() ? std::nullopt : std::optional<std::string>(id));
       },
       /*fireImmediately=*/true));
   subscriptions_.push_back(container.listen(salesClosingProvider, changed));

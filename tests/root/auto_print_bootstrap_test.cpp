@@ -2,6 +2,7 @@
 #include "core/data/sales/print_station_registry.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
+#include "core/providers/process_state.h"
 #include "core/reporting/error_reporter.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "core/platform/folder_roots.h"
@@ -49,9 +50,11 @@ class BootstrapTest : public ::testing::Test {
   NotifierProvider<Knob<int>> realFile{"test real file"};
   std::vector<std::string> log;
   std::map<const SalesRepository*, std::string> names;
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
 
   std::unique_ptr<ProviderContainer> make(std::string businessId = "biz_1") {
     auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWithValue(std::move(businessId)),
         shellTillAccessProvider.overrideWith([this](Ref& ref) { return ref.watch(till); }),
         kitchenStationProvider.overrideWith([this](Ref& ref) { return ref.watch(station); }),
@@ -135,11 +138,11 @@ TEST_F(BootstrapTest, ClosingTheViewStopsItsServices) {
 // The crash sink learns the restaurant from the bootstrap: reports kept for the next start are
 // filed under it, and without a restaurant none are kept.
 TEST_F(BootstrapTest, HandsTheRestaurantToTheCrashSink) {
-  // The process's sink, with its device preferences in a folder of this test program's own.
+  // The sink's device preferences in a folder of this test program's own.
   static ScopedFolderRoots roots;
-  FirestoreCrashSink::install([] { return std::shared_ptr<cloud::CloudApp>(); });
+  FirestoreCrashSink::install(*process_, [] { return std::shared_ptr<cloud::CloudApp>(); });
   ErrorReporter::installSink(nullptr);  // other tests' reports stay out of it
-  const auto sink = FirestoreCrashSink::installed();
+  const auto sink = FirestoreCrashSink::installed(*process_);
   ASSERT_NE(sink, nullptr);
   const auto kept = [&] { return sink->queue().size(); };
   const auto lastKeptFor = [&] { return sink->queue().back()["businessId"].get<std::string>(); };
@@ -165,7 +168,6 @@ TEST_F(BootstrapTest, HandsTheRestaurantToTheCrashSink) {
       EXPECT_EQ(kept(), before) << "a report was kept without a restaurant";
     }
   }
-  FirestoreCrashSink::businessId(std::nullopt);
 }
 
 }  // namespace

@@ -86,9 +86,6 @@ int openLink(const QString& url, const QByteArray& method = "GET", const QByteAr
 
 class OnboardingStory : public ::testing::Test {
  protected:
-  OnboardingStory() { cloud::testing::resetDefaultApp(); }
-  ~OnboardingStory() override { cloud::testing::resetDefaultApp(); }
-
   void shot(const char* name) {
     QQuickWindow* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     QCoreApplication::processEvents();
@@ -117,8 +114,9 @@ class OnboardingStory : public ::testing::Test {
 };
 
 TEST_F(OnboardingStory, RegisterConfirmWelcomeThenResetAndSignIn) {
-  StartupSteps steps = cloud::cloudStartupSteps([](std::exception_ptr, const std::string&, const std::string&, bool) {},
-                                                [app = device](const CloudProjectOptions&) { return app; });
+  StartupSteps steps = cloud::cloudStartupSteps(
+      std::make_shared<ProcessState>(), [](std::exception_ptr, const std::string&, const std::string&, bool) {},
+      [app = device](const CloudProjectOptions&) { return app; });
   steps.installCrashSink = {};
   steps.options = [] { return CloudProjectOptions{.projectId = "till-story"}; };
   steps.appOverrides.push_back(starterMenuSeedOfThisApp());

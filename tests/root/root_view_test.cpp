@@ -52,12 +52,10 @@ void saveShot(QQuickWindow* window, const QString& name) {
 // The whole start against an in-memory cloud, as the app's entry point runs it.
 class RootStartTest : public ::testing::Test {
  protected:
-  RootStartTest() { cloud::testing::resetDefaultApp(); }
-  ~RootStartTest() override { cloud::testing::resetDefaultApp(); }
-
   void start() {
-    StartupSteps steps = cloud::cloudStartupSteps([](std::exception_ptr, const std::string&, const std::string&, bool) {},
-                                                  [app = device](const CloudProjectOptions&) { return app; });
+    StartupSteps steps = cloud::cloudStartupSteps(
+        std::make_shared<ProcessState>(), [](std::exception_ptr, const std::string&, const std::string&, bool) {},
+        [app = device](const CloudProjectOptions&) { return app; });
     steps.installCrashSink = {};
     steps.options = [] { return CloudProjectOptions{.projectId = "till-test"}; };
     runQuorvel(engine, std::move(steps));

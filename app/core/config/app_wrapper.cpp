@@ -38,8 +38,9 @@ AppWrapper::AppWrapper(std::vector<ProviderOverride> overrides,
                        std::shared_ptr<ProcessState> processState)
     : QObject(parent),
       overrides_(std::move(overrides)),
-      offlineCache_(offlineCache ? std::move(offlineCache) : std::make_shared<cloud::FirestoreOfflineCache>()),
+      offlineCache_(std::move(offlineCache)),
       processState_(processState ? std::move(processState) : std::make_shared<ProcessState>()) {
+  if (!offlineCache_) offlineCache_ = std::make_shared<cloud::FirestoreOfflineCache>(processState_);
   mount();
 }
 

@@ -11,33 +11,23 @@
 
 #include <QDir>
 
-#include <optional>
-
 namespace quorvel::cloud {
 namespace {
 
-// The options the default app was made from.
-std::optional<CloudProjectOptions>& defaultOptions() {
-  static std::optional<CloudProjectOptions> options;
-  return options;
-}
-
-void makeDefault(std::shared_ptr<CloudApp> app, CloudProjectOptions options) {
+void makeDefault(ProcessState& process, std::shared_ptr<CloudApp> app, CloudProjectOptions options) {
   if (!app) throw StateError("The cloud app could not be made.");
-  DefaultCloudApp::set(std::move(app));
-  defaultOptions() = std::move(options);
+  process.part<DefaultCloudApp>().set(std::move(app));
+  process.part<DefaultCloudOptions>().options = std::move(options);
 }
 
-std::shared_ptr<CloudAuth> defaultAuth() { return requireDefaultCloudApp()->auth(); }
-
-QCoro::Task<> reloadDefaultUser() {
-  auto auth = defaultAuth();
+QCoro::Task<> reloadDefaultUser(std::shared_ptr<ProcessState> process) {
+  auto auth = requireDefaultCloudApp(*process)->auth();
   auto reload = auth->reload();
   co_await std::move(reload);
 }
 
-QCoro::Task<> signOutDefaultUser() {
-  auto auth = defaultAuth();
+QCoro::Task<> signOutDefaultUser(std::shared_ptr<ProcessState> process) {
+  auto auth = requireDefaultCloudApp(*process)->auth();
   auto signOut = auth->signOut();
   co_await std::move(signOut);
 }
@@ -54,42 +44,50 @@ std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
   return backend->connectThisDevice();
 }
 
-QCoro::Task<> FirebaseBootstrap::initialize(CloudProjectOptions options, Connect connect) {
-  if (DefaultCloudApp::current()) co_return;
+QCoro::Task<> FirebaseBootstrap::initialize(std::shared_ptr<ProcessState> process, CloudProjectOptions options,
+                                            Connect connect) {
+  if (process->part<DefaultCloudApp>().current()) co_return;
   auto app = connect(options);
   // A cloud over the network checks the kept sign-in now (the embedded one did at once).
   if (app) {
     auto restore = app->auth()->restoreKeptSession();
     co_await std::move(restore);
   }
-  if (DefaultCloudApp::current()) co_return;
-  makeDefault(std::move(app), std::move(options));
+  if (process->part<DefaultCloudApp>().current()) co_return;
+  makeDefault(*process, std::move(app), std::move(options));
 }
 
-std::string firebaseProjectId() {
-  if (!DefaultCloudApp::current() || !defaultOptions()) throw StateError("The cloud app is not initialised yet.");
-  return defaultOptions()->projectId;
+std::string firebaseProjectId(ProcessState& process) {
+  const std::optional<CloudProjectOptions>& options = process.part<DefaultCloudOptions>().options;
+  if (!process.part<DefaultCloudApp>().current() || !options) throw StateError("The cloud app is not initialised yet.");
+  return options->projectId;
 }
 
-StartupSteps cloudStartupSteps(StartupReport report, FirebaseBootstrap::Connect connect) {
+StartupSteps cloudStartupSteps(std::shared_ptr<ProcessState> process, StartupReport report,
+                               FirebaseBootstrap::Connect connect) {
   StartupSteps steps;
-  steps.installCrashSink = [] { FirestoreCrashSink::install([] { return DefaultCloudApp::current(); }); };
-  steps.initializeCloud = [connect](CloudProjectOptions options) {
-    return FirebaseBootstrap::initialize(std::move(options), connect);
+  // The sink is kept by the error reporter for the whole process; it must not keep the state.
+  const std::weak_ptr<ProcessState> weak = process;
+  steps.installCrashSink = [weak] {
+    if (auto state = weak.lock()) {
+      FirestoreCrashSink::install(*state, [weak] {
+        auto alive = weak.lock();
+        return alive ? alive->part<DefaultCloudApp>().current() : nullptr;
+      });
+    }
   };
-  steps.hasSignedInUser = [] {
-    auto app = DefaultCloudApp::current();
+  steps.initializeCloud = [process, connect](CloudProjectOptions options) {
+    return FirebaseBootstrap::initialize(process, std::move(options), connect);
+  };
+  steps.hasSignedInUser = [process] {
+    auto app = process->part<DefaultCloudApp>().current();
     return app && app->auth()->currentUser().has_value();
   };
-  steps.reloadUser = &reloadDefaultUser;
-  steps.signOut = &signOutDefaultUser;
+  steps.reloadUser = [process] { return reloadDefaultUser(process); };
+  steps.signOut = [process] { return signOutDefaultUser(process); };
   steps.report = std::move(report);
+  steps.processState = std::move(process);
   return steps;
-}
-
-void testing::resetDefaultApp() {
-  DefaultCloudApp::set(nullptr);
-  defaultOptions().reset();
 }
 
 }  // namespace quorvel::cloud

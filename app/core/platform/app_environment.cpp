@@ -40,8 +40,6 @@ AppEnvironment runningEnvironment() {
   return *current;
 }
 
-void testing::resetRunningEnvironment() { running().reset(); }
-
 testing::ScopedNoEnvironment::ScopedNoEnvironment() : saved_(running() ? int(*running()) : -1) { running().reset(); }
 
 testing::ScopedNoEnvironment::~ScopedNoEnvironment() {

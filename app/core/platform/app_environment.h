@@ -19,9 +19,6 @@ void enterEnvironment(AppEnvironment environment);
 AppEnvironment runningEnvironment();
 
 namespace testing {
-// Forgets the running environment, so each test starts as a fresh process would.
-void resetRunningEnvironment();
-
 // Forgets the running environment for its life and then puts back the one that ran before
 // (test programs run in `prod`, as the start sequence leaves the app).
 class ScopedNoEnvironment {

@@ -22,7 +22,7 @@ QCoro::Task<AppVersion> waitForAppVersion(Ref ref) {
 AppUpdateState AppUpdateController::build(Ref& ref) {
   Ref kept = ref;
   readVersion_ = [kept]() { return waitForAppVersion(kept); };
-  manifestUrl_ = manifestUrlForThisBuild(cloud::firebaseProjectId());
+  manifestUrl_ = manifestUrlForThisBuild(cloud::firebaseProjectId(*ref.read(processStateProvider)));
   ref.onDispose([this] { stopTimer(); });
   return appUpdateUnknown;
 }

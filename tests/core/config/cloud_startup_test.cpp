@@ -30,12 +30,9 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
-// One in-memory backend with this device on it; the default app is forgotten afterwards.
+// One in-memory backend with this device on it, started in a fresh process state.
 class CloudStartupTest : public ::testing::Test {
  protected:
-  void SetUp() override { cloud::testing::resetDefaultApp(); }
-  void TearDown() override { cloud::testing::resetDefaultApp(); }
-
   std::string signInOnDevice() {
     const auto user = quorvel::testing::runTask(device->auth()->createUserWithEmailAndPassword("owner@cafe.test", "secret1"));
     return user.uid;
@@ -44,6 +41,7 @@ class CloudStartupTest : public ::testing::Test {
   StartupSteps steps(FirebaseBootstrap::Connect connect = {}) {
     if (!connect) connect = [app = device](const CloudProjectOptions&) { return app; };
     StartupSteps made = cloud::cloudStartupSteps(
+        process,
         [log = reports](std::exception_ptr, const std::string&, const std::string& context, bool fatal) {
           log->push_back({context, fatal});
         },
@@ -58,6 +56,7 @@ class CloudStartupTest : public ::testing::Test {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
+  std::shared_ptr<ProcessState> process = std::make_shared<ProcessState>();
   std::shared_ptr<CloudBackend> backend = CloudBackend::inMemory();
   std::shared_ptr<CloudApp> device = backend->connectDevice();
   std::shared_ptr<std::vector<Report>> reports = std::make_shared<std::vector<Report>>();
@@ -79,7 +78,7 @@ TEST_F(CloudStartupTest, MakesTheDefaultAppAndReChecksTheAccountStillSignedIn) {
       {"no network: the reload fails and the user stays", Account::unreachable, true},
   };
   for (const auto& c : cases) {
-    cloud::testing::resetDefaultApp();
+    process = std::make_shared<ProcessState>();
     backend = CloudBackend::inMemory();
     device = backend->connectDevice();
     reports->clear();
@@ -93,8 +92,8 @@ TEST_F(CloudStartupTest, MakesTheDefaultAppAndReChecksTheAccountStillSignedIn) {
     AppStartup startup(steps());
     waitForEnd(startup);
     EXPECT_TRUE(startup.isDone()) << c.name;
-    EXPECT_EQ(DefaultCloudApp::current(), device) << c.name;
-    EXPECT_EQ(cloud::firebaseProjectId(), "till-test") << c.name;
+    EXPECT_EQ(process->part<DefaultCloudApp>().current(), device) << c.name;
+    EXPECT_EQ(cloud::firebaseProjectId(*process), "till-test") << c.name;
     EXPECT_EQ(device->auth()->currentUser().has_value(), c.signedInAfter) << c.name;
     EXPECT_TRUE(reports->empty()) << c.name;
   }
@@ -109,6 +108,6 @@ TEST_F(CloudStartupTest, ACloudThatCannotStartEndsOnTheFailureScreenWithOneFatal
   EXPECT_EQ(startup.message(), QStringLiteral("Quorvel couldn't start. Restart the app."));
   EXPECT_EQ(startup.wrapper(), nullptr);
   EXPECT_EQ(*reports, (std::vector<Report>{{"start-up", true}}));
-  EXPECT_EQ(DefaultCloudApp::current(), nullptr);
-  EXPECT_THROW(cloud::firebaseProjectId(), StateError);
+  EXPECT_EQ(process->part<DefaultCloudApp>().current(), nullptr);
+  EXPECT_THROW(cloud::firebaseProjectId(*process), StateError);
 }

@@ -33,11 +33,15 @@ TEST(AndroidApkInstaller, EveryOperationIsRefusedOnThisBuild) {
 
 TEST(AppUpdate, TheDesktopStateStaysUnknownForTheLifeOfTheContainer) {
   auto backend = cloud::CloudBackend::inMemory();
+  auto process = std::make_shared<ProcessState>();
   quorvel::testing::runTask(cloud::FirebaseBootstrap::initialize(
-      CloudProjectOptions{.projectId = "quorvel-till"}, [backend](const CloudProjectOptions&) { return backend->connectDevice(); }));
+      process, CloudProjectOptions{.projectId = "quorvel-till"},
+      [backend](const CloudProjectOptions&) { return backend->connectDevice(); }));
   {
     ProviderContainer container(
-        {appVersionReaderProvider.overrideWithValue([]() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
+        {processStateProvider.overrideWithValue(process),
+         appVersionReaderProvider.overrideWithValue(
+             []() -> QCoro::Task<AppVersion> { co_return AppVersion{"2.2.0", 21, "quorvel"}; })});
     EXPECT_EQ(container.read(appUpdateProvider), AppUpdateState(appUpdateUnknown));
     auto controller = container.read(appUpdateProvider.notifier());
     EXPECT_EQ(controller->manifestUrl(), hostingUrlFor("quorvel-till") + "updates/android.json");
@@ -48,7 +52,6 @@ TEST(AppUpdate, TheDesktopStateStaysUnknownForTheLifeOfTheContainer) {
     container.read(dismissedUpdateBuildProvider.notifier())->dismiss(22);
     EXPECT_EQ(container.read(dismissedUpdateBuildProvider), std::optional<std::int64_t>(22));
   }
-  cloud::testing::resetDefaultApp();
 }
 
 TEST(AppUpdate, TheBannerShowsAnAvailableReleaseUntilItsBuildIsDismissed) {

@@ -4,6 +4,7 @@
 #include "core/data/firestore/refused_listeners.h"
 #include "core/data/firestore/stream_test_helpers.h"
 #include "core/errors/error_types.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "menu_test_support.h"
@@ -43,14 +44,10 @@ MenuItemsSnapshot items(std::vector<MenuItemModel> list, bool fromCache) { retur
 
 class MenuNotifiersTest : public ::testing::Test {
  protected:
-  MenuNotifiersTest() {
-    LocalStore::instance().clear();
-    makeContainer();
-  }
+  MenuNotifiersTest() { makeContainer(); }
   ~MenuNotifiersTest() override {
     subscriptions_.clear();
     container_.reset();
-    LocalStore::instance().clear();
   }
 
   void makeContainer() {
@@ -59,6 +56,7 @@ class MenuNotifiersTest : public ::testing::Test {
     repositories_.clear();
     notified_ = 0;
     std::vector<ProviderOverride> overrides{
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWith([](Ref& ref) { return ref.watch(testRestaurantProvider); }),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {
           auto repository = std::make_shared<FakeMenuRepository>(ref.watch(currentBusinessIdProvider));
@@ -77,9 +75,12 @@ class MenuNotifiersTest : public ::testing::Test {
     return container_->read(menuProvider);
   }
   FakeMenuRepository& repository() { return *repositories_.back(); }
+  LocalStore& store() { return LocalStore::in(*process_); }
   std::set<RefusedListener> refused() { return container_->read(refusedListenersProvider); }
 
   testing::ScopedRecordingSink reports_;
+  // Outlives each container, as the host's does a restart.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::vector<std::shared_ptr<FakeMenuRepository>> repositories_;
   std::unique_ptr<ProviderContainer> container_;
   std::vector<ProviderSubscription> subscriptions_;
@@ -108,7 +109,7 @@ TEST_F(MenuNotifiersTest, SnapshotsFromCacheAndServer) {
   // A cached list is shown and cached.
   repository().items.last().add(items({dish("d1", "Soup")}, true));
   EXPECT_EQ(container_->read(menuProvider).value().size(), 1u);
-  EXPECT_EQ(LocalStore::instance().scope("biz_1")->menuItems.size(), 1u);
+  EXPECT_EQ(store().scope("biz_1")->menuItems.size(), 1u);
   const int after = notified_;
   // The server confirming the same list notifies nobody.
   repository().items.last().add(items({dish("d1", "Soup")}, false));
@@ -118,8 +119,8 @@ TEST_F(MenuNotifiersTest, SnapshotsFromCacheAndServer) {
   EXPECT_EQ(notified_, after + 1);
   repository().items.last().add(items({}, false));
   EXPECT_TRUE(container_->read(menuProvider).value().empty());
-  EXPECT_TRUE(LocalStore::instance().scope("biz_1")->menuItems.empty());
-  EXPECT_TRUE(LocalStore::instance().scope("biz_1")->menuItemsLoaded);
+  EXPECT_TRUE(store().scope("biz_1")->menuItems.empty());
+  EXPECT_TRUE(store().scope("biz_1")->menuItemsLoaded);
 }
 
 TEST_F(MenuNotifiersTest, ARebuiltContainerStartsFromTheCache) {
@@ -183,7 +184,7 @@ TEST_F(MenuNotifiersTest, ANewRestaurantRebuildsAndSignOutEmptiesTheCache) {
   repositories_[first - 1]->items.made[0].add(items({dish("old", "Old")}, false));  // the old listen is gone
   EXPECT_EQ(knownFact(container_->read(menuProvider)).state(), FactState::loading);
 
-  LocalStore::instance().clear();  // what sign-out does
+  store().clear();  // what sign-out does
   makeContainer();
   EXPECT_EQ(knownFact(watchItems()).state(), FactState::loading);
 }
@@ -203,7 +204,7 @@ TEST_F(MenuNotifiersTest, CategoryLookupsAndListenersThatReenter) {
     subscriptions_.clear();
   }));
   repository().items.last().add(items({dish("d1", "Soup")}, false));
-  EXPECT_EQ(LocalStore::instance().scope("biz_1")->menuItems.size(), 1u);
+  EXPECT_EQ(store().scope("biz_1")->menuItems.size(), 1u);
 }
 
 TEST_F(MenuNotifiersTest, TheReadersGiveTheirFactsAtCallTime) {

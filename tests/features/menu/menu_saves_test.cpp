@@ -6,6 +6,7 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_types.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/menu/providers/menu_providers.h"
@@ -144,14 +145,12 @@ std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task) {
 class MenuSavesTest : public ::testing::Test {
  protected:
   MenuSavesTest() {
-    LocalStore::instance().clear();
     make(AsyncValue<ConnectionStatus>::data(ConnectionStatus::online), MemberValue::data(staffWithMenuSwitch(true)),
          AsyncValue<bool>::data(false));
   }
   ~MenuSavesTest() override {
     endAll();
     container_.reset();
-    LocalStore::instance().clear();
   }
 
   void make(AsyncValue<ConnectionStatus> connection, MemberValue member, AsyncValue<bool> training) {
@@ -160,6 +159,7 @@ class MenuSavesTest : public ::testing::Test {
     repository_ = std::make_shared<FakeWrites>();
     auto repository = repository_;
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         menuFirestoreRepositoryProvider.overrideWithValue(std::shared_ptr<MenuFirestoreRepository>(repository)),
         connectionStatusProvider.overrideWithValue(connection),
@@ -201,6 +201,8 @@ class MenuSavesTest : public ::testing::Test {
   testing::ScopedRecordingSink reports_;
   std::optional<std::string> uid_ = "staff1";
   std::shared_ptr<FakeWrites> repository_;
+  // The menu cache lives here, fresh for each test and kept across its containers.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ProviderContainer> container_;
   std::shared_ptr<MenuNotifier> dishes_;
   std::shared_ptr<MenuCategoryNotifier> categories_;

@@ -15,6 +15,7 @@
 #include "core/platform/downloads_sink_io.h"
 #include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/auto_print_service.h"
 #include "features/orders/services/session_bill_service.h"
 #include "support/member_fixtures.h"
@@ -144,7 +145,7 @@ class Day {
     settings.currencyCode = "GBP";
     settings.currencySymbol = "\u00A3";
     station_ = AutoPrintService::create(repo_, station, settings, "The Scenario Kitchen", ReceiptLayoutSettings{},
-                                        std::make_shared<DevicePreferences>(preferencesPath_));
+                                        std::make_shared<DevicePreferences>(preferencesPath_), process_);
     station_->start();
   }
 
@@ -255,6 +256,7 @@ class Day {
   VirtualClock& clock_;
   std::optional<NetworkPrinter> printer_;
   QString preferencesPath_;
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::shared_ptr<AutoPrintService> station_;
 };
 

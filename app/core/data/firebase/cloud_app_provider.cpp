@@ -4,26 +4,14 @@
 #include "core/errors/exceptions.h"
 
 namespace quorvel {
-namespace {
-
-std::shared_ptr<cloud::CloudApp>& defaultApp() {
-  static std::shared_ptr<cloud::CloudApp> app;
-  return app;
-}
-
-}  // namespace
 
 std::shared_ptr<cloud::CloudApp> DefaultCloudApp::initialize() {
-  if (!defaultApp()) defaultApp() = cloud::CloudBackend::openDefault()->connectThisDevice();
-  return defaultApp();
+  if (!app_) app_ = cloud::CloudBackend::openDefault()->connectThisDevice();
+  return app_;
 }
 
-std::shared_ptr<cloud::CloudApp> DefaultCloudApp::current() { return defaultApp(); }
-
-void DefaultCloudApp::set(std::shared_ptr<cloud::CloudApp> app) { defaultApp() = std::move(app); }
-
-std::shared_ptr<cloud::CloudApp> requireDefaultCloudApp() {
-  auto app = DefaultCloudApp::current();
+std::shared_ptr<cloud::CloudApp> requireDefaultCloudApp(ProcessState& process) {
+  auto app = process.part<DefaultCloudApp>().current();
   if (!app) throw StateError("The cloud app is used before start-up initialised it.");
   return app;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// This device's one cloud app, shared by start-up, the crash sink and every provider: start-up
-// initialises it once (the embedded backend in the application support folder), and the
-// providers below hand out its document client and authentication client. Tests set an
-// in-memory device, or override the providers.
+// This device's one cloud app, shared by start-up, the crash sink and every provider. It is a
+// part of the ProcessState, so it outlives every container: start-up initialises it once (the
+// embedded backend in the application support folder), and the providers below hand out its
+// document client and authentication client. Tests set an in-memory device in a fresh process
+// state, or override the providers.
 
 #include "core/data/firebase/cloud_app.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 
 #include <memory>
@@ -16,18 +18,21 @@ class DefaultCloudApp {
  public:
   // Opens the embedded backend and connects this device the first time; later calls give the
   // same app. Throws what opening the backend throws, and then holds nothing.
-  static std::shared_ptr<cloud::CloudApp> initialize();
+  std::shared_ptr<cloud::CloudApp> initialize();
   // None before initialisation.
-  static std::shared_ptr<cloud::CloudApp> current();
-  // Makes `app` the default (none clears it): for tests and for a host that connects elsewhere.
-  static void set(std::shared_ptr<cloud::CloudApp> app);
+  std::shared_ptr<cloud::CloudApp> current() const { return app_; }
+  // Makes `app` the default (none clears it): for a host that connects elsewhere.
+  void set(std::shared_ptr<cloud::CloudApp> app) { app_ = std::move(app); }
+
+ private:
+  std::shared_ptr<cloud::CloudApp> app_;
 };
 
-// The default cloud app; fails with a state error before start-up has initialised it.
-std::shared_ptr<cloud::CloudApp> requireDefaultCloudApp();
+// The default cloud app of `process`; fails with a state error before start-up has initialised it.
+std::shared_ptr<cloud::CloudApp> requireDefaultCloudApp(ProcessState& process);
 
 inline const Provider<std::shared_ptr<cloud::CloudApp>> cloudAppProvider{
-    "cloudAppProvider", [](Ref&) { return requireDefaultCloudApp(); }};
+    "cloudAppProvider", [](Ref& ref) { return requireDefaultCloudApp(*ref.watch(processStateProvider)); }};
 inline const Provider<std::shared_ptr<cloud::CloudClient>> cloudClientProvider{
     "cloudClientProvider", [](Ref& ref) { return ref.watch(cloudAppProvider)->firestore(); }};
 inline const Provider<std::shared_ptr<cloud::CloudAuth>> cloudAuthProvider{

@@ -8,6 +8,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,9 +20,9 @@ namespace quorvel {
 
 namespace {
 
-std::shared_ptr<FirestoreCrashSink>& installedSink() {
-  static std::shared_ptr<FirestoreCrashSink> sink;
-  return sink;
+// The sink installed in a process state, a part of it.
+std::shared_ptr<FirestoreCrashSink>& installedSink(ProcessState& process) {
+  return process.part<std::shared_ptr<FirestoreCrashSink>>();
 }
 
 std::string cut(const QString& text, qsizetype length) { return text.left(length).toStdString(); }
@@ -73,21 +74,23 @@ std::shared_ptr<FirestoreCrashSink> FirestoreCrashSink::create(AppSource app,
       new FirestoreCrashSink(std::move(app), std::move(preferences), std::move(version)));
 }
 
-void FirestoreCrashSink::install(AppSource app) {
-  if (installedSink()) return;
+void FirestoreCrashSink::install(ProcessState& process, AppSource app) {
+  if (installedSink(process)) return;
   auto sink = create(std::move(app), DevicePreferences::forDevice(),
                      [] { return std::pair<std::string, std::string>(QUORVEL_VERSION, QUORVEL_BUILD_NUMBER); });
-  installedSink() = sink;
+  installedSink(process) = sink;
   ErrorReporter::installSink(sink);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [sink] { sink->loadContext(); }, Qt::QueuedConnection);
 }
 
-void FirestoreCrashSink::businessId(const std::optional<std::string>& businessId) {
-  if (auto sink = installedSink()) sink->setBusinessId(businessId);
+void FirestoreCrashSink::businessId(ProcessState& process, const std::optional<std::string>& businessId) {
+  if (auto sink = installedSink(process)) sink->setBusinessId(businessId);
 }
 
-std::shared_ptr<FirestoreCrashSink> FirestoreCrashSink::installed() { return installedSink(); }
+std::shared_ptr<FirestoreCrashSink> FirestoreCrashSink::installed(ProcessState& process) {
+  return installedSink(process);
+}
 
 void FirestoreCrashSink::loadContext() {
   try {

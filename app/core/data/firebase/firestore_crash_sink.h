@@ -25,6 +25,7 @@
 namespace quorvel {
 
 class DevicePreferences;
+class ProcessState;
 namespace cloud {
 class CloudApp;
 }
@@ -47,11 +48,12 @@ class FirestoreCrashSink final : public CrashSink, public std::enable_shared_fro
 
   static std::shared_ptr<FirestoreCrashSink> create(AppSource app, std::shared_ptr<DevicePreferences> preferences,
                                                     VersionSource version);
-  // Creates the process's sink, installs it in ErrorReporter and starts loading the context.
-  static void install(AppSource app);
-  // The installed sink's current restaurant (none before install).
-  static void businessId(const std::optional<std::string>& businessId);
-  static std::shared_ptr<FirestoreCrashSink> installed();
+  // Creates the sink of `process` (kept there), installs it in ErrorReporter and starts loading
+  // the context; nothing when `process` has one already.
+  static void install(ProcessState& process, AppSource app);
+  // The current restaurant of the sink installed in `process` (nothing before install).
+  static void businessId(ProcessState& process, const std::optional<std::string>& businessId);
+  static std::shared_ptr<FirestoreCrashSink> installed(ProcessState& process);
 
   void submit(std::exception_ptr error, QString stack, QString context, bool fatal) override;
   QCoro::Task<void> upload(std::exception_ptr error, QString stack, QString context, bool fatal) override;

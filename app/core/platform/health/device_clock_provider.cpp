@@ -35,7 +35,8 @@ ServerClockOffsetReader serverClockOffsetReader(ClockFunction clock, QUrl addres
 
 ServerClockOffsetReader makeServerClockOffsetReader(Ref& ref) {
   const ClockFunction clock = ref.read(clockProvider);
-  const QUrl address(QString::fromStdString(manifestUrlForThisBuild(cloud::firebaseProjectId())));
+  const QUrl address(
+      QString::fromStdString(manifestUrlForThisBuild(cloud::firebaseProjectId(*ref.read(processStateProvider)))));
   return serverClockOffsetReader(clock, address);
 }
 

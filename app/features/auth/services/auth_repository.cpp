@@ -245,10 +245,10 @@ QCoro::Task<void> AuthRepository::sendPasswordReset(std::string email) {
 QCoro::Task<void> AuthRepository::signOut() {
   const auto self = shared_from_this();
   self->parts_.process->part<PostRegistrationMenuPrompt>().clear();
-  clearLocalStores();
+  clearLocalStores(*self->parts_.process);
   auto leaving = self->parts_.logins->signOut();
   co_await std::move(leaving);
-  clearLocalStores();
+  clearLocalStores(*self->parts_.process);
   self->parts_.process->part<PostRegistrationMenuPrompt>().clear();
 }
 

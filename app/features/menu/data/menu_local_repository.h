@@ -1,8 +1,8 @@
 #pragma once
 
-// The menu's memory cache for one restaurant over the process-wide LocalStore: it outlives the
+// The menu's memory cache for one restaurant over the ProcessState's LocalStore: it outlives the
 // provider container, so a rebuilt container starts from the last known lists, and sign-out
-// empties it (LocalStore::instance().clear()). Memory only.
+// empties it (clearLocalStores). Memory only.
 
 #include "core/data/menu_cache/local_store.h"
 #include "features/menu/models/menu_category_model.h"
@@ -10,6 +10,7 @@
 #include "features/menu/models/menu_item_model.h"
 #include "core/providers/shared_list.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ using BusinessLocalStore = LocalStore::BusinessLocalStore;
 
 class MenuLocalRepository {
  public:
-  MenuLocalRepository(LocalStore& store, std::string businessId)
-      : store_(store), businessId_(std::move(businessId)) {}
+  MenuLocalRepository(std::shared_ptr<ProcessState> process, std::string businessId)
+      : process_(std::move(process)), store_(LocalStore::in(*process_)), businessId_(std::move(businessId)) {}
 
   const std::string& businessId() const { return businessId_; }
 
@@ -44,6 +45,7 @@ class MenuLocalRepository {
   // store the cache has already forgotten.
   std::shared_ptr<BusinessLocalStore> businessStore() const { return store_.scope(businessId_); }
 
+  std::shared_ptr<ProcessState> process_;  // keeps the store
   LocalStore& store_;
   std::string businessId_;
 };

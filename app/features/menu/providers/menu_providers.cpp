@@ -6,6 +6,7 @@
 #include "core/data/firestore/server_doc.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/exceptions.h"
+#include "core/providers/process_state.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/menu/data/menu_copy_store.h"
 
@@ -17,7 +18,8 @@ const NotifierProvider<MenuChoiceNotifier> menuChoicesProvider{"menuChoicesProvi
 
 const Provider<std::shared_ptr<MenuLocalRepository>> menuLocalRepositoryProvider{
     "menuLocalRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<MenuLocalRepository>(LocalStore::instance(), ref.watch(currentBusinessIdProvider));
+      return std::make_shared<MenuLocalRepository>(ref.watch(processStateProvider),
+                                                   ref.watch(currentBusinessIdProvider));
     }};
 
 const Provider<std::shared_ptr<MenuFirestoreRepository>> menuFirestoreRepositoryProvider{

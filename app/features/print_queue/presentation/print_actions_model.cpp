@@ -3,6 +3,7 @@
 #include "core/platform/clock.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/providers/print_queue_seams.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 
@@ -20,6 +21,7 @@ void PrintActionsModel::follow() {
   subscriptions_.clear();
   followed_ = found;
   if (!found) return;
+  process_ = found->read(processStateProvider);
   QPointer<PrintActionsModel> self(this);
   subscriptions_.push_back(found->listen(
       printStaleTimeoutProvider,
@@ -58,10 +60,11 @@ void PrintActionsModel::setOlderDayLabel(const QString& label) {
 
 void PrintActionsModel::rebuild() {
   const Instant now = Clock::current().now();
-  TicketPrintView next = order_ ? TicketPrintView::of(*order_, now, staleTimeout_) : TicketPrintView{};
+  const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
+  TicketPrintView next = order_ ? TicketPrintView::of(*order_, now, staleTimeout_, inFlight) : TicketPrintView{};
   lapseTimer_.reset();
   if (order_) {
-    if (auto delay = printViewRebuildDelay(*order_, now, staleTimeout_)) {
+    if (auto delay = printViewRebuildDelay(*order_, now, staleTimeout_, inFlight)) {
       QPointer<PrintActionsModel> self(this);
       lapseTimer_ = Clock::current().startTimer(*delay, [self] {
         // From the event loop: the rebuild plans its next timer in place of this one.
@@ -85,7 +88,8 @@ QVariantList PrintActionsModel::actions() const {
 
 bool PrintActionsModel::stillFits(PrintAction action) const {
   if (!order_) return false;
-  const auto fitting = printActionsFor(*order_, Clock::current().now(), staleTimeout_);
+  const auto fitting =
+      printActionsFor(*order_, Clock::current().now(), staleTimeout_, process_->part<PrintJobsInFlight>());
   return std::find(fitting.begin(), fitting.end(), action) != fitting.end();
 }
 

@@ -6,6 +6,7 @@
 // flow, with its toast. A second press while one runs does nothing; a ticket that changed since it
 // was shown is not acted on.
 
+#include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/printing/services/print_actions.h"
@@ -86,6 +87,8 @@ class PrintActionsModel : public ContainerItem {
   std::optional<OrderModel> order_;
   QString olderDayLabel_;
   StaleTimeout staleTimeout_;
+  // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   TicketPrintView view_;
   bool busy_ = false;
   std::unique_ptr<ClockTimer> lapseTimer_;

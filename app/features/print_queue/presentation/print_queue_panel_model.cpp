@@ -12,6 +12,7 @@
 #include "core/sales_domain/breakdown_rows.h"
 #include "core/format/money.h"
 #include "core/format/text_trim.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QVariantMap>
@@ -190,6 +191,7 @@ void PrintQueuePanelModel::follow() {
   subscriptions_.clear();
   followed_ = found;
   if (!found) return;
+  process_ = found->read(processStateProvider);
   QPointer<PrintQueuePanelModel> self(this);
   subscriptions_.push_back(found->listen(
       panelPrintingSwitchProvider,
@@ -287,7 +289,8 @@ void PrintQueuePanelModel::showJobs() {
 }
 
 void PrintQueuePanelModel::planLapseRebuild() {
-  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_);
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_,
+                                           process_->part<PrintJobsInFlight>());
   lapseTimer_.reset();
   if (!next) return;
   QPointer<PrintQueuePanelModel> self(this);

@@ -6,6 +6,7 @@
 // read-only receipt preview of a ticket.
 
 #include "core/data/business/business_settings.h"
+#include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
@@ -18,6 +19,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -160,6 +162,8 @@ class PrintQueuePanelModel : public ContainerItem {
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
   StaleTimeout staleTimeout_;
+  // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
 };
 

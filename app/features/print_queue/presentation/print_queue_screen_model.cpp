@@ -13,6 +13,7 @@
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
 #include "features/printing/data/print_station_providers.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/provider_scope.h"
 
 namespace quorvel {
@@ -91,6 +92,7 @@ void PrintQueueScreenModel::follow() {
   subscriptions_.clear();
   followed_ = found;
   if (!found) return;
+  process_ = found->read(processStateProvider);
   QPointer<PrintQueueScreenModel> self(this);
   auto keep = [self](auto member) {
     return [self, member](const auto& value) {
@@ -124,10 +126,13 @@ void PrintQueueScreenModel::rebuild() {
     std::vector<OrderModel> sorted;
     for (const OrderModel* order : newestFirst(queue_.value())) sorted.push_back(*order);
     const Instant now = Clock::current().now();
+    const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
     std::vector<PrintJobCard> cards;
     try {
-      for (const OrderModel& order : sorted)
-        cards.push_back(printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_)));
+      for (const OrderModel& order : sorted) {
+        cards.push_back(
+            printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)));
+      }
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
       jobsFact_.setFailed(std::current_exception());
@@ -146,7 +151,8 @@ void PrintQueueScreenModel::rebuild() {
 }
 
 void PrintQueueScreenModel::planLapseRebuild() {
-  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_);
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_,
+                                           process_->part<PrintJobsInFlight>());
   lapseTimer_.reset();
   if (!next) return;
   QPointer<PrintQueueScreenModel> self(this);

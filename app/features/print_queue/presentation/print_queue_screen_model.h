@@ -6,6 +6,7 @@
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
+#include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/printing/services/print_actions.h"
@@ -106,6 +107,8 @@ class PrintQueueScreenModel : public ContainerItem {
   AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
   AsyncValue<PrintStationSettings> station_ = AsyncValue<PrintStationSettings>::loading();
   StaleTimeout staleTimeout_;
+  // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   PrintQueueHealth health_;
   PrintJobCounts counts_;
   std::vector<OrderModel> shownOrders_;

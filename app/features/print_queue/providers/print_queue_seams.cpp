@@ -3,7 +3,9 @@
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/platform/clock.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "features/printing/data/print_station_providers.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 #include "features/shifts/providers/business_today_provider.h"
 
 namespace quorvel {
@@ -19,7 +21,9 @@ const Provider<AsyncValue<bool>> panelPrintStationReadyProvider{"panelPrintStati
 }};
 
 TicketPrintView storedPrintView(const OrderModel& order) {
-  return TicketPrintView::of(order, Clock::current().now(), std::nullopt);
+  // Without a time-out nothing is stuck, so no ticket in flight is asked about.
+  const PrintJobsInFlight none;
+  return TicketPrintView::of(order, Clock::current().now(), std::nullopt, none);
 }
 
 const Provider<StaleTimeout> printStaleTimeoutProvider{"printStaleTimeoutProvider", [](Ref& ref) -> StaleTimeout {
@@ -30,8 +34,10 @@ const Provider<StaleTimeout> printStaleTimeoutProvider{"printStaleTimeoutProvide
 
 const Provider<TicketPrintViewFn> ticketPrintViewProvider{"ticketPrintViewProvider", [](Ref& ref) {
   const StaleTimeout stale = ref.watch(printStaleTimeoutProvider);
-  return TicketPrintViewFn(
-      [stale](const OrderModel& order) { return TicketPrintView::of(order, Clock::current().now(), stale); });
+  std::shared_ptr<ProcessState> process = ref.watch(processStateProvider);
+  return TicketPrintViewFn([stale, process](const OrderModel& order) {
+    return TicketPrintView::of(order, Clock::current().now(), stale, process->part<PrintJobsInFlight>());
+  });
 }};
 
 const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider{"panelPrintQueueProvider", [](Ref ref) {

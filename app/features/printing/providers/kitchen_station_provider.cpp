@@ -3,6 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/platform/device_preferences_provider.h"
+#include "core/providers/process_state.h"
 #include "core/providers/ref.h"
 #include "features/printing/services/auto_print_service.h"
 #include "features/printing/data/print_station_providers.h"
@@ -32,11 +33,12 @@ void retryKitchenStationNeed(const Ref& ref, KitchenStationNeed need) {
 const Provider<AutoPrintServiceFactory> autoPrintServiceFactoryProvider{
     "autoPrintServiceFactoryProvider", [](Ref& ref) {
       std::shared_ptr<DevicePreferences> preferences = ref.watch(devicePreferencesProvider);
-      return AutoPrintServiceFactory(
-          [preferences](const std::shared_ptr<SalesRepository>& repository, const KitchenStationRunning& running) {
-            return AutoPrintService::create(repository, running.station, running.settings, running.businessName,
-                                            running.layout, preferences);
-          });
+      std::shared_ptr<ProcessState> process = ref.watch(processStateProvider);
+      return AutoPrintServiceFactory([preferences, process](const std::shared_ptr<SalesRepository>& repository,
+                                                            const KitchenStationRunning& running) {
+        return AutoPrintService::create(repository, running.station, running.settings, running.businessName,
+                                        running.layout, preferences, process);
+      });
     }};
 
 }  // namespace quorvel

@@ -2,10 +2,12 @@
 
 #include "core/data/sales/sales_repository.h"
 #include "core/reporting/error_reporter.h"
+#include "core/errors/exceptions.h"
 #include "core/errors/printer_failure.h"
 #include "core/platform/clock.h"
 #include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 #include "core/providers/stream.h"
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
@@ -23,6 +25,7 @@ struct AutoPrintService::Setup {
   std::string businessName;
   ReceiptLayoutSettings layout;
   std::shared_ptr<DevicePreferences> preferences;
+  std::shared_ptr<ProcessState> process;
   std::shared_ptr<ReceiptJobDispatcher> dispatcher;
 };
 
@@ -55,14 +58,17 @@ std::shared_ptr<AutoPrintService> AutoPrintService::create(std::shared_ptr<Sales
                                                            PrintStationSettings station, BusinessSettings settings,
                                                            std::string businessName, ReceiptLayoutSettings layout,
                                                            std::shared_ptr<DevicePreferences> preferences,
+                                                           std::shared_ptr<ProcessState> process,
                                                            std::shared_ptr<ReceiptJobDispatcher> dispatcher) {
+  if (!process) throw ArgumentError("an auto-print service needs the process state");
   if (!dispatcher) {
     dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), preferences);
   }
   std::shared_ptr<AutoPrintService> service(new AutoPrintService());
   service->setup_ = std::make_shared<const Setup>(Setup{std::move(repository), std::move(station), std::move(settings),
                                                         std::move(businessName), std::move(layout),
-                                                        std::move(preferences), std::move(dispatcher)});
+                                                        std::move(preferences), std::move(process),
+                                                        std::move(dispatcher)});
   return service;
 }
 
@@ -72,13 +78,20 @@ std::chrono::microseconds AutoPrintService::staleTimeout() const {
 
 std::string AutoPrintService::deviceId() const { return setup_->station.deviceId; }
 
+PrintedNotRecorded::Entries& AutoPrintService::notRecorded() const {
+  return setup_->process->part<PrintedNotRecorded>().of(setup_->repository->businessId(),
+                                                        setup_->repository->isTraining());
+}
+
+PrintJobsInFlight& AutoPrintService::inFlight() const { return setup_->process->part<PrintJobsInFlight>(); }
+
 bool AutoPrintService::isListening() const { return !subscriptions_.empty(); }
 
 void AutoPrintService::start() {
   if (!setup_->station.isReady() || !setup_->station.autoPrintKitchenTickets) return;
   cancelAll();
   listen();
-  const auto& waiting = PrintedNotRecorded::of(setup_->repository->businessId(), setup_->repository->isTraining());
+  const auto& waiting = notRecorded();
   if (std::any_of(waiting.begin(), waiting.end(), [](const auto& entry) { return !entry.second.held; })) {
     scheduleHoldRetry();
   }
@@ -138,7 +151,7 @@ void AutoPrintService::scheduleResubscribe() {
 }
 
 void AutoPrintService::forgetSettled() {
-  auto& entries = PrintedNotRecorded::of(setup_->repository->businessId(), setup_->repository->isTraining());
+  auto& entries = notRecorded();
   for (auto it = entries.begin(); it != entries.end();) {
     const auto job = std::find_if(latestJobs_.begin(), latestJobs_.end(),
                                   [&](const OrderModel& order) { return order.id == it->first; });
@@ -178,9 +191,9 @@ QCoro::Task<void> AutoPrintService::drainLoop(std::shared_ptr<AutoPrintService> 
 
 std::optional<OrderModel> AutoPrintService::nextClaimable() const {
   const Instant now = Clock::current().now();
-  const auto& waiting = PrintedNotRecorded::of(setup_->repository->businessId(), setup_->repository->isTraining());
+  const auto& waiting = notRecorded();
   for (const OrderModel& job : latestJobs_) {
-    if (triedIds_.contains(job.id) || waiting.contains(job.id) || PrintJobsInFlight::contains(job.id)) continue;
+    if (triedIds_.contains(job.id) || waiting.contains(job.id) || inFlight().contains(job.id)) continue;
     if (job.isPrintClaimable(now, staleTimeout())) return job;
   }
   return std::nullopt;
@@ -204,14 +217,14 @@ QCoro::Task<void> AutoPrintService::printOne(OrderModel job) {
   claimBackOff_.reset();
   if (!claimed) co_return;  // another print worker has it, or it is no longer claimable
   const std::string id = claimed->id;
-  PrintJobsInFlight::add(id);
+  inFlight().add(id);
   try {
     co_await printClaimed(std::move(*claimed));
   } catch (...) {
-    PrintJobsInFlight::remove(id);
+    inFlight().remove(id);
     throw;
   }
-  PrintJobsInFlight::remove(id);
+  inFlight().remove(id);
 }
 
 void AutoPrintService::claimThrew() {
@@ -262,8 +275,7 @@ QCoro::Task<void> AutoPrintService::printClaimed(OrderModel job) {
     reportAutoPrint(std::current_exception(), "auto-print record");
   }
   if (recorded) co_return;
-  PrintedNotRecorded::of(setup.repository->businessId(), setup.repository->isTraining())[job.id] =
-      PrintedNotRecordedEntry{false, job};
+  notRecorded()[job.id] = PrintedNotRecordedEntry{false, job};
   co_await hold(std::move(job));
 }
 
@@ -306,7 +318,7 @@ QCoro::Task<void> AutoPrintService::hold(OrderModel job) {
     scheduleHoldRetry();
     co_return;
   }
-  auto& entries = PrintedNotRecorded::of(setup_->repository->businessId(), setup_->repository->isTraining());
+  auto& entries = notRecorded();
   if (auto it = entries.find(id); it != entries.end()) it->second.held = true;
 }
 
@@ -325,12 +337,12 @@ void AutoPrintService::scheduleHoldRetry() {
 }
 
 QCoro::Task<void> AutoPrintService::retryHolds(std::shared_ptr<AutoPrintService> self) {
-  auto& entries = PrintedNotRecorded::of(self->setup_->repository->businessId(), self->setup_->repository->isTraining());
+  auto& entries = self->notRecorded();
   std::vector<OrderModel> waiting;
   for (const auto& [id, entry] : entries)
     if (!entry.held) waiting.push_back(entry.job);
   for (OrderModel& job : waiting) co_await self->hold(std::move(job));
-  auto& after = PrintedNotRecorded::of(self->setup_->repository->businessId(), self->setup_->repository->isTraining());
+  auto& after = self->notRecorded();
   if (std::all_of(after.begin(), after.end(), [](const auto& entry) { return entry.second.held; })) {
     self->holdBackOff_.reset();
   }

@@ -10,6 +10,7 @@
 #include "core/sales_domain/order_model.h"
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/receipt_layout_settings.h"
+#include "features/printing/services/print_jobs_in_flight.h"
 
 #include <QCoroTask>
 
@@ -24,6 +25,7 @@ namespace quorvel {
 
 class ClockTimer;
 class DevicePreferences;
+class ProcessState;
 class ReceiptJobDispatcher;
 class SalesRepository;
 template <class T>
@@ -42,11 +44,14 @@ class AutoPrintService : public std::enable_shared_from_this<AutoPrintService> {
   static constexpr Delay kMaxBackOff{300'000};
   static constexpr Delay kWakeAfterLapse{500};
 
-  // The dispatcher is made over a new device transport (30 s per send) unless one is given.
+  // The dispatcher is made over a new device transport (30 s per send) unless one is given. The
+  // tickets in flight and those printed but not recorded are kept in `process`, so a service that
+  // replaces this one after a restart of the container sees them.
   static std::shared_ptr<AutoPrintService> create(std::shared_ptr<SalesRepository> repository,
                                                   PrintStationSettings station, BusinessSettings settings,
                                                   std::string businessName, ReceiptLayoutSettings layout,
                                                   std::shared_ptr<DevicePreferences> preferences,
+                                                  std::shared_ptr<ProcessState> process,
                                                   std::shared_ptr<ReceiptJobDispatcher> dispatcher = nullptr);
   virtual ~AutoPrintService();
   AutoPrintService(const AutoPrintService&) = delete;
@@ -94,6 +99,9 @@ class AutoPrintService : public std::enable_shared_from_this<AutoPrintService> {
   void scheduleWake();
   std::chrono::microseconds staleTimeout() const;
   std::string deviceId() const;
+  // This sales file's tickets printed but not recorded, and this device's tickets in flight.
+  PrintedNotRecorded::Entries& notRecorded() const;
+  PrintJobsInFlight& inFlight() const;
 
   std::shared_ptr<const Setup> setup_;
   std::vector<std::unique_ptr<StreamSubscription<Jobs>>> subscriptions_;

@@ -44,12 +44,14 @@ std::optional<PrintAction> printActionNamed(const QString& name) {
   return std::nullopt;
 }
 
-bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout) {
-  return staleTimeout && order.printStatus == OrderPrintStatus::printing && !PrintJobsInFlight::contains(order.id) &&
+bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                     const PrintJobsInFlight& inFlight) {
+  return staleTimeout && order.printStatus == OrderPrintStatus::printing && !inFlight.contains(order.id) &&
          order.isPrintClaimable(now, *staleTimeout);
 }
 
-std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, StaleTimeout staleTimeout) {
+std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                                         const PrintJobsInFlight& inFlight) {
   using enum PrintAction;
   if (order.status == OrderStatus::cancelled) return {};
   if (isHeld(order)) return {markPrinted};
@@ -57,7 +59,7 @@ std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, S
     case OrderPrintStatus::none: return {printTicket};
     case OrderPrintStatus::pending: return {cancelPrint, markPrinted};
     case OrderPrintStatus::printing:
-      if (isPrintingStuck(order, now, staleTimeout)) return {retryPrint, clearError, markPrinted};
+      if (isPrintingStuck(order, now, staleTimeout, inFlight)) return {retryPrint, clearError, markPrinted};
       return {markPrinted};
     case OrderPrintStatus::printed:
     case OrderPrintStatus::cancelled: return {reprint};
@@ -94,25 +96,28 @@ QColor printStateColor(const OrderModel& order, bool stuck) {
   return kGrey;
 }
 
-TicketPrintView TicketPrintView::of(const OrderModel& order, Instant now, StaleTimeout staleTimeout) {
-  const bool stuck = isPrintingStuck(order, now, staleTimeout);
+TicketPrintView TicketPrintView::of(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                                    const PrintJobsInFlight& inFlight) {
+  const bool stuck = isPrintingStuck(order, now, staleTimeout, inFlight);
   return {stuck, printStateLabel(order, stuck), printStateColor(order, stuck),
-          printActionsFor(order, now, staleTimeout)};
+          printActionsFor(order, now, staleTimeout, inFlight)};
 }
 
 std::optional<std::chrono::milliseconds> printViewRebuildDelay(const OrderModel& order, Instant now,
-                                                               StaleTimeout staleTimeout) {
-  if (!staleTimeout || isPrintingStuck(order, now, staleTimeout)) return std::nullopt;
+                                                               StaleTimeout staleTimeout,
+                                                               const PrintJobsInFlight& inFlight) {
+  if (!staleTimeout || isPrintingStuck(order, now, staleTimeout, inFlight)) return std::nullopt;
   const std::optional<Instant> end = order.printClaimExpiresAt(*staleTimeout);
   if (!end || *end <= now) return std::nullopt;
   return std::chrono::ceil<std::chrono::milliseconds>(end->since(now)) + std::chrono::milliseconds(1);
 }
 
 std::optional<std::chrono::milliseconds> printViewsRebuildDelay(const std::vector<OrderModel>& orders, Instant now,
-                                                                StaleTimeout staleTimeout) {
+                                                                StaleTimeout staleTimeout,
+                                                                const PrintJobsInFlight& inFlight) {
   std::optional<std::chrono::milliseconds> soonest;
   for (const OrderModel& order : orders) {
-    const auto delay = printViewRebuildDelay(order, now, staleTimeout);
+    const auto delay = printViewRebuildDelay(order, now, staleTimeout, inFlight);
     if (delay && (!soonest || *delay < *soonest)) soonest = delay;
   }
   return soonest;

@@ -14,6 +14,8 @@
 
 namespace quorvel {
 
+class PrintJobsInFlight;
+
 enum class PrintAction { printTicket, reprint, retryPrint, cancelPrint, clearError, markPrinted };
 
 struct PrintActionInfo {
@@ -32,10 +34,12 @@ inline constexpr const char* kTicketChangedText = "This ticket has changed. Chec
 
 using StaleTimeout = std::optional<std::chrono::microseconds>;
 
-// Only with a known stale time-out: printing, not being printed on this device right now, and
-// claimable (no print error, claim lapsed or never started).
-bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout);
-std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, StaleTimeout staleTimeout);
+// Only with a known stale time-out: printing, not being printed on this device right now (not in
+// `inFlight`), and claimable (no print error, claim lapsed or never started).
+bool isPrintingStuck(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                     const PrintJobsInFlight& inFlight);
+std::vector<PrintAction> printActionsFor(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                                         const PrintJobsInFlight& inFlight);
 QString printStateLabel(const OrderModel& order, bool stuck);
 QColor printStateColor(const OrderModel& order, bool stuck);
 
@@ -46,15 +50,18 @@ struct TicketPrintView {
   std::vector<PrintAction> actions;
   bool operator==(const TicketPrintView&) const = default;
 
-  static TicketPrintView of(const OrderModel& order, Instant now, StaleTimeout staleTimeout);
+  static TicketPrintView of(const OrderModel& order, Instant now, StaleTimeout staleTimeout,
+                            const PrintJobsInFlight& inFlight);
 };
 
 // When a view that is not stuck must be built again: 1 ms after its claim lapses; none when
 // there is no claim to lapse (or the time-out is unknown).
 std::optional<std::chrono::milliseconds> printViewRebuildDelay(const OrderModel& order, Instant now,
-                                                               StaleTimeout staleTimeout);
+                                                               StaleTimeout staleTimeout,
+                                                               const PrintJobsInFlight& inFlight);
 // The soonest of the orders' rebuild delays; none when no order has one.
 std::optional<std::chrono::milliseconds> printViewsRebuildDelay(const std::vector<OrderModel>& orders, Instant now,
-                                                                StaleTimeout staleTimeout);
+                                                                StaleTimeout staleTimeout,
+                                                                const PrintJobsInFlight& inFlight);
 
 }  // namespace quorvel

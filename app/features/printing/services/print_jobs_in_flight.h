@@ -1,8 +1,8 @@
 #pragma once
 
-// Process-wide print state that outlives any one auto-print service: the tickets being printed
-// on this device right now, and the tickets that printed in full while their completion could not
-// be written (a service that replaces another for the same file inherits them).
+// Print state that outlives any one auto-print service, kept as parts of the ProcessState: the
+// tickets being printed on this device right now, and the tickets that printed in full while their
+// completion could not be written (a service that replaces another for the same file inherits them).
 
 #include "core/sales_domain/order_model.h"
 
@@ -14,14 +14,12 @@ namespace quorvel {
 
 class PrintJobsInFlight {
  public:
-  static bool contains(const std::string& orderId);
-  static void add(const std::string& orderId);
-  static void remove(const std::string& orderId);
-  // Tests start from an empty set.
-  static void clearForTest();
+  bool contains(const std::string& orderId) const { return ids_.contains(orderId); }
+  void add(const std::string& orderId) { ids_.insert(orderId); }
+  void remove(const std::string& orderId) { ids_.erase(orderId); }
 
  private:
-  static std::set<std::string>& ids();
+  std::set<std::string> ids_;
 };
 
 struct PrintedNotRecordedEntry {
@@ -33,11 +31,10 @@ class PrintedNotRecorded {
  public:
   using Entries = std::map<std::string, PrintedNotRecordedEntry>;  // by order id
   // The entries of one sales file ("<businessId>|real" or "|training"), made empty on first use.
-  static Entries& of(const std::string& businessId, bool training);
-  static void clearForTest();
+  Entries& of(const std::string& businessId, bool training);
 
  private:
-  static std::map<std::string, Entries>& files();
+  std::map<std::string, Entries> files_;
 };
 
 }  // namespace quorvel

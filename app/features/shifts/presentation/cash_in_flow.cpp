@@ -4,7 +4,7 @@
 #include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
 #include "features/shifts/providers/business_calendar_providers.h"
-#include "features/shifts/services/cash_in_action.h"
+#include "features/shifts/providers/cash_in_action.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"

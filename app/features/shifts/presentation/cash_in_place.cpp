@@ -7,7 +7,7 @@
 #include "shared/widgets/leave_training_action.h"
 #include "features/shifts/presentation/cash_in_flow.h"
 #include "features/shifts/providers/business_calendar_providers.h"
-#include "features/shifts/services/cash_in_action.h"
+#include "features/shifts/providers/cash_in_action.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QPointer>

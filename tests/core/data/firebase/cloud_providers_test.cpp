@@ -17,17 +17,18 @@ namespace {
 using cloud::testing::finish;
 using cloud::testing::settle;
 
-// One device of an in-memory backend made the process's cloud app for the test.
+// One device of an in-memory backend made the cloud app of a fresh process state for the test.
 struct CloudProvidersTest : ::testing::Test {
   std::shared_ptr<cloud::CloudBackend> backend = quorvel::testing::testBackend();
   std::shared_ptr<cloud::CloudApp> app = backend->connectDevice();
-  ProviderContainer container;
+  std::shared_ptr<ProcessState> process = [this] {
+    auto made = std::make_shared<ProcessState>();
+    made->part<DefaultCloudApp>().set(app);
+    return made;
+  }();
+  ProviderContainer container{{processStateProvider.overrideWithValue(process)}};
 
-  void SetUp() override { DefaultCloudApp::set(app); }
-  void TearDown() override {
-    container.dispose();
-    DefaultCloudApp::set(nullptr);
-  }
+  void TearDown() override { container.dispose(); }
 };
 
 TEST_F(CloudProvidersTest, TheSharedPiecesComeFromTheDefaultApp) {
@@ -35,7 +36,6 @@ TEST_F(CloudProvidersTest, TheSharedPiecesComeFromTheDefaultApp) {
   EXPECT_EQ(container.read(cloudAuthProvider), app->auth());
 
   ProviderContainer beforeStartUp;
-  DefaultCloudApp::set(nullptr);
   EXPECT_THROW(beforeStartUp.read(cloudAppProvider), ProviderException);
 }
 

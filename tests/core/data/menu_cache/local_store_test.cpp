@@ -45,8 +45,19 @@ TEST(LocalStore, ClearEmptiesStoresHeldElsewhereAndForgetsEveryRestaurant) {
   EXPECT_TRUE(fresh->menuItems.empty());
 }
 
-TEST(LocalStore, OneInstanceForTheProcess) {
-  EXPECT_EQ(&TestStore::instance(), &TestStore::instance());
+// A store is a part of a process state: one per state, emptied with that state's stores only.
+TEST(LocalStore, OneStorePerProcessStateClearedWithThatStatesStores) {
+  ProcessState process;
+  ProcessState other;
+  EXPECT_EQ(&TestStore::in(process), &TestStore::in(process));
+  EXPECT_NE(&TestStore::in(other), &TestStore::in(process));
+  auto held = TestStore::in(process).scope("biz_1");
+  auto elsewhere = TestStore::in(other).scope("biz_1");
+  held->menuItemsLoaded = elsewhere->menuItemsLoaded = true;
+
+  clearLocalStores(process);
+  EXPECT_FALSE(held->menuItemsLoaded);
+  EXPECT_TRUE(elsewhere->menuItemsLoaded);
 }
 
 }  // namespace

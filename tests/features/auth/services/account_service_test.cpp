@@ -321,7 +321,7 @@ TEST_F(AccountServiceTest, AConfirmedAddressCountsOnlyAfterTheReload) {
 TEST_F(AccountServiceTest, SignOutClearsThePromptAndTheMenuStores) {
   using Store = LocalStoreOf<int, int, int>;
   runTask(repository()->registerOwner(registration()));
-  const auto menu = Store::instance().scope("restaurant");
+  const auto menu = Store::in(*process_).scope("restaurant");
   menu->menuItems = {1, 2};
   menu->menuItemsLoaded = true;
   runTask(repository()->signOut());

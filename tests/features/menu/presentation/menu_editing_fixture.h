@@ -7,6 +7,7 @@
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/recording_crash_sink.h"
 #include "core/data/firestore/stream_test_helpers.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/member_providers.h"
 #include "features/menu/data/menu_local_repository.h"
@@ -84,7 +85,6 @@ struct MenuFacts {
 
 class MenuEditingTest : public ::testing::Test {
  protected:
-  MenuEditingTest() { LocalStore::instance().clear(); }
   // Dialogs closed as staff would close them, so the flows waiting on them end before the test's
   // own members go.
   void TearDown() override {
@@ -98,12 +98,12 @@ class MenuEditingTest : public ::testing::Test {
     window_.reset();
     subscriptions_.clear();
     container_.reset();
-    LocalStore::instance().clear();
   }
 
   // The container, watched menu lists and a window of `width`; the lists stay loading until fed.
   void open(int width = 1280, int height = 720, std::vector<ProviderOverride> extra = {}) {
     std::vector<ProviderOverride> overrides{
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWithValue(std::string("biz_1")),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {
           repository_ = std::make_shared<RecordingMenuRepository>(ref.watch(currentBusinessIdProvider));
@@ -207,6 +207,8 @@ class MenuEditingTest : public ::testing::Test {
   MenuFacts facts_;
   ScopedRecordingSink reports_;
   std::shared_ptr<RecordingMenuRepository> repository_;
+  // The menu cache lives here, fresh for each test and kept across its containers.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ProviderContainer> container_;
   std::vector<ProviderSubscription> subscriptions_;
   QQmlEngine engine_;

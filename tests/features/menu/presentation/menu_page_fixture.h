@@ -9,6 +9,7 @@
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/menu_cache/local_store.h"
 #include "core/platform/clock.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "core/routes/unsaved_drafts.h"
 #include "features/menu/presentation/menu_categories_tab_model.h"
@@ -82,16 +83,15 @@ inline BusinessSettings poundSettings() {
 
 class MenuPageFixture : public ::testing::Test {
  protected:
-  void SetUp() override { LocalStore::instance().clear(); }
   void TearDown() override {
     page_.reset();
     container_.reset();
-    LocalStore::instance().clear();
   }
 
   std::vector<ProviderOverride> overrides(MenuViewer viewer) {
     const std::string uid = viewer.owner ? kMenuOwner : "staff-1";
     return {
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWithValue(kMenuOwner),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {
           repo_ = std::make_shared<FedMenuRepository>(ref.watch(currentBusinessIdProvider));
@@ -168,6 +168,8 @@ class MenuPageFixture : public ::testing::Test {
   ScopedVirtualClock clock_;
   std::shared_ptr<FedMenuRepository> repo_;
   StreamController<std::vector<MenuCopySummary>> copies_;
+  // The menu cache lives here, fresh for each test and kept across its containers.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<MenuManagementModel> page_;
 };

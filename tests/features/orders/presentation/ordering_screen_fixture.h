@@ -6,6 +6,7 @@
 
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/stream_test_helpers.h"
+#include "core/providers/process_state.h"
 #include "features/menu/data/menu_firestore_repository.h"
 #include "features/menu/data/menu_local_repository.h"
 #include "features/menu/providers/menu_derived_providers.h"
@@ -35,22 +36,19 @@ inline const NotifierProvider<TestRanking> testRankingProvider{"testRankingProvi
 
 class OrderingScreenFixture : public OrderFlowFixture {
  protected:
-  void SetUp() override {
-    LocalStore::instance().clear();
-    OrderFlowFixture::SetUp();
-  }
+  void SetUp() override { OrderFlowFixture::SetUp(); }
   void TearDown() override {
     delete model_;
     model_ = nullptr;
     window_.reset();
     OrderFlowFixture::TearDown();
-    LocalStore::instance().clear();
   }
 
   // The container and the screen's model in a window; the menu's lists stay loading until fed.
   void open(int width = 1280, int height = 720) {
     std::vector<ProviderOverride> overrides = orderFlowOverrides();
     overrides.insert(overrides.end(), {
+        processStateProvider.overrideWithValue(process_),
         menuFirestoreRepositoryProvider.overrideWith([this](Ref& ref) {
           menu_ = std::make_shared<FedMenuRepository>(ref.watch(currentBusinessIdProvider));
           return std::shared_ptr<MenuFirestoreRepository>(menu_);
@@ -125,6 +123,8 @@ class OrderingScreenFixture : public OrderFlowFixture {
   QString toastText() const { return toasts_ && toasts_->hasToast() ? toasts_->text() : QString(); }
   QObject* dialog() const { return openDialogOf(screen_); }
 
+  // The menu cache lives here, fresh for each test and kept across its containers.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::shared_ptr<FedMenuRepository> menu_;
   StreamController<std::set<std::string>> favourites_;
   StreamController<std::set<std::string>> reserved_;

@@ -66,7 +66,10 @@ TEST(PrintQueueCards, CountsAndCardsOfEveryState) {
   EXPECT_EQ(shortOrderId("order_1767355200000001"), "67355200000001");
   EXPECT_EQ(shortOrderId("order_2"), "order_2");
 
-  const auto view = [](const OrderModel& o) { return TicketPrintView::of(o, kQueueNoon.plus(5min), std::chrono::microseconds(60s)); };
+  const PrintJobsInFlight inFlight;
+  const auto view = [&](const OrderModel& o) {
+    return TicketPrintView::of(o, kQueueNoon.plus(5min), std::chrono::microseconds(60s), inFlight);
+  };
   const PrintJobCard printed = printJobCard(jobs[0], queueSettings(), view(jobs[0]));
   EXPECT_EQ(printed.title, "Window 4");
   EXPECT_EQ(printed.badge, "Printed");
@@ -103,7 +106,6 @@ class PrintQueueScreenTest : public ::testing::Test {
     preferences_->setBool(print_station_keys::isThermalNetwork, true);
     preferences_->setString(print_station_keys::printerAddress, "10.0.0.9");
     preferences_->setString(print_station_keys::printerName, "  Kitchen  ");
-    PrintJobsInFlight::clearForTest();
   }
   std::unique_ptr<ProviderContainer> make(std::vector<OrderModel> jobs) {
     return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{

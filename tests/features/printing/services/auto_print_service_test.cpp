@@ -5,6 +5,7 @@
 #include "core/errors/printer_failure.h"
 #include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
 #include "failing_sales_repository.h"
@@ -84,8 +85,6 @@ BusinessSettings sampleSettings() {
 class AutoPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrintJobsInFlight::clearForTest();
-    PrintedNotRecorded::clearForTest();
     ASSERT_TRUE(dir_.isValid());
     preferences_ = std::make_shared<DevicePreferences>(dir_.filePath("prefs.json"));
     dispatcher_ = std::make_shared<ReceiptJobDispatcher>(transport_, preferences_);
@@ -97,10 +96,9 @@ class AutoPrintTest : public ::testing::Test {
       if (!gate.isCompleted()) gate.complete(true);
     pump();
     services_.clear();
-    PrintJobsInFlight::clearForTest();
-    PrintedNotRecorded::clearForTest();
   }
 
+  PrintedNotRecorded::Entries& notRecorded() { return process_->part<PrintedNotRecorded>().of("biz_1", false); }
   // A dine-in order on its own table, its ticket pending since now.
   OrderModel order(const std::string& id) {
     auto placed = testing::dineInOrder(id, "T" + id, {{"Soup", 1, 4.5}}, files_.clock().now());
@@ -111,7 +109,7 @@ class AutoPrintTest : public ::testing::Test {
   std::shared_ptr<AutoPrintService> service(std::shared_ptr<SalesRepository> repository,
                                             PrintStationSettings station = readyStation()) {
     auto made = AutoPrintService::create(std::move(repository), std::move(station), sampleSettings(), "Quorvel Cafe",
-                                         ReceiptLayoutSettings{}, preferences_, dispatcher_);
+                                         ReceiptLayoutSettings{}, preferences_, process_, dispatcher_);
     services_.push_back(made);
     return made;
   }
@@ -136,6 +134,8 @@ class AutoPrintTest : public ::testing::Test {
   testing::SalesFiles files_;
   QTemporaryDir dir_;
   std::shared_ptr<DevicePreferences> preferences_;
+  // The tickets in flight and held live here, fresh for each test.
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::shared_ptr<RecordingTransport> transport_ = std::make_shared<RecordingTransport>();
   std::shared_ptr<ReceiptJobDispatcher> dispatcher_;
   std::vector<std::shared_ptr<AutoPrintService>> services_;
@@ -225,7 +225,7 @@ TEST_F(AutoPrintTest, AFailedCompletionIsHeldNeverClaimedAgainAndForgottenOnceSe
   EXPECT_EQ(printed("order_1"), 2);
   EXPECT_EQ(status("order_1"), "printing");
   EXPECT_EQ(column("order_1", "print_error"), kHeldPrintText);
-  EXPECT_TRUE(PrintedNotRecorded::of("biz_1", false).at("order_1").held);
+  EXPECT_TRUE(notRecorded().at("order_1").held);
   EXPECT_EQ(std::count(reports.contexts().begin(), reports.contexts().end(), QStringLiteral("auto-print record")), 1);
   // Long after its claim lapsed it is still not claimed again.
   files_.clock().advance(10min);
@@ -236,7 +236,7 @@ TEST_F(AutoPrintTest, AFailedCompletionIsHeldNeverClaimedAgainAndForgottenOnceSe
   // Marked by hand: it leaves the list, and the entry goes.
   ASSERT_TRUE(outcomeOf(files_.repo->markPrintCompleted(ticket, "manual_override")).ok());
   pump();
-  EXPECT_TRUE(PrintedNotRecorded::of("biz_1", false).empty());
+  EXPECT_TRUE(notRecorded().empty());
   // Asked for again: it prints again.
   ASSERT_TRUE(outcomeOf(files_.repo->requestPrint({ticket}, 60s)).ok());
   pump();
@@ -256,7 +256,7 @@ TEST_F(AutoPrintTest, ARequestAfterAHoldForgetsTheEntryAndPrintsAgain) {
   ASSERT_TRUE(outcomeOf(files_.repo->clearPrintState(ticket)).ok());
   ASSERT_TRUE(outcomeOf(files_.repo->requestPrint({ticket}, 60s)).ok());
   pump();
-  EXPECT_TRUE(PrintedNotRecorded::of("biz_1", false).empty());
+  EXPECT_TRUE(notRecorded().empty());
   EXPECT_EQ(printed("order_1"), 4);
   EXPECT_EQ(status("order_1"), "printed");
 }
@@ -272,7 +272,7 @@ TEST_F(AutoPrintTest, AHoldThatFailsIsRetriedWithGrowingPauses) {
   pump();
   auto holds = [&] { return std::count(failing->calls.begin(), failing->calls.end(), "hold"); };
   EXPECT_EQ(holds(), 1);
-  EXPECT_FALSE(PrintedNotRecorded::of("biz_1", false).at("order_1").held);
+  EXPECT_FALSE(notRecorded().at("order_1").held);
   for (auto [wait, expected] : {std::pair{5s, 2}, std::pair{10s, 3}, std::pair{20s, 4}}) {
     // The last try was at most 100 ms before now.
     files_.clock().advance(wait - 300ms);
@@ -281,7 +281,7 @@ TEST_F(AutoPrintTest, AHoldThatFailsIsRetriedWithGrowingPauses) {
     pump(300ms);
     EXPECT_EQ(holds(), expected) << "after " << wait.count() << " s";
   }
-  EXPECT_TRUE(PrintedNotRecorded::of("biz_1", false).at("order_1").held);
+  EXPECT_TRUE(notRecorded().at("order_1").held);
   EXPECT_EQ(column("order_1", "print_error"), kHeldPrintText);
   EXPECT_FALSE(running->holdBackOff());
   EXPECT_EQ(std::count(reports.contexts().begin(), reports.contexts().end(), QStringLiteral("auto-print hold")), 1);
@@ -334,7 +334,7 @@ TEST_F(AutoPrintTest, PrinterAndRenderFailuresFailTheJobWithTheirText) {
   pump();
   EXPECT_EQ(status("order_1"), "failed");
   EXPECT_EQ(column("order_1", "print_error"), "Couldn't connect to the printer. Check that it is on and connected.");
-  EXPECT_FALSE(PrintJobsInFlight::contains("order_1"));
+  EXPECT_FALSE(process_->part<PrintJobsInFlight>().contains("order_1"));
 }
 
 TEST_F(AutoPrintTest, StopAndFinishWaitsForTheJobInHandAndClaimsNoOther) {
@@ -344,7 +344,7 @@ TEST_F(AutoPrintTest, StopAndFinishWaitsForTheJobInHandAndClaimsNoOther) {
   auto running = service(files_.repo);
   running->start();
   pump();
-  EXPECT_TRUE(PrintJobsInFlight::contains("order_1"));
+  EXPECT_TRUE(process_->part<PrintJobsInFlight>().contains("order_1"));
   auto finished = std::make_shared<bool>(false);
   auto stopping = [](std::shared_ptr<AutoPrintService> s, std::shared_ptr<bool> done) -> QCoro::Task<void> {
     co_await s->stopAndFinish();
@@ -357,7 +357,7 @@ TEST_F(AutoPrintTest, StopAndFinishWaitsForTheJobInHandAndClaimsNoOther) {
   EXPECT_TRUE(*finished);
   EXPECT_EQ(status("order_1"), "printed");
   EXPECT_EQ(status("order_2"), "pending");
-  EXPECT_FALSE(PrintJobsInFlight::contains("order_1"));
+  EXPECT_FALSE(process_->part<PrintJobsInFlight>().contains("order_1"));
 }
 
 TEST_F(AutoPrintTest, AnEndedWatchIsResubscribedAfterGrowingPauses) {
@@ -433,7 +433,7 @@ class AutoPrintEndToEnd : public AutoPrintTest {
   // The real device transport, so tickets leave over TCP.
   std::shared_ptr<AutoPrintService> networkService(PrintStationSettings station) {
     auto made = AutoPrintService::create(files_.repo, std::move(station), sampleSettings(), "Quorvel Cafe",
-                                         ReceiptLayoutSettings{}, preferences_);
+                                         ReceiptLayoutSettings{}, preferences_, process_);
     services_.push_back(made);
     return made;
   }

@@ -149,26 +149,26 @@ TEST(TicketPrintView, ActionsLabelsAndColoursByState) {
       {"voided", OrderPrintStatus::pending, false, true, 0s, false, 60s, {}, "Pending", blue},
   };
   for (const auto& c : cases) {
-    PrintJobsInFlight::clearForTest();
-    if (c.inFlight) PrintJobsInFlight::add("order_1");
-    const TicketPrintView view = TicketPrintView::of(ticketFor(c), kNow, c.stale);
+    PrintJobsInFlight inFlight;
+    if (c.inFlight) inFlight.add("order_1");
+    const TicketPrintView view = TicketPrintView::of(ticketFor(c), kNow, c.stale, inFlight);
     EXPECT_EQ(view.actions, c.actions) << c.what;
     EXPECT_EQ(view.label, c.label) << c.what;
     EXPECT_EQ(view.color, c.color) << c.what;
   }
-  PrintJobsInFlight::clearForTest();
 }
 
 TEST(TicketPrintView, RebuildsOneMillisecondAfterTheClaimLapses) {
   ViewCase printing{"printing", OrderPrintStatus::printing, false, false, 20s};
   const OrderModel order = ticketFor(printing);
-  EXPECT_EQ(printViewRebuildDelay(order, kNow, std::chrono::microseconds(60s)), 40'001ms);
-  EXPECT_FALSE(printViewRebuildDelay(order, kNow, std::nullopt)) << "nothing is planned before the station loads";
-  EXPECT_FALSE(TicketPrintView::of(order, kNow.plus(40s), std::chrono::microseconds(60s)).stuck);
-  EXPECT_TRUE(TicketPrintView::of(order, kNow.plus(40'001ms), std::chrono::microseconds(60s)).stuck);
-  EXPECT_FALSE(printViewRebuildDelay(order, kNow.plus(41s), std::chrono::microseconds(60s))) << "already stuck";
+  const PrintJobsInFlight none;
+  EXPECT_EQ(printViewRebuildDelay(order, kNow, std::chrono::microseconds(60s), none), 40'001ms);
+  EXPECT_FALSE(printViewRebuildDelay(order, kNow, std::nullopt, none)) << "nothing is planned before the station loads";
+  EXPECT_FALSE(TicketPrintView::of(order, kNow.plus(40s), std::chrono::microseconds(60s), none).stuck);
+  EXPECT_TRUE(TicketPrintView::of(order, kNow.plus(40'001ms), std::chrono::microseconds(60s), none).stuck);
+  EXPECT_FALSE(printViewRebuildDelay(order, kNow.plus(41s), std::chrono::microseconds(60s), none)) << "already stuck";
   ViewCase pending{"pending", OrderPrintStatus::pending};
-  EXPECT_FALSE(printViewRebuildDelay(ticketFor(pending), kNow, std::chrono::microseconds(60s)));
+  EXPECT_FALSE(printViewRebuildDelay(ticketFor(pending), kNow, std::chrono::microseconds(60s), none));
 }
 
 TEST(TicketPrintView, ActionTextsAndNames) {

@@ -1,4 +1,4 @@
-#include "features/shifts/services/cash_in_action.h"
+#include "features/shifts/providers/cash_in_action.h"
 
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
