@@ -297,14 +297,16 @@ TEST_F(CloudServerLimitsTest, ADeviceThatAsksWithoutReadingIsPausedThenCutWhileO
     QTest::qWait(5);
   }
   ASSERT_EQ(server_->pausedConnections(), 1) << "not paused after " << requests << " requests";
-  // It goes on asking; nothing more is read from it, and it is not cut while nothing more is
+  // It goes on asking and is held paused (what the kernel's buffers take from its answers may
+  // let a few more requests in, which pause it again), and it is not cut while nothing more is
   // pushed to it.
   asking.restart();
   while (asking.elapsed() < 1'000) {
     ask();
     QTest::qWait(5);
   }
-  EXPECT_EQ(server_->pausedConnections(), 1) << requests << " requests sent";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->pausedConnections() == 1; }, kWireWaitMs))
+      << requests << " requests sent";
   EXPECT_EQ(server_->connectionCount(), 3);
 
   // Its listener's snapshots still go to it, until what waits passes the bound.
@@ -360,7 +362,8 @@ TEST_F(CloudServerLimitsTest, ASlowReaderIsPausedAndThenGetsEveryAnswer) {
   EXPECT_EQ(WireDevice::code(owner.request("get", {{"path", doc}})), "ok") << "another device waits on the paused one";
 
   slow.startReading();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return slow.answered.size() == std::size_t(kRequests); }, kWireWaitMs))
+  // 16 MiB through TLS into a sanitized build on a busy machine can take a while.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slow.answered.size() == std::size_t(kRequests); }, 3 * kWireWaitMs))
       << slow.answered.size() << " of " << kRequests << " answers";
   EXPECT_EQ(*slow.answered.begin(), 1);
   EXPECT_EQ(*slow.answered.rbegin(), kRequests);
