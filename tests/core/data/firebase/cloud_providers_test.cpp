@@ -127,6 +127,7 @@ TEST_F(CloudProvidersTest, TheOnlineWriterSavesOnlineAndRefusesOffline) {
 // and restart dispose it): the writer's status channel closes with its provider.
 TEST_F(CloudProvidersTest, DisposingTheWriterEndsASaveStillWaitingForTheStatus) {
   auto waiting = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      processStateProvider.overrideWithValue(process),
       connectionStatusProvider.overrideWithValue(AsyncValue<ConnectionStatus>::loading())});
   const auto writer = waiting->read(onlineWriterProvider);
   auto ensure = writer->ensureOnline();
