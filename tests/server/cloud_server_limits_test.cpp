@@ -415,6 +415,23 @@ TEST_F(CloudServerLimitsTest, SignInsAndNewAccountsDoNotStallOtherDevices) {
             "too-many-requests");
 }
 
+// A till's write longer than the WebSocket layer's own frames (512 KiB), in characters of one to
+// four bytes so that a split would fall inside one: answered, and stored whole.
+TEST_F(CloudServerLimitsTest, ATillsWriteLongerThanAWebSocketFrameIsAnsweredAndStoredWhole) {
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  const auto app = till();
+  const std::string uid = runTask(app->auth()->createUserWithEmailAndPassword("large@example.com", "secret-pass")).uid;
+  const std::string letters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8D\x95"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < 800'000; ++i) text += letters[i % 4];
+  const auto document = app->firestore()->doc("users/" + uid);
+  runTask(document.set(cloud::ValueMap{{"notes", text}}));
+  const auto stored = backend_->documents()->adminRead(cloud::ResourcePath::parse("users/" + uid));
+  ASSERT_TRUE(stored.data);
+  ASSERT_NE(stored.data->find("notes"), nullptr);
+  EXPECT_EQ(stored.data->find("notes")->asText(), text);
+}
+
 // A till's ID token that expires while it listens: the server ends the listener as
 // "unauthenticated", and the till renews its token and listens again, hearing later changes.
 TEST_F(CloudServerLimitsTest, ATokenExpiringDuringAListenEndsInARenewedListener) {

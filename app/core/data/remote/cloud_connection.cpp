@@ -69,6 +69,9 @@ CloudConnection::CloudConnection(QUrl address, std::shared_ptr<NetworkLink> link
   if (!authorities.isEmpty()) tls.setCaCertificates(authorities);
   socket_->setSslConfiguration(tls);
   socket_->setMaxAllowedIncomingMessageSize(cloudserver::kDefaultMaxMessageBytes);
+  // Every request goes as one frame: the WebSocket layer would split one over 512 KiB into
+  // several, and the server's WebSocket refuses such a message (cut inside a character or not).
+  socket_->setOutgoingFrameSize(cloudserver::kDefaultMaxMessageBytes);
   redial_ = new QTimer(this);
   redial_->setSingleShot(true);
   connect(redial_, &QTimer::timeout, this, &CloudConnection::dial);
