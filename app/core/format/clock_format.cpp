@@ -19,8 +19,18 @@ QString formatMinutesOfDay(std::int64_t minutes) {
   const auto m = int(((minutes % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay);
   const int hour = m / 60;
   const int shownHour = hour % 12 == 0 ? 12 : hour % 12;
-  return QString::number(shownHour) + QLatin1Char(':') + two(m % 60) +
-         (hour < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+  // Lists show one per row: written into a fixed buffer, one allocation ("12:05 PM" at most).
+  char text[8];
+  int at = 0;
+  if (shownHour >= 10) text[at++] = char('0' + shownHour / 10);
+  text[at++] = char('0' + shownHour % 10);
+  text[at++] = ':';
+  text[at++] = char('0' + (m % 60) / 10);
+  text[at++] = char('0' + m % 10);
+  text[at++] = ' ';
+  text[at++] = hour < 12 ? 'A' : 'P';
+  text[at++] = 'M';
+  return QString::fromLatin1(text, at);
 }
 
 QString formatClock(const QDateTime& time) {

@@ -193,10 +193,10 @@ OrderModel OrderModel::copyWith(const Changes& changes) const {
 }
 
 double OrderModel::total() const {
-  std::vector<double> lineTotals;
-  lineTotals.reserve(items.size());
-  for (const OrderItemModel& item : items) lineTotals.push_back(item.totalPrice());
-  return sumMoney(lineTotals);
+  // Summed in pence, as each line's total is: the same figure as summing the lines' amounts.
+  __int128 pence = 0;
+  for (const OrderItemModel& item : items) pence += item.totalPricePence();
+  return double(Money::checkedPence(pence)) / 100.0;
 }
 
 ChargeBreakdown OrderModel::chargesWithTaxRate(double rate) const {
