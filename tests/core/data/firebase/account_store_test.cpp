@@ -292,18 +292,18 @@ TEST(AccountStoreTiming, AnUnknownAddressTakesAsLongAsAWrongPassword) {
   options.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
   AccountStore store(options);
   store.createAccount("ana@example.com", "secret1");
-  const auto fastest = [&](const std::string& email) {
-    std::chrono::nanoseconds best = std::chrono::hours(1);
-    for (int i = 0; i < 3; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_EQ(authFailure([&] { store.signIn(email, "wrong-password", "source-" + std::to_string(i)); }),
-                "invalid-credential");
-      best = std::min(best, std::chrono::steady_clock::now() - start);
-    }
-    return best;
+  const auto timed = [&](const std::string& email, int attempt) -> std::chrono::nanoseconds {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(authFailure([&] { store.signIn(email, "wrong-password", "source-" + std::to_string(attempt)); }),
+              "invalid-credential");
+    return std::chrono::steady_clock::now() - start;
   };
-  const auto known = fastest("ana@example.com");
-  const auto unknown = fastest("nobody@example.com");
+  // The fastest of five each, taken in turns, so that a busy moment of the machine slows both.
+  std::chrono::nanoseconds known = std::chrono::hours(1), unknown = std::chrono::hours(1);
+  for (int i = 0; i < 5; ++i) {
+    known = std::min(known, timed("ana@example.com", i));
+    unknown = std::min(unknown, timed("nobody@example.com", i));
+  }
   EXPECT_GT(unknown * 2, known) << "unknown " << unknown.count() / 1000 << " us, known " << known.count() / 1000 << " us";
   EXPECT_GT(known * 2, unknown) << "unknown " << unknown.count() / 1000 << " us, known " << known.count() / 1000 << " us";
 }
