@@ -75,6 +75,7 @@ class ComplianceTest : public ::testing::Test {
     if (container_) container_->dispose();
     ClosingTasksSnapshot snapshot{!setup.jobsMissingFromCache, setup.jobs, setup.jobsMissingFromCache};
     std::vector<ProviderOverride> overrides{
+        files_.reportsHere(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
@@ -397,6 +398,7 @@ class TrainingLeaveTest : public ::testing::Test {
   void start(AsyncValue<MaybeMember> member, std::shared_ptr<SalesRepository> real = nullptr, bool appSteps = true) {
     if (!real) real = files_.repo;
     std::vector<ProviderOverride> overrides{
+        files_.reportsHere(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(real),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
@@ -560,12 +562,14 @@ TEST_F(TrainingLeaveTest, RefusesWithoutARestaurantOrAUid) {
   start(testing::knownMember(false, "active"));
   container_->dispose();
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      files_.reportsHere(),
       currentBusinessIdProvider.overrideWithValue(""),
   });
   EXPECT_EQ(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).message,
             std::optional<std::string>("No restaurant is signed in on this device."));
   container_->dispose();
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      files_.reportsHere(),
       currentBusinessIdProvider.overrideWithValue("biz_1"),
       realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
       currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>(); })),

@@ -249,6 +249,7 @@ class ComplianceScreens : public ::testing::Test {
   void makeContainer(const Facts& facts) {
     ClosingTasksSnapshot jobs{true, {{"job_1", "Drain the fryer", 0}, {"job_2", "Mop the floor", 1}}, false};
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        files_.reportsHere(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),

@@ -1,5 +1,6 @@
 #include "core/data/sales/business_ledger_provider.h"
 
+#include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_notice.h"
 #include "core/data/sales/sales_repository_providers.h"
@@ -25,7 +26,8 @@ struct OpenState {
 using Notify = std::function<void(const QStringList& notices)>;
 
 QCoro::Task<> runOpen(LedgerOpener opener, BusinessLedgerKey key, std::shared_ptr<OpenState> state,
-                      Completer<LedgerFuture::Database> outcome, Notify notify, DamagedFileSetAside afterSetAside) {
+                      Completer<LedgerFuture::Database> outcome, Notify notify, DamagedFileSetAside afterSetAside,
+                      SalesErrorReceiver report) {
   std::shared_ptr<LedgerDatabase> database;
   std::optional<CaughtError> failure;
   try {
@@ -41,6 +43,7 @@ QCoro::Task<> runOpen(LedgerOpener opener, BusinessLedgerKey key, std::shared_pt
     outcome.completeError(std::move(*failure));
     co_return;
   }
+  if (database) database->setProblemReceiver(std::move(report));
   state->database = database;
   if (state->disposed) {
     database->dispose();
@@ -108,7 +111,7 @@ const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerPr
         if (owner.mounted()) retrySalesFiles(owner.container());
       };
       Completer<LedgerFuture::Database> outcome;
-      runOpen(opener, key, state, outcome, std::move(notify), std::move(reopen));
+      runOpen(opener, key, state, outcome, std::move(notify), std::move(reopen), ref.read(salesErrorReceiverProvider));
       return LedgerFuture(outcome);
     }};
 

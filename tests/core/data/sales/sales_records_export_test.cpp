@@ -246,6 +246,7 @@ TEST(SalesRecordsNotice, AFileThatReplacedAHeldOneIsOwedByTheOwner) {
   auto replacement = std::shared_ptr<LedgerDatabase>(
       LedgerDatabase::open(files.path("replacement.sqlite"), "1.0.0", "biz_1", "reg_1", false,
                            LedgerReplacement{"ledger-2025-03-01-101500.sqlite", "Olivia", "uid_owner"}));
+  replacement->setProblemReceiver(files.receiver());
   auto repo = std::make_shared<LocalSalesRepository>("biz_1", false, LedgerFuture::of(replacement),
                                                      LedgerFuture::of(replacement));
   auto notice = collect(repo->watchRecordsNotice());
