@@ -4,6 +4,8 @@
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_notice.h"
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/platform/app_environment.h"
+#include "core/providers/process_state.h"
 #include "core/reporting/error_reporter.h"
 #include "core/providers/provider_container.h"
 
@@ -81,15 +83,23 @@ QCoro::Task<void> closeFiles(std::vector<LedgerFuture> files) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell, DamagedFileSetAside afterSetAside) {
+                                                                TellStaff tell, RunningEnvironment running,
+                                                                DamagedFileSetAside afterSetAside) {
   const LedgerFileRecord file = ledgerFileFor(businessId, training);
   auto opening = openLedgerFile(file.path, file.appVersion, businessId, file.registerId, std::move(tell), training,
-                                deviceDocumentsSaver(), std::move(afterSetAside));
+                                deviceDocumentsSaver(running), running, std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
-const Provider<LedgerOpener> ledgerOpenerProvider{"ledgerOpenerProvider",
-                                                  [](Ref&) { return LedgerOpener(&openBusinessLedger); }};
+const Provider<LedgerOpener> ledgerOpenerProvider{"ledgerOpenerProvider", [](Ref& ref) {
+  // The environment as it stands at each open: the process state outlives the container.
+  std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
+  return LedgerOpener([process](std::string businessId, bool training, TellStaff tell,
+                                DamagedFileSetAside afterSetAside) {
+    return openBusinessLedger(std::move(businessId), training, std::move(tell), process->part<RunningEnvironment>(),
+                              std::move(afterSetAside));
+  });
+}};
 
 const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerProvider{
     "businessLedgerProvider", [](Ref& ref, const BusinessLedgerKey& key) {

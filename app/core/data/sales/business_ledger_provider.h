@@ -27,9 +27,10 @@ using LedgerOpener = std::function<QCoro::Task<std::shared_ptr<LedgerDatabase>>(
 
 // The restaurant's own file of the mode, with the recovery of openLedgerFile.
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell,
+                                                                TellStaff tell, RunningEnvironment running,
                                                                 DamagedFileSetAside afterSetAside = {});
 
+// openBusinessLedger in the environment of the container's process state.
 extern const Provider<LedgerOpener> ledgerOpenerProvider;
 
 // (business id, training)

@@ -16,6 +16,7 @@
 #include "core/platform/folder_roots.h"
 #include "core/providers/providers.h"
 #include "support/run_task.h"
+#include "support/started_process.h"
 #include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     auto waiting = gate->future();
     co_await std::move(waiting);
   }
-  auto opening = openBusinessLedger(businessId, training, tell, std::move(afterSetAside));
+  auto opening =
+      openBusinessLedger(businessId, training, tell, testing::runningInProduction(), std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
