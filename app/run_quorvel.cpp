@@ -94,7 +94,8 @@ void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform p
     loadRootView(engine, nullptr, QString::fromStdString(refusal->message()));
     return;
   }
-  enterEnvironment(std::get<StartAllowed>(decision).environment);
+  if (!steps.processState) steps.processState = std::make_shared<ProcessState>();
+  steps.processState->part<RunningEnvironment>().enter(std::get<StartAllowed>(decision).environment);
   if (steps.installCrashSink) steps.installCrashSink();
   auto* startup = new AppStartup(std::move(steps), &engine);
   loadRootView(engine, startup);

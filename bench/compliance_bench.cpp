@@ -184,6 +184,8 @@ void benchTakings() {
 void benchListing() {
   QTemporaryDir documents;
   const QDir root(documents.path());
+  RunningEnvironment running;  // the sales data folders are named only in a running environment
+  running.enter(AppEnvironment::prod);
   const QDate first(2015, 1, 1);
   const int sheets = bench::sized(3650, 40);
   for (int i = 0; i < sheets; ++i) {
@@ -211,7 +213,8 @@ void benchListing() {
                        walked += std::size_t(bytes > 0);
                      },
                      {}},
-                    {"exportedFilesIn", [&] { listed += exportedFilesIn(root.path()).files.size(); }, {}}, 11, 2, 2);
+                    {"exportedFilesIn", [&] { listed += exportedFilesIn(root.path(), running).files.size(); }, {}},
+                    11, 2, 2);
   std::printf("  (%zu listed, %zu walked)\n", listed, walked);
 }
 
@@ -219,7 +222,6 @@ void benchListing() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  enterEnvironment(AppEnvironment::prod);
   benchTakings();
   benchListing();
   return bench::exitCode();

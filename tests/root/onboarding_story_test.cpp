@@ -12,7 +12,6 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include "core/platform/app_environment.h"
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
 #include "run_quorvel.h"
@@ -105,7 +104,6 @@ class OnboardingStory : public ::testing::Test {
     return QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+/\\S+")).match(QString::fromUtf8(file.readAll())).captured(0);
   }
 
-  quorvel::testing::ScopedNoEnvironment freshProcess;
   ScopedFolderRoots roots;
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
   cloud::TillMail mail{backend->accounts()};

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
-#include "core/platform/app_environment.h"
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
 #include "run_quorvel.h"
@@ -64,7 +63,6 @@ class RootStartTest : public ::testing::Test {
     ASSERT_NE(startup, nullptr);
   }
 
-  quorvel::testing::ScopedNoEnvironment freshProcess;
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
   std::shared_ptr<cloud::CloudApp> device = backend->connectDevice();
   QQmlApplicationEngine engine;

@@ -1,7 +1,6 @@
 #include <QGuiApplication>
 #include <gmock/gmock.h>
 
-#include "core/platform/app_environment.h"
 #include "core/theme/app_fonts.h"
 #include "support/qml_warning_guard.h"
 #include "support/test_storage.h"
@@ -14,9 +13,6 @@ int main(int argc, char** argv) {
   quorvel::testing::installQmlWarningGuard();
   // The till's own fonts, so screenshots show what staff see.
   quorvel::installAppFonts();
-  // The app runs in production once its start sequence has run; tests of the start itself
-  // forget it for a while (ScopedNoEnvironment).
-  quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   ::testing::InitGoogleMock(&argc, argv);
   quorvel::testing::requireTestStorage();
   return RUN_ALL_TESTS();

@@ -14,10 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +141,16 @@ class LedgerDatabase {
   // found): the same road as SQLite's corrupt error. `what` names the damage, never a value.
   [[noreturn]] void refuseAsDamaged(const std::string& what);
 
+  // Where the file's readers send what they read past (a damaged row, a live query that failed):
+  // the receiver of whoever opened the file, given the error, its stack and a short context.
+  using ProblemReceiver =
+      std::function<void(const std::exception_ptr& error, const std::string& stack, const std::string& context)>;
+  void setProblemReceiver(ProblemReceiver receiver) { problemReceiver_ = std::move(receiver); }
+  const ProblemReceiver& problemReceiver() const { return problemReceiver_; }
+  // True the first time `key` is named while this file is open: damage is reported once per open
+  // file, and again once the file is opened anew.
+  bool firstReportOf(const std::string& key) { return reportedKeys_.insert(key).second; }
+
   // Closes everything; listeners see the end. A second call does nothing; nothing else may follow.
   void dispose();
   bool isDisposed() const { return disposed_; }
@@ -170,6 +182,8 @@ class LedgerDatabase {
   std::optional<std::int64_t> dataVersion_;  // as last seen, to tell another connection's writes
   std::unique_ptr<LedgerChanges> changes_;
   std::function<void(const SqliteException&)> onDamage_;
+  ProblemReceiver problemReceiver_;
+  std::set<std::string> reportedKeys_;
   bool damaged_ = false;
   bool disposed_ = false;
 };

@@ -2,17 +2,7 @@
 
 #include "core/errors/exceptions.h"
 
-#include <optional>
-
 namespace quorvel {
-namespace {
-
-std::optional<AppEnvironment>& running() {
-  static std::optional<AppEnvironment> environment;
-  return environment;
-}
-
-}  // namespace
 
 std::string environmentName(AppEnvironment environment) {
   switch (environment) {
@@ -26,28 +16,16 @@ std::string environmentName(AppEnvironment environment) {
 
 bool isRelease(AppEnvironment environment) { return environment == AppEnvironment::prod; }
 
-void enterEnvironment(AppEnvironment environment) {
-  auto& current = running();
-  if (current && *current != environment) {
-    throw StateError("Already running in " + environmentName(*current) + ".");
+void RunningEnvironment::enter(AppEnvironment environment) {
+  if (environment_ && *environment_ != environment) {
+    throw StateError("Already running in " + environmentName(*environment_) + ".");
   }
-  current = environment;
+  environment_ = environment;
 }
 
-AppEnvironment runningEnvironment() {
-  const auto& current = running();
-  if (!current) throw StateError("No environment: Quorvel was not started through runQuorvel.");
-  return *current;
-}
-
-testing::ScopedNoEnvironment::ScopedNoEnvironment() : saved_(running() ? int(*running()) : -1) { running().reset(); }
-
-testing::ScopedNoEnvironment::~ScopedNoEnvironment() {
-  if (saved_ < 0) {
-    running().reset();
-  } else {
-    running() = AppEnvironment(saved_);
-  }
+AppEnvironment RunningEnvironment::current() const {
+  if (!environment_) throw StateError("No environment: Quorvel was not started through runQuorvel.");
+  return *environment_;
 }
 
 }  // namespace quorvel

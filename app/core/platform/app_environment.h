@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -10,27 +11,20 @@ enum class AppEnvironment { dev, prod };
 std::string environmentName(AppEnvironment environment);
 bool isRelease(AppEnvironment environment);
 
-// Sets the process-wide running environment once. Entering the one already running is harmless;
-// another throws StateError "Already running in <name>.".
-void enterEnvironment(AppEnvironment environment);
-
-// The running environment; StateError "No environment: Quorvel was not started through
-// runQuorvel." before one was entered.
-AppEnvironment runningEnvironment();
-
-namespace testing {
-// Forgets the running environment for its life and then puts back the one that ran before
-// (test programs run in `prod`, as the start sequence leaves the app).
-class ScopedNoEnvironment {
+// The environment the process runs in, a part of the ProcessState: the start sequence enters it
+// once. A process state not yet started (a test's fresh one) has none.
+class RunningEnvironment {
  public:
-  ScopedNoEnvironment();
-  ~ScopedNoEnvironment();
-  ScopedNoEnvironment(const ScopedNoEnvironment&) = delete;
-  ScopedNoEnvironment& operator=(const ScopedNoEnvironment&) = delete;
+  // Entering the one already running is harmless; another throws StateError "Already running in
+  // <name>.".
+  void enter(AppEnvironment environment);
+
+  // StateError "No environment: Quorvel was not started through runQuorvel." before one was
+  // entered.
+  AppEnvironment current() const;
 
  private:
-  int saved_;  // -1: none
+  std::optional<AppEnvironment> environment_;
 };
-}  // namespace testing
 
 }  // namespace quorvel

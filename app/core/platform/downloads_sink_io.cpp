@@ -287,7 +287,7 @@ QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
   QFuture<LandingResult> landed = QtConcurrent::run(std::move(work));
   const LandingResult result = co_await landed;
   if (result.error) std::rethrow_exception(result.error);
-  co_return ExportDestination{salesDataLocation()};
+  co_return ExportDestination{};
 }
 
 }  // namespace
@@ -297,8 +297,11 @@ DocumentsWriter& DocumentsWriter::device() {
   return writer;
 }
 
-QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files) {
-  return DocumentsWriter::device().save(std::move(files));
+QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, RunningEnvironment running) {
+  ExportDestination destination{salesDataLocation(running)};
+  auto saving = DocumentsWriter::device().save(std::move(files));
+  co_await std::move(saving);
+  co_return destination;
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/exceptions.h"
+#include "core/platform/app_environment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,7 +67,7 @@ class DocumentsWriter {
   // Gives this batch's destination or its error.
   QCoro::Task<ExportDestination> save(std::vector<ExportFile> files);
 
-  // Saves into this device's Documents folder, on a worker, and gives "Documents › Quorvel Sales Data".
+  // Saves into this device's Documents folder, on a worker; the destination is left to the caller.
   static DocumentsWriter& device();
 
   struct Queue;
@@ -76,6 +77,8 @@ class DocumentsWriter {
   std::shared_ptr<Queue> queue_;
 };
 
-QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files);  // on DocumentsWriter::device()
+// On DocumentsWriter::device(); the destination is "Documents › Quorvel Sales Data", named (so
+// the environment checked) before anything lands.
+QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, RunningEnvironment running);
 
 }  // namespace quorvel

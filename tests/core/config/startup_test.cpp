@@ -175,8 +175,6 @@ TEST(AppStartup, AFailedCloudStartIsOneFatalReportAndTheFailureScreen) {
 
 class RunQuorvelTest : public ::testing::Test {
  protected:
-  quorvel::testing::ScopedNoEnvironment noEnvironment_;
-
   // The start-up shell's one message (the start-up screen's or the refusal's); none once the
   // shell has handed over.
   static QString shownText(QQmlApplicationEngine& engine) {
@@ -196,13 +194,15 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
   ScopedVirtualClock clock;
   QQmlApplicationEngine engine;
   std::vector<AppEnvironment> sinkInstalledIn;
+  auto process = std::make_shared<ProcessState>();
   StartupSteps steps = cloud.steps();
-  steps.installCrashSink = [&] { sinkInstalledIn.push_back(runningEnvironment()); };
+  steps.processState = process;
+  steps.installCrashSink = [&] { sinkInstalledIn.push_back(process->part<RunningEnvironment>().current()); };
   runQuorvel(engine, std::move(steps));
   // The crash sink goes in once, after the environment and before the start-up operation.
   EXPECT_EQ(sinkInstalledIn, std::vector<AppEnvironment>{AppEnvironment::prod});
   ASSERT_EQ(engine.rootObjects().size(), 1);
-  EXPECT_EQ(runningEnvironment(), AppEnvironment::prod);
+  EXPECT_EQ(process->part<RunningEnvironment>().current(), AppEnvironment::prod);
   spinUntil([&] { return cloud.reloads == 1; });
   EXPECT_EQ(shownText(engine), QStringLiteral("Starting Quorvel..."));
   clock->advance(5s);  // the reload times out; the start goes on
@@ -212,7 +212,9 @@ TEST_F(RunQuorvelTest, EntersProductionAndShowsTheStartUpScreenUntilDone) {
   EXPECT_TRUE(startup->isDone());
   EXPECT_EQ(shownText(engine), QString());
   ASSERT_NE(startup->wrapper(), nullptr);
-  EXPECT_NE(startup->wrapper()->container(), nullptr);
+  ASSERT_NE(startup->wrapper()->container(), nullptr);
+  // The app's container runs over the state the environment was entered in.
+  EXPECT_EQ(startup->wrapper()->container()->read(processStateProvider), process);
   cloud.never.complete(true);  // the late reload ends without effect
   spinUntil([] { return false; }, 50);
 }
@@ -221,13 +223,15 @@ TEST_F(RunQuorvelTest, ARefusedStartShowsOnlyTheRefusal) {
   FakeCloud cloud;
   QQmlApplicationEngine engine;
   int sinkInstalls = 0;
+  auto process = std::make_shared<ProcessState>();
   StartupSteps steps = cloud.steps();
+  steps.processState = process;
   steps.installCrashSink = [&] { ++sinkInstalls; };
   runQuorvel(engine, std::move(steps), RunPlatform::android);
   EXPECT_EQ(sinkInstalls, 0);
   ASSERT_EQ(engine.rootObjects().size(), 1);
   EXPECT_TRUE(shownText(engine).startsWith(QStringLiteral("This Android app was built as no flavour")));
-  EXPECT_THROW(runningEnvironment(), StateError);
+  EXPECT_THROW(process->part<RunningEnvironment>().current(), StateError);
   EXPECT_EQ(engine.findChild<AppStartup*>(), nullptr);
 }
 

@@ -19,20 +19,16 @@ std::string stateErrorOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-class AppEnvironmentTest : public ::testing::Test {
- protected:
-  quorvel::testing::ScopedNoEnvironment noEnvironment_;
-};
-
 }  // namespace
 
-TEST_F(AppEnvironmentTest, IsEnteredOnceAndReadAfterwards) {
-  EXPECT_EQ(stateErrorOf([] { runningEnvironment(); }), "No environment: Quorvel was not started through runQuorvel.");
-  enterEnvironment(AppEnvironment::prod);
-  enterEnvironment(AppEnvironment::prod);  // the same one again is harmless
-  EXPECT_EQ(runningEnvironment(), AppEnvironment::prod);
-  EXPECT_EQ(stateErrorOf([] { enterEnvironment(AppEnvironment::dev); }), "Already running in prod.");
-  EXPECT_EQ(runningEnvironment(), AppEnvironment::prod);
+TEST(AppEnvironment, IsEnteredOnceAndReadAfterwards) {
+  RunningEnvironment running;
+  EXPECT_EQ(stateErrorOf([&] { running.current(); }), "No environment: Quorvel was not started through runQuorvel.");
+  running.enter(AppEnvironment::prod);
+  running.enter(AppEnvironment::prod);  // the same one again is harmless
+  EXPECT_EQ(running.current(), AppEnvironment::prod);
+  EXPECT_EQ(stateErrorOf([&] { running.enter(AppEnvironment::dev); }), "Already running in prod.");
+  EXPECT_EQ(running.current(), AppEnvironment::prod);
 }
 
 TEST(StartDecision, TheDesktopMayStartProductionAndAndroidIsRefused) {

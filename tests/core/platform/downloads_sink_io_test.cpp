@@ -5,6 +5,8 @@
 #include "core/platform/exported_files.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/free_space_io.h"
+#include "support/run_task.h"
+#include "support/started_process.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -150,9 +152,17 @@ TEST(DocumentsWriter, BatchesLandInOrderAndAFailureDoesNotBlockTheNext) {
 
 TEST(DocumentsWriter, TheDeviceWriterSavesIntoDocuments) {
   ScopedFolderRoots roots;
-  const auto destination = QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}));
+  const auto destination =
+      QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}, quorvel::testing::runningInProduction()));
   EXPECT_EQ(destination.displayText, QStringLiteral("Documents › Quorvel Sales Data"));
   EXPECT_EQ(read(roots.documents() + "/Quorvel Sales Data/2025/03 March/a.csv"), "sales");
+}
+
+TEST(DocumentsWriter, NothingLandsBeforeTheAppRunsInItsEnvironment) {
+  ScopedFolderRoots roots;
+  EXPECT_THROW(quorvel::testing::runTask(saveExportFiles({textFile("a.csv", "sales")}, RunningEnvironment())),
+               StateError);
+  EXPECT_FALSE(QFileInfo::exists(roots.documents() + "/Quorvel Sales Data"));
 }
 
 TEST(ExportedFiles, SizesReadAsPeopleSayThem) {

@@ -16,6 +16,7 @@
 #include "features/compliance/records/records_export.h"
 #include "features/compliance/records/records_notice_provider.h"
 #include "shared/widgets/recording_sink.h"
+#include "support/started_process.h"
 #include "support/forwarding_sales_repository.h"
 #include "support/member_fixtures.h"
 #include "support/training_mode_fixtures.h"
@@ -75,6 +76,8 @@ class ComplianceTest : public ::testing::Test {
     if (container_) container_->dispose();
     ClosingTasksSnapshot snapshot{!setup.jobsMissingFromCache, setup.jobs, setup.jobsMissingFromCache};
     std::vector<ProviderOverride> overrides{
+        files_.reportsHere(),
+        testing::startedProcess(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
@@ -171,7 +174,8 @@ TEST_F(ComplianceTest, TwoSavesJoinAndLeaveNoDayChanged) {
 TEST_F(ComplianceTest, NothingChangedWritesNothingButRecordsTheExport) {
   start();
   const auto exported =
-      QCoro::waitFor(performRecordsExport(false, files_.repo, container_->read(exportFileSinkProvider), "uid_sam"));
+      QCoro::waitFor(performRecordsExport(false, files_.repo, container_->read(exportFileSinkProvider), "uid_sam",
+                                          testing::runningInProduction()));
   EXPECT_EQ(exported.destination.displayText, QStringLiteral("Documents \u203A Quorvel Sales Data"));
   EXPECT_EQ(sinkCalls_, 0);
   EXPECT_EQ(testing::countRows(*files_.real, "SELECT COUNT(*) AS n FROM fiscal_events WHERE kind = 'export'"), 1);
@@ -224,7 +228,8 @@ TEST_F(ComplianceTest, TrainingExportsLandUnderTraining) {
   cashIn("2025-03-08");
   ASSERT_TRUE(outcomeOf(files_.trainingRepo->writeTakeoutOrder(ticket)).ok());
   const auto exported = QCoro::waitFor(
-      performRecordsExport(false, files_.trainingRepo, container_->read(exportFileSinkProvider), "uid_sam"));
+      performRecordsExport(false, files_.trainingRepo, container_->read(exportFileSinkProvider), "uid_sam",
+                           testing::runningInProduction()));
   EXPECT_EQ(exported.destination.displayText, QStringLiteral("Documents \u203A Quorvel Sales Data \u203A TRAINING"));
   ASSERT_EQ(sunk_.size(), 1u);
   EXPECT_TRUE(sunk_[0].startsWith("TRAINING-2025-03-08-sales-"));
@@ -233,7 +238,8 @@ TEST_F(ComplianceTest, TrainingExportsLandUnderTraining) {
 TEST(ExportedFilesListing, ListsByModeNewestFirstAndSkipsLinks) {
   QTemporaryDir documents;
   const QDir root(documents.path());
-  EXPECT_TRUE(exportedFilesIn(root.path()).isEmpty()) << "a missing folder lists nothing";
+  const RunningEnvironment running = testing::runningInProduction();
+  EXPECT_TRUE(exportedFilesIn(root.path(), running).isEmpty()) << "a missing folder lists nothing";
   auto write = [&](const QString& relative, const QByteArray& bytes, int age) {
     const QString path = root.filePath(relative);
     root.mkpath(QFileInfo(path).path());
@@ -250,7 +256,7 @@ TEST(ExportedFilesListing, ListsByModeNewestFirstAndSkipsLinks) {
   write("Elsewhere/secret.txt", "s", 1);
   QFile::link(root.filePath("Elsewhere/secret.txt"), root.filePath("Quorvel Sales Data/link.csv"));
 
-  const ExportedFiles all = exportedFilesIn(root.path());
+  const ExportedFiles all = exportedFilesIn(root.path(), running);
   ASSERT_EQ(all.files.size(), 3u);
   EXPECT_EQ(all.files[0].name, "TRAINING-2025-03-08-sales-bbbbbbbb.csv");
   EXPECT_EQ(all.files[1].relativeFolder, "Quorvel Sales Data/2025/03 March");
@@ -258,10 +264,10 @@ TEST(ExportedFilesListing, ListsByModeNewestFirstAndSkipsLinks) {
   EXPECT_EQ(all.files[1].readableSize(), "2.0 KB");
   EXPECT_EQ(all.location, QDir::toNativeSeparators(root.filePath("Quorvel Sales Data")));
 
-  const ExportedFiles normal = filesForMode(all, false);
+  const ExportedFiles normal = filesForMode(all, false, running);
   ASSERT_EQ(normal.files.size(), 2u);
   EXPECT_EQ(normal.files[0].name, "2025-03-08-sales-aaaaaaaa.csv");
-  const ExportedFiles training = filesForMode(all, true);
+  const ExportedFiles training = filesForMode(all, true, running);
   ASSERT_EQ(training.files.size(), 1u);
   EXPECT_TRUE(training.location.endsWith(QStringLiteral(" \u203A TRAINING")));
 }
@@ -397,6 +403,8 @@ class TrainingLeaveTest : public ::testing::Test {
   void start(AsyncValue<MaybeMember> member, std::shared_ptr<SalesRepository> real = nullptr, bool appSteps = true) {
     if (!real) real = files_.repo;
     std::vector<ProviderOverride> overrides{
+        files_.reportsHere(),
+        testing::startedProcess(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(real),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
@@ -560,12 +568,16 @@ TEST_F(TrainingLeaveTest, RefusesWithoutARestaurantOrAUid) {
   start(testing::knownMember(false, "active"));
   container_->dispose();
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      files_.reportsHere(),
+      testing::startedProcess(),
       currentBusinessIdProvider.overrideWithValue(""),
   });
   EXPECT_EQ(outcomeOf(container_->read(trainingModeProvider.notifier())->setEnabled()).message,
             std::optional<std::string>("No restaurant is signed in on this device."));
   container_->dispose();
   container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      files_.reportsHere(),
+      testing::startedProcess(),
       currentBusinessIdProvider.overrideWithValue("biz_1"),
       realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
       currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>(); })),

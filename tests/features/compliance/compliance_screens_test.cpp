@@ -28,6 +28,7 @@
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/provider_scope.h"
 #include "shared/widgets/recording_sink.h"
+#include "support/started_process.h"
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
 #include "support/layout_check.h"
@@ -249,6 +250,8 @@ class ComplianceScreens : public ::testing::Test {
   void makeContainer(const Facts& facts) {
     ClosingTasksSnapshot jobs{true, {{"job_1", "Drain the fryer", 0}, {"job_2", "Mop the floor", 1}}, false};
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        files_.reportsHere(),
+        testing::startedProcess(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),

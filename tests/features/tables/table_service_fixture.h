@@ -79,6 +79,7 @@ class TableServiceTest : public ::testing::Test {
     settings.bagFeePerBag = 0.1;
     auto printer = printer_;
     std::vector<ProviderOverride> overrides{
+        files_.reportsHere(),
         cloudAppProvider.overrideWithValue(app_),
         currentBusinessIdProvider.overrideWithValue(owner_),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(files_.repo)),

@@ -235,12 +235,12 @@ class Day {
   }
 
   // Saves the sheets of the days changed since the last export, then records the export.
-  std::vector<QString> exportDay() {
+  std::vector<QString> exportDay(const RunningEnvironment& running) {
     const auto exported = runTask(repo_->exportRecords(false));
     std::vector<ExportFile> files;
     std::vector<QString> paths;
     for (const auto& sheet : exported.sheets) {
-      const ExportFile file = sheet.exportFile();
+      const ExportFile file = sheet.exportFile(running);
       files.push_back(file);
       paths.push_back(FolderRoots::documents() + QLatin1Char('/') + file.relativeFolder + QLatin1Char('/') +
                       file.fileName);
@@ -265,6 +265,9 @@ int runScenario(const QString& folder, std::optional<NetworkPrinter> printer) {
   ScopedFolderRoots roots(base + QStringLiteral("/Documents"), base + QStringLiteral("/Application Support"));
   ScopedVirtualClock clock(Instant::fromMicrosSinceEpoch(kStartMicros));
 
+  // The sales data folders are named only in a running environment, as the till runs.
+  RunningEnvironment running;
+  running.enter(AppEnvironment::prod);
   const LedgerFileRecord record = ledgerFileFor(kBusinessId, false);
   if (QFile::exists(record.path)) {
     std::cerr << "A sales file is already there: " << record.path.toStdString() << "\n";
@@ -272,13 +275,13 @@ int runScenario(const QString& folder, std::optional<NetworkPrinter> printer) {
   }
   const auto db = runTask(openLedgerFile(record.path, record.appVersion, kBusinessId, record.registerId,
                                          [](const QString& text) { std::cout << text.toStdString() << "\n"; }, false,
-                                         deviceDocumentsSaver()));
+                                         deviceDocumentsSaver(running), running));
   auto repo = std::make_shared<LocalSalesRepository>(kBusinessId, false, LedgerFuture::of(db), LedgerFuture::of(db));
   std::vector<QString> sheets;
   {
     Day day(repo, db, *clock, std::move(printer), base + QStringLiteral("/device_preferences.json"));
     day.run();
-    sheets = day.exportDay();
+    sheets = day.exportDay(running);
   }
   repo.reset();
   db->dispose();
@@ -298,8 +301,6 @@ int main(int argc, char** argv) {
   // Tickets are painted before they print: that needs the GUI side, with no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  // The sales data folders are named only in a running environment, as the till runs.
-  quorvel::enterEnvironment(quorvel::AppEnvironment::prod);
   const QStringList arguments = application.arguments();
   std::optional<quorvel::scenario::NetworkPrinter> printer;
   bool usable = arguments.size() == 2;

@@ -1,8 +1,11 @@
 #include "core/data/sales/business_ledger_provider.h"
 
+#include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/sales_file_location.h"
 #include "core/data/sales/sales_file_notice.h"
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/platform/app_environment.h"
+#include "core/providers/process_state.h"
 #include "core/reporting/error_reporter.h"
 #include "core/providers/provider_container.h"
 
@@ -25,7 +28,8 @@ struct OpenState {
 using Notify = std::function<void(const QStringList& notices)>;
 
 QCoro::Task<> runOpen(LedgerOpener opener, BusinessLedgerKey key, std::shared_ptr<OpenState> state,
-                      Completer<LedgerFuture::Database> outcome, Notify notify, DamagedFileSetAside afterSetAside) {
+                      Completer<LedgerFuture::Database> outcome, Notify notify, DamagedFileSetAside afterSetAside,
+                      SalesErrorReceiver report) {
   std::shared_ptr<LedgerDatabase> database;
   std::optional<CaughtError> failure;
   try {
@@ -41,6 +45,7 @@ QCoro::Task<> runOpen(LedgerOpener opener, BusinessLedgerKey key, std::shared_pt
     outcome.completeError(std::move(*failure));
     co_return;
   }
+  if (database) database->setProblemReceiver(std::move(report));
   state->database = database;
   if (state->disposed) {
     database->dispose();
@@ -78,15 +83,23 @@ QCoro::Task<void> closeFiles(std::vector<LedgerFuture> files) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell, DamagedFileSetAside afterSetAside) {
+                                                                TellStaff tell, RunningEnvironment running,
+                                                                DamagedFileSetAside afterSetAside) {
   const LedgerFileRecord file = ledgerFileFor(businessId, training);
   auto opening = openLedgerFile(file.path, file.appVersion, businessId, file.registerId, std::move(tell), training,
-                                deviceDocumentsSaver(), std::move(afterSetAside));
+                                deviceDocumentsSaver(running), running, std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
-const Provider<LedgerOpener> ledgerOpenerProvider{"ledgerOpenerProvider",
-                                                  [](Ref&) { return LedgerOpener(&openBusinessLedger); }};
+const Provider<LedgerOpener> ledgerOpenerProvider{"ledgerOpenerProvider", [](Ref& ref) {
+  // The environment as it stands at each open: the process state outlives the container.
+  std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
+  return LedgerOpener([process](std::string businessId, bool training, TellStaff tell,
+                                DamagedFileSetAside afterSetAside) {
+    return openBusinessLedger(std::move(businessId), training, std::move(tell), process->part<RunningEnvironment>(),
+                              std::move(afterSetAside));
+  });
+}};
 
 const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerProvider{
     "businessLedgerProvider", [](Ref& ref, const BusinessLedgerKey& key) {
@@ -108,7 +121,7 @@ const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerPr
         if (owner.mounted()) retrySalesFiles(owner.container());
       };
       Completer<LedgerFuture::Database> outcome;
-      runOpen(opener, key, state, outcome, std::move(notify), std::move(reopen));
+      runOpen(opener, key, state, outcome, std::move(notify), std::move(reopen), ref.read(salesErrorReceiverProvider));
       return LedgerFuture(outcome);
     }};
 

@@ -27,9 +27,10 @@ using LedgerOpener = std::function<QCoro::Task<std::shared_ptr<LedgerDatabase>>(
 
 // The restaurant's own file of the mode, with the recovery of openLedgerFile.
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell,
+                                                                TellStaff tell, RunningEnvironment running,
                                                                 DamagedFileSetAside afterSetAside = {});
 
+// openBusinessLedger in the environment of the container's process state.
 extern const Provider<LedgerOpener> ledgerOpenerProvider;
 
 // (business id, training)
@@ -39,8 +40,9 @@ using BusinessLedgerKey = std::pair<std::string, bool>;
 // stays failed until the entry is invalidated; the notices the opening produced go to
 // salesFileNoticesProvider once it succeeded. A file found damaged while open is set aside and
 // then the sales files are opened again and both repositories rebuilt (retrySalesFiles), so that
-// every screen meets the held file at once. Lives as long as the container (or until
-// invalidated): disposing it disposes the file once its open has finished.
+// every screen meets the held file at once. What the file's readers read past goes to the
+// container's salesErrorReceiverProvider. Lives as long as the container (or until invalidated):
+// disposing it disposes the file once its open has finished.
 extern const ProviderFamily<Provider<LedgerFuture>, BusinessLedgerKey> businessLedgerProvider;
 
 using InvalidateLedger = std::function<void(const Provider<LedgerFuture>&)>;

@@ -26,15 +26,16 @@ QString DailySalesSheet::fileName() const {
   return training ? QStringLiteral("TRAINING-") + name : name;
 }
 
-QString DailySalesSheet::folder() const {
+QString DailySalesSheet::folder(const RunningEnvironment& running) const {
   requireSafeIds(*this);
   const QString day = QString::fromStdString(dayId);
-  return salesDataRootFolder(training) + QLatin1Char('/') + day.left(4) + QLatin1Char('/') + salesMonthFolderName(day);
+  return salesDataRootFolder(running, training) + QLatin1Char('/') + day.left(4) + QLatin1Char('/') +
+         salesMonthFolderName(day);
 }
 
-ExportFile DailySalesSheet::exportFile() const {
+ExportFile DailySalesSheet::exportFile(const RunningEnvironment& running) const {
   ExportFile file;
-  file.relativeFolder = folder();
+  file.relativeFolder = folder(running);
   file.fileName = fileName();
   // Reading UTF-8 into a QString drops a leading byte-order mark unless told to keep it, and
   // spreadsheets need it to read the sheet as UTF-8.

@@ -8,6 +8,8 @@
 
 namespace quorvel {
 
+class RunningEnvironment;
+
 // One business day's CSV sheet of one sales file.
 struct DailySalesSheet {
   std::string dayId;
@@ -20,10 +22,10 @@ struct DailySalesSheet {
   // Below Documents: "Quorvel Sales Data/2026/01 January" (or under "Quorvel Sales Data/TRAINING").
   // Both re-check the day id and the chain id and throw ArgumentError unless they are a real
   // YYYY-MM-DD date and 8 lower-case hex digits: they become a path.
-  QString folder() const;
+  QString folder(const RunningEnvironment& running) const;
   // The sheet as a file for the Documents writer: its folder, its name and its text, byte-order
   // mark included.
-  ExportFile exportFile() const;
+  ExportFile exportFile(const RunningEnvironment& running) const;
 
   bool operator==(const DailySalesSheet&) const = default;
 };

@@ -61,7 +61,7 @@ void LiveQueryRun::emitNow() {
     sink_.emit(*open_);
   } catch (...) {
     const auto caught = CaughtError::current(label_ + ": query");
-    reportSalesError(caught.error, caught.stack, label_ + ": query");
+    reportSalesError(*open_, caught.error, caught.stack, label_ + ": query");
     if (!cancelled_ && !closed_) sink_.fail(CaughtError{std::make_exception_ptr(SalesReadFailure()), caught.stack});
   }
 }

@@ -99,9 +99,9 @@ class LiveQuerySource final : public stream_detail::Source<T> {
 
 // A live query over a sales file: a single-listener stream that reads once when listened to and
 // again kLiveQueryDebounce after the last change notice named in `triggers` (table names, or
-// "event:<kind>"). A failed read is reported with "<label>: query" and reaches the listener as
-// SalesReadFailure while the stream stays open; a failed open reaches it as the open's own error,
-// then the stream ends; so does the file's disposal.
+// "event:<kind>"). A failed read is reported to the file's receiver with "<label>: query" and
+// reaches the listener as SalesReadFailure while the stream stays open; a failed open reaches it
+// as the open's own error, then the stream ends; so does the file's disposal.
 template <class T>
 Stream<T> watchLedgerQuery(std::string label, std::function<T(LedgerDatabase&)> query, LedgerFuture database,
                            std::set<std::string> triggers) {

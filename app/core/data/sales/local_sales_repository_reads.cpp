@@ -1,4 +1,4 @@
-// Reading stored sales rows: the tolerant row readers every family shares, the damage register,
+// Reading stored sales rows: the tolerant row readers every family shares, the damage reports,
 // the list of unreadable records, the newest event's time and the month's item sales.
 #include "core/data/sales/local_sales_repository.h"
 
@@ -45,30 +45,6 @@ constexpr std::pair<std::string_view, std::string_view> kLiveOrderColumns[] = {
     {"voidReason", "void_reason"},
     {"voidedAt", "voided_at"},
 };
-
-// The keys already reported for each open file. An entry ends with its file (the change channel
-// closes on disposal), so a file opened again reports its damage again.
-struct DamageEntry {
-  std::shared_ptr<bool> ended = std::make_shared<bool>(false);
-  LedgerChangeSubscription endWatch;
-  std::set<std::string> keys;
-};
-
-std::unordered_map<const LedgerDatabase*, DamageEntry>& damageRegister() {
-  static std::unordered_map<const LedgerDatabase*, DamageEntry> entries;
-  return entries;
-}
-
-DamageEntry& damageEntryFor(LedgerDatabase& db) {
-  auto& entries = damageRegister();
-  std::erase_if(entries, [](const auto& entry) { return *entry.second.ended; });
-  auto found = entries.find(&db);
-  if (found != entries.end()) return found->second;
-  auto& entry = entries[&db];
-  auto ended = entry.ended;
-  entry.endWatch = db.listenChanges([](const std::string&) {}, [ended] { *ended = true; });
-  return entry;
-}
 
 std::string whoOf(const LedgerRow& row, std::string_view nameColumn, std::string_view uidColumn) {
   if (auto name = textOrNone(row, nameColumn)) {
@@ -296,9 +272,8 @@ std::optional<std::string> LocalSalesRepository::sealedPayload(LedgerDatabase& d
 void LocalSalesRepository::reportDamageOnce(LedgerDatabase& db, const std::string& key,
                                             const std::exception_ptr& error, const std::string& stack,
                                             const std::string& context) {
-  auto& entry = damageEntryFor(db);
-  if (!entry.keys.insert(key).second) return;
-  reportSalesError(error, stack, context);
+  if (!db.firstReportOf(key)) return;
+  reportSalesError(db, error, stack, context);
 }
 
 std::vector<UnreadableRecord> LocalSalesRepository::unreadableRecords(LedgerDatabase& db, const std::string& dayId,

@@ -54,6 +54,7 @@ PrintStationRegistry::StopFunction PrintStationRegistry::remove(const void* stat
 QCoro::Task<void> PrintStationRegistry::stopAndFinish() {
   auto stops = std::move(entries_);
   entries_.clear();
+  const SalesErrorReceiver report = report_;  // the wait may outlive the registry
   if (stops.empty()) co_return;
   auto wait = std::make_shared<StopWait>();
   wait->remaining = int(stops.size());
@@ -65,7 +66,8 @@ QCoro::Task<void> PrintStationRegistry::stopAndFinish() {
   const bool allStopped = co_await wait->outcome.future();
   wait->timer.reset();
   if (!allStopped) {
-    reportSalesError(std::make_exception_ptr(std::runtime_error("a print station did not stop within 15 seconds")),
+    reportSalesError(report,
+                     std::make_exception_ptr(std::runtime_error("a print station did not stop within 15 seconds")),
                      "print station stop", "sign out: a ticket was still printing");
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/sales/sales_error_report.h"
+
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -16,6 +18,9 @@ class PrintStationRegistry {
   using StopFunction = std::function<QCoro::Task<void>()>;
   static constexpr std::chrono::seconds kStopWait{15};
 
+  // A time-out goes to `report` (the app's error reporter when it is empty).
+  explicit PrintStationRegistry(SalesErrorReceiver report = {}) : report_(std::move(report)) {}
+
   // Stores the stop function under the station, replacing an earlier one.
   void add(const void* station, StopFunction stop);
   // Deletes the entry and gives its stop function, or an empty one.
@@ -28,6 +33,7 @@ class PrintStationRegistry {
   QCoro::Task<void> stopAndFinish();
 
  private:
+  SalesErrorReceiver report_;
   std::vector<std::pair<const void*, StopFunction>> entries_;
 };
 

@@ -30,14 +30,14 @@ QString salesMonthFolderName(const QString& dayId) {
   return dayId.mid(5, 2) + QLatin1Char(' ') + QLatin1String(kMonths[month - 1]);
 }
 
-QString salesDataTrainingFolder() {
-  runningEnvironment();  // the folders are named only once the app runs in its environment
+QString salesDataTrainingFolder(const RunningEnvironment& running) {
+  running.current();  // the folders are named only once the app runs in its environment
   return QStringLiteral("Quorvel Sales Data/TRAINING");
 }
 
-QString salesDataRootFolder(bool training) {
-  runningEnvironment();
-  return training ? salesDataTrainingFolder() : QStringLiteral("Quorvel Sales Data");
+QString salesDataRootFolder(const RunningEnvironment& running, bool training) {
+  running.current();
+  return training ? salesDataTrainingFolder(running) : QStringLiteral("Quorvel Sales Data");
 }
 
 }  // namespace quorvel

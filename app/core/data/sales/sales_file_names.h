@@ -5,6 +5,8 @@
 
 namespace quorvel {
 
+class RunningEnvironment;
+
 // Names of saved sales files and of the sales data folders under Documents.
 
 // "ledger-YYYY-MM-DD-HHMMSS.sqlite" + suffix from the time's local fields; "TRAINING-" in front
@@ -20,7 +22,8 @@ QString salesMonthFolderName(const QString& dayId);
 
 // Both throw StateError "No environment: Quorvel was not started through runQuorvel." before the
 // app has entered its environment.
-QString salesDataTrainingFolder();              // "Quorvel Sales Data/TRAINING"
-QString salesDataRootFolder(bool training);     // "Quorvel Sales Data", or the training folder
+QString salesDataTrainingFolder(const RunningEnvironment& running);  // "Quorvel Sales Data/TRAINING"
+// "Quorvel Sales Data", or the training folder
+QString salesDataRootFolder(const RunningEnvironment& running, bool training);
 
 }  // namespace quorvel

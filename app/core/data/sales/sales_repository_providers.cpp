@@ -3,6 +3,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/sales/business_ledger_provider.h"
 #include "core/data/sales/local_sales_repository.h"
+#include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/data/sales/unusable_sales_file.h"
 #include "core/providers/provider_container.h"
@@ -76,7 +77,8 @@ void retrySalesFiles(ProviderContainer& container) { reopenAll(container, contai
 const NotifierProvider<SalesClosing> salesClosingProvider{"salesClosingProvider"};
 
 const Provider<std::shared_ptr<PrintStationRegistry>> printStationRegistryProvider{
-    "printStationRegistryProvider", [](Ref&) { return std::make_shared<PrintStationRegistry>(); }};
+    "printStationRegistryProvider",
+    [](Ref& ref) { return std::make_shared<PrintStationRegistry>(ref.read(salesErrorReceiverProvider)); }};
 
 QCoro::Task<void> finishSalesWork(ProviderContainer& container) {
   container.read(salesClosingProvider.notifier())->begin();

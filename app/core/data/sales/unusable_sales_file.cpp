@@ -135,21 +135,22 @@ QString moveFailedText(SetAsideSalesFile kind, const QString& location) {
                    QStringLiteral(", but the file on this device couldn't be moved. Try again.");
 }
 
-QString heldText(bool training) {
+QString heldText(const RunningEnvironment& running, bool training) {
   return (training ? QStringLiteral("The training sales records") : QStringLiteral("The sales records")) +
          QStringLiteral(" on this device could not be opened. A copy was saved to ") +
-         setAsideLocation(SetAsideSalesFile::unreadable, training) + QStringLiteral(".");
+         setAsideLocation(running, SetAsideSalesFile::unreadable, training) + QStringLiteral(".");
 }
 
 // A file found damaged while open: closed at once and sent the damaged file's way, so the next
 // open finds it held. A failure of the setting aside was reported where it happened.
 QCoro::Task<void> setAsideDamagedFile(std::weak_ptr<LedgerDatabase> opened, QString path, bool training,
-                                      SaveToDocuments save, DamagedFileSetAside afterSetAside) {
+                                      SaveToDocuments save, RunningEnvironment running,
+                                      DamagedFileSetAside afterSetAside) {
   if (auto database = opened.lock(); database && !database->isDisposed()) database->dispose();
   if (QFileInfo::exists(path)) {
     try {
       co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training,
-                                 SetAsideSalesFile::unreadable, std::move(save));
+                                 SetAsideSalesFile::unreadable, std::move(save), running);
     } catch (const SalesFileNotSetAsideException&) {
     }
   }
@@ -158,12 +159,13 @@ QCoro::Task<void> setAsideDamagedFile(std::weak_ptr<LedgerDatabase> opened, QStr
 
 std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase> opened, const QString& path,
                                                  bool training, const SaveToDocuments& save,
+                                                 const RunningEnvironment& running,
                                                  const DamagedFileSetAside& afterSetAside) {
   std::shared_ptr<LedgerDatabase> database(std::move(opened));
   std::weak_ptr<LedgerDatabase> weak = database;
-  database->onDamage([weak, path, training, save, afterSetAside](const SqliteException& cause) {
+  database->onDamage([weak, path, training, save, running, afterSetAside](const SqliteException& cause) {
     ErrorReporter::report(std::make_exception_ptr(cause), {}, QStringLiteral("unreadable sales file"));
-    setAsideDamagedFile(weak, path, training, save, afterSetAside);
+    setAsideDamagedFile(weak, path, training, save, running, afterSetAside);
   });
   return database;
 }
@@ -171,13 +173,13 @@ std::shared_ptr<LedgerDatabase> watchedForDamage(std::unique_ptr<LedgerDatabase>
 // What every successful open does before the file is handed out: it is watched for damage, a
 // replacement that a crash cut short is finished, and a notice still owed is told.
 std::shared_ptr<LedgerDatabase> readyToUse(std::unique_ptr<LedgerDatabase> file, const QString& path, bool training,
-                                           const SaveToDocuments& save, const TellStaff& tell,
-                                           const DamagedFileSetAside& afterSetAside) {
-  auto database = watchedForDamage(std::move(file), path, training, save, afterSetAside);
+                                           const SaveToDocuments& save, const RunningEnvironment& running,
+                                           const TellStaff& tell, const DamagedFileSetAside& afterSetAside) {
+  auto database = watchedForDamage(std::move(file), path, training, save, running, afterSetAside);
   finishReplacementNamedBy(*database, path, training);
   const QString owed = olderVersionNoticeOf(path);
   if (QFileInfo::exists(owed)) {
-    if (tell) tell(olderVersionSavedNotice(training));
+    if (tell) tell(olderVersionSavedNotice(running, training));
     QFile::remove(owed);
   }
   return database;
@@ -194,29 +196,32 @@ QString setAsideKindFolderName(SetAsideSalesFile kind) {
   return kind == SetAsideSalesFile::olderVersion ? QStringLiteral("older-version") : QStringLiteral("unreadable");
 }
 
-QString setAsideFolder(SetAsideSalesFile kind, bool training) {
-  const QString root = setAsideRootFolder();
+QString setAsideFolder(const RunningEnvironment& running, SetAsideSalesFile kind, bool training) {
+  const QString root = setAsideRootFolder(running);
   return (training ? root + QStringLiteral("/TRAINING") : root) + QLatin1Char('/') + setAsideKindFolderName(kind);
 }
 
-QString setAsideLocation(SetAsideSalesFile kind, bool training) {
-  QString folder = setAsideFolder(kind, training);
+QString setAsideLocation(const RunningEnvironment& running, SetAsideSalesFile kind, bool training) {
+  QString folder = setAsideFolder(running, kind, training);
   return QStringLiteral("Documents › ") + folder.replace(QLatin1Char('/'), QStringLiteral(" › "));
 }
 
-SaveToDocuments deviceDocumentsSaver() {
-  return [](std::vector<ExportFile> files) -> QCoro::Task<void> { co_await saveExportFiles(std::move(files)); };
+SaveToDocuments deviceDocumentsSaver(RunningEnvironment running) {
+  return [running](std::vector<ExportFile> files) -> QCoro::Task<void> {
+    auto saving = saveExportFiles(std::move(files), running);
+    co_await std::move(saving);
+  };
 }
 
-QString olderVersionSavedNotice(bool training) {
+QString olderVersionSavedNotice(const RunningEnvironment& running, bool training) {
   return (training ? QStringLiteral("Training sales from the older version were saved to ")
                    : QStringLiteral("Sales from the older version were saved to ")) +
-         setAsideLocation(SetAsideSalesFile::olderVersion, training) + QStringLiteral(".");
+         setAsideLocation(running, SetAsideSalesFile::olderVersion, training) + QStringLiteral(".");
 }
 
 QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training, SetAsideSalesFile kind,
-                                    SaveToDocuments save) {
-  const QString location = setAsideLocation(kind, training);
+                                    SaveToDocuments save, RunningEnvironment running) {
+  const QString location = setAsideLocation(running, kind, training);
   const QString kindFolder = setAsideKindFolderName(kind);
   std::exception_ptr copyError;
   // A copy of that name already in Documents (from an attempt cut short within the same second)
@@ -228,7 +233,7 @@ QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training,
     for (const QString& file : ledgerFileSet(path)) {
       const QString suffix = file.mid(path.size());  // "", "-wal" or "-shm"
       ExportFile copy;
-      copy.relativeFolder = setAsideFolder(kind, training);
+      copy.relativeFolder = setAsideFolder(running, kind, training);
       copy.fileName = setAsideFileName(named, training, suffix);
       copy.sourcePath = file;
       copy.keepIfExistsMessage = QStringLiteral("A file of this name is already in ") + location +
@@ -295,12 +300,13 @@ std::optional<QString> newestOlderVersionFile(const QString& path, bool training
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::string appVersion,
                                                             std::string businessId, std::string registerId,
                                                             TellStaff tell, bool training, SaveToDocuments save,
+                                                            RunningEnvironment running,
                                                             DamagedFileSetAside afterSetAside) {
   if (QFileInfo::exists(path)) {
     std::optional<SetAsideSalesFile> setAside;
     try {
       co_return readyToUse(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training,
-                           save, tell, afterSetAside);
+                           save, running, tell, afterSetAside);
     } catch (const OlderLedgerFormatException&) {
       setAside = SetAsideSalesFile::olderVersion;
     } catch (const DamagedLedgerFileException& damaged) {
@@ -317,7 +323,7 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
     if (older) oweOlderVersionNotice(path);
     std::exception_ptr notSetAside;
     try {
-      co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, *setAside, save);
+      co_await setAsideSalesFile(path, Clock::current().now().toLocalDateTime(), training, *setAside, save, running);
     } catch (...) {
       notSetAside = std::current_exception();
     }
@@ -335,10 +341,10 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::s
       adoptStraySideFiles(path, *older);
     }
   }
-  if (held) throw SalesFileSetAsideException(training, heldText(training).toStdString());
+  if (held) throw SalesFileSetAsideException(training, heldText(running, training).toStdString());
 
   co_return readyToUse(LedgerDatabase::open(path, appVersion, businessId, registerId, training), path, training, save,
-                       tell, afterSetAside);
+                       running, tell, afterSetAside);
 }
 
 void startNewLedgerFile(const QString& path, const std::string& actorName, const std::string& appVersion,

@@ -22,14 +22,15 @@ namespace quorvel {
 enum class SetAsideSalesFile { olderVersion, unreadable };
 
 QString setAsideKindFolderName(SetAsideSalesFile kind);  // "older-version", "unreadable"
+// The folders and texts that name Documents need the running environment (StateError before).
 // Below Documents: "Quorvel Sales Data - Set Aside[/TRAINING]/<kind folder>".
-QString setAsideFolder(SetAsideSalesFile kind, bool training);
+QString setAsideFolder(const RunningEnvironment& running, SetAsideSalesFile kind, bool training);
 // For staff: "Documents › Quorvel Sales Data - Set Aside › unreadable".
-QString setAsideLocation(SetAsideSalesFile kind, bool training);
+QString setAsideLocation(const RunningEnvironment& running, SetAsideSalesFile kind, bool training);
 
 // Saves copies into Documents: the device's one writer in the app; tests pass their own.
 using SaveToDocuments = std::function<QCoro::Task<void>(std::vector<ExportFile>)>;
-SaveToDocuments deviceDocumentsSaver();
+SaveToDocuments deviceDocumentsSaver(RunningEnvironment running);
 
 // A notice for staff that an open produced (shown once by the app shell).
 using TellStaff = std::function<void(const QString& text)>;
@@ -39,7 +40,7 @@ using TellStaff = std::function<void(const QString& text)>;
 // the held file at once.
 using DamagedFileSetAside = std::function<void()>;
 
-QString olderVersionSavedNotice(bool training);
+QString olderVersionSavedNotice(const RunningEnvironment& running, bool training);
 
 // Copies the file and its side files into Documents (size and digest verified, an existing
 // copy never replaced: a name already taken there moves on to the next free second), then moves
@@ -47,7 +48,7 @@ QString olderVersionSavedNotice(bool training);
 // The copy comes first, so a failure leaves the file where it was. Throws
 // SalesFileNotSetAsideException with the reason appended.
 QCoro::Task<void> setAsideSalesFile(QString path, QDateTime time, bool training, SetAsideSalesFile kind,
-                                    SaveToDocuments save);
+                                    SaveToDocuments save, RunningEnvironment running);
 
 // Moves a sales file with its "-wal" and "-shm" to `to`, creating the folder; never replaces
 // anything (FileSystemException "A file of this name is already there, so nothing was moved").
@@ -69,6 +70,7 @@ std::optional<QString> newestOlderVersionFile(const QString& path, bool training
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openLedgerFile(QString path, std::string appVersion,
                                                             std::string businessId, std::string registerId,
                                                             TellStaff tell, bool training, SaveToDocuments save,
+                                                            RunningEnvironment running,
                                                             DamagedFileSetAside afterSetAside = {});
 
 // Creates a new file that names the held file it replaces (built beside `path` and moved there

@@ -5,7 +5,9 @@
 #include "core/errors/exceptions.h"
 #include "core/format/business_day_format.h"
 #include "core/format/clock_format.h"
+#include "core/platform/app_environment.h"
 #include "core/platform/sales_data_folder.h"
+#include "core/providers/process_state.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/compliance/closing_tasks/closing_tasks_providers.h"
@@ -103,7 +105,7 @@ void CashOutScreenModel::compute(ProviderContainer& c) {
   const std::optional<BusinessCalendar> calendar = c.read(businessCalendarProvider);
   header_ = cashOutHeader(*openDay.value(), calendar ? &*calendar : nullptr, *c.read(wallClockZoneProvider));
   // Building the checklist side needs the running environment (where sales are saved).
-  salesDataLocation();
+  salesDataLocation(c.read(processStateProvider)->part<RunningEnvironment>());
 }
 
 QString CashOutScreenModel::mainLabel() const {

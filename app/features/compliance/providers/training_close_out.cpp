@@ -76,7 +76,8 @@ QCoro::Task<void> collectTakeout(TrainingCloseOut closeOut) {
 QCoro::Task<void> cancelPrintJobs(TrainingCloseOut closeOut) { auto awaited25 = closeOut.training->cancelPendingPrintJobs(); co_await std::move(awaited25); }
 
 QCoro::Task<void> saveTrainingRecords(TrainingCloseOut closeOut) {
-  auto awaited26 = performRecordsExport(false, closeOut.training, closeOut.sink, closeOut.uid().value_or(""));
+  auto awaited26 =
+      performRecordsExport(false, closeOut.training, closeOut.sink, closeOut.uid().value_or(""), closeOut.running);
   co_await std::move(awaited26);
 }
 
@@ -110,6 +111,7 @@ const Provider<TrainingCloseOutRun> trainingCloseOutProvider{
             ref.read(currentActorNameProvider),
             [ref] { return ref.read(currentMemberProvider); },
             ref.read(exportFileSinkProvider),
+            runningEnvironmentOf(ref),
         };
         return runCloseOut(std::move(closeOut));
       });

@@ -29,6 +29,7 @@ struct TrainingCloseOut {
   std::function<std::optional<std::string>()> actorName;
   MemberReader member;
   ExportFileSink sink;
+  RunningEnvironment running;
 
   // Never throws.
   QCoro::Task<void> run() const;

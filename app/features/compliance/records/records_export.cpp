@@ -8,9 +8,11 @@
 #include "core/reporting/error_reporter.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
+#include "core/platform/app_environment.h"
 #include "core/platform/sales_data_folder.h"
 #include "core/providers/completer.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/identity_providers.h"
 #include "features/shifts/providers/business_today_provider.h"
@@ -31,18 +33,19 @@ struct RunInputs {
   std::shared_ptr<SalesRepository> repository;
   ExportFileSink sink;
   std::string uid;
+  RunningEnvironment running;
 };
 
 RunInputs runInputsOf(const Ref& ref) {
   return {ref.read(realSalesRepositoryProvider), ref.read(exportFileSinkProvider),
-          ref.read(currentUidProvider)().value_or("")};
+          ref.read(currentUidProvider)().value_or(""), runningEnvironmentOf(ref)};
 }
 
 // The run behind both entry points: reported once with its context, then raised again.
 QCoro::Task<RecordsExportOutcome> runExport(bool allDays, RunInputs inputs) {
   try {
     auto exporting = performRecordsExport(allDays, std::move(inputs.repository), std::move(inputs.sink),
-                                          std::move(inputs.uid));
+                                          std::move(inputs.uid), inputs.running);
     co_return co_await std::move(exporting);
   } catch (...) {
     ErrorReporter::report(std::current_exception(), QString(),
@@ -53,20 +56,29 @@ QCoro::Task<RecordsExportOutcome> runExport(bool allDays, RunInputs inputs) {
 
 }  // namespace
 
-const Provider<ExportFileSink> exportFileSinkProvider{
-    "exportFileSinkProvider", [](Ref&) { return ExportFileSink(&saveExportFiles); }};
+const Provider<ExportFileSink> exportFileSinkProvider{"exportFileSinkProvider", [](Ref& ref) {
+  std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
+  return ExportFileSink([process](std::vector<ExportFile> files) {
+    return saveExportFiles(std::move(files), process->part<RunningEnvironment>());
+  });
+}};
+
+RunningEnvironment runningEnvironmentOf(const Ref& ref) {
+  return ref.read(processStateProvider)->part<RunningEnvironment>();
+}
 
 QCoro::Task<RecordsExportOutcome> performRecordsExport(bool allDays, std::shared_ptr<SalesRepository> repository,
-                                                       ExportFileSink sink, std::string uid) {
+                                                       ExportFileSink sink, std::string uid,
+                                                       RunningEnvironment running) {
   auto reading = repository->exportRecords(allDays);
   RecordsExport exported = co_await std::move(reading);
   ExportDestination destination;
   if (exported.sheets.empty()) {
-    destination.displayText = salesDataLocation();
+    destination.displayText = salesDataLocation(running);
   } else {
     std::vector<ExportFile> files;
     files.reserve(exported.sheets.size());
-    for (const DailySalesSheet& sheet : exported.sheets) files.push_back(sheet.exportFile());
+    for (const DailySalesSheet& sheet : exported.sheets) files.push_back(sheet.exportFile(running));
     auto saving = sink(std::move(files));
     destination = co_await std::move(saving);
   }
@@ -199,9 +211,9 @@ ProviderOverride recordsExportAllOfThisApp() {
       [](Ref& ref) { return RecordsExportAll([ref] { return exportAllAndWait(ref); }); });
 }
 
-ExportedFiles exportedFilesIn(const QString& documentsPath) {
+ExportedFiles exportedFilesIn(const QString& documentsPath, const RunningEnvironment& running) {
   const QDir documents(documentsPath);
-  const QString root = documents.filePath(salesDataRootFolder(false));
+  const QString root = documents.filePath(salesDataRootFolder(running, false));
   ExportedFiles listing;
   listing.location = QDir::toNativeSeparators(root);
   if (!QFileInfo(root).isDir()) return listing;
@@ -221,10 +233,14 @@ ExportedFiles exportedFilesIn(const QString& documentsPath) {
 
 const Provider<ExportedFilesReader> exportedFilesReaderProvider{
     "exportedFilesReaderProvider",
-    [](Ref&) { return ExportedFilesReader([] { return exportedFilesIn(FolderRoots::documents()); }); }};
+    [](Ref& ref) {
+      std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
+      return ExportedFilesReader(
+          [process] { return exportedFilesIn(FolderRoots::documents(), process->part<RunningEnvironment>()); });
+    }};
 
-ExportedFiles filesForMode(ExportedFiles listing, bool training) {
-  const QString folder = salesDataTrainingFolder();
+ExportedFiles filesForMode(ExportedFiles listing, bool training, const RunningEnvironment& running) {
+  const QString folder = salesDataTrainingFolder(running);
   const QString below = folder + QLatin1Char('/');
   std::vector<ExportedFile> kept;
   for (ExportedFile& file : listing.files) {
@@ -241,7 +257,7 @@ const FutureProvider<ExportedFiles> exportedFilesProvider{
       auto waiting = awaitKnown(ref, trainingModeProvider);
       const bool training = co_await std::move(waiting);
       const ExportedFilesReader reader = ref.read(exportedFilesReaderProvider);
-      co_return filesForMode(reader(), training);
+      co_return filesForMode(reader(), training, runningEnvironmentOf(ref));
     },
     ProviderOptions{.autoDispose = true}};
 

@@ -33,13 +33,18 @@ struct RecordsExportOutcome {
 
 using ExportFileSink = std::function<QCoro::Task<ExportDestination>(std::vector<ExportFile>)>;
 
-// saveExportFiles by default.
+// saveExportFiles by default, in the environment of the container's process state.
 extern const Provider<ExportFileSink> exportFileSinkProvider;
 
+// The environment of the container's process state, as it stands now.
+RunningEnvironment runningEnvironmentOf(const Ref& ref);
+
 // Exports the changed days (or all), hands the sheets to the sink and records the export, also
-// when there was no sheet. A sink failure leaves the export unrecorded.
+// when there was no sheet. A sink failure leaves the export unrecorded. The sheets' folders need
+// the running environment.
 QCoro::Task<RecordsExportOutcome> performRecordsExport(bool allDays, std::shared_ptr<SalesRepository> repository,
-                                                       ExportFileSink sink, std::string uid);
+                                                       ExportFileSink sink, std::string uid,
+                                                       RunningEnvironment running);
 
 // Runs the saves of the real sales file: `save` (changed days, its end kept in the state) and
 // `exportAll` (every day); a second call of either joins the one running.
@@ -65,13 +70,13 @@ extern const Provider<std::function<void()>> recordsSaveActionProvider;
 ProviderOverride recordsExportAllOfThisApp();
 
 // Lists Documents/<sales data folder> recursively, files only, links skipped, newest first.
-ExportedFiles exportedFilesIn(const QString& documentsPath);
+ExportedFiles exportedFilesIn(const QString& documentsPath, const RunningEnvironment& running);
 using ExportedFilesReader = std::function<ExportedFiles()>;
 // Lists FolderRoots::documents() by default.
 extern const Provider<ExportedFilesReader> exportedFilesReaderProvider;
 // The listing for the current mode: training sheets only in training, the others otherwise.
 extern const FutureProvider<ExportedFiles> exportedFilesProvider;
-ExportedFiles filesForMode(ExportedFiles listing, bool training);
+ExportedFiles filesForMode(ExportedFiles listing, bool training, const RunningEnvironment& running);
 
 extern const StreamProvider<RecordsExportStatus> realRecordsExportStatusProvider;
 // Days changed since the last export, without the open day, ascending.

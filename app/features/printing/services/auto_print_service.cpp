@@ -62,7 +62,7 @@ std::shared_ptr<AutoPrintService> AutoPrintService::create(std::shared_ptr<Sales
                                                            std::shared_ptr<ReceiptJobDispatcher> dispatcher) {
   if (!process) throw ArgumentError("an auto-print service needs the process state");
   if (!dispatcher) {
-    dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), preferences);
+    dispatcher = std::make_shared<ReceiptJobDispatcher>(process, DevicePrinterTransport::forDevice(), preferences);
   }
   std::shared_ptr<AutoPrintService> service(new AutoPrintService());
   service->setup_ = std::make_shared<const Setup>(Setup{std::move(repository), std::move(station), std::move(settings),

@@ -5,6 +5,7 @@
 #include "core/errors/printer_failure.h"
 #include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 #include "features/printing/receipts/receipt_pdf_builder.h"
 #include "features/printing/receipts/thermal_order_print_service.h"
 #include "features/printing/models/printer_paper_size.h"
@@ -15,6 +16,7 @@
 namespace quorvel {
 
 struct ReceiptJobDispatcher::Parts {
+  std::shared_ptr<ProcessState> process;  // holds the lanes
   std::shared_ptr<DevicePrinterTransport> transport;
   std::shared_ptr<DevicePreferences> preferences;
   std::shared_ptr<PrintDialog> dialog;
@@ -27,18 +29,19 @@ using Job = std::function<QCoro::Task<void>()>;
 
 constexpr const char* kNotFinished = "The print was cancelled or didn't finish.";
 
-// Lane key -> the completion of the last job queued in it; shared by every dispatcher.
-std::map<std::string, std::shared_ptr<Completer<bool>>>& laneTable() {
-  static std::map<std::string, std::shared_ptr<Completer<bool>>> lanes;
-  return lanes;
-}
+// Lane key -> the completion of the last job queued in it; a part of the process state, shared by
+// every dispatcher made over it.
+struct PrinterLanes {
+  std::map<std::string, std::shared_ptr<Completer<bool>>> lanes;
+};
 
 void requirePrintingEnabled(const DispatchParts& parts) {
   if (!loadPrintingEnabledPreference(*parts->preferences)) throw PrintingDisabledException();
 }
 
-QCoro::Task<void> inLane(std::string key, Job job) {
-  auto& lanes = laneTable();
+// `process` is held until the job has left its lane.
+QCoro::Task<void> inLane(std::shared_ptr<ProcessState> process, std::string key, Job job) {
+  auto& lanes = process->part<PrinterLanes>().lanes;
   std::shared_ptr<Completer<bool>> previous;
   if (auto it = lanes.find(key); it != lanes.end()) previous = it->second;
   auto mine = std::make_shared<Completer<bool>>();
@@ -51,8 +54,7 @@ QCoro::Task<void> inLane(std::string key, Job job) {
     error = std::current_exception();
   }
   mine->complete(true);
-  auto& after = laneTable();
-  if (auto it = after.find(key); it != after.end() && it->second == mine) after.erase(it);
+  if (auto it = lanes.find(key); it != lanes.end() && it->second == mine) lanes.erase(it);
   if (error) std::rethrow_exception(error);
 }
 
@@ -81,7 +83,7 @@ QCoro::Task<void> rawSend(DispatchParts parts, QByteArray bytes, int copies, std
     requirePrintingEnabled(parts);
     return parts->transport->sendBytes(target, bytes, clampPrintCopies(copies), jobName, copySent);
   };
-  QCoro::Task<void> laned = inLane(std::move(key), std::move(job));
+  QCoro::Task<void> laned = inLane(parts->process, std::move(key), std::move(job));
   co_await std::move(laned);
 }
 
@@ -124,7 +126,7 @@ QCoro::Task<void> printDocumentWork(DispatchParts parts, int copies, ReceiptDocu
                layout = pdfLayoutOf(std::move(document), paperSize)] {
       return printPdfInLane(parts, target, remaining, jobName, copySent, layout);
     };
-    QCoro::Task<void> laned = inLane(target.laneKey(), std::move(job));
+    QCoro::Task<void> laned = inLane(parts->process, target.laneKey(), std::move(job));
     co_await std::move(laned);
     co_return;
   }
@@ -146,10 +148,14 @@ QCoro::Task<void> printWithDialogWork(DispatchParts parts, ReceiptDocument docum
 
 }  // namespace
 
-ReceiptJobDispatcher::ReceiptJobDispatcher(std::shared_ptr<DevicePrinterTransport> transport,
+ReceiptJobDispatcher::ReceiptJobDispatcher(std::shared_ptr<ProcessState> process,
+                                           std::shared_ptr<DevicePrinterTransport> transport,
                                            std::shared_ptr<DevicePreferences> preferences,
-                                           std::shared_ptr<PrintDialog> dialog)
-    : parts_(std::make_shared<const Parts>(Parts{std::move(transport), std::move(preferences), std::move(dialog)})) {}
+                                           std::shared_ptr<PrintDialog> dialog) {
+  if (!process) throw ArgumentError("a receipt job dispatcher needs the process state");
+  parts_ = std::make_shared<const Parts>(
+      Parts{std::move(process), std::move(transport), std::move(preferences), std::move(dialog)});
+}
 
 QCoro::Task<void> ReceiptJobDispatcher::printDocument(int copies, ReceiptDocument document, std::string jobName,
                                                       PrintStationSettings station, int copiesAlreadyPrinted,
@@ -167,6 +173,6 @@ QCoro::Task<void> ReceiptJobDispatcher::sendBytes(QByteArray bytes, std::string 
   return inPrinterWords(rawSend(parts_, std::move(bytes), 1, std::move(jobName), {}, std::move(target)));
 }
 
-std::size_t ReceiptJobDispatcher::busyLanes() { return laneTable().size(); }
+std::size_t ReceiptJobDispatcher::busyLanes(ProcessState& process) { return process.part<PrinterLanes>().lanes.size(); }
 
 }  // namespace quorvel

@@ -1,18 +1,11 @@
 #include "features/printing/services/session_bill_print_service.h"
 
-#include "core/platform/device_preferences.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
 #include "features/printing/receipts/receipt_document_builder.h"
 
 namespace quorvel {
 
 namespace {
-
-std::shared_ptr<ReceiptJobDispatcher> sharedBillDispatcher() {
-  static const auto dispatcher =
-      std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), DevicePreferences::forDevice());
-  return dispatcher;
-}
 
 QCoro::Task<bool> printBillWork(std::shared_ptr<ReceiptJobDispatcher> dispatcher, SessionBillModel bill,
                                 std::string businessName, ReceiptLayoutSettings layout, PrintStationSettings station,
@@ -34,8 +27,8 @@ SessionBillPrintService::SessionBillPrintService(std::shared_ptr<ReceiptJobDispa
 QCoro::Task<bool> SessionBillPrintService::printBill(SessionBillModel bill, std::string businessName,
                                                      ReceiptLayoutSettings layout, PrintStationSettings station,
                                                      bool training, std::optional<int> copies) const {
-  return printBillWork(dispatcher_ ? dispatcher_ : sharedBillDispatcher(), std::move(bill), std::move(businessName),
-                       std::move(layout), std::move(station), training, copies);
+  return printBillWork(dispatcher_, std::move(bill), std::move(businessName), std::move(layout), std::move(station),
+                       training, copies);
 }
 
 }  // namespace quorvel

@@ -18,8 +18,7 @@ class ReceiptJobDispatcher;
 // file's print queue).
 class SessionBillPrintService {
  public:
-  // The process-wide dispatcher, made on first use, unless one is given.
-  explicit SessionBillPrintService(std::shared_ptr<ReceiptJobDispatcher> dispatcher = nullptr);
+  explicit SessionBillPrintService(std::shared_ptr<ReceiptJobDispatcher> dispatcher);
 
   // False, printing nothing, when the station is not ready; otherwise true once the bill is out.
   // Copies: the given number, else the station's. Fails with the dispatcher's errors.

@@ -3,6 +3,7 @@
 #include "core/errors/error_messages.h"
 #include "core/reporting/error_reporter.h"
 #include "core/platform/device_preferences_provider.h"
+#include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "features/printing/services/printer_test_service.h"
@@ -553,7 +554,7 @@ std::shared_ptr<PrinterTestService> PrinterFormModel::testService() {
   if (!found) throw StateError("The printer form has no provider container.");
   auto preferences = found->read(devicePreferencesProvider);
   auto dispatcher = std::make_shared<ReceiptJobDispatcher>(
-      DevicePrinterTransport::forDevice(), preferences,
+      found->read(processStateProvider), DevicePrinterTransport::forDevice(), preferences,
       std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(this), SystemPrinting::system()));
   testService_ = std::make_shared<PrinterTestService>(std::move(dispatcher), std::move(preferences));
   return testService_;

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/printer_setup_panel_model.h"
 
 #include "core/platform/device_preferences_provider.h"
+#include "core/providers/process_state.h"
 #include "core/providers/known.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "features/printing/services/printer_test_service.h"
@@ -163,7 +164,7 @@ std::shared_ptr<PrinterTestService> PrinterSetupPanelModel::testService() {
   if (!found) return nullptr;
   auto preferences = found->read(devicePreferencesProvider);
   auto dispatcher = std::make_shared<ReceiptJobDispatcher>(
-      DevicePrinterTransport::forDevice(), preferences,
+      found->read(processStateProvider), DevicePrinterTransport::forDevice(), preferences,
       std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(this), SystemPrinting::system()));
   testService_ = std::make_shared<PrinterTestService>(std::move(dispatcher), std::move(preferences));
   return testService_;

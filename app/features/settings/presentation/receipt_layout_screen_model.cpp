@@ -4,6 +4,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/platform/device_preferences_provider.h"
+#include "core/providers/process_state.h"
 #include "core/platform/display_metrics.h"
 #include "core/providers/known.h"
 #include "features/printing/services/device_printer_transport.h"
@@ -453,7 +454,8 @@ std::shared_ptr<const ReceiptJobDispatcher> ReceiptLayoutScreenModel::dispatcher
   if (dispatcher_) return dispatcher_;
   ProviderContainer* found = container();
   if (!found) return nullptr;
-  dispatcher_ = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(),
+  dispatcher_ = std::make_shared<ReceiptJobDispatcher>(found->read(processStateProvider),
+                                                       DevicePrinterTransport::forDevice(),
                                                        found->read(devicePreferencesProvider));
   return dispatcher_;
 }

@@ -15,12 +15,11 @@ using namespace std::chrono_literals;
 
 struct Reports {
   std::vector<std::string> contexts;
-  Reports() {
-    setSalesErrorReceiver([this](const std::exception_ptr&, const std::string&, const std::string& context) {
+  SalesErrorReceiver receiver() {
+    return [this](const std::exception_ptr&, const std::string&, const std::string& context) {
       contexts.push_back(context);
-    });
+    };
   }
-  ~Reports() { setSalesErrorReceiver({}); }
 };
 
 PrintStationRegistry::StopFunction stopWith(Completer<int> done, std::shared_ptr<int> calls) {
@@ -45,7 +44,7 @@ TEST(PrintStationRegistry, AnEmptyRegistryFinishesAtOnce) {
 TEST(PrintStationRegistry, StopsEveryStationTogetherAndEmptiesItself) {
   ScopedVirtualClock clock;
   Reports reports;
-  PrintStationRegistry registry;
+  PrintStationRegistry registry(reports.receiver());
   Completer<int> first, second;
   auto calls = std::make_shared<int>(0);
   int stationA = 0, stationB = 0, stationC = 0;
@@ -65,7 +64,7 @@ TEST(PrintStationRegistry, StopsEveryStationTogetherAndEmptiesItself) {
 TEST(PrintStationRegistry, AStationThatDoesNotStopIsReportedAndSignOutGoesOn) {
   ScopedVirtualClock clock;
   Reports reports;
-  PrintStationRegistry registry;
+  PrintStationRegistry registry(reports.receiver());
   Completer<int> never;
   auto calls = std::make_shared<int>(0);
   int station = 0;

@@ -1,5 +1,6 @@
 #include "sales_test_support.h"
 #include "support/order_fixtures.h"
+#include "support/started_process.h"
 #include "scoped_time_zone.h"
 
 #include "core/data/sales/daily_sales_sheet.h"
@@ -223,19 +224,20 @@ TEST(SalesDaySheet, SheetNamesAndFoldersComeOnlyFromCheckedIds) {
       {"2025-03-08", "3fa85c1", false, nullptr, nullptr},
       {"2025-03-08", "../3fa85", false, nullptr, nullptr},
   };
+  const RunningEnvironment running = runningInProduction();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.day) + " " + c.chain);
     const DailySalesSheet sheet{c.day, "text", c.chain, c.training};
     if (c.folder) {
-      EXPECT_EQ(sheet.folder(), QString::fromUtf8(c.folder));
+      EXPECT_EQ(sheet.folder(running), QString::fromUtf8(c.folder));
       EXPECT_EQ(sheet.fileName(), QString::fromUtf8(c.fileName));
-      const ExportFile file = sheet.exportFile();
-      EXPECT_EQ(file.relativeFolder, sheet.folder());
+      const ExportFile file = sheet.exportFile(running);
+      EXPECT_EQ(file.relativeFolder, sheet.folder(running));
       EXPECT_EQ(file.fileName, sheet.fileName());
     } else {
-      EXPECT_THROW(sheet.folder(), ArgumentError);
+      EXPECT_THROW(sheet.folder(running), ArgumentError);
       EXPECT_THROW(sheet.fileName(), ArgumentError);
-      EXPECT_THROW(sheet.exportFile(), ArgumentError);
+      EXPECT_THROW(sheet.exportFile(running), ArgumentError);
     }
   }
 }
@@ -244,7 +246,8 @@ TEST(SalesDaySheet, SheetNamesAndFoldersComeOnlyFromCheckedIds) {
 TEST(SalesDaySheet, TheSavedFileHoldsTheSheetByteForByte) {
   BusinessDay day;
   const DailySalesSheet sheet{kDay, buildSalesCsv(*day.real, kDay), "3fa85c1d", false};
-  const ExportFile file = sheet.exportFile();
+  const RunningEnvironment running = runningInProduction();
+  const ExportFile file = sheet.exportFile(running);
   ASSERT_TRUE(file.textContent.has_value());
   EXPECT_FALSE(file.sourcePath.has_value());
   EXPECT_FALSE(file.verifyCopy);

@@ -13,6 +13,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/sqlite_database.h"
 #include "support/run_task.h"
+#include "support/started_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,8 @@ class SalesFileDurabilityTest : public ::testing::Test {
   }
 
   std::shared_ptr<LedgerDatabase> open(TellStaff tell = {}) {
-    return runTask(openLedgerFile(path(), "1.0+1", kBusiness, "reg", std::move(tell), false, saver()));
+    return runTask(
+        openLedgerFile(path(), "1.0+1", kBusiness, "reg", std::move(tell), false, saver(), runningInProduction()));
   }
   void clearFolders() {
     for (const QString& folder : {device_.path(), documents_.path()}) {

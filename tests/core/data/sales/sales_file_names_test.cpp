@@ -3,6 +3,7 @@
 #include "core/data/sales/unusable_sales_file.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/sales_data_folder.h"
+#include "support/started_process.h"
 
 #include <QTimeZone>
 
@@ -46,29 +47,33 @@ TEST(SalesFileNames, MonthFoldersNeedARealDay) {
   EXPECT_EQ(salesMonthFolderName("2024-02-29"), "02 February");
   for (const char* bad : {"2025-00-10", "2025-13-01", "2025-02-30", "2025-1-01", "../../x", "2025-03-01/..", ""})
     EXPECT_THROW(salesMonthFolderName(bad), ArgumentError) << bad;
-  EXPECT_EQ(salesDataRootFolder(false), "Quorvel Sales Data");
-  EXPECT_EQ(salesDataRootFolder(true), "Quorvel Sales Data/TRAINING");
+  EXPECT_EQ(salesDataRootFolder(quorvel::testing::runningInProduction(), false), "Quorvel Sales Data");
+  EXPECT_EQ(salesDataRootFolder(quorvel::testing::runningInProduction(), true), "Quorvel Sales Data/TRAINING");
 }
 
 TEST(SalesFileNames, SalesDataFoldersAreNamedOnlyOnceTheAppRunsInItsEnvironment) {
   const struct {
     const char* name;
-    std::function<QString()> folder;
+    std::function<QString(const RunningEnvironment&)> folder;
     const char* expected;
   } cases[] = {
-      {"root", [] { return salesDataRootFolder(false); }, "Quorvel Sales Data"},
-      {"training root", [] { return salesDataRootFolder(true); }, "Quorvel Sales Data/TRAINING"},
-      {"training folder", [] { return salesDataTrainingFolder(); }, "Quorvel Sales Data/TRAINING"},
-      {"location", [] { return salesDataLocation(); }, "Documents › Quorvel Sales Data"},
-      {"set-aside root", [] { return setAsideRootFolder(); }, "Quorvel Sales Data - Set Aside"},
-      {"set-aside training", [] { return setAsideFolder(SetAsideSalesFile::unreadable, true); },
+      {"root", [](const RunningEnvironment& r) { return salesDataRootFolder(r, false); }, "Quorvel Sales Data"},
+      {"training root", [](const RunningEnvironment& r) { return salesDataRootFolder(r, true); },
+       "Quorvel Sales Data/TRAINING"},
+      {"training folder", [](const RunningEnvironment& r) { return salesDataTrainingFolder(r); },
+       "Quorvel Sales Data/TRAINING"},
+      {"location", [](const RunningEnvironment& r) { return salesDataLocation(r); }, "Documents › Quorvel Sales Data"},
+      {"set-aside root", [](const RunningEnvironment& r) { return setAsideRootFolder(r); },
+       "Quorvel Sales Data - Set Aside"},
+      {"set-aside training",
+       [](const RunningEnvironment& r) { return setAsideFolder(r, SetAsideSalesFile::unreadable, true); },
        "Quorvel Sales Data - Set Aside/TRAINING/unreadable"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.folder(), QString::fromUtf8(c.expected)) << c.name;
-    quorvel::testing::ScopedNoEnvironment noEnvironment;
+    EXPECT_EQ(c.folder(quorvel::testing::runningInProduction()), QString::fromUtf8(c.expected)) << c.name;
+    const RunningEnvironment notStarted;
     try {
-      c.folder();
+      c.folder(notStarted);
       ADD_FAILURE() << c.name << " was named without an environment";
     } catch (const StateError& error) {
       EXPECT_STREQ(error.what(), "No environment: Quorvel was not started through runQuorvel.") << c.name;

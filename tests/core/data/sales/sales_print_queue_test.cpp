@@ -308,6 +308,7 @@ TEST(SalesPrintQueue, AClaimIsTakenOnceAndALateCompletionIsIgnored) {
   PrintFiles files;
   auto other = std::shared_ptr<LedgerDatabase>(
       LedgerDatabase::open(files.path("real.sqlite"), "1.0.0", "biz_1", "reg_2", false));
+  other->setProblemReceiver(files.receiver());
   auto otherRepo = std::make_shared<LocalSalesRepository>("biz_1", false, LedgerFuture::of(other),
                                                           LedgerFuture::of(other));
   const auto o = files.order("order_1");

@@ -7,6 +7,7 @@
 #include "core/data/sales/sales_file_exceptions.h"
 #include "core/data/sales/sales_file_names.h"
 #include "core/data/sales/sales_file_notice.h"
+#include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_types.h"
@@ -15,6 +16,7 @@
 #include "core/platform/folder_roots.h"
 #include "core/providers/providers.h"
 #include "support/run_task.h"
+#include "support/started_process.h"
 #include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
@@ -79,7 +81,8 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     auto waiting = gate->future();
     co_await std::move(waiting);
   }
-  auto opening = openBusinessLedger(businessId, training, tell, std::move(afterSetAside));
+  auto opening =
+      openBusinessLedger(businessId, training, tell, testing::runningInProduction(), std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -363,6 +366,48 @@ TEST_F(SalesProvidersTest, SignOutMarksSalesClosingStopsStationsAndClosesTheFile
   testing::runTask(closeSalesFiles(*container_, "biz_1"));
   EXPECT_TRUE(real->isDisposed());
   EXPECT_TRUE(training->isDisposed());
+}
+
+// What the container's files and print stations report goes to its receiver, and without one given
+// to the app's error reporter; a file opened anew keeps reporting there.
+TEST_F(SalesProvidersTest, TheContainersFilesAndStationsReportToItsReceiver) {
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "receiver given" : "default receiver");
+    testing::ScopedRecordingSink sink;
+    std::vector<std::string> received;
+    std::vector<ProviderOverride> extra;
+    if (given) {
+      extra.push_back(salesErrorReceiverProvider.overrideWithValue(
+          [&received](const std::exception_ptr&, const std::string&, const std::string& context) {
+            received.push_back(context);
+          }));
+    }
+    makeContainer(std::move(extra));
+    const auto damage = std::make_exception_ptr(FormatException("a damaged row"));
+    reportSalesError(*databaseOf(container_->read(realSalesRepositoryProvider)), damage, "", "real file");
+    reportSalesError(*databaseOf(container_->read(trainingSalesRepositoryProvider)), damage, "", "training file");
+    retrySalesFiles(*container_);
+    settle();
+    reportSalesError(*databaseOf(container_->read(realSalesRepositoryProvider)), damage, "", "reopened file");
+
+    ScopedVirtualClock clock;
+    auto registry = container_->read(printStationRegistryProvider);
+    Completer<int> never;
+    int station = 0;
+    registry->add(&station, [never]() -> QCoro::Task<void> { co_await never.future(); });
+    auto stopping = finishSalesWork(*container_);
+    clock->advance(PrintStationRegistry::kStopWait);
+    settle();
+    testing::runTask(std::move(stopping));
+
+    const std::vector<std::string> expected{"real file", "training file", "reopened file",
+                                            "sign out: a ticket was still printing"};
+    std::vector<std::string> reported;
+    for (const QString& context : sink.contexts()) reported.push_back(context.toStdString());
+    EXPECT_EQ(received, given ? expected : std::vector<std::string>{});
+    EXPECT_EQ(reported, given ? std::vector<std::string>{} : expected);
+    never.complete(0);
+  }
 }
 
 TEST_F(SalesProvidersTest, ClosingSkipsAFailedOpenAndFilesNeverOpened) {

@@ -92,6 +92,7 @@ TEST(SalesReads, AReopenedFileReportsItsDamageAgain) {
   const QString path = files->path("real.sqlite");
   files->real->dispose();
   auto reopened = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "1.0.0", "biz_1", "reg_1", false));
+  reopened->setProblemReceiver(files->receiver());
   LocalSalesRepository repo("biz_1", false, LedgerFuture::of(reopened), LedgerFuture::of(reopened));
   QCoro::waitFor(repo.ordersForSession("session_1"));
   EXPECT_EQ(files->reports.size(), 2u);

@@ -3,6 +3,7 @@
 #include "core/data/sales/sales_csv_builder.h"
 #include "core/ledger/ledger_event_hash.h"
 #include "core/ledger/ledger_time.h"
+#include "support/started_process.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(SalesRecordsExport, TheTrainingFileExportsItsOwnSheets) {
   EXPECT_TRUE(sheet.training);
   EXPECT_EQ(sheet.chainId, ledgerChainId(files.training->genesisHash()));
   EXPECT_EQ(sheet.fileName().toStdString(), "TRAINING-2025-03-08-sales-" + sheet.chainId + ".csv");
-  EXPECT_EQ(sheet.folder(), QStringLiteral("Quorvel Sales Data/TRAINING/2025/03 March"));
+  EXPECT_EQ(sheet.folder(runningInProduction()), QStringLiteral("Quorvel Sales Data/TRAINING/2025/03 March"));
 
   ASSERT_TRUE(outcomeOf(files.trainingRepo->recordExport(exported, "uid_sam")).ok());
   EXPECT_EQ(eventsOf(*files.training, "export"), 1);
@@ -246,6 +247,7 @@ TEST(SalesRecordsNotice, AFileThatReplacedAHeldOneIsOwedByTheOwner) {
   auto replacement = std::shared_ptr<LedgerDatabase>(
       LedgerDatabase::open(files.path("replacement.sqlite"), "1.0.0", "biz_1", "reg_1", false,
                            LedgerReplacement{"ledger-2025-03-01-101500.sqlite", "Olivia", "uid_owner"}));
+  replacement->setProblemReceiver(files.receiver());
   auto repo = std::make_shared<LocalSalesRepository>("biz_1", false, LedgerFuture::of(replacement),
                                                      LedgerFuture::of(replacement));
   auto notice = collect(repo->watchRecordsNotice());

@@ -38,17 +38,27 @@ SalesFiles::SalesFiles() {
   repo = std::make_shared<LocalSalesRepository>("biz_1", false, LedgerFuture::of(real), LedgerFuture::of(real));
   trainingRepo =
       std::make_shared<LocalSalesRepository>("biz_1", true, LedgerFuture::of(training), LedgerFuture::of(real));
-  setSalesErrorReceiver([this](const std::exception_ptr& error, const std::string&, const std::string& context) {
-    reports.push_back({describeError(error).message.value_or(""), context});
-  });
+  real->setProblemReceiver(receiver());
+  training->setProblemReceiver(receiver());
 }
 
 SalesFiles::~SalesFiles() {
-  setSalesErrorReceiver({});
+  self_.reset();
   repo.reset();
   trainingRepo.reset();
   real->dispose();
   training->dispose();
+}
+
+SalesErrorReceiver SalesFiles::receiver() const {
+  return [self = std::weak_ptr<SalesFiles*>(self_)](const std::exception_ptr& error, const std::string& stack,
+                                                     const std::string& context) {
+    if (auto files = self.lock()) {
+      (*files)->reports.push_back({describeError(error).message.value_or(""), context});
+    } else {
+      reportToErrorReporter(error, stack, context);
+    }
+  };
 }
 
 void SalesFiles::settle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/sales/local_sales_repository.h"
+#include "core/data/sales/sales_error_report.h"
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/providers/stream.h"
@@ -81,7 +82,8 @@ struct SalesReport {
 };
 
 // Records, with a virtual clock from kTestStartMicros, the real and the training file of one
-// restaurant in a fresh folder, their repositories, and the sales reports.
+// restaurant in a fresh folder, their repositories, and the sales reports: those of its two files,
+// and of what else is given receiver() (a container, through salesErrorReceiverProvider).
 class SalesFiles {
  public:
   SalesFiles();
@@ -98,7 +100,13 @@ class SalesFiles {
   std::vector<SalesReport> reports;
   QString path(const QString& name) const { return dir_.filePath(name); }
 
+  // Adds to `reports` while these files live; reports to the app's error reporter after.
+  SalesErrorReceiver receiver() const;
+  // The container's sales files and print stations report here.
+  ProviderOverride reportsHere() const { return salesErrorReceiverProvider.overrideWithValue(receiver()); }
+
  private:
+  std::shared_ptr<SalesFiles*> self_ = std::make_shared<SalesFiles*>(this);
   QTemporaryDir dir_;
   ScopedVirtualClock clock_{Instant::fromMicrosSinceEpoch(kTestStartMicros)};
 };

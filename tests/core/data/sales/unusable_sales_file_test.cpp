@@ -7,6 +7,7 @@
 #include "core/platform/sqlite_database.h"
 #include "support/file_size_limit.h"
 #include "support/run_task.h"
+#include "support/started_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,8 @@ class UnusableSalesFileTest : public ::testing::Test {
     TellStaff tell = [told](const QString& text) {
       if (told) told->append(text);
     };
-    return testing::runTask(openLedgerFile(path(training), "1.0+1", kBusiness, "reg", tell, training, std::move(save)));
+    return testing::runTask(openLedgerFile(path(training), "1.0+1", kBusiness, "reg", tell, training, std::move(save),
+                                            testing::runningInProduction()));
   }
 
   static QStringList filesIn(const QString& folder) {

@@ -91,6 +91,7 @@ class OrderFlowFixture : public ::testing::Test {
   // The order flow's world: the gated sales file, the member, the tables and the station.
   std::vector<ProviderOverride> orderFlowOverrides() {
     return {
+        files_.reportsHere(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(gated_)),
         realSalesRepositoryProvider.overrideWithValue(files_.repo),

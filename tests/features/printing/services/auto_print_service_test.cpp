@@ -87,7 +87,7 @@ class AutoPrintTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     preferences_ = std::make_shared<DevicePreferences>(dir_.filePath("prefs.json"));
-    dispatcher_ = std::make_shared<ReceiptJobDispatcher>(transport_, preferences_);
+    dispatcher_ = std::make_shared<ReceiptJobDispatcher>(process_, transport_, preferences_);
     ASSERT_TRUE(outcomeOf(files_.repo->cashIn("2025-03-08", "Sam", "uid_sam")).ok());
   }
   void TearDown() override {

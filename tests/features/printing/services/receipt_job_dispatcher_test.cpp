@@ -5,6 +5,7 @@
 #include "core/errors/printer_failure.h"
 #include "core/platform/device_preferences.h"
 #include "core/providers/completer.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/session_bill_print_service.h"
 #include "features/printing/receipts/receipt_document_builder.h"
 #include "printing_test_support.h"
@@ -66,7 +67,7 @@ class DispatcherTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     preferences_ = std::make_shared<DevicePreferences>(dir_.filePath("prefs.json"));
-    dispatcher_ = std::make_shared<ReceiptJobDispatcher>(transport_, preferences_);
+    dispatcher_ = std::make_shared<ReceiptJobDispatcher>(process_, transport_, preferences_);
   }
   static PrintStationSettings networkStation(std::string address = "10.0.0.20", int port = 9100) {
     PrintStationSettings s;
@@ -94,6 +95,7 @@ class DispatcherTest : public ::testing::Test {
   QTemporaryDir dir_;
   std::shared_ptr<DevicePreferences> preferences_;
   std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
+  std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::shared_ptr<ReceiptJobDispatcher> dispatcher_;
   std::vector<QCoro::Task<void>> running_;
 };
@@ -115,7 +117,7 @@ TEST_F(DispatcherTest, CountsCopiesFromThoseAlreadyPrinted) {
                                                       totals.push_back(printed);
                                                       co_return;
                                                     }));
-    if (c.totals.empty()) EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 0u) << "entered no lane";
+    if (c.totals.empty()) EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u) << "entered no lane";
     spinUntil([&] { return outcome->done; });
     ASSERT_TRUE(outcome->done);
     EXPECT_FALSE(outcome->error);
@@ -123,7 +125,7 @@ TEST_F(DispatcherTest, CountsCopiesFromThoseAlreadyPrinted) {
     EXPECT_EQ(transport_->copiesAsked,
               c.totals.empty() ? std::vector<int>{} : std::vector<int>{static_cast<int>(c.totals.size())});
   }
-  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 0u);
+  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u);
 }
 
 TEST_F(DispatcherTest, OnePrinterTakesOneJobAtATime) {
@@ -137,12 +139,34 @@ TEST_F(DispatcherTest, OnePrinterTakesOneJobAtATime) {
                                                            "start other port net:10.0.0.20:9101",
                                                            "end other port", "start other host net:10.0.0.21:9100",
                                                            "end other host"}));
-  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 1u);
+  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 1u);
   transport_->gates["first"].complete(true);
   spinUntil([&] { return second->done; });
   EXPECT_EQ(transport_->events.back(), "end second");
   EXPECT_EQ(transport_->events[transport_->events.size() - 3], "end first");
-  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 0u);
+  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u);
+}
+
+// The lanes are the process state's: a dispatcher made over it later (a rebuilt container's) waits
+// for the printer's job; one over another process state does not.
+TEST_F(DispatcherTest, DispatchersShareTheLanesOfTheirProcessState) {
+  for (const bool sameState : {true, false}) {
+    SCOPED_TRACE(sameState ? "the same process state" : "another process state");
+    transport_->events.clear();
+    transport_->gates.erase("first");
+    transport_->gates["first"];
+    auto first = send("first", "10.0.0.20", 9100);
+    const auto other = std::make_shared<ReceiptJobDispatcher>(
+        sameState ? process_ : std::make_shared<ProcessState>(), transport_, preferences_);
+    auto second =
+        start(other->sendBytes(QByteArray("ticket"), "second", PrintTarget{NetworkPrintTarget{"10.0.0.20", 9100}}));
+    settle();
+    EXPECT_EQ(second->done, !sameState);
+    transport_->gates["first"].complete(true);
+    spinUntil([&] { return first->done && second->done; });
+    EXPECT_EQ(transport_->events.back(), sameState ? "end second" : "end first");
+    EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u);
+  }
 }
 
 TEST_F(DispatcherTest, AFailingJobFreesItsLane) {
@@ -158,7 +182,7 @@ TEST_F(DispatcherTest, AFailingJobFreesItsLane) {
   EXPECT_EQ(failure->message(), "Couldn't connect to the printer. Check that it is on and connected.");
   EXPECT_FALSE(second->error);
   EXPECT_EQ(transport_->events.back(), "end second");
-  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 0u);
+  EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u);
 }
 
 TEST_F(DispatcherTest, TheSwitchIsReadBeforeTheJobAndAgainWhenItsTurnComes) {
@@ -204,7 +228,7 @@ TEST_F(DispatcherTest, StationProblemsFailBeforeAnyLaneAndOnlyUnexpectedOrDetail
   };
   for (const auto& c : cases) {
     auto outcome = start(dispatcher_->printDocument(1, document(), "job", c.station));
-    EXPECT_EQ(ReceiptJobDispatcher::busyLanes(), 0u) << c.name;
+    EXPECT_EQ(ReceiptJobDispatcher::busyLanes(*process_), 0u) << c.name;
     spinUntil([&] { return outcome->done; });
     const auto* failure = testing::errorAs<PrinterFailure>(outcome->error);
     ASSERT_NE(failure, nullptr) << c.name;

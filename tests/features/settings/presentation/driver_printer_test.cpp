@@ -2,6 +2,7 @@
 // against a private cupsd whose queue is named apart from its description. Each print is
 // compared with the same print sent to a loopback network printer.
 #include "core/errors/printer_failure.h"
+#include "core/providers/process_state.h"
 #include "core/system_printers/system_printing.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
@@ -96,7 +97,8 @@ TEST_F(DriverPrinterTest, AQueueNamedApartFromItsDescriptionGetsTheTestPageTicke
   EXPECT_EQ(jobs[0].first, "Kitchen Test Print");
   EXPECT_EQ(jobs[0].second, testPage);
 
-  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), world.preferences);
+  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(std::make_shared<ProcessState>(),
+                                                           DevicePrinterTransport::forDevice(), world.preferences);
   const OrderModel order = testing::submittedTableOrder("order_7", "T4", Instant::fromMillisSinceEpoch(1'700'000'000'000),
                                                         "own1", "Olive", {{"Soup", "Starters", 2, 4.5}});
   const ReceiptDocument ticket = ReceiptDocumentBuilder().buildOrderReceipt(
@@ -132,7 +134,8 @@ TEST_F(DriverPrinterTest, AQueueRemovedAfterItWasSavedIsNamedInTheRefusal) {
   testing::runTask(form->testPrintNow());
   EXPECT_EQ(world.toast(), "Couldn't open the printer \"bar\". Check that it is on and installed.");
 
-  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), world.preferences);
+  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(std::make_shared<ProcessState>(),
+                                                           DevicePrinterTransport::forDevice(), world.preferences);
   try {
     testing::runTask(SessionBillPrintService(dispatcher).printBill(
         testing::paidFinalBill(), "The Olive Tree", ReceiptLayoutSettings::defaults(), world.station(), false, 1));

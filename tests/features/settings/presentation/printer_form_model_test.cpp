@@ -4,6 +4,7 @@
 #include "features/settings/presentation/printer_form_model.h"
 
 #include "core/errors/printer_failure.h"
+#include "core/providers/process_state.h"
 #include "features/printing/services/device_printer_transport.h"
 #include "features/printing/services/printer_test_service.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
@@ -392,7 +393,8 @@ class AnsweringPrintDialog : public PrintDialog {
 
 TEST_F(PrinterFormSave, AFullPageTestOpensThePrintDialogAndTheSwitchSpeaksFirst) {
   auto dialog = std::make_shared<AnsweringPrintDialog>(false);
-  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(DevicePrinterTransport::forDevice(), world.preferences, dialog);
+  auto dispatcher = std::make_shared<ReceiptJobDispatcher>(
+      std::make_shared<ProcessState>(), DevicePrinterTransport::forDevice(), world.preferences, dialog);
   auto form = formFor(std::nullopt);
   form->useTestService(std::make_shared<PrinterTestService>(dispatcher, world.preferences));
   form->setName("Office");

@@ -56,6 +56,7 @@ std::unique_ptr<ProviderContainer> containerFor(testing::SalesFiles& files, cons
                               "", false, LedgerFuture::of(files.real), LedgerFuture::of(files.real)))
                         : std::static_pointer_cast<SalesRepository>(files.repo);
   return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      files.reportsHere(),
       currentBusinessIdProvider.overrideWithValue(facts.businessId),
       realSalesRepositoryProvider.overrideWithValue(repository),
       deviceLedgerCensusProvider.overrideWithValue(DeviceLedgerCensus([] { return std::set<std::string>{}; })),

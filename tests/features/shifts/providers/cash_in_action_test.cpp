@@ -50,6 +50,7 @@ class CashInTest : public ::testing::Test {
                                 "", false, LedgerFuture::of(files_.real), LedgerFuture::of(files_.real)))
                           : std::static_pointer_cast<SalesRepository>(files_.repo);
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        files_.reportsHere(),
         currentBusinessIdProvider.overrideWithValue(setup.businessId),
         realSalesRepositoryProvider.overrideWithValue(repository),
         deviceLedgerCensusProvider.overrideWithValue(DeviceLedgerCensus([census = setup.census] {

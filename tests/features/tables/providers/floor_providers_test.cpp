@@ -56,6 +56,7 @@ class FloorProvidersTest : public ::testing::Test {
     if (businessId == "owner") businessId = uid_;
     auto active = training ? files_.trainingRepo : files_.repo;
     container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        files_.reportsHere(),
         cloudAppProvider.overrideWithValue(app_),
         currentBusinessIdProvider.overrideWithValue(businessId),
         salesRepositoryProvider.overrideWithValue(AsyncValue<SalesRepositoryRef>::data(active)),
