@@ -39,9 +39,9 @@ Item {
         anchors.fill: parent
         offline: app.offline
 
-        // Each page loads its screen from the screen's own file when the page is first shown.
-        // Naming the screens' types here would load every screen of the till, and everything
-        // they use, before the window's first frame.
+        // Each page's Loader makes its screen from the screen's file, by name, when the page
+        // shows. Naming the screens' types here would load every screen of the till, and
+        // everything they use, before the window's first frame.
         Loader {
             objectName: "loginPage"
             anchors.fill: parent
