@@ -124,6 +124,27 @@ function(quorvel_library name)
   set_property(GLOBAL APPEND PROPERTY QUORVEL_APP_LIBRARIES ${name})
 endfunction()
 
+# A module of the app: a shared library beside the app library (bin/data/<name>.so) that the
+# app loads the first time it is used (core/platform/app_modules.h), for code whose libraries
+# would otherwise load with the app and slow every start. It links the app for what it uses of
+# it. Anything that runs the app depends on the modules through the target `app_modules`. On
+# Windows the sources join the app library itself, where the app finds the same entry points.
+#
+#   quorvel_module(menu_reader SOURCES menu_page_reader.cpp DEPS PkgConfig::some_library)
+add_custom_target(app_modules)
+function(quorvel_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(WIN32)
+    quorvel_library(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE app ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/data)
+  quorvel_use_pch(${name} quorvel_pch)
+  add_dependencies(app_modules ${name})
+endfunction()
+
 function(quorvel_qml)
   cmake_parse_arguments(ARG "" "" "FILES;SOURCES;RESOURCES;DEPS" ${ARGN})
   foreach(f IN LISTS ARG_FILES)

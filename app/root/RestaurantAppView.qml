@@ -17,47 +17,56 @@ Item {
         onTapped: root.forceActiveFocus()
     }
 
+    // Once the window has drawn its first frame with this view, the pages' files compile on the
+    // type loader's thread, so that the first visit to each is as quick as the ones after it.
+    property bool pagesCompiling: false
+    Connections {
+        target: root.Window.window
+        enabled: !root.pagesCompiling
+        function onFrameSwapped() {
+            root.pagesCompiling = true
+            Qt.callLater(root.compilePages)
+        }
+    }
+    function compilePages() {
+        for (const file of ["ShellRouteView.qml", "WelcomeScreen.qml", "LoginScreen.qml", "RegisterScreen.qml",
+                            "JoinWithInviteScreen.qml", "SalesRecordsPage.qml", "LegalScreen.qml",
+                            "LegalDocumentScreen.qml"])
+            Qt.createComponent(file, Component.Asynchronous, root)
+    }
+
     NoInternetBannerHost {
         anchors.fill: parent
         offline: app.offline
 
+        // Each page's Loader makes its screen from the screen's file, by name, when the page
+        // shows. Naming the screens' types here would load every screen of the till, and
+        // everything they use, before the window's first frame.
         Loader {
             objectName: "loginPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.SignedOut
-            sourceComponent: LoginScreen {
-                objectName: "loginScreen"
-                router: app.router
-            }
+            Component.onCompleted: setSource("LoginScreen.qml", {objectName: "loginScreen", router: app.router})
         }
 
         Loader {
             objectName: "registerPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Register
-            sourceComponent: RegisterScreen {
-                objectName: "registerScreen"
-                router: app.router
-            }
+            Component.onCompleted: setSource("RegisterScreen.qml", {objectName: "registerScreen", router: app.router})
         }
 
         Loader {
             anchors.fill: parent
             active: app.page === RestaurantApp.LoadingRestaurant
-            sourceComponent: WelcomeScreen {
-                objectName: "welcomeScreen"
-                router: app.router
-            }
+            Component.onCompleted: setSource("WelcomeScreen.qml", {objectName: "welcomeScreen", router: app.router})
         }
 
         Loader {
             objectName: "joinPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Join
-            sourceComponent: JoinWithInviteScreen {
-                objectName: "joinScreen"
-                router: app.router
-            }
+            Component.onCompleted: setSource("JoinWithInviteScreen.qml", {objectName: "joinScreen", router: app.router})
         }
 
         UnavailablePage {
@@ -72,128 +81,30 @@ Item {
             objectName: "recordsPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Records
-            sourceComponent: Rectangle {
-                color: AppTheme.pageBackground
-                LegalPageHeader {
-                    id: recordsHeader
-                    width: parent.width
-                    title: app.pageTitle
-                    onBack: app.router.back()
-                }
-                OrderHistoryScreen {
-                    objectName: "salesRecordsScreen"
-                    anchors.top: recordsHeader.bottom
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    readOnly: true
-                }
-            }
+            Component.onCompleted: setSource("SalesRecordsPage.qml", {app: app})
         }
 
         Loader {
             objectName: "legalPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Legal
-            sourceComponent: app.legalSlug.length > 0 ? legalDocumentPage : legalListPage
+            // The list or one document; another slug on the document page only moves the page.
+            readonly property bool showsDocument: app.legalSlug.length > 0
+            onShowsDocumentChanged: choose()
+            Component.onCompleted: choose()
+            function choose() {
+                if (showsDocument)
+                    setSource("LegalDocumentScreen.qml", {router: app.router, slug: Qt.binding(() => app.legalSlug)})
+                else
+                    setSource("LegalScreen.qml", {router: app.router})
+            }
         }
 
         Loader {
             anchors.fill: parent
             active: app.page === RestaurantApp.Shell
-            sourceComponent: AppShellView {
-                objectName: "appShell"
-                router: app.router
-                page: {
-                    switch (app.shellPage) {
-                    case RestaurantApp.DashboardPage: return dashboardPage
-                    case RestaurantApp.PrintQueuePage: return printQueuePage
-                    case RestaurantApp.TakeoutPage: return takeoutPage
-                    case RestaurantApp.OrderPage: return orderPage
-                    case RestaurantApp.PaymentPage: return paymentPage
-                    case RestaurantApp.CashOutPage: return cashOutPage
-                    case RestaurantApp.EndOfDayPage: return endOfDayPage
-                    case RestaurantApp.HistoryPage: return historyPage
-                    case RestaurantApp.SettingsPage: return settingsPage
-                    case RestaurantApp.TablesPage: return tablesPage
-                    case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
-                    case RestaurantApp.MenuManagementPage: return menuManagementPage
-                    default: return null
-                    }
-                }
-                onSignOutNeeded: app.signOut()
-                onRestartNeeded: app.restart()
-            }
+            Component.onCompleted: setSource("ShellRouteView.qml", {app: app})
         }
-    }
-
-    Component {
-        id: legalListPage
-        LegalScreen { router: app.router }
-    }
-    Component {
-        id: legalDocumentPage
-        LegalDocumentScreen {
-            router: app.router
-            slug: app.legalSlug
-        }
-    }
-    Component {
-        id: dashboardPage
-        DashboardScreen { objectName: "dashboardScreen" }
-    }
-    Component {
-        id: printQueuePage
-        PrintQueueScreen { objectName: "printQueueScreen" }
-    }
-    Component {
-        id: takeoutPage
-        TakeoutScreen { objectName: "takeoutScreen" }
-    }
-    Component {
-        id: orderPage
-        OrderingScreen { objectName: "orderingScreen" }
-    }
-    Component {
-        id: paymentPage
-        PaymentScreen { objectName: "paymentScreen" }
-    }
-    Component {
-        id: cashOutPage
-        CashOutScreen { objectName: "cashOutScreen"; router: app.router }
-    }
-    Component {
-        id: tablesPage
-        TablesScreen {
-            objectName: "tablesScreen"
-            tableId: app.tableId
-            autoStartPayment: app.autoStartPayment
-        }
-    }
-    Component {
-        id: historyPage
-        OrderHistoryScreen { objectName: "historyScreen" }
-    }
-    Component {
-        id: endOfDayPage
-        EndOfDayScreen { objectName: "endOfDayScreen"; router: app.router }
-    }
-    Component {
-        id: receiptLayoutPage
-        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: app.router }
-    }
-
-    Component {
-        id: menuManagementPage
-        MenuManagementScreen {
-            objectName: "menuManagementScreen"
-            onImportMenuAsked: page => app.startMenuImport(page)
-        }
-    }
-
-    Component {
-        id: settingsPage
-        SettingsScreen { objectName: "settingsScreen"; router: app.router }
     }
 
     AppToastLayer {}

@@ -21,7 +21,10 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/confirmation_dialog.h"
 
+#include <QQuickWindow>
 #include <QTimer>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -114,8 +117,13 @@ void RestaurantApp::start(ProviderContainer& container) {
   if (started_) return;
   started_ = true;
   container_ = &container;
-  // The device clock is checked for as long as the app runs (the health banner shows it).
-  subscriptions_.push_back(container.listen(deviceClockProvider, [](const ClockVerdict&) {}));
+  // The device clock is checked for as long as the app runs (the health banner shows it). Its
+  // first check asks the server for the time, which loads the network's TLS libraries: the
+  // watch starts once the window has drawn this view.
+  afterViewDrawn([this] {
+    if (container_ && !container_->isDisposed())
+      subscriptions_.push_back(container_->listen(deviceClockProvider, [](const ClockVerdict&) {}));
+  });
   autoPrint_ = std::make_unique<AutoPrintBootstrap>(container);
 
   installRouterHooks();
@@ -142,6 +150,28 @@ void RestaurantApp::start(ProviderContainer& container) {
       /*fireImmediately=*/true));
   appRouter().refresh();
   followRouter();
+}
+
+void RestaurantApp::afterViewDrawn(std::function<void()> work) {
+  if (!view_) {
+    work();
+    return;
+  }
+  // Queued: the frame is on screen before the work starts.
+  auto pending = std::make_shared<std::function<void()>>(std::move(work));
+  const auto watch = [this, pending](QQuickWindow* window) {
+    if (!window || !*pending) return;
+    connect(window, &QQuickWindow::frameSwapped, this,
+            [pending] {
+              if (auto run = std::exchange(*pending, nullptr)) run();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+  };
+  if (QQuickWindow* window = view_->window()) {
+    watch(window);
+  } else {
+    connect(view_, &QQuickItem::windowChanged, this, watch);
+  }
 }
 
 void RestaurantApp::followRouter() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,9 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
  private:
   void followRouter();
   void installRouterHooks();
+  // Runs `work` once the view's window has drawn a frame with the view in it; at once without a
+  // view.
+  void afterViewDrawn(std::function<void()> work);
 
   QPointer<AppWrapper> wrapper_;
   QPointer<QQuickItem> view_;

@@ -1,10 +1,13 @@
 // This platform's bodies of RawPrintSpooler and SystemPrinting: CUPS jobs on Linux, winspool and
-// QtPdf onto a QPrinter under _WIN32. Each job runs on its own worker with copied inputs.
+// QtPdf onto a QPrinter under _WIN32. Each job runs on its own worker with copied inputs. They
+// make the module system_printing, which the app loads on its first printer list or job
+// (system_printing_calls.cpp), so the print system's libraries stay out of the start.
 
 #include "core/reporting/error_reporter.h"
 #include "core/errors/printer_failure.h"
 #include "core/system_printers/raw_print_spooler.h"
 #include "core/system_printers/system_printing.h"
+#include "core/system_printers/system_printing_module.h"
 
 #include <QCoroFuture>
 #include <QPrinterInfo>
@@ -174,14 +177,14 @@ class QtSystemPrinting final : public SystemPrinting {
 
 }  // namespace
 
-std::shared_ptr<RawPrintSpooler> RawPrintSpooler::system() {
+}  // namespace quorvel
+
+extern "C" Q_DECL_EXPORT quorvel::RawPrintSpooler* quorvel_new_raw_print_spooler() {
 #ifdef _WIN32
-  return std::make_shared<WinspoolSpooler>();
+  return new quorvel::WinspoolSpooler();
 #else
-  return std::make_shared<CupsRawSpooler>();
+  return new quorvel::CupsRawSpooler();
 #endif
 }
 
-std::shared_ptr<SystemPrinting> SystemPrinting::system() { return std::make_shared<QtSystemPrinting>(); }
-
-}  // namespace quorvel
+extern "C" Q_DECL_EXPORT quorvel::SystemPrinting* quorvel_new_system_printing() { return new quorvel::QtSystemPrinting(); }

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 #include <stdexcept>
 
@@ -14,9 +15,19 @@ const char* const kBundledFonts[] = {
     ":/assets/fonts/NotoColorEmoji.ttf",
 };
 
+// A font stored uncompressed in the resources is read where it lies: the emoji font alone is
+// 10 MB, whose copy would cost the start a good part of its time before the first frame.
+int addBundledFont(const QString& path) {
+  const QResource resource(path);
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+  return QFontDatabase::addApplicationFont(path);
+}
+
 void loadBundledFonts() {
   for (const char* path : kBundledFonts) {
-    if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
+    if (addBundledFont(QString::fromLatin1(path)) < 0)
       throw std::runtime_error(std::string("bundled font could not be loaded: ") + path);
   }
 }

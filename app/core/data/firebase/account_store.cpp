@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace quorvel::cloud {
 namespace {
@@ -30,6 +31,33 @@ std::string randomHex(std::size_t bytes) {
   std::string raw(bytes, '\0');
   randombytes_buf(raw.data(), raw.size());
   return QByteArray::fromStdString(raw).toHex().toStdString();
+}
+
+std::string base64Of(const unsigned char* bytes, std::size_t size) {
+  constexpr int variant = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
+  std::string text(sodium_base64_ENCODED_LEN(size, variant), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes, size, variant);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+// A password hash of the store's cost over a random salt and random hash bytes: checking a
+// password against it costs what checking a real one does, and nothing matches it. Made without
+// hashing, which would cost tens of milliseconds wherever a store is made (before the till's
+// first frame among them). A string the library would not read the same way is refused here,
+// since checking against it would fail at once and tell unknown addresses apart.
+std::string standInHashFor(const PasswordHashCost& cost) {
+  constexpr std::size_t kStoredHashBytes = 32;  // the hash length crypto_pwhash_str writes
+  unsigned char salt[crypto_pwhash_SALTBYTES];
+  unsigned char hash[kStoredHashBytes];
+  randombytes_buf(salt, sizeof salt);
+  randombytes_buf(hash, sizeof hash);
+  const std::string text = "$argon2id$v=19$m=" + std::to_string(cost.memLimit / 1024U) +
+                           ",t=" + std::to_string(cost.opsLimit) + ",p=1$" + base64Of(salt, sizeof salt) + "$" +
+                           base64Of(hash, sizeof hash);
+  if (crypto_pwhash_str_needs_rehash(text.c_str(), cost.opsLimit, cost.memLimit) != 0)
+    throw StateError("The stand-in password hash could not be made.");
+  return text;
 }
 
 // Account ids: 28 letters and digits.
@@ -146,7 +174,7 @@ AccountStore::AccountStore(AccountStoreOptions options, std::unique_ptr<AccountR
     throw ArgumentError("The token signing key must hold at least 32 bytes.");
   if (options_.hashOpsLimit == 0) options_.hashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   if (options_.hashMemLimit == 0) options_.hashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  standInHash_ = hashPassword(randomHex(16));
+  standInHash_ = standInHashFor(hashCost());
 }
 
 std::shared_ptr<AccountStore> AccountStore::onRecords(AccountStoreOptions options,

@@ -1,4 +1,4 @@
-#include "core/data/menu_reading/menu_page_reader.h"
+#include "core/data/menu_reading/menu_page_reading.h"
 
 #include "core/data/menu_reading/menu_price_token.h"
 
@@ -26,6 +26,8 @@ namespace quorvel {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+
+MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline);
 
 void stopAtDeadline(SteadyTime deadline) {
   if (std::chrono::steady_clock::now() >= deadline) throw MenuReadingError(MenuReadingError::Kind::timedOut, kMenuTooSlowText);
@@ -96,7 +98,7 @@ void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuPagesRead& read)
     if (!hasUsableText(words)) {
       // A scanned page: read its picture, in the page's own units so columns keep their scale.
       const QImage picture = renderedPdfPage(*page);
-      auto seen = recogniseMenuImage(picture, deadline);
+      auto seen = recogniseImage(picture, deadline);
       const double scale = picture.width() > 0 ? words.width / picture.width() : 1;
       for (auto& word : seen.words) {
         word.left *= scale;
@@ -201,9 +203,7 @@ int medianHeight(std::vector<int> heights) {
   return heights[heights.size() / 2];
 }
 
-}  // namespace
-
-MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
+MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline) {
   stopAtDeadline(deadline);
   QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
   double scale = 1;
@@ -276,14 +276,14 @@ MenuPageWords recogniseMenuImage(const QImage& image, SteadyTime deadline) {
   return words;
 }
 
-MenuPagesRead readMenuPages(const std::vector<MenuPageFile>& files, SteadyTime deadline) {
+MenuPagesRead readPages(const std::vector<MenuPageFile>& files, SteadyTime deadline) {
   MenuPagesRead read;
   for (const auto& file : files) {
     stopAtDeadline(deadline);
     if (file.mimeType == "application/pdf") {
       readPdf(file, deadline, read);
     } else {
-      read.pages.push_back(recogniseMenuImage(decodedPhoto(file.bytes), deadline));
+      read.pages.push_back(recogniseImage(decodedPhoto(file.bytes), deadline));
     }
   }
   if (std::none_of(read.pages.begin(), read.pages.end(), hasUsableText))
@@ -291,4 +291,10 @@ MenuPagesRead readMenuPages(const std::vector<MenuPageFile>& files, SteadyTime d
   return read;
 }
 
+}  // namespace
 }  // namespace quorvel
+
+extern "C" Q_DECL_EXPORT const quorvel::MenuPageReading* quorvel_menu_page_reading() {
+  static const quorvel::MenuPageReading reading{&quorvel::readPages, &quorvel::recogniseImage};
+  return &reading;
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import Quorvel
+
+// The working pages: the shell, with the route's page in its body. A file of its own, so that
+// the shell and its pages load when a till first enters them, not before the first frame.
+AppShellView {
+    id: shell
+    required property RestaurantApp app
+
+    objectName: "appShell"
+    router: app.router
+    page: {
+        switch (app.shellPage) {
+        case RestaurantApp.DashboardPage: return dashboardPage
+        case RestaurantApp.PrintQueuePage: return printQueuePage
+        case RestaurantApp.TakeoutPage: return takeoutPage
+        case RestaurantApp.OrderPage: return orderPage
+        case RestaurantApp.PaymentPage: return paymentPage
+        case RestaurantApp.CashOutPage: return cashOutPage
+        case RestaurantApp.EndOfDayPage: return endOfDayPage
+        case RestaurantApp.HistoryPage: return historyPage
+        case RestaurantApp.SettingsPage: return settingsPage
+        case RestaurantApp.TablesPage: return tablesPage
+        case RestaurantApp.ReceiptLayoutPage: return receiptLayoutPage
+        case RestaurantApp.MenuManagementPage: return menuManagementPage
+        default: return null
+        }
+    }
+    onSignOutNeeded: app.signOut()
+    onRestartNeeded: app.restart()
+
+    Component {
+        id: dashboardPage
+        DashboardScreen { objectName: "dashboardScreen" }
+    }
+    Component {
+        id: printQueuePage
+        PrintQueueScreen { objectName: "printQueueScreen" }
+    }
+    Component {
+        id: takeoutPage
+        TakeoutScreen { objectName: "takeoutScreen" }
+    }
+    Component {
+        id: orderPage
+        OrderingScreen { objectName: "orderingScreen" }
+    }
+    Component {
+        id: paymentPage
+        PaymentScreen { objectName: "paymentScreen" }
+    }
+    Component {
+        id: cashOutPage
+        CashOutScreen { objectName: "cashOutScreen"; router: shell.app.router }
+    }
+    Component {
+        id: tablesPage
+        TablesScreen {
+            objectName: "tablesScreen"
+            tableId: shell.app.tableId
+            autoStartPayment: shell.app.autoStartPayment
+        }
+    }
+    Component {
+        id: historyPage
+        OrderHistoryScreen { objectName: "historyScreen" }
+    }
+    Component {
+        id: endOfDayPage
+        EndOfDayScreen { objectName: "endOfDayScreen"; router: shell.app.router }
+    }
+    Component {
+        id: receiptLayoutPage
+        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: shell.app.router }
+    }
+    Component {
+        id: menuManagementPage
+        MenuManagementScreen {
+            objectName: "menuManagementScreen"
+            onImportMenuAsked: page => shell.app.startMenuImport(page)
+        }
+    }
+    Component {
+        id: settingsPage
+        SettingsScreen { objectName: "settingsScreen"; router: shell.app.router }
+    }
+}
