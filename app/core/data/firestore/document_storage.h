@@ -82,6 +82,9 @@ class DocumentStorage {
     (void)id;
     return false;
   }
+  // Tells the other instances that these documents changed, as a commit does: for a resent
+  // commit found written before, whose first sending's news may have gone with its instance.
+  virtual void announceChanged(const std::set<ResourcePath>& changed) { (void)changed; }
   // Called with the paths that another writer (another server instance) committed; an empty set
   // when changes may have been missed (the link to the other writers was lost), so everything
   // watched must be read again. A storage that has no other writers never calls it.

@@ -207,7 +207,17 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
                           const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim,
                           const std::optional<CommitId>& commitId) {
   // Asked only of a resent commit: a first sending is marked in its own transaction instead.
-  if (commitId && commitId->resent && storage_->committedBefore(commitId->id)) return true;
+  if (commitId && commitId->resent && storage_->committedBefore(commitId->id)) {
+    // The instance that wrote it may have gone before anyone heard: they all hear of it again,
+    // which costs them a read at most.
+    std::set<ResourcePath> paths;
+    for (const auto& write : writes) paths.insert(write.path);
+    if (!paths.empty()) {
+      storage_->announceChanged(paths);
+      notify(paths, nullptr);
+    }
+    return true;
+  }
   if (writes.size() > maxWritesPerCommit)
     throw CloudException("invalid-argument", "Too many writes in one commit (" + std::to_string(writes.size()) + ").");
   for (const auto& write : writes) {

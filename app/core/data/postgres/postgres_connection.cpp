@@ -1,6 +1,7 @@
 #include "core/data/postgres/postgres_connection.h"
 
 #include "core/errors/error_types.h"
+#include "core/reporting/error_reporter.h"
 
 #include <libpq-fe.h>
 
@@ -97,6 +98,7 @@ void PostgresConnection::lose(const std::string& message) {
 
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
+  settleAfterwards();
   lastState_.clear();
   requireNoNul(params);
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
@@ -128,9 +130,12 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
   return postgresRowsOf(result.get());
 }
 
-std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements) {
+std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements,
+                                                                      const std::vector<PostgresStatement>& afterwards) {
+  settleAfterwards();
   lastState_.clear();
   for (const auto& statement : statements) requireNoNul(statement.params);
+  for (const auto& statement : afterwards) requireNoNul(statement.params);
   // A link the server closed while it sat idle (a restart) shows only once it is read: find
   // out before anything is sent, so that a flight never starts down a link already dead. A
   // server shutting down first sends its farewell; the close shows on the read after it.
@@ -142,13 +147,51 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   if (!PQenterPipelineMode(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
 
-  // What was sent, in order; each gives one answer (a statement being prepared too).
-  struct Sent {
-    std::size_t statement;
-    std::string prepared;  // the name a statement is being prepared under; empty otherwise
-  };
-  std::vector<Sent> sent;
   std::map<std::string, std::string> preparing;
+  const std::vector<Sent> sent = send(statements, preparing);
+  if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+  if (!afterwards.empty()) {
+    // Behind a sync of its own: it runs whatever became of the statements before it.
+    pendingAfterwards_.sent = send(afterwards, preparing);
+    for (const auto& statement : afterwards) pendingAfterwards_.sql.push_back(statement.sql);
+    if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+  }
+  // libpq may hold part of the flight until it next reads; all of it goes now.
+  if (PQflush(connection_) != 0) lose(trimmedError(PQerrorMessage(connection_)));
+
+  std::vector<std::vector<PostgresRow>> answers(statements.size());
+  std::optional<std::pair<std::string, std::string>> failure;  // the first failure's SQLSTATE and words
+  for (const auto& each : sent) {
+    // One result per statement, then null; those after a failure come back aborted, unrun.
+    while (PGresult* raw = PQgetResult(connection_)) {
+      const ResultHandle result(raw);
+      const ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        if (!each.prepared.empty()) {
+          prepared_.emplace(statements[each.statement].sql, each.prepared);
+        } else {
+          answers[each.statement] = postgresRowsOf(raw);
+        }
+      } else if (status != PGRES_PIPELINE_ABORTED && !failure) {
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
+      }
+      if (PQstatus(connection_) != CONNECTION_OK)
+        lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+    }
+  }
+  const ResultHandle sync(PQgetResult(connection_));
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  if (pendingAfterwards_.sent.empty() && !PQexitPipelineMode(connection_))
+    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  if (failure) fail("The cloud database refused a request", failure->first, &failure->second);
+  return answers;
+}
+
+std::vector<PostgresConnection::Sent> PostgresConnection::send(const std::vector<PostgresStatement>& statements,
+                                                               std::map<std::string, std::string>& preparing) {
+  std::vector<Sent> sent;
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const auto& [sql, params] = statements[i];
     const std::vector<const char*> values = postgresValuesOf(params);
@@ -173,37 +216,42 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
     if (!queued) lose(trimmedError(PQerrorMessage(connection_)));
     sent.push_back({i, {}});
   }
-  if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+  return sent;
+}
 
-  std::vector<std::vector<PostgresRow>> answers(statements.size());
-  std::optional<std::pair<std::string, std::string>> failure;  // the first failure's SQLSTATE and words
-  for (const auto& each : sent) {
-    // One result per statement, then null; those after a failure come back aborted, unrun.
+void PostgresConnection::settleAfterwards() {
+  if (pendingAfterwards_.sent.empty()) return;
+  const Afterwards pending = std::exchange(pendingAfterwards_, Afterwards{});
+  std::string failure;
+  for (const auto& each : pending.sent) {
     while (PGresult* raw = PQgetResult(connection_)) {
       const ResultHandle result(raw);
       const ExecStatusType status = PQresultStatus(raw);
       if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        if (!each.prepared.empty()) {
-          prepared_.emplace(statements[each.statement].sql, each.prepared);
-        } else {
-          answers[each.statement] = postgresRowsOf(raw);
-        }
-      } else if (status != PGRES_PIPELINE_ABORTED && !failure) {
+        if (!each.prepared.empty()) prepared_.emplace(pending.sql[each.statement], each.prepared);
+      } else if (status != PGRES_PIPELINE_ABORTED && failure.empty()) {
+        // After a transaction that failed, what follows it is refused unrun: nothing to tell.
         const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
+        if (!state || std::string_view(state) != "25P02") failure = trimmedError(PQresultErrorMessage(raw));
       }
-      if (PQstatus(connection_) != CONNECTION_OK)
-        lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+      if (PQstatus(connection_) != CONNECTION_OK) break;
     }
   }
-  const ResultHandle sync(PQgetResult(connection_));
-  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(connection_))
-    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
-  if (failure) fail("The cloud database refused a request", failure->first, &failure->second);
-  return answers;
+  const ResultHandle sync(PQstatus(connection_) == CONNECTION_OK ? PQgetResult(connection_) : nullptr);
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(connection_)) {
+    if (failure.empty()) failure = trimmedError(PQerrorMessage(connection_));
+    // The next request finds a fresh link rather than one stuck half-read in pipeline mode.
+    reset();
+  }
+  // Nobody waits for this part's answer: its failure is told here, and the request that follows
+  // goes on.
+  if (!failure.empty())
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: what followed a transaction did not run: %1")
+                                 .arg(QString::fromStdString(failure)));
 }
 
 void PostgresConnection::execScript(const std::string& sql) {
+  settleAfterwards();
   lastState_.clear();
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   ResultHandle result(PQexec(connection_, sql.c_str()));
@@ -223,8 +271,9 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
 }
 
 void PostgresConnection::reset() {
-  // A new link starts a new session, which has no prepared statements.
+  // A new link starts a new session, which has no prepared statements and nothing to read.
   prepared_.clear();
+  pendingAfterwards_ = Afterwards{};
   PQreset(connection_);
 }
 

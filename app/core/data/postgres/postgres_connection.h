@@ -39,7 +39,11 @@ class PostgresConnection {
   // fails throws as exec does (the server skips the rest, and an open transaction stays open,
   // failed, until ROLLBACK). A link lost on the way throws "unavailable" with the outcome
   // unknown: the server may have run all of it.
-  std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements);
+  // `afterwards` go in the same flight behind a sync of their own, so they run once the
+  // statements are done, whatever became of them; nobody waits for them: their answers are read
+  // before the link's next request, and a failure among them is reported there.
+  std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements,
+                                                     const std::vector<PostgresStatement>& afterwards = {});
   // Several statements without parameters (a schema).
   void execScript(const std::string& sql);
   std::string quoteIdentifier(const std::string& name) const;
@@ -63,8 +67,22 @@ class PostgresConnection {
   // Drops a link that broke in the middle of a flight (its state is unknown) and throws.
   [[noreturn]] void lose(const std::string& message);
 
+  // A statement sent in a flight, and the name it is being prepared under (empty otherwise).
+  struct Sent {
+    std::size_t statement;
+    std::string prepared;
+  };
+  std::vector<Sent> send(const std::vector<PostgresStatement>& statements, std::map<std::string, std::string>& preparing);
+  // Reads the answers of the last flight's afterwards, if any are still due.
+  void settleAfterwards();
+
   pg_conn* connection_;
   std::string lastState_;
+  struct Afterwards {
+    std::vector<std::string> sql;
+    std::vector<Sent> sent;
+  };
+  Afterwards pendingAfterwards_;
   // Statements prepared in this link's session, by text: their names. Bounded, so statements
   // whose text varies (notifications of many channels) cannot grow it without end.
   static constexpr std::size_t kMaxPrepared = 64;

@@ -27,20 +27,21 @@ CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 
 // A commit as one statement: it checks the versions the commit was computed from (and, in its
 // claimed form, the caller's session) and, only when every one still holds, writes the
-// documents and notifies the channels. Its parameters are arrays: the expected paths and
-// versions, the written paths and texts (null: deleted), the channels and payloads; the claimed
-// form adds the caller's uid, session hash, e-mail address and whether it is verified. Its one
-// row counts the changed versions (0: committed) and gives the new versions of the written
-// paths in their order, or, when a version changed, the documents as they are now, so the commit can be
-// computed again without reading them; the claimed form adds whether the claim held. $7 is the
-// device's id for the commit (null: none), kept with it so a resent commit is not applied twice.
+// documents and marks the session with the commit's token. Its parameters are arrays: the
+// expected paths and versions, the written paths and texts (null: deleted); then the token; the
+// claimed form adds the caller's uid, session hash, e-mail address and whether it is verified.
+// Its one row counts the changed versions (0: committed) and gives the new versions of the
+// written paths in their order, or, when a version changed, the documents as they are now, so
+// the commit can be computed again without reading them; the claimed form adds whether the
+// claim held. $6 is the device's id for the commit (null: none), kept with it so a resent
+// commit is not applied twice.
 // The serialisable transaction around it makes a concurrent change it cannot see a conflict.
 // Each expected path is looked up on its own (a join may be planned as a scan of the whole
 // table, which would also lock all of it against every other commit).
 std::string commitStatement(bool claimed) {
   std::string sql = "WITH ";
   if (claimed)
-    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$8", "$9", "$10", "$11") +
+    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") +
            " AS held),\n";
   sql += R"(stale AS (
   SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
@@ -54,10 +55,9 @@ written AS (
   WHERE (SELECT ok FROM go)
   ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
   RETURNING path, version),
-marked AS (INSERT INTO applied_commits(id) SELECT $7::text WHERE $7::text IS NOT NULL AND (SELECT ok FROM go))
+marked AS (INSERT INTO applied_commits(id) SELECT $6::text WHERE $6::text IS NOT NULL AND (SELECT ok FROM go))
 SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
-  (SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($5::text[], $6::text[]) AS n(channel, payload)
-   WHERE (SELECT ok FROM go)),
+  (SELECT set_config('quorvel.commit', $5::text, false) WHERE (SELECT ok FROM go)),
   (SELECT string_agg(w.version::text, ',' ORDER BY u.n)
    FROM unnest($3::text[]) WITH ORDINALITY AS u(path, n) JOIN written w ON w.path = u.path COLLATE "C"),
   (SELECT json_agg(json_build_array(d.path, d.version, d.data))
@@ -66,6 +66,14 @@ SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
   if (claimed) sql += ", (SELECT held FROM claim)";
   return sql;
 }
+
+// What a commit tells the other instances, sent right behind it: the channels and their payloads,
+// when the session carries the commit's token ($3), which only a commit that held leaves (a
+// transaction that fails takes its settings with it). Outside the commit, a commit waits for no
+// instance that listens: PostgreSQL wakes every listener of the database at a notifying commit.
+constexpr const char* kNotifyStatement =
+    "SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($1::text[], $2::text[]) AS n(channel, payload)"
+    " WHERE current_setting('quorvel.commit', true) = $3::text";
 
 // A text array's literal: every element quoted, so no text (commas, braces, "NULL") can
 // change the array's shape.
@@ -251,13 +259,11 @@ CommitOutcome PostgresDocumentStorage::commitClaimed(const std::map<ResourcePath
 
 bool PostgresDocumentStorage::checksSessionClaims() { return accounts_ == Accounts::beside; }
 
-CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
-                                                  const std::map<ResourcePath, std::int64_t>& expected,
-                                                  const SessionClaim* claim) {
-  // What each channel is told: this instance (which has told its own listeners already) and
-  // the paths, in payloads small enough for NOTIFY.
+std::pair<PostgresParams, PostgresParams> PostgresDocumentStorage::notificationsOf(const std::set<ResourcePath>& changed) {
+  // What each channel is told: this instance (which tells its own listeners itself) and the
+  // paths, in payloads small enough for NOTIFY.
   std::map<std::string, std::vector<std::string>> payloads;
-  for (const auto& [path, data] : changed) {
+  for (const auto& path : changed) {
     for (const std::size_t depth : {std::size_t(1), std::size_t(2)}) {
       auto& chunks = payloads[channelOf(path, depth)];
       const std::string line = "\n" + path.toString();
@@ -265,7 +271,27 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
       chunks.back() += line;
     }
   }
-  std::vector<std::optional<std::string>> expectedPaths, expectedVersions, paths, texts, channels, notes;
+  std::pair<PostgresParams, PostgresParams> told;
+  for (const auto& [channel, chunks] : payloads)
+    for (const auto& payload : chunks) {
+      told.first.emplace_back(channel);
+      told.second.emplace_back(payload);
+    }
+  return told;
+}
+
+void PostgresDocumentStorage::announceChanged(const std::set<ResourcePath>& changed) {
+  for (const auto& path : changed) forget(path);
+  const auto [channels, notes] = notificationsOf(changed);
+  if (channels.empty()) return;
+  read("SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($1::text[], $2::text[]) AS n(channel, payload)",
+       {postgresArray(channels), postgresArray(notes)});
+}
+
+CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
+                                                  const std::map<ResourcePath, std::int64_t>& expected,
+                                                  const SessionClaim* claim) {
+  std::vector<std::optional<std::string>> expectedPaths, expectedVersions, paths, texts;
   for (const auto& [path, version] : expected) {
     expectedPaths.emplace_back(path.toString());
     expectedVersions.emplace_back(std::to_string(version));
@@ -274,31 +300,33 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
     paths.emplace_back(path.toString());
     texts.emplace_back(data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt);
   }
-  for (const auto& [channel, chunks] : payloads)
-    for (const auto& payload : chunks) {
-      channels.emplace_back(channel);
-      notes.emplace_back(payload);
-    }
+  std::set<ResourcePath> changedPaths;
+  for (const auto& [path, data] : changed) changedPaths.insert(changedPaths.end(), path);
+  const auto [channels, notes] = notificationsOf(changedPaths);
+  const std::string token = std::to_string(++commits_);
   PostgresParams params{postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths),
-                        postgresArray(texts),         postgresArray(channels),         postgresArray(notes),
-                        std::exchange(nextCommitId_, std::nullopt)};
+                        postgresArray(texts), token, std::exchange(nextCommitId_, std::nullopt)};
   if (claim) {
     params.emplace_back(claim->uid);
     params.emplace_back(claim->sessionHash);
     params.emplace_back(claim->email);
     params.emplace_back(claim->emailVerified ? "true" : "false");
   }
-  const bool marked = params.at(6).has_value();  // the params go into the flight below
+  const bool marked = params.at(5).has_value();  // the params go into the flight below
   static const std::string plainStatement = commitStatement(false);
   static const std::string claimedStatement = commitStatement(true);
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
-  // changed, the statement writes and tells nothing, and the empty transaction commits.
+  // changed, the statement writes nothing, and the empty transaction commits. The notifications
+  // follow in the same flight, so they are on their way before the commit is answered.
   const std::vector<PostgresStatement> flight = {{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
                                                  {claim ? claimedStatement : plainStatement, std::move(params)},
                                                  {"COMMIT", {}}};
+  std::vector<PostgresStatement> afterwards;
+  if (!channels.empty())
+    afterwards.push_back({kNotifyStatement, {postgresArray(channels), postgresArray(notes), token}});
   PostgresRow outcome;
   try {
-    const auto answers = writer_->execPipeline(flight);
+    const auto answers = writer_->execPipeline(flight, afterwards);
     if (answers.at(1).empty() || answers.at(1).front().size() < (claim ? 6u : 5u))
       throw CloudException("internal", "The cloud database gave no outcome for a commit.");
     outcome = answers.at(1).front();

@@ -8,6 +8,7 @@
 // so its listeners hear the other instances' commits.
 
 #include "core/data/firestore/document_storage.h"
+#include "core/data/postgres/postgres_connection.h"
 
 #include <chrono>
 #include <map>
@@ -24,7 +25,6 @@ class ClockTimer;
 
 namespace quorvel::cloud {
 
-class PostgresConnection;
 
 class PostgresDocumentStorage final : public DocumentStorage {
  public:
@@ -51,6 +51,7 @@ class PostgresDocumentStorage final : public DocumentStorage {
                               const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim& claim) override;
   void markNextCommit(const std::string& id) override;
   bool committedBefore(const std::string& id) override;
+  void announceChanged(const std::set<ResourcePath>& changed) override;
 
  private:
   CommitOutcome commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
@@ -61,6 +62,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   void rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                        const std::optional<std::string>& versions, const std::vector<std::optional<std::string>>& texts);
   std::string channelOf(const ResourcePath& path, std::size_t depth) const;
+  // The channels a change is told on, and each one's payload.
+  std::pair<PostgresParams, PostgresParams> notificationsOf(const std::set<ResourcePath>& changed);
   void listenFor(const ResourcePath& path);
   void readNotifications();
   void takeAbsorbedNotifications();
@@ -85,6 +88,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   Accounts accounts_;
   std::optional<std::string> nextCommitId_;
   std::int64_t markedCommits_ = 0;
+  // Commits sent on the writing link; each one's token tells its notifications that it held.
+  std::uint64_t commits_ = 0;
 };
 
 }  // namespace quorvel::cloud

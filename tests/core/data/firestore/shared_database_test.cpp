@@ -1,4 +1,5 @@
 #include "cloud_fixture.h"
+#include "core/errors/device_log_capture.h"
 #include "core/data/firestore/value_json.h"
 #include "core/data/postgres/postgres_account_records.h"
 #include "core/data/postgres/postgres_connection.h"
@@ -312,6 +313,47 @@ TEST_F(TwoInstances, AConflictInTheMiddleOfACommitWritesNothingAndTheLinkGoesOn)
   EXPECT_EQ(now.data, (ValueMap{{"n", 10}}));
   ASSERT_TRUE(storage.commit({{doc, ValueMap{{"n", 3}}}}, {{doc, now.version}}));
   EXPECT_EQ(storage.get(doc).data, (ValueMap{{"n", 3}}));
+}
+
+// A device resends a commit whose answer it lost, through another instance. The commit was
+// written once; its news may have gone down with the instance that wrote it, so the others hear
+// of it again, and it is not applied twice.
+TEST_F(TwoInstances, AResentCommitFoundWrittenIsAnnouncedAgainAndNotAppliedTwice) {
+  PostgresDocumentStorage listening(connection);
+  std::set<ResourcePath> heard;
+  listening.setForeignChangeHandler([&](const std::set<ResourcePath>& paths) { heard.insert(paths.begin(), paths.end()); });
+  listening.get(ResourcePath::parse("businesses/u1"));  // listens to the restaurant
+  const ResourcePath doc = ResourcePath::parse("businesses/u1");
+  const WriteList writes{updateOf(doc, ValueMap{{"visits", FieldValue::increment(std::int64_t(1))}})};
+  first->adminCommit({setOf(doc, ValueMap{{"visits", 0}})});
+  first->commit(writes, user("u1"), {}, CommitId{"till-7", false});
+  ASSERT_TRUE(within([&] { return heard.count(doc) > 0; }));
+  heard.clear();
+  second->commit(writes, user("u1"), {}, CommitId{"till-7", true});
+  EXPECT_TRUE(within([&] { return heard.count(doc) > 0; }));
+  EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"visits", 1}}));
+}
+
+// What follows a transaction in its flight runs after it, and nobody waits for its answer: the
+// answer is read before the link's next request, a failure there is told in the device log, and
+// the link goes on. After a transaction that failed, what follows is refused unrun, which is not
+// a failure worth telling.
+TEST_F(TwoInstances, WhatFollowsATransactionIsReadBeforeTheNextRequestAndItsFailureTold) {
+  auto link = PostgresConnection::open(connection);
+  quorvel::testing::DeviceLogCapture deviceLog;
+  const auto answers = link->execPipeline({{"SELECT 1", {}}}, {{"SELECT 1 / (2 - $1::int)", {"2"}}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers.at(0).at(0).at(0), std::optional<std::string>("1"));
+  EXPECT_EQ(link->exec("SELECT 2").at(0).at(0), std::optional<std::string>("2"));
+  ASSERT_EQ(deviceLog.lines.size(), 1);
+  EXPECT_TRUE(deviceLog.lines.first().contains(QStringLiteral("what followed a transaction did not run"))) << deviceLog.lines.first().toStdString();
+
+  deviceLog.lines.clear();
+  EXPECT_THROW(link->execPipeline({{"BEGIN", {}}, {"SELECT 1 / 0", {}}, {"COMMIT", {}}}, {{"SELECT $1::int", {"3"}}}),
+               CloudException);
+  link->exec("ROLLBACK");
+  EXPECT_EQ(link->exec("SELECT 4").at(0).at(0), std::optional<std::string>("4"));
+  EXPECT_TRUE(deviceLog.lines.isEmpty()) << deviceLog.lines.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace
