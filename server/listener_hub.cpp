@@ -238,38 +238,44 @@ bool ListenerHub::watched(const ResourcePath& document) const {
   return viewsAt_.count(document) || (document.length() > 1 && viewsAt_.count(document.parent()));
 }
 
-void ListenerHub::apply(const ResourcePath& document, const std::optional<cloud::ValueMap>& data) {
+bool ListenerHub::apply(const ResourcePath& document, const std::optional<cloud::ValueMap>& data) {
+  bool touched = false;
   if (const auto at = viewsAt_.find(document); at != viewsAt_.end())
     for (const auto& key : at->second) {
       View& view = *views_.at(key);
       view.document = data;
-      view.dirty = true;
+      view.dirty = touched = true;
     }
-  if (document.length() < 2) return;
+  if (document.length() < 2) return touched;
   if (const auto at = viewsAt_.find(document.parent()); at != viewsAt_.end())
     for (const auto& key : at->second) {
       View& view = *views_.at(key);
       if (!view.query->covers(document)) continue;
       if (data && view.query->matches(*data)) {
         view.matching.insert_or_assign(document, *data);
-        view.dirty = true;
+        view.dirty = touched = true;
       } else if (view.matching.erase(document)) {
-        view.dirty = true;
+        view.dirty = touched = true;
       }
     }
+  return touched;
 }
 
-void ListenerHub::noteRead(const ResourcePath& document) {
-  if (const auto found = readers_.find(document); found != readers_.end())
-    toDecide_.insert(found->second.begin(), found->second.end());
+bool ListenerHub::noteRead(const ResourcePath& document) {
+  const auto found = readers_.find(document);
+  if (found == readers_.end()) return false;
+  toDecide_.insert(found->second.begin(), found->second.end());
+  return true;
 }
 
 void ListenerHub::onWritten(const std::map<ResourcePath, std::optional<cloud::ValueMap>>& written) {
+  bool touched = false;
   for (const auto& [path, data] : written) {
-    apply(path, data);
-    noteRead(path);
+    touched = apply(path, data) || touched;
+    touched = noteRead(path) || touched;
   }
-  scheduleFlush();
+  // A write nobody listens to, or decides by, costs no turn of the event loop.
+  if (touched) scheduleFlush();
 }
 
 void ListenerHub::onCommitted(const std::set<ResourcePath>& changed) {

@@ -73,8 +73,10 @@ class ListenerHub : public std::enable_shared_from_this<ListenerHub> {
   void onCommitted(const std::set<cloud::ResourcePath>& changed);
   void onAccountChanged(const std::string& uid);
   bool watched(const cloud::ResourcePath& document) const;
-  void apply(const cloud::ResourcePath& document, const std::optional<cloud::ValueMap>& data);
-  void noteRead(const cloud::ResourcePath& document);
+  // Whether a view changed.
+  bool apply(const cloud::ResourcePath& document, const std::optional<cloud::ValueMap>& data);
+  // Whether a listener's right to see decides by it.
+  bool noteRead(const cloud::ResourcePath& document);
   void scheduleFlush();
   void flush();
   std::string snapshotText(const Listener& listener, const View& view) const;

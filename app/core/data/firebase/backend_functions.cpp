@@ -169,7 +169,7 @@ QCoro::Task<FunctionResponse> InProcessFunctionEndpoint::post(std::string functi
   const auto functions = functions_;
   const auto link = link_;
   if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
-  co_await networkHop();
+  co_await link_->hop();
   if (!link->online()) throw NetworkException("The functions endpoint can't be reached: this device is offline.");
   const auto started = std::chrono::steady_clock::now();
   auto answering = functions->call(functionName, std::move(jsonBody), std::move(bearerToken), timeout);
@@ -180,7 +180,7 @@ QCoro::Task<FunctionResponse> InProcessFunctionEndpoint::post(std::string functi
                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
                                " seconds.",
                            true);
-  co_await networkHop();
+  co_await link_->hop();
   co_return response;
 }
 

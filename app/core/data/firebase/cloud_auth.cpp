@@ -171,11 +171,11 @@ ListenerRegistration CloudAuth::authStateChanges(std::function<void(const std::o
 QCoro::Task<AuthUser> CloudAuth::startSession(std::function<QCoro::Task<SignedInSession>(AccountService&)> open) {
   const auto self = shared_from_this();
   requireOnline();
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto opening = open(*server_);
   const SignedInSession session = co_await std::move(opening);
-  co_await networkHop();
+  co_await link_->hop();
   setSession(session.refreshToken, userFrom(session.account));
   co_return userFrom(session.account);
 }
@@ -198,7 +198,7 @@ QCoro::Task<void> CloudAuth::signOut() {
   const auto ended = refreshToken_;
   setSession(std::nullopt, std::nullopt);
   if (!ended || !link_->online()) co_return;
-  co_await networkHop();
+  co_await link_->hop();
   auto end = server_->endSession(*ended);
   co_await std::move(end);
 }
@@ -208,11 +208,11 @@ QCoro::Task<AuthUser> CloudAuth::reload() {
   requireSignedIn();
   requireOnline();
   const std::string token = *refreshToken_;
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto ask = server_->accountForSession(token);
   const AccountRecord account = co_await std::move(ask);
-  co_await networkHop();
+  co_await link_->hop();
   if (refreshToken_ == token) user_ = userFrom(account);
   co_return userFrom(account);
 }
@@ -224,11 +224,11 @@ QCoro::Task<std::string> CloudAuth::idToken(bool forceRefresh) {
   if (!forceRefresh && idTokenFresh()) co_return std::string(*idToken_);
   requireOnline();
   const std::string token = *refreshToken_;
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto issue = server_->issueIdToken(token);
   const std::string fresh = co_await std::move(issue);
-  co_await networkHop();
+  co_await link_->hop();
   if (refreshToken_ == token) {
     idToken_ = fresh;
     idTokenExpiry_ = AccountStore::idTokenExpiry(fresh);
@@ -241,21 +241,21 @@ QCoro::Task<void> CloudAuth::sendEmailVerification() {
   requireSignedIn();
   requireOnline();
   const std::string token = *refreshToken_;
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto send = server_->sendEmailVerification(token);
   co_await std::move(send);
-  co_await networkHop();
+  co_await link_->hop();
 }
 
 QCoro::Task<void> CloudAuth::sendPasswordResetEmail(std::string email) {
   const auto self = shared_from_this();
   requireOnline();
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto send = server_->sendPasswordReset(email);
   co_await std::move(send);
-  co_await networkHop();
+  co_await link_->hop();
 }
 
 QCoro::Task<void> CloudAuth::deleteCurrentUser() {
@@ -263,11 +263,11 @@ QCoro::Task<void> CloudAuth::deleteCurrentUser() {
   requireSignedIn();
   requireOnline();
   const std::string token = *refreshToken_;
-  co_await networkHop();
+  co_await link_->hop();
   requireOnline();
   auto remove = server_->deleteAccount(token);
   co_await std::move(remove);
-  co_await networkHop();
+  co_await link_->hop();
   if (refreshToken_ == token) setSession(std::nullopt, std::nullopt);
 }
 

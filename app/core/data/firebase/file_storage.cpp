@@ -55,11 +55,11 @@ QCoro::Task<UploadResult> CloudStorage::putData(std::string path, QByteArray byt
   const auto self = shared_from_this();
   ResourcePath::parse(path);  // a bad path fails before anything is sent
   link_->requireOnline();
-  co_await networkHop();
+  co_await link_->hop();
   link_->requireOnline();
   auto send = send_(std::move(path), std::move(bytes), std::move(contentType), std::move(customMetadata));
   UploadResult stored = co_await std::move(send);
-  co_await networkHop();
+  co_await link_->hop();
   co_return stored;
 }
 

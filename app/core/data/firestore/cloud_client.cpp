@@ -117,7 +117,7 @@ std::vector<std::pair<ResourcePath, ValueMap>> CloudClient::cachedQuery(const Qu
 QCoro::Task<DocumentSnapshot> CloudClient::getDocument(ResourcePath path, Source source) {
   auto self = shared_from_this();
   requireUsable();
-  co_await networkHop();
+  co_await link_->hop();
   if (source == Source::cache || (source == Source::standard && !link_->online())) {
     bool known = false;
     auto data = cached(path, &known);
@@ -127,7 +127,7 @@ QCoro::Task<DocumentSnapshot> CloudClient::getDocument(ResourcePath path, Source
   link_->requireOnline();
   auto read = server_->read(path);
   const StoredVersion stored = co_await std::move(read);
-  co_await networkHop();
+  co_await link_->hop();
   if (!link_->online()) throw unavailable("the answer was lost.");
   cacheServerAnswer(path, stored.data);
   co_return DocumentSnapshot(path, stored.data, SnapshotMetadata{false, false});
@@ -136,7 +136,7 @@ QCoro::Task<DocumentSnapshot> CloudClient::getDocument(ResourcePath path, Source
 QCoro::Task<QuerySnapshot> CloudClient::runQuery(QuerySpec spec, Source source) {
   auto self = shared_from_this();
   requireUsable();
-  co_await networkHop();
+  co_await link_->hop();
   std::vector<DocumentSnapshot> documents;
   if (source == Source::cache || (source == Source::standard && !link_->online())) {
     for (auto& [path, data] : cachedQuery(spec)) documents.emplace_back(path, std::move(data), SnapshotMetadata{true, false});
@@ -145,7 +145,7 @@ QCoro::Task<QuerySnapshot> CloudClient::runQuery(QuerySpec spec, Source source) 
   link_->requireOnline();
   auto run = server_->query(spec);
   auto found = co_await std::move(run);
-  co_await networkHop();
+  co_await link_->hop();
   if (!link_->online()) throw unavailable("the answer was lost.");
   for (auto& [path, data] : found) {
     cacheServerAnswer(path, data);
@@ -158,12 +158,12 @@ QCoro::Task<void> CloudClient::commit(WriteList writes) {
   auto self = shared_from_this();
   requireUsable();
   link_->requireOnline();
-  co_await networkHop();
+  co_await link_->hop();
   link_->requireOnline();
   auto commit = server_->commit(std::move(writes), {});
   co_await std::move(commit);
   const bool lost = link_->takeLostCommitAnswer();
-  co_await networkHop();
+  co_await link_->hop();
   if (lost || !link_->online()) throw unavailable("the answer to the write was lost.");
 }
 
@@ -172,12 +172,12 @@ QCoro::Task<DocumentSnapshot> CloudClient::transactionRead(ResourcePath path,
   auto self = shared_from_this();
   requireUsable();
   link_->requireOnline();
-  co_await networkHop();
+  co_await link_->hop();
   link_->requireOnline();
   auto read = server_->read(path);
   const StoredVersion stored = co_await std::move(read);
   versions->emplace(path, stored.version);  // the first read of a document is the one that counts
-  co_await networkHop();
+  co_await link_->hop();
   if (!link_->online()) throw unavailable("the answer was lost.");
   cacheServerAnswer(path, stored.data);
   co_return DocumentSnapshot(path, stored.data, SnapshotMetadata{false, false});
@@ -198,13 +198,13 @@ QCoro::Task<void> CloudClient::runTransactionAttempts(std::function<QCoro::Task<
     co_await body(transaction);
     checkDeadline();
     link_->requireOnline();
-    co_await networkHop();
+    co_await link_->hop();
     link_->requireOnline();
     checkDeadline();
     auto commit = commitUnlessContended(transaction, attempt >= options.maxAttempts);
     if (!co_await std::move(commit)) continue;
     const bool lost = link_->takeLostCommitAnswer();
-    co_await networkHop();
+    co_await link_->hop();
     if (lost || !link_->online()) throw unavailable("the answer to the transaction was lost.");
     co_return;
   }

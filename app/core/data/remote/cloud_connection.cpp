@@ -40,7 +40,7 @@ struct CloudConnection::Pending {
   std::exception_ptr failure;
   bool done = false;
   std::coroutine_handle<> waiter;
-  QTimer* timeout = nullptr;
+  std::chrono::steady_clock::time_point deadline;
 };
 
 struct CloudConnection::AnswerAwaiter {
@@ -72,6 +72,17 @@ CloudConnection::CloudConnection(QUrl address, std::shared_ptr<NetworkLink> link
   // Every request goes as one frame: the WebSocket layer would split one over 512 KiB into
   // several, and the server's WebSocket refuses such a message (cut inside a character or not).
   socket_->setOutgoingFrameSize(cloudserver::kDefaultMaxMessageBytes);
+  deadlines_ = new QTimer(this);
+  deadlines_->setSingleShot(true);
+  connect(deadlines_, &QTimer::timeout, this, [this] {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::int64_t> late;
+    for (auto at = due_.begin(); at != due_.end() && at->first <= now; ++at) late.push_back(at->second);
+    for (const auto id : late)
+      finish(id, std::nullopt,
+             std::make_exception_ptr(CloudException("deadline-exceeded", "The cloud did not answer in time.")));
+    if (!due_.empty() && !deadlines_->isActive()) armDeadlines();
+  });
   redial_ = new QTimer(this);
   redial_->setSingleShot(true);
   connect(redial_, &QTimer::timeout, this, &CloudConnection::dial);
@@ -133,13 +144,10 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
   if (text.size() > cloudserver::kDefaultMaxMessageBytes)
     throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
   auto pending = std::make_shared<Pending>();
-  pending->timeout = new QTimer(this);
-  pending->timeout->setSingleShot(true);
-  connect(pending->timeout, &QTimer::timeout, this, [this, id] {
-    finish(id, std::nullopt,
-           std::make_exception_ptr(CloudException("deadline-exceeded", "The cloud did not answer in time.")));
-  });
-  pending->timeout->start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(1)));
+  pending->deadline = std::chrono::steady_clock::now() + std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(1));
+  due_.emplace(pending->deadline, id);
+  // One timer for every request in flight, set for the earliest: most answers come long before.
+  if (!deadlines_->isActive() || pending->deadline < armedFor_) armDeadlines();
   pending_.emplace(id, pending);
   socket_->sendTextMessage(QString::fromStdString(text));
   // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
@@ -166,8 +174,7 @@ void CloudConnection::finish(std::int64_t id, std::optional<Json> answer, std::e
   if (found == pending_.end()) return;
   const auto pending = found->second;
   pending_.erase(found);
-  if (pending->timeout) pending->timeout->deleteLater();
-  pending->timeout = nullptr;
+  due_.erase({pending->deadline, id});
   pending->answer = std::move(answer);
   pending->failure = failure;
   pending->done = true;
@@ -178,6 +185,12 @@ void CloudConnection::finish(std::int64_t id, std::optional<Json> answer, std::e
         if (const auto waiter = std::exchange(pending->waiter, {})) waiter.resume();
       },
       Qt::QueuedConnection);
+}
+
+void CloudConnection::armDeadlines() {
+  armedFor_ = due_.begin()->first;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(armedFor_ - std::chrono::steady_clock::now());
+  deadlines_->start(std::max(left, std::chrono::milliseconds(0)));
 }
 
 void CloudConnection::failAll(const std::string& code, const std::string& message) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QTimer;
@@ -68,6 +69,8 @@ class CloudConnection : public QObject, public std::enable_shared_from_this<Clou
   void onText(const QString& text);
   void finish(std::int64_t id, std::optional<cloudserver::Json> answer, std::exception_ptr failure);
   void failAll(const std::string& code, const std::string& message);
+  // Sets the deadline timer for the earliest request in flight.
+  void armDeadlines();
 
   QUrl address_;
   std::shared_ptr<NetworkLink> link_;
@@ -77,6 +80,10 @@ class CloudConnection : public QObject, public std::enable_shared_from_this<Clou
   std::int64_t nextId_ = 1;
   std::int64_t nextListen_ = 1;
   std::map<std::int64_t, std::shared_ptr<Pending>> pending_;
+  // When each request in flight stops waiting, earliest first.
+  std::set<std::pair<std::chrono::steady_clock::time_point, std::int64_t>> due_;
+  QTimer* deadlines_ = nullptr;
+  std::chrono::steady_clock::time_point armedFor_;
   std::map<std::int64_t, EventHandler> events_;
 };
 

@@ -151,7 +151,7 @@ QCoro::Task<FunctionResponse> RemoteFunctionEndpoint::post(std::string functionN
 
 std::shared_ptr<CloudApp> connectRemoteCloud(const QUrl& address, QList<QSslCertificate> authorities,
                                              std::unique_ptr<SessionKeeper> sessionKeeper) {
-  auto link = std::make_shared<NetworkLink>();
+  auto link = std::make_shared<NetworkLink>(NetworkLink::Delivery::connection);
   auto connection = CloudConnection::open(address, link, std::move(authorities));
   auto auth = CloudAuth::create(std::make_shared<RemoteAccountService>(connection), link, std::move(sessionKeeper));
   const std::weak_ptr<CloudAuth> weakAuth = auth;
