@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+class ProcessState;
+
 // The device's own key-value store ("print_station_device_id", "printing_enabled",
 // "store_hours::<id>", ...): one JSON object in one file, rewritten whole and atomically
 // (QSaveFile) on every change, so a power cut leaves the old or the new file, never half of one.
@@ -36,8 +38,9 @@ class DevicePreferences {
   explicit DevicePreferences(QString filePath);
 
   // The app's store, "device_preferences.json" in the application support folder. Everyone in the
-  // process shares one instance per file while any of them holds it.
-  static std::shared_ptr<DevicePreferences> forDevice();
+  // process shares one instance per file while any of them holds it: the open files are a part of
+  // the process state.
+  static std::shared_ptr<DevicePreferences> forDevice(ProcessState& process);
   static QString deviceFilePath();
 
   const QString& filePath() const { return filePath_; }

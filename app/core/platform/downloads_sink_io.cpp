@@ -4,6 +4,7 @@
 #include "core/errors/file_error.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sales_data_folder.h"
+#include "core/providers/process_state.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -290,16 +291,18 @@ QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
   co_return ExportDestination{};
 }
 
+struct DeviceDocumentsWriter {
+  DocumentsWriter writer{&landOnDevice};
+};
+
 }  // namespace
 
-DocumentsWriter& DocumentsWriter::device() {
-  static DocumentsWriter writer(&landOnDevice);
-  return writer;
-}
+DocumentsWriter& deviceDocumentsWriter(ProcessState& process) { return process.part<DeviceDocumentsWriter>().writer; }
 
-QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, RunningEnvironment running) {
-  ExportDestination destination{salesDataLocation(running)};
-  auto saving = DocumentsWriter::device().save(std::move(files));
+QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, std::shared_ptr<ProcessState> process) {
+  ExportDestination destination{salesDataLocation(process->part<RunningEnvironment>())};
+  // `process` is held here until the batch has landed.
+  auto saving = deviceDocumentsWriter(*process).save(std::move(files));
   co_await std::move(saving);
   co_return destination;
 }

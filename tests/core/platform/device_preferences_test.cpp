@@ -3,6 +3,7 @@
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <limits>
 
 using quorvel::DevicePreferences;
+using quorvel::ProcessState;
 using quorvel::ScopedFolderRoots;
 using Json = nlohmann::ordered_json;
 
@@ -145,18 +147,30 @@ TEST_F(DevicePreferencesTest, ValuesJsonCannotHoldAreRefusedBeforeWriting) {
   EXPECT_FALSE(QFile::exists(path()));
 }
 
-TEST(DevicePreferencesForDevice, SharesOneStoreInTheApplicationSupportFolder) {
+TEST(DevicePreferencesForDevice, SharesOneStoreInTheApplicationSupportFolderPerProcess) {
   ScopedFolderRoots roots;
-  auto first = DevicePreferences::forDevice();
-  auto second = DevicePreferences::forDevice();
+  ProcessState process;
+  auto first = DevicePreferences::forDevice(process);
+  auto second = DevicePreferences::forDevice(process);
   EXPECT_EQ(first.get(), second.get());
   EXPECT_EQ(first->filePath(), QDir(roots.applicationSupport()).filePath(QStringLiteral("device_preferences.json")));
   first->setString("print_station_device_id", "device_ff");
   EXPECT_EQ(second->getString("print_station_device_id"), "device_ff");
   {
     ScopedFolderRoots other;
-    EXPECT_FALSE(DevicePreferences::forDevice()->contains("print_station_device_id"));
+    EXPECT_FALSE(DevicePreferences::forDevice(process)->contains("print_station_device_id"));
   }
+  // Another process state keeps its own open files: it reads the file afresh, not this one's copy.
+  ProcessState another;
+  auto third = DevicePreferences::forDevice(another);
+  EXPECT_NE(third.get(), first.get());
+  EXPECT_EQ(third->getString("print_station_device_id"), "device_ff");
+  // Once nobody holds the store, the next one reads the file again.
+  first.reset();
+  second.reset();
+  QFile::remove(roots.applicationSupport() + QStringLiteral("/device_preferences.json"));
+  auto reopened = DevicePreferences::forDevice(process);
+  EXPECT_FALSE(reopened->contains("print_station_device_id"));
 }
 
 }  // namespace

@@ -152,16 +152,20 @@ TEST(DocumentsWriter, BatchesLandInOrderAndAFailureDoesNotBlockTheNext) {
 
 TEST(DocumentsWriter, TheDeviceWriterSavesIntoDocuments) {
   ScopedFolderRoots roots;
-  const auto destination =
-      QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}, quorvel::testing::runningInProduction()));
+  const auto process = quorvel::testing::startedProcessState();
+  const auto destination = QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}, process));
   EXPECT_EQ(destination.displayText, QStringLiteral("Documents › Quorvel Sales Data"));
   EXPECT_EQ(read(roots.documents() + "/Quorvel Sales Data/2025/03 March/a.csv"), "sales");
+  // One queue per process state, whichever container saves.
+  EXPECT_EQ(&deviceDocumentsWriter(*process), &deviceDocumentsWriter(*process));
+  EXPECT_NE(&deviceDocumentsWriter(*process), &deviceDocumentsWriter(*quorvel::testing::startedProcessState()));
 }
 
 TEST(DocumentsWriter, NothingLandsBeforeTheAppRunsInItsEnvironment) {
   ScopedFolderRoots roots;
-  EXPECT_THROW(quorvel::testing::runTask(saveExportFiles({textFile("a.csv", "sales")}, RunningEnvironment())),
-               StateError);
+  EXPECT_THROW(
+      quorvel::testing::runTask(saveExportFiles({textFile("a.csv", "sales")}, std::make_shared<ProcessState>())),
+      StateError);
   EXPECT_FALSE(QFileInfo::exists(roots.documents() + "/Quorvel Sales Data"));
 }
 

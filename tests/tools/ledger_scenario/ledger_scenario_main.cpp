@@ -266,16 +266,17 @@ int runScenario(const QString& folder, std::optional<NetworkPrinter> printer) {
   ScopedVirtualClock clock(Instant::fromMicrosSinceEpoch(kStartMicros));
 
   // The sales data folders are named only in a running environment, as the till runs.
-  RunningEnvironment running;
-  running.enter(AppEnvironment::prod);
-  const LedgerFileRecord record = ledgerFileFor(kBusinessId, false);
+  const auto process = std::make_shared<ProcessState>();
+  process->part<RunningEnvironment>().enter(AppEnvironment::prod);
+  const RunningEnvironment running = process->part<RunningEnvironment>();
+  const LedgerFileRecord record = ledgerFileFor(*process, kBusinessId, false);
   if (QFile::exists(record.path)) {
     std::cerr << "A sales file is already there: " << record.path.toStdString() << "\n";
     return 1;
   }
   const auto db = runTask(openLedgerFile(record.path, record.appVersion, kBusinessId, record.registerId,
                                          [](const QString& text) { std::cout << text.toStdString() << "\n"; }, false,
-                                         deviceDocumentsSaver(running), running));
+                                         deviceDocumentsSaver(process), running));
   auto repo = std::make_shared<LocalSalesRepository>(kBusinessId, false, LedgerFuture::of(db), LedgerFuture::of(db));
   std::vector<QString> sheets;
   {

@@ -76,7 +76,7 @@ std::shared_ptr<FirestoreCrashSink> FirestoreCrashSink::create(AppSource app,
 
 void FirestoreCrashSink::install(ProcessState& process, AppSource app) {
   if (installedSink(process)) return;
-  auto sink = create(std::move(app), DevicePreferences::forDevice(),
+  auto sink = create(std::move(app), DevicePreferences::forDevice(process),
                      [] { return std::pair<std::string, std::string>(QUORVEL_VERSION, QUORVEL_BUILD_NUMBER); });
   installedSink(process) = sink;
   ErrorReporter::installSink(sink);

@@ -24,11 +24,11 @@ QString ledgerFileName(bool training) {
 
 std::string ledgerAppVersion() { return std::string(QUORVEL_VERSION) + "+" + QUORVEL_BUILD_NUMBER; }
 
-LedgerFileRecord ledgerFileFor(const std::string& businessId, bool training) {
+LedgerFileRecord ledgerFileFor(ProcessState& process, const std::string& businessId, bool training) {
   const QString folder = businessLedgerFolder(FolderRoots::applicationSupport(), businessId);
   if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the sales folder");
   return LedgerFileRecord{ledgerAppVersion(), folder + QLatin1Char('/') + ledgerFileName(training),
-                          loadOrCreateDeviceId()};
+                          loadOrCreateDeviceId(process)};
 }
 
 }  // namespace quorvel

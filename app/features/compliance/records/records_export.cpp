@@ -59,7 +59,7 @@ QCoro::Task<RecordsExportOutcome> runExport(bool allDays, RunInputs inputs) {
 const Provider<ExportFileSink> exportFileSinkProvider{"exportFileSinkProvider", [](Ref& ref) {
   std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
   return ExportFileSink([process](std::vector<ExportFile> files) {
-    return saveExportFiles(std::move(files), process->part<RunningEnvironment>());
+    return saveExportFiles(std::move(files), process);
   });
 }};
 

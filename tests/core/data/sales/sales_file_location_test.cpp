@@ -8,6 +8,7 @@
 #include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sqlite_database.h"
+#include "core/providers/process_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,19 +42,20 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 TEST(SalesFileLocation, AFirstStartCreatesTheRestaurantFolder) {
   ScopedFolderRoots roots;
-  const auto real = ledgerFileFor("biz_1", false);
+  ProcessState process;
+  const auto real = ledgerFileFor(process, "biz_1", false);
   EXPECT_EQ(real.path, roots.applicationSupport() + "/quorvel/biz_1/ledger.sqlite");
   EXPECT_TRUE(QFileInfo(roots.applicationSupport() + "/quorvel/biz_1").isDir());
   EXPECT_FALSE(QFileInfo::exists(real.path));
   EXPECT_THAT(real.registerId, ::testing::MatchesRegex("device_[0-9a-f]+"));
   EXPECT_EQ(real.appVersion, std::string(QUORVEL_VERSION) + "+" + QUORVEL_BUILD_NUMBER);
 
-  const auto training = ledgerFileFor("biz_1", true);
+  const auto training = ledgerFileFor(process, "biz_1", true);
   EXPECT_EQ(training.path, roots.applicationSupport() + "/quorvel/biz_1/training-ledger.sqlite");
   EXPECT_EQ(training.registerId, real.registerId);
 
   for (const char* bad : {"", "..", "../biz_2", "biz/1", "biz 1"})
-    EXPECT_THROW(ledgerFileFor(bad, false), StateError) << bad;
+    EXPECT_THROW(ledgerFileFor(process, bad, false), StateError) << bad;
   EXPECT_THAT(QDir(roots.applicationSupport() + "/quorvel").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               ElementsAre("biz_1"));
 }

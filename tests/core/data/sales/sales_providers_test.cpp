@@ -82,7 +82,7 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     co_await std::move(waiting);
   }
   auto opening =
-      openBusinessLedger(businessId, training, tell, testing::runningInProduction(), std::move(afterSetAside));
+      openBusinessLedger(businessId, training, tell, testing::startedProcessState(), std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
