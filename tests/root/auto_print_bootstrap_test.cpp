@@ -141,7 +141,6 @@ TEST_F(BootstrapTest, HandsTheRestaurantToTheCrashSink) {
   // The sink's device preferences in a folder of this test program's own.
   static ScopedFolderRoots roots;
   FirestoreCrashSink::install(*process_, [] { return std::shared_ptr<cloud::CloudApp>(); });
-  ErrorReporter::installSink(nullptr);  // other tests' reports stay out of it
   const auto sink = FirestoreCrashSink::installed(*process_);
   ASSERT_NE(sink, nullptr);
   const auto kept = [&] { return sink->queue().size(); };

@@ -6,6 +6,7 @@
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
+#include "core/providers/process_state.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -16,9 +17,16 @@
 namespace quorvel {
 namespace {
 
-std::shared_ptr<CrashSink>& installedSink() {
-  static std::shared_ptr<CrashSink> sink;
-  return sink;
+// The one process global of reporting: the terminate handler, Qt's message handler and worker
+// threads report with no container or state at hand.
+std::shared_ptr<ProcessCrashSink>& reportingSlot() {
+  static std::shared_ptr<ProcessCrashSink> slot;
+  return slot;
+}
+
+std::shared_ptr<CrashSink> installedSink() {
+  const std::shared_ptr<ProcessCrashSink> slot = reportingSlot();
+  return slot ? slot->sink : nullptr;
 }
 
 QString logLine(const std::exception_ptr& error, const QString& context, bool fatal) {
@@ -139,6 +147,6 @@ QCoro::Task<void> ErrorReporter::reportAndWait(std::exception_ptr error, QString
 
 void ErrorReporter::deviceLog(const QString& text) { writeDeviceLogLine(scrubForCrashReport(text)); }
 
-void ErrorReporter::installSink(std::shared_ptr<CrashSink> sink) { installedSink() = std::move(sink); }
+void ErrorReporter::reportInto(ProcessState& process) { reportingSlot() = process.shared<ProcessCrashSink>(); }
 
 }  // namespace quorvel

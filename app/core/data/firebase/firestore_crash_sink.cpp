@@ -79,7 +79,7 @@ void FirestoreCrashSink::install(ProcessState& process, AppSource app) {
   auto sink = create(std::move(app), DevicePreferences::forDevice(process),
                      [] { return std::pair<std::string, std::string>(QUORVEL_VERSION, QUORVEL_BUILD_NUMBER); });
   installedSink(process) = sink;
-  ErrorReporter::installSink(sink);
+  process.part<ProcessCrashSink>().sink = sink;  // where the error reporter finds it
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [sink] { sink->loadContext(); }, Qt::QueuedConnection);
 }
