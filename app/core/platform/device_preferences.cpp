@@ -51,8 +51,8 @@ QString freeDamagedName(const QString& filePath) {
 
 DevicePreferences::DevicePreferences(QString filePath) : filePath_(std::move(filePath)) { load(); }
 
-QString DevicePreferences::deviceFilePath() {
-  return QDir(FolderRoots::applicationSupport()).filePath(QStringLiteral("device_preferences.json"));
+QString DevicePreferences::deviceFilePath(const FolderRoots& roots) {
+  return QDir(roots.applicationSupport()).filePath(QStringLiteral("device_preferences.json"));
 }
 
 namespace {
@@ -67,7 +67,7 @@ struct OpenDevicePreferences {
 
 std::shared_ptr<DevicePreferences> DevicePreferences::forDevice(ProcessState& process) {
   auto& open = process.part<OpenDevicePreferences>().files;
-  const QString path = deviceFilePath();
+  const QString path = deviceFilePath(process.part<FolderRoots>());
   if (auto existing = open[path].lock()) return existing;
   auto created = std::make_shared<DevicePreferences>(path);
   open[path] = created;

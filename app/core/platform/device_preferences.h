@@ -13,6 +13,7 @@
 
 namespace quorvel {
 
+class FolderRoots;
 class ProcessState;
 
 // The device's own key-value store ("print_station_device_id", "printing_enabled",
@@ -37,11 +38,11 @@ class DevicePreferences {
   // Opens (or starts) the store kept in `filePath`; the folder is created on the first write.
   explicit DevicePreferences(QString filePath);
 
-  // The app's store, "device_preferences.json" in the application support folder. Everyone in the
+  // The app's store, "device_preferences.json" in the process's application support folder. Everyone in the
   // process shares one instance per file while any of them holds it: the open files are a part of
   // the process state.
   static std::shared_ptr<DevicePreferences> forDevice(ProcessState& process);
-  static QString deviceFilePath();
+  static QString deviceFilePath(const FolderRoots& roots);
 
   const QString& filePath() const { return filePath_; }
   // Where a damaged file found on opening was moved; empty when none was.

@@ -274,8 +274,8 @@ struct LandingResult {
   std::exception_ptr error;
 };
 
-QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
-  const QString documents = FolderRoots::documents();
+QCoro::Task<ExportDestination> landOnDevice(std::shared_ptr<const FolderRoots> roots, std::vector<ExportFile> files) {
+  const QString documents = roots->documents();
   auto work = [documents, files = std::move(files)] {
     try {
       saveExportFilesToDirectory(documents, files);
@@ -292,12 +292,21 @@ QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
 }
 
 struct DeviceDocumentsWriter {
-  DocumentsWriter writer{&landOnDevice};
+  std::optional<DocumentsWriter> writer;
 };
 
 }  // namespace
 
-DocumentsWriter& deviceDocumentsWriter(ProcessState& process) { return process.part<DeviceDocumentsWriter>().writer; }
+DocumentsWriter& deviceDocumentsWriter(ProcessState& process) {
+  std::optional<DocumentsWriter>& writer = process.part<DeviceDocumentsWriter>().writer;
+  if (!writer) {
+    // Into the Documents folder of the state's roots as they are when a batch's turn comes.
+    writer.emplace([roots = process.shared<FolderRoots>()](std::vector<ExportFile> files) {
+      return landOnDevice(roots, std::move(files));
+    });
+  }
+  return *writer;
+}
 
 QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, std::shared_ptr<ProcessState> process) {
   ExportDestination destination{salesDataLocation(process->part<RunningEnvironment>())};

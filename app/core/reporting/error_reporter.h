@@ -44,9 +44,13 @@ class ErrorReporter {
   // Writes `text`, scrubbed, to the device log.
   static void deviceLog(const QString& text);
 
+  // `text` scrubbed of personal data and of the folders of the process state it reports into
+  // (the platform's before the hook).
+  static QString scrubbed(const QString& text);
+
   // The process-wide hook: from now on reports go to the crash sink kept in `process` (its
-  // ProcessCrashSink, which may be filled later). The host calls it once at start with its state;
-  // a test hands its own. Call it on the UI thread.
+  // ProcessCrashSink, which may be filled later) and are scrubbed of its FolderRoots. The host
+  // calls it once at start with its state; a test hands its own. Call it on the UI thread.
   static void reportInto(ProcessState& process);
 };
 

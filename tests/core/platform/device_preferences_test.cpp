@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
 #include "core/providers/process_state.h"
+#include "support/temporary_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,8 @@
 
 using quorvel::DevicePreferences;
 using quorvel::ProcessState;
-using quorvel::ScopedFolderRoots;
+using quorvel::FolderRoots;
+using quorvel::testing::TemporaryFolders;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -32,7 +34,7 @@ class DevicePreferencesTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
-  ScopedFolderRoots roots;
+  TemporaryFolders roots;
 };
 
 TEST_F(DevicePreferencesTest, EveryKindSurvivesAReopenWithItsKind) {
@@ -148,28 +150,30 @@ TEST_F(DevicePreferencesTest, ValuesJsonCannotHoldAreRefusedBeforeWriting) {
 }
 
 TEST(DevicePreferencesForDevice, SharesOneStoreInTheApplicationSupportFolderPerProcess) {
-  ScopedFolderRoots roots;
-  ProcessState process;
-  auto first = DevicePreferences::forDevice(process);
-  auto second = DevicePreferences::forDevice(process);
+  TemporaryFolders roots;
+  const auto process = roots.state();
+  auto first = DevicePreferences::forDevice(*process);
+  auto second = DevicePreferences::forDevice(*process);
   EXPECT_EQ(first.get(), second.get());
   EXPECT_EQ(first->filePath(), QDir(roots.applicationSupport()).filePath(QStringLiteral("device_preferences.json")));
   first->setString("print_station_device_id", "device_ff");
   EXPECT_EQ(second->getString("print_station_device_id"), "device_ff");
   {
-    ScopedFolderRoots other;
-    EXPECT_FALSE(DevicePreferences::forDevice(process)->contains("print_station_device_id"));
+    // Other folders, another file.
+    TemporaryFolders other;
+    process->part<FolderRoots>() = other.roots();
+    EXPECT_FALSE(DevicePreferences::forDevice(*process)->contains("print_station_device_id"));
+    process->part<FolderRoots>() = roots.roots();
   }
   // Another process state keeps its own open files: it reads the file afresh, not this one's copy.
-  ProcessState another;
-  auto third = DevicePreferences::forDevice(another);
+  auto third = DevicePreferences::forDevice(*roots.state());
   EXPECT_NE(third.get(), first.get());
   EXPECT_EQ(third->getString("print_station_device_id"), "device_ff");
   // Once nobody holds the store, the next one reads the file again.
   first.reset();
   second.reset();
   QFile::remove(roots.applicationSupport() + QStringLiteral("/device_preferences.json"));
-  auto reopened = DevicePreferences::forDevice(process);
+  auto reopened = DevicePreferences::forDevice(*process);
   EXPECT_FALSE(reopened->contains("print_station_device_id"));
 }
 

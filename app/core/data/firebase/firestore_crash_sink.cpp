@@ -139,9 +139,9 @@ nlohmann::ordered_json FirestoreCrashSink::uploadFields(const QString& text, con
                                                         const QString& context, bool fatal) {
   refreshDeviceId();
   return nlohmann::ordered_json{
-      {"message", cut(scrubForCrashReport(text), 1900)},
-      {"stack", cut(scrubForCrashReport(stack), 5500)},
-      {"context", cut(scrubForCrashReport(context), 190)},
+      {"message", cut(ErrorReporter::scrubbed(text), 1900)},
+      {"stack", cut(ErrorReporter::scrubbed(stack), 5500)},
+      {"context", cut(ErrorReporter::scrubbed(context), 190)},
       {"fatal", fatal},
       {"platform", "windows"},
       {"appVersion", cut(QString::fromStdString(appVersion_), 38)},

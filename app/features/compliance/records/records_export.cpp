@@ -236,7 +236,9 @@ const Provider<ExportedFilesReader> exportedFilesReaderProvider{
     [](Ref& ref) {
       std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
       return ExportedFilesReader(
-          [process] { return exportedFilesIn(FolderRoots::documents(), process->part<RunningEnvironment>()); });
+          [process] {
+            return exportedFilesIn(process->part<FolderRoots>().documents(), process->part<RunningEnvironment>());
+          });
     }};
 
 ExportedFiles filesForMode(ExportedFiles listing, bool training, const RunningEnvironment& running) {

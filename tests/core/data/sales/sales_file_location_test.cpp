@@ -9,6 +9,7 @@
 #include "core/platform/folder_roots.h"
 #include "core/platform/sqlite_database.h"
 #include "core/providers/process_state.h"
+#include "support/temporary_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,9 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 TEST(SalesFileLocation, AFirstStartCreatesTheRestaurantFolder) {
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   ProcessState process;
+  process.part<FolderRoots>() = roots.roots();
   const auto real = ledgerFileFor(process, "biz_1", false);
   EXPECT_EQ(real.path, roots.applicationSupport() + "/quorvel/biz_1/ledger.sqlite");
   EXPECT_TRUE(QFileInfo(roots.applicationSupport() + "/quorvel/biz_1").isDir());
@@ -61,7 +63,7 @@ TEST(SalesFileLocation, AFirstStartCreatesTheRestaurantFolder) {
 }
 
 TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   std::vector<std::string> reported;
   std::vector<std::string> causes;  // what each report carries: SQLite's own error when it has one
   const auto report = [&](std::exception_ptr error, const std::string& context) {
@@ -74,7 +76,7 @@ TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
       causes.push_back(e.what());
     }
   };
-  EXPECT_TRUE(restaurantsTiedToDevice(report).empty());  // no root folder yet
+  EXPECT_TRUE(restaurantsTiedToDevice(roots.roots(), report).empty());  // no root folder yet
 
   const QString root = roots.applicationSupport() + "/quorvel/";
   writeLedger(root + "cashed/ledger.sqlite", "cashed", false, true);
@@ -93,7 +95,7 @@ TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
     newer.exec("PRAGMA application_id = 1364350540; PRAGMA user_version = 9;");
   }
 
-  EXPECT_THAT(restaurantsTiedToDevice(report),
+  EXPECT_THAT(restaurantsTiedToDevice(roots.roots(), report),
               ElementsAre("cashed", "damaged", "damaged_copy", "held", "newer", "set_aside"));
   EXPECT_THAT(reported, ElementsAre("device census: damaged"));
   EXPECT_THAT(causes, ElementsAre("sqlite: file is not a database"));
