@@ -44,8 +44,9 @@ extern "C" Q_DECL_EXPORT int quorvel_app_main(QQmlApplicationEngine* engine, int
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
   // What outlives every restart of the app's container in this process.
   auto processState = std::make_shared<quorvel::ProcessState>();
-  quorvel::StartupSteps steps = quorvel::cloud::cloudStartupSteps(
-      std::move(processState), reportToErrorReporter, quorvel::cloud::tillConnector(std::move(arguments)));
+  auto connect = quorvel::cloud::tillConnector(std::move(arguments), processState);
+  quorvel::StartupSteps steps =
+      quorvel::cloud::cloudStartupSteps(std::move(processState), reportToErrorReporter, std::move(connect));
   steps.options = compiledCloudProjectOptions;
   steps.registerLicences = [](quorvel::ProcessState& state) {
     quorvel::registerBundledLicences(state.part<quorvel::LicenceRegistry>());

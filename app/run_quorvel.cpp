@@ -2,6 +2,8 @@
 
 #include "app.h"
 #include "core/platform/app_environment.h"
+#include "core/providers/process_state.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -96,6 +98,8 @@ void runQuorvel(QQmlApplicationEngine& engine, StartupSteps steps, RunPlatform p
   }
   if (!steps.processState) steps.processState = std::make_shared<ProcessState>();
   steps.processState->part<RunningEnvironment>().enter(std::get<StartAllowed>(decision).environment);
+  // Once, for the whole run: the reporter's hook into the state, whose crash sink comes next.
+  ErrorReporter::reportInto(*steps.processState);
   if (steps.installCrashSink) steps.installCrashSink();
   auto* startup = new AppStartup(std::move(steps), &engine);
   loadRootView(engine, startup);

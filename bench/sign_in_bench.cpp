@@ -9,6 +9,7 @@
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "core/routes/app_routes.h"
@@ -37,10 +38,11 @@ void spinUntil(const std::function<bool()>& done) {
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  ScopedFolderRoots folders;
-  const auto backend = cloud::CloudBackend::openDefault();
+  const quorvel::testing::TemporaryFolders folders;
+  const auto backend = cloud::CloudBackend::openDefault(folders.applicationSupport());
   const auto device = backend->connectDevice();
-  ProviderContainer container({cloudAppProvider.overrideWithValue(device), starterMenuSeedOfThisApp()});
+  ProviderContainer container({processStateProvider.overrideWithValue(folders.state()),
+                               cloudAppProvider.overrideWithValue(device), starterMenuSeedOfThisApp()});
   auto status = container.listen(connectionStatusProvider, [](const auto&) {});
 
   // One restaurant with its owner, registered the way the registration page does it.

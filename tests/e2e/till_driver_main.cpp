@@ -21,7 +21,7 @@
 //   {"op":"shot","path":P}           saves the window as a PNG
 //   {"op":"size","width":W,"height":H}
 //   {"op":"quit"}
-#include "core/platform/folder_roots.h"
+#include <QFile>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -285,7 +285,11 @@ int main(int argc, char** argv) {
   }
   const QString folder = QDir(arguments.takeFirst()).absolutePath();
   QDir().mkpath(folder);
-  quorvel::ScopedFolderRoots roots(folder + QStringLiteral("/Documents"), folder + QStringLiteral("/Application Support"));
+  // The till runs as the app does, in the platform's folders: this user's Documents and data
+  // folders are the run's own ("Documents" and "Application Support").
+  qputenv("HOME", QFile::encodeName(folder));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/Application Support")));
+  qunsetenv("XDG_CONFIG_HOME");
 
   std::vector<std::string> utf8;
   for (const QString& argument : arguments) utf8.push_back(argument.toStdString());

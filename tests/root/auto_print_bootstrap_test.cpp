@@ -6,6 +6,7 @@
 #include "core/reporting/error_reporter.h"
 #include "core/data/firebase/firestore_crash_sink.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 #include "features/printing/services/auto_print_service.h"
 #include "features/printing/providers/kitchen_station_provider.h"
 #include "features/shell/providers/neighbour_defaults.h"
@@ -139,9 +140,9 @@ TEST_F(BootstrapTest, ClosingTheViewStopsItsServices) {
 // filed under it, and without a restaurant none are kept.
 TEST_F(BootstrapTest, HandsTheRestaurantToTheCrashSink) {
   // The sink's device preferences in a folder of this test program's own.
-  static ScopedFolderRoots roots;
+  static const quorvel::testing::TemporaryFolders roots;
+  process_->part<FolderRoots>() = roots.roots();
   FirestoreCrashSink::install(*process_, [] { return std::shared_ptr<cloud::CloudApp>(); });
-  ErrorReporter::installSink(nullptr);  // other tests' reports stay out of it
   const auto sink = FirestoreCrashSink::installed(*process_);
   ASSERT_NE(sink, nullptr);
   const auto kept = [&] { return sink->queue().size(); };

@@ -20,6 +20,7 @@
 #include "core/config/firebase_bootstrap.h"
 #include "core/data/firebase/till_mail.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/presentation/account_standing_model.h"
 #include "features/auth/presentation/login_view_model.h"
@@ -104,16 +105,16 @@ class OnboardingStory : public ::testing::Test {
     return QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+/\\S+")).match(QString::fromUtf8(file.readAll())).captured(0);
   }
 
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
-  cloud::TillMail mail{backend->accounts()};
+  cloud::TillMail mail{backend->accounts(), roots.documents()};
   std::shared_ptr<cloud::CloudApp> device = backend->connectDevice();
   QQmlApplicationEngine engine;
 };
 
 TEST_F(OnboardingStory, RegisterConfirmWelcomeThenResetAndSignIn) {
   StartupSteps steps = cloud::cloudStartupSteps(
-      std::make_shared<ProcessState>(), [](std::exception_ptr, const std::string&, const std::string&, bool) {},
+      roots.state(), [](std::exception_ptr, const std::string&, const std::string&, bool) {},
       [app = device](const CloudProjectOptions&) { return app; });
   steps.installCrashSink = {};
   steps.options = [] { return CloudProjectOptions{.projectId = "till-story"}; };

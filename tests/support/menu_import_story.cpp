@@ -54,9 +54,10 @@ bool knownHolding(const AsyncValue<SharedList<T>>& list, const std::function<boo
 }  // namespace
 
 struct MenuImportStory::State {
-  explicit State(std::shared_ptr<cloud::CloudApp> cloudApp)
+  State(std::shared_ptr<cloud::CloudApp> cloudApp, std::shared_ptr<ProcessState> process)
       : device(std::move(cloudApp)),
-        container({cloudAppProvider.overrideWithValue(device), trainingModeIs(false), starterMenuSeedOfThisApp()}),
+        container({processStateProvider.overrideWithValue(std::move(process)),
+                   cloudAppProvider.overrideWithValue(device), trainingModeIs(false), starterMenuSeedOfThisApp()}),
         page(std::make_unique<QQuickItem>()) {
     // Set after construction so the overlay registers as the window's toast layer.
     overlay.setParentItem(window.contentItem());
@@ -92,8 +93,8 @@ struct MenuImportStory::State {
   std::unique_ptr<QQuickItem> page;
 };
 
-MenuImportStory::MenuImportStory(std::shared_ptr<cloud::CloudApp> device)
-    : state_(std::make_unique<State>(std::move(device))) {}
+MenuImportStory::MenuImportStory(std::shared_ptr<cloud::CloudApp> device, std::shared_ptr<ProcessState> process)
+    : state_(std::make_unique<State>(std::move(device), std::move(process))) {}
 
 MenuImportStory::~MenuImportStory() = default;
 

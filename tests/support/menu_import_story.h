@@ -7,6 +7,7 @@
 // view model. Training mode is fixed off: the story keeps no sales file. The scenario tool and
 // the end-to-end test share it.
 
+#include "core/providers/process_state.h"
 #include "features/menu_import/models/menu_import_result.h"
 
 #include <QByteArray>
@@ -77,7 +78,8 @@ StoredMenu readStoredMenu(const std::vector<std::string>& jsonLines);
 
 class MenuImportStory {
  public:
-  explicit MenuImportStory(std::shared_ptr<cloud::CloudApp> device);
+  // Over `process`, whose folders it writes in.
+  MenuImportStory(std::shared_ptr<cloud::CloudApp> device, std::shared_ptr<ProcessState> process);
   ~MenuImportStory();
   MenuImportStory(const MenuImportStory&) = delete;
   MenuImportStory& operator=(const MenuImportStory&) = delete;

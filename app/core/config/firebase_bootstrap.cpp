@@ -34,14 +34,21 @@ QCoro::Task<> signOutDefaultUser(std::shared_ptr<ProcessState> process) {
 
 }  // namespace
 
-std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&) {
-  const auto backend = CloudBackend::openDefault();
+std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&, const FolderRoots& roots) {
+  const QString support = roots.applicationSupport();
+  const auto backend = CloudBackend::openDefault(support);
   // The geocoder of the delivery address search, when cloud.json names one.
-  backend->functions()->setAddressLookup(AddressLookupSettings::fromSettingsFile(
-      QDir(FolderRoots::applicationSupport()).filePath(QStringLiteral("cloud.json"))));
+  backend->functions()->setAddressLookup(
+      AddressLookupSettings::fromSettingsFile(QDir(support).filePath(QStringLiteral("cloud.json"))));
   // No mail relay on the embedded backend: its mails become files with links served here.
-  TillMail::startFor(backend->accounts());
+  TillMail::startFor(backend->accounts(), roots.documents());
   return backend->connectThisDevice();
+}
+
+FirebaseBootstrap::Connect embeddedConnector(std::shared_ptr<ProcessState> process) {
+  return [process](const CloudProjectOptions& options) {
+    return connectEmbeddedDefault(options, process->part<FolderRoots>());
+  };
 }
 
 QCoro::Task<> FirebaseBootstrap::initialize(std::shared_ptr<ProcessState> process, CloudProjectOptions options,
@@ -68,6 +75,7 @@ StartupSteps cloudStartupSteps(std::shared_ptr<ProcessState> process, StartupRep
   StartupSteps steps;
   // The sink is kept by the error reporter for the whole process; it must not keep the state.
   const std::weak_ptr<ProcessState> weak = process;
+  if (!connect) connect = embeddedConnector(process);
   steps.installCrashSink = [weak] {
     if (auto state = weak.lock()) {
       FirestoreCrashSink::install(*state, [weak] {

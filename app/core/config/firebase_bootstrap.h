@@ -7,6 +7,7 @@
 #include "core/config/cloud_project_options.h"
 #include "core/config/startup_steps.h"
 #include "core/data/firebase/cloud_app.h"
+#include "core/platform/folder_roots.h"
 #include "core/providers/process_state.h"
 
 #include <QCoroTask>
@@ -37,8 +38,10 @@ class FirebaseBootstrap {
   static QCoro::Task<> initialize(std::shared_ptr<ProcessState> process, CloudProjectOptions options, Connect connect);
 };
 
-// The embedded backend's own device.
-std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions& options);
+// The embedded backend's own device, its store and mails in the folders of `roots`.
+std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions& options, const FolderRoots& roots);
+// connectEmbeddedDefault in the folders of `process`.
+FirebaseBootstrap::Connect embeddedConnector(std::shared_ptr<ProcessState> process);
 
 // The project id of the initialised default app of `process`; StateError before start-up made it.
 std::string firebaseProjectId(ProcessState& process);
@@ -46,8 +49,9 @@ std::string firebaseProjectId(ProcessState& process);
 // The cloud's part of start-up, over the default app of `process` made by `connect`: the crash
 // sink installed with the default app as its source, the cloud initialisation, and the re-check
 // of a user still signed in on this device (reload, and sign-out when the account is gone).
-// Errors go to `report`. The steps carry `process` on to the app's containers.
+// Errors go to `report`. The steps carry `process` on to the app's containers. Without `connect`,
+// the embedded backend in the folders of `process`.
 StartupSteps cloudStartupSteps(std::shared_ptr<ProcessState> process, StartupReport report,
-                               FirebaseBootstrap::Connect connect = &connectEmbeddedDefault);
+                               FirebaseBootstrap::Connect connect = {});
 
 }  // namespace quorvel::cloud

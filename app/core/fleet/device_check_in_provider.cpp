@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* thisPlatform = "windows";
 
-QCoro::Task<std::string> readStoredDeviceId() { co_return loadOrCreateDeviceId(); }
+QCoro::Task<std::string> readStoredDeviceId(std::shared_ptr<ProcessState> process) {
+  co_return loadOrCreateDeviceId(*process);
+}
 
 QCoro::Task<AppVersion> waitForAppVersion(Ref ref) {
   auto known = awaitKnown(ref, appVersionProvider);
@@ -33,7 +35,9 @@ QCoro::Task<> writeCheckIn(std::shared_ptr<OnlineWriter> writer, std::shared_ptr
 
 }  // namespace
 
-DeviceCheckIn::DeviceIdReader storedDeviceIdReader() { return &readStoredDeviceId; }
+DeviceCheckIn::DeviceIdReader storedDeviceIdReader(std::shared_ptr<ProcessState> process) {
+  return [process] { return readStoredDeviceId(process); };
+}
 
 std::shared_ptr<DeviceCheckIn> makeDeviceCheckIn(Ref& ref) {
   const std::string businessId = ref.watch(currentBusinessIdProvider);

@@ -1,5 +1,7 @@
 #include "core/platform/app_modules.h"
 
+#include "core/errors/error_types.h"
+
 #include <QFileInfo>
 #include <QLibrary>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -65,11 +66,12 @@ void* appModuleEntry(const std::string& name, const char* entryPoint) {
   if (!module) {
     auto library = std::make_unique<QLibrary>(QString::fromStdString(appModulePath(name)));
     if (!library->load())
-      throw std::runtime_error("The app's module " + name + " could not be loaded: " + library->errorString().toStdString());
+      throw FileSystemException("The app's module " + name +
+                                " could not be loaded: " + library->errorString().toStdString());
     module = std::move(library);
   }
   void* entry = reinterpret_cast<void*>(module->resolve(entryPoint));
-  if (!entry) throw std::runtime_error("The app's module " + name + " has no entry point " + entryPoint + ".");
+  if (!entry) throw FileSystemException("The app's module " + name + " has no entry point " + entryPoint + ".");
   return entry;
 }
 

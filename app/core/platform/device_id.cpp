@@ -38,6 +38,8 @@ std::string loadOrCreateDeviceId(DevicePreferences& preferences) {
   return id;
 }
 
-std::string loadOrCreateDeviceId() { return loadOrCreateDeviceId(*DevicePreferences::forDevice()); }
+std::string loadOrCreateDeviceId(ProcessState& process) {
+  return loadOrCreateDeviceId(*DevicePreferences::forDevice(process));
+}
 
 }  // namespace quorvel

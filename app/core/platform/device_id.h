@@ -5,6 +5,7 @@
 namespace quorvel {
 
 class DevicePreferences;
+class ProcessState;
 
 // This till's stable id, "device_" + creation time in milliseconds as lower-case hex + 8 random
 // lower-case hex digits. It names the till in the sales file, crash reports, check-ins, print
@@ -15,6 +16,6 @@ std::string generateDeviceId();
 // stored before it is returned. The store is synchronous, so calls cannot overlap on the UI
 // thread and one device never gets two ids.
 std::string loadOrCreateDeviceId(DevicePreferences& preferences);
-std::string loadOrCreateDeviceId();  // the device's own preferences
+std::string loadOrCreateDeviceId(ProcessState& process);  // the device's own preferences
 
 }  // namespace quorvel

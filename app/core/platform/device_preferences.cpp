@@ -1,5 +1,7 @@
 #include "core/platform/device_preferences.h"
 
+#include "core/providers/process_state.h"
+
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
@@ -49,15 +51,23 @@ QString freeDamagedName(const QString& filePath) {
 
 DevicePreferences::DevicePreferences(QString filePath) : filePath_(std::move(filePath)) { load(); }
 
-QString DevicePreferences::deviceFilePath() {
-  return QDir(FolderRoots::applicationSupport()).filePath(QStringLiteral("device_preferences.json"));
+QString DevicePreferences::deviceFilePath(const FolderRoots& roots) {
+  return QDir(roots.applicationSupport()).filePath(QStringLiteral("device_preferences.json"));
 }
 
-std::shared_ptr<DevicePreferences> DevicePreferences::forDevice() {
-  // Weak entries: the store is re-read from disk once nobody holds it, and a test's temporary
-  // folder roots get their own instance.
-  static std::map<QString, std::weak_ptr<DevicePreferences>> open;
-  const QString path = deviceFilePath();
+namespace {
+
+// The preference files open in a process, by path. Weak entries: the store is re-read from disk
+// once nobody holds it, and a test's temporary folder roots get their own instance.
+struct OpenDevicePreferences {
+  std::map<QString, std::weak_ptr<DevicePreferences>> files;
+};
+
+}  // namespace
+
+std::shared_ptr<DevicePreferences> DevicePreferences::forDevice(ProcessState& process) {
+  auto& open = process.part<OpenDevicePreferences>().files;
+  const QString path = deviceFilePath(process.part<FolderRoots>());
   if (auto existing = open[path].lock()) return existing;
   auto created = std::make_shared<DevicePreferences>(path);
   open[path] = created;

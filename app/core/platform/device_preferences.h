@@ -13,6 +13,9 @@
 
 namespace quorvel {
 
+class FolderRoots;
+class ProcessState;
+
 // The device's own key-value store ("print_station_device_id", "printing_enabled",
 // "store_hours::<id>", ...): one JSON object in one file, rewritten whole and atomically
 // (QSaveFile) on every change, so a power cut leaves the old or the new file, never half of one.
@@ -35,10 +38,11 @@ class DevicePreferences {
   // Opens (or starts) the store kept in `filePath`; the folder is created on the first write.
   explicit DevicePreferences(QString filePath);
 
-  // The app's store, "device_preferences.json" in the application support folder. Everyone in the
-  // process shares one instance per file while any of them holds it.
-  static std::shared_ptr<DevicePreferences> forDevice();
-  static QString deviceFilePath();
+  // The app's store, "device_preferences.json" in the process's application support folder. Everyone in the
+  // process shares one instance per file while any of them holds it: the open files are a part of
+  // the process state.
+  static std::shared_ptr<DevicePreferences> forDevice(ProcessState& process);
+  static QString deviceFilePath(const FolderRoots& roots);
 
   const QString& filePath() const { return filePath_; }
   // Where a damaged file found on opening was moved; empty when none was.

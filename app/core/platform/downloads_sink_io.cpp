@@ -4,6 +4,7 @@
 #include "core/errors/file_error.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sales_data_folder.h"
+#include "core/providers/process_state.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -273,8 +274,8 @@ struct LandingResult {
   std::exception_ptr error;
 };
 
-QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
-  const QString documents = FolderRoots::documents();
+QCoro::Task<ExportDestination> landOnDevice(std::shared_ptr<const FolderRoots> roots, std::vector<ExportFile> files) {
+  const QString documents = roots->documents();
   auto work = [documents, files = std::move(files)] {
     try {
       saveExportFilesToDirectory(documents, files);
@@ -290,16 +291,27 @@ QCoro::Task<ExportDestination> landOnDevice(std::vector<ExportFile> files) {
   co_return ExportDestination{};
 }
 
+struct DeviceDocumentsWriter {
+  std::optional<DocumentsWriter> writer;
+};
+
 }  // namespace
 
-DocumentsWriter& DocumentsWriter::device() {
-  static DocumentsWriter writer(&landOnDevice);
-  return writer;
+DocumentsWriter& deviceDocumentsWriter(ProcessState& process) {
+  std::optional<DocumentsWriter>& writer = process.part<DeviceDocumentsWriter>().writer;
+  if (!writer) {
+    // Into the Documents folder of the state's roots as they are when a batch's turn comes.
+    writer.emplace([roots = process.shared<FolderRoots>()](std::vector<ExportFile> files) {
+      return landOnDevice(roots, std::move(files));
+    });
+  }
+  return *writer;
 }
 
-QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, RunningEnvironment running) {
-  ExportDestination destination{salesDataLocation(running)};
-  auto saving = DocumentsWriter::device().save(std::move(files));
+QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, std::shared_ptr<ProcessState> process) {
+  ExportDestination destination{salesDataLocation(process->part<RunningEnvironment>())};
+  // `process` is held here until the batch has landed.
+  auto saving = deviceDocumentsWriter(*process).save(std::move(files));
   co_await std::move(saving);
   co_return destination;
 }

@@ -15,6 +15,8 @@
 
 namespace quorvel {
 
+class ProcessState;
+
 // One file to save into Documents: written text, or a copy of a file on this device.
 struct ExportFile {
   QString relativeFolder;  // below Documents, parts joined by "/"
@@ -67,9 +69,6 @@ class DocumentsWriter {
   // Gives this batch's destination or its error.
   QCoro::Task<ExportDestination> save(std::vector<ExportFile> files);
 
-  // Saves into this device's Documents folder, on a worker; the destination is left to the caller.
-  static DocumentsWriter& device();
-
   struct Queue;
 
  private:
@@ -77,8 +76,12 @@ class DocumentsWriter {
   std::shared_ptr<Queue> queue_;
 };
 
-// On DocumentsWriter::device(); the destination is "Documents › Quorvel Sales Data", named (so
-// the environment checked) before anything lands.
-QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, RunningEnvironment running);
+// The writer into this device's Documents folder (on a worker; the destination is left to the
+// caller), a part of the process state: one queue for every container of the process.
+DocumentsWriter& deviceDocumentsWriter(ProcessState& process);
+
+// On the process's deviceDocumentsWriter; the destination is "Documents › Quorvel Sales Data",
+// named (so the process's environment checked) before anything lands.
+QCoro::Task<ExportDestination> saveExportFiles(std::vector<ExportFile> files, std::shared_ptr<ProcessState> process);
 
 }  // namespace quorvel

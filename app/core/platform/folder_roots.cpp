@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace quorvel {
 namespace {
@@ -19,40 +18,16 @@ QString standardLocation(QStandardPaths::StandardLocation location, const char* 
 
 }  // namespace
 
-std::optional<FolderRoots::Override>& FolderRoots::currentOverride() {
-  static std::optional<Override> value;
-  return value;
+FolderRoots::FolderRoots(const QString& documents, const QString& applicationSupport)
+    : documents_(cleanAbsolute(documents)), applicationSupport_(cleanAbsolute(applicationSupport)) {}
+
+QString FolderRoots::documents() const {
+  return documents_ ? *documents_ : standardLocation(QStandardPaths::DocumentsLocation, "Documents");
 }
 
-QString FolderRoots::documents() {
-  if (const auto& o = currentOverride()) return o->documents;
-  return standardLocation(QStandardPaths::DocumentsLocation, "Documents");
+QString FolderRoots::applicationSupport() const {
+  return applicationSupport_ ? *applicationSupport_
+                             : standardLocation(QStandardPaths::AppDataLocation, "application support");
 }
-
-QString FolderRoots::applicationSupport() {
-  if (const auto& o = currentOverride()) return o->applicationSupport;
-  return standardLocation(QStandardPaths::AppDataLocation, "application support");
-}
-
-ScopedFolderRoots::ScopedFolderRoots() : temporary_(std::make_unique<QTemporaryDir>()) {
-  if (!temporary_->isValid()) {
-    throw FileSystemException("Could not create a temporary folder: " + temporary_->errorString().toStdString());
-  }
-  const QDir base(temporary_->path());
-  const QString documents = base.filePath(QStringLiteral("Documents"));
-  const QString support = base.filePath(QStringLiteral("Application Support"));
-  QDir().mkpath(documents);
-  QDir().mkpath(support);
-  own_ = FolderRoots::Override{cleanAbsolute(documents), cleanAbsolute(support)};
-  previous_ = FolderRoots::currentOverride();
-  FolderRoots::currentOverride() = own_;
-}
-
-ScopedFolderRoots::ScopedFolderRoots(const QString& documents, const QString& applicationSupport)
-    : own_{cleanAbsolute(documents), cleanAbsolute(applicationSupport)}, previous_(FolderRoots::currentOverride()) {
-  FolderRoots::currentOverride() = own_;
-}
-
-ScopedFolderRoots::~ScopedFolderRoots() { FolderRoots::currentOverride() = previous_; }
 
 }  // namespace quorvel

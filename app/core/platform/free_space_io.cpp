@@ -25,6 +25,6 @@ std::int64_t freeSpaceBytesAt(const QString& path) {
   return storage.bytesAvailable();
 }
 
-std::int64_t freeSpaceBytes() { return freeSpaceBytesAt(FolderRoots::applicationSupport()); }
+std::int64_t freeSpaceBytes(const FolderRoots& roots) { return freeSpaceBytesAt(roots.applicationSupport()); }
 
 }  // namespace quorvel

@@ -22,6 +22,13 @@ class ProcessState {
     return *static_cast<Part*>(slot.get());
   }
 
+  // The same part, shared: it outlives this state for as long as the pointer is held.
+  template <class Part>
+  std::shared_ptr<Part> shared() {
+    Part& made = part<Part>();
+    return std::shared_ptr<Part>(parts_[std::type_index(typeid(Part))], &made);
+  }
+
  private:
   std::map<std::type_index, std::shared_ptr<void>> parts_;
 };

@@ -245,9 +245,9 @@ QString withFolderMarkers(QString text, const ScrubFolders& folders) {
   return text;
 }
 
-QString folderOrNothing(QString (*folder)()) {
+QString folderOrNothing(const FolderRoots& roots, QString (FolderRoots::*folder)() const) {
   try {
-    return folder();
+    return (roots.*folder)();
   } catch (const std::exception&) {
     return {};  // a device without such a folder has no path of it to hide
   }
@@ -261,9 +261,9 @@ QString scrubForCrashReport(const QString& text, const ScrubFolders& folders) {
   return result;
 }
 
-QString scrubForCrashReport(const QString& text) {
-  return scrubForCrashReport(text, ScrubFolders{folderOrNothing(&FolderRoots::applicationSupport),
-                                                folderOrNothing(&FolderRoots::documents), QDir::homePath()});
+QString scrubForCrashReport(const QString& text, const FolderRoots& roots) {
+  return scrubForCrashReport(text, ScrubFolders{folderOrNothing(roots, &FolderRoots::applicationSupport),
+                                                folderOrNothing(roots, &FolderRoots::documents), QDir::homePath()});
 }
 
 }  // namespace quorvel

@@ -4,6 +4,8 @@
 
 namespace quorvel {
 
+class FolderRoots;
+
 // Folders whose paths name the person using the till (C:\Users\<name>\...). They are replaced by
 // fixed markers before any pattern runs, so a user name with a space in it cannot survive as the
 // part of a path that a pattern stops short of. The two known roots go first, then the home
@@ -20,7 +22,7 @@ struct ScrubFolders {
 // Scrubbing a scrubbed text changes nothing.
 QString scrubForCrashReport(const QString& text, const ScrubFolders& folders);
 
-// The same with the app's own Documents and application support folders (FolderRoots).
-QString scrubForCrashReport(const QString& text);
+// The same with the app's own Documents and application support folders and the home folder.
+QString scrubForCrashReport(const QString& text, const FolderRoots& roots);
 
 }  // namespace quorvel

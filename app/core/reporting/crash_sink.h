@@ -4,11 +4,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <memory>
 
 namespace quorvel {
 
 // Where ErrorReporter sends reports besides the device log: the cloud crash sink implements it
-// and installs itself with ErrorReporter::installSink. Neither operation may fail to its caller.
+// and puts itself in the process state's ProcessCrashSink. Neither operation may fail to its caller.
 class CrashSink {
  public:
   virtual ~CrashSink() = default;
@@ -24,6 +25,11 @@ class CrashSink {
   virtual void submitBeforeExit(std::exception_ptr error, QString stack, QString context) {
     submit(std::move(error), std::move(stack), std::move(context), true);
   }
+};
+
+// The crash sink of a process, a part of its ProcessState; empty until one is installed there.
+struct ProcessCrashSink {
+  std::shared_ptr<CrashSink> sink;
 };
 
 }  // namespace quorvel

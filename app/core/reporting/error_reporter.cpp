@@ -6,6 +6,8 @@
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
+#include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -16,9 +18,22 @@
 namespace quorvel {
 namespace {
 
-std::shared_ptr<CrashSink>& installedSink() {
-  static std::shared_ptr<CrashSink> sink;
-  return sink;
+// What the reporter takes from the process state it reports into.
+struct ReportingHook {
+  std::shared_ptr<ProcessCrashSink> sink;
+  std::shared_ptr<FolderRoots> folders;
+};
+
+// The one process global of reporting: the terminate handler, Qt's message handler and worker
+// threads report with no container or state at hand.
+std::shared_ptr<const ReportingHook>& reportingHook() {
+  static std::shared_ptr<const ReportingHook> hook;
+  return hook;
+}
+
+std::shared_ptr<CrashSink> installedSink() {
+  const std::shared_ptr<const ReportingHook> hook = reportingHook();
+  return hook && hook->sink ? hook->sink->sink : nullptr;
 }
 
 QString logLine(const std::exception_ptr& error, const QString& context, bool fatal) {
@@ -137,8 +152,16 @@ QCoro::Task<void> ErrorReporter::reportAndWait(std::exception_ptr error, QString
   }
 }
 
-void ErrorReporter::deviceLog(const QString& text) { writeDeviceLogLine(scrubForCrashReport(text)); }
+void ErrorReporter::deviceLog(const QString& text) { writeDeviceLogLine(scrubbed(text)); }
 
-void ErrorReporter::installSink(std::shared_ptr<CrashSink> sink) { installedSink() = std::move(sink); }
+QString ErrorReporter::scrubbed(const QString& text) {
+  const std::shared_ptr<const ReportingHook> hook = reportingHook();
+  return scrubForCrashReport(text, hook && hook->folders ? *hook->folders : FolderRoots());
+}
+
+void ErrorReporter::reportInto(ProcessState& process) {
+  reportingHook() = std::make_shared<const ReportingHook>(
+      ReportingHook{process.shared<ProcessCrashSink>(), process.shared<FolderRoots>()});
+}
 
 }  // namespace quorvel

@@ -11,9 +11,12 @@
 
 namespace quorvel {
 
+class ProcessState;
+
 // The one place every part of the app sends an error it did not expect. Each report becomes one
 // scrubbed device log line ("ERROR [context]: text", "FATAL ..." when fatal; never the stack) and,
-// once a crash sink is installed, a crash report. No operation throws to its caller.
+// once the reporting process state holds a crash sink, a crash report. No operation throws to its
+// caller.
 class ErrorReporter {
  public:
   ErrorReporter() = delete;
@@ -41,9 +44,14 @@ class ErrorReporter {
   // Writes `text`, scrubbed, to the device log.
   static void deviceLog(const QString& text);
 
-  // Installed once by the cloud crash sink at start-up; until then reports only reach the log.
-  // nullptr removes the sink (tests).
-  static void installSink(std::shared_ptr<CrashSink> sink);
+  // `text` scrubbed of personal data and of the folders of the process state it reports into
+  // (the platform's before the hook).
+  static QString scrubbed(const QString& text);
+
+  // The process-wide hook: from now on reports go to the crash sink kept in `process` (its
+  // ProcessCrashSink, which may be filled later) and are scrubbed of its FolderRoots. The host
+  // calls it once at start with its state; a test hands its own. Call it on the UI thread.
+  static void reportInto(ProcessState& process);
 };
 
 }  // namespace quorvel

@@ -18,7 +18,7 @@ TextEdit {
     text: "<div style='line-height:140%'>Need help? Email <a href='mailto:" + KitRules.supportEmail
           + "' style='color:" + AppTheme.teal + "; font-weight:600; text-decoration:underline'>"
           + KitRules.supportEmail + "</a></div>"
-    onLinkActivated: KitRules.openSupportMail()
+    onLinkActivated: KitRules.openSupportMail(contact)
 
     HoverHandler {
         cursorShape: contact.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor

@@ -1,6 +1,7 @@
 #include "shared/widgets/app_dialog.h"
 
-#include <QHash>
+#include "shared/widgets/window_screens.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,11 +13,6 @@ namespace {
 
 constexpr double kNarrowWindow = 600;
 constexpr double kWideFrame = 420;
-
-QHash<QQuickWindow*, QList<QPointer<QObject>>>& openDialogs() {
-  static QHash<QQuickWindow*, QList<QPointer<QObject>>> dialogs;
-  return dialogs;
-}
 
 QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QString dialogType,
                                                 QVariantMap properties, DialogDismiss dismiss) {
@@ -38,12 +34,13 @@ QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QS
   // A dialog torn down with its window answers nothing.
   QObject::connect(dialog, &QObject::destroyed, &result, &DialogResult::dismiss);
   dialog->setParent(window);  // goes with its window; the wait below then ends with no answer
-  openDialogs()[window].append(dialog);
+  QPointer<WindowScreens> screens = &WindowScreens::of(*window);
+  screens->dialogs.append(dialog);
   QMetaObject::invokeMethod(dialog, "open");
 
   if (!result.done()) co_await qCoro(&result, &DialogResult::finished);
 
-  if (window) openDialogs()[window].removeAll(dialog);
+  if (screens) screens->dialogs.removeAll(dialog);
   if (dialog) {
     QObject::disconnect(dialog, &QObject::destroyed, &result, &DialogResult::dismiss);
     QMetaObject::invokeMethod(dialog, "close");
@@ -82,8 +79,9 @@ QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context,
 }
 
 QObject* openDialogOf(const QQuickItem* context) {
-  if (!context || !context->window()) return nullptr;
-  const auto& dialogs = openDialogs().value(context->window());
+  const WindowScreens* screens = context ? WindowScreens::find(context->window()) : nullptr;
+  if (!screens) return nullptr;
+  const auto& dialogs = screens->dialogs;
   for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
     if (*it) return *it;
   return nullptr;

@@ -3,8 +3,8 @@
 #include "core/errors/error_messages.h"
 #include "core/reporting/error_reporter.h"
 #include "core/theme/palette.h"
+#include "shared/widgets/window_screens.h"
 
-#include <QHash>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -12,35 +12,14 @@
 namespace quorvel {
 namespace {
 
-// The one slot that makes toasts one-at-a-time across the whole app.
-struct ToastSlot {
-  QPointer<ToastOverlay> overlay;
-  std::uint64_t id = 0;
-};
+using ToastSlot = WindowScreens::ToastSlot;
 
-ToastSlot& currentEntry() {
-  static ToastSlot slot;
-  return slot;
-}
+// The screens an overlay joined: gone with their window, and never another window's.
+WindowScreens* screensOf(const QPointer<QObject>& screens) { return static_cast<WindowScreens*>(screens.data()); }
 
-std::uint64_t nextToastId() {
-  static std::uint64_t next = 0;
-  return ++next;
-}
-
-// Each window's overlays in the order they joined it; the first is the window's root. A view
-// replaced by another (signing in rebuilds the app's view) may leave after its successor joined.
-QHash<QQuickWindow*, QList<ToastOverlay*>>& overlaysByWindow() {
-  static QHash<QQuickWindow*, QList<ToastOverlay*>> overlays;
-  return overlays;
-}
-
-void leaveWindow(QQuickWindow* window, ToastOverlay* overlay) {
-  auto& overlays = overlaysByWindow();
-  const auto found = overlays.find(window);
-  if (found == overlays.end()) return;
-  found->removeAll(overlay);
-  if (found->isEmpty()) overlays.erase(found);
+void leaveWindow(QPointer<QObject>& screens, ToastOverlay* overlay) {
+  if (WindowScreens* joined = screensOf(screens)) joined->overlays.removeAll(overlay);
+  screens = nullptr;
 }
 
 QCoro::Task<bool> runStep(QPointer<ToastOverlay> overlay, AppNotifier::Work work, QString failureText,
@@ -131,44 +110,52 @@ void Toast::dispose() {
 ToastOverlay::ToastOverlay(QQuickItem* parent) : QQuickItem(parent) {}
 
 ToastOverlay::~ToastOverlay() {
-  if (registeredWindow_) leaveWindow(registeredWindow_, this);
+  leaveWindow(screens_, this);
   if (current_) current_->dispose();
 }
 
 void ToastOverlay::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange) {
-    if (registeredWindow_) leaveWindow(registeredWindow_, this);
-    registeredWindow_ = value.window;
-    // The first overlay of a window is its root; a nested one never takes its place.
-    if (value.window) overlaysByWindow()[value.window].append(this);
+    leaveWindow(screens_, this);
+    if (value.window) {
+      WindowScreens& screens = WindowScreens::of(*value.window);
+      // The first overlay of a window is its root; a nested one never takes its place.
+      screens.overlays.append(this);
+      screens_ = &screens;
+    }
   }
   QQuickItem::itemChange(change, value);
 }
 
 ToastOverlay* ToastOverlay::of(const QQuickItem* item) {
   if (!item) return nullptr;
-  if (!item->window()) return nullptr;
-  const auto found = overlaysByWindow().constFind(item->window());
-  return found == overlaysByWindow().constEnd() ? nullptr : found->constFirst();
+  const WindowScreens* screens = WindowScreens::find(item->window());
+  return screens && !screens->overlays.isEmpty() ? screens->overlays.constFirst() : nullptr;
 }
 
 void ToastOverlay::showOn(ToastOverlay* overlay, const QString& text, NotifyKind::Value kind,
                           std::chrono::milliseconds duration, const QString& actionLabel,
                           std::function<void()> onAction) {
   if (!overlay) return;
-  ToastSlot& slot = currentEntry();
-  if (slot.overlay) slot.overlay->removeIf(slot.id);  // at once, no exit animation
-  slot = ToastSlot{};
+  // The slot of the overlay's window; an overlay out of any window only replaces its own toast.
+  QPointer<QObject> screens = overlay->screens_;
+  if (WindowScreens* window = screensOf(screens)) {
+    ToastSlot& slot = window->toast;
+    if (slot.overlay) slot.overlay->removeIf(slot.id);  // at once, no exit animation
+    slot = ToastSlot{};
+  }
 
-  const std::uint64_t id = nextToastId();
+  const std::uint64_t id = ++overlay->lastToastId_;
   QPointer<ToastOverlay> home(overlay);
-  auto dismiss = [home, id] {
+  auto dismiss = [screens, home, id] {
     // A late dismissal of a replaced toast never clears its successor's slot.
-    ToastSlot& current = currentEntry();
-    if (current.overlay == home && current.id == id) current = ToastSlot{};
+    if (WindowScreens* window = screensOf(screens)) {
+      ToastSlot& current = window->toast;
+      if (current.overlay == home && current.id == id) current = ToastSlot{};
+    }
     if (home) home->removeIf(id);
   };
-  slot = ToastSlot{home, id};
+  if (WindowScreens* window = screensOf(screens)) window->toast = ToastSlot{home, id};
   overlay->insert(std::make_unique<Toast>(id, text, kind, actionLabel, std::move(onAction), duration, dismiss));
 }
 

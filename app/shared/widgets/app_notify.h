@@ -77,7 +77,8 @@ class Toast {
 };
 
 // The window's toast layer: the outermost overlay, so a toast outlives the dialog or page that
-// asked for it. Only one toast is visible in the whole app; a new one replaces the shown one.
+// asked for it. Only one toast is visible in a window; a new one replaces the shown one (the slot
+// is kept on the window, in its WindowScreens).
 class ToastOverlay : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -137,7 +138,8 @@ class ToastOverlay : public QQuickItem {
   std::vector<std::unique_ptr<Toast>> retired_;
   bool dropPosted_ = false;
   int serial_ = 0;
-  QQuickWindow* registeredWindow_ = nullptr;  // a key only: never read through
+  std::uint64_t lastToastId_ = 0;  // ids of the toasts shown here
+  QPointer<QObject> screens_;       // the WindowScreens of the window it joined
 };
 
 // Toasts from a screen: each finds the root overlay of the item's window.

@@ -68,7 +68,7 @@ QString KitRules::asyncText(int state, const QString& value, const QString& what
   return quorvel::asyncText(state, value, what);
 }
 
-void KitRules::openSupportMail() const { quorvel::openSupportMail(); }
+void KitRules::openSupportMail(QQuickItem* context) const { quorvel::openSupportMail(context); }
 
 // An unknown name is a caller's fault: no glyph, and the log says which.
 QString KitRules::iconGlyph(const QString& name, const QString& currencySymbol) const {

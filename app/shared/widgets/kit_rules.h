@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,7 +36,8 @@ class KitRules : public QObject {
   Q_INVOKABLE int stepperIncreased(const QVariant& value, int minimum) const;
   Q_INVOKABLE int bagCountAfterTap(int current, int tapped) const;
   Q_INVOKABLE QString asyncText(int state, const QString& value, const QString& what) const;
-  Q_INVOKABLE void openSupportMail() const;
+  // With the mail opener of the container of the window that shows `context`.
+  Q_INVOKABLE void openSupportMail(QQuickItem* context) const;
   Q_INVOKABLE QString priceLine(int currencyState, const QString& symbol, double amount, bool showPlus) const;
   // The glyph of a named icon in the icon font; the currency symbol matters for "money" only.
   Q_INVOKABLE QString iconGlyph(const QString& name, const QString& currencySymbol) const;

@@ -2,16 +2,17 @@
 
 #include "core/errors/error_types.h"
 #include "core/errors/error_messages.h"
+#include "core/providers/provider_container.h"
 #include "core/reporting/error_reporter.h"
+#include "shared/widgets/provider_scope.h"
 
 #include <QDesktopServices>
 
 namespace quorvel {
 
-OpenLink& supportOpenMail() {
-  static OpenLink open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  return open;
-}
+bool openLinkOnDevice(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+const Provider<OpenLink> mailOpenerProvider{"mailOpenerProvider", [](Ref&) { return OpenLink(&openLinkOnDevice); }};
 
 QUrl supportMailUrl() {
   QUrl url;
@@ -20,12 +21,18 @@ QUrl supportMailUrl() {
   return url;
 }
 
-void openSupportMail() {
+void openSupportMail(const OpenLink& open) {
   try {
-    (void)supportOpenMail()(supportMailUrl());  // whether a mail program took it does not matter
+    (void)open(supportMailUrl());  // whether a mail program took it does not matter
   } catch (const PlatformChannelException&) {
     ErrorReporter::reportUnexpected(std::current_exception(), QString(), QStringLiteral("support email"));
   }
+}
+
+void openSupportMail(const QQuickItem* context) {
+  ProviderContainer* container = provider_scope::containerOf(context);
+  openSupportMail(container && !container->isDisposed() ? container->read(mailOpenerProvider)
+                                                        : OpenLink(&openLinkOnDevice));
 }
 
 }  // namespace quorvel

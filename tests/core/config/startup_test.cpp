@@ -300,11 +300,13 @@ TEST(EscapedErrorChild, AnErrorThatNothingCatches) {
   auto sink = crashSink(nullptr, std::make_shared<DevicePreferences>(preferencesPath));
   sink->loadContext();
   sink->setBusinessId(qEnvironmentVariable(kEscapedErrorBusiness).toStdString());
-  ErrorReporter::installSink(sink);
 
   FakeCloud cloud;
   QQmlApplicationEngine engine;
   StartupSteps steps = cloud.steps();
+  // The sink in the state the start sequence reports into, where the cloud's install puts its own.
+  if (!steps.processState) steps.processState = std::make_shared<ProcessState>();
+  steps.processState->part<ProcessCrashSink>().sink = sink;
   steps.report = [](std::exception_ptr error, const std::string& stack, const std::string& context, bool fatal) {
     ErrorReporter::report(error, QString::fromStdString(stack), QString::fromStdString(context), fatal);
   };

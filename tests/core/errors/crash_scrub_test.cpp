@@ -1,6 +1,8 @@
 #include "core/reporting/crash_scrub.h"
 
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
+#include "core/reporting/error_reporter.h"
 
 #include <QDir>
 
@@ -25,9 +27,9 @@ class ScrubExamples : public ::testing::TestWithParam<ScrubCase> {};
 
 TEST_P(ScrubExamples, GiveTheExpectedTextAndStayFixedWhenScrubbedAgain) {
   const ScrubCase& c = GetParam();
-  const QString once = scrubForCrashReport(c.input);
+  const QString once = scrubForCrashReport(c.input, quorvel::FolderRoots());
   EXPECT_EQ(once.toStdString(), c.expected.toStdString());
-  EXPECT_EQ(scrubForCrashReport(once).toStdString(), once.toStdString());
+  EXPECT_EQ(scrubForCrashReport(once, quorvel::FolderRoots()).toStdString(), once.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,11 +139,21 @@ TEST(ScrubFolders, KnownFoldersAndTheHomeFolderBecomeMarkersSoNamesWithSpacesDoN
   }
 }
 
+// The folders of the process state the reporter reports into, in the device log and in reports.
 TEST(ScrubFolders, TheAppsOwnFoldersAreHiddenWithoutBeingNamed) {
-  const quorvel::ScopedFolderRoots roots("/home/jane doe/Documents", "/home/jane doe/.local/share/quorvel");
-  EXPECT_EQ(scrubForCrashReport("read /home/jane doe/.local/share/quorvel/prefs.json and /home/jane doe/Documents/a.csv")
-                .toStdString(),
+  const QString text = "read /home/jane doe/.local/share/quorvel/prefs.json and /home/jane doe/Documents/a.csv";
+  const quorvel::FolderRoots roots("/home/jane doe/Documents", "/home/jane doe/.local/share/quorvel");
+  EXPECT_EQ(scrubForCrashReport(text, roots).toStdString(), "read <app-support>/prefs.json and <documents>/a.csv");
+
+  quorvel::ProcessState process;
+  process.part<quorvel::FolderRoots>() = roots;
+  quorvel::ErrorReporter::reportInto(process);
+  EXPECT_EQ(quorvel::ErrorReporter::scrubbed(text).toStdString(),
             "read <app-support>/prefs.json and <documents>/a.csv");
+  quorvel::ProcessState none;
+  quorvel::ErrorReporter::reportInto(none);
+  EXPECT_NE(quorvel::ErrorReporter::scrubbed(text).toStdString(), "read <app-support>/prefs.json and <documents>/a.csv")
+      << "the folders of the state reported into now";
 }
 
 TEST(ScrubFolders, AnEmptyOrRootFolderMarksNothing) {
@@ -151,7 +163,8 @@ TEST(ScrubFolders, AnEmptyOrRootFolderMarksNothing) {
 TEST(ScrubFolders, TheUsersHomeFolderIsHiddenByDefault) {
   const QString home = QDir::homePath();
   if (home.size() < 2) GTEST_SKIP() << "no home folder";
-  EXPECT_EQ(scrubForCrashReport("read " + home + "/notes/a.txt").toStdString(), "read <home>/notes/a.txt");
+  EXPECT_EQ(scrubForCrashReport("read " + home + "/notes/a.txt", quorvel::FolderRoots()).toStdString(),
+            "read <home>/notes/a.txt");
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
+#include "support/reporting_sink.h"
 #include "core/reporting/error_reporter.h"
 
 #include "core/errors/error_text.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
+#include "core/providers/process_state.h"
 #include "device_log_capture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <coroutine>
+#include <thread>
 #include <vector>
 
 using namespace quorvel;
@@ -84,11 +87,11 @@ QStringList lines(std::initializer_list<const char*> texts) {
 
 class ErrorReporterTest : public ::testing::Test {
  protected:
-  void TearDown() override { ErrorReporter::installSink(nullptr); }
+  void TearDown() override { quorvel::testing::reportToSink(nullptr); }
 
   std::shared_ptr<FakeSink> installFakeSink() {
     auto sink = std::make_shared<FakeSink>();
-    ErrorReporter::installSink(sink);
+    quorvel::testing::reportToSink(sink);
     return sink;
   }
 
@@ -111,6 +114,34 @@ TEST_F(ErrorReporterTest, ReportHandsEverythingToTheSinkButKeepsTheStackOutOfThe
   EXPECT_EQ(sink->submitted[0].context, "start-up");
   EXPECT_TRUE(sink->submitted[0].fatal);
   EXPECT_TRUE(sink->uploads.empty());
+}
+
+// The host hooks the reporter into its state before the cloud's sink is made there: the sink
+// that state holds when a report comes is the one that gets it, from any thread, and a state
+// hooked later takes over.
+TEST_F(ErrorReporterTest, ReportsGoToTheSinkOfTheStateItReportsInto) {
+  auto host = std::make_shared<ProcessState>();
+  ErrorReporter::reportInto(*host);
+  ErrorReporter::report(stateError("before the sink"), "", "start-up");
+
+  auto sink = std::make_shared<FakeSink>();
+  host->part<ProcessCrashSink>().sink = sink;
+  ErrorReporter::report(stateError("on the UI thread"), "", "sign out");
+  std::thread([] { ErrorReporter::report(stateError("on a worker"), "", "export"); }).join();
+  ASSERT_EQ(sink->submitted.size(), 2u);
+  EXPECT_EQ(sink->submitted[0].error, "on the UI thread");
+  EXPECT_EQ(sink->submitted[1].error, "on a worker");
+
+  // The hook keeps the sink, not the state: a state gone still reports, and nothing dangles.
+  host.reset();
+  ErrorReporter::report(stateError("after the state"), "", "zone", true);
+  ASSERT_EQ(sink->submitted.size(), 3u);
+
+  ProcessState another;
+  ErrorReporter::reportInto(another);
+  ErrorReporter::report(stateError("elsewhere"), "", "zone");
+  EXPECT_EQ(sink->submitted.size(), 3u);
+  EXPECT_EQ(log.lines.size(), 5);
 }
 
 TEST_F(ErrorReporterTest, SinkThatThrowsOnlyAddsALogLine) {

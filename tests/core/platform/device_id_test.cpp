@@ -2,6 +2,7 @@
 #include "core/platform/device_id.h"
 #include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ TEST(DeviceId, ANewIdCarriesTheTimeAndEightRandomDigits) {
 }
 
 TEST(DeviceId, IsCreatedOnceAndKept) {
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   DevicePreferences preferences(QDir(roots.applicationSupport()).filePath("prefs.json"));
   const struct {
     const char* stored;  // nullptr: nothing stored

@@ -3,6 +3,8 @@
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
+#include "support/temporary_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,9 @@
 #include <limits>
 
 using quorvel::DevicePreferences;
-using quorvel::ScopedFolderRoots;
+using quorvel::ProcessState;
+using quorvel::FolderRoots;
+using quorvel::testing::TemporaryFolders;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -30,7 +34,7 @@ class DevicePreferencesTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
-  ScopedFolderRoots roots;
+  TemporaryFolders roots;
 };
 
 TEST_F(DevicePreferencesTest, EveryKindSurvivesAReopenWithItsKind) {
@@ -145,18 +149,32 @@ TEST_F(DevicePreferencesTest, ValuesJsonCannotHoldAreRefusedBeforeWriting) {
   EXPECT_FALSE(QFile::exists(path()));
 }
 
-TEST(DevicePreferencesForDevice, SharesOneStoreInTheApplicationSupportFolder) {
-  ScopedFolderRoots roots;
-  auto first = DevicePreferences::forDevice();
-  auto second = DevicePreferences::forDevice();
+TEST(DevicePreferencesForDevice, SharesOneStoreInTheApplicationSupportFolderPerProcess) {
+  TemporaryFolders roots;
+  const auto process = roots.state();
+  auto first = DevicePreferences::forDevice(*process);
+  auto second = DevicePreferences::forDevice(*process);
   EXPECT_EQ(first.get(), second.get());
   EXPECT_EQ(first->filePath(), QDir(roots.applicationSupport()).filePath(QStringLiteral("device_preferences.json")));
   first->setString("print_station_device_id", "device_ff");
   EXPECT_EQ(second->getString("print_station_device_id"), "device_ff");
   {
-    ScopedFolderRoots other;
-    EXPECT_FALSE(DevicePreferences::forDevice()->contains("print_station_device_id"));
+    // Other folders, another file.
+    TemporaryFolders other;
+    process->part<FolderRoots>() = other.roots();
+    EXPECT_FALSE(DevicePreferences::forDevice(*process)->contains("print_station_device_id"));
+    process->part<FolderRoots>() = roots.roots();
   }
+  // Another process state keeps its own open files: it reads the file afresh, not this one's copy.
+  auto third = DevicePreferences::forDevice(*roots.state());
+  EXPECT_NE(third.get(), first.get());
+  EXPECT_EQ(third->getString("print_station_device_id"), "device_ff");
+  // Once nobody holds the store, the next one reads the file again.
+  first.reset();
+  second.reset();
+  QFile::remove(roots.applicationSupport() + QStringLiteral("/device_preferences.json"));
+  auto reopened = DevicePreferences::forDevice(*process);
+  EXPECT_FALSE(reopened->contains("print_station_device_id"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/platform/free_space_io.h"
 #include "support/run_task.h"
 #include "support/started_process.h"
+#include "support/temporary_folders.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -151,17 +152,19 @@ TEST(DocumentsWriter, BatchesLandInOrderAndAFailureDoesNotBlockTheNext) {
 }
 
 TEST(DocumentsWriter, TheDeviceWriterSavesIntoDocuments) {
-  ScopedFolderRoots roots;
-  const auto destination =
-      QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}, quorvel::testing::runningInProduction()));
+  quorvel::testing::TemporaryFolders roots;
+  const auto process = roots.startedState();
+  const auto destination = QCoro::waitFor(saveExportFiles({textFile("a.csv", "sales")}, process));
   EXPECT_EQ(destination.displayText, QStringLiteral("Documents › Quorvel Sales Data"));
   EXPECT_EQ(read(roots.documents() + "/Quorvel Sales Data/2025/03 March/a.csv"), "sales");
+  // One queue per process state, whichever container saves.
+  EXPECT_EQ(&deviceDocumentsWriter(*process), &deviceDocumentsWriter(*process));
+  EXPECT_NE(&deviceDocumentsWriter(*process), &deviceDocumentsWriter(*roots.startedState()));
 }
 
 TEST(DocumentsWriter, NothingLandsBeforeTheAppRunsInItsEnvironment) {
-  ScopedFolderRoots roots;
-  EXPECT_THROW(quorvel::testing::runTask(saveExportFiles({textFile("a.csv", "sales")}, RunningEnvironment())),
-               StateError);
+  quorvel::testing::TemporaryFolders roots;
+  EXPECT_THROW(quorvel::testing::runTask(saveExportFiles({textFile("a.csv", "sales")}, roots.state())), StateError);
   EXPECT_FALSE(QFileInfo::exists(roots.documents() + "/Quorvel Sales Data"));
 }
 
@@ -182,8 +185,8 @@ TEST(FreeSpace, LevelsAndTheDiskOfTheSalesFolder) {
                                                          {524287999, StorageLevel::low},
                                                          {524288000, StorageLevel::ok}};
   for (const auto& [bytes, level] : cases) EXPECT_EQ(storageLevelFor(bytes), level) << bytes;
-  ScopedFolderRoots roots;
-  EXPECT_GT(freeSpaceBytes(), 0);  // even before the folder exists
+  quorvel::testing::TemporaryFolders roots;
+  EXPECT_GT(freeSpaceBytes(roots.roots()), 0);  // even before the folder exists
 }
 
 // Real failures of the file system reach staff as the texts of their kind, not as the raw errno

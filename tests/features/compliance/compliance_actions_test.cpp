@@ -64,6 +64,7 @@ struct Conditions {
   std::vector<ClosingTask> jobs;
   bool jobsMissingFromCache = false;
   bool realSink = false;
+  std::shared_ptr<ProcessState> process;  // a started one of its own when none
 };
 
 class ComplianceTest : public ::testing::Test {
@@ -77,7 +78,7 @@ class ComplianceTest : public ::testing::Test {
     ClosingTasksSnapshot snapshot{!setup.jobsMissingFromCache, setup.jobs, setup.jobsMissingFromCache};
     std::vector<ProviderOverride> overrides{
         files_.reportsHere(),
-        testing::startedProcess(),
+        setup.process ? processStateProvider.overrideWithValue(setup.process) : testing::startedProcess(),
         currentBusinessIdProvider.overrideWithValue("biz_1"),
         realSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.repo)),
         trainingSalesRepositoryProvider.overrideWithValue(std::static_pointer_cast<SalesRepository>(files_.trainingRepo)),
@@ -368,8 +369,9 @@ TEST_F(ComplianceTest, CashInOrdersCashOutSavesTheSheetIntoDocuments) {
   const QString documents = QDir(output).filePath("cash-out-documents");
   QDir(documents).removeRecursively();
   QTemporaryDir support;
-  ScopedFolderRoots roots(documents, support.path());
-  start({.realSink = true});
+  auto process = testing::startedProcessState();
+  process->part<FolderRoots>() = FolderRoots(documents, support.path());
+  start({.realSink = true, .process = process});
   cashIn("2025-03-08");
   OrderModel ticket = testing::takeoutTicket("order_1", {{"Fries", 2, 3.10}});
   ASSERT_TRUE(outcomeOf(files_.repo->writeTakeoutOrder(ticket)).ok());

@@ -4,6 +4,7 @@
 #include "core/platform/folder_roots.h"
 #include "support/menu_import_story.h"
 #include "support/menu_test_page.h"
+#include "support/temporary_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ const ReviewedDish* reviewedDish(const MenuImportStoryRun& run, const std::strin
 bool warns(const ReviewedDish& dish, const std::string& text) { return std::ranges::count(dish.warnings, text) == 1; }
 
 struct MenuImportEndToEnd : ::testing::Test {
-  ScopedFolderRoots roots;
+  TemporaryFolders roots;
   std::shared_ptr<cloud::CloudBackend> backend = cloud::CloudBackend::inMemory();
-  MenuImportStory story{backend->connectDevice()};
+  MenuImportStory story{backend->connectDevice(), roots.state()};
   void SetUp() override { story.registerWithMenu(); }
 };
 

@@ -74,12 +74,34 @@ TEST_F(Toasts, ANewToastReplacesTheShownOneAtOnce) {
   EXPECT_FALSE(overlay.hasToast());
 }
 
-TEST_F(Toasts, OneToastAcrossOverlays) {
-  ToastOverlay other;
-  ToastOverlay::showOn(&overlay, "Here", NotifyKind::Info);
-  ToastOverlay::showOn(&other, "There", NotifyKind::Info);
-  EXPECT_FALSE(overlay.hasToast());
-  EXPECT_EQ(other.text(), "There");
+// One toast at a time in a window, whichever of its overlays shows it; another window keeps its own,
+// and a late dismissal in one never clears the other's.
+TEST_F(Toasts, OneToastAcrossAWindowsOverlaysAndOneInEachWindow) {
+  QQuickWindow window;
+  QQuickWindow otherWindow;
+  ToastOverlay root;
+  ToastOverlay nested;
+  ToastOverlay otherRoot;
+  root.setParentItem(window.contentItem());  // joined as QML joins them, once made
+  nested.setParentItem(window.contentItem());
+  otherRoot.setParentItem(otherWindow.contentItem());
+
+  ToastOverlay::showOn(&root, "Here", NotifyKind::Info);
+  ToastOverlay::showOn(&otherRoot, "Elsewhere", NotifyKind::Info);
+  EXPECT_EQ(root.text(), "Here");
+  EXPECT_EQ(otherRoot.text(), "Elsewhere");
+
+  clock->advance(2000ms);
+  ToastOverlay::showOn(&nested, "There", NotifyKind::Info);
+  EXPECT_FALSE(root.hasToast());
+  EXPECT_EQ(nested.text(), "There");
+  EXPECT_EQ(otherRoot.text(), "Elsewhere");
+
+  clock->advance(2000ms + 220ms);  // the other window's toast leaves on its own time
+  EXPECT_FALSE(otherRoot.hasToast());
+  EXPECT_EQ(nested.text(), "There");
+  ToastOverlay::showOn(&otherRoot, "Again", NotifyKind::Info);
+  EXPECT_EQ(nested.text(), "There");
 }
 
 TEST_F(Toasts, AWindowKeepsItsToastsWhileOneViewReplacesAnother) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/reporting_sink.h"
 #include "core/reporting/crash_sink.h"
 #include "core/reporting/error_reporter.h"
 
@@ -14,7 +15,7 @@ class RecordingSink : public CrashSink {
  public:
   static std::shared_ptr<RecordingSink> install() {
     auto sink = std::make_shared<RecordingSink>();
-    ErrorReporter::installSink(sink);
+    quorvel::testing::reportToSink(sink);
     return sink;
   }
   ~RecordingSink() override = default;
@@ -38,7 +39,7 @@ class RecordingSink : public CrashSink {
 // Removes the sink when the test ends.
 struct ScopedRecordingSink {
   std::shared_ptr<RecordingSink> sink = RecordingSink::install();
-  ~ScopedRecordingSink() { ErrorReporter::installSink(nullptr); }
+  ~ScopedRecordingSink() { quorvel::testing::reportToSink(nullptr); }
   RecordingSink* operator->() { return sink.get(); }
 };
 

@@ -26,6 +26,12 @@ class RiskFlows : public ::testing::Test {
  protected:
   RiskFlows() {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    window = makeWindow();
+    screen = window->findChild<QQuickItem*>(QStringLiteral("screen"));
+    toasts = window->findChild<ToastOverlay*>(QStringLiteral("toasts"));
+  }
+
+  std::unique_ptr<QQuickWindow> makeWindow() {
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
@@ -33,9 +39,7 @@ class RiskFlows : public ::testing::Test {
         "  AppToastLayer { objectName: 'toasts' }\n"
         "  Item { objectName: 'screen'; anchors.fill: parent } }\n",
         QUrl(QStringLiteral("file:///risk_flows.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    screen = window->findChild<QQuickItem*>(QStringLiteral("screen"));
-    toasts = window->findChild<ToastOverlay*>(QStringLiteral("toasts"));
+    return std::unique_ptr<QQuickWindow>(qobject_cast<QQuickWindow*>(component.create()));
   }
 
   QObject* dialog() { return openDialogOf(screen); }
@@ -91,6 +95,36 @@ TEST_F(RiskFlows, TheQuestionIsYesOnlyForTheConfirmButton) {
     else QMetaObject::invokeMethod(dialog(), "close");
     EXPECT_EQ(finish(std::move(asked)), c.answer) << c.name;
   }
+}
+
+// Two windows keep their screens apart: a dialog open in one is not the other's, a toast in one
+// leaves the other's up, and a window closed with its dialog open answers nothing.
+TEST_F(RiskFlows, EachWindowKeepsItsOwnDialogsAndToast) {
+  auto second = makeWindow();
+  auto* secondScreen = second->findChild<QQuickItem*>(QStringLiteral("screen"));
+  auto* secondToasts = second->findChild<ToastOverlay*>(QStringLiteral("toasts"));
+  ASSERT_NE(secondScreen, nullptr);
+  EXPECT_EQ(ToastOverlay::of(secondScreen), secondToasts);
+  EXPECT_EQ(ToastOverlay::of(screen), toasts);
+
+  showAppInfo(screen, "Here");
+  showAppInfo(secondScreen, "There");
+  EXPECT_EQ(toasts->text(), "Here");
+  EXPECT_EQ(secondToasts->text(), "There");
+
+  auto asked = confirmRisk(screen, voidTicket);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(openDialogOf(secondScreen), nullptr);
+  auto askedThere = confirmRisk(secondScreen, voidTicket);
+  QObject* there = openDialogOf(secondScreen);
+  ASSERT_NE(there, nullptr);
+  EXPECT_NE(there, dialog());
+
+  second.reset();
+  EXPECT_FALSE(finish(std::move(askedThere)));
+  press(1);
+  EXPECT_TRUE(finish(std::move(asked)));
+  EXPECT_EQ(dialog(), nullptr);
 }
 
 TEST_F(RiskFlows, WorkRunsOnlyAfterEveryQuestionWasConfirmed) {

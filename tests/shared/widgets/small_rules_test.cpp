@@ -1,13 +1,17 @@
 #include "core/errors/error_types.h"
+#include "core/providers/provider_container.h"
 #include "recording_sink.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_stepper.h"
 #include "shared/widgets/card_grid.h"
+#include "shared/widgets/kit_rules.h"
+#include "shared/widgets/provider_scope.h"
 #include "shared/widgets/confirmation_dialog.h"
 #include "shared/widgets/scroll_into_view.h"
 #include "shared/widgets/support_contact.h"
 #include "shared/widgets/text_prompt_dialog.h"
 
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -95,26 +99,32 @@ TEST(BagCount, TappingTheSelectedChipClearsIt) {
   EXPECT_EQ(bagCountAfterTap(7, 2), 2);
 }
 
+// The link opens through the mail opener of the container of the window the contact is shown in.
 TEST(SupportContact, OpensAMailLinkAndReportsAPlatformFailure) {
   testing::ScopedRecordingSink sink;
   QStringList& reports = sink->contexts;
   QUrl opened;
-  supportOpenMail() = [&](const QUrl& url) {
+  OpenLink open = [&](const QUrl& url) {
     opened = url;
     return false;  // no mail program: nothing to say
   };
-  openSupportMail();
+  ProviderContainer container(
+      {mailOpenerProvider.overrideWithValue(OpenLink([&](const QUrl& url) { return open(url); }))});
+  QQuickWindow window;
+  provider_scope::install(window, [&container] { return &container; });
+  QQuickItem contact(window.contentItem());
+
+  KitRules().openSupportMail(&contact);
   EXPECT_EQ(opened.scheme(), "mailto");
   EXPECT_EQ(opened.path(), QString::fromLatin1(kSupportEmail));
   EXPECT_TRUE(reports.isEmpty());
 
-  supportOpenMail() = [](const QUrl&) -> bool { throw PlatformChannelException("no_handler", "no mail app"); };
-  openSupportMail();
+  open = [](const QUrl&) -> bool { throw PlatformChannelException("no_handler", "no mail app"); };
+  KitRules().openSupportMail(&contact);
   EXPECT_EQ(reports, QStringList{"support email"});
 
-  supportOpenMail() = [](const QUrl&) -> bool { throw std::logic_error("bug"); };
-  EXPECT_THROW(openSupportMail(), std::logic_error);
-  supportOpenMail() = [](const QUrl&) { return true; };
+  open = [](const QUrl&) -> bool { throw std::logic_error("bug"); };
+  EXPECT_THROW(KitRules().openSupportMail(&contact), std::logic_error);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/errors/error_messages.h"
 #include "core/errors/error_text.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/auth/models/role_model.h"
@@ -56,10 +57,12 @@ QCoro::Task<void> done() { co_return; }
 
 class Scenario {
  public:
-  Scenario(std::shared_ptr<cloud::CloudBackend> backend, std::shared_ptr<cloud::CloudApp> device)
+  Scenario(std::shared_ptr<cloud::CloudBackend> backend, std::shared_ptr<cloud::CloudApp> device,
+           std::shared_ptr<ProcessState> process)
       : backend_(std::move(backend)),
         device_(std::move(device)),
-        container_({cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
+        container_({processStateProvider.overrideWithValue(std::move(process)),
+                    cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentStandingProvider);
     kept_.keep(currentMemberProvider);
@@ -173,11 +176,12 @@ int main(int argc, char** argv) {
   }
   const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(folder);
-  // Nothing of the run lands in the home folder.
-  quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
+  // Nothing of the run lands in the home folder: the containers' process state has the run's folders.
+  auto process = std::make_shared<quorvel::ProcessState>();
+  process->part<quorvel::FolderRoots>() = quorvel::FolderRoots(folder + "/Documents", folder + "/Application Support");
   try {
     const auto backend = quorvel::cloud::CloudBackend::openFile(folder + "/cloud.sqlite");
-    quorvel::scenario::Scenario scenario(backend, backend->connectDevice());
+    quorvel::scenario::Scenario scenario(backend, backend->connectDevice(), process);
     scenario.run();
   } catch (...) {
     std::cerr << "account scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;

@@ -235,17 +235,17 @@ class Day {
   }
 
   // Saves the sheets of the days changed since the last export, then records the export.
-  std::vector<QString> exportDay(const RunningEnvironment& running) {
+  std::vector<QString> exportDay(const RunningEnvironment& running, const QString& documents) {
     const auto exported = runTask(repo_->exportRecords(false));
     std::vector<ExportFile> files;
     std::vector<QString> paths;
     for (const auto& sheet : exported.sheets) {
       const ExportFile file = sheet.exportFile(running);
       files.push_back(file);
-      paths.push_back(FolderRoots::documents() + QLatin1Char('/') + file.relativeFolder + QLatin1Char('/') +
+      paths.push_back(documents + QLatin1Char('/') + file.relativeFolder + QLatin1Char('/') +
                       file.fileName);
     }
-    saveExportFilesToDirectory(FolderRoots::documents(), files);
+    saveExportFilesToDirectory(documents, files);
     runTask(repo_->recordExport(exported, kOwner.uid));
     return paths;
   }
@@ -262,26 +262,29 @@ class Day {
 
 int runScenario(const QString& folder, std::optional<NetworkPrinter> printer) {
   const QString base = QDir(folder).absolutePath();
-  ScopedFolderRoots roots(base + QStringLiteral("/Documents"), base + QStringLiteral("/Application Support"));
   ScopedVirtualClock clock(Instant::fromMicrosSinceEpoch(kStartMicros));
 
-  // The sales data folders are named only in a running environment, as the till runs.
-  RunningEnvironment running;
-  running.enter(AppEnvironment::prod);
-  const LedgerFileRecord record = ledgerFileFor(kBusinessId, false);
+  // The sales data folders are named only in a running environment, as the till runs; the run's
+  // files stay in its folder.
+  const auto process = std::make_shared<ProcessState>();
+  process->part<RunningEnvironment>().enter(AppEnvironment::prod);
+  const FolderRoots roots(base + QStringLiteral("/Documents"), base + QStringLiteral("/Application Support"));
+  process->part<FolderRoots>() = roots;
+  const RunningEnvironment running = process->part<RunningEnvironment>();
+  const LedgerFileRecord record = ledgerFileFor(*process, kBusinessId, false);
   if (QFile::exists(record.path)) {
     std::cerr << "A sales file is already there: " << record.path.toStdString() << "\n";
     return 1;
   }
   const auto db = runTask(openLedgerFile(record.path, record.appVersion, kBusinessId, record.registerId,
                                          [](const QString& text) { std::cout << text.toStdString() << "\n"; }, false,
-                                         deviceDocumentsSaver(running), running));
+                                         deviceDocumentsSaver(process), running));
   auto repo = std::make_shared<LocalSalesRepository>(kBusinessId, false, LedgerFuture::of(db), LedgerFuture::of(db));
   std::vector<QString> sheets;
   {
     Day day(repo, db, *clock, std::move(printer), base + QStringLiteral("/device_preferences.json"));
     day.run();
-    sheets = day.exportDay(running);
+    sheets = day.exportDay(running, roots.documents());
   }
   repo.reset();
   db->dispose();

@@ -10,6 +10,7 @@
 #include "core/data/firebase/cloud_backend.h"
 #include "core/errors/error_text.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "support/menu_import_story.h"
 #include "support/menu_test_page.h"
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     std::cerr << "cannot make " << argv[1] << std::endl;
     return 2;
   }
-  quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
+  auto process = std::make_shared<quorvel::ProcessState>();
+  process->part<quorvel::FolderRoots>() = quorvel::FolderRoots(folder + "/Documents", folder + "/Application Support");
   QByteArray pdf;
   if (argc == 3) {
     QFile file(QString::fromLocal8Bit(argv[2]));
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   }
   try {
     const auto backend = quorvel::cloud::CloudBackend::openFile(folder + "/cloud.sqlite");
-    quorvel::testing::MenuImportStory story(backend->connectDevice());
+    quorvel::testing::MenuImportStory story(backend->connectDevice(), process);
     story.registerWithMenu();
     // The owner types a price into each "Price" the short page leaves to ask.
     const auto run = story.import(std::move(pdf), {.typedPrices = {{"Garlic Bread", "3.95"}, {"Market Fish", "17,50"}},

@@ -16,6 +16,7 @@
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/error_text.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/account_providers.h"
@@ -64,9 +65,10 @@ bool holdsId(const SharedList<T>& list, const std::string& id) {
 
 class Scenario {
  public:
-  explicit Scenario(std::shared_ptr<cloud::CloudApp> device)
+  Scenario(std::shared_ptr<cloud::CloudApp> device, std::shared_ptr<ProcessState> process)
       : device_(std::move(device)),
-        container_({cloudAppProvider.overrideWithValue(device_),
+        container_({processStateProvider.overrideWithValue(std::move(process)),
+                    cloudAppProvider.overrideWithValue(device_),
                     quorvel::testing::trainingModeIs(false), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentMemberProvider);
@@ -191,10 +193,12 @@ int main(int argc, char** argv) {
   }
   const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(folder);
-  quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
+  // Nothing of the run lands in the home folder: the containers' process state has the run's folders.
+  auto process = std::make_shared<quorvel::ProcessState>();
+  process->part<quorvel::FolderRoots>() = quorvel::FolderRoots(folder + "/Documents", folder + "/Application Support");
   try {
     const auto backend = quorvel::cloud::CloudBackend::openFile(folder + "/cloud.sqlite");
-    quorvel::scenario::Scenario scenario(backend->connectDevice());
+    quorvel::scenario::Scenario scenario(backend->connectDevice(), process);
     scenario.run();
   } catch (...) {
     std::cerr << "menu scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;

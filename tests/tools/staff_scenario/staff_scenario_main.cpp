@@ -13,6 +13,7 @@
 #include "core/data/remote/remote_cloud.h"
 #include "core/errors/error_text.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/auth/models/role_model.h"
@@ -61,8 +62,10 @@ void waitFor(const std::function<bool()>& done, const char* what) {
 // One till: its own cloud client and provider container.
 class Till {
  public:
-  explicit Till(std::shared_ptr<cloud::CloudApp> device)
-      : device_(std::move(device)), container_({cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
+  Till(std::shared_ptr<cloud::CloudApp> device, std::shared_ptr<ProcessState> process)
+      : device_(std::move(device)),
+        container_({processStateProvider.overrideWithValue(std::move(process)),
+                    cloudAppProvider.overrideWithValue(device_), starterMenuSeedOfThisApp()}) {
     kept_.keep(connectionStatusProvider);
     kept_.keep(currentStandingProvider);
     kept_.keep(currentMemberProvider);
@@ -143,10 +146,11 @@ std::function<void(const std::string&)> confirmFromMailFolder(QString folder, QL
 }
 
 // `connect` makes each till's connection; `followMailLink` confirms an address as its mail says.
+// Both tills run in `process`, as the one program they are.
 void run(const std::function<std::shared_ptr<cloud::CloudApp>()>& connect,
-         const std::function<void(const std::string&)>& followMailLink) {
-  Till owner(connect());
-  Till staff(connect());
+         const std::function<void(const std::string&)>& followMailLink, const std::shared_ptr<ProcessState>& process) {
+  Till owner(connect(), process);
+  Till staff(connect(), process);
 
   runTask(owner.container().read(authRepositoryProvider)->registerOwner(OwnerRegistration{
       .businessName = "Corner Cafe",
@@ -216,7 +220,9 @@ int main(int argc, char** argv) {
   }
   const QString folder = QDir(arguments.takeFirst()).absolutePath();
   QDir().mkpath(folder);
-  quorvel::ScopedFolderRoots roots(folder + "/Documents", folder + "/Application Support");
+  // Nothing of the run lands in the home folder: the containers' process state has the run's folders.
+  auto process = std::make_shared<quorvel::ProcessState>();
+  process->part<quorvel::FolderRoots>() = quorvel::FolderRoots(folder + "/Documents", folder + "/Application Support");
   try {
     using namespace quorvel::cloud;
     const auto address = cloudAddressFrom(arguments, folder);
@@ -232,11 +238,11 @@ int main(int argc, char** argv) {
             quorvel::scenario::waitFor([&] { return app->online(); }, "the cloud");
             return app;
           },
-          quorvel::scenario::confirmFromMailFolder(arguments.at(mail + 1), authorities));
+          quorvel::scenario::confirmFromMailFolder(arguments.at(mail + 1), authorities), process);
     } else {
       const auto backend = CloudBackend::openFile(folder + "/cloud.sqlite");
       quorvel::scenario::run([&] { return backend->connectDevice(); },
-                             quorvel::scenario::confirmFromOutbox(backend->accounts()));
+                             quorvel::scenario::confirmFromOutbox(backend->accounts()), process);
     }
   } catch (...) {
     std::cerr << "staff scenario failed: " << quorvel::errorText(std::current_exception()).toStdString() << std::endl;

@@ -1,14 +1,8 @@
 #include "core/data/firebase/cloud_app_provider.h"
 
-#include "core/data/firebase/cloud_backend.h"
 #include "core/errors/exceptions.h"
 
 namespace quorvel {
-
-std::shared_ptr<cloud::CloudApp> DefaultCloudApp::initialize() {
-  if (!app_) app_ = cloud::CloudBackend::openDefault()->connectThisDevice();
-  return app_;
-}
 
 std::shared_ptr<cloud::CloudApp> requireDefaultCloudApp(ProcessState& process) {
   auto app = process.part<DefaultCloudApp>().current();

@@ -16,9 +16,6 @@ namespace quorvel {
 
 class DefaultCloudApp {
  public:
-  // Opens the embedded backend and connects this device the first time; later calls give the
-  // same app. Throws what opening the backend throws, and then holds nothing.
-  std::shared_ptr<cloud::CloudApp> initialize();
   // None before initialisation.
   std::shared_ptr<cloud::CloudApp> current() const { return app_; }
   // Makes `app` the default (none clears it): for a host that connects elsewhere.

@@ -5,7 +5,6 @@
 #include "core/data/firestore/access_rules.h"
 #include "core/errors/error_types.h"
 #include "core/errors/exceptions.h"
-#include "core/platform/folder_roots.h"
 
 #include <QDir>
 
@@ -56,8 +55,8 @@ std::shared_ptr<CloudBackend> CloudBackend::openFile(const QString& sqlitePath) 
   return assemble(std::move(accounts), std::move(file));
 }
 
-std::shared_ptr<CloudBackend> CloudBackend::openDefault() {
-  const QString folder = FolderRoots::applicationSupport();
+std::shared_ptr<CloudBackend> CloudBackend::openDefault(const QString& applicationSupport) {
+  const QString& folder = applicationSupport;
   if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the application support folder.");
   return openFile(QDir(folder).filePath(QString::fromUtf8(kDefaultFileName)));
 }

@@ -40,7 +40,7 @@ class CloudBackend : public std::enable_shared_from_this<CloudBackend> {
   static std::shared_ptr<CloudBackend> openFile(const QString& sqlitePath);
   // The embedded default: "cloud.sqlite" in the application support folder (created when
   // missing; FileSystemException when it cannot be).
-  static std::shared_ptr<CloudBackend> openDefault();
+  static std::shared_ptr<CloudBackend> openDefault(const QString& applicationSupport);
   static constexpr const char* kDefaultFileName = "cloud.sqlite";
 
   ~CloudBackend();

@@ -76,10 +76,10 @@ std::shared_ptr<FirestoreCrashSink> FirestoreCrashSink::create(AppSource app,
 
 void FirestoreCrashSink::install(ProcessState& process, AppSource app) {
   if (installedSink(process)) return;
-  auto sink = create(std::move(app), DevicePreferences::forDevice(),
+  auto sink = create(std::move(app), DevicePreferences::forDevice(process),
                      [] { return std::pair<std::string, std::string>(QUORVEL_VERSION, QUORVEL_BUILD_NUMBER); });
   installedSink(process) = sink;
-  ErrorReporter::installSink(sink);
+  process.part<ProcessCrashSink>().sink = sink;  // where the error reporter finds it
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [sink] { sink->loadContext(); }, Qt::QueuedConnection);
 }
@@ -139,9 +139,9 @@ nlohmann::ordered_json FirestoreCrashSink::uploadFields(const QString& text, con
                                                         const QString& context, bool fatal) {
   refreshDeviceId();
   return nlohmann::ordered_json{
-      {"message", cut(scrubForCrashReport(text), 1900)},
-      {"stack", cut(scrubForCrashReport(stack), 5500)},
-      {"context", cut(scrubForCrashReport(context), 190)},
+      {"message", cut(ErrorReporter::scrubbed(text), 1900)},
+      {"stack", cut(ErrorReporter::scrubbed(stack), 5500)},
+      {"context", cut(ErrorReporter::scrubbed(context), 190)},
       {"fatal", fatal},
       {"platform", "windows"},
       {"appVersion", cut(QString::fromStdString(appVersion_), 38)},

@@ -48,8 +48,9 @@ class FirestoreCrashSink final : public CrashSink, public std::enable_shared_fro
 
   static std::shared_ptr<FirestoreCrashSink> create(AppSource app, std::shared_ptr<DevicePreferences> preferences,
                                                     VersionSource version);
-  // Creates the sink of `process` (kept there), installs it in ErrorReporter and starts loading
-  // the context; nothing when `process` has one already.
+  // Creates the sink of `process` (kept there, in its ProcessCrashSink too, where the error
+  // reporter of a process reporting into it finds it) and starts loading the context; nothing when
+  // `process` has one already.
   static void install(ProcessState& process, AppSource app);
   // The current restaurant of the sink installed in `process` (nothing before install).
   static void businessId(ProcessState& process, const std::optional<std::string>& businessId);

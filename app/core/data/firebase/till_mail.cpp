@@ -4,7 +4,6 @@
 #include "core/data/firebase/mail_links.h"
 #include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
-#include "core/platform/folder_roots.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -14,8 +13,8 @@
 
 namespace quorvel::cloud {
 
-TillMail::TillMail(std::shared_ptr<AccountStore> accounts, QObject* parent)
-    : QObject(parent), accounts_(accounts), server_(new QTcpServer(this)) {
+TillMail::TillMail(std::shared_ptr<AccountStore> accounts, QString documents, QObject* parent)
+    : QObject(parent), accounts_(accounts), documents_(std::move(documents)), server_(new QTcpServer(this)) {
   // Loopback only: the links are for this computer's browser, never the network.
   if (!server_->listen(QHostAddress::LocalHost, 0)) {
     throw FileSystemException("Couldn't start the mail link server: " + server_->errorString().toStdString());
@@ -45,7 +44,7 @@ QString TillMail::linkFor(const OutboxMail& mail) const {
 }
 
 QString TillMail::deliver(const OutboxMail& mail) const {
-  return writeMailFile(QDir(FolderRoots::documents()).filePath(QString::fromUtf8(kFolderName)), mail,
+  return writeMailFile(QDir(documents_).filePath(QString::fromUtf8(kFolderName)), mail,
                        mailText(mail, linkFor(mail),
                                 QStringLiteral("The link works once, on this computer, while Quorvel is open.")));
 }
@@ -77,11 +76,11 @@ TillMail*& runningTillMail() {
 
 bool TillMail::isRunning() { return runningTillMail() != nullptr; }
 
-void TillMail::startFor(std::shared_ptr<AccountStore> accounts) {
+void TillMail::startFor(std::shared_ptr<AccountStore> accounts, QString documents) {
   TillMail*& running = runningTillMail();
   if (running) return;
   try {
-    running = new TillMail(std::move(accounts));
+    running = new TillMail(std::move(accounts), std::move(documents));
   } catch (...) {
     // The till still works; only the mail links are missing.
     ErrorReporter::report(std::current_exception(), {}, QStringLiteral("till mail"));

@@ -23,9 +23,9 @@ class TillMail : public QObject {
   Q_OBJECT
  public:
   static constexpr const char* kFolderName = "Quorvel Mail";
-  // Listens on 127.0.0.1 (a free port) and delivers `accounts`' mails from now on. Throws
-  // FileSystemException when the server cannot listen.
-  explicit TillMail(std::shared_ptr<AccountStore> accounts, QObject* parent = nullptr);
+  // Listens on 127.0.0.1 (a free port) and delivers `accounts`' mails from now on, as files in
+  // `documents`/Quorvel Mail. Throws FileSystemException when the server cannot listen.
+  TillMail(std::shared_ptr<AccountStore> accounts, QString documents, QObject* parent = nullptr);
   ~TillMail() override;
 
   quint16 port() const;
@@ -35,7 +35,7 @@ class TillMail : public QObject {
   QString deliver(const OutboxMail& mail) const;
 
   // For the till's one embedded backend, for as long as the process runs.
-  static void startFor(std::shared_ptr<AccountStore> accounts);
+  static void startFor(std::shared_ptr<AccountStore> accounts, QString documents);
   // Whether this process keeps its mails as files (it runs the embedded backend).
   static bool isRunning();
 
@@ -43,6 +43,7 @@ class TillMail : public QObject {
   void serve(QTcpSocket* socket);
 
   std::weak_ptr<AccountStore> accounts_;
+  QString documents_;
   QTcpServer* server_ = nullptr;
 };
 

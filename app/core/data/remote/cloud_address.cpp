@@ -93,23 +93,24 @@ std::optional<CloudAddress> cloudAddressFrom(const QStringList& arguments, const
 
 std::unique_ptr<SessionKeeper> fileSessionKeeper(const QString& path) { return std::make_unique<SessionFile>(path); }
 
-std::shared_ptr<CloudApp> connectTill(const CloudAddress& address) {
+std::shared_ptr<CloudApp> connectTill(const CloudAddress& address, const QString& applicationSupport) {
   QList<QSslCertificate> authorities;
   if (!address.certificateAuthority.isEmpty()) {
     authorities = QSslCertificate::fromPath(address.certificateAuthority, QSsl::Pem);
     if (authorities.isEmpty())
       throw FormatException("No certificate could be read from " + address.certificateAuthority.toStdString() + ".");
   }
-  const QString folder = FolderRoots::applicationSupport();
+  const QString& folder = applicationSupport;
   if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the application support folder.");
   return connectRemoteCloud(address.url, std::move(authorities),
                             fileSessionKeeper(QDir(folder).filePath(QString::fromUtf8(kRemoteSessionFileName))));
 }
 
-FirebaseBootstrap::Connect tillConnector(QStringList arguments) {
-  return [arguments = std::move(arguments)](const CloudProjectOptions& options) -> std::shared_ptr<CloudApp> {
-    const auto address = cloudAddressFrom(arguments, FolderRoots::applicationSupport());
-    return address ? connectTill(*address) : connectEmbeddedDefault(options);
+FirebaseBootstrap::Connect tillConnector(QStringList arguments, std::shared_ptr<ProcessState> process) {
+  return [arguments = std::move(arguments), process](const CloudProjectOptions& options) -> std::shared_ptr<CloudApp> {
+    const FolderRoots& roots = process->part<FolderRoots>();
+    const auto address = cloudAddressFrom(arguments, roots.applicationSupport());
+    return address ? connectTill(*address, roots.applicationSupport()) : connectEmbeddedDefault(options, roots);
   };
 }
 

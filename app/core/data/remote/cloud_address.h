@@ -35,11 +35,11 @@ std::optional<CloudAddress> cloudAddressFrom(const QStringList& arguments, const
 std::unique_ptr<SessionKeeper> fileSessionKeeper(const QString& path);
 
 // This till connected to `address`, its sign-in kept in the application support folder.
-std::shared_ptr<CloudApp> connectTill(const CloudAddress& address);
+std::shared_ptr<CloudApp> connectTill(const CloudAddress& address, const QString& applicationSupport);
 
 // Start-up's connection: to the cloud `arguments` or the settings file name, else the embedded
-// engine. The address is read when start-up connects, so a bad one is reported like any start
-// failure.
-FirebaseBootstrap::Connect tillConnector(QStringList arguments);
+// engine, in the folders of `process`. The address is read when start-up connects, so a bad one
+// is reported like any start failure.
+FirebaseBootstrap::Connect tillConnector(QStringList arguments, std::shared_ptr<ProcessState> process);
 
 }  // namespace quorvel::cloud

@@ -83,11 +83,12 @@ QCoro::Task<void> closeFiles(std::vector<LedgerFuture> files) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell, RunningEnvironment running,
+                                                                TellStaff tell, std::shared_ptr<ProcessState> process,
                                                                 DamagedFileSetAside afterSetAside) {
-  const LedgerFileRecord file = ledgerFileFor(businessId, training);
+  const LedgerFileRecord file = ledgerFileFor(*process, businessId, training);
   auto opening = openLedgerFile(file.path, file.appVersion, businessId, file.registerId, std::move(tell), training,
-                                deviceDocumentsSaver(running), running, std::move(afterSetAside));
+                                deviceDocumentsSaver(process), process->part<RunningEnvironment>(),
+                                std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -96,8 +97,7 @@ const Provider<LedgerOpener> ledgerOpenerProvider{"ledgerOpenerProvider", [](Ref
   std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
   return LedgerOpener([process](std::string businessId, bool training, TellStaff tell,
                                 DamagedFileSetAside afterSetAside) {
-    return openBusinessLedger(std::move(businessId), training, std::move(tell), process->part<RunningEnvironment>(),
-                              std::move(afterSetAside));
+    return openBusinessLedger(std::move(businessId), training, std::move(tell), process, std::move(afterSetAside));
   });
 }};
 

@@ -27,7 +27,7 @@ using LedgerOpener = std::function<QCoro::Task<std::shared_ptr<LedgerDatabase>>(
 
 // The restaurant's own file of the mode, with the recovery of openLedgerFile.
 QCoro::Task<std::shared_ptr<LedgerDatabase>> openBusinessLedger(std::string businessId, bool training,
-                                                                TellStaff tell, RunningEnvironment running,
+                                                                TellStaff tell, std::shared_ptr<ProcessState> process,
                                                                 DamagedFileSetAside afterSetAside = {});
 
 // openBusinessLedger in the environment of the container's process state.

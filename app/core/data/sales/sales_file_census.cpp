@@ -39,9 +39,9 @@ bool tiesDevice(const QString& path, bool isMainFile, const std::string& busines
 
 }  // namespace
 
-std::set<std::string> restaurantsTiedToDevice(const CensusErrorSink& report) {
+std::set<std::string> restaurantsTiedToDevice(const FolderRoots& roots, const CensusErrorSink& report) {
   std::set<std::string> tied;
-  const QDir root(salesFilesRoot(FolderRoots::applicationSupport()));
+  const QDir root(salesFilesRoot(roots.applicationSupport()));
   if (!root.exists()) return tied;
   for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     const std::string businessId = name.toStdString();

@@ -4,6 +4,7 @@
 #include "core/ledger/ledger_ids.h"
 #include "core/platform/device_id.h"
 #include "core/platform/folder_roots.h"
+#include "core/providers/process_state.h"
 
 #include <QDir>
 
@@ -24,11 +25,11 @@ QString ledgerFileName(bool training) {
 
 std::string ledgerAppVersion() { return std::string(QUORVEL_VERSION) + "+" + QUORVEL_BUILD_NUMBER; }
 
-LedgerFileRecord ledgerFileFor(const std::string& businessId, bool training) {
-  const QString folder = businessLedgerFolder(FolderRoots::applicationSupport(), businessId);
+LedgerFileRecord ledgerFileFor(ProcessState& process, const std::string& businessId, bool training) {
+  const QString folder = businessLedgerFolder(process.part<FolderRoots>().applicationSupport(), businessId);
   if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the sales folder");
   return LedgerFileRecord{ledgerAppVersion(), folder + QLatin1Char('/') + ledgerFileName(training),
-                          loadOrCreateDeviceId()};
+                          loadOrCreateDeviceId(process)};
 }
 
 }  // namespace quorvel

@@ -6,6 +6,8 @@
 
 namespace quorvel {
 
+class ProcessState;
+
 // Where a restaurant's sales files lie: <application support>/quorvel/<business id>/ holds
 // "ledger.sqlite" and "training-ledger.sqlite" with their side files, and the folders
 // "older-version", "unreadable" and "unreadable/held" of files set aside.
@@ -23,8 +25,9 @@ struct LedgerFileRecord {
   std::string registerId;  // this device's id
 };
 
-// The file of a restaurant and mode, creating its folder (FileSystemException when it cannot).
-LedgerFileRecord ledgerFileFor(const std::string& businessId, bool training);
+// The file of a restaurant and mode, creating its folder (FileSystemException when it cannot);
+// the register is the device id kept in the process's device preferences.
+LedgerFileRecord ledgerFileFor(ProcessState& process, const std::string& businessId, bool training);
 
 // The running app's version and build, as written into new sales files ("2.2.0+21").
 std::string ledgerAppVersion();

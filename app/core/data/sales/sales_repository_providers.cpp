@@ -6,6 +6,7 @@
 #include "core/data/sales/sales_error_report.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/data/sales/unusable_sales_file.h"
+#include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 
 namespace quorvel {
@@ -62,7 +63,13 @@ const Provider<AsyncValue<SalesRepositoryRef>> salesRepositoryProvider{"salesRep
 }};
 
 const Provider<SalesFileStarter> newSalesFileStarterProvider{
-    "newSalesFileStarterProvider", [](Ref&) { return SalesFileStarter(&startNewSalesFile); }};
+    "newSalesFileStarterProvider", [](Ref& ref) {
+      std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
+      return SalesFileStarter([process](const std::string& businessId, const std::string& actorName, bool training,
+                                        const std::string& actorUid) {
+        startNewSalesFile(*process, businessId, actorName, training, actorUid);
+      });
+    }};
 
 void startNewSalesRecords(ProviderContainer& container, const std::string& actorName, bool training,
                           const std::string& actorUid) {

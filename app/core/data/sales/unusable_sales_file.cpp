@@ -206,9 +206,9 @@ QString setAsideLocation(const RunningEnvironment& running, SetAsideSalesFile ki
   return QStringLiteral("Documents › ") + folder.replace(QLatin1Char('/'), QStringLiteral(" › "));
 }
 
-SaveToDocuments deviceDocumentsSaver(RunningEnvironment running) {
-  return [running](std::vector<ExportFile> files) -> QCoro::Task<void> {
-    auto saving = saveExportFiles(std::move(files), running);
+SaveToDocuments deviceDocumentsSaver(std::shared_ptr<ProcessState> process) {
+  return [process](std::vector<ExportFile> files) -> QCoro::Task<void> {
+    auto saving = saveExportFiles(std::move(files), process);
     co_await std::move(saving);
   };
 }
@@ -370,9 +370,9 @@ void startNewLedgerFile(const QString& path, const std::string& actorName, const
   finishReplacement(path, heldName);
 }
 
-void startNewSalesFile(const std::string& businessId, const std::string& actorName, bool training,
-                       const std::string& uid) {
-  const LedgerFileRecord file = ledgerFileFor(businessId, training);
+void startNewSalesFile(ProcessState& process, const std::string& businessId, const std::string& actorName,
+                       bool training, const std::string& uid) {
+  const LedgerFileRecord file = ledgerFileFor(process, businessId, training);
   startNewLedgerFile(file.path, actorName, file.appVersion, businessId, file.registerId, training, uid);
 }
 

@@ -28,9 +28,10 @@ QString setAsideFolder(const RunningEnvironment& running, SetAsideSalesFile kind
 // For staff: "Documents › Quorvel Sales Data - Set Aside › unreadable".
 QString setAsideLocation(const RunningEnvironment& running, SetAsideSalesFile kind, bool training);
 
-// Saves copies into Documents: the device's one writer in the app; tests pass their own.
+// Saves copies into Documents: the device's one writer of the process in the app; tests pass their
+// own.
 using SaveToDocuments = std::function<QCoro::Task<void>(std::vector<ExportFile>)>;
-SaveToDocuments deviceDocumentsSaver(RunningEnvironment running);
+SaveToDocuments deviceDocumentsSaver(std::shared_ptr<ProcessState> process);
 
 // A notice for staff that an open produced (shown once by the app shell).
 using TellStaff = std::function<void(const QString& text)>;
@@ -81,7 +82,7 @@ void startNewLedgerFile(const QString& path, const std::string& actorName, const
                         const std::string& actorUid);
 
 // startNewLedgerFile for the restaurant's own file of the mode.
-void startNewSalesFile(const std::string& businessId, const std::string& actorName, bool training,
-                       const std::string& uid);
+void startNewSalesFile(ProcessState& process, const std::string& businessId, const std::string& actorName,
+                       bool training, const std::string& uid);
 
 }  // namespace quorvel

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/platform/clock.h"
+#include "core/platform/folder_roots.h"
 #include "core/platform/free_space_io.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 
 #include <chrono>
@@ -22,7 +24,10 @@ using FreeSpaceReader = std::function<std::int64_t()>;
 inline constexpr std::chrono::seconds kStorageCheckInterval{900};
 
 inline const Provider<FreeSpaceReader> freeSpaceReaderProvider{
-    "freeSpaceReaderProvider", [](Ref&) { return FreeSpaceReader([] { return freeSpaceBytes(); }); }};
+    "freeSpaceReaderProvider", [](Ref& ref) {
+      std::shared_ptr<FolderRoots> roots = ref.read(processStateProvider)->shared<FolderRoots>();
+      return FreeSpaceReader([roots] { return freeSpaceBytes(*roots); });
+    }};
 
 // The storage level for the shell's health banner: one check at once, then every 15 minutes.
 // A failed check adds nothing; only the first failure of the provider's life is reported.

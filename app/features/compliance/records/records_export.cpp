@@ -59,7 +59,7 @@ QCoro::Task<RecordsExportOutcome> runExport(bool allDays, RunInputs inputs) {
 const Provider<ExportFileSink> exportFileSinkProvider{"exportFileSinkProvider", [](Ref& ref) {
   std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
   return ExportFileSink([process](std::vector<ExportFile> files) {
-    return saveExportFiles(std::move(files), process->part<RunningEnvironment>());
+    return saveExportFiles(std::move(files), process);
   });
 }};
 
@@ -236,7 +236,9 @@ const Provider<ExportedFilesReader> exportedFilesReaderProvider{
     [](Ref& ref) {
       std::shared_ptr<ProcessState> process = ref.read(processStateProvider);
       return ExportedFilesReader(
-          [process] { return exportedFilesIn(FolderRoots::documents(), process->part<RunningEnvironment>()); });
+          [process] {
+            return exportedFilesIn(process->part<FolderRoots>().documents(), process->part<RunningEnvironment>());
+          });
     }};
 
 ExportedFiles filesForMode(ExportedFiles listing, bool training, const RunningEnvironment& running) {

@@ -72,7 +72,7 @@ ProviderOverride recordsExportAllOfThisApp();
 // Lists Documents/<sales data folder> recursively, files only, links skipped, newest first.
 ExportedFiles exportedFilesIn(const QString& documentsPath, const RunningEnvironment& running);
 using ExportedFilesReader = std::function<ExportedFiles()>;
-// Lists FolderRoots::documents() by default.
+// Lists the Documents folder of the container's process state by default.
 extern const Provider<ExportedFilesReader> exportedFilesReaderProvider;
 // The listing for the current mode: training sheets only in training, the others otherwise.
 extern const FutureProvider<ExportedFiles> exportedFilesProvider;

@@ -14,7 +14,7 @@ const Provider<SessionBillPrinter> sessionBillPrinterProvider{
                                           PrintStationSettings station, bool training, std::optional<int> copies) {
         // Over the process state: a bill waits for the printer's other jobs, whichever container sent them.
         const SessionBillPrintService service(std::make_shared<ReceiptJobDispatcher>(
-            process, DevicePrinterTransport::forDevice(), DevicePreferences::forDevice()));
+            process, DevicePrinterTransport::forDevice(), DevicePreferences::forDevice(*process)));
         return service.printBill(std::move(bill), std::move(businessName), std::move(layout), std::move(station),
                                  training, copies);
       });

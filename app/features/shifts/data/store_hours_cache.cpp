@@ -1,6 +1,7 @@
 #include "features/shifts/data/store_hours_cache.h"
 
 #include "core/platform/device_preferences.h"
+#include "core/providers/process_state.h"
 
 namespace quorvel {
 
@@ -24,8 +25,8 @@ std::optional<StoreHours> PrefsStoreHoursCache::read(const std::string& business
 
 const Provider<std::shared_ptr<StoreHoursCache>> storeHoursCacheProvider{
     "storeHoursCacheProvider",
-    [](Ref&) -> std::shared_ptr<StoreHoursCache> {
-      return std::make_shared<PrefsStoreHoursCache>(DevicePreferences::forDevice());
+    [](Ref& ref) -> std::shared_ptr<StoreHoursCache> {
+      return std::make_shared<PrefsStoreHoursCache>(DevicePreferences::forDevice(*ref.read(processStateProvider)));
     }};
 
 }  // namespace quorvel

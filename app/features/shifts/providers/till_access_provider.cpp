@@ -4,7 +4,9 @@
 #include "core/data/sales/sales_file_census.h"
 #include "core/data/sales/sales_repository_providers.h"
 #include "core/reporting/error_reporter.h"
+#include "core/platform/folder_roots.h"
 #include "core/providers/known.h"
+#include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 
 namespace quorvel {
@@ -23,9 +25,10 @@ QCoro::Task<bool> checkDeviceFor(std::string businessId, DeviceLedgerCensus cens
 
 }  // namespace
 
-const Provider<DeviceLedgerCensus> deviceLedgerCensusProvider{"deviceLedgerCensusProvider", [](Ref&) {
-  return DeviceLedgerCensus([] {
-    return restaurantsTiedToDevice([](std::exception_ptr error, const std::string& context) {
+const Provider<DeviceLedgerCensus> deviceLedgerCensusProvider{"deviceLedgerCensusProvider", [](Ref& ref) {
+  std::shared_ptr<FolderRoots> roots = ref.read(processStateProvider)->shared<FolderRoots>();
+  return DeviceLedgerCensus([roots] {
+    return restaurantsTiedToDevice(*roots, [](std::exception_ptr error, const std::string& context) {
       ErrorReporter::report(error, {}, QString::fromStdString(context));
     });
   });

@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/platform/clock.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 #include "core/platform/sqlite_database.h"
 
 #include "core/errors/error_messages.h"
@@ -208,13 +209,16 @@ TEST_F(BackendFileTest, RefusesAFileThatIsNotACloudStoreAndKeepsItsOwnPrivate) {
 }
 
 TEST_F(BackendFileTest, TheDefaultLivesInTheApplicationSupportFolder) {
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   {
-    const auto backend = CloudBackend::openDefault();
+    const auto backend = CloudBackend::openDefault(roots.applicationSupport());
     backend->documents()->adminCommit(
         {WriteOperation{WriteOperation::Kind::set, ResourcePath::parse("joinCodes/QRV-A-1234"), one("businessId", "b")}});
   }
-  EXPECT_TRUE(CloudBackend::openDefault()->documents()->adminRead(ResourcePath::parse("joinCodes/QRV-A-1234")).data);
+  EXPECT_TRUE(CloudBackend::openDefault(roots.applicationSupport())
+                  ->documents()
+                  ->adminRead(ResourcePath::parse("joinCodes/QRV-A-1234"))
+                  .data);
   EXPECT_TRUE(QFile::exists(roots.applicationSupport() + "/cloud.sqlite"));
 }
 

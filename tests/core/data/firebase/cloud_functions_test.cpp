@@ -1,3 +1,4 @@
+#include "support/reporting_sink.h"
 #include "core/data/firebase/cloud_functions.h"
 #include "core/data/firebase/https_function_endpoint.h"
 #include "core/reporting/error_reporter.h"
@@ -64,8 +65,8 @@ std::string messageOf(Fn&& fn) {
 
 class CloudFunctionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ErrorReporter::installSink(sink); }
-  void TearDown() override { ErrorReporter::installSink(nullptr); }
+  void SetUp() override { quorvel::testing::reportToSink(sink); }
+  void TearDown() override { quorvel::testing::reportToSink(nullptr); }
 
   std::shared_ptr<CloudFunctions> functions() {
     return CloudFunctions::create(cloud::HttpsFunctionEndpoint::create(QUrl(QString::fromUtf8(server.baseAddress()))),

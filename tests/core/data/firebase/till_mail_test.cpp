@@ -3,6 +3,7 @@
 #include "accounts_fixture.h"
 #include "core/data/firebase/till_mail.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,9 +45,9 @@ QByteArray post(const QString& path, const QByteArray& form) {
 
 class TillMailTest : public ::testing::Test {
  protected:
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   std::shared_ptr<AccountStore> accounts = std::make_shared<AccountStore>(testing::cheapAccounts());
-  TillMail mail{accounts};
+  TillMail mail{accounts, roots.documents()};
 
   QStringList mailFiles() const {
     return QDir(QDir(roots.documents()).filePath(QStringLiteral("Quorvel Mail"))).entryList(QDir::Files, QDir::Name);

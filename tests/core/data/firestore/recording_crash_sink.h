@@ -2,6 +2,7 @@
 
 // Installs itself as the error reporter's sink for a test and keeps the report contexts.
 
+#include "support/reporting_sink.h"
 #include "core/reporting/crash_sink.h"
 #include "core/reporting/error_reporter.h"
 
@@ -22,8 +23,8 @@ class RecordingCrashSink final : public CrashSink {
 
 struct ScopedRecordingSink {
   std::shared_ptr<RecordingCrashSink> sink = std::make_shared<RecordingCrashSink>();
-  ScopedRecordingSink() { ErrorReporter::installSink(sink); }
-  ~ScopedRecordingSink() { ErrorReporter::installSink(nullptr); }
+  ScopedRecordingSink() { quorvel::testing::reportToSink(sink); }
+  ~ScopedRecordingSink() { quorvel::testing::reportToSink(nullptr); }
   std::vector<QString>& contexts() { return sink->contexts; }
 };
 

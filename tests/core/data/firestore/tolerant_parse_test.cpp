@@ -1,3 +1,4 @@
+#include "support/reporting_sink.h"
 #include "core/data/firestore/tolerant_parse.h"
 
 #include "core/reporting/crash_sink.h"
@@ -25,8 +26,8 @@ class ReportContexts final : public CrashSink {
 
 struct TolerantParseTest : ::testing::Test {
   std::shared_ptr<ReportContexts> reports = std::make_shared<ReportContexts>();
-  void SetUp() override { ErrorReporter::installSink(reports); }
-  void TearDown() override { ErrorReporter::installSink(nullptr); }
+  void SetUp() override { quorvel::testing::reportToSink(reports); }
+  void TearDown() override { quorvel::testing::reportToSink(nullptr); }
 };
 
 std::string nameOf(const std::string&, const ValueMap& data) { return requiredString(data, "name"); }

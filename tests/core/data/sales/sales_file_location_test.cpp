@@ -8,6 +8,8 @@
 #include "core/platform/device_preferences.h"
 #include "core/platform/folder_roots.h"
 #include "core/platform/sqlite_database.h"
+#include "core/providers/process_state.h"
+#include "support/temporary_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,26 +42,28 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 TEST(SalesFileLocation, AFirstStartCreatesTheRestaurantFolder) {
-  ScopedFolderRoots roots;
-  const auto real = ledgerFileFor("biz_1", false);
+  quorvel::testing::TemporaryFolders roots;
+  ProcessState process;
+  process.part<FolderRoots>() = roots.roots();
+  const auto real = ledgerFileFor(process, "biz_1", false);
   EXPECT_EQ(real.path, roots.applicationSupport() + "/quorvel/biz_1/ledger.sqlite");
   EXPECT_TRUE(QFileInfo(roots.applicationSupport() + "/quorvel/biz_1").isDir());
   EXPECT_FALSE(QFileInfo::exists(real.path));
   EXPECT_THAT(real.registerId, ::testing::MatchesRegex("device_[0-9a-f]+"));
   EXPECT_EQ(real.appVersion, std::string(QUORVEL_VERSION) + "+" + QUORVEL_BUILD_NUMBER);
 
-  const auto training = ledgerFileFor("biz_1", true);
+  const auto training = ledgerFileFor(process, "biz_1", true);
   EXPECT_EQ(training.path, roots.applicationSupport() + "/quorvel/biz_1/training-ledger.sqlite");
   EXPECT_EQ(training.registerId, real.registerId);
 
   for (const char* bad : {"", "..", "../biz_2", "biz/1", "biz 1"})
-    EXPECT_THROW(ledgerFileFor(bad, false), StateError) << bad;
+    EXPECT_THROW(ledgerFileFor(process, bad, false), StateError) << bad;
   EXPECT_THAT(QDir(roots.applicationSupport() + "/quorvel").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               ElementsAre("biz_1"));
 }
 
 TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
-  ScopedFolderRoots roots;
+  quorvel::testing::TemporaryFolders roots;
   std::vector<std::string> reported;
   std::vector<std::string> causes;  // what each report carries: SQLite's own error when it has one
   const auto report = [&](std::exception_ptr error, const std::string& context) {
@@ -72,7 +76,7 @@ TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
       causes.push_back(e.what());
     }
   };
-  EXPECT_TRUE(restaurantsTiedToDevice(report).empty());  // no root folder yet
+  EXPECT_TRUE(restaurantsTiedToDevice(roots.roots(), report).empty());  // no root folder yet
 
   const QString root = roots.applicationSupport() + "/quorvel/";
   writeLedger(root + "cashed/ledger.sqlite", "cashed", false, true);
@@ -91,7 +95,7 @@ TEST(SalesFileCensus, CountsRestaurantsWhoseRecordsTieTheDevice) {
     newer.exec("PRAGMA application_id = 1364350540; PRAGMA user_version = 9;");
   }
 
-  EXPECT_THAT(restaurantsTiedToDevice(report),
+  EXPECT_THAT(restaurantsTiedToDevice(roots.roots(), report),
               ElementsAre("cashed", "damaged", "damaged_copy", "held", "newer", "set_aside"));
   EXPECT_THAT(reported, ElementsAre("device census: damaged"));
   EXPECT_THAT(causes, ElementsAre("sqlite: file is not a database"));

@@ -17,6 +17,7 @@
 #include "core/providers/providers.h"
 #include "support/run_task.h"
 #include "support/started_process.h"
+#include "support/temporary_folders.h"
 #include "support/training_mode_fixtures.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ struct OpenerScript {
   int failuresLeft = 0;
   std::optional<QString> notice;
   std::shared_ptr<Completer<bool>> gate;  // holds every open until completed
+  std::shared_ptr<ProcessState> process;   // whose folders the files are in
 };
 
 QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<OpenerScript> script, std::string businessId,
@@ -82,7 +84,7 @@ QCoro::Task<std::shared_ptr<LedgerDatabase>> scriptedOpen(std::shared_ptr<Opener
     co_await std::move(waiting);
   }
   auto opening =
-      openBusinessLedger(businessId, training, tell, testing::runningInProduction(), std::move(afterSetAside));
+      openBusinessLedger(businessId, training, tell, script->process, std::move(afterSetAside));
   co_return co_await std::move(opening);
 }
 
@@ -113,7 +115,9 @@ class SalesProvidersTest : public ::testing::Test {
   void makeContainer(std::vector<ProviderOverride> extra = {}) {
     subscriptions_.clear();
     container_.reset();
+    script_->process = process_;
     std::vector<ProviderOverride> overrides{
+        processStateProvider.overrideWithValue(process_),
         currentBusinessIdProvider.overrideWith([](Ref& ref) { return ref.watch(testRestaurantProvider); }),
         ledgerOpenerProvider.overrideWithValue(
             [script = script_](std::string businessId, bool training, TellStaff tell, DamagedFileSetAside afterSetAside) {
@@ -132,7 +136,8 @@ class SalesProvidersTest : public ::testing::Test {
            (training ? "/training-ledger.sqlite" : "/ledger.sqlite");
   }
 
-  ScopedFolderRoots roots_;
+  quorvel::testing::TemporaryFolders roots_;
+  std::shared_ptr<ProcessState> process_ = roots_.startedState();
   std::shared_ptr<OpenerScript> script_ = std::make_shared<OpenerScript>();
   std::unique_ptr<ProviderContainer> container_;
   std::vector<ProviderSubscription> subscriptions_;

@@ -15,6 +15,7 @@
 #include "core/ledger/ledger_database.h"
 #include "core/platform/clock.h"
 #include "core/platform/folder_roots.h"
+#include "support/temporary_folders.h"
 #include "core/providers/process_state.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/sign_out.h"
@@ -43,8 +44,8 @@ void settle() {
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
 }
 
-QCoro::Task<std::shared_ptr<LedgerDatabase>> openPlain(std::string businessId, bool training) {
-  const QString folder = FolderRoots::applicationSupport() + "/quorvel/" + QString::fromStdString(businessId);
+QCoro::Task<std::shared_ptr<LedgerDatabase>> openPlain(QString support, std::string businessId, bool training) {
+  const QString folder = support + "/quorvel/" + QString::fromStdString(businessId);
   QDir().mkpath(folder);
   const QString path = folder + (training ? "/training-ledger.sqlite" : "/ledger.sqlite");
   co_return std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "1.0+1", businessId, "device_1", training));
@@ -71,10 +72,12 @@ class SignOutTest : public ::testing::Test {
   std::vector<ProviderOverride> overrides(bool training) {
     auto journal = journal_;
     std::vector<ProviderOverride> made{
+        processStateProvider.overrideWithValue(roots_.state()),
         cloudAppProvider.overrideWithValue(app_),
         ledgerOpenerProvider.overrideWithValue(
-            [](std::string businessId, bool training, TellStaff, DamagedFileSetAside) {
-              return openPlain(std::move(businessId), training);
+            [support = roots_.applicationSupport()](std::string businessId, bool training, TellStaff,
+                                                    DamagedFileSetAside) {
+              return openPlain(support, std::move(businessId), training);
             }),
         quorvel::testing::trainingModeIs(training, [journal]() -> QCoro::Task<void> {
           journal->steps.push_back("leave training");
@@ -104,7 +107,7 @@ class SignOutTest : public ::testing::Test {
   }
   bool signedIn() const { return app_->auth()->currentUser().has_value(); }
 
-  ScopedFolderRoots roots_;
+  quorvel::testing::TemporaryFolders roots_;
   std::shared_ptr<cloud::CloudBackend> backend_ = cloud::CloudBackend::inMemory(cloud::testing::cheapAccounts());
   std::shared_ptr<cloud::CloudApp> app_ = backend_->connectDevice();
   std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();

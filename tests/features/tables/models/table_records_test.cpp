@@ -1,3 +1,4 @@
+#include "support/reporting_sink.h"
 #include "features/tables/models/room_model.h"
 #include "features/tables/models/table_model.h"
 #include "features/tables/models/table_names.h"
@@ -31,8 +32,8 @@ class ReportContexts final : public CrashSink {
 
 struct TableRecordsTest : ::testing::Test {
   std::shared_ptr<ReportContexts> reports = std::make_shared<ReportContexts>();
-  void SetUp() override { ErrorReporter::installSink(reports); }
-  void TearDown() override { ErrorReporter::installSink(nullptr); }
+  void SetUp() override { quorvel::testing::reportToSink(reports); }
+  void TearDown() override { quorvel::testing::reportToSink(nullptr); }
 };
 
 ValueMap placementMap() { return ValueMap{{"roomId", "r1"}, {"column", 2}, {"row", 3}, {"rotation", 90}}; }

@@ -1,3 +1,4 @@
+#include "support/reporting_sink.h"
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"
@@ -226,12 +227,12 @@ class MessageSink final : public CrashSink {
 
 TEST(RoomsWithoutDuplicates, ReportsEachDuplicateWithTheKeptRoom) {
   auto sink = std::make_shared<MessageSink>();
-  ErrorReporter::installSink(sink);
+  quorvel::testing::reportToSink(sink);
   const std::vector<RoomModel> rooms = {RoomModel{"r1", "Bar", 12, 12, std::nullopt},
                                         RoomModel{"r2", "BAR", 12, 12, std::nullopt},
                                         RoomModel{"r3", "Patio", 12, 12, std::nullopt}};
   const std::vector<RoomModel> kept = roomsWithoutDuplicates(rooms);
-  ErrorReporter::installSink(nullptr);
+  quorvel::testing::reportToSink(nullptr);
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].id, "r2");  // "BAR" sorts before "Bar" as written
   EXPECT_EQ(kept[1].id, "r3");
