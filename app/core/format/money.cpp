@@ -11,7 +11,12 @@ __int128 divideHalfUpWide(__int128 a, __int128 b) {
   if (b <= 0) throw ArgumentError(b == 0 ? "division by zero" : "divisor must be positive");
   const bool negative = a < 0;
   const __int128 magnitude = negative ? -a : a;
-  const __int128 quotient = (2 * magnitude + b) / (2 * b);
+  // Amounts in the money range fit 64 bits, and a 128-bit division is a slow library call: the
+  // same quotient in 64 bits when 2 * magnitude + b and 2 * b cannot overflow.
+  constexpr __int128 kNarrow = __int128(1) << 62;
+  const __int128 quotient = magnitude < kNarrow && b < kNarrow
+                                ? __int128((2 * std::uint64_t(magnitude) + std::uint64_t(b)) / (2 * std::uint64_t(b)))
+                                : (2 * magnitude + b) / (2 * b);
   return negative ? -quotient : quotient;
 }
 
@@ -38,8 +43,10 @@ std::int64_t Money::checkedPence(__int128 pence) {
 std::int64_t Money::sumPence(const std::vector<double>& amounts) {
   __int128 sum = 0;
   for (double amount : amounts) sum += micros(amount);
-  return checkedPence(divideHalfUpWide(sum, 10'000));
+  return penceOfMicros(sum);
 }
+
+std::int64_t Money::penceOfMicros(__int128 micros) { return checkedPence(divideHalfUpWide(micros, 10'000)); }
 
 std::int64_t Money::rateOf(std::int64_t pence, double rate) {
   return checkedPence(divideHalfUpWide(__int128(pence) * micros(rate), 1'000'000));

@@ -22,6 +22,9 @@ class Money {
   // a / b rounded half away from zero; b must be positive.
   static std::int64_t divideHalfUp(std::int64_t a, std::int64_t b);
   static std::int64_t sumPence(const std::vector<double>& amounts);
+  // Pence of a sum of micros() values, rounded once; refused beyond the money range. Lets a sum
+  // be added up in place, without gathering its amounts first.
+  static std::int64_t penceOfMicros(__int128 micros);
   static std::int64_t rateOf(std::int64_t pence, double rate);
   static std::int64_t percentOf(std::int64_t pence, double percent);
   static std::int64_t timesPence(std::int64_t count, double amount);

@@ -44,10 +44,10 @@ OrderItemModel OrderItemModel::copyWith(std::int64_t newQuantity) const {
 }
 
 std::int64_t OrderItemModel::unitPencePriceFor(const std::vector<SelectedOptionModel>& options, double basePrice) {
-  std::vector<double> amounts{basePrice};
-  amounts.reserve(options.size() + 1);
-  for (const SelectedOptionModel& option : options) amounts.push_back(option.priceDelta);
-  const std::int64_t pence = Money::sumPence(amounts);
+  // Summed in place rather than gathered into a list: every line of every order shown comes here.
+  __int128 micros = Money::micros(basePrice);
+  for (const SelectedOptionModel& option : options) micros += Money::micros(option.priceDelta);
+  const std::int64_t pence = Money::penceOfMicros(micros);
   return pence < 0 ? 0 : pence;
 }
 

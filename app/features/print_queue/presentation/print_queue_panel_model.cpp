@@ -6,6 +6,7 @@
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/sales_repository_providers.h"
+#include "core/errors/exceptions.h"
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
 #include "core/providers/known.h"
@@ -27,32 +28,35 @@ const QColor kQueueGrey(0x6B, 0x72, 0x80);
 
 QString localClock(Instant time) { return formatClock(time.toUtcDateTime().toLocalTime()); }
 
-// The clock texts of one list: the local offset is asked of the time zone once per six hours,
-// at both ends (no zone changes its offset twice within six hours), and exactly for each time in
-// a stretch that holds a change.
+// The clock texts of one list. The local offset is asked of the time zone at the six-hour marks
+// that bound the list's times, each mark once: no zone changes its offset twice within six hours,
+// so a stretch whose two marks agree holds no change, and a time in a stretch whose marks differ
+// is asked exactly. Each answer can cost a read of the system's zone data.
 class LocalClockTexts {
  public:
   QString of(Instant time) {
     const std::int64_t seconds = floorDiv(time.millisSinceEpoch(), 1000);
     const std::int64_t stretch = floorDiv(seconds, kStretch);
-    auto found = offsets_.find(stretch);
-    if (found == offsets_.end()) {
-      const int atStart = offsetAt(stretch * kStretch);
-      const int atEnd = offsetAt(stretch * kStretch + kStretch - 1);
-      found = offsets_.emplace(stretch, atStart == atEnd ? std::optional<int>(atStart) : std::nullopt).first;
-    }
-    if (!found->second) return localClock(time);
-    const std::int64_t local = seconds + *found->second;
+    const int atStart = offsetAtMark(stretch);
+    if (atStart != offsetAtMark(stretch + 1)) return localClock(time);
+    const std::int64_t local = seconds + atStart;
     return formatMinutesOfDay(((local / 60) % 1440 + 1440) % 1440);
   }
 
  private:
   static constexpr std::int64_t kStretch = 6 * 60 * 60;
   static std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-  static int offsetAt(std::int64_t seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime().offsetFromUtc();
+  int offsetAtMark(std::int64_t mark) {
+    auto found = offsets_.find(mark);
+    if (found == offsets_.end()) found = offsets_.emplace(mark, offsetAt(mark * kStretch)).first;
+    return found->second;
   }
-  std::unordered_map<std::int64_t, std::optional<int>> offsets_;
+  // Read off the local wall time: asking a local time for its offset would consult the zone again.
+  static int offsetAt(std::int64_t seconds) {
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
+    return int(QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch() - seconds);
+  }
+  std::unordered_map<std::int64_t, int> offsets_;
 };
 
 QString trimmedText(std::string_view text) { return QString::fromStdString(trimText(text)); }
@@ -94,15 +98,20 @@ std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue)
 
 std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
                                       const TicketPrintViewFn& printView) {
+  return printJobRowsOf(newestFirst(queue), settings, printView);
+}
+
+std::vector<PrintJobRow> printJobRowsOf(const std::vector<const OrderModel*>& orders, const BusinessSettings& settings,
+                                        const TicketPrintViewFn& printView) {
   const QString symbol = QString::fromStdString(settings.currencySymbol);
   std::vector<PrintJobRow> rows;
-  rows.reserve(queue.size());
+  rows.reserve(orders.size());
   LocalClockTexts clock;
-  for (const OrderModel* order : newestFirst(queue)) {
+  for (const OrderModel* order : orders) {
     const TicketPrintView view = printView(*order);
     rows.push_back(PrintJobRow{order->id, placeOf(*order), view.label, view.color, clock.of(order->printActivityAt()),
                                formatMoney(order->chargesFor(settings.taxRate).total(), symbol),
-                               order->printStatus == OrderPrintStatus::pending, *order});
+                               order->printStatus == OrderPrintStatus::pending});
   }
   return rows;
 }
@@ -151,10 +160,12 @@ ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& s
   return preview;
 }
 
-void PrintJobListModel::replace(std::vector<PrintJobRow> rows) {
-  if (rows == rows_) return;
+void PrintJobListModel::replace(std::vector<PrintJobRow> rows, std::vector<OrderModel> orders) {
+  if (orders.size() != rows.size()) throw ArgumentError("each print job row needs its order");
+  if (rows == rows_ && orders == orders_) return;
   beginResetModel();
   rows_ = std::move(rows);
+  orders_ = std::move(orders);
   endResetModel();
 }
 
@@ -170,7 +181,7 @@ QVariant PrintJobListModel::data(const QModelIndex& index, int role) const {
     case StateColorRole: return row.stateColor;
     case TimeRole: return row.timeText;
     case AmountRole: return row.amountText;
-    case OrderRole: return QVariant::fromValue(row.order);
+    case OrderRole: return QVariant::fromValue(orders_[std::size_t(index.row())]);
     default: return {};
   }
 }
@@ -261,27 +272,27 @@ void PrintQueuePanelModel::showJobs() {
   const FactState settings = factState(settings_);
   if (queue == FactState::failed || settings == FactState::failed) {
     jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
-    shownOrders_.clear();
-    jobs_.replace({});
+    jobs_.replace({}, {});
   } else if (queue == FactState::loading || settings == FactState::loading) {
     jobsFact_.setLoading();
-    shownOrders_.clear();
-    jobs_.replace({});
+    jobs_.replace({}, {});
   } else {
+    const std::vector<const OrderModel*> sorted = newestFirst(queue_.value());
     std::vector<PrintJobRow> rows;
     try {
-      rows = printJobRows(queue_.value(), settings_.value(), printView_);
+      rows = printJobRowsOf(sorted, settings_.value(), printView_);
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
       jobsFact_.setFailed(std::current_exception());
-      jobs_.replace({});
+      jobs_.replace({}, {});
       Q_EMIT jobsChanged();
       return;
     }
-    shownOrders_.clear();
-    for (const OrderModel* order : newestFirst(queue_.value())) shownOrders_.push_back(*order);
+    std::vector<OrderModel> orders;
+    orders.reserve(sorted.size());
+    for (const OrderModel* order : sorted) orders.push_back(*order);
     shownSettings_ = settings_.value();
-    jobs_.replace(std::move(rows));
+    jobs_.replace(std::move(rows), std::move(orders));
     jobsFact_.setKnown(QVariant(true));
   }
   planLapseRebuild();
@@ -289,7 +300,7 @@ void PrintQueuePanelModel::showJobs() {
 }
 
 void PrintQueuePanelModel::planLapseRebuild() {
-  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_,
+  const auto next = printViewsRebuildDelay(jobs_.orders(), Clock::current().now(), staleTimeout_,
                                            process_->part<PrintJobsInFlight>());
   lapseTimer_.reset();
   if (!next) return;
@@ -320,8 +331,8 @@ QVariantList PrintQueuePanelModel::previewBreakdown() const {
 }
 
 void PrintQueuePanelModel::openPreview(int row) {
-  if (row < 0 || row >= int(shownOrders_.size()) || !shownSettings_) return;
-  preview_ = receiptPreview(shownOrders_[std::size_t(row)], *shownSettings_);
+  if (row < 0 || row >= int(jobs_.orders().size()) || !shownSettings_) return;
+  preview_ = receiptPreview(jobs_.orders()[std::size_t(row)], *shownSettings_);
   Q_EMIT previewChanged();
 }
 

@@ -44,7 +44,6 @@ struct PrintJobRow {
   QString timeText;   // the clock time of the latest print activity
   QString amountText;
   bool pending = false;
-  OrderModel order;  // for the row's print actions
   bool operator==(const PrintJobRow&) const = default;
 };
 
@@ -53,6 +52,9 @@ struct PrintJobRow {
 std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue);
 std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
                                       const TicketPrintViewFn& printView);
+// The rows of orders already in the order they show in.
+std::vector<PrintJobRow> printJobRowsOf(const std::vector<const OrderModel*>& orders, const BusinessSettings& settings,
+                                        const TicketPrintViewFn& printView);
 
 // The receipt preview of one ticket, as it was when tapped.
 struct ReceiptPreview {
@@ -79,14 +81,18 @@ class PrintJobListModel : public QAbstractListModel {
   enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
   explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-  void replace(std::vector<PrintJobRow> rows);
+  // `orders` are the rows' orders, in row order, for their print actions; the list resets when
+  // either changes, so a row never hands out an order older than the one it shows.
+  void replace(std::vector<PrintJobRow> rows, std::vector<OrderModel> orders);
   const std::vector<PrintJobRow>& rows() const { return rows_; }
+  const std::vector<OrderModel>& orders() const { return orders_; }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  private:
   std::vector<PrintJobRow> rows_;
+  std::vector<OrderModel> orders_;
 };
 
 class PrintQueuePanelModel : public ContainerItem {
@@ -158,7 +164,6 @@ class PrintQueuePanelModel : public ContainerItem {
   AsyncFact jobsFact_;
   AsyncFact nameFact_;
   PrintJobListModel jobs_;
-  std::vector<OrderModel> shownOrders_;  // in row order
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
   StaleTimeout staleTimeout_;

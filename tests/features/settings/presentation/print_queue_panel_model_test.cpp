@@ -1,13 +1,17 @@
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 
 #include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/scoped_time_zone.h"
 #include "core/format/clock_format.h"
+#include "core/providers/stream.h"
 #include "core/errors/exceptions.h"
 #include "support/order_fixtures.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace quorvel {
@@ -89,18 +93,43 @@ TEST(PrintJobRowsTest, NewestFirstByPrintActivityWithAmounts) {
   EXPECT_EQ(rows[2].stateLabel, "Failed");
 }
 
-// The rows' clock texts read the time zone once per stretch of hours; they must agree with the
-// zone's own answer for every time, also around offset changes.
+// The rows' clock texts read the time zone once per six-hour mark; they must agree with the
+// zone's own answer for every time, around offset changes of an hour and of half an hour, at and
+// between the marks, and in zones a quarter or half hour off the hour.
 TEST(PrintJobRowsTest, ClockTimesAgreeWithTheLocalZone) {
-  std::vector<OrderModel> queue;
-  const Instant springChange = Instant::fromMicrosSinceEpoch(1'774'746'000'000'000);  // 2026-03-29 01:00 UTC
-  for (int i = -200; i < 200; ++i)
-    queue.push_back(ticket("o" + std::to_string(i), "T", 0, OrderPrintStatus::printed));
-  for (int i = 0; i < int(queue.size()); ++i)
-    queue[std::size_t(i)].printRequestedAt = springChange.plus(std::chrono::minutes((i - 200) * 7));
-  for (const PrintJobRow& row : printJobRows(queue, pounds(), &storedPrintView)) {
-    const auto& order = *std::find_if(queue.begin(), queue.end(), [&](const OrderModel& o) { return o.id == row.orderId; });
-    EXPECT_EQ(row.timeText, formatClock(order.printRequestedAt->toUtcDateTime().toLocalTime())) << row.orderId;
+  struct Case {
+    const char* zone;  // nullptr: the machine's own
+    std::int64_t changeSeconds;
+  };
+  const Case cases[] = {
+      {nullptr, 1'774'746'000},                     // 2026-03-29 01:00 UTC
+      {"Europe/London", 1'774'746'000},             // spring forward
+      {"Europe/London", 1'792'890'000},             // fall back
+      {"America/New_York", 1'793'512'800},          // fall back exactly at a mark, 06:00 UTC
+      {"America/Halifax", 1'772'949'600},           // spring forward exactly at a mark
+      {"America/St_Johns", 1'772'947'800},          // -3:30 to -2:30
+      {"Australia/Lord_Howe", 1'775'314'800},       // half an hour back
+      {"Asia/Kathmandu", 1'775'314'800},            // +5:45, no change
+  };
+  for (const Case& c : cases) {
+    std::optional<testing::ScopedTimeZone> zone;
+    if (c.zone) zone.emplace(c.zone);
+    const Instant change = Instant::fromMicrosSinceEpoch(c.changeSeconds * 1'000'000);
+    std::vector<OrderModel> queue;
+    for (int i = -200; i < 200; ++i) {
+      queue.push_back(ticket("o" + std::to_string(i), "T", 0, OrderPrintStatus::printed));
+      queue.back().printRequestedAt = change.plus(std::chrono::minutes(i * 7) + std::chrono::seconds(i % 60));
+    }
+    for (const int second : {-1, 0, 1}) {  // either side of the change itself
+      queue.push_back(ticket("s" + std::to_string(second), "T", 0, OrderPrintStatus::printed));
+      queue.back().printRequestedAt = change.plus(std::chrono::seconds(second));
+    }
+    for (const PrintJobRow& row : printJobRows(queue, pounds(), &storedPrintView)) {
+      const auto& order =
+          *std::find_if(queue.begin(), queue.end(), [&](const OrderModel& o) { return o.id == row.orderId; });
+      EXPECT_EQ(row.timeText, formatClock(order.printRequestedAt->toUtcDateTime().toLocalTime()))
+          << (c.zone ? c.zone : "local") << " " << row.orderId;
+    }
   }
 }
 
@@ -159,6 +188,19 @@ class PrintQueuePanelTest : public ::testing::Test {
         knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds()))});
     panel_.useContainer(container_.get());
   }
+  // The queue as the sales file sends it, one list after another.
+  void startFed() {
+    container_ = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        panelPrintingSwitchProvider.overrideWithValue(known(true)),
+        panelPrintStationReadyProvider.overrideWithValue(known(true)),
+        panelPrintQueueProvider.overrideWith([this](Ref) { return queueFeed_.stream(); }),
+        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds()))});
+    panel_.useContainer(container_.get());
+  }
+  OrderModel rowOrder(int row) {
+    return panel_.jobs()->data(panel_.jobs()->index(row), PrintJobListModel::OrderRole).value<OrderModel>();
+  }
+  StreamController<std::vector<OrderModel>> queueFeed_ = StreamController<std::vector<OrderModel>>::broadcast();
   std::unique_ptr<ProviderContainer> container_;
   PrintQueuePanelModel panel_;
 };
@@ -187,6 +229,33 @@ TEST_F(PrintQueuePanelTest, CancelAllShowsOnlyWithAPendingTicketAndRowsOpenTheir
 
   start(AsyncValue<std::vector<OrderModel>>::data({ticket("o3", "Table 3", 0, OrderPrintStatus::pending)}));
   EXPECT_TRUE(panel_.showCancelAll());
+}
+
+// A row shows its order as it is now: a new total, and also a change nothing in the row shows,
+// which the row's print actions and its preview still act on.
+TEST_F(PrintQueuePanelTest, ARowFollowsItsOrderAsItChanges) {
+  startFed();
+  OrderModel order = ticket("o1", "Table 1", 0, OrderPrintStatus::printed);
+  queueFeed_.add({order});
+  ASSERT_EQ(panel_.jobs()->rowCount(), 1);
+  EXPECT_EQ(panel_.jobs()->rows()[0].amountText, "\u00a310.80");
+
+  order.items.edit().front().quantity = 3;
+  queueFeed_.add({order});
+  EXPECT_EQ(panel_.jobs()->rows()[0].amountText, "\u00a316.20");
+  EXPECT_EQ(rowOrder(0).items[0].quantity, 3);
+
+  const std::vector<PrintJobRow> shown = panel_.jobs()->rows();
+  order.printClaimedByDeviceId = "till-2";
+  order.note = "window seat";
+  queueFeed_.add({order});
+  EXPECT_EQ(panel_.jobs()->rows(), shown);
+  EXPECT_EQ(rowOrder(0), order);
+  panel_.openPreview(0);
+  EXPECT_EQ(panel_.previewNote(), "Note: window seat");
+
+  queueFeed_.add({});
+  EXPECT_TRUE(panel_.empty());
 }
 
 TEST_F(PrintQueuePanelTest, AQueueThatCantBeReadFailsTheList) {
