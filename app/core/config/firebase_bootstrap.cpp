@@ -34,20 +34,21 @@ QCoro::Task<> signOutDefaultUser(std::shared_ptr<ProcessState> process) {
 
 }  // namespace
 
-std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&, const FolderRoots& roots) {
+std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions&, ProcessState& process) {
+  const FolderRoots& roots = process.part<FolderRoots>();
   const QString support = roots.applicationSupport();
   const auto backend = CloudBackend::openDefault(support);
   // The geocoder of the delivery address search, when cloud.json names one.
   backend->functions()->setAddressLookup(
       AddressLookupSettings::fromSettingsFile(QDir(support).filePath(QStringLiteral("cloud.json"))));
   // No mail relay on the embedded backend: its mails become files with links served here.
-  TillMail::startFor(backend->accounts(), roots.documents());
+  TillMail::startFor(process, backend->accounts(), roots.documents());
   return backend->connectThisDevice();
 }
 
 FirebaseBootstrap::Connect embeddedConnector(std::shared_ptr<ProcessState> process) {
   return [process](const CloudProjectOptions& options) {
-    return connectEmbeddedDefault(options, process->part<FolderRoots>());
+    return connectEmbeddedDefault(options, *process);
   };
 }
 

@@ -38,8 +38,8 @@ class FirebaseBootstrap {
   static QCoro::Task<> initialize(std::shared_ptr<ProcessState> process, CloudProjectOptions options, Connect connect);
 };
 
-// The embedded backend's own device, its store and mails in the folders of `roots`.
-std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions& options, const FolderRoots& roots);
+// The embedded backend's own device, its store and mails in the folders of `process`.
+std::shared_ptr<CloudApp> connectEmbeddedDefault(const CloudProjectOptions& options, ProcessState& process);
 // connectEmbeddedDefault in the folders of `process`.
 FirebaseBootstrap::Connect embeddedConnector(std::shared_ptr<ProcessState> process);
 

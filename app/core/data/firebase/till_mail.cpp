@@ -1,5 +1,7 @@
 #include "core/data/firebase/till_mail.h"
 
+#include "core/providers/process_state.h"
+
 #include "core/data/firebase/account_store.h"
 #include "core/data/firebase/mail_links.h"
 #include "core/reporting/error_reporter.h"
@@ -67,20 +69,20 @@ void TillMail::serve(QTcpSocket* socket) {
 
 namespace {
 
-TillMail*& runningTillMail() {
-  static TillMail* running = nullptr;
-  return running;
-}
+// The process's one running till mail.
+struct RunningTillMail {
+  std::unique_ptr<TillMail> mail;
+};
 
 }  // namespace
 
-bool TillMail::isRunning() { return runningTillMail() != nullptr; }
+bool TillMail::isRunning(ProcessState& process) { return process.part<RunningTillMail>().mail != nullptr; }
 
-void TillMail::startFor(std::shared_ptr<AccountStore> accounts, QString documents) {
-  TillMail*& running = runningTillMail();
+void TillMail::startFor(ProcessState& process, std::shared_ptr<AccountStore> accounts, QString documents) {
+  auto& running = process.part<RunningTillMail>().mail;
   if (running) return;
   try {
-    running = new TillMail(std::move(accounts), std::move(documents));
+    running = std::make_unique<TillMail>(std::move(accounts), std::move(documents));
   } catch (...) {
     // The till still works; only the mail links are missing.
     ErrorReporter::report(std::current_exception(), {}, QStringLiteral("till mail"));

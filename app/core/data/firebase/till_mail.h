@@ -13,6 +13,10 @@
 #include <memory>
 
 class QTcpServer;
+
+namespace quorvel {
+class ProcessState;
+}
 class QTcpSocket;
 
 namespace quorvel::cloud {
@@ -34,10 +38,10 @@ class TillMail : public QObject {
   // Writes the mail's file; gives its path. Throws FileSystemException.
   QString deliver(const OutboxMail& mail) const;
 
-  // For the till's one embedded backend, for as long as the process runs.
-  static void startFor(std::shared_ptr<AccountStore> accounts, QString documents);
+  // For the till's one embedded backend, for as long as `process` lives (once per process).
+  static void startFor(ProcessState& process, std::shared_ptr<AccountStore> accounts, QString documents);
   // Whether this process keeps its mails as files (it runs the embedded backend).
-  static bool isRunning();
+  static bool isRunning(ProcessState& process);
 
  private:
   void serve(QTcpSocket* socket);

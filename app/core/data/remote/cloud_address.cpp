@@ -110,7 +110,7 @@ FirebaseBootstrap::Connect tillConnector(QStringList arguments, std::shared_ptr<
   return [arguments = std::move(arguments), process](const CloudProjectOptions& options) -> std::shared_ptr<CloudApp> {
     const FolderRoots& roots = process->part<FolderRoots>();
     const auto address = cloudAddressFrom(arguments, roots.applicationSupport());
-    return address ? connectTill(*address, roots.applicationSupport()) : connectEmbeddedDefault(options, roots);
+    return address ? connectTill(*address, roots.applicationSupport()) : connectEmbeddedDefault(options, *process);
   };
 }
 
