@@ -117,9 +117,11 @@ int main(int argc, char** argv) {
   }
   const std::string connection = postgres->freshSchema();
   PostgresDocumentStorage::createSchema(connection);
-  const auto first = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
-  const auto second = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
-  const auto writer = device(first);
+  // Each part has only its own instances: another instance listening in this process would
+  // charge its share of every commit's news to the figure measured, on the same thread.
+  auto first = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  auto second = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  auto writer = device(first);
 
   auto bare = PostgresConnection::open(connection);
   bare->execScript("CREATE TABLE bare(path TEXT COLLATE \"C\" PRIMARY KEY, version BIGINT NOT NULL, data TEXT)");
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
        },
        {}},
       15, 20, 2.0);
+  writer.reset();
+  first.reset();
+  second.reset();
 
   // quorvel-cloud on the same database, in this process; a device reaches it over a WebSocket
   // with TLS on loopback, signed in as the restaurant's owner.
@@ -228,6 +233,9 @@ int main(int argc, char** argv) {
         15, 20, 1.5);
   }
 
+  first = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  second = std::make_shared<DocumentStore>(std::make_unique<PostgresDocumentStorage>(connection));
+  writer = device(first);
   Listeners shared, alone;
   shared.attach({first, second});
   const auto memory = std::make_shared<DocumentStore>();
