@@ -160,139 +160,64 @@ ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& s
   return preview;
 }
 
-void PrintJobListModel::replace(std::vector<PrintJobRow> rows, std::vector<OrderModel> orders) {
-  if (orders.size() != rows.size()) throw ArgumentError("each print job row needs its order");
-  if (rows == rows_ && orders == orders_) return;
-  beginResetModel();
-  rows_ = std::move(rows);
-  orders_ = std::move(orders);
-  endResetModel();
+std::unique_ptr<RowList<PrintJob>> printJobList(QObject* parent) {
+  return std::make_unique<RowList<PrintJob>>(
+      std::vector<RowRole<PrintJob>>{
+          {"orderId", [](const PrintJob& job) { return QVariant(QString::fromStdString(job.row.orderId)); }},
+          {"place", [](const PrintJob& job) { return QVariant(job.row.place); }},
+          {"stateLabel", [](const PrintJob& job) { return QVariant(job.row.stateLabel); }},
+          {"stateColor", [](const PrintJob& job) { return QVariant(job.row.stateColor); }},
+          {"timeText", [](const PrintJob& job) { return QVariant(job.row.timeText); }},
+          {"amountText", [](const PrintJob& job) { return QVariant(job.row.amountText); }},
+          {"order", [](const PrintJob& job) { return QVariant::fromValue(job.order); }}},
+      [](const PrintJob& job) { return QString::fromStdString(job.row.orderId); }, parent);
 }
 
-int PrintJobListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
-QVariant PrintJobListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= int(rows_.size())) return {};
-  const PrintJobRow& row = rows_[std::size_t(index.row())];
-  switch (role) {
-    case OrderIdRole: return QString::fromStdString(row.orderId);
-    case PlaceRole: return row.place;
-    case StateLabelRole: return row.stateLabel;
-    case StateColorRole: return row.stateColor;
-    case TimeRole: return row.timeText;
-    case AmountRole: return row.amountText;
-    case OrderRole: return QVariant::fromValue(orders_[std::size_t(index.row())]);
-    default: return {};
-  }
-}
-
-QHash<int, QByteArray> PrintJobListModel::roleNames() const {
-  return {{OrderIdRole, "orderId"},       {PlaceRole, "place"}, {StateLabelRole, "stateLabel"},
-          {StateColorRole, "stateColor"}, {TimeRole, "timeText"}, {AmountRole, "amountText"},
-          {OrderRole, "order"}};
-}
-
-PrintQueuePanelModel::PrintQueuePanelModel(QQuickItem* parent) : ContainerItem(parent) { showStatus(); }
+PrintQueuePanelModel::PrintQueuePanelModel(QObject* parent) : ScreenModel(parent), jobs_(printJobList(this)) { showStatus(); }
 
 PrintQueuePanelModel::~PrintQueuePanelModel() = default;
 
 void PrintQueuePanelModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  process_ = found->read(processStateProvider);
-  QPointer<PrintQueuePanelModel> self(this);
-  subscriptions_.push_back(found->listen(
-      panelPrintingSwitchProvider,
-      [self](const AsyncValue<bool>& v) {
-        if (!self) return;
-        self->printing_ = v;
-        self->showStatus();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      panelPrintStationReadyProvider,
-      [self](const AsyncValue<bool>& v) {
-        if (!self) return;
-        self->station_ = v;
-        self->showStatus();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      ticketPrintViewProvider,
-      [self](const TicketPrintViewFn& fn) {
-        if (!self) return;
-        self->printView_ = fn;
-        self->showJobs();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      printStaleTimeoutProvider,
-      [self](const StaleTimeout& stale) {
-        if (!self) return;
-        self->staleTimeout_ = stale;
-        self->planLapseRebuild();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      panelPrintQueueProvider,
-      [self](const AsyncValue<std::vector<OrderModel>>& v) {
-        if (!self) return;
-        self->queue_ = v;
-        self->showJobs();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      currentBusinessNameProvider,
-      [self](const AsyncValue<std::string>& v) {
-        if (self) showAsyncValue(self->nameFact_, v, [](const std::string& name) { return QString::fromStdString(name); });
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& v) {
-        if (!self) return;
-        self->settings_ = v;
-        self->showJobs();
-      },
-      true));
+  // Read before the members follow: their reactions plan with it.
+  if (ProviderContainer* found = container()) process_ = found->read(processStateProvider);
+  ScreenModel::follow();
 }
 
 void PrintQueuePanelModel::showStatus() {
-  const PrintQueueStatus next = printQueueStatus(printing_, station_);
+  const PrintQueueStatus next = printQueueStatus(printing_.value(), station_.value());
   if (next == status_) return;
   status_ = next;
   Q_EMIT statusChanged();
 }
 
 void PrintQueuePanelModel::showJobs() {
-  const FactState queue = factState(queue_);
-  const FactState settings = factState(settings_);
+  const auto& queueValue = queue_.value();
+  const auto& settingsValue = settings_.value();
+  const FactState queue = factState(queueValue);
+  const FactState settings = factState(settingsValue);
   if (queue == FactState::failed || settings == FactState::failed) {
-    jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
-    jobs_.replace({}, {});
+    jobsFact_.setFailed(queue == FactState::failed ? queueValue.error().error : settingsValue.error().error);
+    jobs_->replace({});
   } else if (queue == FactState::loading || settings == FactState::loading) {
     jobsFact_.setLoading();
-    jobs_.replace({}, {});
+    jobs_->replace({});
   } else {
-    const std::vector<const OrderModel*> sorted = newestFirst(queue_.value());
+    const std::vector<const OrderModel*> sorted = newestFirst(queueValue.value());
     std::vector<PrintJobRow> rows;
     try {
-      rows = printJobRowsOf(sorted, settings_.value(), printView_);
+      rows = printJobRowsOf(sorted, settingsValue.value(), printView_.value());
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
       jobsFact_.setFailed(std::current_exception());
-      jobs_.replace({}, {});
+      jobs_->replace({});
       Q_EMIT jobsChanged();
       return;
     }
-    std::vector<OrderModel> orders;
-    orders.reserve(sorted.size());
-    for (const OrderModel* order : sorted) orders.push_back(*order);
-    shownSettings_ = settings_.value();
-    jobs_.replace(std::move(rows), std::move(orders));
+    std::vector<PrintJob> jobs;
+    jobs.reserve(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) jobs.push_back({std::move(rows[i]), *sorted[i]});
+    shownSettings_ = settingsValue.value();
+    jobs_->replace(std::move(jobs));
     jobsFact_.setKnown(QVariant(true));
   }
   planLapseRebuild();
@@ -300,7 +225,11 @@ void PrintQueuePanelModel::showJobs() {
 }
 
 void PrintQueuePanelModel::planLapseRebuild() {
-  const auto next = printViewsRebuildDelay(jobs_.orders(), Clock::current().now(), staleTimeout_,
+  // The shown tickets are the queue's orders, or none.
+  static const std::vector<OrderModel> none;
+  const std::vector<OrderModel>* queue = queue_.value().valueOrNull();
+  const auto next = printViewsRebuildDelay(jobs_->rows().empty() || !queue ? none : *queue, Clock::current().now(),
+                                           staleTimeout_.value(),
                                            process_->part<PrintJobsInFlight>());
   lapseTimer_.reset();
   if (!next) return;
@@ -311,7 +240,7 @@ void PrintQueuePanelModel::planLapseRebuild() {
 }
 
 bool PrintQueuePanelModel::showCancelAll() const {
-  return std::any_of(jobs_.rows().begin(), jobs_.rows().end(), [](const PrintJobRow& row) { return row.pending; });
+  return std::any_of(jobs_->rows().begin(), jobs_->rows().end(), [](const PrintJob& job) { return job.row.pending; });
 }
 
 QVariantList PrintQueuePanelModel::previewMeta() const {
@@ -331,8 +260,9 @@ QVariantList PrintQueuePanelModel::previewBreakdown() const {
 }
 
 void PrintQueuePanelModel::openPreview(int row) {
-  if (row < 0 || row >= int(jobs_.orders().size()) || !shownSettings_) return;
-  preview_ = receiptPreview(jobs_.orders()[std::size_t(row)], *shownSettings_);
+  const PrintJob* job = jobs_->at(row);
+  if (!job || !shownSettings_) return;
+  preview_ = receiptPreview(job->order, *shownSettings_);
   Q_EMIT previewChanged();
 }
 

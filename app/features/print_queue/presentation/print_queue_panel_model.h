@@ -5,15 +5,18 @@
 // row's print actions are PrintActionButtons'), whether "Cancel All Pending" shows, and the
 // read-only receipt preview of a ticket.
 
+#include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings.h"
+#include "core/data/business/business_settings_provider.h"
 #include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QString>
 #include <QVariantList>
@@ -72,30 +75,17 @@ struct ReceiptPreview {
 };
 ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& settings);
 
-class PrintJobListModel : public QAbstractListModel {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("Given by the print queue panel.")
-
- public:
-  enum Role { OrderIdRole = Qt::UserRole + 1, PlaceRole, StateLabelRole, StateColorRole, TimeRole, AmountRole, OrderRole };
-  explicit PrintJobListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-
-  // `orders` are the rows' orders, in row order, for their print actions; the list resets when
-  // either changes, so a row never hands out an order older than the one it shows.
-  void replace(std::vector<PrintJobRow> rows, std::vector<OrderModel> orders);
-  const std::vector<PrintJobRow>& rows() const { return rows_; }
-  const std::vector<OrderModel>& orders() const { return orders_; }
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
- private:
-  std::vector<PrintJobRow> rows_;
-  std::vector<OrderModel> orders_;
+// A ticket's row and the order it shows, which the row's print actions and preview act on.
+struct PrintJob {
+  PrintJobRow row;
+  OrderModel order;
+  bool operator==(const PrintJob&) const = default;
 };
 
-class PrintQueuePanelModel : public ContainerItem {
+// The panel's tickets, kept by order id: a ticket whose state or order changes updates its row.
+std::unique_ptr<RowList<PrintJob>> printJobList(QObject* parent);
+
+class PrintQueuePanelModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -103,7 +93,7 @@ class PrintQueuePanelModel : public ContainerItem {
   Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
   Q_PROPERTY(quorvel::AsyncFact* jobsFact READ jobsFact CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* restaurantName READ restaurantName CONSTANT)
-  Q_PROPERTY(quorvel::PrintJobListModel* jobs READ jobs CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* jobs READ jobs CONSTANT)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY jobsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY jobsChanged)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
@@ -116,7 +106,7 @@ class PrintQueuePanelModel : public ContainerItem {
   Q_PROPERTY(QString previewNote READ previewNote NOTIFY previewChanged)
 
  public:
-  explicit PrintQueuePanelModel(QQuickItem* parent = nullptr);
+  explicit PrintQueuePanelModel(QObject* parent = nullptr);
   ~PrintQueuePanelModel() override;
 
 
@@ -125,9 +115,9 @@ class PrintQueuePanelModel : public ContainerItem {
   QColor statusColor() const { return status_.color; }
   AsyncFact* jobsFact() { return &jobsFact_; }
   AsyncFact* restaurantName() { return &nameFact_; }
-  PrintJobListModel* jobs() { return &jobs_; }
+  RowList<PrintJob>* jobs() { return jobs_.get(); }
   bool showCancelAll() const;
-  bool empty() const { return jobs_.rows().empty(); }
+  bool empty() const { return jobs_->rows().empty(); }
   static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
   static QString failedTitle() { return QStringLiteral("Print jobs can't be shown"); }
   bool previewOpen() const { return preview_.has_value(); }
@@ -153,23 +143,28 @@ class PrintQueuePanelModel : public ContainerItem {
   void showJobs();
   void planLapseRebuild();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
-  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
-  AsyncValue<bool> station_ = AsyncValue<bool>::loading();
-  AsyncValue<std::vector<OrderModel>> queue_ = AsyncValue<std::vector<OrderModel>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  TicketPrintViewFn printView_ = &storedPrintView;
   PrintQueueStatus status_;
   AsyncFact jobsFact_;
   AsyncFact nameFact_;
-  PrintJobListModel jobs_;
+  std::unique_ptr<RowList<PrintJob>> jobs_;
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
-  StaleTimeout staleTimeout_;
   // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
+  WatchedOf<decltype(panelPrintingSwitchProvider)> printing_{*this, panelPrintingSwitchProvider, [this] { showStatus(); }};
+  WatchedOf<decltype(panelPrintStationReadyProvider)> station_{*this, panelPrintStationReadyProvider,
+                                                               [this] { showStatus(); }};
+  WatchedOf<decltype(ticketPrintViewProvider)> printView_{*this, ticketPrintViewProvider, [this] { showJobs(); },
+                                                          &storedPrintView};
+  WatchedOf<decltype(printStaleTimeoutProvider)> staleTimeout_{*this, printStaleTimeoutProvider,
+                                                               [this] { planLapseRebuild(); }};
+  WatchedOf<decltype(panelPrintQueueProvider)> queue_{*this, panelPrintQueueProvider, [this] { showJobs(); }};
+  WatchedOf<decltype(currentBusinessNameProvider)> name_{*this, currentBusinessNameProvider, [this] {
+    showAsyncValue(nameFact_, name_.value(), [](const std::string& name) { return QString::fromStdString(name); });
+  }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider,
+                                                              [this] { showJobs(); }};
 };
 
 }  // namespace quorvel

@@ -198,7 +198,13 @@ class PrintQueuePanelTest : public ::testing::Test {
     panel_.useContainer(container_.get());
   }
   OrderModel rowOrder(int row) {
-    return panel_.jobs()->data(panel_.jobs()->index(row), PrintJobListModel::OrderRole).value<OrderModel>();
+    return panel_.jobs()->data(panel_.jobs()->index(row), roleOf("order")).value<OrderModel>();
+  }
+  int roleOf(const QByteArray& name) { return panel_.jobs()->roleNames().key(name); }
+  std::vector<PrintJobRow> shownRows() {
+    std::vector<PrintJobRow> rows;
+    for (const PrintJob& job : panel_.jobs()->rows()) rows.push_back(job.row);
+    return rows;
   }
   StreamController<std::vector<OrderModel>> queueFeed_ = StreamController<std::vector<OrderModel>>::broadcast();
   std::unique_ptr<ProviderContainer> container_;
@@ -238,18 +244,18 @@ TEST_F(PrintQueuePanelTest, ARowFollowsItsOrderAsItChanges) {
   OrderModel order = ticket("o1", "Table 1", 0, OrderPrintStatus::printed);
   queueFeed_.add({order});
   ASSERT_EQ(panel_.jobs()->rowCount(), 1);
-  EXPECT_EQ(panel_.jobs()->rows()[0].amountText, "\u00a310.80");
+  EXPECT_EQ(panel_.jobs()->rows()[0].row.amountText, "\u00a310.80");
 
   order.items.edit().front().quantity = 3;
   queueFeed_.add({order});
-  EXPECT_EQ(panel_.jobs()->rows()[0].amountText, "\u00a316.20");
+  EXPECT_EQ(panel_.jobs()->rows()[0].row.amountText, "\u00a316.20");
   EXPECT_EQ(rowOrder(0).items[0].quantity, 3);
 
-  const std::vector<PrintJobRow> shown = panel_.jobs()->rows();
+  const std::vector<PrintJobRow> shown = shownRows();
   order.printClaimedByDeviceId = "till-2";
   order.note = "window seat";
   queueFeed_.add({order});
-  EXPECT_EQ(panel_.jobs()->rows(), shown);
+  EXPECT_EQ(shownRows(), shown);
   EXPECT_EQ(rowOrder(0), order);
   panel_.openPreview(0);
   EXPECT_EQ(panel_.previewNote(), "Note: window seat");

@@ -1,0 +1,65 @@
+#pragma once
+
+// The base of a screen's view model: a plain object that reads the provider container of the
+// window its screen is shown in (or one a test gives it), and subscribes again whenever that
+// container may have changed. The screen names itself as the model's `view`; a model declared
+// inside an item without one takes that item.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace quorvel {
+
+class ProviderContainer;
+class WatchedBase;
+
+class ScreenModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+
+ public:
+  explicit ScreenModel(QObject* parent = nullptr);
+  ~ScreenModel() override;
+
+  // Tests give the container; on a screen the model finds it through the view's window.
+  void useContainer(ProviderContainer* container);
+  // The given container, else the view's window's; null when there is none just now or it is disposed.
+  ProviderContainer* container() const;
+
+  QQuickItem* view() const;
+  void setView(QQuickItem* view);
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+ Q_SIGNALS:
+  void viewChanged();
+
+ protected:
+  // Subscribes again when the container may have changed: every Watched member follows it. A
+  // model with more to do overrides this and calls it first. Called with the same container
+  // again, and with none.
+  virtual void follow();
+  // Whether the model was completed (or given a container): before that the view may not be set.
+  bool following() const { return complete_; }
+
+ private:
+  friend class WatchedBase;
+  void watch(WatchedBase& member) { watched_.push_back(&member); }
+  void unwatch(WatchedBase& member);
+  void viewFrom(QQuickItem* view);
+
+  ProviderContainer* given_ = nullptr;
+  QPointer<QQuickItem> view_;
+  QMetaObject::Connection windowFollow_;
+  std::vector<WatchedBase*> watched_;
+  bool complete_ = false;
+};
+
+}  // namespace quorvel
