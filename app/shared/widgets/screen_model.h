@@ -34,6 +34,8 @@ class ScreenModel : public QObject, public QQmlParserStatus {
 
   QQuickItem* view() const;
   void setView(QQuickItem* view);
+  // The window the view is shown in, if any: dialogs and toasts open there.
+  QQuickWindow* window() const { return view_ ? view_->window() : nullptr; }
 
   void classBegin() override {}
   void componentComplete() override;
@@ -61,5 +63,11 @@ class ScreenModel : public QObject, public QQmlParserStatus {
   std::vector<WatchedBase*> watched_;
   bool complete_ = false;
 };
+
+// The view of a model that may have gone during an await: null once it has.
+template <class M>
+QQuickItem* viewOf(const QPointer<M>& model) {
+  return model ? model->view() : nullptr;
+}
 
 }  // namespace quorvel

@@ -25,7 +25,7 @@ QStringList recordsNoticeParagraphs() {
   };
 }
 
-RecordsNoticeModel::RecordsNoticeModel(QQuickItem* parent) : ContainerItem(parent) { setVisible(false); }
+RecordsNoticeModel::RecordsNoticeModel(QObject* parent) : ScreenModel(parent) {}
 
 void RecordsNoticeModel::setOwner(bool owner) {
   if (owner_ == owner) return;
@@ -70,7 +70,7 @@ QCoro::Task<void> RecordsNoticeModel::acceptNow() {
     auto accepting = acceptRecordsNoticeAs(real, businessId, uid);
     co_await std::move(accepting);
   };
-  auto running = AppNotifier::forItem(this).run(std::move(work), QStringLiteral("Couldn't save. Try again."));
+  auto running = AppNotifier::forItem(view()).run(std::move(work), QStringLiteral("Couldn't save. Try again."));
   co_await std::move(running);
   if (!self) co_return;
   self->busy_ = false;

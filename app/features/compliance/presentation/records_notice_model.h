@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/widgets/app_action.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -15,7 +15,7 @@ QStringList recordsNoticeParagraphs();
 
 // The records notice the shell stops at until the owner accepts it on this device. The owner
 // accepts; anyone else is told to wait for the owner and may sign out.
-class RecordsNoticeModel : public ContainerItem {
+class RecordsNoticeModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool owner READ owner WRITE setOwner NOTIFY changed)
@@ -27,7 +27,7 @@ class RecordsNoticeModel : public ContainerItem {
   Q_PROPERTY(quorvel::AppAction* signOut READ signOut NOTIFY changed)
 
  public:
-  explicit RecordsNoticeModel(QQuickItem* parent = nullptr);
+  explicit RecordsNoticeModel(QObject* parent = nullptr);
 
   bool owner() const { return owner_; }
   void setOwner(bool owner);

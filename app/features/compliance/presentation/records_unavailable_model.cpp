@@ -43,7 +43,7 @@ QCoro::Task<bool> startNewSalesRecordsWork(std::function<ProviderContainer*()> c
   co_return *started;
 }
 
-RecordsUnavailableModel::RecordsUnavailableModel(QQuickItem* parent) : ContainerItem(parent) { setVisible(false); }
+RecordsUnavailableModel::RecordsUnavailableModel(QObject* parent) : ScreenModel(parent) {}
 
 void RecordsUnavailableModel::setError(const QVariant& error) {
   setException(error.canConvert<std::exception_ptr>() ? error.value<std::exception_ptr>() : std::exception_ptr());

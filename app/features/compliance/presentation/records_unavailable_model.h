@@ -2,7 +2,7 @@
 
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -30,7 +30,7 @@ QCoro::Task<bool> startNewSalesRecordsWork(std::function<ProviderContainer*()> c
 
 // What the "Couldn't open sales records" screen says and offers for the error the shell holds:
 // a file set aside as unreadable offers new records for its own mode; anything else "Try Again".
-class RecordsUnavailableModel : public ContainerItem {
+class RecordsUnavailableModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // A std::exception_ptr, as the shell gives it.
@@ -42,7 +42,7 @@ class RecordsUnavailableModel : public ContainerItem {
   Q_PROPERTY(quorvel::AppAction* startNew READ startNew NOTIFY changed)
 
  public:
-  explicit RecordsUnavailableModel(QQuickItem* parent = nullptr);
+  explicit RecordsUnavailableModel(QObject* parent = nullptr);
 
   QVariant error() const { return QVariant::fromValue(error_); }
   void setError(const QVariant& error);

@@ -43,7 +43,7 @@ DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<M
   return view;
 }
 
-DishChoicesModel::DishChoicesModel(QQuickItem* parent) : ContainerItem(parent) {}
+DishChoicesModel::DishChoicesModel(QObject* parent) : ScreenModel(parent) {}
 
 DishChoicesModel::~DishChoicesModel() = default;
 

@@ -9,7 +9,7 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/models/dish_choice_picks.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QObject>
 #include <QStringList>
@@ -40,7 +40,7 @@ DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<M
                                 const AsyncValue<std::map<std::string, MenuCategoryModel>>& categories,
                                 const AsyncValue<ConnectionStatus>& connection);
 
-class DishChoicesModel : public ContainerItem {
+class DishChoicesModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant dish READ dish WRITE setDish NOTIFY changed)
@@ -64,7 +64,7 @@ class DishChoicesModel : public ContainerItem {
  public:
   static constexpr int kWidth = 720;
 
-  explicit DishChoicesModel(QQuickItem* parent = nullptr);
+  explicit DishChoicesModel(QObject* parent = nullptr);
   ~DishChoicesModel() override;
 
   QVariant dish() const;

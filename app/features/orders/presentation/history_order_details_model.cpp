@@ -58,7 +58,7 @@ HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& 
   return details;
 }
 
-HistoryOrderDetailsModel::HistoryOrderDetailsModel(QQuickItem* parent) : ContainerItem(parent) { fact_.setLoading(); }
+HistoryOrderDetailsModel::HistoryOrderDetailsModel(QObject* parent) : ScreenModel(parent) { fact_.setLoading(); }
 
 HistoryOrderDetailsModel::~HistoryOrderDetailsModel() = default;
 

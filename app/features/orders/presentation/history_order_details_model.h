@@ -9,7 +9,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QVariant>
@@ -38,7 +38,7 @@ struct HistoryOrderDetails {
 // Throws ArgumentError for an amount beyond money's range.
 HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& currencySymbol);
 
-class HistoryOrderDetailsModel : public ContainerItem {
+class HistoryOrderDetailsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY keyChanged)
@@ -69,7 +69,7 @@ class HistoryOrderDetailsModel : public ContainerItem {
   enum View { LoadingView, GoneView, DetailsView };
   Q_ENUM(View)
 
-  explicit HistoryOrderDetailsModel(QQuickItem* parent = nullptr);
+  explicit HistoryOrderDetailsModel(QObject* parent = nullptr);
   ~HistoryOrderDetailsModel() override;
 
   QString orderId() const { return orderId_; }

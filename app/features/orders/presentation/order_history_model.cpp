@@ -171,7 +171,7 @@ void HistoryRowsModel::setBusy(const std::string& billId, bool busy) {
 
 // ---- the screen ----
 
-OrderHistoryModel::OrderHistoryModel(QQuickItem* parent) : ContainerItem(parent) {
+OrderHistoryModel::OrderHistoryModel(QObject* parent) : ScreenModel(parent) {
   lookupFact_.setLoading();
   listFact_.setLoading();
 }
@@ -483,7 +483,7 @@ QCoro::Task<void> OrderHistoryModel::runStep(QPointer<OrderHistoryModel> self, i
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     ErrorReporter::reportUnexpected(error, QString(), QStringLiteral("order history step"));
-    if (self) showAppError(self, friendlyError(error, QString::fromLatin1(kStepFailedText)));
+    if (self) showAppError(viewOf(self), friendlyError(error, QString::fromLatin1(kStepFailedText)));
   }
 }
 
@@ -539,14 +539,14 @@ QCoro::Task<void> OrderHistoryModel::reprintWork(QPointer<OrderHistoryModel> sel
 QCoro::Task<void> OrderHistoryModel::runReprint(QPointer<OrderHistoryModel> self, SessionBillModel bill) {
   const std::string billId = bill.id;
   auto printed = std::make_shared<bool>(false);
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   AppNotifier::Work work = [self, bill, printed]() { return reprintWork(self, bill, printed); };
   const bool ran = co_await notifier.run(std::move(work), QString::fromLatin1(kReprintFailedText));
   if (!self) co_return;
   self->rows_.setBusy(billId, false);
   if (!ran || !self->billShown(billId)) co_return;
-  if (*printed) showAppSuccess(self, QString::fromLatin1(kBillSentText));
-  else showAppError(self, QString::fromUtf8(kNoPrinterText));
+  if (*printed) showAppSuccess(viewOf(self), QString::fromLatin1(kBillSentText));
+  else showAppError(viewOf(self), QString::fromUtf8(kNoPrinterText));
 }
 
 void OrderHistoryModel::openDetails(const QString& orderId) {

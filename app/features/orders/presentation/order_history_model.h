@@ -14,7 +14,7 @@
 #include "features/orders/presentation/order_history.h"
 #include "features/shifts/models/business_calendar.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -79,7 +79,7 @@ class HistoryRowsModel : public QAbstractListModel {
   std::set<std::string> busy_;
 };
 
-class OrderHistoryModel : public ContainerItem {
+class OrderHistoryModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY changed)
@@ -107,7 +107,7 @@ class OrderHistoryModel : public ContainerItem {
   Q_PROPERTY(QString reprintTooltip READ reprintTooltip CONSTANT)
 
  public:
-  explicit OrderHistoryModel(QQuickItem* parent = nullptr);
+  explicit OrderHistoryModel(QObject* parent = nullptr);
   ~OrderHistoryModel() override;
 
   bool readOnly() const { return readOnly_; }

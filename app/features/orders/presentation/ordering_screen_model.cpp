@@ -126,8 +126,8 @@ struct OrderingScreenModel::Menu {
   }
 };
 
-OrderingScreenModel::OrderingScreenModel(QQuickItem* parent)
-    : ContainerItem(parent), menu_(std::make_unique<Menu>()), dishes_(new DishTileList(this)) {
+OrderingScreenModel::OrderingScreenModel(QObject* parent)
+    : ScreenModel(parent), menu_(std::make_unique<Menu>()), dishes_(new DishTileList(this)) {
   tablesFact_.setLoading();
   menuFact_.setLoading();
   visitOrdersFact_.setKnown(true);
@@ -512,24 +512,24 @@ std::string OrderingScreenModel::categoryNameOf(const MenuItemModel& dish) const
 // The seams' steps, made outside the coroutines that use them.
 OrderingScreenModel::AskDishChoices OrderingScreenModel::choicesAsker() {
   if (askChoices_) return askChoices_;
-  return [view = QPointer<QQuickItem>(this)](MenuItemModel dish, std::optional<MenuCategoryModel> category) {
+  return [view = QPointer<QQuickItem>(view())](MenuItemModel dish, std::optional<MenuCategoryModel> category) {
     return askDishChoicesOn(view, std::move(dish), std::move(category));
   };
 }
 
 OrderingScreenModel::AskTakeout OrderingScreenModel::takeoutAsker() {
   if (askTakeout_) return askTakeout_;
-  return [view = QPointer<QQuickItem>(this)](BusinessSettings settings) { return askTakeoutOn(view, std::move(settings)); };
+  return [view = QPointer<QQuickItem>(view())](BusinessSettings settings) { return askTakeoutOn(view, std::move(settings)); };
 }
 
 OrderingScreenModel::AskMove OrderingScreenModel::moveAsker() {
   if (askMove_) return askMove_;
-  return [view = QPointer<QQuickItem>(this)](DraftMoveQuestion question) { return askMoveOn(view, std::move(question)); };
+  return [view = QPointer<QQuickItem>(view())](DraftMoveQuestion question) { return askMoveOn(view, std::move(question)); };
 }
 
 OrderingScreenModel::AskRisk OrderingScreenModel::riskAsker() {
   if (askRisk_) return askRisk_;
-  return [view = QPointer<QQuickItem>(this)](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
+  return [view = QPointer<QQuickItem>(view())](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
 }
 
 OrderingScreenModel::PrepareFavourite OrderingScreenModel::favouritePreparer() {
@@ -580,7 +580,7 @@ void OrderingScreenModel::holdDish(const QString& dishId) {
 }
 
 QCoro::Task<void> OrderingScreenModel::runFavourite(QPointer<OrderingScreenModel> self, MenuItemModel dish) {
-  const AppNotifier toasts = AppNotifier::forItem(self);
+  const AppNotifier toasts = AppNotifier::forItem(viewOf(self));
   const AskRisk ask = self->riskAsker();
   auto toggle = std::make_shared<std::optional<FavouriteToggle>>();
   const bool prepared = co_await toasts.run(prepareWork(self->favouritePreparer(), dish.id, toggle), kFavouriteFailure);
@@ -648,9 +648,9 @@ void OrderingScreenModel::confirmOrder() {
 QCoro::Task<void> OrderingScreenModel::runConfirm(QPointer<OrderingScreenModel> self, std::optional<TableModel> table) {
   ProviderContainer* found = self->container();
   if (!found || !table) co_return;
-  const AppNotifier toasts = AppNotifier::forItem(self);
+  const AppNotifier toasts = AppNotifier::forItem(viewOf(self));
   // The window's root outlives the screen's dialogs: the change notice stands on it.
-  QPointer<QQuickItem> root = self->window() ? self->window()->contentItem() : static_cast<QQuickItem*>(self.data());
+  QPointer<QQuickItem> root = self->window() ? self->window()->contentItem() : self->view();
   std::shared_ptr<OrderFlowNotifier> orders = found->read(orderControllerProvider.notifier());
   self->sending_ = true;
   Q_EMIT self->summaryChanged();

@@ -13,7 +13,7 @@
 #include "features/orders/presentation/ordering_menu.h"
 #include "features/orders/providers/order_flow_notifier.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -38,7 +38,7 @@ struct RiskQuestion;
 struct TakeoutResult;
 struct DraftMoveQuestion;
 
-class OrderingScreenModel : public ContainerItem {
+class OrderingScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // The whole screen: the tables and the open visits.
@@ -85,7 +85,7 @@ class OrderingScreenModel : public ContainerItem {
   enum HeaderKind { NoTableHeader, TakeoutHeader, TableHeader };
   Q_ENUM(HeaderKind)
 
-  explicit OrderingScreenModel(QQuickItem* parent = nullptr);
+  explicit OrderingScreenModel(QObject* parent = nullptr);
   ~OrderingScreenModel() override;
 
   // Seams: each has the real step unless a test gives its own.

@@ -11,7 +11,7 @@
 
 namespace quorvel {
 
-PrintActionsModel::PrintActionsModel(QQuickItem* parent) : ContainerItem(parent) {}
+PrintActionsModel::PrintActionsModel(QObject* parent) : ScreenModel(parent) {}
 
 PrintActionsModel::~PrintActionsModel() = default;
 
@@ -74,7 +74,7 @@ void PrintActionsModel::rebuild() {
   }
   if (next == view_) return;
   view_ = std::move(next);
-  Q_EMIT viewChanged();
+  Q_EMIT printViewChanged();
 }
 
 QVariantList PrintActionsModel::actions() const {
@@ -105,7 +105,7 @@ void PrintActionsModel::press(const QString& actionName) {
   const PrintActionInfo info = printActionInfo(*action);
   if (info.risky) {
     if (!stillFits(*action)) {
-      showAppInfo(this, QString::fromLatin1(kTicketChangedText));
+      showAppInfo(view(), QString::fromLatin1(kTicketChangedText));
       return;
     }
     Q_EMIT questionAsked(actionName, QStringLiteral("Cancel the ticket?"),
@@ -140,7 +140,7 @@ void PrintActionsModel::confirm(const QString& actionName) {
   if (!action || busy_) return;
   // Read again now, with the clock and the station of this moment: the ticket may have moved on.
   if (!stillFits(*action)) {
-    showAppInfo(this, QString::fromLatin1(kTicketChangedText));
+    showAppInfo(view(), QString::fromLatin1(kTicketChangedText));
     return;
   }
   setBusy(true);
@@ -163,7 +163,7 @@ QCoro::Task<void> PrintActionsModel::run(QPointer<PrintActionsModel> self, Order
       }
       return flow->markPrintCompleted(order);
     };
-    const AppNotifier notifier = AppNotifier::forItem(self);
+    const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
     succeeded = co_await notifier.run(std::move(work), QString::fromLatin1(kPrintActionFailedText),
                                       printActionInfo(action).successText);
   }
@@ -176,7 +176,7 @@ QCoro::Task<void> PrintActionsModel::runCancelAll(QPointer<PrintActionsModel> se
   ProviderContainer* found = self ? self->container() : nullptr;
   if (!found) co_return;
   std::shared_ptr<OrderFlowNotifier> flow = found->read(orderControllerProvider.notifier());
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   const bool succeeded = co_await notifier.run([flow]() { return flow->cancelAllPendingPrintJobs(); },
                                                QStringLiteral("Couldn't cancel the print jobs. Try again."),
                                                QStringLiteral("All pending jobs cancelled."));

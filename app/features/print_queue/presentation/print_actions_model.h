@@ -10,7 +10,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/printing/services/print_actions.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -27,21 +27,21 @@ namespace quorvel {
 
 class ClockTimer;
 
-class PrintActionsModel : public ContainerItem {
+class PrintActionsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)
   // The day named in the older-day question ("2025-03-01"); empty asks nothing.
   Q_PROPERTY(QString olderDayLabel READ olderDayLabel WRITE setOlderDayLabel NOTIFY orderChanged)
-  Q_PROPERTY(QString label READ label NOTIFY viewChanged)
-  Q_PROPERTY(QColor color READ color NOTIFY viewChanged)
-  Q_PROPERTY(bool stuck READ stuck NOTIFY viewChanged)
-  Q_PROPERTY(QVariantList actions READ actions NOTIFY viewChanged)
+  Q_PROPERTY(QString label READ label NOTIFY printViewChanged)
+  Q_PROPERTY(QColor color READ color NOTIFY printViewChanged)
+  Q_PROPERTY(bool stuck READ stuck NOTIFY printViewChanged)
+  Q_PROPERTY(QVariantList actions READ actions NOTIFY printViewChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(QString cancelAllLabel READ cancelAllLabel CONSTANT)
 
  public:
-  explicit PrintActionsModel(QQuickItem* parent = nullptr);
+  explicit PrintActionsModel(QObject* parent = nullptr);
   ~PrintActionsModel() override;
 
 
@@ -54,7 +54,7 @@ class PrintActionsModel : public ContainerItem {
   QColor color() const { return view_.color; }
   bool stuck() const { return view_.stuck; }
   QVariantList actions() const;
-  const TicketPrintView& view() const { return view_; }
+  const TicketPrintView& printView() const { return view_; }
   bool busy() const { return busy_; }
   static QString cancelAllLabel() { return QStringLiteral("Cancel All Pending"); }
 
@@ -67,7 +67,7 @@ class PrintActionsModel : public ContainerItem {
 
  Q_SIGNALS:
   void orderChanged();
-  void viewChanged();
+  void printViewChanged();
   void busyChanged();
   void questionAsked(const QString& action, const QString& title, const QString& message,
                      const QString& confirmLabel, const QString& icon, bool risky);

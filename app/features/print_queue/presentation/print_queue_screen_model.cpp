@@ -79,7 +79,7 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
   return card;
 }
 
-PrintQueueScreenModel::PrintQueueScreenModel(QQuickItem* parent) : ContainerItem(parent) {
+PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent) : ScreenModel(parent) {
   health_ = printQueueHealth(printing_, station_);
   jobsFact_.setLoading();
 }

@@ -12,7 +12,7 @@
 #include "features/printing/services/print_actions.h"
 #include "features/printing/models/print_station_settings.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QColor>
 #include <QString>
@@ -57,7 +57,7 @@ struct PrintJobCard {
 };
 PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view);
 
-class PrintQueueScreenModel : public ContainerItem {
+class PrintQueueScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -73,7 +73,7 @@ class PrintQueueScreenModel : public ContainerItem {
   Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 
  public:
-  explicit PrintQueueScreenModel(QQuickItem* parent = nullptr);
+  explicit PrintQueueScreenModel(QObject* parent = nullptr);
   ~PrintQueueScreenModel() override;
 
 

@@ -56,7 +56,7 @@ std::optional<int> wholeNumberOf(const QString& text) {
   return value;
 }
 
-PrinterFormModel::PrinterFormModel(QQuickItem* parent) : ContainerItem(parent) {}
+PrinterFormModel::PrinterFormModel(QObject* parent) : ScreenModel(parent) {}
 
 PrinterFormModel::~PrinterFormModel() = default;
 
@@ -398,7 +398,7 @@ void PrinterFormModel::selectConnection(int connection) {
 void PrinterFormModel::choosePrinter() { runChoose(QPointer<PrinterFormModel>(this)); }
 
 QCoro::Task<void> PrinterFormModel::runChoose(QPointer<PrinterFormModel> self) {
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   std::vector<InstalledPrinter> printers;
   try {
     printers = SystemPrinting::system()->installedPrinters();
@@ -406,7 +406,7 @@ QCoro::Task<void> PrinterFormModel::runChoose(QPointer<PrinterFormModel> self) {
     notifier.error(friendlyError(std::current_exception(), QStringLiteral("Couldn't open the printer list. Try again.")));
     co_return;
   }
-  auto picking = pickInstalledPrinter(QPointer<QQuickItem>(self.data()), std::move(printers),
+  auto picking = pickInstalledPrinter(QPointer<QQuickItem>(viewOf(self)), std::move(printers),
                                       QStringLiteral("Choose Printer"), QStringLiteral("Choose"));
   const std::optional<InstalledPrinter> picked = co_await std::move(picking);
   if (!self || !picked) co_return;
@@ -427,7 +427,7 @@ void PrinterFormModel::clearWindowsPrinter() {
 }
 
 void PrinterFormModel::findUsbPrinter() {
-  AppNotifier::forItem(this).error(
+  AppNotifier::forItem(view()).error(
       QStringLiteral("USB printing works only on the Android device the printer is plugged into."));
 }
 
@@ -435,7 +435,7 @@ void PrinterFormModel::showInfo(int entry) {
   const QVariantList texts = infoTexts();
   if (entry < 0 || entry >= texts.size()) return;
   const QVariantMap info = texts[entry].toMap();
-  showAppNotice(QPointer<QQuickItem>(this), QStringLiteral("AppNoticeDialog"),
+  showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("AppNoticeDialog"),
                 QVariantMap{{QStringLiteral("title"), info.value(QStringLiteral("title"))},
                             {QStringLiteral("message"), info.value(QStringLiteral("text"))},
                             {QStringLiteral("buttonLabel"), QStringLiteral("Got It")},
@@ -460,7 +460,7 @@ QCoro::Task<bool> PrinterFormModel::saveNow() {
 
 QCoro::Task<bool> PrinterFormModel::runSave(QPointer<PrinterFormModel> self, QPointer<DialogResult> result) {
   ProviderContainer* container = self->container();
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   self->saving_ = true;
   Q_EMIT self->changed();
   bool saved = false;
@@ -555,7 +555,7 @@ std::shared_ptr<PrinterTestService> PrinterFormModel::testService() {
   auto preferences = found->read(devicePreferencesProvider);
   auto dispatcher = std::make_shared<ReceiptJobDispatcher>(
       found->read(processStateProvider), DevicePrinterTransport::forDevice(), preferences,
-      std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(this), SystemPrinting::system()));
+      std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(view()), SystemPrinting::system()));
   testService_ = std::make_shared<PrinterTestService>(std::move(dispatcher), std::move(preferences));
   return testService_;
 }
@@ -582,7 +582,7 @@ QCoro::Task<void> PrinterFormModel::runTest(QPointer<PrinterFormModel> self) {
   }
   const PrinterConfig draft = self->draftPrinter();
   AppNotifier::Work work = [service, noService, draft] { return printDraftTestPage(service, noService, draft); };
-  auto running = AppNotifier::forItem(self).run(std::move(work), kTestFailed, QStringLiteral("Test print sent."));
+  auto running = AppNotifier::forItem(viewOf(self)).run(std::move(work), kTestFailed, QStringLiteral("Test print sent."));
   co_await std::move(running);
   if (self) {
     self->testing_ = false;

@@ -7,7 +7,7 @@
 
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/printer_config.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,7 +30,7 @@ class PrintStationSettingsController;
 // The form's text for a whole number: the trimmed text read as one, else none ("12a", "", "1.5").
 std::optional<int> wholeNumberOf(const QString& text);
 
-class PrinterFormModel : public ContainerItem {
+class PrinterFormModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/app_dialog.h")
@@ -77,7 +77,7 @@ class PrinterFormModel : public ContainerItem {
   Q_PROPERTY(QVariantList infoTexts READ infoTexts CONSTANT)
 
  public:
-  explicit PrinterFormModel(QQuickItem* parent = nullptr);
+  explicit PrinterFormModel(QObject* parent = nullptr);
   ~PrinterFormModel() override;
 
   // Starting values: the printer to edit (none adds one) and this device's station as known now

@@ -60,7 +60,7 @@ PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing) {
   return {false, false, QStringLiteral("Loading printer settings...")};
 }
 
-PrinterSetupPanelModel::PrinterSetupPanelModel(QQuickItem* parent) : ContainerItem(parent) {
+PrinterSetupPanelModel::PrinterSetupPanelModel(QObject* parent) : ScreenModel(parent) {
   card_ = printingSwitchCard(printing_);
   printersFact_.setLoading();
 }
@@ -133,13 +133,13 @@ void PrinterSetupPanelModel::retry() {
 }
 
 void PrinterSetupPanelModel::addPrinter() {
-  showAppDialog(QPointer<QQuickItem>(this), QStringLiteral("PrinterFormDialog"),
+  showAppDialog(QPointer<QQuickItem>(view()), QStringLiteral("PrinterFormDialog"),
                 QVariantMap{{QStringLiteral("printerId"), QString()}});
 }
 
 void PrinterSetupPanelModel::editPrinter(int row) {
   if (row < 0 || row >= int(printers().size())) return;
-  showAppDialog(QPointer<QQuickItem>(this), QStringLiteral("PrinterFormDialog"),
+  showAppDialog(QPointer<QQuickItem>(view()), QStringLiteral("PrinterFormDialog"),
                 QVariantMap{{QStringLiteral("printerId"), QString::fromStdString(printers()[std::size_t(row)].id)}});
 }
 
@@ -155,7 +155,7 @@ QCoro::Task<void> PrinterSetupPanelModel::removeConfirmedNow(int row) {
   const std::string id = printers()[std::size_t(row)].id;
   const std::shared_ptr<PrinterRepository> repository = found->read(printerRepositoryProvider);
   AppNotifier::Work work = [repository, id] { return removeSavedPrinter(repository, id); };
-  co_await runAndReport(this, std::move(work), kRemoveFailed, QStringLiteral("Printer removed."));
+  co_await runAndReport(view(), std::move(work), kRemoveFailed, QStringLiteral("Printer removed."));
 }
 
 std::shared_ptr<PrinterTestService> PrinterSetupPanelModel::testService() {
@@ -165,7 +165,7 @@ std::shared_ptr<PrinterTestService> PrinterSetupPanelModel::testService() {
   auto preferences = found->read(devicePreferencesProvider);
   auto dispatcher = std::make_shared<ReceiptJobDispatcher>(
       found->read(processStateProvider), DevicePrinterTransport::forDevice(), preferences,
-      std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(this), SystemPrinting::system()));
+      std::make_shared<WindowPrintDialog>(QPointer<QQuickItem>(view()), SystemPrinting::system()));
   testService_ = std::make_shared<PrinterTestService>(std::move(dispatcher), std::move(preferences));
   return testService_;
 }
@@ -178,7 +178,7 @@ QCoro::Task<bool> PrinterSetupPanelModel::testPrinterNow(int row) {
   std::shared_ptr<PrinterTestService> service = testService();
   if (!service) co_return false;
   AppNotifier::Work work = [service, printer] { return printRowTestPage(service, printer); };
-  co_return co_await runAndReport(this, std::move(work), kRowTestFailed,
+  co_return co_await runAndReport(view(), std::move(work), kRowTestFailed,
                                   QStringLiteral("Test print sent to %1.").arg(QString::fromStdString(printer.name)));
 }
 

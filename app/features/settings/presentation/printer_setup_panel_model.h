@@ -9,7 +9,7 @@
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/printer_config.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +38,7 @@ struct PrintingSwitchCard {
 };
 PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing);
 
-class PrinterSetupPanelModel : public ContainerItem {
+class PrinterSetupPanelModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* printersFact READ printersFact CONSTANT)
@@ -51,7 +51,7 @@ class PrinterSetupPanelModel : public ContainerItem {
   Q_PROPERTY(QString removeLabel READ removeLabel CONSTANT)
 
  public:
-  explicit PrinterSetupPanelModel(QQuickItem* parent = nullptr);
+  explicit PrinterSetupPanelModel(QObject* parent = nullptr);
   ~PrinterSetupPanelModel() override;
 
   // Row tests go through this service; by default one over this device's printer transport.

@@ -163,8 +163,8 @@ ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const Re
   return ReceiptRenderer().layoutDocument(document, ReceiptRenderSpec::printWidthDots(paper, std::nullopt));
 }
 
-ReceiptLayoutScreenModel::ReceiptLayoutScreenModel(QQuickItem* parent)
-    : ContainerItem(parent),
+ReceiptLayoutScreenModel::ReceiptLayoutScreenModel(QObject* parent)
+    : ScreenModel(parent),
       draftRegistration_(UnsavedDraft::receiptLayout, DraftCheck{this, [this] { return working_.has_value(); }}) {
   layoutFact_.setLoading();
 }
@@ -440,7 +440,7 @@ QCoro::Task<void> ReceiptLayoutScreenModel::runSave(QPointer<ReceiptLayoutScreen
   self->saving_ = true;
   Q_EMIT self->changed();
   AppNotifier::Work work = [writer, layout] { return saveLayoutThrough(writer, layout); };
-  auto running = runAndReport(self, std::move(work), kLayoutSaveFailed,
+  auto running = runAndReport(viewOf(self), std::move(work), kLayoutSaveFailed,
                               QStringLiteral("Receipt layout saved. All devices now use it."));
   const bool saved = co_await std::move(running);
   if (!self) co_return;
@@ -475,7 +475,7 @@ QCoro::Task<void> ReceiptLayoutScreenModel::runTestPrint(QPointer<ReceiptLayoutS
   SamplePrint job{self->dispatcher(), found->read(printStationSettingsProvider), self->businessName_,
                   self->settings_, self->training_, self->editedLayout()};
   AppNotifier::Work work = [job] { return printLayoutSample(job); };
-  auto running = runAndReport(self, std::move(work), kSamplePrintFailed,
+  auto running = runAndReport(viewOf(self), std::move(work), kSamplePrintFailed,
                               QStringLiteral("Sample receipt sent to the printer."));
   co_await std::move(running);
   if (!self) co_return;

@@ -16,7 +16,7 @@
 #include "features/printing/models/printer_paper_size.h"
 #include "features/printing/models/receipt_layout_settings.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,7 @@ double paperPixelsPerMillimetre(std::optional<double> physicalDpi, std::optional
 ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const ReceiptLayoutSettings& layout,
                                        const BusinessSettings& settings, bool training, PrinterPaperSize paper);
 
-class ReceiptLayoutScreenModel : public ContainerItem {
+class ReceiptLayoutScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* layoutFact READ layoutFact CONSTANT)
@@ -104,7 +104,7 @@ class ReceiptLayoutScreenModel : public ContainerItem {
   Q_PROPERTY(QString resetMessage READ resetMessage CONSTANT)
 
  public:
-  explicit ReceiptLayoutScreenModel(QQuickItem* parent = nullptr);
+  explicit ReceiptLayoutScreenModel(QObject* parent = nullptr);
   ~ReceiptLayoutScreenModel() override;
 
   // The sample print's dispatcher; by default one over this device's printer transport.

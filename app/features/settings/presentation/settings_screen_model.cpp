@@ -20,7 +20,7 @@
 
 namespace quorvel {
 
-SettingsScreenModel::SettingsScreenModel(QQuickItem* parent) : ContainerItem(parent) {}
+SettingsScreenModel::SettingsScreenModel(QObject* parent) : ScreenModel(parent) {}
 
 SettingsScreenModel::~SettingsScreenModel() = default;
 
@@ -171,11 +171,11 @@ void SettingsScreenModel::editBusiness() {
   try {
     requireBusinessSettings(c->read(knownBusinessSettingsProvider));
   } catch (...) {
-    showAppError(this, friendlyError(std::current_exception()));
+    showAppError(view(), friendlyError(std::current_exception()));
     return;
   }
   // The editor starts from the settings known when it opens.
-  showAppDialog(QPointer<QQuickItem>(this), QStringLiteral("BusinessSettingsEditor"), QVariantMap{});
+  showAppDialog(QPointer<QQuickItem>(view()), QStringLiteral("BusinessSettingsEditor"), QVariantMap{});
 }
 
 void SettingsScreenModel::changeOwnName() {
@@ -188,12 +188,12 @@ void SettingsScreenModel::changeOwnName() {
                             [repository](QString name) { return repository->setOwnName(name.toStdString()); },
                             [](const QString& name) { return QStringLiteral("Your name is now %1.").arg(name); },
                             QStringLiteral("Couldn't change your name. Try again.")};
-  showNameDialog(QPointer<QQuickItem>(this), std::move(request));
+  showNameDialog(QPointer<QQuickItem>(view()), std::move(request));
 }
 
 void SettingsScreenModel::managePrinters() {
   if (!canManagePrinters()) return;
-  showAppNotice(QPointer<QQuickItem>(this), QStringLiteral("PrinterSetupDialog"), QVariantMap{});
+  showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("PrinterSetupDialog"), QVariantMap{});
 }
 
 void SettingsScreenModel::openReceiptLayout(AppRouter* router) {
@@ -205,7 +205,7 @@ void SettingsScreenModel::openLegal(AppRouter* router) {
 }
 
 void SettingsScreenModel::signOut() {
-  if (ProviderContainer* c = container()) askAndSignOut(QPointer<QQuickItem>(this), *c);
+  if (ProviderContainer* c = container()) askAndSignOut(QPointer<QQuickItem>(view()), *c);
 }
 
 }  // namespace quorvel

@@ -11,7 +11,7 @@
 #include "features/printing/models/printer_config.h"
 #include "features/settings/presentation/settings_screen_rules.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -24,7 +24,7 @@ namespace quorvel {
 
 class AppRouter;
 
-class SettingsScreenModel : public ContainerItem {
+class SettingsScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -41,7 +41,7 @@ class SettingsScreenModel : public ContainerItem {
   Q_PROPERTY(QString summary READ summary NOTIFY changed)
 
  public:
-  explicit SettingsScreenModel(QQuickItem* parent = nullptr);
+  explicit SettingsScreenModel(QObject* parent = nullptr);
   ~SettingsScreenModel() override;
 
   static QVariantMap texts();

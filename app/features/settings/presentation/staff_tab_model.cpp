@@ -78,7 +78,7 @@ QVariantList rolePickerRows(const std::vector<RoleModel>& roles, const std::stri
   return rows;
 }
 
-StaffTabModel::StaffTabModel(QQuickItem* parent) : ContainerItem(parent) {}
+StaffTabModel::StaffTabModel(QObject* parent) : ScreenModel(parent) {}
 
 StaffTabModel::~StaffTabModel() = default;
 
@@ -189,12 +189,12 @@ std::optional<std::vector<RoleModel>> StaffTabModel::knownRoles() {
   try {
     return requireKnown(c->read(allRolesProvider));
   } catch (...) {
-    showAppError(this, friendlyError(std::current_exception(), QStringLiteral("Couldn't load the roles. Try again.")));
+    showAppError(view(), friendlyError(std::current_exception(), QStringLiteral("Couldn't load the roles. Try again.")));
     return std::nullopt;
   }
 }
 
-void StaffTabModel::copyJoinCode() { copyWithToast(this, container(), joinCode_, QStringLiteral("Join code copied")); }
+void StaffTabModel::copyJoinCode() { copyWithToast(view(), container(), joinCode_, QStringLiteral("Join code copied")); }
 
 void StaffTabModel::generateJoinCode() {
   ProviderContainer* c = container();
@@ -206,7 +206,7 @@ void StaffTabModel::generateJoinCode() {
 
 QCoro::Task<void> StaffTabModel::runGenerate(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository) {
   AppNotifier::Work work = [repository] { return generateDroppingCode(repository); };
-  auto running = runAndReport(self, std::move(work), QStringLiteral("Couldn't generate a join code. Try again."));
+  auto running = runAndReport(viewOf(self), std::move(work), QStringLiteral("Couldn't generate a join code. Try again."));
   co_await std::move(running);
   if (!self) co_return;
   self->generating_ = false;
@@ -214,7 +214,7 @@ QCoro::Task<void> StaffTabModel::runGenerate(QPointer<StaffTabModel> self, std::
 }
 
 void StaffTabModel::editRole(const QString& roleId) {
-  showAppDialog(QPointer<QQuickItem>(this), QStringLiteral("RoleEditorDialog"),
+  showAppDialog(QPointer<QQuickItem>(view()), QStringLiteral("RoleEditorDialog"),
                 QVariantMap{{QStringLiteral("roleId"), roleId}});
 }
 
@@ -236,14 +236,14 @@ QCoro::Task<void> StaffTabModel::runMemberAction(QPointer<StaffTabModel> self,
                               [repository, member](QString name) { return repository->rename(member, name.toStdString()); },
                               [](const QString& name) { return QStringLiteral("Renamed to %1.").arg(name); },
                               texts.failure};
-    auto naming = showNameDialog(self.data(), std::move(request));
+    auto naming = showNameDialog(viewOf(self), std::move(request));
     co_await std::move(naming);
     co_return;
   }
   // The notifier is taken before the question: the work runs even when the row has gone.
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   if (!texts.questionTitle.isEmpty()) {
-    auto asking = confirmRisk(self.data(), RiskQuestion{texts.questionTitle, texts.questionMessage, texts.confirmLabel, {}, {}});
+    auto asking = confirmRisk(viewOf(self), RiskQuestion{texts.questionTitle, texts.questionMessage, texts.confirmLabel, {}, {}});
     if (!co_await std::move(asking)) co_return;
   }
   AppNotifier::Work work;
@@ -268,7 +268,7 @@ void StaffTabModel::changeRole(const QString& uid) {
 
 QCoro::Task<void> StaffTabModel::runRoleChange(QPointer<StaffTabModel> self, MemberModel member,
                                                std::vector<RoleModel> roles) {
-  auto picking = showAppNotice(self.data(), QStringLiteral("RolePickerDialog"),
+  auto picking = showAppNotice(viewOf(self), QStringLiteral("RolePickerDialog"),
                                QVariantMap{{QStringLiteral("roles"), rolePickerRows(roles, member.roleId)}});
   const std::optional<QVariant> picked = co_await std::move(picking);
   if (!picked || !shownOn(self)) co_return;
@@ -289,14 +289,14 @@ QCoro::Task<bool> StaffTabModel::changeRoleTo(MemberModel member, RoleModel pick
                              {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")},
                              {QStringLiteral("icon"), QStringLiteral("manage_accounts")},
                              {QStringLiteral("risky"), false}};
-  auto asking = showAppDialog(self.data(), QStringLiteral("AppConfirmationDialog"), question);
+  auto asking = showAppDialog(viewOf(self), QStringLiteral("AppConfirmationDialog"), question);
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !answer->toBool() || !shownOn(self)) co_return false;
   ProviderContainer* c = self->container();
   if (!c) co_return false;
   const std::shared_ptr<StaffRepository> repository = c->read(staffRepositoryProvider);
   AppNotifier::Work work = [repository, member, picked] { return repository->assignRole(member, picked); };
-  auto running = runAndReport(self, std::move(work), QStringLiteral("Couldn't update the role. Try again."));
+  auto running = runAndReport(viewOf(self), std::move(work), QStringLiteral("Couldn't update the role. Try again."));
   co_return co_await std::move(running);
 }
 
@@ -314,13 +314,13 @@ QCoro::Task<void> StaffTabModel::runInvite(QPointer<StaffTabModel> self, std::sh
   InviteDialogModel::Create create = [repository, uid](std::string email, std::string name, RoleModel role) {
     return repository->createInvite(uid, std::move(email), std::move(name), std::move(role));
   };
-  InviteDialogModel model(std::move(roles), std::move(create), self.data());
-  auto asking = showAppDialog(self.data(), QStringLiteral("InviteDialog"),
+  InviteDialogModel model(std::move(roles), std::move(create), viewOf(self));
+  auto asking = showAppDialog(viewOf(self), QStringLiteral("InviteDialog"),
                               QVariantMap{{QStringLiteral("invite"), QVariant::fromValue(&model)}});
   co_await std::move(asking);
   if (!model.created() || !shownOn(self)) co_return;
   const InviteCodesTexts texts = inviteCodesTexts(*model.created());
-  auto showing = showAppNotice(self.data(), QStringLiteral("InviteCodesDialog"),
+  auto showing = showAppNotice(viewOf(self), QStringLiteral("InviteCodesDialog"),
                                QVariantMap{{QStringLiteral("title"), texts.title},
                                            {QStringLiteral("message"), texts.message},
                                            {QStringLiteral("businessLabel"), texts.businessLabel},
@@ -337,7 +337,7 @@ void StaffTabModel::showInviteCodes(const QString& inviteCode) {
   const auto invite = inviteOf(inviteCode);
   if (!invite || !hasJoinCode()) return;
   const InviteCodesTexts texts = inviteCodesTexts(*invite);
-  showAppNotice(this, QStringLiteral("InviteCodesDialog"),
+  showAppNotice(view(), QStringLiteral("InviteCodesDialog"),
                 QVariantMap{{QStringLiteral("title"), texts.title},
                             {QStringLiteral("message"), texts.message},
                             {QStringLiteral("businessLabel"), texts.businessLabel},
@@ -360,8 +360,8 @@ QCoro::Task<void> StaffTabModel::runCancel(QPointer<StaffTabModel> self, std::sh
                                            InviteModel invite) {
   QString who = staffTabText(invite.name).trimmed();
   if (who.isEmpty()) who = staffTabText(invite.email);
-  const AppNotifier notifier = AppNotifier::forItem(self);
-  auto asking = confirmRisk(self.data(), RiskQuestion{QStringLiteral("Cancel invite?"),
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
+  auto asking = confirmRisk(viewOf(self), RiskQuestion{QStringLiteral("Cancel invite?"),
                                                QStringLiteral("The invite for %1 stops working immediately.").arg(who),
                                                QStringLiteral("Cancel Invite"), {}, {}});
   if (!co_await std::move(asking)) co_return;

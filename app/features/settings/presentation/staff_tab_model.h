@@ -10,7 +10,7 @@
 #include "features/settings/presentation/pending_invites_model.h"
 #include "features/settings/presentation/staff_rows.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,7 +27,7 @@ namespace quorvel {
 
 class StaffRepository;
 
-class StaffTabModel : public ContainerItem {
+class StaffTabModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -44,7 +44,7 @@ class StaffTabModel : public ContainerItem {
   Q_PROPERTY(quorvel::PendingInvitesModel* pending READ pending CONSTANT)
 
  public:
-  explicit StaffTabModel(QQuickItem* parent = nullptr);
+  explicit StaffTabModel(QObject* parent = nullptr);
   ~StaffTabModel() override;
 
   static QVariantMap texts();

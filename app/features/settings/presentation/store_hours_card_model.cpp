@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-StoreHoursCardModel::StoreHoursCardModel(QQuickItem* parent) : ContainerItem(parent) {
+StoreHoursCardModel::StoreHoursCardModel(QObject* parent) : ScreenModel(parent) {
   editor_.onChange([this](const HoursDraft& next) { changeDraft(next); });
   showEditor();
 }
@@ -126,7 +126,7 @@ void StoreHoursCardModel::confirmSave() {
 
 QCoro::Task<void> StoreHoursCardModel::runSave(QPointer<StoreHoursCardModel> self,
                                                std::shared_ptr<SettingsWriter> writer, StoreHours hours) {
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   AppNotifier::Work work = [writer, hours] { return writer->saveStoreHours(hours); };
   // The run step reports and shows a failure itself and never throws.
   const bool saved = co_await notifier.run(std::move(work), QStringLiteral("Couldn't save the store hours. Try again."),

@@ -9,7 +9,7 @@
 #include "features/settings/models/hours_draft.h"
 #include "features/settings/presentation/store_hours_editor_model.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,7 +23,7 @@ namespace quorvel {
 class SettingsWriter;
 class StoreHours;
 
-class StoreHoursCardModel : public ContainerItem {
+class StoreHoursCardModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::StoreHoursEditorModel* editor READ editor CONSTANT)
@@ -43,7 +43,7 @@ class StoreHoursCardModel : public ContainerItem {
   Q_PROPERTY(QString confirmMessage READ confirmMessage CONSTANT)
 
  public:
-  explicit StoreHoursCardModel(QQuickItem* parent = nullptr);
+  explicit StoreHoursCardModel(QObject* parent = nullptr);
   ~StoreHoursCardModel() override;
 
 

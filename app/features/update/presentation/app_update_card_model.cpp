@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-AppUpdateCardModel::AppUpdateCardModel(QQuickItem* parent) : ContainerItem(parent) {}
+AppUpdateCardModel::AppUpdateCardModel(QObject* parent) : ScreenModel(parent) {}
 
 AppUpdateCardModel::~AppUpdateCardModel() = default;
 

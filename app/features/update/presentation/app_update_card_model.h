@@ -5,14 +5,14 @@
 
 #include "core/providers/provider_container.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
-class AppUpdateCardModel : public ContainerItem {
+class AppUpdateCardModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* version READ version CONSTANT)
@@ -20,7 +20,7 @@ class AppUpdateCardModel : public ContainerItem {
   Q_PROPERTY(QString what READ what CONSTANT)
 
  public:
-  explicit AppUpdateCardModel(QQuickItem* parent = nullptr);
+  explicit AppUpdateCardModel(QObject* parent = nullptr);
   ~AppUpdateCardModel() override;
 
   AsyncFact* version() { return &version_; }

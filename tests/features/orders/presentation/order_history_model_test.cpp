@@ -39,7 +39,7 @@ class HistoryScreen {
     overlay_.setParentItem(window_.contentItem());
     model = std::make_unique<OrderHistoryModel>();
     model->setReadOnly(readOnly);
-    model->setParentItem(window_.contentItem());
+    model->setView(window_.contentItem());
     model->useContainer(container_.get());
     settle();
   }

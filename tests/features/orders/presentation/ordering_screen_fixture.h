@@ -78,7 +78,7 @@ class OrderingScreenFixture : public OrderFlowFixture {
     screen_ = window_->findChild<QQuickItem*>(QStringLiteral("screen"));
     toasts_ = window_->findChild<ToastOverlay*>(QStringLiteral("toasts"));
     model_ = new OrderingScreenModel();
-    model_->setParentItem(screen_);
+    model_->setView(screen_);
     model_->useContainer(container_.get());
     settle();
   }

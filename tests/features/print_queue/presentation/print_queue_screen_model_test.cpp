@@ -180,7 +180,7 @@ TEST_F(PrintQueueScreenTest, PrintActionsAskFirstAndAChangedTicketIsNotActedOn) 
   QSignalSpy asked(&actions, &PrintActionsModel::questionAsked);
 
   actions.setTicket(jobs[4]);  // pending
-  EXPECT_EQ(actions.view().actions, (std::vector{PrintAction::cancelPrint, PrintAction::markPrinted}));
+  EXPECT_EQ(actions.printView().actions, (std::vector{PrintAction::cancelPrint, PrintAction::markPrinted}));
   actions.press("cancelPrint");
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0][1].toString(), "Cancel the ticket?");
@@ -224,7 +224,7 @@ TEST_F(PrintQueueScreenTest, ButtonsRebuildOneMillisecondAfterTheClaimLapses) {
   EXPECT_EQ(actions.label(), "Printing") << "nothing is stuck before the station has loaded";
   actions.useContainer(container.get());
   settle();
-  EXPECT_EQ(actions.view().actions, std::vector{PrintAction::markPrinted});
+  EXPECT_EQ(actions.printView().actions, std::vector{PrintAction::markPrinted});
   clock_->advance(10s);
   settle();
   EXPECT_FALSE(actions.stuck());
@@ -233,7 +233,7 @@ TEST_F(PrintQueueScreenTest, ButtonsRebuildOneMillisecondAfterTheClaimLapses) {
   EXPECT_TRUE(actions.stuck());
   EXPECT_EQ(actions.label(), "Printing stuck");
   EXPECT_EQ(actions.color(), QColor(0xB4, 0x53, 0x09));
-  EXPECT_EQ(actions.view().actions,
+  EXPECT_EQ(actions.printView().actions,
             (std::vector{PrintAction::retryPrint, PrintAction::clearError, PrintAction::markPrinted}));
 }
 

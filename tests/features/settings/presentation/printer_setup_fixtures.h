@@ -78,7 +78,7 @@ class PrinterSetupWorld {
   // Puts a view model into the window, reading this world's container.
   template <class Model>
   void place(Model& model) {
-    model.setParentItem(window.contentItem());
+    model.setView(window.contentItem());
     model.useContainer(container.get());
   }
   QString toast() const { return toasts->text(); }
