@@ -20,19 +20,11 @@ bool openAppUpdate(const QQuickItem* context) {
   }
 }
 
-AppUpdateBannerModel::AppUpdateBannerModel(QQuickItem* parent) : QQuickItem(parent) { setVisible(false); }
+AppUpdateBannerModel::AppUpdateBannerModel(QObject* parent) : ScreenModel(parent) {}
 
 AppUpdateBannerModel::~AppUpdateBannerModel() = default;
 
-void AppUpdateBannerModel::componentComplete() {
-  QQuickItem::componentComplete();
-  attach(provider_scope::containerOf(this));
-}
-
-void AppUpdateBannerModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) attach(provider_scope::containerOf(this));
-}
+void AppUpdateBannerModel::follow() { attach(container()); }
 
 void AppUpdateBannerModel::attach(ProviderContainer* container) {
   if (container && container == followed_ && stateSubscription_.isOpen()) return;
@@ -73,7 +65,7 @@ void AppUpdateBannerModel::refresh() {
 }
 
 void AppUpdateBannerModel::update() {
-  if (shows_) openAppUpdate(this);
+  if (shows_) openAppUpdate(view());
 }
 
 void AppUpdateBannerModel::dismiss() {

@@ -2,6 +2,8 @@
 
 #include "core/providers/provider_container.h"
 
+#include "shared/widgets/screen_model.h"
+
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -13,8 +15,8 @@ namespace quorvel {
 class ProviderContainer;
 
 // The brain of the update banner: shows only for an available release whose build staff
-// haven't dismissed. An invisible item, so it finds its window's container by itself.
-class AppUpdateBannerModel : public QQuickItem {
+// haven't dismissed.
+class AppUpdateBannerModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool shows READ shows NOTIFY changed)
@@ -22,7 +24,7 @@ class AppUpdateBannerModel : public QQuickItem {
   Q_PROPERTY(QString actionLabel READ actionLabel CONSTANT)
 
  public:
-  explicit AppUpdateBannerModel(QQuickItem* parent = nullptr);
+  explicit AppUpdateBannerModel(QObject* parent = nullptr);
   ~AppUpdateBannerModel() override;
 
   bool shows() const { return shows_; }
@@ -42,8 +44,7 @@ class AppUpdateBannerModel : public QQuickItem {
   void changed();
 
  protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void follow() override;
 
  private:
   void refresh();

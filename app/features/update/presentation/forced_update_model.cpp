@@ -15,7 +15,7 @@
 
 namespace quorvel {
 
-ForcedUpdateModel::ForcedUpdateModel(QQuickItem* parent) : QQuickItem(parent) { setVisible(false); }
+ForcedUpdateModel::ForcedUpdateModel(QObject* parent) : ScreenModel(parent) {}
 
 ForcedUpdateModel::~ForcedUpdateModel() = default;
 
@@ -34,15 +34,7 @@ QString ForcedUpdateModel::recordsLine() const {
   return recordsReachable_ ? QStringLiteral("Your sales records are still available.") : QString();
 }
 
-void ForcedUpdateModel::componentComplete() {
-  QQuickItem::componentComplete();
-  attach(provider_scope::containerOf(this));
-}
-
-void ForcedUpdateModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) attach(provider_scope::containerOf(this));
-}
+void ForcedUpdateModel::follow() { attach(container()); }
 
 void ForcedUpdateModel::attach(ProviderContainer* container) {
   if (container && container == followed_ && !subscriptions_.empty()) return;
@@ -90,7 +82,7 @@ void ForcedUpdateModel::exportRecords() {
   if (!recordsReachable_ || !followed_ || followed_->isDisposed()) return;
   const RecordsExportAll exportAll = followed_->read(recordsExportAllProvider);
   // The export reports its own failure.
-  AppNotifier::forItem(this).run(exportAll, QString::fromUtf8(kExportRecordsFailure),
+  AppNotifier::forItem(view()).run(exportAll, QString::fromUtf8(kExportRecordsFailure),
                                  QString::fromUtf8(kExportRecordsSuccess), /*reported=*/true);
 }
 
@@ -103,9 +95,8 @@ void ForcedUpdateModel::signOut() {
 
 QCoro::Task<void> ForcedUpdateModel::runSignOut() {
   QPointer<ForcedUpdateModel> self(this);
-  ProviderContainer* container = provider_scope::containerOf(this);
-  if (container && !container->isDisposed()) {
-    auto asking = askAndSignOut(QPointer<QQuickItem>(this), *container);
+  if (ProviderContainer* found = container()) {
+    auto asking = askAndSignOut(QPointer<QQuickItem>(view()), *found);
     co_await std::move(asking);
   }
   if (!self) co_return;
@@ -114,7 +105,7 @@ QCoro::Task<void> ForcedUpdateModel::runSignOut() {
 }
 
 void ForcedUpdateModel::update() {
-  if (required_) openAppUpdate(this);
+  if (required_) openAppUpdate(view());
 }
 
 }  // namespace quorvel

@@ -2,8 +2,10 @@
 
 #include "core/providers/provider_container.h"
 #include "core/routes/app_routes.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
+
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -11,9 +13,8 @@
 namespace quorvel {
 
 // The brain of the full-screen update gate for a required release. Whether the sales records
-// can still be reached decides the extra line and the two records actions. An invisible item,
-// so it finds its window's container by itself.
-class ForcedUpdateModel : public QQuickItem {
+// can still be reached decides the extra line and the two records actions.
+class ForcedUpdateModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
@@ -29,7 +30,7 @@ class ForcedUpdateModel : public QQuickItem {
   Q_PROPERTY(QString updateLabel READ updateLabel CONSTANT)
 
  public:
-  explicit ForcedUpdateModel(QQuickItem* parent = nullptr);
+  explicit ForcedUpdateModel(QObject* parent = nullptr);
   ~ForcedUpdateModel() override;
 
   AppRouter* router() const { return router_; }
@@ -59,8 +60,7 @@ class ForcedUpdateModel : public QQuickItem {
   void changed();
 
  protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void follow() override;
 
  private:
   void refresh();
