@@ -16,14 +16,9 @@ QString taxRateInputText(double rate) { return formatPercentNumber(rate * 100); 
 
 QString bagFeeInputText(double bagFeePerBag) { return bagFeePerBag > 0 ? amountInputText(bagFeePerBag) : QString(); }
 
-BusinessSettingsEditorModel::BusinessSettingsEditorModel(QQuickItem* parent) : QQuickItem(parent) {}
+BusinessSettingsEditorModel::BusinessSettingsEditorModel(QObject* parent) : ScreenModel(parent) {}
 
 BusinessSettingsEditorModel::~BusinessSettingsEditorModel() = default;
-
-ProviderContainer* BusinessSettingsEditorModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
 
 void BusinessSettingsEditorModel::startFromKnown() {
   if (ProviderContainer* found = container()) {
@@ -157,7 +152,7 @@ QCoro::Task<void> BusinessSettingsEditorModel::runSave(QPointer<BusinessSettings
                                                        std::shared_ptr<SettingsWriter> writer, QString bagFee,
                                                        std::optional<CountryData> country,
                                                        std::optional<ProvinceData> province, QString taxRate) {
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(viewOf(self));
   AppNotifier::Work work = [writer, bagFee, country, province, taxRate] {
     return writer->saveBusinessCharges(bagFee, country, province, taxRate);
   };

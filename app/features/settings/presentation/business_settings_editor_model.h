@@ -7,6 +7,7 @@
 #include "core/data/business/business_settings.h"
 #include "core/data/countries/country_data.h"
 #include "core/providers/provider_container.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -26,7 +27,7 @@ class SettingsWriter;
 QString taxRateInputText(double rate);
 QString bagFeeInputText(double bagFeePerBag);
 
-class BusinessSettingsEditorModel : public QQuickItem {
+class BusinessSettingsEditorModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList countryNames READ countryNames CONSTANT)
@@ -48,11 +49,10 @@ class BusinessSettingsEditorModel : public QQuickItem {
   Q_PROPERTY(bool submitted READ submitted NOTIFY changed)
 
  public:
-  explicit BusinessSettingsEditorModel(QQuickItem* parent = nullptr);
+  explicit BusinessSettingsEditorModel(QObject* parent = nullptr);
   ~BusinessSettingsEditorModel() override;
 
   // Tests give the container; in a window the dialog finds it through the provider scope.
-  void useContainer(ProviderContainer* container) { given_ = container; }
   // The settings read when the dialog opened.
   Q_INVOKABLE void startFromKnown();
   void start(const BusinessSettings& settings);
@@ -93,12 +93,10 @@ class BusinessSettingsEditorModel : public QQuickItem {
   void closeRequested();
 
  private:
-  ProviderContainer* container() const;
   static QCoro::Task<void> runSave(QPointer<BusinessSettingsEditorModel> self, std::shared_ptr<SettingsWriter> writer,
                                    QString bagFee, std::optional<CountryData> country,
                                    std::optional<ProvinceData> province, QString taxRate);
 
-  ProviderContainer* given_ = nullptr;
   std::optional<CountryData> country_;
   std::optional<ProvinceData> province_;
   QString taxRateText_;

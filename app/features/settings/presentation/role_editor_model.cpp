@@ -22,13 +22,9 @@ QString roleCardSummary(const RoleModel& role) {
       .arg(formatPercent(role.maxDiscountPercent));
 }
 
-RoleEditorModel::RoleEditorModel(QQuickItem* parent) : QQuickItem(parent) { start(std::nullopt); }
+RoleEditorModel::RoleEditorModel(QObject* parent) : ScreenModel(parent) { start(std::nullopt); }
 
 RoleEditorModel::~RoleEditorModel() = default;
-
-ProviderContainer* RoleEditorModel::container() const {
-  return given_ ? given_ : provider_scope::containerOf(this);
-}
 
 void RoleEditorModel::start(std::optional<RoleModel> role) {
   role_ = std::move(role);
@@ -136,7 +132,7 @@ void RoleEditorModel::save() {
   Q_EMIT changed();
   ProviderContainer* c = container();
   if (!c) return;
-  const AppNotifier notifier = AppNotifier::forItem(this);
+  const AppNotifier notifier = AppNotifier::forItem(view());
   std::vector<RoleModel> known;
   try {
     known = requireKnown(c->read(allRolesProvider));
@@ -160,7 +156,7 @@ void RoleEditorModel::save() {
 QCoro::Task<void> RoleEditorModel::runSave(QPointer<RoleEditorModel> self, std::shared_ptr<StaffRepository> repository,
                                            RoleModel role, std::vector<RoleModel> known) {
   AppNotifier::Work work = [repository, role, known] { return repository->saveRole(role, known); };
-  const bool saved = co_await runAndReport(self, std::move(work), QStringLiteral("Couldn't save the role. Try again."));
+  const bool saved = co_await runAndReport(viewOf(self), std::move(work), QStringLiteral("Couldn't save the role. Try again."));
   if (!self) co_return;
   self->busy_ = false;
   Q_EMIT self->changed();
@@ -180,7 +176,7 @@ QCoro::Task<void> RoleEditorModel::runDelete(QPointer<RoleEditorModel> self, std
                                              RoleModel role) {
   AppNotifier::Work work = [repository, role] { return repository->deleteRole(role); };
   const bool deleted =
-      co_await runAndReport(self, std::move(work), QStringLiteral("Couldn't delete the role. Try again."));
+      co_await runAndReport(viewOf(self), std::move(work), QStringLiteral("Couldn't delete the role. Try again."));
   if (!self) co_return;
   self->busy_ = false;
   Q_EMIT self->changed();

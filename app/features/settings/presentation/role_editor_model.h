@@ -6,6 +6,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/auth/models/role_model.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -23,7 +24,7 @@ class StaffRepository;
 // "<n> of 5 · up to <limit> off", e.g. "3 of 5 · up to 12.5% off".
 QString roleCardSummary(const RoleModel& role);
 
-class RoleEditorModel : public QQuickItem {
+class RoleEditorModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -40,10 +41,9 @@ class RoleEditorModel : public QQuickItem {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
  public:
-  explicit RoleEditorModel(QQuickItem* parent = nullptr);
+  explicit RoleEditorModel(QObject* parent = nullptr);
   ~RoleEditorModel() override;
 
-  void useContainer(ProviderContainer* container) { given_ = container; }
   // None for a new role.
   void start(std::optional<RoleModel> role);
   // The known role with this id; a new role for an empty or unknown id.
@@ -77,7 +77,6 @@ class RoleEditorModel : public QQuickItem {
   void closeRequested();
 
  private:
-  ProviderContainer* container() const;
   std::optional<std::vector<RoleModel>> knownRoles() const;
   std::optional<double> discount() const;
   static QCoro::Task<void> runSave(QPointer<RoleEditorModel> self, std::shared_ptr<StaffRepository> repository,
@@ -85,7 +84,6 @@ class RoleEditorModel : public QQuickItem {
   static QCoro::Task<void> runDelete(QPointer<RoleEditorModel> self, std::shared_ptr<StaffRepository> repository,
                                      RoleModel role);
 
-  ProviderContainer* given_ = nullptr;
   std::optional<RoleModel> role_;
   QString name_;
   QString discountText_ = QStringLiteral("0");
