@@ -131,7 +131,15 @@ Item {
                         model: queueModel.cards
                         delegate: Rectangle {
                             id: card
-                            required property var modelData
+                            required property string title
+                            required property string badge
+                            required property color badgeColor
+                            required property string subtitle
+                            required property string voidSummary
+                            required property var chips
+                            required property string errorText
+                            required property string voidedNotice
+                            required property var order
                             width: column.width
                             height: body.height + 32
                             radius: 18
@@ -149,7 +157,7 @@ Item {
                                     Text {
                                         id: titleText
                                         width: parent.width - badge.width - 12
-                                        text: card.modelData.title
+                                        text: card.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.DemiBold
@@ -161,7 +169,7 @@ Item {
                                         height: Math.max(26, badgeText.implicitHeight + 10)
                                         width: Math.min(badgeText.implicitWidth + 20, parent.width / 2)
                                         radius: 13
-                                        color: Qt.rgba(card.modelData.badgeColor.r, card.modelData.badgeColor.g, card.modelData.badgeColor.b, 0.12)
+                                        color: Qt.rgba(card.badgeColor.r, card.badgeColor.g, card.badgeColor.b, 0.12)
                                         Text {
                                             id: badgeText
                                             anchors.centerIn: parent
@@ -169,15 +177,15 @@ Item {
                                             horizontalAlignment: Text.AlignHCenter
                                             // A long state ("Printed, but couldn't be recorded") wraps in its pill.
                                             wrapMode: Text.Wrap
-                                            text: card.modelData.badge
+                                            text: card.badge
                                             font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                                            color: card.modelData.badgeColor
+                                            color: card.badgeColor
                                         }
                                     }
                                 }
                                 Text {
                                     width: parent.width
-                                    text: card.modelData.subtitle
+                                    text: card.subtitle
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -185,8 +193,8 @@ Item {
                                 }
                                 Text {
                                     width: parent.width
-                                    visible: card.modelData.voidSummary.length > 0
-                                    text: card.modelData.voidSummary
+                                    visible: card.voidSummary.length > 0
+                                    text: card.voidSummary
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -196,7 +204,7 @@ Item {
                                     width: parent.width
                                     spacing: 8
                                     Repeater {
-                                        model: card.modelData.chips
+                                        model: card.chips
                                         delegate: Rectangle {
                                             required property var modelData
                                             height: 26
@@ -216,7 +224,7 @@ Item {
                                 }
                                 Rectangle {
                                     width: parent.width
-                                    visible: card.modelData.errorText.length > 0
+                                    visible: card.errorText.length > 0
                                     height: visible ? errorText.implicitHeight + 16 : 0
                                     radius: 10
                                     color: Qt.rgba(0x8E / 255, 0x34 / 255, 0x34 / 255, 0.08)
@@ -224,7 +232,7 @@ Item {
                                         id: errorText
                                         x: 10; y: 8
                                         width: parent.width - 20
-                                        text: card.modelData.errorText
+                                        text: card.errorText
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -233,7 +241,7 @@ Item {
                                 }
                                 Rectangle {
                                     width: parent.width
-                                    visible: card.modelData.voidedNotice.length > 0
+                                    visible: card.voidedNotice.length > 0
                                     height: visible ? voidedText.implicitHeight + 16 : 0
                                     radius: 10
                                     color: AppTheme.lightPanel
@@ -241,7 +249,7 @@ Item {
                                         id: voidedText
                                         x: 10; y: 8
                                         width: parent.width - 20
-                                        text: card.modelData.voidedNotice
+                                        text: card.voidedNotice
                                         wrapMode: Text.Wrap
                                         font.family: AppTheme.fontFamily; font.pixelSize: 13
                                         color: AppTheme.muted
@@ -249,7 +257,7 @@ Item {
                                 }
                                 PrintActionButtons {
                                     width: parent.width
-                                    order: card.modelData.order
+                                    order: card.order
                                 }
                             }
                         }

@@ -79,7 +79,8 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
   return card;
 }
 
-PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent) : ScreenModel(parent) {
+PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent)
+    : ScreenModel(parent), cards_(printJobCardList(this)) {
   health_ = printQueueHealth(printing_, station_);
   jobsFact_.setLoading();
 }
@@ -115,35 +116,35 @@ void PrintQueueScreenModel::rebuild() {
   if (queue == FactState::failed || settings == FactState::failed) {
     jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
     shownOrders_.clear();
-    cards_.clear();
+    cards_->replace({});
     counts_ = {};
   } else if (queue == FactState::loading || settings == FactState::loading) {
     jobsFact_.setLoading();
     shownOrders_.clear();
-    cards_.clear();
+    cards_->replace({});
     counts_ = {};
   } else {
     std::vector<OrderModel> sorted;
     for (const OrderModel* order : newestFirst(queue_.value())) sorted.push_back(*order);
     const Instant now = Clock::current().now();
     const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
-    std::vector<PrintJobCard> cards;
+    std::vector<PrintJobCardRow> cards;
     try {
       for (const OrderModel& order : sorted) {
         cards.push_back(
-            printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)));
+            {printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)), order});
       }
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
       jobsFact_.setFailed(std::current_exception());
-      cards_.clear();
+      cards_->replace({});
       shownOrders_.clear();
       Q_EMIT changed();
       return;
     }
     counts_ = countPrintJobs(queue_.value());
     shownOrders_ = std::move(sorted);
-    cards_ = std::move(cards);
+    cards_->replace(std::move(cards));
     jobsFact_.setKnown(QVariant(true));
   }
   planLapseRebuild();
@@ -174,23 +175,26 @@ QVariantList PrintQueueScreenModel::tiles() const {
           QVariantMap{{"value", counts_.failed}, {"label", QStringLiteral("Failed")}}};
 }
 
-QVariantList PrintQueueScreenModel::cards() const {
-  QVariantList list;
-  for (const PrintJobCard& card : cards_) {
-    QVariantList chips;
-    for (const auto& [label, value] : card.chips) chips << (label + QStringLiteral(": ") + value);
-    list << QVariantMap{{"orderId", QString::fromStdString(card.orderId)},
-                        {"badge", card.badge},
-                        {"badgeColor", card.badgeColor},
-                        {"title", card.title},
-                        {"subtitle", card.subtitle},
-                        {"voidSummary", card.voidSummary},
-                        {"chips", chips},
-                        {"errorText", card.errorText},
-                        {"voidedNotice", card.voidedNotice},
-                        {"order", QVariant::fromValue(shownOrders_[std::size_t(&card - cards_.data())])}};
-  }
-  return list;
+std::unique_ptr<RowList<PrintJobCardRow>> printJobCardList(QObject* parent) {
+  using Row = PrintJobCardRow;
+  return std::make_unique<RowList<Row>>(
+      std::vector<RowRole<Row>>{
+          {"orderId", [](const Row& r) { return QVariant(QString::fromStdString(r.card.orderId)); }},
+          {"badge", [](const Row& r) { return QVariant(r.card.badge); }},
+          {"badgeColor", [](const Row& r) { return QVariant(r.card.badgeColor); }},
+          {"title", [](const Row& r) { return QVariant(r.card.title); }},
+          {"subtitle", [](const Row& r) { return QVariant(r.card.subtitle); }},
+          {"voidSummary", [](const Row& r) { return QVariant(r.card.voidSummary); }},
+          {"chips",
+           [](const Row& r) {
+             QStringList chips;
+             for (const auto& [label, value] : r.card.chips) chips << (label + QStringLiteral(": ") + value);
+             return QVariant(chips);
+           }},
+          {"errorText", [](const Row& r) { return QVariant(r.card.errorText); }},
+          {"voidedNotice", [](const Row& r) { return QVariant(r.card.voidedNotice); }},
+          {"order", [](const Row& r) { return QVariant::fromValue(r.order); }}},
+      [](const Row& r) { return QString::fromStdString(r.card.orderId); }, parent);
 }
 
 void PrintQueueScreenModel::retry() {

@@ -12,6 +12,7 @@
 #include "features/printing/services/print_actions.h"
 #include "features/printing/models/print_station_settings.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QColor>
@@ -57,6 +58,15 @@ struct PrintJobCard {
 };
 PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& settings, const TicketPrintView& view);
 
+// A card and the order it shows, which the card's print actions act on.
+struct PrintJobCardRow {
+  PrintJobCard card;
+  OrderModel order;
+  bool operator==(const PrintJobCardRow&) const = default;
+};
+// The screen's cards, kept by order id: one ticket's change updates its card in place.
+std::unique_ptr<RowList<PrintJobCardRow>> printJobCardList(QObject* parent);
+
 class PrintQueueScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -70,7 +80,7 @@ class PrintQueueScreenModel : public ScreenModel {
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* cards READ cards CONSTANT)
 
  public:
   explicit PrintQueueScreenModel(QObject* parent = nullptr);
@@ -85,10 +95,9 @@ class PrintQueueScreenModel : public ScreenModel {
   QString printerLine() const;
   QVariantList tiles() const;
   bool showCancelAll() const { return counts_.pending > 0; }
-  bool empty() const { return cards_.empty(); }
+  bool empty() const { return cards_->rows().empty(); }
   static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
-  QVariantList cards() const;
-  const std::vector<PrintJobCard>& cardList() const { return cards_; }
+  RowList<PrintJobCardRow>* cards() const { return cards_.get(); }
 
   Q_INVOKABLE void retry();
 
@@ -112,7 +121,7 @@ class PrintQueueScreenModel : public ScreenModel {
   PrintQueueHealth health_;
   PrintJobCounts counts_;
   std::vector<OrderModel> shownOrders_;
-  std::vector<PrintJobCard> cards_;
+  std::unique_ptr<RowList<PrintJobCardRow>> cards_;
   AsyncFact jobsFact_;
   std::unique_ptr<ClockTimer> lapseTimer_;
 };

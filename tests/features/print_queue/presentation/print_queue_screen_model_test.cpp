@@ -21,6 +21,12 @@
 namespace quorvel {
 namespace {
 
+std::vector<PrintJobCard> cardsOf(const PrintQueueScreenModel& model) {
+  std::vector<PrintJobCard> cards;
+  for (const PrintJobCardRow& row : model.cards()->rows()) cards.push_back(row.card);
+  return cards;
+}
+
 using namespace std::chrono_literals;
 using testing::kQueueNoon;
 using testing::queueInEveryState;
@@ -131,9 +137,9 @@ TEST_F(PrintQueueScreenTest, ShowsHealthCountsAndCardsNewestFirst) {
   EXPECT_EQ(model.healthText(), "This device is ready to print.");
   EXPECT_EQ(model.printerLine(), "Assigned printer: Kitchen");
   EXPECT_TRUE(model.showCancelAll());
-  ASSERT_EQ(model.cardList().size(), 6u);
+  ASSERT_EQ(cardsOf(model).size(), 6u);
   std::vector<std::string> order;
-  for (const auto& card : model.cardList()) order.push_back(card.orderId);
+  for (const auto& card : cardsOf(model)) order.push_back(card.orderId);
   EXPECT_EQ(order.front(), "order_6");
   EXPECT_EQ(order.back(), "order_1767355200000001");
   const QVariantList tiles = model.tiles();
@@ -160,15 +166,15 @@ TEST_F(PrintQueueScreenTest, APrintingTicketTurnsStuckOneMillisecondAfterItsClai
   PrintQueueScreenModel model;
   model.useContainer(container.get());
   settle();
-  ASSERT_EQ(model.cardList().size(), 1u);
-  EXPECT_EQ(model.cardList()[0].badge, "Printing");
+  ASSERT_EQ(cardsOf(model).size(), 1u);
+  EXPECT_EQ(cardsOf(model)[0].badge, "Printing");
   clock_->advance(10s);
   settle();
-  EXPECT_EQ(model.cardList()[0].badge, "Printing") << "the lapse itself is not yet past it";
+  EXPECT_EQ(cardsOf(model)[0].badge, "Printing") << "the lapse itself is not yet past it";
   clock_->advance(1ms);
   settle();
-  EXPECT_EQ(model.cardList()[0].badge, "Printing stuck");
-  EXPECT_EQ(model.cardList()[0].actions,
+  EXPECT_EQ(cardsOf(model)[0].badge, "Printing stuck");
+  EXPECT_EQ(cardsOf(model)[0].actions,
             (std::vector{PrintAction::retryPrint, PrintAction::clearError, PrintAction::markPrinted}));
 }
 
