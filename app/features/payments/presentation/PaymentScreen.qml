@@ -64,7 +64,9 @@ Rectangle {
                     model: screenModel.cards
                     delegate: Rectangle {
                         id: card
-                        required property var modelData
+                        required property string name
+                        required property string orders
+                        required property string amount
                         required property int index
                         width: ListView.view.width
                         height: 72
@@ -81,7 +83,7 @@ Rectangle {
                             spacing: 2
                             Text {
                                 width: parent.width
-                                text: card.modelData.name
+                                text: card.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -91,7 +93,7 @@ Rectangle {
                                 color: AppTheme.ink
                             }
                             Text {
-                                text: card.modelData.orders
+                                text: card.orders
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                                 color: AppTheme.muted
@@ -102,7 +104,7 @@ Rectangle {
                             anchors.right: chevron.left
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
-                            text: card.modelData.amount
+                            text: card.amount
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 16

@@ -7,10 +7,8 @@
 #include "features/orders/providers/order_providers.h"
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/provider_scope.h"
 
 #include <QUrl>
-#include <QVariantMap>
 
 namespace quorvel {
 
@@ -25,60 +23,44 @@ QString paymentRouteFor(const std::string& tableId) {
 }
 
 PaymentScreenModel::PaymentScreenModel(QObject* parent)
-    : QObject(parent), fact_(std::make_unique<AsyncFact>()), go_([](QString route) { appRouter().navigate(route); }) {}
+    : ScreenModel(parent),
+      fact_(std::make_unique<AsyncFact>()),
+      cards_(std::make_unique<RowList<PaymentCard>>(
+          std::vector<RowRole<PaymentCard>>{
+              {"tableId", [](const PaymentCard& c) { return QVariant(QString::fromStdString(c.tableId)); }},
+              {"name", [](const PaymentCard& c) { return QVariant(c.name); }},
+              {"orders", [](const PaymentCard& c) { return QVariant(c.orders); }},
+              {"amount", [](const PaymentCard& c) { return QVariant(c.amount); }}},
+          [](const PaymentCard& c) { return QString::fromStdString(c.tableId); }, this)),
+      go_([](QString route) { appRouter().navigate(route); }) {}
 
 PaymentScreenModel::~PaymentScreenModel() = default;
 
-void PaymentScreenModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT viewChanged();
-}
-
-void PaymentScreenModel::componentComplete() {
-  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
-}
-
-void PaymentScreenModel::start(ProviderContainer& container) {
-  if (container_) return;
-  container_ = &container;
-  auto changed = [this](const auto&...) { recompute(); };
-  subscriptions_.push_back(container.listen(settleableTablesProvider, changed));
-  subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
-  recompute();
-}
-
 void PaymentScreenModel::recompute() {
-  if (!container_ || container_->isDisposed()) return;
-  const auto both =
-      bothKnown(container_->read(settleableTablesProvider), container_->read(knownBusinessSettingsProvider));
-  QVariantList cards;
-  std::vector<std::string> ids;
+  const auto both = bothKnown(tables_.value(), settings_.value());
+  std::vector<PaymentCard> cards;
   if (factState(both) == FactState::known) {
     const auto& [tables, settings] = both.value();
     const QString symbol = QString::fromStdString(settings.currencySymbol);
-    for (const SettleableTable& row : tables) {
-      cards.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(row.table.name)},
-                               {QStringLiteral("orders"), settleableOrderCountText(row.orderCount)},
-                               {QStringLiteral("amount"), formatMoney(row.total, symbol)}});
-      ids.push_back(row.table.id);
-    }
+    for (const SettleableTable& row : tables)
+      cards.push_back({row.table.id, QString::fromStdString(row.table.name), settleableOrderCountText(row.orderCount),
+                       formatMoney(row.total, symbol)});
   }
-  cards_ = cards;
-  tableIds_ = std::move(ids);
+  cards_->replace(std::move(cards));
   showAsyncValue(*fact_, both, [](const auto&) { return QVariant(true); });
   Q_EMIT changed();
 }
 
 void PaymentScreenModel::openCard(int index) {
-  if (index < 0 || std::size_t(index) >= tableIds_.size()) return;
-  if (go_) go_(paymentRouteFor(tableIds_[std::size_t(index)]));
+  const PaymentCard* card = cards_->at(index);
+  if (card && go_) go_(paymentRouteFor(card->tableId));
 }
 
 void PaymentScreenModel::retry() {
-  if (!container_ || container_->isDisposed()) return;
-  retryFloor(*container_);
-  container_->invalidate(businessSettingsProvider);
+  ProviderContainer* found = container();
+  if (!found) return;
+  retryFloor(*found);
+  found->invalidate(businessSettingsProvider);
 }
 
 }  // namespace quorvel

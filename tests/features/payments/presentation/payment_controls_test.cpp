@@ -167,12 +167,14 @@ struct PageRun {
       : container(std::vector<ProviderOverride>{settleableTablesProvider.overrideWithValue(std::move(tables)),
                                                 knownBusinessSettingsProvider.overrideWithValue(std::move(settings))}) {
     model.setNavigator([this](QString route) { routes << route; });
-    model.start(container);
+    model.useContainer(&container);
   }
   ~PageRun() { container.dispose(); }
   QStringList field(const char* key) const {
     QStringList values;
-    for (const QVariant& card : model.cards()) values << card.toMap().value(key).toString();
+    const int role = model.cards()->roleNames().key(key);
+    for (int row = 0; row < model.cards()->rowCount(); ++row)
+      values << model.cards()->data(model.cards()->index(row), role).toString();
     return values;
   }
   ProviderContainer container;
