@@ -809,16 +809,19 @@ QVariantMap screenRoomChoice(const RoomModel& room) {
 
 bool TablesScreenModel::panelAdding() const { return hasPanel() && !screenSelectedTable(*this); }
 
-QString TablesScreenModel::panelKey() const {
-  if (const auto table = screenSelectedTable(*this)) return QStringLiteral("table ") + QString::fromStdString(table->id);
-  if (editing() && pending_) return QStringLiteral("new table ") + QString::fromStdString(pending_->id);
-  return {};
-}
-
 QString TablesScreenModel::panelName() const {
   if (const auto table = screenSelectedTable(*this)) return QString::fromStdString(table->name);
   if (editing() && pending_) return QString::fromStdString(pending_->name);
   return {};
+}
+
+QString TablesScreenModel::panelNameText() const {
+  const auto table = screenSelectedTable(*this);
+  const std::optional<std::string> id = table ? std::optional(table->id)
+                                     : editing() && pending_ ? std::optional(pending_->id)
+                                                             : std::nullopt;
+  if (id && typedName_ && typedName_->first == *id) return QString::fromStdString(typedName_->second);
+  return panelName();
 }
 
 QVariant TablesScreenModel::panelSeatsValue() const {
@@ -948,7 +951,16 @@ QVariantMap TablesScreenModel::dropOutline() const {
                      {QStringLiteral("height"), cells.bottom - cells.top}};
 }
 
+bool TablesScreenModel::overFloor(QPointF pointer) const {
+  return pointer.x() >= 0 && pointer.y() >= 0 && pointer.x() <= roomColumns() && pointer.y() <= roomRows();
+}
+
 void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
+  if (!overFloor(pointer)) {
+    dragLeft();
+    return;
+  }
+  dragPointer_ = pointer;
   const std::optional<DropPreview> next = previewDrop(dragOf(drag), pointer);
   if (next == outline_) return;
   outline_ = next;
@@ -956,15 +968,17 @@ void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
 }
 
 void TablesScreenModel::dragLeft() {
+  dragPointer_.reset();
   if (!outline_) return;
   outline_.reset();
   Q_EMIT dropOutlineChanged();
 }
 
-void TablesScreenModel::dragDropped(const QVariantMap& drag, QPointF pointer) {
+void TablesScreenModel::dragDropped(const QVariantMap& drag) {
+  const std::optional<QPointF> pointer = dragPointer_;
   dragLeft();
-  if (!editing()) return;
-  dropTable(dragOf(drag), pointer);
+  if (!pointer || !editing()) return;
+  dropTable(dragOf(drag), *pointer);
 }
 
 QPointF TablesScreenModel::cellsAt(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin,

@@ -93,8 +93,8 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
   Q_PROPERTY(bool hasTray READ hasTray NOTIFY changed)
   Q_PROPERTY(bool panelAdding READ panelAdding NOTIFY changed)
-  Q_PROPERTY(QString panelKey READ panelKey NOTIFY changed)
   Q_PROPERTY(QString panelName READ panelName NOTIFY changed)
+  Q_PROPERTY(QString panelNameText READ panelNameText NOTIFY changed)
   Q_PROPERTY(QVariant panelSeatCount READ panelSeatsValue NOTIFY changed)
   Q_PROPERTY(int panelShapeIndex READ panelShapeValue NOTIFY changed)
   Q_PROPERTY(QString panelRoomId READ panelRoomId NOTIFY changed)
@@ -193,8 +193,10 @@ class TablesScreenModel : public ContainerItem {
   QVariantList chips() const { return chips_; }
   bool hasTray() const { return tray_->count() > 0; }
   bool panelAdding() const;
-  QString panelKey() const;
   QString panelName() const;
+  // The name field's text: what was typed into this panel, else the table's name; another
+  // table's panel starts from that table's name.
+  QString panelNameText() const;
   QVariant panelSeatsValue() const;
   int panelShapeValue() const;
   QString panelRoomId() const;
@@ -298,10 +300,13 @@ class TablesScreenModel : public ContainerItem {
   // carries: tableId, hasGrab, grabX, grabY.
   Q_INVOKABLE QVariantMap floorDragOf(const QString& tableId, double x, double y, double cellSize) const;
   Q_INVOKABLE QVariantMap trayDragOf(const QString& tableId) const;
-  // The drag over the floor box at a pointer in cells; the outline follows.
+  // The drag over the floor box at a pointer in cells: over the room the outline follows it,
+  // elsewhere the drag has left. A drop lands where the drag last was over the room, if it was.
   Q_INVOKABLE void dragMoved(const QVariantMap& drag, QPointF pointer);
   Q_INVOKABLE void dragLeft();
-  Q_INVOKABLE void dragDropped(const QVariantMap& drag, QPointF pointer);
+  Q_INVOKABLE void dragDropped(const QVariantMap& drag);
+  // Whether a pointer in cells is over the shown room (its far edges included).
+  bool overFloor(QPointF pointer) const;
 
   // A name that clashes or is invalid for the table, while its typed name is for it.
   std::optional<std::string> typedNameProblem(const FloorPlan& live, const std::string& tableId) const;
@@ -358,6 +363,7 @@ class TablesScreenModel : public ContainerItem {
   bool mayEdit_ = false;
   bool panelSubmitted_ = false;
   std::optional<DropPreview> outline_;
+  std::optional<QPointF> dragPointer_;  // the last pointer of the drag over the room
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
   QVariantList chips_;

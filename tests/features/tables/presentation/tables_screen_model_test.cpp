@@ -538,8 +538,8 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   h.model.openEditLayout();
   h.model.startAddTable();
   EXPECT_TRUE(h.model.panelAdding());
-  EXPECT_EQ(h.model.panelKey(), "new table new1");
   EXPECT_EQ(h.model.panelName(), QString::fromStdString(h.model.pending()->name));
+  EXPECT_EQ(h.model.panelNameText(), h.model.panelName());
   // Only the room it is added to is offered.
   ASSERT_EQ(h.model.panelRooms().size(), 1);
   EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
@@ -567,7 +567,7 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   h.model.chooseShape(int(TableShape::long_));
   h.model.pressAddPendingTable();
   EXPECT_FALSE(h.model.panelAdding());
-  EXPECT_EQ(h.model.panelKey(), "table new1");
+  EXPECT_EQ(h.model.selectedId(), "new1");
   EXPECT_TRUE(h.model.panelShapeError().isEmpty());
   EXPECT_TRUE(h.model.panelPlaced());
   // A table of the plan offers every room.
@@ -638,13 +638,71 @@ TEST(TablesScreenModel, DragsFromTheViewOutlineTheDropAndPlaceTheTable) {
   EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
 
   h.model.dragMoved(shaped, {11.5, 11.5});
-  h.model.dragDropped(shaped, {11.5, 11.5});
+  h.model.dragDropped(shaped);
   EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
   const auto placed = shownTable(h.model, "sq");
   ASSERT_TRUE(placed && placed->placement);
   EXPECT_EQ(placed->placement->column, 10);
   EXPECT_EQ(placed->placement->row, 10);
   EXPECT_EQ(h.model.selectedId(), "sq");
+}
+
+// Only a pointer over the room (20 x 20 cells, its far edges included) outlines a drop, and a drop
+// lands where the drag last was over it.
+TEST(TablesScreenModel, ADragCountsOnlyOverTheRoom) {
+  struct Case {
+    const char* name;
+    std::vector<QPointF> moves;
+    bool lands;  // outlined, and put down where the outline was
+  };
+  const Case cases[] = {
+      {"inside", {{11.5, 11.5}}, true},
+      {"on the far edges", {{20, 20}}, true},
+      {"left of the room", {{-0.1, 5}}, false},
+      {"below the room", {{5, 20.1}}, false},
+      {"in, then out", {{11.5, 11.5}, {25, 5}}, false},
+      {"out, then in", {{25, 5}, {5.5, 5.5}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    FloorPlan plan = livePlan();
+    plan.tables.push_back(unplaced("sq", TableShape::square));
+    h.setLive(plan);
+    h.model.openEditLayout();
+    const QVariantMap drag = h.model.trayDragOf("sq");
+    for (const QPointF& pointer : c.moves) h.model.dragMoved(drag, pointer);
+    const QVariantMap outline = h.model.dropOutline();
+    EXPECT_EQ(outline.value("shown").toBool(), c.lands);
+    h.model.dragDropped(drag);
+    EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+    const auto table = shownTable(h.model, "sq");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->placement.has_value(), c.lands);
+    if (c.lands) {
+      EXPECT_EQ(table->placement->column, outline.value("x").toInt());
+      EXPECT_EQ(table->placement->row, outline.value("y").toInt());
+    }
+  }
+}
+
+TEST(TablesScreenModel, TheNameFieldKeepsWhatIsTypedUntilAnotherPanelOpens) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "T a");
+  h.model.panelRename("T b");  // taken: refused by the draft, kept in the field
+  EXPECT_FALSE(h.model.panelNameProblem().isEmpty());
+  EXPECT_EQ(h.model.panelNameText(), "T b");
+  h.model.startAddTable();
+  EXPECT_EQ(h.model.panelNameText(), h.model.panelName());
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "T a");
+  h.model.panelRename("Window");
+  h.model.tapTable("b");
+  EXPECT_EQ(h.model.panelNameText(), "T b");
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "Window");
 }
 
 TEST(TablesScreenModel, ADroppedTableOpensNoPanelInANarrowLayout) {
