@@ -76,9 +76,9 @@ QQuickWindow* openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& wo
   component.completeCreate();
   auto* model = opened.root->findChild<OrderHistoryModel*>();
   // The day's lists arrive from the event loop.
-  for (int i = 0; i < 50 && (model->listFact()->state() != AsyncFact::Known || model->rowList().rowCount() == 0); ++i)
+  for (int i = 0; i < 50 && (model->listFact()->state() != AsyncFact::Known || model->rows()->rowCount() == 0); ++i)
     QCoreApplication::processEvents();
-  rows += std::size_t(model->rowList().rowCount());
+  rows += std::size_t(model->rows()->rowCount());
   const QImage frame = window->grabWindow();
   rows += frame.isNull() ? 0 : 1;
   return window;

@@ -60,7 +60,7 @@ void compare(int count, int operations) {
                                sink += jobs.size();
                              }};
   const bench::Side rows{"job rows (sorted, amounts, texts)", [&] {
-                           const auto built = printJobRows(queue, settings, &storedPrintView);
+                           const auto built = printJobRowsOf(newestFirst(queue), settings, &storedPrintView);
                            sink += built.size();
                          }};
   bench::interleave("Print queue panel, " + std::to_string(count) + " tickets", bareSort, rows, 15, operations, 2.0);

@@ -1,6 +1,8 @@
 #include "features/compliance/takings/day_takings.h"
 
 #include "core/sales_domain/selected_option_model.h"
+#include "features/compliance/presentation/takings_card_texts.h"
+#include "support/golden_file.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,37 @@ TEST(DeriveTakings, SplitsPaymentsAndCountsVoidsAndRefundsOutsideRevenue) {
   EXPECT_EQ(t.paidDineInOrders, 1);
   EXPECT_EQ(t.paidTakeout, 1);
   EXPECT_EQ(t.figures.orders.size(), 3u);
+}
+
+// The day's sheet as Cash Out and End of Day show it, one line a figure.
+std::string daySheetText(const TakingsCardTexts& texts) {
+  const QString sheet = QStringLiteral("Total: ") + texts.total + QStringLiteral("\n") + texts.cash +
+                        QStringLiteral(" (%1 pence)\n").arg(texts.cashPence) + texts.card +
+                        QStringLiteral(" (%1 pence)\n").arg(texts.cardPence) + QStringLiteral("Voids: ") +
+                        texts.voidsAmount + QStringLiteral(" \u00B7 ") + texts.voidsCount + QStringLiteral("\n") +
+                        QStringLiteral("Refunds: ") + texts.refundsAmount + QStringLiteral(" \u00B7 ") +
+                        texts.refundsCount + QStringLiteral("\n") + QStringLiteral("Discounts: ") + texts.discounts +
+                        QStringLiteral("\n") + texts.ordersLine + QStringLiteral("\n");
+  return sheet.toStdString();
+}
+
+// QUORVEL_WRITE_GOLDEN=1 rewrites the golden file; review the diff.
+TEST(DaySheet, ASampleDayGivesTheSheetTheGoldenFileShows) {
+  const std::vector<OrderModel> orders = {
+      order("o1", OrderStatus::paid, {{"Soup", 2, 4.55}, {"Bread", 1, 2.25}}),               // on bill b1
+      order("o2", OrderStatus::paid, {{"Steak", 1, 21.99}}),                                  // on bill b2
+      order("o3", OrderStatus::cancelled, {{"Wine", 2, 7.35}}),                               // voided
+      order("o4", OrderStatus::cancelled, {{"Cake", 1, 5.05}}),                               // voided
+      order("t1", OrderStatus::paid, {{"Fries", 3, 3.15}}, true, PaymentMethod::card, 12.5),  // 9.45 less 1.18
+      order("t2", OrderStatus::paid, {{"Wrap", 1, 6.99}}, true, PaymentMethod::cash),
+      order("t3", OrderStatus::cancelled, {{"Cola", 2, 1.25}}, true),                       // refunded
+      order("o5", OrderStatus::cancelled, {{"Tea", 1, 2}}, false, std::nullopt, 0, "2025-03-07"),  // another day
+      order("o6", OrderStatus::submitted, {{"Tea", 1, 2}}),                                 // still open
+  };
+  const std::vector<SessionBillModel> bills = {bill("b1", 10.26, PaymentMethod::cash, 1.09),
+                                               bill("b2", 21.99, PaymentMethod::card)};
+  const TakingsCardTexts texts = takingsCardTexts(deriveTakings(bills, kDay, orders), QStringLiteral("\u00A3"));
+  testing::expectMatchesGolden(daySheetText(texts), QStringLiteral(QUORVEL_COMPLIANCE_TEST_DATA "/sample_day_sheet.txt"));
 }
 
 TEST(DeriveTakings, APaymentWithoutMethodFailsNamingIt) {

@@ -119,17 +119,6 @@ QHash<int, QByteArray> HistoryRowsModel::roleNames() const {
           {BadgeColorRole, "badgeColor"}, {OrderRole, "order"},   {BusyRole, "busy"}};
 }
 
-QVariantMap HistoryRowsModel::rowAt(int row) const {
-  QVariantMap map;
-  const QModelIndex at = index(row);
-  const auto names = roleNames();
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    if (it.key() == OrderRole) continue;
-    map.insert(QString::fromLatin1(it.value()), data(at, it.key()));
-  }
-  return map;
-}
-
 void HistoryRowsModel::showOrders(std::vector<const OrderModel*> orders, QString currencySymbol) {
   beginResetModel();
   bills_ = nullptr;

@@ -64,9 +64,6 @@ class HistoryRowsModel : public QAbstractListModel {
   void setBusy(const std::string& billId, bool busy);
   bool busy(const std::string& billId) const { return busy_.count(billId) > 0; }
 
-  // The texts of one row as the list shows them (tests).
-  Q_INVOKABLE QVariantMap rowAt(int row) const;
-
  private:
   const HistoryOrderRow& orderRow(std::size_t row) const;
   const HistoryBillRow& billRow(std::size_t row) const;
@@ -131,7 +128,6 @@ class OrderHistoryModel : public ScreenModel {
   QString emptyNote() const { return hasData_ ? emptyNote_ : QString(); }
   bool billRows() const { return filter_ == history_filter::bills; }
   QAbstractItemModel* rows() { return &rows_; }
-  const HistoryRowsModel& rowList() const { return rows_; }
   static QDate pickerFirstDate() { return QDate(2020, 1, 1); }
   QDate pickerLastDate() const;
   QDate pickerInitialDate() const;

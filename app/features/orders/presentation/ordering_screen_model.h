@@ -118,7 +118,6 @@ class OrderingScreenModel : public ScreenModel {
   QVariantList chips() const;
   DishTileList* dishes() const { return dishes_; }
   const std::vector<MenuChip>& chipList() const { return chips_; }
-  const std::string& effectiveChip() const { return effectiveKey_; }
 
   bool selectorOpen() const { return selectorOpen_; }
   int headerKind() const;

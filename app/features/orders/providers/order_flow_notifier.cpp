@@ -122,11 +122,6 @@ struct LastMerge {
 
 }  // namespace
 
-std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
-                                                const std::vector<OrderModel>& others) {
-  return mergeOrderLists(SharedList<OrderModel>(today), sortedIdsOf(today), {&others}).orders.vector();
-}
-
 // The three live queries of one subscription round and the last list of each.
 struct OrderFlowNotifier::Live {
   std::uint64_t generation = 0;       // all three; bumped by resubscribe and a new repository

@@ -49,11 +49,6 @@ struct OrderConfirmation {
   std::optional<TakeoutType> takeoutType;
 };
 
-// Every order of today's list, then each other order whose id is not yet there (the first of
-// repeats); oldest created first.
-std::vector<OrderModel> mergeOrdersAcrossShifts(const std::vector<OrderModel>& today,
-                                                const std::vector<OrderModel>& others);
-
 class OrderFlowNotifier : public Notifier<OrderFlowState>, public std::enable_shared_from_this<OrderFlowNotifier> {
  public:
   ~OrderFlowNotifier() override;

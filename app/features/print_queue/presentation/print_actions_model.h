@@ -1,7 +1,7 @@
 #pragma once
 
-// One ticket's print actions wherever it is shown (PrintActionButtons.qml, TicketPrintWatch.qml,
-// CancelAllPendingButton.qml): its live print view, rebuilt 1 ms after its claim lapses; the
+// One ticket's print actions wherever it is shown (PrintActionButtons.qml,
+// CancelAllPendingButton.qml, the History order details): its live print view, rebuilt 1 ms after its claim lapses; the
 // questions a risky or older-day print asks first; and the chosen action run through the order
 // flow, with its toast. A second press while one runs does nothing; a ticket that changed since it
 // was shown is not acted on.

@@ -96,11 +96,6 @@ std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue)
   return sorted;
 }
 
-std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
-                                      const TicketPrintViewFn& printView) {
-  return printJobRowsOf(newestFirst(queue), settings, printView);
-}
-
 std::vector<PrintJobRow> printJobRowsOf(const std::vector<const OrderModel*>& orders, const BusinessSettings& settings,
                                         const TicketPrintViewFn& printView) {
   const QString symbol = QString::fromStdString(settings.currencySymbol);

@@ -50,12 +50,10 @@ struct PrintJobRow {
   bool operator==(const PrintJobRow&) const = default;
 };
 
-// The queue newest first by print activity (ties keep their order), each with its amount in
-// the restaurant's currency.
+// The queue newest first by print activity (ties keep their order).
 std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue);
-std::vector<PrintJobRow> printJobRows(const std::vector<OrderModel>& queue, const BusinessSettings& settings,
-                                      const TicketPrintViewFn& printView);
-// The rows of orders already in the order they show in.
+// The rows of orders already in the order they show in, each with its amount in the
+// restaurant's currency.
 std::vector<PrintJobRow> printJobRowsOf(const std::vector<const OrderModel*>& orders, const BusinessSettings& settings,
                                         const TicketPrintViewFn& printView);
 

@@ -21,8 +21,6 @@ Item {
     // The drag in progress: the model's drag map and where the pointer holds the picture.
     property var activeDrag: null
     property point anchor: Qt.point(0, 0)
-    property bool pointerOverFloor: false
-    property point pointerCells: Qt.point(0, 0)
 
     function cellsAtScene(scenePoint) {
         const inViewport = viewport.mapFromItem(null, scenePoint.x, scenePoint.y)
@@ -38,9 +36,6 @@ Item {
             if (child.contains(Qt.point(local.x, local.y))) return true
         }
         return false
-    }
-    function overFloor(cells) {
-        return cells.x >= 0 && cells.y >= 0 && cells.x <= view.model.roomColumns && cells.y <= view.model.roomRows
     }
     // A table with a shape is pictured at the zoomed cell size, held at its grab point; one
     // without a shape is pictured as its chip, held where the pointer took it.
@@ -62,19 +57,13 @@ Item {
         const local = dragLayer.mapFromItem(null, scenePoint.x, scenePoint.y)
         ghost.x = local.x - anchor.x
         ghost.y = local.y - anchor.y
-        const cells = cellsAtScene(scenePoint)
-        pointerCells = cells
-        pointerOverFloor = overFloor(cells)
-        if (pointerOverFloor) view.model.dragMoved(activeDrag, cells)
-        else view.model.dragLeft()
+        view.model.dragMoved(activeDrag, cellsAtScene(scenePoint))
     }
     function endDrag() {
         if (!activeDrag) return
         const drag = activeDrag
         activeDrag = null
-        if (pointerOverFloor) view.model.dragDropped(drag, pointerCells)
-        else view.model.dragLeft()
-        pointerOverFloor = false
+        view.model.dragDropped(drag)
     }
 
     // Width above the floor after a 56-pixel indent; Height in a 56-pixel column on its left.

@@ -12,11 +12,11 @@ AppFormDialog {
     message: model && model.ready ? model.message : ""
     frameWidth: 420
     submitLabel: "Complete Payment"
-    submitHandler: model && model.ready ? function() { dialog.model.complete(dialog.contentItem) } : null
+    submitHandler: model && model.ready ? function() { dialog.model.confirm(dialog.contentItem) } : null
 
     Connections {
         target: dialog.model
-        function onFinished(result) { dialog.finish(result) }
+        function onFinished() { dialog.finish() }
         function onShowDiscountField() { discountField.forceActiveFocus() }
     }
 

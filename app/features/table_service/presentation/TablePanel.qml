@@ -15,19 +15,6 @@ Rectangle {
     color: "white"
     border.color: AppTheme.outline
 
-    // The name field keeps what is typed; another table's panel starts from that table's name.
-    property string shownKey: ""
-    function takeName() {
-        if (shownKey === model.panelKey) return
-        shownKey = model.panelKey
-        nameField.text = model.panelName
-    }
-    Component.onCompleted: takeName()
-    Connections {
-        target: panel.model
-        function onChanged() { panel.takeName() }
-    }
-
     AppAction {
         id: rotateAction
         label: "Rotate"
@@ -135,6 +122,7 @@ Rectangle {
                     objectName: "tableNameInput"
                     width: parent.width
                     hasError: panel.model.panelNameProblem.length > 0
+                    text: panel.model.panelNameText
                     onTextEdited: panel.model.panelRename(text)
                 }
             }

@@ -62,7 +62,6 @@ class FloorTableItem : public QQuickPaintedItem {
 
  private:
   const TableGeometry* geometry() const;
-  void geometryInputChanged();
 
   int shape_ = -1;
   int seats_ = 4;

@@ -27,14 +27,18 @@ SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const Pay
       true);
 }
 
-SessionPaymentModel::~SessionPaymentModel() = default;
+SessionPaymentModel::~SessionPaymentModel() { closeUnanswered(); }
+
+void SessionPaymentModel::closeUnanswered() {
+  if (!answer_.isCompleted()) answer_.complete(std::nullopt);
+}
 
 void SessionPaymentModel::settingsArrived(const AsyncValue<BusinessSettings>& settings) {
   showAsyncValue(settingsFact_, settings, [](const BusinessSettings&) { return QVariant(true); });
   if (knownFact(settings).isKnown()) settings_ = settings.value();
   else settings_.reset();
   if (settings_)
-    form_.emplace(tableName_.toStdString(), std::size_t(orderCount_), subtotal_, discountLimit_, *settings_);
+    form_.emplace(std::size_t(orderCount_), subtotal_, discountLimit_, *settings_);
   else
     form_.reset();
   sync();
@@ -82,8 +86,7 @@ QString SessionPaymentModel::bagFeeText() const {
 
 void SessionPaymentModel::setMethod(int method) {
   std::optional<PaymentMethod> chosen;
-  if (method == Cash) chosen = PaymentMethod::cash;
-  if (method == Card) chosen = PaymentMethod::card;
+  if (method >= 0 && std::size_t(method) < EnumNames<PaymentMethod>::names.size()) chosen = PaymentMethod(method);
   if (chosen == method_) return;
   method_ = chosen;
   sync();
@@ -118,11 +121,12 @@ void SessionPaymentModel::retry() {
   if (container_ && !container_->isDisposed()) container_->invalidate(businessSettingsProvider);
 }
 
-void SessionPaymentModel::complete(QQuickItem* context) {
-  if (!form_) return;
+void SessionPaymentModel::confirm(QQuickItem* context) {
+  if (!form_ || answer_.isCompleted()) return;
   const SessionPaymentForm::Completion completion = form_->complete();
   if (const auto* result = std::get_if<SessionPaymentResult>(&completion)) {
-    Q_EMIT finished(toVariant(*result));
+    answer_.complete(*result);
+    Q_EMIT finished();
   } else if (std::holds_alternative<SessionPaymentForm::ShowDiscountField>(completion)) {
     Q_EMIT showDiscountField();
   } else {
@@ -130,27 +134,6 @@ void SessionPaymentModel::complete(QQuickItem* context) {
     if (context) showAppError(context, text);
     Q_EMIT toastRequested(text);
   }
-}
-
-QVariantMap SessionPaymentModel::toVariant(const SessionPaymentResult& result) {
-  QVariantMap map{{QStringLiteral("discountPercent"), result.discountPercent},
-                  {QStringLiteral("bagCount"), qint64(result.bagCount)},
-                  {QStringLiteral("method"), result.method == PaymentMethod::cash ? Cash : Card}};
-  if (result.cashReceivedPence) map.insert(QStringLiteral("cashReceivedPence"), qint64(*result.cashReceivedPence));
-  return map;
-}
-
-std::optional<SessionPaymentResult> SessionPaymentModel::fromVariant(const std::optional<QVariant>& value) {
-  if (!value || !value->isValid()) return std::nullopt;
-  const QVariantMap map = value->toMap();
-  if (!map.contains(QStringLiteral("method"))) return std::nullopt;
-  SessionPaymentResult result;
-  result.discountPercent = map.value(QStringLiteral("discountPercent")).toDouble();
-  result.bagCount = map.value(QStringLiteral("bagCount")).toLongLong();
-  result.method = map.value(QStringLiteral("method")).toInt() == Card ? PaymentMethod::card : PaymentMethod::cash;
-  if (map.contains(QStringLiteral("cashReceivedPence")))
-    result.cashReceivedPence = map.value(QStringLiteral("cashReceivedPence")).toLongLong();
-  return result;
 }
 
 }  // namespace quorvel

@@ -3,9 +3,12 @@
 // The decisions behind SessionPaymentDialog.qml over the payment form: the settings while they
 // load, the discount chips and field, bags, the method, the cash field and the charges, and what
 // "Complete Payment" does (answer the payment, bring the discount field into view, or a toast).
+// The answer is typed: whoever opened the dialog awaits answer(), which gives the payment confirmed
+// or nothing once the dialog closed without one.
 
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
+#include "core/providers/completer.h"
 #include "core/providers/provider_container.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/async_data_view.h"
@@ -14,7 +17,6 @@
 #include <QQuickItem>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -47,7 +49,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
 
  public:
-  enum Method { NoMethod = -1, Cash = 0, Card = 1 };
+  enum Method { NoMethod = -1, Cash = int(PaymentMethod::cash), Card = int(PaymentMethod::card) };
   Q_ENUM(Method)
 
   SessionPaymentModel(ProviderContainer* container, const PaymentAsk& ask, QObject* parent = nullptr);
@@ -77,17 +79,18 @@ class SessionPaymentModel : public QObject {
 
   Q_INVOKABLE void pickChip(int index);
   Q_INVOKABLE void retry();
-  // "Complete Payment": emits finished or showDiscountField, or shows a toast over `context`
-  // (and emits toastRequested).
-  Q_INVOKABLE void complete(QQuickItem* context = nullptr);
+  // "Complete Payment": gives the answer and emits finished, or emits showDiscountField, or shows
+  // a toast over `context` (and emits toastRequested).
+  Q_INVOKABLE void confirm(QQuickItem* context = nullptr);
 
-  // The answer as C++ reads it back from the dialog's result.
-  static QVariantMap toVariant(const SessionPaymentResult& result);
-  static std::optional<SessionPaymentResult> fromVariant(const std::optional<QVariant>& value);
+  // The payment confirmed, or nothing when the dialog closed (or this model went) without one.
+  QCoro::Task<std::optional<SessionPaymentResult>> answer() const { return answer_.future(); }
+  // The dialog has closed: an answer not given by now is nothing.
+  void closeUnanswered();
 
  Q_SIGNALS:
   void changed();
-  void finished(const QVariantMap& result);
+  void finished();
   void showDiscountField();
   void toastRequested(const QString& text);
 
@@ -109,6 +112,7 @@ class SessionPaymentModel : public QObject {
   QString cashText_;
   std::int64_t bagCount_ = 0;
   std::optional<PaymentMethod> method_;
+  Completer<std::optional<SessionPaymentResult>> answer_;
 };
 
 }  // namespace quorvel

@@ -24,8 +24,10 @@ QCoro::Task<std::optional<SessionPaymentResult>> askPayment(QPointer<QQuickItem>
       new SessionPaymentModel(provider_scope::containerOf(context), ask));
   QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model.get()))}};
   auto showing = showAppDialog(context, QStringLiteral("SessionPaymentDialog"), properties);
-  const std::optional<QVariant> answer = co_await showing;
-  co_return SessionPaymentModel::fromVariant(answer);
+  co_await showing;
+  model->closeUnanswered();
+  auto answer = model->answer();
+  co_return co_await answer;
 }
 
 QCoro::Task<CloseChoice> askCloseChoice(QPointer<QQuickItem> context, CloseChoiceAsk ask) {

@@ -321,13 +321,6 @@ QList<QObject*> TableDetailsModel::actionObjects() const {
   return list;
 }
 
-QStringList TableDetailsModel::actionLabels() const {
-  QStringList labels;
-  for (const auto& action : shownActions_)
-    if (action) labels << action->label();
-  return labels;
-}
-
 void TableDetailsModel::rebuildActions() {
   std::vector<TableAction> offered;
   if (view() == Shown) {

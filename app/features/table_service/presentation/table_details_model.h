@@ -173,8 +173,6 @@ class TableDetailsModel : public QQuickItem {
   bool hasVisit() const;
   bool open() const { return open_; }
   QList<QObject*> actionObjects() const;
-  // The labels of the actions offered, in order.
-  QStringList actionLabels() const;
 
   // Presses the offered action with that label (tests, and the bar through each action).
   Q_INVOKABLE void press(const QString& label);

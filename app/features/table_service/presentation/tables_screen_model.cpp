@@ -18,6 +18,8 @@ namespace quorvel {
 namespace {
 
 const QString kScreenEditClosed = QStringLiteral("Edit Layout is closed. Open it again to change rooms.");
+const QString kChooseSeats = QStringLiteral("Choose the number of seats.");
+const QString kChooseShape = QStringLiteral("Choose a shape.");
 
 std::string screenTrimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
@@ -26,15 +28,6 @@ QString screenQuoted(const std::string& name) { return QStringLiteral("\"") + QS
 QCoro::Task<bool> screenAnswer(bool answer) { co_return answer; }
 
 }  // namespace
-
-QString tableLink(const std::string& tableId, bool pay) {
-  QUrlQuery query;
-  // QUrlQuery leaves "&", "=" and "#" for the URL to encode; encode the id fully ourselves.
-  query.addQueryItem(QStringLiteral("tableId"),
-                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(tableId))));
-  if (pay) query.addQueryItem(QStringLiteral("action"), QStringLiteral("pay"));
-  return QStringLiteral("/tables?") + query.toString(QUrl::FullyEncoded);
-}
 
 TablesScreenModel::TablesScreenModel(QQuickItem* parent)
     : ContainerItem(parent),
@@ -78,11 +71,6 @@ void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
   shown_.reset();
   if (live_ && fact_->state() != AsyncFact::Known) fact_->setKnown(true);
   refresh();
-}
-
-void TablesScreenModel::setLink(std::optional<std::string> tableId, bool autoStartPayment) {
-  linkTableId_ = std::move(tableId);
-  linkPay_ = autoStartPayment;
 }
 
 void TablesScreenModel::setLinkTableId(const QString& id) {
@@ -196,12 +184,6 @@ std::vector<TableModel> TablesScreenModel::trayTables() const { return shown().t
 QStringList TablesScreenModel::chipLabels() const {
   QStringList out;
   for (const FloorRoom& each : rooms()) out << QString::fromStdString(each.label());
-  return out;
-}
-
-std::vector<bool> TablesScreenModel::chipOpenMarks() const {
-  std::vector<bool> out;
-  for (const FloorRoom& each : rooms()) out.push_back(each.hasOpenTable());
   return out;
 }
 
@@ -468,15 +450,6 @@ RiskQuestion TablesScreenModel::discardQuestion() {
                       QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr};
 }
 
-QCoro::Task<void> TablesScreenModel::cancelEditLayout() {
-  if (!cancelNeedsQuestion() || !hooks_.confirm) co_return;
-  const std::weak_ptr<bool> alive = alive_;
-  auto asking = hooks_.confirm(discardQuestion());
-  const bool confirmed = co_await std::move(asking);
-  if (!confirmed || alive.expired() || !*alive.lock()) co_return;
-  leaveEditLayout();
-}
-
 QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
   if (saving_) co_return;
   std::optional<std::string> id = selectedId_;
@@ -573,16 +546,6 @@ bool TablesScreenModel::deleteRoomConfirmed(const std::string& roomId) {
   shown_.reset();
   refresh();
   return true;
-}
-
-QCoro::Task<bool> TablesScreenModel::deleteRoom(std::string roomId) {
-  if (!deleteRoomCheck(roomId)) co_return false;
-  if (!hooks_.confirm) co_return false;
-  const std::weak_ptr<bool> alive = alive_;
-  auto asking = hooks_.confirm(deleteRoomQuestion(roomId));
-  const bool confirmed = co_await std::move(asking);
-  if (!confirmed || alive.expired() || !*alive.lock()) co_return false;
-  co_return deleteRoomConfirmed(roomId);
 }
 
 void TablesScreenModel::resizeRoom(int columns, int rows) {
@@ -750,25 +713,13 @@ void TablesScreenModel::deleteTableConfirmed(const std::string& tableId) {
   refresh();
 }
 
-QCoro::Task<void> TablesScreenModel::deleteSelected() {
-  if (!selectedId_) co_return;
-  const std::string id = *selectedId_;
-  const std::weak_ptr<bool> alive = alive_;
-  auto checking = deleteTableCheck();
-  if (!co_await std::move(checking) || alive.expired() || !*alive.lock() || !hooks_.confirm) co_return;
-  auto asking = hooks_.confirm(deleteTableQuestion());
-  const bool confirmed = co_await std::move(asking);
-  if (!confirmed || alive.expired() || !*alive.lock()) co_return;
-  deleteTableConfirmed(id);
-}
-
 QStringList TablesScreenModel::addPending() {
   if (!pending_) return {};
   QStringList problems;
   if (live_)
     if (const auto problem = typedNameProblem(*live_, pending_->id)) problems << QString::fromStdString(*problem);
-  if (!pending_->seats) problems << QStringLiteral("Choose the number of seats.");
-  if (!pending_->shape) problems << QStringLiteral("Choose a shape.");
+  if (!pending_->seats) problems << kChooseSeats;
+  if (!pending_->shape) problems << kChooseShape;
   if (pending_->roomId.empty()) problems << QStringLiteral("Choose a room.");
   if (!problems.isEmpty()) return problems;
   const PendingTable adding = *pending_;
@@ -858,16 +809,19 @@ QVariantMap screenRoomChoice(const RoomModel& room) {
 
 bool TablesScreenModel::panelAdding() const { return hasPanel() && !screenSelectedTable(*this); }
 
-QString TablesScreenModel::panelKey() const {
-  if (const auto table = screenSelectedTable(*this)) return QStringLiteral("table ") + QString::fromStdString(table->id);
-  if (editing() && pending_) return QStringLiteral("new table ") + QString::fromStdString(pending_->id);
-  return {};
-}
-
 QString TablesScreenModel::panelName() const {
   if (const auto table = screenSelectedTable(*this)) return QString::fromStdString(table->name);
   if (editing() && pending_) return QString::fromStdString(pending_->name);
   return {};
+}
+
+QString TablesScreenModel::panelNameText() const {
+  const auto table = screenSelectedTable(*this);
+  const std::optional<std::string> id = table ? std::optional(table->id)
+                                     : editing() && pending_ ? std::optional(pending_->id)
+                                                             : std::nullopt;
+  if (id && typedName_ && typedName_->first == *id) return QString::fromStdString(typedName_->second);
+  return panelName();
 }
 
 QVariant TablesScreenModel::panelSeatsValue() const {
@@ -909,12 +863,12 @@ bool TablesScreenModel::panelPlaced() const {
 
 QString TablesScreenModel::panelSeatsError() const {
   if (!panelSubmitted_ || !panelAdding() || pending_->seats) return {};
-  return QStringLiteral("Choose the number of seats.");
+  return kChooseSeats;
 }
 
 QString TablesScreenModel::panelShapeError() const {
   if (!panelSubmitted_ || !panelAdding() || pending_->shape) return {};
-  return QStringLiteral("Choose a shape.");
+  return kChooseShape;
 }
 
 QString TablesScreenModel::panelRoomError() const {
@@ -997,7 +951,16 @@ QVariantMap TablesScreenModel::dropOutline() const {
                      {QStringLiteral("height"), cells.bottom - cells.top}};
 }
 
+bool TablesScreenModel::overFloor(QPointF pointer) const {
+  return pointer.x() >= 0 && pointer.y() >= 0 && pointer.x() <= roomColumns() && pointer.y() <= roomRows();
+}
+
 void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
+  if (!overFloor(pointer)) {
+    dragLeft();
+    return;
+  }
+  dragPointer_ = pointer;
   const std::optional<DropPreview> next = previewDrop(dragOf(drag), pointer);
   if (next == outline_) return;
   outline_ = next;
@@ -1005,15 +968,17 @@ void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
 }
 
 void TablesScreenModel::dragLeft() {
+  dragPointer_.reset();
   if (!outline_) return;
   outline_.reset();
   Q_EMIT dropOutlineChanged();
 }
 
-void TablesScreenModel::dragDropped(const QVariantMap& drag, QPointF pointer) {
+void TablesScreenModel::dragDropped(const QVariantMap& drag) {
+  const std::optional<QPointF> pointer = dragPointer_;
   dragLeft();
-  if (!editing()) return;
-  dropTable(dragOf(drag), pointer);
+  if (!pointer || !editing()) return;
+  dropTable(dragOf(drag), *pointer);
 }
 
 QPointF TablesScreenModel::cellsAt(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin,

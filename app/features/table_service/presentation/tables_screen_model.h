@@ -44,7 +44,6 @@ struct TablesScreenHooks {
   // The live plan; throws "Still loading. Try again." while either half is loading.
   std::function<FloorPlan()> livePlan;
   std::function<void(NotifyKind::Value, QString)> toast;
-  std::function<QCoro::Task<bool>(RiskQuestion)> confirm;
   std::function<std::string()> newTableId;
   std::function<std::string()> newRoomId;
   // Throws the refusal when the table may not go.
@@ -80,9 +79,6 @@ struct DropPreview {
   bool operator==(const DropPreview&) const = default;
 };
 
-// The "/tables" link to one table, the id percent-encoded.
-QString tableLink(const std::string& tableId, bool pay);
-
 // The hooks of the running app: the container's floor, the window's dialogs and toasts, the router.
 TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<QQuickItem> view);
 
@@ -97,8 +93,8 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
   Q_PROPERTY(bool hasTray READ hasTray NOTIFY changed)
   Q_PROPERTY(bool panelAdding READ panelAdding NOTIFY changed)
-  Q_PROPERTY(QString panelKey READ panelKey NOTIFY changed)
   Q_PROPERTY(QString panelName READ panelName NOTIFY changed)
+  Q_PROPERTY(QString panelNameText READ panelNameText NOTIFY changed)
   Q_PROPERTY(QVariant panelSeatCount READ panelSeatsValue NOTIFY changed)
   Q_PROPERTY(int panelShapeIndex READ panelShapeValue NOTIFY changed)
   Q_PROPERTY(QString panelRoomId READ panelRoomId NOTIFY changed)
@@ -158,7 +154,6 @@ class TablesScreenModel : public ContainerItem {
   void setLivePlan(std::optional<FloorPlan> plan);
 
   // The route's inputs; the deep link runs once per screen, after its first frame.
-  void setLink(std::optional<std::string> tableId, bool autoStartPayment);
   QCoro::Task<void> runDeepLink();
   QString linkTableId() const { return linkTableId_ ? QString::fromStdString(*linkTableId_) : QString(); }
   void setLinkTableId(const QString& id);
@@ -166,7 +161,6 @@ class TablesScreenModel : public ContainerItem {
   void setLinkPay(bool pay);
   // Whether the member may arrange the floor ("tablesWrite"): the no-rooms card's Add Room checks it
   // (its button is behind a gate); tests set it.
-  bool mayEditTables() const { return mayEdit_; }
   void setMayEditTables(bool may);
   AsyncFact* floorFact() const { return fact_.get(); }
   static QString errorTitle() { return QStringLiteral("Couldn't load the tables"); }
@@ -188,21 +182,21 @@ class TablesScreenModel : public ContainerItem {
   std::optional<FloorRoom> shownRoom() const;
   std::vector<std::string> overlapping() const;
   std::vector<TableModel> trayTables() const;
-  std::vector<bool> chipOpenMarks() const;
   bool hasPanel() const;
   QString panelTitle() const;
   QString panelHint() const;
   QString panelNameProblem() const;
   const std::optional<std::string>& selectedId() const { return selectedId_; }
   const std::optional<PendingTable>& pending() const { return pending_; }
-  const std::optional<WaitingDrop>& waitingDrop() const { return waiting_; }
   const std::optional<FloorPlanDraft>& draft() const { return draft_; }
 
   QVariantList chips() const { return chips_; }
   bool hasTray() const { return tray_->count() > 0; }
   bool panelAdding() const;
-  QString panelKey() const;
   QString panelName() const;
+  // The name field's text: what was typed into this panel, else the table's name; another
+  // table's panel starts from that table's name.
+  QString panelNameText() const;
   QVariant panelSeatsValue() const;
   int panelShapeValue() const;
   QString panelRoomId() const;
@@ -254,8 +248,7 @@ class TablesScreenModel : public ContainerItem {
   // Edit Layout.
   Q_INVOKABLE void openEditLayout();
   Q_INVOKABLE void leaveEditLayout();
-  QCoro::Task<void> cancelEditLayout();
-  // Cancel's steps: leaves at once (false) when nothing changed, else the question is needed.
+  // Cancel's check: leaves at once (false) when nothing changed, else the question is needed.
   bool cancelNeedsQuestion();
   static RiskQuestion discardQuestion();
   AppAction* cancelAction() const { return cancelAction_; }
@@ -264,9 +257,8 @@ class TablesScreenModel : public ContainerItem {
   // The Add Room and Edit Room dialogs: true when the dialog may close.
   Q_INVOKABLE bool addRoom(const QString& name);
   Q_INVOKABLE bool renameRoom(const QString& roomId, const QString& name);
-  QCoro::Task<bool> deleteRoom(std::string roomId);
-  // Its steps, as the Edit Room dialog's Delete Room runs them: the check (a refusal toasts), the
-  // question, and the deletion once confirmed.
+  // The Edit Room dialog's Delete Room: the check (a refusal toasts), the question, and the
+  // deletion once confirmed.
   bool deleteRoomCheck(const std::string& roomId);
   RiskQuestion deleteRoomQuestion(const std::string& roomId) const;
   bool deleteRoomConfirmed(const std::string& roomId);
@@ -292,8 +284,7 @@ class TablesScreenModel : public ContainerItem {
   Q_INVOKABLE void panelClose();
   Q_INVOKABLE void rotateSelected();
   Q_INVOKABLE void removeSelectedFromPlan();
-  QCoro::Task<void> deleteSelected();
-  // Its steps: the delete rule (a refusal toasts its message), the question, the deletion.
+  // Delete Table's steps: the delete rule (a refusal toasts its message), the question, the deletion.
   QCoro::Task<bool> deleteTableCheck();
   RiskQuestion deleteTableQuestion() const;
   void deleteTableConfirmed(const std::string& tableId);
@@ -309,10 +300,13 @@ class TablesScreenModel : public ContainerItem {
   // carries: tableId, hasGrab, grabX, grabY.
   Q_INVOKABLE QVariantMap floorDragOf(const QString& tableId, double x, double y, double cellSize) const;
   Q_INVOKABLE QVariantMap trayDragOf(const QString& tableId) const;
-  // The drag over the floor box at a pointer in cells; the outline follows.
+  // The drag over the floor box at a pointer in cells: over the room the outline follows it,
+  // elsewhere the drag has left. A drop lands where the drag last was over the room, if it was.
   Q_INVOKABLE void dragMoved(const QVariantMap& drag, QPointF pointer);
   Q_INVOKABLE void dragLeft();
-  Q_INVOKABLE void dragDropped(const QVariantMap& drag, QPointF pointer);
+  Q_INVOKABLE void dragDropped(const QVariantMap& drag);
+  // Whether a pointer in cells is over the shown room (its far edges included).
+  bool overFloor(QPointF pointer) const;
 
   // A name that clashes or is invalid for the table, while its typed name is for it.
   std::optional<std::string> typedNameProblem(const FloorPlan& live, const std::string& tableId) const;
@@ -369,6 +363,7 @@ class TablesScreenModel : public ContainerItem {
   bool mayEdit_ = false;
   bool panelSubmitted_ = false;
   std::optional<DropPreview> outline_;
+  std::optional<QPointF> dragPointer_;  // the last pointer of the drag over the room
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
   QVariantList chips_;

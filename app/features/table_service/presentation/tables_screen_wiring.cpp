@@ -74,6 +74,8 @@ QCoro::Task<void> wiringOpenOrder(QPointer<QQuickItem> view, std::string tableId
   co_await std::move(opening);
 }
 
+const QString kEnterRoomName = QStringLiteral("Enter a room name.");
+
 QCoro::Task<void> wiringNothing() { co_return; }
 QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
 
@@ -86,7 +88,6 @@ TablesScreenHooks tablesScreenHooksFor(ProviderContainer&, QPointer<QQuickItem> 
     if (!container) throw FriendlyMessageException("Still loading. Try again.");
     return wiringLivePlan(*container);
   };
-  hooks.confirm = [view](RiskQuestion question) { return confirmRisk(view, std::move(question)); };
   hooks.newTableId = [view] { return wiringTables(view)->newTableId(); };
   hooks.newRoomId = [view] { return wiringTables(view)->newRoomId(); };
   hooks.checkDeletable = [view](TableModel table) { return wiringCheckDeletable(wiringTables(view), std::move(table)); };
@@ -149,7 +150,7 @@ QCoro::Task<void> TablesScreenModel::askAddRoom() {
   TextPromptOptions options;
   options.capitalizeWords = true;
   auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
-                                     QStringLiteral("Enter a room name."), std::move(submit),
+                                     kEnterRoomName, std::move(submit),
                                      QStringLiteral("Add Room"), options);
   co_await std::move(asking);
 }
@@ -181,7 +182,7 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
     return action;
   };
   auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
-                                     QStringLiteral("Enter a room name."), std::move(submit),
+                                     kEnterRoomName, std::move(submit),
                                      QStringLiteral("Edit Room"), options);
   co_await std::move(asking);
 }

@@ -8,6 +8,7 @@
 #include "core/errors/exceptions.h"
 #include "core/providers/known.h"
 #include "features/auth/providers/identity_providers.h"
+#include "core/sales_domain/cash_balance.h"
 #include "core/sales_domain/cash_received.h"
 #include "core/sales_domain/charge_breakdown.h"
 #include "core/format/money.h"
@@ -82,9 +83,13 @@ QCoro::Task<PayTableOutcome> PayTable::pay(std::shared_ptr<PayTable> self, Reque
   // The bill may be more than the payment dialog showed (an order sent meanwhile): cash below
   // the written total is refused, leaving the bill unpaid and the visit open.
   if (request.method == PaymentMethod::cash && request.cashReceivedPence) {
-    const QString received = QString::number(double(*request.cashReceivedPence) / 100.0, 'f', 2);
-    if (auto shortfall = cashReceivedProblem(QString::fromStdString(bill.currencySymbol), received, Money::pence(bill.total)))
-      throw FriendlyMessageException(shortfall->toStdString());
+    // The form never sends more than the money range; the pence compare below relies on it.
+    if (*request.cashReceivedPence < 0 || *request.cashReceivedPence > Money::kPenceLimit)
+      throw ArgumentError("The cash received is out of range.");
+    const CashBalance balance = cashBalanceOf(*request.cashReceivedPence, Money::pence(bill.total));
+    if (const auto* shortfall = std::get_if<CashShort>(&balance))
+      throw FriendlyMessageException(
+          cashShortWords(shortfall->pence, QString::fromStdString(bill.currencySymbol)).toStdString());
   }
 
   auto marked = bills.markBillPaidAndClose(bill, request.cashReceivedPence, orders, request.method, *visit);

@@ -7,17 +7,12 @@
 
 namespace quorvel {
 
-SessionPaymentForm::SessionPaymentForm(std::string tableName, std::size_t orderCount, double subtotal,
-                                       double discountLimitPercent, BusinessSettings settings)
-    : tableName_(std::move(tableName)),
-      orderCount_(orderCount),
+SessionPaymentForm::SessionPaymentForm(std::size_t orderCount, double subtotal, double discountLimitPercent,
+                                       BusinessSettings settings)
+    : orderCount_(orderCount),
       subtotal_(subtotal),
       discountLimit_(discountLimitPercent),
       settings_(std::move(settings)) {}
-
-QString SessionPaymentForm::title() const {
-  return QStringLiteral("Payment \u00B7 ") + QString::fromStdString(tableName_);
-}
 
 QString SessionPaymentForm::message() const {
   return QString::number(orderCount_) + (orderCount_ == 1 ? QStringLiteral(" order") : QStringLiteral(" orders")) +

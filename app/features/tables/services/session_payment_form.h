@@ -28,10 +28,8 @@ struct SessionPaymentResult {
 
 class SessionPaymentForm {
  public:
-  SessionPaymentForm(std::string tableName, std::size_t orderCount, double subtotal, double discountLimitPercent,
-                     BusinessSettings settings);
+  SessionPaymentForm(std::size_t orderCount, double subtotal, double discountLimitPercent, BusinessSettings settings);
 
-  QString title() const;    // "Payment · <table name>"
   QString message() const;  // "<n> order(s) · Subtotal <amount>"
 
   bool showsDiscount() const { return discountLimit_ > 0; }
@@ -65,7 +63,6 @@ class SessionPaymentForm {
   std::optional<PaymentMethod> method;
 
  private:
-  std::string tableName_;
   std::size_t orderCount_;
   double subtotal_;
   double discountLimit_;

@@ -50,10 +50,24 @@ class HistoryScreen {
   ProviderContainer& container() { return *container_; }
   QString toast() const { return overlay_.text(); }
   int toastKind() const { return overlay_.kind(); }
+  // One role of every row, read as the list view reads it.
+  QVariantList column(const QByteArray& role) const {
+    QAbstractItemModel* rows = model->rows();
+    const int key = rows->roleNames().key(role, -1);
+    QVariantList values;
+    for (int i = 0; i < rows->rowCount(); ++i) values << rows->data(rows->index(i, 0), key);
+    return values;
+  }
   QStringList rowTitles() const {
     QStringList titles;
-    for (int i = 0; i < model->rowList().rowCount(); ++i) titles << model->rowList().rowAt(i)["title"].toString();
+    for (const QVariant& title : column("title")) titles << title.toString();
     return titles;
+  }
+  // Whether the row of `rowId` shows as busy; none while no row shows it.
+  std::optional<bool> rowBusy(const QString& rowId) const {
+    const int row = int(column("rowId").indexOf(rowId));
+    if (row < 0) return std::nullopt;
+    return column("busy").at(row).toBool();
   }
   QStringList chipLabels() const {
     QStringList labels;
@@ -482,8 +496,11 @@ TEST(OrderHistoryReprint, AsksOnlyForOlderDaysAndTellsWhatHappened) {
     world.printerAnswers = c.printerAnswers;
     world.sales->training = true;
     world.bills[c.day] = {historyBill("b1", "Patio 1", historyAt(13, 0), 20, 3)};
+    // The bills list shows once the day has orders.
+    world.orders[c.day] = {historyOrder("o1", c.day, std::nullopt, OrderStatus::paid, historyAt(13, 0), {{"Soup", 1, 4}})};
     HistoryScreen screen(world);
     screen.model->pickDate(QDate::fromString(QString::fromStdString(c.day), Qt::ISODate));
+    screen.model->setFilter(history_filter::bills);
     settle();
     QStringList asked;
     QObject::connect(screen.model.get(), &OrderHistoryModel::reprintQuestionAsked,
@@ -510,7 +527,7 @@ TEST(OrderHistoryReprint, AsksOnlyForOlderDaysAndTellsWhatHappened) {
     EXPECT_TRUE(world.printed[0].training);
     EXPECT_EQ(world.printed[0].copies, std::optional<int>(1));
     EXPECT_EQ(screen.toast(), c.toast) << c.what;
-    EXPECT_FALSE(screen.model->rowList().busy("b1")) << c.what;
+    EXPECT_EQ(screen.rowBusy("b1"), false) << c.what;
   }
 }
 
@@ -519,20 +536,24 @@ TEST(OrderHistoryReprint, AFailedPrintShowsItsTextAndReadOnlyPrintsNothing) {
   testing::HistoryWorld world;
   world.today = "2025-03-08";
   world.bills["2025-03-08"] = {historyBill("b1", "Patio 1", historyAt(13, 0), 20, 3)};
+  world.orders["2025-03-08"] = {
+      historyOrder("o1", "2025-03-08", std::nullopt, OrderStatus::paid, historyAt(13, 0), {{"Soup", 1, 4}})};
   world.printerFailure = std::make_exception_ptr(std::runtime_error("socket closed"));
   world.holdPrints = true;
   {
     HistoryScreen screen(world);
+    screen.model->setFilter(history_filter::bills);
+    settle();
     screen.model->reprint("b1");
     settle();
-    EXPECT_TRUE(screen.model->rowList().busy("b1"));
+    EXPECT_EQ(screen.rowBusy("b1"), true);
     screen.model->reprint("b1");  // a second press while it runs
     ASSERT_EQ(world.heldPrints.size(), 1u);
     world.heldPrints[0].complete(true);
     settle();
     EXPECT_EQ(world.printed.size(), 1u);
     EXPECT_EQ(screen.toast(), "Couldn't print the bill. Try again.");
-    EXPECT_FALSE(screen.model->rowList().busy("b1"));
+    EXPECT_EQ(screen.rowBusy("b1"), false);
   }
   {
     HistoryScreen screen(world, true);

@@ -97,7 +97,7 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
   }
   QTest::qWait(400);
   if (!shot.empty) {
-    EXPECT_EQ(model->rowList().rowCount(), shot.then == Then::bills ? 2 : 4);
+    EXPECT_EQ(model->rows()->rowCount(), shot.then == Then::bills ? 2 : 4);
   }
   quorvel::testing::saveRenderShot(window, QStringLiteral("order_history_%1_%2.png").arg(shot.name).arg(shot.width));
   // "Voided", "Paid" and the others end at one line, whether or not their row has print actions.

@@ -150,7 +150,7 @@ TEST_F(OrderingScreenTest, PopularChipFollowsItsSnapshot) {
   setRanking({"off"});
   EXPECT_EQ(chipKeys()[2], "mains");  // no Popular chip
   model_->tapChip("__popular__");
-  EXPECT_EQ(model_->effectiveChip(), "All");
+  EXPECT_EQ(chipKeys()[0], "All*");
   EXPECT_EQ(shownIds().size(), 4u);
 
   setRanking({"soup", "cola"});

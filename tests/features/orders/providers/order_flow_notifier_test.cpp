@@ -606,28 +606,40 @@ TEST_F(OrderFlowNotifierTest, TheListFollowsTheBusinessDay) {
   EXPECT_EQ(confirmedIds(), (std::vector<std::string>{table, waiting, collected.id, next.order->id}));
 }
 
-TEST(OrderMergeTest, TodayFirstThenOthersOnceOldestFirst) {
+// Today's orders first, then each order of the other lists whose id is not yet there (the first
+// of repeats), oldest created first.
+TEST_F(OrderFlowNotifierTest, TodayFirstThenOthersOnceOldestFirst) {
+  gated_->listsByHand = true;
+  start();
   const struct {
     const char* name;
     std::vector<OrderModel> today;
-    std::vector<OrderModel> others;
+    std::vector<OrderModel> unpaid;
+    std::vector<OrderModel> uncollected;
     std::vector<std::string> merged;  // id/note of each, in order
   } cases[] = {
       {"others added, oldest first, the first of repeats",
        {orderAt("b", 2, "today"), orderAt("c", 3)},
-       {orderAt("b", 2, "unpaid copy"), orderAt("a", 1, "first"), orderAt("a", 1, "second")},
+       {orderAt("b", 2, "unpaid copy"), orderAt("a", 1, "first")},
+       {orderAt("a", 1, "second")},
        {"a/first", "b/today", "c/"}},
-      {"nothing added, today in order", {orderAt("a", 1), orderAt("b", 2), orderAt("c", 2)}, {orderAt("b", 2, "copy")}, {"a/", "b/", "c/"}},
-      {"nothing added, today out of order", {orderAt("c", 3), orderAt("a", 1), orderAt("b", 2)}, {orderAt("a", 1, "copy")},
-       {"a/", "b/", "c/"}},
-      {"equal times keep today's order", {orderAt("b", 1), orderAt("a", 1)}, {}, {"b/", "a/"}},
+      {"nothing added, today in order", {orderAt("a", 1), orderAt("b", 2), orderAt("c", 2)}, {orderAt("b", 2, "copy")},
+       {}, {"a/", "b/", "c/"}},
+      {"nothing added, today out of order", {orderAt("c", 3), orderAt("a", 1), orderAt("b", 2)}, {},
+       {orderAt("a", 1, "copy")}, {"a/", "b/", "c/"}},
+      {"equal times keep today's order", {orderAt("b", 1), orderAt("a", 1)}, {}, {}, {"b/", "a/"}},
       {"a repeat within today stays", {orderAt("a", 1, "one"), orderAt("a", 1, "two")}, {orderAt("a", 1, "three")},
-       {"a/one", "a/two"}},
-      {"no orders of today", {}, {orderAt("b", 2), orderAt("a", 1)}, {"a/", "b/"}},
+       {}, {"a/one", "a/two"}},
+      {"no orders of today", {}, {orderAt("b", 2)}, {orderAt("a", 1)}, {"a/", "b/"}},
   };
   for (const auto& c : cases) {
+    gated_->today.add(LiveOrderList(c.today));
+    gated_->unpaid.add(LiveOrderList(c.unpaid));
+    gated_->uncollected.add(LiveOrderList(c.uncollected));
     std::vector<std::string> merged;
-    for (const auto& order : mergeOrdersAcrossShifts(c.today, c.others)) merged.push_back(order.id + "/" + order.note);
+    const ConfirmedOrders orders = confirmed();
+    ASSERT_TRUE(orders.hasValue()) << c.name;
+    for (const auto& order : orders.value()) merged.push_back(order.id + "/" + order.note);
     EXPECT_EQ(merged, c.merged) << c.name;
   }
 }

@@ -5,6 +5,7 @@
 #include "features/printing/receipts/sample_receipt_order.h"
 #include "support/order_fixtures.h"
 #include "support/receipt_fixtures.h"
+#include "support/golden_file.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -79,13 +80,7 @@ ReceiptDocument orderReceipt(const OrderModel& order, const ReceiptLayoutSetting
 TEST(ReceiptDocumentBuilderTest, TheSampleOrderGivesItsTwentyNineBlocksAsTheGoldenFileShows) {
   const ReceiptDocument document = orderReceipt(sampleReceiptOrder());
   EXPECT_EQ(document.blocks.size(), 29u);
-  QFile golden(QStringLiteral(QUORVEL_RECEIPT_TEST_DATA "/sample_order_receipt.txt"));
-  if (qEnvironmentVariableIsSet("QUORVEL_WRITE_GOLDEN") && golden.open(QIODevice::WriteOnly)) {
-    golden.write(QByteArray::fromStdString(document.debugText()));
-    golden.close();
-  }
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "golden file missing";
-  EXPECT_EQ(document.debugText(), golden.readAll().toStdString());
+  testing::expectMatchesGolden(document.debugText(), QStringLiteral(QUORVEL_RECEIPT_TEST_DATA "/sample_order_receipt.txt"));
 }
 
 TEST(ReceiptDocumentBuilderTest, LinesAreGroupedByCategoryUncategorisedFirst) {

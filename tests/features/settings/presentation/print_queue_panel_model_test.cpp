@@ -79,7 +79,7 @@ TEST(PrintJobRowsTest, NewestFirstByPrintActivityWithAmounts) {
   takeout.takeoutType = TakeoutType::pickup;
   takeout.taxRate = 0.1;  // a takeout ticket keeps its own rate
   const OrderModel waiting = ticket("o3", "Patio 2", 20, OrderPrintStatus::pending);
-  const auto rows = printJobRows({printed, takeout, waiting}, pounds(), &storedPrintView);
+  const auto rows = printJobRowsOf(newestFirst({printed, takeout, waiting}), pounds(), &storedPrintView);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].orderId, "o1");
   EXPECT_EQ(rows[1].orderId, "o3");
@@ -124,7 +124,7 @@ TEST(PrintJobRowsTest, ClockTimesAgreeWithTheLocalZone) {
       queue.push_back(ticket("s" + std::to_string(second), "T", 0, OrderPrintStatus::printed));
       queue.back().printRequestedAt = change.plus(std::chrono::seconds(second));
     }
-    for (const PrintJobRow& row : printJobRows(queue, pounds(), &storedPrintView)) {
+    for (const PrintJobRow& row : printJobRowsOf(newestFirst(queue), pounds(), &storedPrintView)) {
       const auto& order =
           *std::find_if(queue.begin(), queue.end(), [&](const OrderModel& o) { return o.id == row.orderId; });
       EXPECT_EQ(row.timeText, formatClock(order.printRequestedAt->toUtcDateTime().toLocalTime()))

@@ -1,7 +1,10 @@
 #include "features/tables/models/floor_plan.h"
 #include "features/tables/models/floor_rooms.h"
+#include "support/golden_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace quorvel {
 namespace {
@@ -139,6 +142,58 @@ TEST(FloorRooms, RoomsInDisplayOrderWithTheirTables) {
   std::vector<std::string> notPlaced;
   for (const TableModel& table : tablesNotPlaced(plan)) notPlaced.push_back(table.id);
   EXPECT_EQ(notPlaced, (std::vector<std::string>{"t3", "t4"}));
+}
+
+// The derived rooms of a plan as text: each room in display order with its size, its smallest
+// size, its open-bill mark and its tables; then the tray and the tables in conflict.
+std::string floorText(const FloorPlan& plan) {
+  static const char* const kStatus[] = {"available", "occupied", "reserved"};
+  std::ostringstream out;
+  const std::set<std::string> conflicts = tablesInConflict(plan);
+  for (const FloorRoom& each : floorRooms(plan)) {
+    const GridSize minimum = roomMinimumSize(each.tables);
+    out << "room " << each.room.id << " \"" << each.label() << "\" " << each.room.columns << "x" << each.room.rows
+        << " (at least " << minimum.columns << "x" << minimum.rows << ")" << (each.hasOpenTable() ? " open bill" : "")
+        << "\n";
+    for (const TableModel& table : each.tables) {
+      out << "  table " << table.id << " \"" << table.name << "\" " << table.seats << " seats "
+          << (table.shape ? std::string(tableShapeName(*table.shape)) : std::string("no shape")) << " at "
+          << table.placement->column << "," << table.placement->row << " turned " << table.placement->rotation << " "
+          << kStatus[int(table.status)] << (conflicts.count(table.id) ? " in conflict" : "") << "\n";
+    }
+  }
+  out << "not placed:";
+  for (const TableModel& table : tablesNotPlaced(plan)) out << " " << table.id;
+  out << "\n";
+  return out.str();
+}
+
+// QUORVEL_WRITE_GOLDEN=1 rewrites the golden file; review the diff.
+TEST(FloorRooms, ASampleFloorDerivesTheRoomsTheGoldenFileShows) {
+  RoomModel dining{"r1", " Dining ", 20, 14, 1};
+  RoomModel terrace{"r2", "Terrace", 12, 12, 0};
+  RoomModel unnumbered{"r3", "Bar", 30, 12, std::nullopt};
+  auto table = [](std::string id, std::string name, int seats, std::optional<TableShape> shape,
+                  std::optional<TablePlacement> placement, TableStatus status = TableStatus::available) {
+    TableModel t;
+    t.id = std::move(id);
+    t.name = std::move(name);
+    t.seats = seats;
+    t.shape = shape;
+    t.placement = std::move(placement);
+    t.status = status;
+    return t;
+  };
+  const FloorPlan plan{
+      {table("t1", "1", 4, TableShape::square, TablePlacement{"r1", 0, 0, 0}, TableStatus::occupied),
+       table("t2", "2", 2, TableShape::round, TablePlacement{"r1", 2, 1, 0}),  // over t1
+       table("t3", "Window", 6, TableShape::long_, TablePlacement{"r1", 10, 8, 90}, TableStatus::reserved),
+       table("t4", "Edge", 4, TableShape::square, TablePlacement{"r2", 10, 10, 0}),  // past the room's edge
+       table("t5", "Loose", 4, std::nullopt, std::nullopt),
+       table("t6", "Gone", 4, TableShape::round, TablePlacement{"r9", 0, 0, 0}),
+       table("t7", "Far", 8, TableShape::long_, TablePlacement{"r3", 25, 2, 0})},
+      {dining, terrace, unnumbered}};
+  testing::expectMatchesGolden(floorText(plan), QStringLiteral(QUORVEL_TABLES_TEST_DATA "/sample_floor_rooms.txt"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_P(SessionPaymentCases, OffersAndCompletesAsTheFormSays) {
   QSignalSpy finished(&model, &SessionPaymentModel::finished);
   QSignalSpy field(&model, &SessionPaymentModel::showDiscountField);
   QSignalSpy toast(&model, &SessionPaymentModel::toastRequested);
-  model.complete();
+  model.confirm();
   QString outcome;
   if (finished.count() == 1) outcome = "paid";
   else if (field.count() == 1) outcome = "discount field";
@@ -97,19 +97,47 @@ TEST(SessionPaymentModel, AnswersWhatTheDetailsReadBack) {
   EXPECT_TRUE(model.chips()[1].toMap().value("selected").toBool());
   model.setBagCount(2);
   model.setMethod(SessionPaymentModel::Cash);
-  model.setCashText("20");
+  model.setCashText("20.05");
   EXPECT_EQ(model.totalPence(), 1100);  // (10 - 1) * 1.2 + 2 bags of 0.10
   QSignalSpy finished(&model, &SessionPaymentModel::finished);
-  model.complete();
+  model.confirm();
   ASSERT_EQ(finished.count(), 1);
-  const std::optional<SessionPaymentResult> result =
-      SessionPaymentModel::fromVariant(finished.at(0).at(0).toMap());
-  EXPECT_EQ(result, (SessionPaymentResult{10, 2, 2000, PaymentMethod::cash}));
-  // Card sends no cash; a dismissed dialog answers nothing.
-  EXPECT_EQ(SessionPaymentModel::fromVariant(SessionPaymentModel::toVariant({0, 0, std::nullopt, PaymentMethod::card})),
-            (SessionPaymentResult{0, 0, std::nullopt, PaymentMethod::card}));
-  EXPECT_EQ(SessionPaymentModel::fromVariant(std::nullopt), std::nullopt);
-  EXPECT_EQ(SessionPaymentModel::fromVariant(QVariant()), std::nullopt);
+  EXPECT_EQ(testing::runTask(model.answer()), (SessionPaymentResult{10, 2, 2005, PaymentMethod::cash}));
+  // A second tap while the dialog closes gives nothing more.
+  model.confirm();
+  EXPECT_EQ(finished.count(), 1);
+}
+
+TEST(SessionPaymentModel, EveryMethodComesBackAsPicked) {
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(
+      AsyncValue<BusinessSettings>::data(pounds(0)))});
+  for (std::size_t index = 0; index < EnumNames<PaymentMethod>::names.size(); ++index) {
+    const auto method = PaymentMethod(index);
+    SCOPED_TRACE(enumName(method));
+    SessionPaymentModel model(&container, PaymentAsk{"One", 1, 10.0, 0});
+    model.setMethod(int(index));
+    model.confirm();
+    const std::optional<SessionPaymentResult> answer = testing::runTask(model.answer());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->method, method);
+    EXPECT_EQ(answer->cashReceivedPence, std::nullopt);
+  }
+}
+
+TEST(SessionPaymentModel, ClosedWithoutConfirmingAnswersNothing) {
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(
+      AsyncValue<BusinessSettings>::data(pounds(0)))});
+  SessionPaymentModel closed(&container, PaymentAsk{"One", 1, 10.0, 0});
+  closed.setMethod(SessionPaymentModel::Card);
+  closed.closeUnanswered();
+  closed.confirm();  // a tap that lands after the close
+  EXPECT_EQ(testing::runTask(closed.answer()), std::nullopt);
+
+  // The side awaiting a model that goes away is told nothing was paid, not left waiting.
+  auto gone = std::make_unique<SessionPaymentModel>(&container, PaymentAsk{"One", 1, 10.0, 0});
+  auto answer = gone->answer();
+  gone.reset();
+  EXPECT_EQ(testing::runTask(std::move(answer)), std::nullopt);
 }
 
 TEST(SessionPaymentModel, WaitsForTheSettings) {
@@ -120,7 +148,7 @@ TEST(SessionPaymentModel, WaitsForTheSettings) {
   EXPECT_EQ(model.settingsFact()->state(), AsyncFact::Loading);
   QSignalSpy finished(&model, &SessionPaymentModel::finished);
   model.setMethod(SessionPaymentModel::Card);
-  model.complete();
+  model.confirm();
   EXPECT_EQ(finished.count(), 0);
 }
 

@@ -14,6 +14,13 @@ namespace {
 using testing::dineInOrder;
 using testing::runTask;
 
+// The labels of the actions the details offer, in order.
+QStringList actionLabels(const TableDetailsModel& details) {
+  QStringList labels;
+  for (QObject* action : details.actionObjects()) labels << qobject_cast<AppAction*>(action)->label();
+  return labels;
+}
+
 // What the details asked and how the test answers.
 struct Asked {
   std::vector<PaymentAsk> payments;
@@ -108,7 +115,7 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   EXPECT_EQ(free.title(), "One");
   EXPECT_EQ(free.subtitle(), "4 seats \u00B7 Dining");
   EXPECT_EQ(free.statusLabel(), "Available");
-  EXPECT_EQ(free.actionLabels(), (QStringList{"Close", "Reserve", "Order"}));
+  EXPECT_EQ(actionLabels(free), (QStringList{"Close", "Reserve", "Order"}));
   EXPECT_EQ(free.memberNote(), "");
 
   // Reserving closes the dialog; the table then offers Make Available.
@@ -118,7 +125,7 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   answers_.clear();
   TableDetailsModel& held = open();
   EXPECT_EQ(held.statusLabel(), "Reserved");
-  EXPECT_EQ(held.actionLabels(), (QStringList{"Close", "Make Available", "Order"}));
+  EXPECT_EQ(actionLabels(held), (QStringList{"Close", "Make Available", "Order"}));
   held.press("Make Available");
   settle();
   EXPECT_TRUE(closed());
@@ -131,7 +138,7 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   answers_.clear();
   TableDetailsModel& busy = open();
   EXPECT_EQ(busy.statusLabel(), "Occupied");
-  EXPECT_EQ(busy.actionLabels(), (QStringList{"Close", "Make Available...", "Take Payment", "Order"}));
+  EXPECT_EQ(actionLabels(busy), (QStringList{"Close", "Make Available...", "Take Payment", "Order"}));
   EXPECT_EQ(busy.billFact()->value().toString(), "1 order \u00B7 \u00A34.50");
   ASSERT_EQ(busy.orders()->rows().size(), 1u);
   EXPECT_TRUE(busy.orders()->rows()[0].header.startsWith("Submitted at "));
@@ -143,7 +150,7 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   member_ = testing::knownMember(false, "suspended", 0);
   container_->invalidate(tableMemberProvider);
   settle();
-  EXPECT_EQ(busy.actionLabels(), (QStringList{"Close", "Order"}));
+  EXPECT_EQ(actionLabels(busy), (QStringList{"Close", "Order"}));
   EXPECT_EQ(busy.memberNote(), "Your account is not active in this restaurant.");
 
   busy.press("Order");
@@ -182,7 +189,7 @@ TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice)
   EXPECT_FALSE(visitOpen(visit.id));
   EXPECT_EQ(statusesOf(visit), (std::vector<OrderStatus>{OrderStatus::cancelled}));
   settle();
-  EXPECT_EQ(details.actionLabels(), (QStringList{"Close", "Reserve", "Order"}));
+  EXPECT_EQ(actionLabels(details), (QStringList{"Close", "Reserve", "Order"}));
 
   // The close choice answering that all were voided closes this dialog.
   visitWith("order_2", 3.0);
@@ -274,7 +281,7 @@ TEST_F(TableDetailsTest, NothingToChargeClosesTheVisitAfterAsking) {
   // Every order voided: Take Payment is gone and Make Available is plain.
   voidEvery(visit);
   TableDetailsModel& details = open();
-  EXPECT_EQ(details.actionLabels(), (QStringList{"Close", "Make Available", "Order"}));
+  EXPECT_EQ(actionLabels(details), (QStringList{"Close", "Make Available", "Order"}));
   EXPECT_EQ(details.billFact()->value().toString(), "0 orders \u00B7 \u00A30.00");
   ASSERT_EQ(details.orders()->rows().size(), 1u);
   EXPECT_TRUE(details.orders()->rows()[0].header.startsWith("Voided \u00B7 "));

@@ -5,11 +5,16 @@
 #include "features/tables/models/table_shape.h"
 #include "features/tables/models/table_status.h"
 #include "features/table_service/presentation/floor_view_math.h"
+#include "core/providers/completer.h"
+#include "shared/widgets/app_action_bar.h"
+#include "shared/widgets/app_dialog.h"
 #include "support/run_task.h"
 
-#include <QCoroTimer>
-#include <QUrl>
-#include <QUrlQuery>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlListReference>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,15 +65,59 @@ QCoro::Task<void> failing(std::string message) {
   throw FriendlyMessageException(message);
   co_return;
 }
+QCoro::Task<void> heldUntil(Completer<bool> release) {
+  auto waiting = release.future();
+  co_await std::move(waiting);
+}
+
+// A window whose bar runs the screen's risky actions as its buttons do, and whose dialogs the
+// tests answer through their own buttons.
+struct ScreenWindow {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QQuickItem* screen = nullptr;
+  AppActionBarModel bar;
+
+  ScreenWindow() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+        "ApplicationWindow { width: 1280; height: 800; visible: true\n"
+        "  AppToastLayer {}\n"
+        "  Item { objectName: 'screen'; anchors.fill: parent } }\n",
+        QUrl(QStringLiteral("file:///tables_screen_window.qml")));
+    window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    screen = window->findChild<QQuickItem*>(QStringLiteral("screen"));
+  }
+
+  QObject* dialog() const { return openDialogOf(screen); }
+  bool showing(const QString& title) const {
+    return QTest::qWaitFor([&] { return dialog() && dialog()->property("title").toString() == title; }, 2000);
+  }
+  // The open dialog's action at `index` (a question: 0 Cancel, 1 its confirm), pressed.
+  void press(int index) {
+    QObject* open = dialog();
+    ASSERT_NE(open, nullptr);
+    QQmlListReference actions(open, "actions");
+    ASSERT_LT(index, actions.count());
+    QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(index))));
+  }
+  void pressInDialog(QObject* action) {
+    QMetaObject::invokeMethod(dialog(), "pressAction", Q_ARG(QVariant, QVariant::fromValue(action)));
+  }
+  // A press of a risky action of the screen's bar: its check, its question, then its step.
+  QCoro::Task<void> pressRisky(AppAction* action) { return bar.runRisky(action, screen); }
+  void finish(QCoro::Task<void> flow) { QCoro::waitFor(std::move(flow)); }
+};
 
 struct Harness {
   TablesScreenModel model;
   FloorPlan live = livePlan();
   std::vector<std::pair<NotifyKind::Value, QString>> toasts;
-  std::vector<QString> questions;
-  bool answer = true;
   std::vector<FloorPlanChanges> saves;
   std::optional<std::string> saveFails;
+  std::optional<Completer<bool>> saveHeld;
   std::optional<std::string> deleteRefusal;
   std::vector<std::pair<std::string, bool>> detailsShown;
   std::vector<QString> navigations;
@@ -79,15 +128,12 @@ struct Harness {
     TablesScreenHooks hooks;
     hooks.livePlan = [this] { return live; };
     hooks.toast = [this](NotifyKind::Value kind, QString text) { toasts.emplace_back(kind, text); };
-    hooks.confirm = [this](RiskQuestion question) {
-      questions.push_back(question.title + " | " + question.message + " | " + question.confirmLabel);
-      return ready(answer);
-    };
     hooks.newTableId = [this] { return "new" + std::to_string(++ids); };
     hooks.newRoomId = [this] { return "room" + std::to_string(++ids); };
     hooks.checkDeletable = [this](TableModel) { return deleteRefusal ? failing(*deleteRefusal) : done(); };
     hooks.saveFloorPlan = [this](FloorPlanChanges changes) {
       saves.push_back(changes);
+      if (saveHeld) return heldUntil(*saveHeld);
       return saveFails ? failing(*saveFails) : done();
     };
     hooks.showTableDetails = [this](std::string id, bool pay) {
@@ -112,6 +158,12 @@ std::optional<TableModel> shownTable(const TablesScreenModel& model, const std::
   const FloorPlan plan = model.shownPlan();
   const TableModel* table = plan.table(id);
   return table ? std::optional(*table) : std::nullopt;
+}
+
+std::vector<bool> chipOpenMarks(const TablesScreenModel& model) {
+  std::vector<bool> out;
+  for (const QVariant& chip : model.chips()) out.push_back(chip.toMap().value("openBill").toBool());
+  return out;
 }
 
 std::vector<std::string> idsOf(const std::vector<TableModel>& tables) {
@@ -146,14 +198,14 @@ TEST(TablesScreenModel, ChipsFollowRoomOrderWithTheOpenBillMarkInBothModes) {
   plan.rooms = {room("r2", 0), room("r1", 1)};
   h.setLive(plan);
   EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r2", "Room r1"}));
-  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(chipOpenMarks(h.model), (std::vector<bool>{false, true}));
   EXPECT_EQ(h.model.shownRoomId(), "r2");
 
   h.model.openEditLayout();
-  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(chipOpenMarks(h.model), (std::vector<bool>{false, true}));
   h.model.dropRoomOnChip("r1", "r2");
   EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
-  EXPECT_EQ(h.model.chipOpenMarks(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(chipOpenMarks(h.model), (std::vector<bool>{true, false}));
   // A chip dropped on itself does nothing.
   h.model.dropRoomOnChip("r1", "r1");
   EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
@@ -212,7 +264,8 @@ TEST(TablesScreenModel, TheDeepLinkOpensTheTableOnceAndGoesBackToTables) {
   for (const Case& each : cases) {
     Harness h;
     h.location = "/tables?tableId=t1&action=pay";
-    h.model.setLink(each.id, each.pay);
+    h.model.setLinkTableId(each.id ? QString::fromStdString(*each.id) : QString());
+    h.model.setLinkPay(each.pay);
     runTask(h.model.runDeepLink());
     runTask(h.model.runDeepLink());  // once per screen
     EXPECT_EQ(h.detailsShown, each.shown);
@@ -231,34 +284,46 @@ TEST(TablesScreenModel, ATapOpensDetailsInServiceAndSelectsInEditLayout) {
   EXPECT_EQ(h.model.panelTitle(), "Table");
 }
 
-TEST(TablesScreenModel, TableLinkEncodesTheId) {
-  EXPECT_EQ(tableLink("t1", true), "/tables?tableId=t1&action=pay");
-  EXPECT_EQ(tableLink("t1", false), "/tables?tableId=t1");
-  const QString sneaky = tableLink("x&action=pay#=", false);
-  EXPECT_EQ(sneaky, "/tables?tableId=x%26action%3Dpay%23%3D");
-  const QUrlQuery query(QUrl(sneaky).query());
-  EXPECT_FALSE(query.hasQueryItem("action"));
-  EXPECT_EQ(query.queryItemValue("tableId", QUrl::FullyDecoded), "x&action=pay#=");
-}
-
 TEST(TablesScreenModel, CancelLeavesAtOnceWithoutChangesAndAsksWithThem) {
+  ScreenWindow w;
   Harness h;
   h.model.openEditLayout();
-  runTask(h.model.cancelEditLayout());
+  w.finish(w.pressRisky(h.model.cancelAction()));
   EXPECT_FALSE(h.model.editing());
-  EXPECT_TRUE(h.questions.empty());
+  EXPECT_EQ(w.dialog(), nullptr);
 
   h.model.openEditLayout();
   h.model.resizeRoom(24, 20);
-  h.answer = false;
-  runTask(h.model.cancelEditLayout());
+  for (const bool discard : {false, true}) {
+    auto flow = w.pressRisky(h.model.cancelAction());
+    ASSERT_TRUE(w.showing("Discard your changes?"));
+    EXPECT_EQ(w.dialog()->property("message").toString(),
+              "The floor plan goes back to how it was saved. This can't be undone.");
+    EXPECT_EQ(w.dialog()->property("confirmLabel").toString(), "Discard Changes");
+    w.press(discard ? 1 : 0);
+    w.finish(std::move(flow));
+    EXPECT_EQ(h.model.editing(), !discard);
+  }
+  EXPECT_EQ(h.model.roomColumns(), 20);
+}
+
+TEST(TablesScreenModel, CancelWhileSavingDoesNothing) {
+  ScreenWindow w;
+  Harness h;
+  h.model.openEditLayout();
+  h.model.resizeRoom(24, 20);
+  h.saveHeld.emplace();
+  auto saving = h.model.saveFloorPlan();
+  ASSERT_TRUE(h.model.saving());
+  w.finish(w.pressRisky(h.model.cancelAction()));
+  EXPECT_EQ(w.dialog(), nullptr);
   EXPECT_TRUE(h.model.editing());
-  ASSERT_EQ(h.questions.size(), 1u);
-  EXPECT_EQ(h.questions[0],
-            "Discard your changes? | The floor plan goes back to how it was saved. This can't be undone. | Discard Changes");
-  h.answer = true;
-  runTask(h.model.cancelEditLayout());
+  EXPECT_EQ(h.model.roomColumns(), 24);
+
+  h.saveHeld->complete(true);
+  runTask(std::move(saving));
   EXPECT_FALSE(h.model.editing());
+  EXPECT_EQ(h.saves.size(), 1u);
 }
 
 TEST(TablesScreenModel, DoneWithNothingOrOnlyAPendingTableWritesNothing) {
@@ -329,7 +394,6 @@ TEST(TablesScreenModel, AShapelessTrayDropWaitsForSquareAndLandsCentred) {
   EXPECT_EQ(h.model.selectedId(), "c");
   EXPECT_EQ(h.model.panelHint(), "Choose a shape to place it.");
   h.model.panelShape(TableShape::square);
-  EXPECT_FALSE(h.model.waitingDrop());
   EXPECT_TRUE(h.model.panelHint().isEmpty());
   const auto placed = shownTable(h.model, "c");
   ASSERT_TRUE(placed && placed->placement && placed->shape);
@@ -357,32 +421,64 @@ TEST(TablesScreenModel, DropsPreviewTealOrRedAndPlaceByTheGrab) {
 }
 
 TEST(TablesScreenModel, ARefusedDeleteAsksNothingAndAnAllowedOneIsConfirmed) {
+  ScreenWindow w;
   Harness h;
   h.model.openEditLayout();
   h.model.tapTable("b");
   h.deleteRefusal = "T b has an open bill.";
-  runTask(h.model.deleteSelected());
+  w.finish(w.pressRisky(h.model.deleteTableAction()));
   EXPECT_EQ(h.lastToast(), "T b has an open bill.");
-  EXPECT_TRUE(h.questions.empty());
+  EXPECT_EQ(w.dialog(), nullptr);
   EXPECT_TRUE(shownTable(h.model, "b"));
 
   h.deleteRefusal.reset();
-  runTask(h.model.deleteSelected());
-  ASSERT_EQ(h.questions.size(), 1u);
-  EXPECT_EQ(h.questions[0], "Delete table? | \"T b\" will be removed from the floor plan. | Delete Table");
-  EXPECT_FALSE(shownTable(h.model, "b"));
-  EXPECT_FALSE(h.model.selectedId());
+  for (const bool confirm : {false, true}) {
+    auto flow = w.pressRisky(h.model.deleteTableAction());
+    ASSERT_TRUE(w.showing("Delete table?"));
+    EXPECT_EQ(w.dialog()->property("message").toString(), "\"T b\" will be removed from the floor plan.");
+    EXPECT_EQ(w.dialog()->property("confirmLabel").toString(), "Delete Table");
+    w.press(confirm ? 1 : 0);
+    w.finish(std::move(flow));
+    EXPECT_EQ(shownTable(h.model, "b").has_value(), !confirm);
+    EXPECT_EQ(h.model.selectedId().has_value(), !confirm);
+  }
 }
 
-TEST(TablesScreenModel, DeletingTheShownRoomShowsTheFirst) {
+// Delete Room sits in the Edit Room dialog a tap on the shown room's chip opens.
+TEST(TablesScreenModel, DeletingARoomAsksInItsEditDialogAndShowsTheFirst) {
+  ScreenWindow w;
   Harness h;
+  // The Edit Room dialog opens over the model's own window, through its engine.
+  QQmlEngine::setContextForObject(&h.model, w.engine.rootContext());
+  h.model.setParentItem(w.screen);
+  h.model.openEditLayout();
+  // Room r1 still has tables: the draft refuses and nothing is asked.
+  h.model.pressChip("r1");
+  ASSERT_TRUE(w.showing("Edit Room"));
+  QObject* deleteRoom = w.dialog()->property("prompt").value<QObject*>()->property("riskyAction").value<QObject*>();
+  ASSERT_NE(deleteRoom, nullptr);
+  w.pressInDialog(deleteRoom);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !h.toasts.empty(); }, 2000));
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("Move or delete its tables first.")));
+  EXPECT_EQ(w.dialog()->property("title").toString(), "Edit Room");
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+  QMetaObject::invokeMethod(w.dialog(), "close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
+
   FloorPlan plan = livePlan();
   plan.tables.erase(plan.tables.begin() + 2);  // r2 empty
   h.setLive(plan);
-  h.model.openEditLayout();
   h.model.selectRoom("r2");
-  EXPECT_TRUE(runTask(h.model.deleteRoom("r2")));
-  EXPECT_EQ(h.questions.back(), "Delete room? | \"Room r2\" will be removed from the floor plan. | Delete Room");
+  h.model.pressChip("r2");
+  ASSERT_TRUE(w.showing("Edit Room"));
+  deleteRoom = w.dialog()->property("prompt").value<QObject*>()->property("riskyAction").value<QObject*>();
+  w.pressInDialog(deleteRoom);
+  ASSERT_TRUE(w.showing("Delete room?"));
+  EXPECT_EQ(w.dialog()->property("message").toString(), "\"Room r2\" will be removed from the floor plan.");
+  w.press(1);
+  // The question closes, then the Edit Room dialog with it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
+  EXPECT_EQ(h.model.chipLabels(), QStringList{"Room r1"});
   EXPECT_EQ(h.model.shownRoomId(), "r1");
 }
 
@@ -419,27 +515,22 @@ TEST(TablesScreenModel, EditsAfterEditLayoutClosedAreRefused) {
   Harness h;
   EXPECT_FALSE(h.model.renameRoom("r1", "Bar"));
   EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
-  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
+  h.toasts.clear();
+  h.model.dropRoomOnChip("r2", "r1");
   EXPECT_EQ(h.lastToast(), "Edit Layout is closed. Open it again to change rooms.");
 }
 
 TEST(TablesScreenModel, AScreenGoneDuringAQuestionIsNotTouched) {
+  ScreenWindow w;
   auto h = std::make_unique<Harness>();
   h->model.openEditLayout();
   h->model.resizeRoom(24, 20);
-  std::optional<QCoro::Task<void>> pending;
-  {
-    TablesScreenHooks hooks;
-    hooks.livePlan = [plan = livePlan()] { return plan; };
-    hooks.confirm = [](RiskQuestion) -> QCoro::Task<bool> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-      co_return true;
-    };
-    h->model.useHooks(std::move(hooks));
-    pending.emplace(h->model.cancelEditLayout());
-  }
+  auto flow = w.pressRisky(h->model.cancelAction());
+  ASSERT_TRUE(w.showing("Discard your changes?"));
   h.reset();
-  runTask(std::move(*pending));  // must not touch the gone screen (ASan would tell)
+  w.press(1);
+  w.finish(std::move(flow));  // must not touch the gone screen (ASan would tell)
+  EXPECT_FALSE(w.bar.locked());
 }
 
 TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
@@ -447,8 +538,8 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   h.model.openEditLayout();
   h.model.startAddTable();
   EXPECT_TRUE(h.model.panelAdding());
-  EXPECT_EQ(h.model.panelKey(), "new table new1");
   EXPECT_EQ(h.model.panelName(), QString::fromStdString(h.model.pending()->name));
+  EXPECT_EQ(h.model.panelNameText(), h.model.panelName());
   // Only the room it is added to is offered.
   ASSERT_EQ(h.model.panelRooms().size(), 1);
   EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
@@ -476,7 +567,7 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   h.model.chooseShape(int(TableShape::long_));
   h.model.pressAddPendingTable();
   EXPECT_FALSE(h.model.panelAdding());
-  EXPECT_EQ(h.model.panelKey(), "table new1");
+  EXPECT_EQ(h.model.selectedId(), "new1");
   EXPECT_TRUE(h.model.panelShapeError().isEmpty());
   EXPECT_TRUE(h.model.panelPlaced());
   // A table of the plan offers every room.
@@ -547,13 +638,71 @@ TEST(TablesScreenModel, DragsFromTheViewOutlineTheDropAndPlaceTheTable) {
   EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
 
   h.model.dragMoved(shaped, {11.5, 11.5});
-  h.model.dragDropped(shaped, {11.5, 11.5});
+  h.model.dragDropped(shaped);
   EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
   const auto placed = shownTable(h.model, "sq");
   ASSERT_TRUE(placed && placed->placement);
   EXPECT_EQ(placed->placement->column, 10);
   EXPECT_EQ(placed->placement->row, 10);
   EXPECT_EQ(h.model.selectedId(), "sq");
+}
+
+// Only a pointer over the room (20 x 20 cells, its far edges included) outlines a drop, and a drop
+// lands where the drag last was over it.
+TEST(TablesScreenModel, ADragCountsOnlyOverTheRoom) {
+  struct Case {
+    const char* name;
+    std::vector<QPointF> moves;
+    bool lands;  // outlined, and put down where the outline was
+  };
+  const Case cases[] = {
+      {"inside", {{11.5, 11.5}}, true},
+      {"on the far edges", {{20, 20}}, true},
+      {"left of the room", {{-0.1, 5}}, false},
+      {"below the room", {{5, 20.1}}, false},
+      {"in, then out", {{11.5, 11.5}, {25, 5}}, false},
+      {"out, then in", {{25, 5}, {5.5, 5.5}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    FloorPlan plan = livePlan();
+    plan.tables.push_back(unplaced("sq", TableShape::square));
+    h.setLive(plan);
+    h.model.openEditLayout();
+    const QVariantMap drag = h.model.trayDragOf("sq");
+    for (const QPointF& pointer : c.moves) h.model.dragMoved(drag, pointer);
+    const QVariantMap outline = h.model.dropOutline();
+    EXPECT_EQ(outline.value("shown").toBool(), c.lands);
+    h.model.dragDropped(drag);
+    EXPECT_FALSE(h.model.dropOutline().value("shown").toBool());
+    const auto table = shownTable(h.model, "sq");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->placement.has_value(), c.lands);
+    if (c.lands) {
+      EXPECT_EQ(table->placement->column, outline.value("x").toInt());
+      EXPECT_EQ(table->placement->row, outline.value("y").toInt());
+    }
+  }
+}
+
+TEST(TablesScreenModel, TheNameFieldKeepsWhatIsTypedUntilAnotherPanelOpens) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "T a");
+  h.model.panelRename("T b");  // taken: refused by the draft, kept in the field
+  EXPECT_FALSE(h.model.panelNameProblem().isEmpty());
+  EXPECT_EQ(h.model.panelNameText(), "T b");
+  h.model.startAddTable();
+  EXPECT_EQ(h.model.panelNameText(), h.model.panelName());
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "T a");
+  h.model.panelRename("Window");
+  h.model.tapTable("b");
+  EXPECT_EQ(h.model.panelNameText(), "T b");
+  h.model.tapTable("a");
+  EXPECT_EQ(h.model.panelNameText(), "Window");
 }
 
 TEST(TablesScreenModel, ADroppedTableOpensNoPanelInANarrowLayout) {
@@ -564,16 +713,6 @@ TEST(TablesScreenModel, ADroppedTableOpensNoPanelInANarrowLayout) {
   EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
   EXPECT_FALSE(h.model.selectedId());
   EXPECT_FALSE(h.model.hasPanel());
-}
-
-TEST(TablesScreenModel, RoomDeletionRefusedByTheDraftAsksNothing) {
-  Harness h;
-  h.model.openEditLayout();
-  // Room r1 still has tables, so the draft refuses and no question is asked.
-  EXPECT_FALSE(runTask(h.model.deleteRoom("r1")));
-  EXPECT_TRUE(h.questions.empty());
-  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("Move or delete its tables first.")));
-  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
 }
 
 TEST(TablesScreenModel, AddRoomOnTheNoRoomsCardNeedsTheSwitch) {

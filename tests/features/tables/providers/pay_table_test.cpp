@@ -1,5 +1,8 @@
 #include "features/tables/table_service_fixture.h"
 
+#include "core/format/money.h"
+#include "core/sales_domain/cash_balance.h"
+
 namespace quorvel {
 namespace {
 
@@ -20,6 +23,35 @@ TEST_F(TableServiceTest, PaysClosesAndPrints) {
   // Card, and cash left empty, go through without a cash check.
   EXPECT_EQ(payNow(visitWith("order_2", 3.0), std::nullopt), "paid");
   EXPECT_EQ(rows(" WHERE settlement_status = 'paid'"), 2);
+}
+
+TEST_F(TableServiceTest, CashIsComparedAndStampedInWholePence) {
+  struct Case {
+    double due;
+    std::int64_t received;
+    std::string outcome;
+    std::int64_t changePence;
+  };
+  const Case cases[] = {
+      {9.99, 1005, "paid", 6},
+      {9.99, 999, "paid", 0},
+      {0.29, 30, "paid", 1},
+      {9.99, 998, "Short by \u00A30.01", 0},  // last: it leaves the visit open
+  };
+  int order = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    const TableSessionModel visit = visitWith("order_" + std::to_string(++order), c.due);
+    ASSERT_EQ(payNow(visit, c.received), c.outcome);
+    if (c.outcome != "paid") {
+      EXPECT_TRUE(visitOpen(visit.id));
+      continue;
+    }
+    ASSERT_TRUE(outcome_->bill.cashReceived.has_value());
+    EXPECT_EQ(Money::pence(*outcome_->bill.cashReceived), c.received);
+    EXPECT_EQ(cashBalanceOf(Money::pence(*outcome_->bill.cashReceived), Money::pence(outcome_->bill.total)),
+              CashBalance(CashChange{c.changePence}));
+  }
 }
 
 TEST_F(TableServiceTest, ASecondCallForTheVisitJoinsTheRunningPayment) {

@@ -20,8 +20,7 @@ QString toastOf(const SessionPaymentForm::Completion& completion) {
 }
 
 TEST(SessionPaymentForm, DiscountWithinTheMembersLimit) {
-  SessionPaymentForm form("One", 2, 20.0, 12, settingsWithBags(0));
-  EXPECT_EQ(form.title(), QStringLiteral("Payment \u00B7 One"));
+  SessionPaymentForm form(2, 20.0, 12, settingsWithBags(0));
   EXPECT_EQ(form.message(), QStringLiteral("2 orders \u00B7 Subtotal \u00A320.00"));
   ASSERT_TRUE(form.showsDiscount());
   auto chips = form.discountChips();
@@ -46,7 +45,7 @@ TEST(SessionPaymentForm, DiscountWithinTheMembersLimit) {
   EXPECT_EQ(form.discountProblem(), QStringLiteral("Enter a discount as a number."));
 
   // Without a limit there is no discount at all.
-  SessionPaymentForm noLimit("One", 1, 20.0, 0, settingsWithBags(0));
+  SessionPaymentForm noLimit(1, 20.0, 0, settingsWithBags(0));
   EXPECT_FALSE(noLimit.showsDiscount());
   EXPECT_TRUE(noLimit.discountChips().empty());
   noLimit.method = PaymentMethod::card;
@@ -54,12 +53,12 @@ TEST(SessionPaymentForm, DiscountWithinTheMembersLimit) {
 }
 
 TEST(SessionPaymentForm, MethodBagsAndCash) {
-  SessionPaymentForm free("One", 1, 9.5, 0, settingsWithBags(0));
+  SessionPaymentForm free(1, 9.5, 0, settingsWithBags(0));
   EXPECT_FALSE(free.showsBags());
   EXPECT_EQ(free.message(), QStringLiteral("1 order \u00B7 Subtotal \u00A39.50"));
   EXPECT_EQ(toastOf(free.complete()), QStringLiteral("Choose Cash or Card."));
 
-  SessionPaymentForm form("One", 1, 9.5, 0, settingsWithBags(0.1));
+  SessionPaymentForm form(1, 9.5, 0, settingsWithBags(0.1));
   ASSERT_TRUE(form.showsBags());
   form.bagCount = 2;
   form.method = PaymentMethod::cash;
