@@ -35,6 +35,8 @@ Popup {
     readonly property real windowHeight: parent ? parent.height : 600
     readonly property bool fullScreen: KitRules.dialogFullScreen(windowWidth, frameWidth)
     readonly property AppActionBar actionBar: bar
+    // The body's scrolling area: a long body can make what is out of its view later.
+    readonly property Flickable bodyArea: scroller
 
     // Closes with a value (nothing: without a result).
     function finish(value) {

@@ -22,6 +22,8 @@ Rectangle {
     border.width: row.missing ? 2 : 1
     border.color: row.missing ? "#A64F4F" : AppTheme.outline
 
+    BusinessCurrency { id: currency }
+
     Column {
         id: column
         x: 12
@@ -117,17 +119,20 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    AnswerOwnPriceText {
-                        visible: modelData.hasOwn
+                    // The own price beside the default, else the default: one text over the
+                    // card's currency, as a card shows many answers.
+                    Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        ownPrice: modelData.ownPrice
-                        defaultPrice: modelData.defaultPrice
-                    }
-                    PriceText {
-                        visible: !modelData.hasOwn
-                        anchors.verticalCenter: parent.verticalCenter
-                        amount: modelData.defaultPrice
-                        showPlus: true
+                        text: modelData.hasOwn
+                              ? KitRules.ownPriceLine(currency.state, currency.symbol, modelData.ownPrice, modelData.defaultPrice)
+                              : KitRules.priceLine(currency.state, currency.symbol, modelData.defaultPrice, true)
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: AppTheme.ink
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.bodySize
+                        font.weight: modelData.hasOwn ? Font.DemiBold : Font.Normal
                     }
                     AppLink {
                         anchors.verticalCenter: parent.verticalCenter

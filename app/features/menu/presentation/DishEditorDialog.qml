@@ -164,6 +164,34 @@ AppFormDialog {
             }
             Column {
                     id: rowColumn
+                    // The rows from the category come first; the dish's own follow.
+                    readonly property int categoryRows: {
+                        let n = 0
+                        const rows = dialog.model ? dialog.model.choiceRows : []
+                        for (let i = 0; i < rows.length; ++i) if (rows[i].kind !== "own") ++n
+                        return n
+                    }
+                    // Counts the column's placings: a row's y means nothing until the column
+                    // has placed it once.
+                    property int placings: 0
+                    // Where the rows start in the body's scrolling content.
+                    readonly property real topInBody: {
+                        const area = dialog.bodyArea
+                        if (!area) return 0
+                        choices.y; choices.x; body.y; parent.y
+                        return mapToItem(area.contentItem, 0, 0).y
+                    }
+                    onPositioningComplete: ++placings
+                    // A DishChoiceRow's height: its header (the title, summary and label lines,
+                    // or the handle and Remove of an own row), then each answer's line of 40.
+                    function cardHeightOf(row) {
+                        const lines = titleLine.height + (row.summary ? smallLine.height : 0)
+                                    + (row.label ? smallLine.height : 0)
+                        const header = Math.max(lines, row.kind === "own" ? 36 : 0)
+                        return 24 + header + 46 * (row.answers ? row.answers.length : 0)
+                    }
+                    FontMetrics { id: titleLine; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.bold: true }
+                    FontMetrics { id: smallLine; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
                     width: parent ? parent.width : 0
                     spacing: 10
                     Rectangle {
@@ -182,26 +210,42 @@ AppFormDialog {
                     }
                     Repeater {
                         model: dialog.model ? dialog.model.choiceRows : []
-                        // A missing choice's error blocks the submit until its row is removed.
+                        // A missing choice's error blocks the submit until its row is removed: the
+                        // field is always made, so the form finds it. Its card, the costly part, is
+                        // made once the body's view reaches it, since a dish may ask many choices.
                         AppField {
                             id: rowField
                             required property var modelData
                             required property int index
+                            property int bornAt: -1
+                            // Set for good once the card is made; scrolling back leaves it made.
+                            property bool made: false
+                            readonly property bool reached: {
+                                const area = dialog.bodyArea
+                                if (!area || bornAt < 0 || rowColumn.placings <= bornAt) return false
+                                return rowColumn.topInBody + y < area.contentY + area.height
+                            }
+                            onReachedChanged: if (reached) made = true
+                            Component.onCompleted: bornAt = rowColumn.placings
                             width: rowColumn.width
                             liveError: modelData.error
-                            DishChoiceRow {
+                            Item {
                                 width: parent.width
-                                row: rowField.modelData
-                                editor: dialog.model
-                                context: dialog.contentItem
-                                ownIndex: rowField.index - (dialog.model ? dialog.model.choiceRows.length : 0) + ownCount
-                                readonly property int ownCount: {
-                                    let n = 0
-                                    const rows = dialog.model ? dialog.model.choiceRows : []
-                                    for (let i = 0; i < rows.length; ++i) if (rows[i].kind === "own") ++n
-                                    return n
+                                // Until made, the height the card will have, from its lines
+                                // and answers, so the body scrolls the same length.
+                                height: card.item ? card.height : rowColumn.cardHeightOf(rowField.modelData)
+                                Loader {
+                                    id: card
+                                    width: parent.width
+                                    active: rowField.made || rowField.reached
+                                    sourceComponent: DishChoiceRow {
+                                        row: rowField.modelData
+                                        editor: dialog.model
+                                        context: dialog.contentItem
+                                        ownIndex: rowField.index - rowColumn.categoryRows
+                                        rowHeightHint: height + rowColumn.spacing
+                                    }
                                 }
-                                rowHeightHint: height + rowColumn.spacing
                             }
                         }
                     }

@@ -322,6 +322,52 @@ TEST_F(DishEditorFlow, ADeleteOffersUndoWhichSavesTheDishAgain) {
   }
 }
 
+// A dish asking many choices makes the cards its body shows, and the rest as the body scrolls to
+// them; every card keeps its place among the dish's own choices.
+TEST_F(DishEditorFlow, ChoiceCardsAreMadeAsTheBodyReachesThem) {
+  openMenu();
+  std::vector<MenuChoice> choices{kSpice, kSides, kBread};
+  std::vector<std::string> asked;
+  for (int i = 0; i < 20; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    asked.push_back(id);
+    choices.push_back(choiceOf(id, "Choice " + id,
+                               {answerOf(id + "_s", "Small"), answerOf(id + "_m", "Medium", 0.5),
+                                answerOf(id + "_l", "Large", 1.25)}));
+  }
+  feedChoices(choices);
+  openEditor(dishOf("d1", "Soup", "starters", 4.5, asked));
+  ASSERT_TRUE(showing(QStringLiteral("Edit Menu Item")));
+  auto* body = dialog()->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(body, nullptr);
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* found = find(child, name)) return found;
+    return static_cast<QQuickItem*>(nullptr);
+  };
+  const auto card = [&](const std::string& name) { return find(body, QString::fromStdString(name)); };
+  ASSERT_FALSE(window_->grabWindow().isNull());
+  ASSERT_NE(card("dish-choice-category-spice"), nullptr);
+  ASSERT_NE(card("dish-choice-own-c0"), nullptr);
+  EXPECT_EQ(card("dish-choice-own-c19"), nullptr) << "a card far below the view was made at once";
+
+  auto* area = dialog()->property("bodyArea").value<QQuickItem*>();
+  ASSERT_NE(area, nullptr);
+  // Each step down makes the cards it reaches, which lengthens the body: go on to its end.
+  for (int step = 0; step < 40 && !card("dish-choice-own-c19"); ++step) {
+    area->setProperty("contentY", area->property("contentHeight").toDouble() - area->height());
+    ASSERT_FALSE(window_->grabWindow().isNull());
+  }
+  for (int i = 0; i < 20; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    QQuickItem* made = card("dish-choice-own-" + id);
+    ASSERT_NE(made, nullptr) << id;
+    // The category's choice comes first: own places count from the row after it.
+    EXPECT_EQ(made->property("ownIndex").toInt(), i) << id;
+  }
+}
+
 TEST_F(DishEditorFlow, ASaveSaysWhetherTheDishWasAddedOrUpdated) {
   openMenu();
   openEditor(dishOf("d1", "Soup", "starters", 4.5, {"sides"}));
