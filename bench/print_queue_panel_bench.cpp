@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace quorvel;
@@ -70,6 +74,14 @@ void compare(int count, int operations) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // The baseline's copy of the queue frees and takes back megabytes each operation: with glibc's
+  // defaults that crosses the trim and mmap thresholds, which move as the run goes, so some rounds
+  // pay for returning memory to the system and fetching it again and others don't. Fixed
+  // thresholds well above what either side holds give both the same allocator throughout.
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
   QGuiApplication app(argc, argv);  // the clock texts read the local time zone through Qt
   compare(100, 50);
   compare(10000, 2);

@@ -44,6 +44,12 @@ std::unique_ptr<LedgerDatabase> LedgerDatabase::open(const QString& path, const 
         SqliteDatabase::open(path, SqliteOpenMode::ReadWriteCreate, std::chrono::milliseconds(0)));
     try {
       connection->exec("PRAGMA synchronous = FULL");
+      // The file's triggers make every write inside a transaction keep a statement journal. By
+      // default SQLite takes it as one 64 KiB block and frees it when the statement ends, and the
+      // C library hands that memory back to the system and faults it in again on every sale; kept
+      // in memory it grows in small pieces the allocator reuses. Temporary data only (that journal,
+      // a large sort): nothing written to the file changes.
+      connection->exec("PRAGMA temp_store = MEMORY");
       // The write-ahead journal before anything is written: a crash while a new file gets its
       // schema or identity then leaves an uncommitted tail that every reader ignores, never a
       // rollback journal that only a writer may replay.
