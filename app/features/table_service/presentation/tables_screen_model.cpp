@@ -29,8 +29,8 @@ QCoro::Task<bool> screenAnswer(bool answer) { co_return answer; }
 
 }  // namespace
 
-TablesScreenModel::TablesScreenModel(QQuickItem* parent)
-    : ContainerItem(parent),
+TablesScreenModel::TablesScreenModel(QObject* parent)
+    : ScreenModel(parent),
       floorTables_(new FloorTableList(this)),
       tray_(new FloorTableList(this)),
       fact_(std::make_unique<AsyncFact>()) {
@@ -366,7 +366,7 @@ void TablesScreenModel::toast(NotifyKind::Value kind, const QString& text) {
   if (hooks_.toast)
     hooks_.toast(kind, text);
   else
-    ToastOverlay::showOn(ToastOverlay::of(this), text, kind);
+    ToastOverlay::showOn(ToastOverlay::of(view()), text, kind);
 }
 
 bool TablesScreenModel::refuse(const QString& message) {

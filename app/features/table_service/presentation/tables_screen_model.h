@@ -14,7 +14,7 @@
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "features/table_service/presentation/floor_table_list.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QMatrix4x4>
 #include <QPointF>
@@ -80,9 +80,10 @@ struct DropPreview {
 };
 
 // The hooks of the running app: the container's floor, the window's dialogs and toasts, the router.
-TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<QQuickItem> view);
+class TablesScreenModel;
+TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<TablesScreenModel> screen);
 
-class TablesScreenModel : public ContainerItem {
+class TablesScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/async_data_view.h")
@@ -142,7 +143,7 @@ class TablesScreenModel : public ContainerItem {
   Q_PROPERTY(QString openBillText READ openBillText CONSTANT)
 
  public:
-  explicit TablesScreenModel(QQuickItem* parent = nullptr);
+  explicit TablesScreenModel(QObject* parent = nullptr);
   ~TablesScreenModel() override;
 
   // Tests give their own; in a window the container's are used.

@@ -18,9 +18,8 @@ namespace quorvel {
 
 namespace {
 
-ProviderContainer* wiringContainerOf(const QPointer<QQuickItem>& view) {
-  auto* item = qobject_cast<ContainerItem*>(view.data());
-  return item ? item->container() : nullptr;
+ProviderContainer* wiringContainerOf(const QPointer<TablesScreenModel>& screen) {
+  return screen ? screen->container() : nullptr;
 }
 
 FloorPlan wiringLivePlan(ProviderContainer& container) {
@@ -28,8 +27,8 @@ FloorPlan wiringLivePlan(ProviderContainer& container) {
   return FloorPlan{std::move(tables), std::move(rooms)};
 }
 
-std::shared_ptr<TableNotifier> wiringTables(const QPointer<QQuickItem>& view) {
-  ProviderContainer* container = wiringContainerOf(view);
+std::shared_ptr<TableNotifier> wiringTables(const QPointer<TablesScreenModel>& screen) {
+  ProviderContainer* container = wiringContainerOf(screen);
   if (!container) throw FriendlyMessageException("Still loading. Try again.");
   return container->read(tableProvider.notifier());
 }
@@ -65,11 +64,13 @@ QCoro::Task<bool> wiringAskDraftMove(QPointer<QQuickItem> view, DraftMoveQuestio
   co_return answer && answer->toBool();
 }
 
-QCoro::Task<void> wiringOpenOrder(QPointer<QQuickItem> view, std::string tableId) {
-  ProviderContainer* container = wiringContainerOf(view);
+QCoro::Task<void> wiringOpenOrder(QPointer<TablesScreenModel> screen, std::string tableId) {
+  ProviderContainer* container = wiringContainerOf(screen);
   if (!container) co_return;
-  AskDraftMove ask = [view](DraftMoveQuestion question) { return wiringAskDraftMove(view, std::move(question)); };
-  auto opening = openOrderFor(*container, std::move(tableId), std::move(ask), [view] { return !view.isNull(); },
+  AskDraftMove ask = [screen](DraftMoveQuestion question) {
+    return wiringAskDraftMove(QPointer<QQuickItem>(viewOf(screen)), std::move(question));
+  };
+  auto opening = openOrderFor(*container, std::move(tableId), std::move(ask), [screen] { return !screen.isNull(); },
                               [](QString route) { appRouter().navigate(route); });
   co_await std::move(opening);
 }
@@ -81,28 +82,32 @@ QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
 
 }  // namespace
 
-TablesScreenHooks tablesScreenHooksFor(ProviderContainer&, QPointer<QQuickItem> view) {
+TablesScreenHooks tablesScreenHooksFor(ProviderContainer&, QPointer<TablesScreenModel> screen) {
   TablesScreenHooks hooks;
-  hooks.livePlan = [view] {
-    ProviderContainer* container = wiringContainerOf(view);
+  hooks.livePlan = [screen] {
+    ProviderContainer* container = wiringContainerOf(screen);
     if (!container) throw FriendlyMessageException("Still loading. Try again.");
     return wiringLivePlan(*container);
   };
-  hooks.newTableId = [view] { return wiringTables(view)->newTableId(); };
-  hooks.newRoomId = [view] { return wiringTables(view)->newRoomId(); };
-  hooks.checkDeletable = [view](TableModel table) { return wiringCheckDeletable(wiringTables(view), std::move(table)); };
-  hooks.saveFloorPlan = [view](FloorPlanChanges changes) { return wiringSave(wiringTables(view), std::move(changes)); };
-  hooks.showTableDetails = [view](std::string tableId, bool pay) {
-    return wiringShowDetails(view, std::move(tableId), pay);
+  hooks.newTableId = [screen] { return wiringTables(screen)->newTableId(); };
+  hooks.newRoomId = [screen] { return wiringTables(screen)->newRoomId(); };
+  hooks.checkDeletable = [screen](TableModel table) {
+    return wiringCheckDeletable(wiringTables(screen), std::move(table));
   };
-  hooks.openOrderFor = [view](std::string tableId) { return wiringOpenOrder(view, std::move(tableId)); };
+  hooks.saveFloorPlan = [screen](FloorPlanChanges changes) {
+    return wiringSave(wiringTables(screen), std::move(changes));
+  };
+  hooks.showTableDetails = [screen](std::string tableId, bool pay) {
+    return wiringShowDetails(QPointer<QQuickItem>(viewOf(screen)), std::move(tableId), pay);
+  };
+  hooks.openOrderFor = [screen](std::string tableId) { return wiringOpenOrder(screen, std::move(tableId)); };
   hooks.navigate = [](QString location) { appRouter().navigate(location); };
   hooks.location = [] { return appRouter().locationText(); };
   return hooks;
 }
 
 void TablesScreenModel::componentComplete() {
-  ContainerItem::componentComplete();
+  ScreenModel::componentComplete();
   // The deep link opens after the first frame, once per screen.
   QTimer::singleShot(0, this, [this] { runDeepLink(); });
 }
@@ -113,7 +118,7 @@ void TablesScreenModel::follow() {
   subscriptions_.clear();
   followed_ = now;
   if (!now) return;
-  if (!hooksGiven_) hooks_ = tablesScreenHooksFor(*now, QPointer<QQuickItem>(this));
+  if (!hooksGiven_) hooks_ = tablesScreenHooksFor(*now, QPointer<TablesScreenModel>(this));
   auto changed = [this](const auto&...) { readFloor(); };
   subscriptions_.push_back(now->listen(floorTablesProvider, changed));
   subscriptions_.push_back(now->listen(tableRoomsProvider, changed));
@@ -149,7 +154,7 @@ QCoro::Task<void> TablesScreenModel::askAddRoom() {
   };
   TextPromptOptions options;
   options.capitalizeWords = true;
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
                                      kEnterRoomName, std::move(submit),
                                      QStringLiteral("Add Room"), options);
   co_await std::move(asking);
@@ -176,12 +181,12 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
     action->setThenOnScreen([self, roomId] {
       if (!self || !self->deleteRoomConfirmed(roomId)) return;
       // The question has closed: the Edit Room dialog is the one open.
-      if (QObject* editDialog = openDialogOf(self))
+      if (QObject* editDialog = openDialogOf(viewOf(self)))
         if (auto* result = editDialog->property("result").value<DialogResult*>()) result->dismiss();
     });
     return action;
   };
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(this), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
                                      kEnterRoomName, std::move(submit),
                                      QStringLiteral("Edit Room"), options);
   co_await std::move(asking);

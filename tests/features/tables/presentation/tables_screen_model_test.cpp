@@ -450,7 +450,7 @@ TEST(TablesScreenModel, DeletingARoomAsksInItsEditDialogAndShowsTheFirst) {
   Harness h;
   // The Edit Room dialog opens over the model's own window, through its engine.
   QQmlEngine::setContextForObject(&h.model, w.engine.rootContext());
-  h.model.setParentItem(w.screen);
+  h.model.setView(w.screen);
   h.model.openEditLayout();
   // Room r1 still has tables: the draft refuses and nothing is asked.
   h.model.pressChip("r1");

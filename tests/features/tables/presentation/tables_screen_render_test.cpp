@@ -526,7 +526,7 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
     settle();
     QTest::qWait(30);
   }
-  QObject* dialog = openDialogOf(model);
+  QObject* dialog = openDialogOf(model->view());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("tableId").toString(), "t1");
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
