@@ -386,6 +386,9 @@ std::optional<FloorPlan> TablesScreenModel::tryLive() {
 }
 
 bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDraft&, const FloorPlan&)>& edit) {
+  // The editor is busy while its layout saves: an edit taken now would be dropped with the draft
+  // when the save succeeds.
+  if (saving_) return false;
   if (!draft_) return refuse(kScreenEditClosed);
   const auto live = tryLive();
   if (!live) return false;
@@ -591,7 +594,7 @@ void TablesScreenModel::panelRename(const QString& text) {
   const std::string typed = text.toStdString();
   if (selectedId_ && shownPlan().table(*selectedId_)) {
     typedName_ = std::pair(*selectedId_, typed);
-    if (draft_ && live_) {
+    if (draft_ && live_ && !saving_) {
       FloorPlanDraft::TableUpdate update;
       update.name = typed;
       DraftResult result = draft_->updateTable(*live_, *selectedId_, update);
@@ -664,7 +667,7 @@ void TablesScreenModel::rotateSelected() {
 }
 
 void TablesScreenModel::removeSelectedFromPlan() {
-  if (!selectedId_) return;
+  if (!selectedId_ || saving_) return;
   if (!draft_) {
     refuse(kScreenEditClosed);
     return;

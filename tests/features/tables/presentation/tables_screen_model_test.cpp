@@ -326,6 +326,31 @@ TEST(TablesScreenModel, CancelWhileSavingDoesNothing) {
   EXPECT_EQ(h.saves.size(), 1u);
 }
 
+// While the layout saves, the editor takes no edit: one taken then would go with the draft when
+// the save succeeds, and the page would leave Edit Layout without it.
+TEST(TablesScreenModel, EditsWhileTheLayoutSavesAreNotTaken) {
+  Harness h;
+  h.model.openEditLayout();
+  h.model.resizeRoom(24, 20);
+  h.saveHeld.emplace();
+  auto saving = h.model.saveFloorPlan();
+  ASSERT_TRUE(h.model.saving());
+  h.model.resizeRoom(30, 20);
+  EXPECT_EQ(h.model.roomColumns(), 24);
+
+  h.saveHeld->complete(true);
+  runTask(std::move(saving));
+  EXPECT_FALSE(h.model.editing());
+  // What was saved is the edit made before Done, as the page showed it while saving.
+  Harness alone;
+  alone.model.openEditLayout();
+  alone.model.resizeRoom(24, 20);
+  runTask(alone.model.saveFloorPlan());
+  ASSERT_EQ(h.saves.size(), 1u);
+  ASSERT_EQ(alone.saves.size(), 1u);
+  EXPECT_EQ(h.saves[0], alone.saves[0]);
+}
+
 TEST(TablesScreenModel, DoneWithNothingOrOnlyAPendingTableWritesNothing) {
   Harness h;
   h.model.openEditLayout();
