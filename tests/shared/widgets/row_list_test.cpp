@@ -1,9 +1,14 @@
 #include "shared/widgets/row_list.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +116,47 @@ TEST(RowList, AListWithARepeatedKeyIsShownAfresh) {
   EXPECT_EQ(keysOf(list), "abca");
   list.replace(rowsOf("ca"));
   EXPECT_EQ(keysOf(list), "ca");
+}
+
+// A delegate that binds to its row (as the kit's cards hand it on) shows a row's changed role
+// without being made again.
+TEST(RowList, ADelegateBoundToItsRowFollowsAChangedRole) {
+  auto list = makeList();
+  list.replace(rowsOf("ab"));
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty(QStringLiteral("rowList"), &list);
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\n"
+                    "Column { Repeater { model: rowList; delegate: Loader {\n"
+                    "  required property var model\n"
+                    "  sourceComponent: Text { property var row; objectName: 'row'; text: row ? row.label : '' }\n"
+                    "  onLoaded: item.row = model } } }",
+                    QUrl());
+  std::unique_ptr<QObject> root(component.create());
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  // Delegates hang from their items, not as object children.
+  const auto rowItems = [&] {
+    QList<QQuickItem*> found, open{qobject_cast<QQuickItem*>(root.get())};
+    while (!open.isEmpty()) {
+      QQuickItem* item = open.takeFirst();
+      if (item->objectName() == QStringLiteral("row")) found << item;
+      open << item->childItems();
+    }
+    return found;
+  };
+  const auto texts = [&] {
+    QStringList shown;
+    for (QQuickItem* text : rowItems()) shown << text->property("text").toString();
+    shown.sort();
+    return shown;
+  };
+  const QList<QQuickItem*> before = rowItems();
+  ASSERT_EQ(texts(), (QStringList{"label a", "label b"}));
+  std::vector<Row> next = rowsOf("ab");
+  next[1].label = QStringLiteral("label b, changed");
+  list.replace(next);
+  EXPECT_EQ(texts(), (QStringList{"label a", "label b, changed"}));
+  EXPECT_EQ(rowItems(), before) << "the delegates are the same ones";
 }
 
 }  // namespace

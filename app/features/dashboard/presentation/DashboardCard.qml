@@ -6,7 +6,8 @@ Rectangle {
     id: card
     property string title: ""
     property string emptyText: ""
-    property var rows: []
+    // A list model (its count and rows); each row component gets the row as `row`.
+    property var rows: null
     property Component rowDelegate: null
 
     implicitHeight: column.implicitHeight + 40
@@ -29,7 +30,7 @@ Rectangle {
             font.bold: true
         }
         Text {
-            visible: card.rows.length === 0
+            visible: !card.rows || card.rows.count === 0
             text: card.emptyText
             color: AppTheme.muted
             font.family: AppTheme.fontFamily
@@ -37,10 +38,10 @@ Rectangle {
         Repeater {
             model: card.rows
             delegate: Loader {
-                required property var modelData
+                required property var model
                 width: column.width
                 sourceComponent: card.rowDelegate
-                onLoaded: item.row = modelData
+                onLoaded: item.row = model
             }
         }
     }

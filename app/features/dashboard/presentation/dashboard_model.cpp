@@ -12,11 +12,25 @@
 #include "shared/widgets/provider_scope.h"
 
 #include <QTimer>
-#include <QVariantMap>
 
 namespace quorvel {
 
-DashboardModel::DashboardModel(QObject* parent) : QObject(parent) {}
+DashboardModel::DashboardModel(QObject* parent)
+    : QObject(parent),
+      recentOrders_(std::make_unique<RowList<DashboardOrderRow>>(
+          std::vector<RowRole<DashboardOrderRow>>{
+              {"id", [](const DashboardOrderRow& r) { return QVariant(r.id); }},
+              {"name", [](const DashboardOrderRow& r) { return QVariant(r.name); }},
+              {"lines", [](const DashboardOrderRow& r) { return QVariant(r.lines); }},
+              {"statusWord", [](const DashboardOrderRow& r) { return QVariant(r.statusWord); }},
+              {"statusColour", [](const DashboardOrderRow& r) { return QVariant(r.statusColour); }}},
+          [](const DashboardOrderRow& r) { return r.id; }, this)),
+      activeTables_(std::make_unique<RowList<DashboardTableRow>>(
+          std::vector<RowRole<DashboardTableRow>>{
+              {"id", [](const DashboardTableRow& r) { return QVariant(r.id); }},
+              {"name", [](const DashboardTableRow& r) { return QVariant(r.name); }},
+              {"line", [](const DashboardTableRow& r) { return QVariant(r.line); }}},
+          [](const DashboardTableRow& r) { return r.id; }, this)) {}
 
 DashboardModel::~DashboardModel() = default;
 
@@ -96,6 +110,8 @@ void DashboardModel::recompute() {
     inputs.rowMemo = &rowMemo_;
     figures_ = dashboardFigures(inputs);
   }
+  recentOrders_->replace(figures_.recentOrders);
+  activeTables_->replace(figures_.activeTables);
   Q_EMIT changed();
 }
 
@@ -105,26 +121,6 @@ void DashboardModel::retry() {
   retryOrderList(*container_);
   container_->invalidate(todayTakingsProvider);
   container_->invalidate(businessSettingsProvider);
-}
-
-QVariantList DashboardModel::recentOrders() const {
-  QVariantList list;
-  for (const auto& row : figures_.recentOrders) {
-    list.append(QVariantMap{{"id", row.id},
-                            {"name", row.name},
-                            {"lines", row.lines},
-                            {"statusWord", row.statusWord},
-                            {"statusColour", row.statusColour}});
-  }
-  return list;
-}
-
-QVariantList DashboardModel::activeTables() const {
-  QVariantList list;
-  for (const auto& row : figures_.activeTables) {
-    list.append(QVariantMap{{"id", row.id}, {"name", row.name}, {"line", row.line}});
-  }
-  return list;
 }
 
 }  // namespace quorvel

@@ -2,14 +2,15 @@
 
 #include "core/providers/providers.h"
 #include "features/dashboard/models/dashboard_figures.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 namespace quorvel {
@@ -29,8 +30,10 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString orders READ orders NOTIFY changed)
   Q_PROPERTY(QString openTables READ openTables NOTIFY changed)
   Q_PROPERTY(QString kitchenQueue READ kitchenQueue NOTIFY changed)
-  Q_PROPERTY(QVariantList recentOrders READ recentOrders NOTIFY changed)
-  Q_PROPERTY(QVariantList activeTables READ activeTables NOTIFY changed)
+  // Roles: id, name, lines, statusWord, statusColour.
+  Q_PROPERTY(quorvel::RowListModel* recentOrders READ recentOrders CONSTANT)
+  // Roles: id, name, line.
+  Q_PROPERTY(quorvel::RowListModel* activeTables READ activeTables CONSTANT)
  public:
   explicit DashboardModel(QObject* parent = nullptr);
   ~DashboardModel() override;
@@ -48,8 +51,8 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   QString orders() const { return figures_.orders; }
   QString openTables() const { return figures_.openTables; }
   QString kitchenQueue() const { return figures_.kitchenQueue; }
-  QVariantList recentOrders() const;
-  QVariantList activeTables() const;
+  RowList<DashboardOrderRow>* recentOrders() const { return recentOrders_.get(); }
+  RowList<DashboardTableRow>* activeTables() const { return activeTables_.get(); }
 
   Q_INVOKABLE bool sideBySideAt(double width) const { return dashboardCardsSideBySide(width); }
   Q_INVOKABLE void retry();
@@ -75,6 +78,8 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   bool showNoDayStrip_ = false;
   DashboardFigures figures_;
   DashboardRowMemo rowMemo_;
+  std::unique_ptr<RowList<DashboardOrderRow>> recentOrders_;
+  std::unique_ptr<RowList<DashboardTableRow>> activeTables_;
 };
 
 }  // namespace quorvel
