@@ -48,8 +48,6 @@ class ScreenModel : public QObject, public QQmlParserStatus {
   // model with more to do overrides this and calls it first. Called with the same container
   // again, and with none.
   virtual void follow();
-  // Whether the model was completed (or given a container): before that the view may not be set.
-  bool following() const { return complete_; }
 
  private:
   friend class WatchedBase;

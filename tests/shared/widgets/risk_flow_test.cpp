@@ -1,6 +1,7 @@
 // Dialogs and risk questions awaited from C++, driven through their own buttons.
 #include "core/errors/exceptions.h"
 #include "recording_sink.h"
+#include "support/dialog_answers.h"
 #include "shared/widgets/app_action_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_field.h"
@@ -10,7 +11,6 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlListReference>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -45,18 +45,10 @@ class RiskFlows : public ::testing::Test {
   QObject* dialog() { return openDialogOf(screen); }
 
   // Waits until the open dialog is the one titled `title` (a flow moves on in its own time).
-  bool showing(const QString& title) {
-    return QTest::qWaitFor([&] { return dialog() && dialog()->property("title").toString() == title; }, 2000);
-  }
+  bool showing(const QString& title) { return testing::dialogShowing(screen, title); }
 
   // Presses the dialog's action at `index` as its button would.
-  void press(int index) {
-    QObject* open = dialog();
-    ASSERT_NE(open, nullptr);
-    QQmlListReference actions(open, "actions");
-    ASSERT_LT(index, actions.count());
-    QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(index))));
-  }
+  void press(int index) { testing::pressDialogAction(dialog(), index); }
 
   // Fills the first text box of the open dialog.
   void type(const QString& text) {

@@ -8,11 +8,11 @@
 #include "core/providers/completer.h"
 #include "shared/widgets/app_action_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "support/dialog_answers.h"
 #include "support/run_task.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlListReference>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -92,17 +92,9 @@ struct ScreenWindow {
   }
 
   QObject* dialog() const { return openDialogOf(screen); }
-  bool showing(const QString& title) const {
-    return QTest::qWaitFor([&] { return dialog() && dialog()->property("title").toString() == title; }, 2000);
-  }
+  bool showing(const QString& title) const { return testing::dialogShowing(screen, title); }
   // The open dialog's action at `index` (a question: 0 Cancel, 1 its confirm), pressed.
-  void press(int index) {
-    QObject* open = dialog();
-    ASSERT_NE(open, nullptr);
-    QQmlListReference actions(open, "actions");
-    ASSERT_LT(index, actions.count());
-    QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(index))));
-  }
+  void press(int index) { testing::pressDialogAction(dialog(), index); }
   void pressInDialog(QObject* action) {
     QMetaObject::invokeMethod(dialog(), "pressAction", Q_ARG(QVariant, QVariant::fromValue(action)));
   }
@@ -123,6 +115,14 @@ struct Harness {
   std::vector<QString> navigations;
   QString location = QStringLiteral("/tables");
   int ids = 0;
+
+  // Edit Layout with the room widened to 24, and Done pressed: a save that waits to be released.
+  QCoro::Task<void> heldSaveOfOneEdit() {
+    model.openEditLayout();
+    model.resizeRoom(24, 20);
+    saveHeld.emplace();
+    return model.saveFloorPlan();
+  }
 
   Harness() {
     TablesScreenHooks hooks;
@@ -310,10 +310,7 @@ TEST(TablesScreenModel, CancelLeavesAtOnceWithoutChangesAndAsksWithThem) {
 TEST(TablesScreenModel, CancelWhileSavingDoesNothing) {
   ScreenWindow w;
   Harness h;
-  h.model.openEditLayout();
-  h.model.resizeRoom(24, 20);
-  h.saveHeld.emplace();
-  auto saving = h.model.saveFloorPlan();
+  auto saving = h.heldSaveOfOneEdit();
   ASSERT_TRUE(h.model.saving());
   w.finish(w.pressRisky(h.model.cancelAction()));
   EXPECT_EQ(w.dialog(), nullptr);
@@ -330,10 +327,7 @@ TEST(TablesScreenModel, CancelWhileSavingDoesNothing) {
 // the save succeeds, and the page would leave Edit Layout without it.
 TEST(TablesScreenModel, EditsWhileTheLayoutSavesAreNotTaken) {
   Harness h;
-  h.model.openEditLayout();
-  h.model.resizeRoom(24, 20);
-  h.saveHeld.emplace();
-  auto saving = h.model.saveFloorPlan();
+  auto saving = h.heldSaveOfOneEdit();
   ASSERT_TRUE(h.model.saving());
   h.model.resizeRoom(30, 20);
   EXPECT_EQ(h.model.roomColumns(), 24);
