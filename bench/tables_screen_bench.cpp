@@ -211,9 +211,18 @@ void benchDragPreview() {
     for (const CellRect& other : others) fit = fit && !box.overlaps(other);
     bareFits += fit;
   };
-  bench::interleave("one drag-preview step on a 400-table plan",
-                    {"the box tried against the room's plain rectangles", barePreview, {}},
-                    {"previewDrop", [&] { previewOn(big); }, {}}, 41, 50, 50);
+  // One bare step takes a few hundredths of a microsecond, below what a clock read around it can
+  // resolve (the read costs more than the step), so each side's operation is a batch of steps,
+  // alike for both; the figures printed are per batch.
+  constexpr int kStepsPerBatch = 100;
+  const auto batchOf = [](const auto& step) {
+    return [step] {
+      for (int i = 0; i < kStepsPerBatch; ++i) step();
+    };
+  };
+  bench::interleave("one drag-preview step on a 400-table plan, in batches of 100 steps",
+                    {"the box tried against the room's plain rectangles", batchOf(barePreview), {}},
+                    {"previewDrop", batchOf([&] { previewOn(big); }), {}}, 41, 50, 50);
   std::printf("  previews that fit: %d (bare %d)\n", fits, bareFits);
 }
 

@@ -123,6 +123,8 @@ struct TablesScreenModel::Shown {
   std::optional<std::size_t> room;
   std::vector<std::string> overlapping;
   std::vector<TableModel> tray;
+  // The dragged table tried on the shown room, kept for the drag's next steps.
+  mutable std::optional<std::pair<std::string, DropTrial>> drop;
 };
 
 const TablesScreenModel::Shown& TablesScreenModel::shown() const {
@@ -740,21 +742,14 @@ QStringList TablesScreenModel::addPending() {
 
 std::optional<DropPreview> TablesScreenModel::previewDrop(const LayoutDrag& drag, QPointF pointer) const {
   if (!draft_ || !drag.grab || !live_) return std::nullopt;
-  const std::string roomId = shownRoomId().toStdString();
-  if (roomId.empty()) return std::nullopt;
+  const Shown& now = shown();
+  if (!now.room) return std::nullopt;
+  if (!now.drop || now.drop->first != drag.tableId)
+    now.drop.emplace(drag.tableId, DropTrial(now.plan, drag.tableId, now.rooms[*now.room].room.id));
   const DropCell cell = dropCell(pointer, *drag.grab);
-  const DraftResult trial = draft_->placeAt(*live_, drag.tableId, cell.column, roomId, cell.row);
-  if (const auto* accepted = std::get_if<DraftAccepted>(&trial)) {
-    const FloorPlan tried = accepted->draft.apply(*live_);
-    const TableModel* table = tried.table(drag.tableId);
-    if (!table) return std::nullopt;
-    const auto footprint = footprintOf(*table);
-    if (!footprint) return std::nullopt;
-    return DropPreview{true, *footprint};
-  }
-  const auto& refused = std::get<DraftRefused>(trial);
-  if (refused.conflict) return DropPreview{false, *refused.conflict};
-  return std::nullopt;
+  const std::optional<DropTrial::Outcome> tried = now.drop->second.at(cell.column, cell.row);
+  if (!tried) return std::nullopt;
+  return DropPreview{tried->fits, tried->footprint};
 }
 
 void TablesScreenModel::dropTable(const LayoutDrag& drag, QPointF pointer) {

@@ -336,12 +336,14 @@ DraftResult FloorPlanDraft::updateTable(const FloorPlan& live, const std::string
 DraftResult FloorPlanDraft::placeAt(const FloorPlan& live, const std::string& tableId, int column,
                                     const std::string& roomId, int row, std::optional<TableShape> shape) const {
   const FloorPlan plan = apply(live);
+  const std::optional<DropTrial::Outcome> tried = DropTrial(plan, tableId, roomId, shape).at(column, row);
+  if (!tried) return refusedWith("This room no longer exists.");
+  if (!tried->fits) return DraftRefused{"Tables can't overlap.", tried->footprint};
   const TableModel& table = draftRequireTable(plan, tableId);
-  if (!plan.room(roomId)) return refusedWith("This room no longer exists.");
-  const std::optional<TableShape> placedShape = table.shape ? table.shape : shape;
-  if (!placedShape) throw ArgumentError("shape: a table is placed with a shape");
   const int rotation = table.placement ? table.placement->rotation : 0;
-  return put(live, plan, table, table.withLayout(placedShape, TablePlacement{roomId, column, row, rotation}));
+  const TablePlacement placement{roomId, tried->footprint.left, tried->footprint.top, rotation};
+  return DraftAccepted{withTables(tables_->touch(live.tables, table.withLayout(table.shape ? table.shape : shape, placement))),
+                       std::nullopt};
 }
 
 DraftResult FloorPlanDraft::rotate(const FloorPlan& live, const std::string& tableId) const {
@@ -384,6 +386,39 @@ FloorPlanDraft FloorPlanDraft::unplace(const FloorPlan& live, const std::string&
 FloorPlanDraft FloorPlanDraft::deleteTable(const FloorPlan& live, const std::string& tableId) const {
   draftRequireTable(apply(live), tableId);
   return withTables(tables_->drop(live.tables, tableId));
+}
+
+DropTrial::DropTrial(const FloorPlan& plan, const std::string& tableId, const std::string& roomId,
+                     std::optional<TableShape> shape) {
+  const TableModel& table = draftRequireTable(plan, tableId);
+  const RoomModel* room = plan.room(roomId);
+  if (!room) return;
+  const std::optional<TableShape> placedShape = table.shape ? table.shape : shape;
+  if (!placedShape) throw ArgumentError("shape: a table is placed with a shape");
+  const TableGeometry& geometry =
+      TableGeometry::of(*placedShape, table.seats, table.placement ? table.placement->rotation : 0);
+  room_ = GridSize{room->columns, room->rows};
+  width_ = geometry.columns();
+  height_ = geometry.rows();
+  if (table.placement && table.placement->roomId == roomId) before_ = footprintOf(table);
+  // As fitTable sees them: the other tables of the room, less those the table stood over.
+  for (const TableModel& other : plan.tables) {
+    if (other.id == tableId || !other.placement || other.placement->roomId != roomId) continue;
+    const std::optional<CellRect> footprint = footprintOf(other);
+    if (footprint && !(before_ && footprint->overlaps(*before_))) obstacles_.push_back(*footprint);
+  }
+}
+
+std::optional<DropTrial::Outcome> DropTrial::at(int column, int row) const {
+  if (!room_) return std::nullopt;
+  // A drop near an edge slides inside rather than failing.
+  const int left = std::clamp(column, 0, std::max(room_->columns - width_, 0));
+  const int top = std::clamp(row, 0, std::max(room_->rows - height_, 0));
+  const CellRect footprint{left, top, left + width_, top + height_};
+  const bool inside = footprint.right <= room_->columns && footprint.bottom <= room_->rows;
+  bool fits = inside || footprint == before_;
+  for (const CellRect& other : obstacles_) fits = fits && !other.overlaps(footprint);
+  return Outcome{fits, footprint};
 }
 
 }  // namespace quorvel

@@ -103,4 +103,28 @@ struct DraftRefused {
   std::optional<CellRect> conflict;  // the footprint in the way, for a drop preview
 };
 
+// One table tried at cell after cell of one room, as a drag does: each outcome is placeAt's, from
+// the room's other tables gathered once rather than from a copy of the plan per step.
+class DropTrial {
+ public:
+  // `plan` is the draft laid over the live plan; `shape` is for a table that has none. Throws
+  // as placeAt does for a table the plan lacks, and for a shapeless table in a room it has.
+  DropTrial(const FloorPlan& plan, const std::string& tableId, const std::string& roomId,
+            std::optional<TableShape> shape = std::nullopt);
+
+  struct Outcome {
+    bool fits = false;
+    CellRect footprint;  // slid inside the room near an edge
+  };
+  // The table with its top-left corner asked at that cell; null when the room is gone.
+  std::optional<Outcome> at(int column, int row) const;
+
+ private:
+  std::optional<GridSize> room_;
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<CellRect> before_;  // where the table stands now, when in this room
+  std::vector<CellRect> obstacles_;
+};
+
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel {
@@ -178,6 +179,35 @@ TEST(FloorPlanDraft, RoomsAreNumberedInDisplayOrder) {
   EXPECT_EQ(changes.rooms[1].after->position, 2);
   EXPECT_TRUE(changes.tables.empty());
   EXPECT_TRUE(FloorPlanDraft().numberRooms(FloorPlan{{}, {room("x", 20, 20, 0)}}).changes().isEmpty());
+}
+
+// A drag's trial against fitTable's own reading of the plan, at every cell in and around the
+// room: b already stands over a's corner (left so by another device), e is in another room and c
+// is not placed.
+TEST(FloorPlanDraft, ADropTrialAgreesWithFitTableAtEveryCell) {
+  const FloorPlan plan{{squareAt("a", 4, 4), squareAt("b", 6, 6), squareAt("e", 0, 0, "r2"), unplaced("c")},
+                       {room("r1", 12, 12), room("r2", 12, 12)}};
+  for (const std::string id : {"a", "b", "e", "c"}) {
+    const DropTrial trial(plan, id, "r1", TableShape::square);
+    const TableModel& was = *plan.table(id);
+    for (int row = -2; row <= 14; ++row) {
+      for (int column = -2; column <= 14; ++column) {
+        const auto tried = trial.at(column, row);
+        ASSERT_TRUE(tried);
+        const TablePlacement slid{"r1", std::clamp(column, 0, 9), std::clamp(row, 0, 9), 0};
+        const TableModel moved = was.withLayout(TableShape::square, slid);
+        FloorPlan withMoved = plan;
+        for (TableModel& each : withMoved.tables)
+          if (each.id == id) each = moved;
+        EXPECT_EQ(tried->footprint, footprintOf(moved)) << id << " at " << column << ", " << row;
+        EXPECT_EQ(tried->fits, std::holds_alternative<Fits>(fitTable(withMoved, moved, false, &was)))
+            << id << " at " << column << ", " << row;
+      }
+    }
+  }
+  EXPECT_FALSE(DropTrial(plan, "c", "gone").at(0, 0));
+  EXPECT_THROW(DropTrial(plan, "c", "r1"), ArgumentError);
+  EXPECT_THROW(DropTrial(plan, "gone", "r1"), ArgumentError);
 }
 
 TEST(FloorPlanDraft, TurningAboutTheCentre) {

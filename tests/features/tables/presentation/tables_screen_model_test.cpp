@@ -434,9 +434,15 @@ TEST(TablesScreenModel, DropsPreviewTealOrRedAndPlaceByTheGrab) {
   EXPECT_FALSE(blocked->fits);
   EXPECT_EQ(h.model.previewDrop(LayoutDrag{"c", {}, std::nullopt}, {5, 5}), std::nullopt);
 
+  const LayoutDrag dragB{"b", {}, QPointF(1.5, 1.5)};
+  EXPECT_EQ(h.model.previewDrop(dragB, {1.5, 1.5}), (DropPreview{false, CellRect{0, 0, 3, 3}}));
+
   h.model.dropTable(drag, {11.5, 11.5});
   EXPECT_EQ(shownTable(h.model, "a")->placement->column, 10);
   EXPECT_EQ(h.model.selectedId(), "a");
+  // The next drag sees where a went.
+  EXPECT_EQ(h.model.previewDrop(dragB, {1.5, 1.5}), (DropPreview{true, CellRect{0, 0, 3, 3}}));
+  EXPECT_EQ(h.model.previewDrop(dragB, {11.5, 11.5}), (DropPreview{false, CellRect{10, 10, 13, 13}}));
 }
 
 TEST(TablesScreenModel, ARefusedDeleteAsksNothingAndAnAllowedOneIsConfirmed) {
