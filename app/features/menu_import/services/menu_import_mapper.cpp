@@ -54,20 +54,8 @@ qsizetype serialPrefixLength(const QString& text) {
   return at == spaces ? 0 : at;
 }
 
-std::string categoryNameOf(std::string_view name) {
-  return MenuImportMapper::stripSerialPrefix(MenuImportMapper::cleanName(name));
-}
-
-MenuChoice mappedChoice(const MenuImportChoiceDraft& draft, const std::string& id) {
-  std::vector<MenuImportAnswerDraft> answers = draft.answers;
-  for (auto& answer : answers) answer.name = MenuImportMapper::cleanName(answer.name);
-  return draft.copyWith({.name = MenuImportMapper::cleanName(draft.name), .answers = std::move(answers)}).toChoice(id);
-}
-
-}  // namespace
-
-std::string MenuImportMapper::cleanName(std::string_view name) {
-  const QString text = utf16Of(name);
+// Trimmed, every white-space run made one space.
+QString cleanedMapperText(const QString& text) {
   QString cleaned;
   cleaned.reserve(text.size());
   bool pendingSpace = false;
@@ -80,12 +68,38 @@ std::string MenuImportMapper::cleanName(std::string_view name) {
     pendingSpace = false;
     cleaned.append(c);
   }
-  return cleaned.toStdString();
+  return cleaned;
 }
 
+QString withoutSerialPrefix(const QString& text) { return trimmedMapperText(text.mid(serialPrefixLength(text))); }
+
+// A dish's or category's name as imported, with its name key: both from one conversion of the
+// text, since the cleaned name is already what menuNameKey collapses it to, bar the case.
+struct MappedName {
+  std::string name;
+  std::string key;
+};
+
+MappedName mappedNameOf(std::string_view raw) {
+  const QString name = withoutSerialPrefix(cleanedMapperText(utf16Of(raw)));
+  return {name.toStdString(), name.toLower().toStdString()};
+}
+
+// Built from the draft as it stands, then its names cleaned in place: no copy of the draft.
+MenuChoice mappedChoice(const MenuImportChoiceDraft& draft, const std::string& id) {
+  MenuChoice choice = draft.toChoice(id);
+  choice.name = MenuImportMapper::cleanName(choice.name);
+  if (!choice.answers.empty())
+    for (ChoiceAnswer& answer : choice.answers.edit()) answer.name = MenuImportMapper::cleanName(answer.name);
+  return choice;
+}
+
+}  // namespace
+
+std::string MenuImportMapper::cleanName(std::string_view name) { return cleanedMapperText(utf16Of(name)).toStdString(); }
+
 std::string MenuImportMapper::stripSerialPrefix(std::string_view name) {
-  const QString text = utf16Of(name);
-  return trimmedMapperText(text.mid(serialPrefixLength(text))).toStdString();
+  return withoutSerialPrefix(utf16Of(name)).toStdString();
 }
 
 MenuImportMappedData MenuImportMapper::mapDraft(const MenuImportDraft& draft) const {
@@ -102,10 +116,10 @@ MenuImportMappedData MenuImportMapper::mapDraftAt(const MenuImportDraft& draft, 
 
   // Categories by name key, the first spelling kept, in the order first met.
   std::unordered_map<std::string, std::string> categoryIdByKey;
-  auto addCategory = [&](std::string_view raw) {
-    std::string name = categoryNameOf(raw);
-    if (name.empty()) return;
-    std::string key = menuNameKey(name);
+  auto addCategory = [&](MappedName named) {
+    if (named.name.empty()) return;
+    std::string& name = named.name;
+    std::string& key = named.key;
     if (key.empty() || categoryIdByKey.contains(key)) return;
     const auto k = std::int64_t(mapped.categories.size());
     MenuCategoryModel category;
@@ -117,9 +131,21 @@ MenuImportMappedData MenuImportMapper::mapDraftAt(const MenuImportDraft& draft, 
     mapped.categories.push_back(std::move(category));
   };
   for (const auto& category : draft.categories)
-    if (category.included) addCategory(category.name);
-  for (const auto* item : included) addCategory(item->category);
+    if (category.included) addCategory(mappedNameOf(category.name));
+  std::vector<std::string> itemCategoryKeys;
+  itemCategoryKeys.reserve(included.size());
+  for (const auto* item : included) {
+    MappedName category = mappedNameOf(item->category);
+    itemCategoryKeys.push_back(category.key);
+    addCategory(std::move(category));
+  }
 
+  std::size_t choiceCount = 0;
+  for (const auto& choice : draft.choices) choiceCount += choice.included;
+  for (const auto* item : included)
+    for (const auto& choice : item->choices) choiceCount += choice.included;
+  mapped.choices.reserve(choiceCount);
+  mapped.items.reserve(included.size());
   for (std::size_t k = 0; k < draft.choices.size(); ++k) {
     if (!draft.choices[k].included) continue;
     MenuChoice choice = mappedChoice(draft.choices[k], "import_choice_" + t + "_" + std::to_string(k));
@@ -138,9 +164,10 @@ MenuImportMappedData MenuImportMapper::mapDraftAt(const MenuImportDraft& draft, 
       ownChoiceIds.push_back(choice.id);
       mapped.choices.push_back(std::move(choice));
     }
-    const std::string base = stripSerialPrefix(cleanName(draftItem.name));
-    const std::int64_t before = seenBaseNames[menuNameKey(base)]++;
-    const auto categoryId = categoryIdByKey.find(menuNameKey(categoryNameOf(draftItem.category)));
+    const MappedName named = mappedNameOf(draftItem.name);
+    const std::string& base = named.name;
+    const std::int64_t before = seenBaseNames[named.key]++;
+    const auto categoryId = categoryIdByKey.find(itemCategoryKeys[k]);
 
     MenuItemModel item;
     item.id = itemId;
