@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace quorvel {
 
@@ -30,12 +31,33 @@ bool isTextWord(const MenuWord* w) {
          std::any_of(w->text.begin(), w->text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
 }
 
+// What each word of the page reads as, judged once: the cuts weigh every gap by its sides'
+// words, over and over.
+class WordKinds {
+ public:
+  explicit WordKinds(const MenuPageWords& page) : first_(page.words.data()) {
+    kinds_.reserve(page.words.size());
+    for (const MenuWord& word : page.words)
+      kinds_.push_back(std::uint8_t((isTextWord(&word) ? kText : 0) | (isPriceWord(&word) ? kPrice : 0) |
+                                    (word.hasLettersOrFigures() ? kLettersOrFigures : 0)));
+  }
+  bool text(const MenuWord* w) const { return of(w) & kText; }
+  bool price(const MenuWord* w) const { return of(w) & kPrice; }
+  bool lettersOrFigures(const MenuWord* w) const { return of(w) & kLettersOrFigures; }
+
+ private:
+  static constexpr std::uint8_t kText = 1, kPrice = 2, kLettersOrFigures = 4;
+  std::uint8_t of(const MenuWord* w) const { return kinds_[std::size_t(w - first_)]; }
+  const MenuWord* first_;
+  std::vector<std::uint8_t> kinds_;
+};
+
 // The size of the region's text: words of letters or figures, not the dots of leaders, whose
 // boxes are tiny.
-double medianSize(const Words& words, double largePrint) {
+double medianSize(const Words& words, double largePrint, const WordKinds& kinds) {
   std::vector<double> sizes;
   for (const MenuWord* w : words)
-    if (w->size() < largePrint && w->hasLettersOrFigures()) sizes.push_back(w->size());
+    if (w->size() < largePrint && kinds.lettersOrFigures(w)) sizes.push_back(w->size());
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];
@@ -67,15 +89,17 @@ struct Side {
   std::size_t lines = 0;
 };
 
-Side sideOf(const Words& words) {
+Side sideOf(const Words& words, const WordKinds& kinds) {
   Side side;
   const auto rows = rowsOf(words);
   side.lines = rows.size();
   if (rows.empty()) return side;
   int text = 0, price = 0;
+  const auto isText = [&](const MenuWord* w) { return kinds.text(w); };
+  const auto isPrice = [&](const MenuWord* w) { return kinds.price(w); };
   for (const auto& row : rows) {
-    text += std::any_of(row.begin(), row.end(), isTextWord) ? 1 : 0;
-    price += std::any_of(row.begin(), row.end(), isPriceWord) ? 1 : 0;
+    text += std::any_of(row.begin(), row.end(), isText) ? 1 : 0;
+    price += std::any_of(row.begin(), row.end(), isPrice) ? 1 : 0;
   }
   side.withText = double(text) / double(rows.size());
   side.withPrice = double(price) / double(rows.size());
@@ -173,8 +197,8 @@ std::vector<Gap> emptyStrips(const Words& words, double largePrint, double textS
 // words, only prices (a column of prices set apart from the names), or neither (dish numbers).
 enum class SliceKind { text, prices, other };
 
-SliceKind kindOf(const Words& slice) {
-  const Side side = sideOf(slice);
+SliceKind kindOf(const Words& slice, const WordKinds& kinds) {
+  const Side side = sideOf(slice, kinds);
   if (side.lines > 0 && side.withText >= 0.5) return SliceKind::text;
   if (side.lines > 0 && side.withPrice >= 0.5) return SliceKind::prices;
   return SliceKind::other;
@@ -185,7 +209,7 @@ SliceKind kindOf(const Words& slice) {
 // is cut into slices at every strip and the slices read as columns: where prices follow their
 // names a column starts at a slice of names after a slice of prices or names; where prices lead
 // (a region whose first slice is prices) a column ends at a slice of names.
-std::vector<Gap> guttersOf(const Words& words, double largePrint, double textSize) {
+std::vector<Gap> guttersOf(const Words& words, double largePrint, double textSize, const WordKinds& kinds) {
   auto gaps = emptyStrips(words, largePrint, textSize);
   if (gaps.empty()) return {};
   std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& c) { return a.from < c.from; });
@@ -195,26 +219,26 @@ std::vector<Gap> guttersOf(const Words& words, double largePrint, double textSiz
     const auto slice = std::count_if(gaps.begin(), gaps.end(), [&](const Gap& gap) { return gap.middle() < centreX(w); });
     slices[std::size_t(slice)].push_back(w);
   }
-  std::vector<SliceKind> kinds;
-  for (const auto& slice : slices) kinds.push_back(kindOf(slice));
+  std::vector<SliceKind> sliceKinds;
+  for (const auto& slice : slices) sliceKinds.push_back(kindOf(slice, kinds));
   const auto firstFilled = std::find_if(slices.begin(), slices.end(), [](const Words& s) { return !s.empty(); });
-  const bool pricesLead = firstFilled != slices.end() && kinds[std::size_t(firstFilled - slices.begin())] == SliceKind::prices;
+  const bool pricesLead = firstFilled != slices.end() && sliceKinds[std::size_t(firstFilled - slices.begin())] == SliceKind::prices;
   const auto textAt = [&](std::size_t from, std::size_t to) {
     for (std::size_t at = from; at < to; ++at)
-      if (kinds[at] == SliceKind::text) return true;
+      if (sliceKinds[at] == SliceKind::text) return true;
     return false;
   };
   std::vector<Gap> gutters;
   for (std::size_t at = 0; at < gaps.size(); ++at) {
-    const SliceKind before = kinds[at], after = kinds[at + 1];
-    const bool gutter = pricesLead ? before == SliceKind::text && textAt(at + 1, kinds.size())
+    const SliceKind before = sliceKinds[at], after = sliceKinds[at + 1];
+    const bool gutter = pricesLead ? before == SliceKind::text && textAt(at + 1, sliceKinds.size())
                                    : after != SliceKind::prices && before != SliceKind::other && textAt(0, at + 1) &&
-                                         textAt(at + 1, kinds.size());
+                                         textAt(at + 1, sliceKinds.size());
     if (!gutter) continue;
     Words leftSide, rightSide;
     for (const MenuWord* w : words)
       if (!gaps[at].crossedBy(w)) (centreX(w) < gaps[at].middle() ? leftSide : rightSide).push_back(w);
-    const Side l = sideOf(leftSide), r = sideOf(rightSide);
+    const Side l = sideOf(leftSide, kinds), r = sideOf(rightSide, kinds);
     if (l.lines < 2 || r.lines < 2 || l.withText < 0.3 || r.withText < 0.3) continue;
     gutters.push_back(gaps[at]);
   }
@@ -226,16 +250,16 @@ std::vector<Gap> guttersOf(const Words& words, double largePrint, double textSiz
 // line that crossed one gutter) has too few lines to show its own, yet its words stand in the
 // columns above and below it.
 void cut(Words words, double largePrint, bool across, int depth, const std::vector<Gap>& inherited,
-         std::vector<MenuTextBlock>& out) {
-  const double textSize = medianSize(words, largePrint);
+         const WordKinds& kinds, std::vector<MenuTextBlock>& out) {
+  const double textSize = medianSize(words, largePrint, kinds);
   std::vector<Gap> gutters;
-  if (words.size() >= 4 && textSize > 0 && depth <= kDeepestCut) gutters = guttersOf(words, largePrint, textSize);
+  if (words.size() >= 4 && textSize > 0 && depth <= kDeepestCut) gutters = guttersOf(words, largePrint, textSize, kinds);
   const auto split = [&](const Gap& gap, const std::vector<Gap>& known) {
     Words leftSide, rightSide;
     for (const MenuWord* w : words) (centreX(w) < gap.middle() ? leftSide : rightSide).push_back(w);
     if (leftSide.empty() || rightSide.empty()) return false;
-    cut(std::move(leftSide), largePrint, across, depth + 1, known, out);
-    cut(std::move(rightSide), largePrint, across, depth + 1, known, out);
+    cut(std::move(leftSide), largePrint, across, depth + 1, known, kinds, out);
+    cut(std::move(rightSide), largePrint, across, depth + 1, known, kinds, out);
     return true;
   };
   if (gutters.empty()) {
@@ -281,7 +305,7 @@ void cut(Words words, double largePrint, bool across, int depth, const std::vect
     return;
   }
   for (std::size_t part = 0; part < parts.size(); ++part)
-    if (!parts[part].empty()) cut(std::move(parts[part]), largePrint, across || part % 2 == 1, depth + 1, known, out);
+    if (!parts[part].empty()) cut(std::move(parts[part]), largePrint, across || part % 2 == 1, depth + 1, known, kinds, out);
 }
 
 }  // namespace
@@ -291,7 +315,8 @@ std::vector<MenuTextBlock> menuPageBlocks(const MenuPageWords& page, double larg
   for (const auto& word : page.words)
     if (!word.text.empty()) words.push_back(&word);
   std::vector<MenuTextBlock> blocks;
-  cut(std::move(words), largePrint, false, 0, {}, blocks);
+  const WordKinds kinds(page);
+  cut(std::move(words), largePrint, false, 0, {}, kinds, blocks);
   return blocks;
 }
 

@@ -159,11 +159,8 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
   line.sizesPrinted = printedSizes;
   line.size = 0;
+  // The words come without leader noise: the page dropped it before cutting itself into blocks.
   for (const MenuWord* word : words) {
-    if (isLeaderNoise(*word)) {
-      line.leaders = true;
-      continue;
-    }
     line.top = sized ? std::min(line.top, word->top) : word->top;
     line.bottom = std::max(line.bottom, word->top + word->height);
     line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
@@ -439,8 +436,15 @@ class MenuParser {
       if (used) categories.push_back(cloud::ValueMap{{"name", name}});
     }
     cloud::ValueArray items;
+    items.reserve(dishes_.size());
     for (const auto& dish : dishes_) items.push_back(itemMap(dish));
-    return {{"categories", categories}, {"presetGroups", cloud::ValueArray{}}, {"items", items}, {"warnings", cloud::ValueArray{}}};
+    // The lists are moved in: a map built from a brace list would copy each of them twice.
+    cloud::ValueMap out;
+    out.set("categories", std::move(categories));
+    out.set("presetGroups", cloud::ValueArray{});
+    out.set("items", std::move(items));
+    out.set("warnings", cloud::ValueArray{});
+    return out;
   }
 
  private:
@@ -611,22 +615,24 @@ class MenuParser {
       for (const auto& [name, delta] : choice.answers)
         options.push_back(cloud::ValueMap{{"name", name}, {"priceDelta", delta}, {"isDefault", false}});
       const auto count = std::int64_t(choice.answers.size());
-      groups.push_back(cloud::ValueMap{{"name", choice.name},
-                                       {"type", choice.multi ? "multiChoice" : "singleChoice"},
-                                       {"required", choice.required},
-                                       {"minSelections", choice.required ? 1 : 0},
-                                       {"maxSelections", choice.multi ? count : 1},
-                                       {"options", options}});
+      cloud::ValueMap group{{"name", choice.name},
+                            {"type", choice.multi ? "multiChoice" : "singleChoice"},
+                            {"required", choice.required},
+                            {"minSelections", choice.required ? 1 : 0},
+                            {"maxSelections", choice.multi ? count : 1}};
+      group.set("options", std::move(options));
+      groups.push_back(std::move(group));
     }
     cloud::ValueArray warnings;
     for (const auto& warning : dish.warnings) warnings.push_back(warning);
-    return {{"name", dish.name},
-            {"category", dish.category},
-            {"basePrice", double(dish.pence.value_or(0)) / 100.0},
-            {"description", dish.description},
-            {"isAvailable", true},
-            {"optionGroups", groups},
-            {"warnings", warnings}};
+    cloud::ValueMap item{{"name", dish.name},
+                         {"category", dish.category},
+                         {"basePrice", double(dish.pence.value_or(0)) / 100.0},
+                         {"description", dish.description},
+                         {"isAvailable", true}};
+    item.set("optionGroups", std::move(groups));
+    item.set("warnings", std::move(warnings));
+    return item;
   }
 
   std::vector<ParsedDish> dishes_;
@@ -644,24 +650,31 @@ class MenuParser {
   PriceColumn priceColumn_;
 };
 
-// The size most of the text is printed in, weighted by words (leader dots and what OCR made of
-// them aside: a row of leaders may read as a thousand words of "errr").
-double bodySizeOf(const std::vector<MenuPageWords>& pages, double (*sizeOf)(const MenuWord&)) {
-  std::vector<double> sizes;
-  for (const auto& page : pages)
-    for (const auto& word : page.words)
-      if (word.hasLettersOrFigures() && !isLeaderNoise(word)) sizes.push_back(sizeOf(word));
+double medianOf(std::vector<double>& sizes) {
   if (sizes.empty()) return 0;
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
   return sizes[sizes.size() / 2];
+}
+
+// The size most of the text is printed in, weighted by words (leader dots and what OCR made of
+// them aside: a row of leaders may read as a thousand words of "errr"), by box and as printed:
+// both from one pass, each word judged once.
+BodySize bodySizeOf(const std::vector<MenuPageWords>& pages) {
+  std::vector<double> boxes, printed;
+  for (const auto& page : pages)
+    for (const auto& word : page.words)
+      if (word.hasLettersOrFigures() && !isLeaderNoise(word)) {
+        boxes.push_back(word.size());
+        printed.push_back(printedSizeOf(word));
+      }
+  return BodySize{medianOf(boxes), medianOf(printed)};
 }
 
 }  // namespace
 
 cloud::ValueMap parseMenuWords(const std::vector<MenuPageWords>& pages) {
   MenuParser parser;
-  const BodySize body{bodySizeOf(pages, [](const MenuWord& word) { return word.size(); }),
-                      bodySizeOf(pages, printedSizeOf)};
+  const BodySize body = bodySizeOf(pages);
   for (const auto& page : pages) parser.page(page, body);
   return parser.draft();
 }
