@@ -28,7 +28,12 @@ target_compile_definitions(quorvel_base INTERFACE
   QUORVEL_VERSION="${QUORVEL_VERSION}"
   QUORVEL_BUILD_NUMBER="${QUORVEL_BUILD_NUMBER}"
   QT_NO_KEYWORDS)
-target_compile_options(quorvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Test code (every target made below tests/, where QUORVEL_TEST_CODE is set) leans on default
+# member initialisers and names only the members a case sets. The switch goes here, after -Wextra,
+# which would turn the warning back on.
+define_property(TARGET PROPERTY QUORVEL_TEST_CODE INITIALIZE_FROM_VARIABLE QUORVEL_TEST_CODE)
+target_compile_options(quorvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter
+  $<$<BOOL:$<TARGET_PROPERTY:QUORVEL_TEST_CODE>>:-Wno-missing-field-initializers>)
 # Every folder gets the app's whole set of modules, so they all compile with the same definitions
 # and one precompiled header serves them all; the app library links these anyway.
 target_link_libraries(quorvel_base INTERFACE
@@ -117,9 +122,11 @@ function(quorvel_library name)
   quorvel_use_pch(${name} quorvel_pch)
   if(QUORVEL_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH_SIZE})
-    # A unity file includes the sources, so the compiler takes their anonymous-namespace types
-    # (coroutine frames hold them) for a header's; the tests still compile every header alone.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # A unity file includes the sources, so GCC takes their anonymous-namespace types (coroutine
+    # frames hold them) for a header's; the tests still compile every header alone.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY QUORVEL_APP_LIBRARIES ${name})
 endfunction()

@@ -83,8 +83,8 @@ TEST(LedgerChain, TamperingWithARowBreaksTheChainThere) {
   ScopedVirtualClock clock;
   const char* tampering[] = {
       // Another tool drops the rule and edits an amount.
-      "DROP TRIGGER fiscal_events_no_update; UPDATE fiscal_events SET payload = replace(payload, '3.5', '0.5') "
-      "WHERE seq = 3",
+      ("DROP TRIGGER fiscal_events_no_update; UPDATE fiscal_events SET payload = replace(payload, '3.5', '0.5') "
+       "WHERE seq = 3"),
       // ...or removes a fact and renumbers nothing.
       "DROP TRIGGER fiscal_events_no_delete; DELETE FROM fiscal_events WHERE seq = 3",
       // ...or claims an event was made by someone else.

@@ -17,12 +17,6 @@ LegalInline italic(const char* text) { return LegalInline{QString::fromUtf8(text
 LegalInline code(const char* text) { return LegalInline{QString::fromUtf8(text), false, false, true}; }
 
 // One line per block: "h2 Scope", "p ...", "ul one | two", "table A,B / 1,2", "hr"; runs printed.
-QString printedRuns(const LegalRuns& runs) {
-  QStringList parts;
-  for (const LegalInline& run : runs) parts << printed(run);
-  return parts.join(QLatin1Char(' '));
-}
-
 QStringList outline(const std::vector<LegalBlock>& blocks) {
   QStringList lines;
   for (const LegalBlock& block : blocks) {

@@ -37,7 +37,7 @@ inline void clearLocalStores(ProcessState& state) { state.part<LocalStoreClearer
 
 // One restaurant's menu lists with whether each has been filled from the cloud. `List` is the
 // list type the menu hands its lists around in (one that copies cheaply saves copying the menu).
-template <class MenuItem, class Category, class Choice, template <class> class List = std::vector>
+template <class MenuItem, class Category, class Choice, template <class...> class List = std::vector>
 struct BusinessLocalStoreOf {
   List<MenuItem> menuItems;
   List<Category> categories;
@@ -54,7 +54,7 @@ struct BusinessLocalStoreOf {
   }
 };
 
-template <class MenuItem, class Category, class Choice, template <class> class List = std::vector>
+template <class MenuItem, class Category, class Choice, template <class...> class List = std::vector>
 class LocalStoreOf {
  public:
   using BusinessLocalStore = BusinessLocalStoreOf<MenuItem, Category, Choice, List>;

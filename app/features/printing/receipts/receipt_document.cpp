@@ -1,15 +1,11 @@
 #include "features/printing/receipts/receipt_document.h"
+#include "features/printing/receipts/overloaded.h"
 
 #include <sstream>
 
 namespace quorvel {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 std::string number(double value) {
   std::ostringstream out;

@@ -1,4 +1,5 @@
 #include "features/printing/receipts/receipt_renderer.h"
+#include "features/printing/receipts/overloaded.h"
 
 #include "core/errors/exceptions.h"
 #include "features/printing/receipts/receipt_fonts.h"
@@ -13,11 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 // 72 dpi, so that point sizes are dots. An image's own resolution follows the screen's, which
 // differs from device to device, so it is set here.

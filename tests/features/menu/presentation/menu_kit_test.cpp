@@ -137,8 +137,7 @@ TEST_F(NewCategoryPrompt, CreatesTheCategoryAndGivesItsIdOrStaysOpenOnRefusal) {
   // A name the menu already has: the notifier's refusal is toasted, the prompt stays with it.
   type(QStringLiteral("  starters "));
   submit();
-  QTest::qWaitFor([&] { return !toastText().isEmpty(); }, 2000);
-  EXPECT_FALSE(toastText().isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !toastText().isEmpty(); }, 2000));
   EXPECT_NE(dialog(), nullptr);
   EXPECT_TRUE(repository_->createdCategories.empty());
 
@@ -147,7 +146,7 @@ TEST_F(NewCategoryPrompt, CreatesTheCategoryAndGivesItsIdOrStaysOpenOnRefusal) {
   repository_->failNext = std::make_exception_ptr(std::runtime_error("server down"));
   type(QStringLiteral("soups"));
   submit();
-  QTest::qWaitFor([&] { return !toastText().isEmpty(); }, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !toastText().isEmpty(); }, 2000));
   EXPECT_EQ(toastText(), QStringLiteral("Couldn't add the category. Try again."));
   EXPECT_NE(dialog(), nullptr);
 
