@@ -109,13 +109,18 @@ AppDialogFrame {
         Repeater {
             model: details.lines
             Item {
-                required property var modelData
+                id: detailLine
+                required property string quantity
+                required property string name
+                required property var options
+                required property string note
+                required property string price
                 width: parent.width
                 height: Math.max(lineName.height, linePrice.implicitHeight)
                 Text {
                     id: lineQuantity
                     width: 36
-                    text: modelData.quantity
+                    text: detailLine.quantity
                     font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
                     color: AppTheme.ink
                 }
@@ -126,7 +131,7 @@ AppDialogFrame {
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: modelData.name
+                        text: detailLine.name
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 14
@@ -134,14 +139,14 @@ AppDialogFrame {
                     }
                     OrderLineDetails {
                         width: parent.width
-                        options: modelData.options
-                        note: modelData.note
+                        options: detailLine.options
+                        note: detailLine.note
                     }
                 }
                 Text {
                     id: linePrice
                     anchors.right: parent.right
-                    text: modelData.price
+                    text: detailLine.price
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.ink
                 }

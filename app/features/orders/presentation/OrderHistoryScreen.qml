@@ -144,11 +144,12 @@ Item {
             Repeater {
                 model: history.chips
                 PresetChip {
-                    required property var modelData
-                    objectName: "chip_" + modelData.key
-                    label: modelData.label
-                    selected: modelData.selected
-                    onTapped: history.setFilter(modelData.key)
+                    id: filterChip
+                    required property string key
+                    required label
+                    required selected
+                    objectName: "chip_" + key
+                    onTapped: history.setFilter(filterChip.key)
                 }
             }
         }

@@ -122,10 +122,18 @@ Rectangle {
             }
 
             Repeater {
-                model: panel.model ? panel.model.lines : []
+                model: panel.model ? panel.model.lines : null
                 Rectangle {
                     id: line
-                    required property var modelData
+                    required property string lineId
+                    required property string name
+                    required property string quantity
+                    required property double price
+                    required property var options
+                    required property string note
+                    required property color categoryColor
+                    required property bool stripe
+                    objectName: "order-line-" + lineId
                     width: bodyColumn.width
                     height: lineColumn.height + 20
                     radius: 12
@@ -133,13 +141,13 @@ Rectangle {
                     border.width: 1
                     border.color: AppTheme.outline
                     Rectangle {
-                        visible: line.modelData.stripe
+                        visible: line.stripe
                         x: 1
                         y: 6
                         width: 4
                         height: parent.height - 12
                         radius: 2
-                        color: Qt.rgba(line.modelData.color.r, line.modelData.color.g, line.modelData.color.b, 0.55)
+                        color: Qt.rgba(line.categoryColor.r, line.categoryColor.g, line.categoryColor.b, 0.55)
                     }
                     Column {
                         id: lineColumn
@@ -152,7 +160,7 @@ Rectangle {
                             spacing: 8
                             Text {
                                 Layout.fillWidth: true
-                                text: line.modelData.name
+                                text: line.name
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.family: AppTheme.fontFamily
@@ -164,11 +172,11 @@ Rectangle {
                                 Layout.preferredWidth: badge.implicitWidth + 12
                                 Layout.preferredHeight: 22
                                 radius: 11
-                                color: Qt.rgba(line.modelData.color.r, line.modelData.color.g, line.modelData.color.b, 0.08)
+                                color: Qt.rgba(line.categoryColor.r, line.categoryColor.g, line.categoryColor.b, 0.08)
                                 Text {
                                     id: badge
                                     anchors.centerIn: parent
-                                    text: line.modelData.quantity
+                                    text: line.quantity
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
@@ -176,16 +184,16 @@ Rectangle {
                                 }
                             }
                             PriceText {
-                                amount: line.modelData.price
+                                amount: line.price
                                 font.weight: Font.DemiBold
                             }
                         }
                         Flow {
-                            visible: line.modelData.options.length > 0
+                            visible: line.options.length > 0
                             width: parent.width
                             spacing: 6
                             Repeater {
-                                model: line.modelData.options
+                                model: line.options
                                 Rectangle {
                                     required property string modelData
                                     width: optionText.implicitWidth + 14
@@ -207,7 +215,7 @@ Rectangle {
                         Text {
                             visible: text.length > 0
                             width: parent.width
-                            text: line.modelData.note
+                            text: line.note
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
@@ -218,11 +226,11 @@ Rectangle {
                             spacing: 8
                             AppStepButton {
                                 text: panel.t("minus")
-                                handler: function() { panel.model.decrease(line.modelData.id) }
+                                handler: function() { panel.model.decrease(line.lineId) }
                             }
                             AppStepButton {
                                 text: panel.t("plus")
-                                handler: function() { panel.model.increase(line.modelData.id) }
+                                handler: function() { panel.model.increase(line.lineId) }
                             }
                             Rectangle {
                                 width: 38
@@ -238,7 +246,7 @@ Rectangle {
                                 ToolTip.visible: removeHover.hovered
                                 ToolTip.text: panel.t("removeItem")
                                 HoverHandler { id: removeHover }
-                                TapHandler { onTapped: panel.model.removeLine(line.modelData.id) }
+                                TapHandler { onTapped: panel.model.removeLine(line.lineId) }
                             }
                         }
                     }
@@ -281,7 +289,7 @@ Rectangle {
             }
             Column {
                 id: visitColumn
-                visible: panel.model && panel.model.visitOrders.length > 0
+                visible: panel.model && panel.model.visitOrders.count > 0
                 width: parent.width
                 spacing: 8
                 Text {
@@ -292,10 +300,18 @@ Rectangle {
                     color: AppTheme.ink
                 }
                 Repeater {
-                    model: panel.model ? panel.model.visitOrders : []
+                    model: panel.model ? panel.model.visitOrders : null
                     Rectangle {
                         id: sent
-                        required property var modelData
+                        required property string orderId
+                        required property string header
+                        required property double total
+                        required property string lines
+                        required property string note
+                        required property string voidSummary
+                        required property bool voided
+                        required property var order
+                        objectName: "sent-order-" + orderId
                         width: visitColumn.width
                         height: sentColumn.height + 20
                         radius: 12
@@ -312,36 +328,36 @@ Rectangle {
                                 width: parent.width
                                 Text {
                                     Layout.fillWidth: true
-                                    text: sent.modelData.header
+                                    text: sent.header
                                     elide: Text.ElideRight
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
-                                    font.strikeout: sent.modelData.voided
-                                    color: sent.modelData.voided ? AppTheme.muted : AppTheme.ink
+                                    font.strikeout: sent.voided
+                                    color: sent.voided ? AppTheme.muted : AppTheme.ink
                                 }
                                 PriceText {
-                                    amount: sent.modelData.total
+                                    amount: sent.total
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
-                                    font.strikeout: sent.modelData.voided
-                                    color: sent.modelData.voided ? AppTheme.muted : AppTheme.ink
+                                    font.strikeout: sent.voided
+                                    color: sent.voided ? AppTheme.muted : AppTheme.ink
                                 }
                             }
                             Text {
                                 width: parent.width
-                                text: sent.modelData.lines
+                                text: sent.lines
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
-                                font.strikeout: sent.modelData.voided
+                                font.strikeout: sent.voided
                                 color: AppTheme.ink
                             }
                             Text {
                                 visible: text.length > 0
                                 width: parent.width
-                                text: sent.modelData.note
+                                text: sent.note
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 3
@@ -349,13 +365,13 @@ Rectangle {
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                                 font.italic: true
-                                font.strikeout: sent.modelData.voided
+                                font.strikeout: sent.voided
                                 color: AppTheme.muted
                             }
                             Text {
                                 visible: text.length > 0
                                 width: parent.width
-                                text: sent.modelData.voidSummary
+                                text: sent.voidSummary
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.family: AppTheme.fontFamily
@@ -364,7 +380,7 @@ Rectangle {
                             }
                             PrintActionButtons {
                                 width: parent.width
-                                order: sent.modelData.order
+                                order: sent.order
                                 alignEnd: true
                             }
                         }

@@ -5,9 +5,14 @@ import Quorvel
 // colour. The selected chip is larger, with a thicker border and a soft shadow in its colour.
 Item {
     id: chip
-    required property var chipData
-    readonly property bool selected: chipData.selected === true
-    readonly property int kind: chipData.kind === undefined ? 3 : chipData.kind
+    // The chip's row, from its list's roles.
+    required property string key
+    required property string label
+    required property int kind
+    required property color color
+    required property color fill
+    required property color textColor
+    required property bool selected
     signal tapped()
 
     implicitWidth: row.implicitWidth + 28
@@ -21,15 +26,15 @@ Item {
         anchors.topMargin: 3
         anchors.bottomMargin: -3
         radius: face.radius
-        color: Qt.rgba(chip.chipData.color.r, chip.chipData.color.g, chip.chipData.color.b, 0.4)
+        color: Qt.rgba(chip.color.r, chip.color.g, chip.color.b, 0.4)
     }
     Rectangle {
         id: face
         anchors.fill: parent
         radius: 19
-        color: chip.chipData.fill
+        color: chip.fill
         border.width: chip.selected ? 2 : 1
-        border.color: chip.kind === 0 ? "#374151" : chip.chipData.color
+        border.color: chip.kind === 0 ? "#374151" : chip.color
         gradient: chip.kind === 0 ? darkGradient : chip.kind === 1 ? goldGradient : chip.kind === 2 ? orangeGradient : null
     }
     Gradient {
@@ -61,16 +66,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.kind === 1 ? "star" : "flame"
             size: 16
-            color: chip.chipData.textColor
+            color: chip.textColor
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.chipData.label
+            text: chip.label
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: chip.chipData.textColor
+            color: chip.textColor
         }
     }
     TapHandler { onTapped: chip.tapped() }

@@ -144,9 +144,8 @@ Item {
                     Repeater {
                         model: ordering.chips
                         OrderingChip {
-                            required property var modelData
-                            chipData: modelData
-                            onTapped: ordering.tapChip(modelData.key)
+                            id: chip
+                            onTapped: ordering.tapChip(chip.key)
                         }
                     }
                 }

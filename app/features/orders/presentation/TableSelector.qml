@@ -85,29 +85,33 @@ Column {
             id: list
             anchors.fill: parent
             boundsBehavior: Flickable.StopAtBounds
-            model: selector.model ? selector.model.tableChoices : []
+            model: selector.model ? selector.model.tableChoices : null
             ScrollBar.vertical: AppScrollBar {}
             delegate: Rectangle {
                 id: row
-                required property var modelData
+                required property string tableId
+                required property string name
+                required property string status
+                required property color statusColor
+                required property bool takeout
+                required property bool current
                 width: list.width
                 height: 52
                 radius: 10
-                color: modelData.current ? Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.08)
-                                         : "transparent"
-                objectName: "table-choice-" + modelData.id
+                color: current ? Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.08) : "transparent"
+                objectName: "table-choice-" + tableId
                 Rectangle {
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
                     width: 36
                     height: 36
                     radius: 10
-                    color: Qt.rgba(row.modelData.color.r, row.modelData.color.g, row.modelData.color.b, 0.14)
+                    color: Qt.rgba(row.statusColor.r, row.statusColor.g, row.statusColor.b, 0.14)
                     AppIcon {
                         anchors.centerIn: parent
-                        name: row.modelData.takeout ? "bag" : "table"
+                        name: row.takeout ? "bag" : "table"
                         size: 20
-                        color: row.modelData.color
+                        color: row.statusColor
                     }
                 }
                 Column {
@@ -116,33 +120,33 @@ Column {
                     width: parent.width - 54 - 36
                     Text {
                         width: parent.width
-                        text: row.modelData.name
+                        text: row.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: row.modelData.color
+                        color: row.statusColor
                     }
                     Text {
                         visible: text.length > 0
-                        text: row.modelData.status
+                        text: row.status
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        color: row.modelData.color
+                        color: row.statusColor
                         opacity: 0.85
                     }
                 }
                 AppIcon {
-                    visible: row.modelData.current
+                    visible: row.current
                     anchors.right: parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     name: "check"
                     size: 20
-                    color: row.modelData.color
+                    color: row.statusColor
                 }
-                TapHandler { onTapped: selector.model.selectTable(row.modelData.id) }
+                TapHandler { onTapped: selector.model.selectTable(row.tableId) }
             }
         }
     }

@@ -47,18 +47,28 @@ HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& 
   for (const OrderItemModel& line : order.items) {
     const OrderLineDetails under = orderLineDetails(line, money);
     const std::int64_t pence = line.quantity * OrderItemModel::unitPencePriceFor(line.selectedOptions, line.basePrice);
-    details.lines << QVariantMap{{"quantity", QString::number(line.quantity) + QStringLiteral("\u00D7")},
-                                 {"name", QString::fromStdString(line.name)},
-                                 {"options", under.options},
-                                 {"note", under.note},
-                                 {"price", formatMoney(double(pence) / 100.0, currencySymbol)}};
+    details.lines.push_back({QString::fromStdString(line.id), QString::number(line.quantity) + QStringLiteral("\u00D7"),
+                             QString::fromStdString(line.name), under.options, under.note,
+                             formatMoney(double(pence) / 100.0, currencySymbol)});
   }
   details.breakdown = billBreakdownRows(order.chargesWithTaxRate(order.taxRate), order.bagCount, currencySymbol);
   details.note = QString::fromStdString(trimText(order.note));
   return details;
 }
 
-HistoryOrderDetailsModel::HistoryOrderDetailsModel(QObject* parent) : ScreenModel(parent) { fact_.setLoading(); }
+HistoryOrderDetailsModel::HistoryOrderDetailsModel(QObject* parent)
+    : ScreenModel(parent),
+      lines_(std::make_unique<RowList<HistoryDetailsLine>>(
+          std::vector<RowRole<HistoryDetailsLine>>{
+              {"lineId", [](const HistoryDetailsLine& line) { return QVariant(line.id); }},
+              {"quantity", [](const HistoryDetailsLine& line) { return QVariant(line.quantity); }},
+              {"name", [](const HistoryDetailsLine& line) { return QVariant(line.name); }},
+              {"options", [](const HistoryDetailsLine& line) { return QVariant(line.options); }},
+              {"note", [](const HistoryDetailsLine& line) { return QVariant(line.note); }},
+              {"price", [](const HistoryDetailsLine& line) { return QVariant(line.price); }}},
+          [](const HistoryDetailsLine& line) { return line.id; }, this)) {
+  fact_.setLoading();
+}
 
 HistoryOrderDetailsModel::~HistoryOrderDetailsModel() = default;
 
@@ -149,6 +159,7 @@ void HistoryOrderDetailsModel::rebuild() {
                           QString(), QStringLiteral("order history: order details"));
   }
   view_ = view;
+  lines_->replace(details_.lines);
   Q_EMIT changed();
 }
 

@@ -9,18 +9,32 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvel {
+
+// One line of an order's details, kept by the line's id.
+struct HistoryDetailsLine {
+  QString id;
+  QString quantity;
+  QString name;
+  QStringList options;
+  QString note;
+  QString price;
+  bool operator==(const HistoryDetailsLine&) const = default;
+};
 
 // The words of one order's details.
 struct HistoryOrderDetails {
@@ -31,7 +45,7 @@ struct HistoryOrderDetails {
   std::vector<std::pair<QString, QString>> customerRows;  // icon, text
   QString takeoutLabel;                                   // "Pickup", "Delivery" or empty
   QString itemsLabel;                                     // "Items  (3)"
-  QVariantList lines;  // {quantity, name, options, note, price}
+  std::vector<HistoryDetailsLine> lines;
   QVariantList breakdown;
   QString note;
 };
@@ -59,7 +73,8 @@ class HistoryOrderDetailsModel : public ScreenModel {
   Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY changed)
   Q_PROPERTY(QString takeoutLabel READ takeoutLabel NOTIFY changed)
   Q_PROPERTY(QString itemsLabel READ itemsLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+  // Roles: lineId, quantity, name, options, note, price.
+  Q_PROPERTY(quorvel::RowListModel* lines READ lines CONSTANT)
   Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
   Q_PROPERTY(QString noteLabel READ noteLabel CONSTANT)
   Q_PROPERTY(QString note READ note NOTIFY changed)
@@ -91,7 +106,7 @@ class HistoryOrderDetailsModel : public ScreenModel {
   QVariantList customerRows() const;
   QString takeoutLabel() const { return details_.takeoutLabel; }
   QString itemsLabel() const { return details_.itemsLabel; }
-  QVariantList lines() const { return details_.lines; }
+  RowList<HistoryDetailsLine>* lines() const { return lines_.get(); }
   QVariantList breakdown() const { return details_.breakdown; }
   static QString noteLabel() { return QStringLiteral("Note"); }
   QString note() const { return details_.note; }
@@ -120,6 +135,7 @@ class HistoryOrderDetailsModel : public ScreenModel {
   AsyncFact fact_;
   std::optional<OrderModel> order_;
   HistoryOrderDetails details_;
+  std::unique_ptr<RowList<HistoryDetailsLine>> lines_;
   bool goneReported_ = false;
 };
 

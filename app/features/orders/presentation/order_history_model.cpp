@@ -160,7 +160,17 @@ void HistoryRowsModel::setBusy(const std::string& billId, bool busy) {
 
 // ---- the screen ----
 
-OrderHistoryModel::OrderHistoryModel(QObject* parent) : ScreenModel(parent) {
+OrderHistoryModel::OrderHistoryModel(QObject* parent)
+    : ScreenModel(parent),
+      chips_(std::make_unique<RowList<HistoryChip>>(
+          std::vector<RowRole<HistoryChip>>{
+              {"key", [](const HistoryChip& chip) { return QVariant(chip.key); }},
+              {"label",
+               [](const HistoryChip& chip) {
+                 return QVariant(chip.label + QStringLiteral(" (") + QString::number(chip.count) + QStringLiteral(")"));
+               }},
+              {"selected", [](const HistoryChip& chip) { return QVariant(chip.selected); }}},
+          [](const HistoryChip& chip) { return chip.key; }, this)) {
   lookupFact_.setLoading();
   listFact_.setLoading();
 }
@@ -335,7 +345,7 @@ void OrderHistoryModel::recompute() {
     hasData_ = false;
     dayOrders_ = nullptr;
     paidBills_.clear();
-    chips_.clear();
+    chips_->replace({});
     rows_.clear();
     Q_EMIT changed();
     return;
@@ -351,7 +361,7 @@ void OrderHistoryModel::recompute() {
     hasData_ = false;
     dayOrders_ = nullptr;
     paidBills_.clear();
-    chips_.clear();
+    chips_->replace({});
     rows_.clear();
     Q_EMIT changed();
     return;
@@ -361,11 +371,11 @@ void OrderHistoryModel::recompute() {
   const std::vector<OrderModel>& dayOrders = *dayOrders_;
   paidOrders_ = int(std::count_if(dayOrders.begin(), dayOrders.end(),
                                   [](const OrderModel& order) { return order.status == OrderStatus::paid; }));
-  chips_ = historyChips(dayOrders, int(paidBills_.size()), filter_);
   emptyNote_ = historyEmptyNote(dayOrders, filter_, shownDay_ == today_);
   if (!emptyNote_.isEmpty() || dayOrders.empty()) rows_.clear();
   else if (filter_ == history_filter::bills) rows_.showBills(&paidBills_, currencySymbol_);
   else rows_.showOrders(historyFiltered(dayOrders, filter_), currencySymbol_);
+  chips_->replace(showSummary() ? historyChips(dayOrders, int(paidBills_.size()), filter_) : std::vector<HistoryChip>{});
   Q_EMIT changed();
 }
 
@@ -392,16 +402,6 @@ QVariantList OrderHistoryModel::summary() const {
           QVariantMap{{"value", QString::number(dayOrders().size())}, {"label", QStringLiteral("orders")},
                       {"success", false}},
           QVariantMap{{"value", QString::number(paidOrders_)}, {"label", QStringLiteral("paid")}, {"success", true}}};
-}
-
-QVariantList OrderHistoryModel::chips() const {
-  if (!showSummary()) return {};
-  QVariantList list;
-  for (const HistoryChip& chip : chips_)
-    list << QVariantMap{{"key", chip.key},
-                        {"label", chip.label + QStringLiteral(" (") + QString::number(chip.count) + QStringLiteral(")")},
-                        {"selected", chip.selected}};
-  return list;
 }
 
 void OrderHistoryModel::setFilter(const QString& filter) {

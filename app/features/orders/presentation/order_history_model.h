@@ -14,6 +14,7 @@
 #include "features/orders/presentation/order_history.h"
 #include "features/shifts/models/business_calendar.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QAbstractListModel>
@@ -92,7 +93,8 @@ class OrderHistoryModel : public ScreenModel {
   Q_PROPERTY(quorvel::AsyncFact* listFact READ listFact CONSTANT)
   Q_PROPERTY(bool showSummary READ showSummary NOTIFY changed)
   Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  // Roles: key, label (with its count), selected; no chips while the summary is hidden.
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(QString filter READ filter NOTIFY changed)
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
   Q_PROPERTY(bool billRows READ billRows NOTIFY changed)
@@ -122,8 +124,7 @@ class OrderHistoryModel : public ScreenModel {
   AsyncFact* listFact() { return &listFact_; }
   bool showSummary() const { return hasData_ && !dayOrders().empty(); }
   QVariantList summary() const;
-  QVariantList chips() const;
-  const std::vector<HistoryChip>& chipList() const { return chips_; }
+  RowList<HistoryChip>* chips() const { return chips_.get(); }
   QString filter() const { return filter_; }
   QString emptyNote() const { return hasData_ ? emptyNote_ : QString(); }
   bool billRows() const { return filter_ == history_filter::bills; }
@@ -199,7 +200,7 @@ class OrderHistoryModel : public ScreenModel {
   QString currencySymbol_;
   QString revenueText_;
   int paidOrders_ = 0;
-  std::vector<HistoryChip> chips_;
+  std::unique_ptr<RowList<HistoryChip>> chips_;
   QString emptyNote_;
   HistoryRowsModel rows_;
   std::vector<QCoro::Task<void>> running_;

@@ -78,22 +78,74 @@ QString orderClock(const OrderModel& order) {
   return formatClock((order.submittedAt ? *order.submittedAt : order.createdAt).toLocalDateTime());
 }
 
-QVariantMap visitOrderCard(const OrderModel& order) {
+VisitOrderRow visitOrderRow(const OrderModel& order) {
   const bool voided = order.status == OrderStatus::cancelled;
   QStringList lines;
   for (const OrderItemModel& item : order.items)
     lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
   const QString note = QString::fromStdString(order.note).trimmed();
   const std::optional<std::string> voidSummary = order.voidSummary();
-  return {{QStringLiteral("id"), QString::fromStdString(order.id)},
-          {QStringLiteral("header"),
-           (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderClock(order)},
-          {QStringLiteral("total"), order.chargesWithTaxRate(order.taxRate).total()},
-          {QStringLiteral("lines"), lines.join(QStringLiteral(", "))},
-          {QStringLiteral("note"), note.isEmpty() ? QString() : QStringLiteral("Note: ") + note},
-          {QStringLiteral("voidSummary"), voidSummary ? QString::fromStdString(*voidSummary) : QString()},
-          {QStringLiteral("voided"), voided},
-          {QStringLiteral("order"), QVariant::fromValue(order)}};
+  return {QString::fromStdString(order.id),
+          (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderClock(order),
+          order.chargesWithTaxRate(order.taxRate).total(),
+          lines.join(QStringLiteral(", ")),
+          note.isEmpty() ? QString() : QStringLiteral("Note: ") + note,
+          voidSummary ? QString::fromStdString(*voidSummary) : QString(),
+          voided,
+          order};
+}
+
+std::unique_ptr<RowList<MenuChip>> newChipList(QObject* parent) {
+  return std::make_unique<RowList<MenuChip>>(
+      std::vector<RowRole<MenuChip>>{
+          {"key", [](const MenuChip& chip) { return QVariant(QString::fromStdString(chip.key)); }},
+          {"label", [](const MenuChip& chip) { return QVariant(chip.label); }},
+          {"kind", [](const MenuChip& chip) { return QVariant(int(chip.kind)); }},
+          {"color", [](const MenuChip& chip) { return QVariant(chip.color); }},
+          {"fill", [](const MenuChip& chip) { return QVariant(chip.fill); }},
+          {"textColor", [](const MenuChip& chip) { return QVariant(chip.textColor); }},
+          {"selected", [](const MenuChip& chip) { return QVariant(chip.selected); }}},
+      [](const MenuChip& chip) { return QString::fromStdString(chip.key); }, parent);
+}
+
+std::unique_ptr<RowList<TableChoiceRow>> newTableChoiceList(QObject* parent) {
+  return std::make_unique<RowList<TableChoiceRow>>(
+      std::vector<RowRole<TableChoiceRow>>{
+          {"tableId", [](const TableChoiceRow& row) { return QVariant(row.id); }},
+          {"name", [](const TableChoiceRow& row) { return QVariant(row.name); }},
+          {"status", [](const TableChoiceRow& row) { return QVariant(row.status); }},
+          {"statusColor", [](const TableChoiceRow& row) { return QVariant(row.color); }},
+          {"takeout", [](const TableChoiceRow& row) { return QVariant(row.takeout); }},
+          {"current", [](const TableChoiceRow& row) { return QVariant(row.current); }}},
+      [](const TableChoiceRow& row) { return row.id; }, parent);
+}
+
+std::unique_ptr<RowList<OrderLineRow>> newLineList(QObject* parent) {
+  return std::make_unique<RowList<OrderLineRow>>(
+      std::vector<RowRole<OrderLineRow>>{
+          {"lineId", [](const OrderLineRow& row) { return QVariant(row.id); }},
+          {"name", [](const OrderLineRow& row) { return QVariant(row.name); }},
+          {"quantity", [](const OrderLineRow& row) { return QVariant(row.quantity); }},
+          {"price", [](const OrderLineRow& row) { return QVariant(row.price); }},
+          {"options", [](const OrderLineRow& row) { return QVariant(row.options); }},
+          {"note", [](const OrderLineRow& row) { return QVariant(row.note); }},
+          {"categoryColor", [](const OrderLineRow& row) { return QVariant(row.color); }},
+          {"stripe", [](const OrderLineRow& row) { return QVariant(row.stripe); }}},
+      [](const OrderLineRow& row) { return row.id; }, parent);
+}
+
+std::unique_ptr<RowList<VisitOrderRow>> newVisitOrderList(QObject* parent) {
+  return std::make_unique<RowList<VisitOrderRow>>(
+      std::vector<RowRole<VisitOrderRow>>{
+          {"orderId", [](const VisitOrderRow& row) { return QVariant(row.id); }},
+          {"header", [](const VisitOrderRow& row) { return QVariant(row.header); }},
+          {"total", [](const VisitOrderRow& row) { return QVariant(row.total); }},
+          {"lines", [](const VisitOrderRow& row) { return QVariant(row.lines); }},
+          {"note", [](const VisitOrderRow& row) { return QVariant(row.note); }},
+          {"voidSummary", [](const VisitOrderRow& row) { return QVariant(row.voidSummary); }},
+          {"voided", [](const VisitOrderRow& row) { return QVariant(row.voided); }},
+          {"order", [](const VisitOrderRow& row) { return QVariant::fromValue(row.order); }}},
+      [](const VisitOrderRow& row) { return row.id; }, parent);
 }
 
 }  // namespace
@@ -127,7 +179,13 @@ struct OrderingScreenModel::Menu {
 };
 
 OrderingScreenModel::OrderingScreenModel(QObject* parent)
-    : ScreenModel(parent), menu_(std::make_unique<Menu>()), dishes_(new DishTileList(this)) {
+    : ScreenModel(parent),
+      menu_(std::make_unique<Menu>()),
+      chips_(newChipList(this)),
+      tableChoices_(newTableChoiceList(this)),
+      lines_(newLineList(this)),
+      visitOrders_(newVisitOrderList(this)),
+      dishes_(new DishTileList(this)) {
   tablesFact_.setLoading();
   menuFact_.setLoading();
   visitOrdersFact_.setKnown(true);
@@ -282,10 +340,7 @@ void OrderingScreenModel::refilter() {
                   menu.hasUncategorised && !menu.categoriesFailed, menu.hasPopular, effectiveKey_, colours_);
     chipsStale_ = false;
     chipsKey_ = effectiveKey_;
-    if (chips != chips_) {
-      chips_ = std::move(chips);
-      Q_EMIT chipsChanged();
-    }
+    chips_->replace(std::move(chips));
   }
   body_ = menuBodyOf(tables_.empty(), draft_.tableId, draftTable_.has_value(), !tiles.empty(),
                      menu.wholeMenuKnownEmpty, query_, effectiveKey_);
@@ -302,16 +357,18 @@ void OrderingScreenModel::rebuildSummary() {
   if (!found) return;
   const std::string visitId = visit_ ? visit_->id : std::string();
   if (!watchingVisit_ || visitId != watchedVisitId_) watchVisit(visitId);
-  QVariantList cards;
+  std::vector<VisitOrderRow> cards;
   if (visitId.empty()) {
     visitOrdersFact_.setKnown(true);
   } else {
     const auto orders = found->read(ordersBySessionProvider(visitId));
     showAsyncValue(visitOrdersFact_, orders, [](const auto&) { return QVariant(true); });
     if (factState(orders) == FactState::known)
-      for (const OrderModel& order : orders.value()) cards.append(visitOrderCard(order));
+      for (const OrderModel& order : orders.value()) cards.push_back(visitOrderRow(order));
   }
-  visitOrders_ = cards;
+  tableChoices_->replace(tableChoiceRows());
+  lines_->replace(lineRows());
+  visitOrders_->replace(std::move(cards));
   Q_EMIT summaryChanged();
 }
 
@@ -368,19 +425,6 @@ QString OrderingScreenModel::categoriesWarning() const {
              : QString();
 }
 
-QVariantList OrderingScreenModel::chips() const {
-  QVariantList list;
-  for (const MenuChip& chip : chips_)
-    list.append(QVariantMap{{QStringLiteral("key"), QString::fromStdString(chip.key)},
-                            {QStringLiteral("label"), chip.label},
-                            {QStringLiteral("kind"), int(chip.kind)},
-                            {QStringLiteral("color"), chip.color},
-                            {QStringLiteral("fill"), chip.fill},
-                            {QStringLiteral("textColor"), chip.textColor},
-                            {QStringLiteral("selected"), chip.selected}});
-  return list;
-}
-
 int OrderingScreenModel::headerKind() const {
   if (!draftTable_) return NoTableHeader;
   return draftTable_->isTakeout() ? TakeoutHeader : TableHeader;
@@ -401,20 +445,17 @@ QColor OrderingScreenModel::headerColor() const {
   return tableLookOf(*draftTable_, openByTable_, reserved_).color;
 }
 
-QVariantList OrderingScreenModel::tableChoices() const {
-  QVariantList list;
+std::vector<TableChoiceRow> OrderingScreenModel::tableChoiceRows() const {
+  std::vector<TableChoiceRow> rows;
+  rows.reserve(tables_.size() + 1);
   std::vector<TableModel> choices{TableModel::takeout()};
   choices.insert(choices.end(), tables_.begin(), tables_.end());
   for (const TableModel& table : choices) {
     const TableLook look = tableLookOf(table, openByTable_, reserved_);
-    list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(table.id)},
-                            {QStringLiteral("name"), QString::fromStdString(table.name)},
-                            {QStringLiteral("status"), look.status},
-                            {QStringLiteral("color"), look.color},
-                            {QStringLiteral("takeout"), table.isTakeout()},
-                            {QStringLiteral("current"), table.id == draft_.tableId}});
+    rows.push_back({QString::fromStdString(table.id), QString::fromStdString(table.name), look.status, look.color,
+                    table.isTakeout(), table.id == draft_.tableId});
   }
-  return list;
+  return rows;
 }
 
 QString OrderingScreenModel::countLine() const {
@@ -435,25 +476,21 @@ QString OrderingScreenModel::emptyMessage() const {
   return {};
 }
 
-QVariantList OrderingScreenModel::lines() const {
-  QVariantList list;
+std::vector<OrderLineRow> OrderingScreenModel::lineRows() const {
+  std::vector<OrderLineRow> rows;
+  rows.reserve(draft_.items.size());
   for (const OrderItemModel& item : draft_.items) {
     QStringList options;
     for (const SelectedOptionModel& option : item.selectedOptions) options << QString::fromStdString(option.optionName);
     const QString note = QString::fromStdString(item.note).trimmed();
-    const QString category = QString::fromStdString(item.category);
-    list.append(QVariantMap{
-        {QStringLiteral("id"), QString::fromStdString(item.id)},
-        {QStringLiteral("name"), QString::fromStdString(item.name)},
-        {QStringLiteral("quantity"), QString::number(item.quantity) + QStringLiteral("x")},
-        {QStringLiteral("price"),
-         double(OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice) * item.quantity) / 100.0},
-        {QStringLiteral("options"), options},
-        {QStringLiteral("note"), note.isEmpty() ? QString() : QStringLiteral("Note: ") + note},
-        {QStringLiteral("color"), quorvel::categoryStyleFor(item.category, colours_)},
-        {QStringLiteral("stripe"), !category.trimmed().isEmpty()}});
+    rows.push_back({QString::fromStdString(item.id), QString::fromStdString(item.name),
+                    QString::number(item.quantity) + QStringLiteral("x"),
+                    double(OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice) * item.quantity) / 100.0,
+                    options, note.isEmpty() ? QString() : QStringLiteral("Note: ") + note,
+                    quorvel::categoryStyleFor(item.category, colours_),
+                    !QString::fromStdString(item.category).trimmed().isEmpty()});
   }
-  return list;
+  return rows;
 }
 
 bool OrderingScreenModel::canConfirm() const { return !draft_.items.empty() && draftTable_.has_value() && !sending_; }

@@ -13,10 +13,12 @@
 #include "features/orders/presentation/ordering_menu.h"
 #include "features/orders/providers/order_flow_notifier.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QPointer>
-#include <QVariantList>
+#include <QColor>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -38,6 +40,44 @@ struct RiskQuestion;
 struct TakeoutResult;
 struct DraftMoveQuestion;
 
+// A line of the draft in the summary, kept by the line's id (equal dishes with other choices or
+// notes are separate lines, so the name never tells them apart).
+struct OrderLineRow {
+  QString id;
+  QString name;
+  QString quantity;
+  double price = 0;
+  QStringList options;
+  QString note;
+  QColor color;
+  bool stripe = false;
+  bool operator==(const OrderLineRow&) const = default;
+};
+
+// An order already sent on the table's open visit, kept by its id.
+struct VisitOrderRow {
+  QString id;
+  QString header;
+  double total = 0;
+  QString lines;
+  QString note;
+  QString voidSummary;
+  bool voided = false;
+  OrderModel order;
+  bool operator==(const VisitOrderRow&) const = default;
+};
+
+// Takeout or a table in the selector, kept by the table's id.
+struct TableChoiceRow {
+  QString id;
+  QString name;
+  QString status;
+  QColor color;
+  bool takeout = false;
+  bool current = false;
+  bool operator==(const TableChoiceRow&) const = default;
+};
+
 class OrderingScreenModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -53,7 +93,8 @@ class OrderingScreenModel : public ScreenModel {
   Q_PROPERTY(QString promptMessage READ promptMessage NOTIFY menuChanged)
   Q_PROPERTY(QString promptAction READ promptAction NOTIFY menuChanged)
   Q_PROPERTY(QString categoriesWarning READ categoriesWarning NOTIFY menuChanged)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  // Roles: key, label, kind, color, fill, textColor, selected.
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(quorvel::DishTileList* dishes READ dishes CONSTANT)
   // The table selector.
   Q_PROPERTY(bool selectorOpen READ selectorOpen NOTIFY summaryChanged)
@@ -61,16 +102,19 @@ class OrderingScreenModel : public ScreenModel {
   Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY summaryChanged)
   Q_PROPERTY(QString headerStatus READ headerStatus NOTIFY summaryChanged)
   Q_PROPERTY(QColor headerColor READ headerColor NOTIFY summaryChanged)
-  Q_PROPERTY(QVariantList tableChoices READ tableChoices NOTIFY summaryChanged)
+  // Roles: tableId, name, status, statusColor, takeout, current.
+  Q_PROPERTY(quorvel::RowListModel* tableChoices READ tableChoices CONSTANT)
   // The summary.
   Q_PROPERTY(QString countLine READ countLine NOTIFY summaryChanged)
   Q_PROPERTY(QString visitLine READ visitLine NOTIFY summaryChanged)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY summaryChanged)
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY summaryChanged)
+  // Roles: lineId, name, quantity, price, options, note, categoryColor, stripe.
+  Q_PROPERTY(quorvel::RowListModel* lines READ lines CONSTANT)
   Q_PROPERTY(bool showsNote READ showsNote NOTIFY summaryChanged)
   Q_PROPERTY(QString noteText READ noteText NOTIFY noteReplaced)
   Q_PROPERTY(quorvel::AsyncFact* visitOrdersFact READ visitOrdersFact CONSTANT)
-  Q_PROPERTY(QVariantList visitOrders READ visitOrders NOTIFY summaryChanged)
+  // Roles: orderId, header, total, lines, note, voidSummary, voided, order.
+  Q_PROPERTY(quorvel::RowListModel* visitOrders READ visitOrders CONSTANT)
   Q_PROPERTY(double subtotal READ subtotal NOTIFY summaryChanged)
   Q_PROPERTY(bool canClear READ canClear NOTIFY summaryChanged)
   Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY summaryChanged)
@@ -115,25 +159,25 @@ class OrderingScreenModel : public ScreenModel {
   QString promptMessage() const;
   QString promptAction() const;
   QString categoriesWarning() const;
-  QVariantList chips() const;
+  RowList<MenuChip>* chips() const { return chips_.get(); }
   DishTileList* dishes() const { return dishes_; }
-  const std::vector<MenuChip>& chipList() const { return chips_; }
+  const std::vector<MenuChip>& chipList() const { return chips_->rows(); }
 
   bool selectorOpen() const { return selectorOpen_; }
   int headerKind() const;
   QString headerTitle() const;
   QString headerStatus() const;
   QColor headerColor() const;
-  QVariantList tableChoices() const;
+  RowList<TableChoiceRow>* tableChoices() const { return tableChoices_.get(); }
 
   QString countLine() const;
   QString visitLine() const;
   QString emptyMessage() const;
-  QVariantList lines() const;
+  RowList<OrderLineRow>* lines() const { return lines_.get(); }
   bool showsNote() const { return !draft_.items.empty(); }
   QString noteText() const { return noteText_; }
   AsyncFact* visitOrdersFact() { return &visitOrdersFact_; }
-  QVariantList visitOrders() const { return visitOrders_; }
+  RowList<VisitOrderRow>* visitOrders() const { return visitOrders_.get(); }
   double subtotal() const { return draft_.total(); }
   bool canClear() const { return !draft_.items.empty() && !sending_; }
   bool canConfirm() const;
@@ -162,7 +206,6 @@ class OrderingScreenModel : public ScreenModel {
 
  Q_SIGNALS:
   void menuChanged();
-  void chipsChanged();
   void summaryChanged();
   void noteReplaced();
 
@@ -174,6 +217,8 @@ class OrderingScreenModel : public ScreenModel {
   void rebuild();
   void refilter();
   void rebuildSummary();
+  std::vector<TableChoiceRow> tableChoiceRows() const;
+  std::vector<OrderLineRow> lineRows() const;
   void watchVisit(const std::string& visitId);
   const MenuItemModel* dishById(const std::string& id) const;
   std::optional<MenuCategoryModel> categoryOf(const MenuItemModel& dish) const;
@@ -224,10 +269,12 @@ class OrderingScreenModel : public ScreenModel {
   CategoryColours colours_ = CategoryColours::loading();
   std::unique_ptr<Menu> menu_;
   MenuBody body_ = MenuBody::chooseTable;
-  std::vector<MenuChip> chips_;
+  std::unique_ptr<RowList<MenuChip>> chips_;
   bool chipsStale_ = true;  // the menu, colours or popular flag were read again since the chips were built
   std::string chipsKey_;    // the chip in effect when they were built
-  QVariantList visitOrders_;
+  std::unique_ptr<RowList<TableChoiceRow>> tableChoices_;
+  std::unique_ptr<RowList<OrderLineRow>> lines_;
+  std::unique_ptr<RowList<VisitOrderRow>> visitOrders_;
 
   AsyncFact tablesFact_;
   AsyncFact menuFact_;

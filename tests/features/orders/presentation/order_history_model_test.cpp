@@ -9,6 +9,7 @@
 #include "shared/widgets/recording_sink.h"
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ class HistoryScreen {
   }
   QStringList chipLabels() const {
     QStringList labels;
-    for (const QVariant& chip : model->chips()) labels << chip.toMap()["label"].toString();
+    for (const HistoryChip& chip : model->chips()->rows())
+      labels << chip.label + " (" + QString::number(chip.count) + ")";
     return labels;
   }
 
@@ -615,11 +617,14 @@ TEST(OrderHistoryDetails, ShortIdAndWords) {
   EXPECT_EQ(details.customerRows, (std::vector<std::pair<QString, QString>>{{"person", "Ada"}, {"place", "1 High Street"}}));
   EXPECT_EQ(details.takeoutLabel, "Delivery");
   EXPECT_EQ(details.itemsLabel, "Items  (3)");
-  const QVariantMap first = details.lines[0].toMap();
-  EXPECT_EQ(first["quantity"].toString(), "2\u00D7");
-  EXPECT_EQ(first["price"].toString(), "\u00A319.00");
-  EXPECT_EQ(first["options"].toStringList(), QStringList{"+ Hot  (+\u00A30.50)"});
-  EXPECT_EQ(first["note"].toString(), "Note: mild please");
+  ASSERT_EQ(details.lines.size(), 2u);
+  const HistoryDetailsLine& first = details.lines[0];
+  EXPECT_EQ(first.id, QString::fromStdString(delivery.items[0].id));
+  EXPECT_EQ(first.quantity, "2\u00D7");
+  EXPECT_EQ(first.name, "Curry");
+  EXPECT_EQ(first.price, "\u00A319.00");
+  EXPECT_EQ(first.options, QStringList{"+ Hot  (+\u00A30.50)"});
+  EXPECT_EQ(first.note, "Note: mild please");
   EXPECT_EQ(details.note, "Ring twice");
   EXPECT_TRUE(details.voidSummary.isEmpty());
 
@@ -635,11 +640,29 @@ TEST(OrderHistoryDetails, FollowsTheDaysListAndReportsAnAbsentOrderOnce) {
   EXPECT_EQ(dialog.model.view(), HistoryOrderDetailsModel::DetailsView);
   EXPECT_EQ(dialog.model.title(), "Window 4");
 
+  // The order read again with a line more: its line is added, the line it had stays untouched.
+  QSignalSpy changedRows(dialog.model.lines(), &QAbstractItemModel::dataChanged);
+  QSignalSpy resets(dialog.model.lines(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(dialog.model.lines(), &QAbstractItemModel::rowsInserted);
+  OrderModel& first = world.orders["2025-03-08"].back();
+  OrderItemModel bread = first.items[0];
+  bread.id = "o1_item_bread";
+  bread.name = "Bread";
+  first.items.push_back(bread);
+  dialog.container().invalidate(historyOrdersProvider("2025-03-08"));
+  settle();
+  ASSERT_EQ(dialog.model.lines()->rowCount(), 2);
+  EXPECT_EQ(dialog.model.lines()->at(1)->name, "Bread");
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(changedRows.count(), 0);
+  EXPECT_EQ(resets.count(), 0);
+
   world.orders["2025-03-08"].pop_back();  // o1 leaves the day's records
   dialog.container().invalidate(historyOrdersProvider("2025-03-08"));
   settle();
   EXPECT_EQ(dialog.model.view(), HistoryOrderDetailsModel::GoneView);
   EXPECT_EQ(dialog.model.goneText(), "This order is no longer in this day's records.");
+  EXPECT_EQ(dialog.model.lines()->rowCount(), 0);
   EXPECT_EQ(dialog.model.title(), "Window 4");
   dialog.container().invalidate(historyOrdersProvider("2025-03-08"));
   settle();

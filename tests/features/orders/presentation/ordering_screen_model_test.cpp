@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace quorvel {
 namespace {
 
@@ -24,6 +27,45 @@ std::vector<MenuItemModel> kDishes() {
           menuDish("stray", "Stray Dish", "gone-category", 4)};
 }
 
+// What a list told its views: the rows it repainted, and whether rows came, went, moved or were
+// all shown afresh.
+class ListEdits {
+ public:
+  explicit ListEdits(QAbstractItemModel* list)
+      : changed_(list, &QAbstractItemModel::dataChanged),
+        inserted_(list, &QAbstractItemModel::rowsInserted),
+        removed_(list, &QAbstractItemModel::rowsRemoved),
+        moved_(list, &QAbstractItemModel::rowsMoved),
+        reset_(list, &QAbstractItemModel::modelReset) {}
+
+  std::set<int> changedRows() const {
+    std::set<int> rows;
+    for (const QList<QVariant>& change : changed_)
+      for (int row = change[0].toModelIndex().row(); row <= change[1].toModelIndex().row(); ++row) rows.insert(row);
+    return rows;
+  }
+  bool reshaped() const { return !inserted_.isEmpty() || !removed_.isEmpty() || !moved_.isEmpty() || !reset_.isEmpty(); }
+  void clear() {
+    for (QSignalSpy* spy : {&changed_, &inserted_, &removed_, &moved_, &reset_}) spy->clear();
+  }
+
+ private:
+  QSignalSpy changed_, inserted_, removed_, moved_, reset_;
+};
+
+// The items under `root` whose object name starts with `prefix`, by name (a Repeater's delegates
+// hang from their visual parent, not as object children).
+std::map<QString, QQuickItem*> itemsNamed(QQuickItem* root, const QString& prefix) {
+  std::map<QString, QQuickItem*> found;
+  QList<QQuickItem*> open{root};
+  while (!open.isEmpty()) {
+    QQuickItem* item = open.takeFirst();
+    if (item->objectName().startsWith(prefix)) found.emplace(item->objectName(), item);
+    open << item->childItems();
+  }
+  return found;
+}
+
 class OrderingScreenTest : public testing::OrderingScreenFixture {};
 
 TEST_F(OrderingScreenTest, TablesTakeoutAndTheDraftsTable) {
@@ -37,16 +79,22 @@ TEST_F(OrderingScreenTest, TablesTakeoutAndTheDraftsTable) {
   EXPECT_EQ(model_->headerTitle(), "Tap to choose table");
   EXPECT_EQ(model_->body(), OrderingScreenModel::ChooseTableBody);
   EXPECT_EQ(model_->emptyMessage(), "Select a table above to start adding items.");
-  const QVariantList choices = model_->tableChoices();
-  ASSERT_EQ(choices.size(), 3);
-  EXPECT_EQ(choices[0].toMap()["name"], "Takeout");
-  EXPECT_EQ(choices[0].toMap()["status"], "");
-  EXPECT_EQ(choices[1].toMap()["status"], "Loading...");  // reservations not known yet
+  const std::vector<TableChoiceRow>& choices = model_->tableChoices()->rows();
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(choices[0].name, "Takeout");
+  EXPECT_TRUE(choices[0].takeout);
+  EXPECT_EQ(choices[0].status, "");
+  EXPECT_EQ(choices[1].status, "Loading...");  // reservations not known yet
   reserved_.add({"t4"});
   settle();
-  EXPECT_EQ(model_->tableChoices()[1].toMap()["status"], "Reserved");
+  EXPECT_EQ(model_->tableChoices()->at(1)->status, "Reserved");
 
+  // Choosing a table repaints its own row only.
+  ListEdits edits(model_->tableChoices());
   choose("t4");
+  EXPECT_EQ(edits.changedRows(), std::set<int>{1});
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_TRUE(model_->tableChoices()->at(1)->current);
   EXPECT_FALSE(model_->selectorOpen());
   EXPECT_EQ(model_->headerKind(), OrderingScreenModel::TableHeader);
   EXPECT_EQ(model_->headerTitle(), "T4");
@@ -69,7 +117,7 @@ TEST_F(OrderingScreenTest, NoTablesOffersTakeoutOnly) {
   tables_ = {};
   open();
   feedMenu(kDishes(), kCategories);
-  ASSERT_EQ(model_->tableChoices().size(), 1);
+  ASSERT_EQ(model_->tableChoices()->rowCount(), 1);
   EXPECT_EQ(model_->body(), OrderingScreenModel::AddTableBody);
   EXPECT_EQ(model_->promptTitle(), "Add a table before taking orders");
   EXPECT_EQ(model_->promptAction(), "Go to Tables");
@@ -124,21 +172,24 @@ TEST_F(OrderingScreenTest, SearchChipsAndHints) {
   EXPECT_EQ(model_->promptAction(), "Go to Menu");
 }
 
-// The chip row is told to change only when a chip does: typing never rebuilds it.
+// A chip row changes only where a chip does: typing never touches it, a tap repaints the chips
+// that lose and gain the selection, a renamed category its own chip.
 TEST_F(OrderingScreenTest, ChipsChangeWithTheMenuAndTheChipNotWithTheSearch) {
   open();
   feedMenu(kDishes(), kCategories);
   choose("t1");
-  QSignalSpy chips(model_, &OrderingScreenModel::chipsChanged);
+  ListEdits edits(model_->chips());
   for (const char* query : {"c", "co", "x", ""}) model_->setSearchQuery(query);
-  EXPECT_EQ(chips.count(), 0);
+  EXPECT_EQ(edits.changedRows(), std::set<int>{});
   model_->tapChip("drinks");
-  EXPECT_EQ(chips.count(), 1);
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{0, 3}));
   EXPECT_EQ(chipKeys(), (std::vector<std::string>{"All", "__favourites__", "mains", "drinks*", "Uncategorized"}));
+  edits.clear();
   std::vector<MenuCategoryModel> renamed = kCategories;
   renamed[0].name = "Big Plates";
   feedMenu(kDishes(), renamed);
-  EXPECT_EQ(chips.count(), 2);
+  EXPECT_EQ(edits.changedRows(), std::set<int>{2});
+  EXPECT_FALSE(edits.reshaped());
   EXPECT_EQ(model_->chipList()[2].label, "Big Plates");
 }
 
@@ -212,11 +263,15 @@ TEST_F(OrderingScreenTest, DishTapsAddLinesAndTheSummaryFollows) {
   EXPECT_EQ(asked, (std::vector<std::string>{"pizza/mains", "pizza/mains"}));
   ASSERT_EQ(draft().items.size(), 2u);
   EXPECT_EQ(draft().items[1].note, "well done");
-  const QVariantMap line = model_->lines()[1].toMap();
-  EXPECT_EQ(line["quantity"], "1x");
-  EXPECT_DOUBLE_EQ(line["price"].toDouble(), 12);
-  EXPECT_EQ(line["options"].toStringList(), QStringList{"Large"});
-  EXPECT_EQ(line["note"], "Note: well done");
+  ASSERT_EQ(model_->lines()->rowCount(), 2);
+  const OrderLineRow& line = *model_->lines()->at(1);
+  EXPECT_EQ(line.id, QString::fromStdString(draft().items[1].id));
+  EXPECT_EQ(line.name, "Pizza");
+  EXPECT_EQ(line.quantity, "1x");
+  EXPECT_DOUBLE_EQ(line.price, 12);
+  EXPECT_EQ(line.options, QStringList{"Large"});
+  EXPECT_EQ(line.note, "Note: well done");
+  EXPECT_TRUE(line.stripe);
   EXPECT_DOUBLE_EQ(model_->subtotal(), 17);
   EXPECT_TRUE(model_->canClear());
   EXPECT_TRUE(model_->canConfirm());
@@ -262,12 +317,67 @@ TEST_F(OrderingScreenTest, SendingATableOrder) {
   ASSERT_EQ(draft().items.size(), 1u);
   EXPECT_EQ(draft().items[0].quantity, 1);
   EXPECT_EQ(draft().tableId, "t4");
-  ASSERT_EQ(model_->visitOrders().size(), 1);
-  const QVariantMap card = model_->visitOrders()[0].toMap();
-  EXPECT_TRUE(card["header"].toString().startsWith("Submitted at "));
-  EXPECT_EQ(card["lines"], "1x Cola");
-  EXPECT_DOUBLE_EQ(card["total"].toDouble(), 2.5);  // a table order before tax
+  ASSERT_EQ(model_->visitOrders()->rowCount(), 1);
+  const VisitOrderRow& card = *model_->visitOrders()->at(0);
+  EXPECT_TRUE(card.header.startsWith("Submitted at ")) << card.header.toStdString();
+  EXPECT_EQ(card.lines, "1x Cola");
+  EXPECT_DOUBLE_EQ(card.total, 2.5);  // a table order before tax
+  EXPECT_FALSE(card.voided);
+  EXPECT_EQ(card.id, QString::fromStdString(card.order.id));
   EXPECT_EQ(model_->visitLine(), "Orders on this table: 1");
+}
+
+// The summary keeps the delegates of the rows that stay: adding a dish adds its line, another tap
+// of a dish repaints that line, removing a line drops it alone, and the cards of the orders sent
+// on the visit are left as they are while the draft changes.
+TEST_F(OrderingScreenTest, TheSummaryKeepsTheDelegatesOfRowsThatStay) {
+  tables_ = {planTable("t4", "T4")};
+  open();
+  feedMenu({menuDish("cola", "Cola", "drinks", 2.5), menuDish("fries", "Fries", "mains", 3.5),
+            menuDish("soup", "Soup", "mains", 5)},
+           kCategories);
+  choose("t4");
+  model_->tapDish("soup");
+  settle();
+  model_->confirmOrder();
+  settle();
+  ASSERT_EQ(model_->visitOrders()->rowCount(), 1);
+  QQmlComponent component(&engine_);
+  component.setData("import Quorvel\nOrderSummaryPanel { width: 400 }\n", QUrl(QStringLiteral("file:///summary.qml")));
+  std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem*>(
+      component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model_)}})));
+  ASSERT_TRUE(panel) << component.errorString().toStdString();
+  panel->setParentItem(screen_);
+  model_->tapDish("cola");
+  model_->tapDish("fries");
+  settle();
+  const QString lineName = QStringLiteral("order-line-");
+  const std::map<QString, QQuickItem*> lines = itemsNamed(panel.get(), lineName);
+  const std::map<QString, QQuickItem*> sent = itemsNamed(panel.get(), QStringLiteral("sent-order-"));
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(sent.size(), 1u);
+  const QString cola = lineName + QString::fromStdString(draft().items[0].id);
+  const QString fries = lineName + QString::fromStdString(draft().items[1].id);
+  ListEdits sentEdits(model_->visitOrders());
+
+  model_->tapDish("cola");
+  model_->tapDish("soup");
+  settle();
+  std::map<QString, QQuickItem*> now = itemsNamed(panel.get(), lineName);
+  EXPECT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[cola], lines.at(cola));
+  EXPECT_EQ(now[fries], lines.at(fries));
+  EXPECT_EQ(now[cola]->property("quantity").toString(), "2x");
+  model_->removeLine(QString::fromStdString(draft().items[1].id));
+  settle();
+  now = itemsNamed(panel.get(), lineName);
+  EXPECT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.count(fries), 0u);
+  EXPECT_EQ(now[cola], lines.at(cola));
+
+  EXPECT_EQ(itemsNamed(panel.get(), QStringLiteral("sent-order-")), sent);
+  EXPECT_EQ(sentEdits.changedRows(), std::set<int>{});
+  EXPECT_FALSE(sentEdits.reshaped());
 }
 
 TEST_F(OrderingScreenTest, SendFailureShowsTheErrorsTextAndKeepsTheDraft) {
