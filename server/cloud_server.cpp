@@ -243,23 +243,20 @@ void CloudServer::serve(QWebSocket* socket) {
     connect(gated, &QIODevice::bytesWritten, socket, drained);
   }
   const QPointer<OutgoingFrames> frames = frames_;
-  const auto deliverText = [guarded, tlsUnder, frames, waiting, pauseOrResume, queueLimit, address](const std::string& message, bool now = false) {
+  const auto deliverText = [guarded, tlsUnder, frames, waiting, pauseOrResume, queueLimit, address](const std::string& message) {
     if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
     if (waiting() + message.size() > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
       return;
     }
-    if (tlsUnder && frames && now)
-      frames->sendNow(tlsUnder, message);
-    else if (tlsUnder && frames)
+    if (tlsUnder && frames)
       frames->send(tlsUnder, message);
     else
       guarded->sendTextMessage(QString::fromStdString(message));
     pauseOrResume();
   };
   const auto deliver = [deliverText](const Json& message) { deliverText(message.dump()); };
-  const auto answer = [deliverText](const Json& message) { deliverText(message.dump(), true); };
   CloudSession::Options options;
   options.source = address.toStdString();
   options.maxListeners = limits_.maxListeners;
@@ -268,9 +265,9 @@ void CloudServer::serve(QWebSocket* socket) {
   options.sendText = deliverText;
   auto session = CloudSession::create(backend_, deliver, std::move(options));
   const std::size_t limit = maxMessageBytes_;
-  connect(socket, &QWebSocket::textMessageReceived, socket, [session, limit, answer](const QString& text) {
+  connect(socket, &QWebSocket::textMessageReceived, socket, [session, limit, deliver](const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    session->respond(std::string_view(utf8.constData(), utf8.size()), limit, answer);
+    session->respond(std::string_view(utf8.constData(), utf8.size()), limit, deliver);
   });
   connect(socket, &QWebSocket::binaryMessageReceived, socket, [deliver](const QByteArray&) {
     deliver(errorAnswer(std::nullopt, "invalid-argument", "This cloud reads only text messages."));

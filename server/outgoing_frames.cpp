@@ -34,12 +34,6 @@ void OutgoingFrames::send(QSslSocket* socket, std::string_view message) {
   QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
-void OutgoingFrames::sendNow(QSslSocket* socket, std::string_view message) {
-  socket->write(textFrameHead(message.size()));
-  socket->write(message.data(), qint64(message.size()));
-  socket->flush();
-}
-
 void OutgoingFrames::flush() {
   flushQueued_ = false;
   queued_.clear();

@@ -31,9 +31,6 @@ class OutgoingFrames : public QObject {
   // Writes `message` (UTF-8) as one text message. The socket must carry a served WebSocket,
   // whose own frames are written whole, as they are on this thread.
   void send(QSslSocket* socket, std::string_view message);
-  // As send, and what the socket holds leaves now rather than at the end of the turn: an answer
-  // its device waits on.
-  void sendNow(QSslSocket* socket, std::string_view message);
 
  private:
   void flush();

@@ -345,16 +345,14 @@ TEST_F(CloudServerLimitsTest, ASlowReaderIsPausedAndThenGetsEveryAnswer) {
   const std::string doc = "businesses/" + owner.uid + "/devices/d1";
   ASSERT_EQ(WireDevice::code(owner.request(
                 "commit", {{"writes", Json::array({Json{{"kind", "set"}, {"path", doc},
-                                                        {"data", {{"text", {{"s", std::string(64 * 1024, 'y')}}}}}}})}})),
+                                                        {"data", {{"text", {{"s", std::string(8192, 'y')}}}}}}})}})),
             "ok");
 
   NonReadingDevice slow(port_, authority_);
   ASSERT_TRUE(slow.ready());
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
-  // About 16 MiB of answers: far past the mark and what the network holds between the two (a
-  // few MiB on loopback; each answer leaves as soon as it is made, so what the kernel takes
-  // never waits here).
-  constexpr int kRequests = 256;
+  // About 16 MiB of answers: far past the mark and what the network holds between the two.
+  constexpr int kRequests = 2000;
   for (int id = 1; id <= kRequests; ++id)
     slow.send(Json{{"v", 1}, {"id", id}, {"op", "get"}, {"token", owner.token}, {"args", {{"path", doc}}}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->pausedConnections() == 1; }, kWireWaitMs));
