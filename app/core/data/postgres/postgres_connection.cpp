@@ -196,18 +196,17 @@ std::vector<PostgresConnection::Sent> PostgresConnection::send(const std::vector
     const auto& [sql, params] = statements[i];
     const std::vector<const char*> values = postgresValuesOf(params);
     const std::string* name = nullptr;
-    if (!params.empty()) {
-      if (const auto found = prepared_.find(sql); found != prepared_.end()) {
-        name = &found->second;
-      } else if (const auto pending = preparing.find(sql); pending != preparing.end()) {
-        name = &pending->second;
-      } else if (prepared_.size() + preparing.size() < kMaxPrepared) {
-        const std::string fresh = "q" + std::to_string(prepared_.size() + preparing.size() + 1);
-        if (!PQsendPrepare(connection_, fresh.c_str(), sql.c_str(), int(values.size()), nullptr))
-          lose(trimmedError(PQerrorMessage(connection_)));
-        sent.push_back({i, fresh});
-        name = &preparing.emplace(sql, fresh).first->second;
-      }
+    // Those without parameters too: a flight is a commit, whose BEGIN and COMMIT come every time.
+    if (const auto found = prepared_.find(sql); found != prepared_.end()) {
+      name = &found->second;
+    } else if (const auto pending = preparing.find(sql); pending != preparing.end()) {
+      name = &pending->second;
+    } else if (prepared_.size() + preparing.size() < kMaxPrepared) {
+      const std::string fresh = "q" + std::to_string(prepared_.size() + preparing.size() + 1);
+      if (!PQsendPrepare(connection_, fresh.c_str(), sql.c_str(), int(values.size()), nullptr))
+        lose(trimmedError(PQerrorMessage(connection_)));
+      sent.push_back({i, fresh});
+      name = &preparing.emplace(sql, fresh).first->second;
     }
     const int queued = name ? PQsendQueryPrepared(connection_, name->c_str(), int(values.size()), values.data(),
                                                   nullptr, nullptr, 0)
@@ -275,6 +274,21 @@ void PostgresConnection::reset() {
   prepared_.clear();
   pendingAfterwards_ = Afterwards{};
   PQreset(connection_);
+  if (PQstatus(connection_) == CONNECTION_OK) applySessionSettings();
+}
+
+void PostgresConnection::keepSessionSettings(std::string sql) {
+  sessionSettings_ = std::move(sql);
+  execScript(sessionSettings_);
+}
+
+void PostgresConnection::applySessionSettings() {
+  if (sessionSettings_.empty()) return;
+  const ResultHandle result(PQexec(connection_, sessionSettings_.c_str()));
+  // The link works without them, only slower: told, and the request that reconnected goes on.
+  if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: a database session's settings were not applied: %1")
+                                 .arg(QString::fromStdString(trimmedError(PQerrorMessage(connection_)))));
 }
 
 bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // One libpq connection, synchronous on the UI thread like the SQLite files. Statements take
-// their values as parameters, never spliced into the text; those with parameters are prepared
-// once per session. Failures are CloudException
+// their values as parameters, never spliced into the text; those with parameters, and every
+// statement of a flight, are prepared once per session. Failures are CloudException
 // ("unavailable" when the database cannot be reached, "internal" otherwise) carrying the
 // statement's SQLSTATE, so callers can tell a serialisation conflict from a fault.
 
@@ -44,6 +44,8 @@ class PostgresConnection {
   // before the link's next request, and a failure among them is reported there.
   std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements,
                                                      const std::vector<PostgresStatement>& afterwards = {});
+  // Settings (SET statements) for this link's session, now and in every session it opens again.
+  void keepSessionSettings(std::string sql);
   // Several statements without parameters (a schema).
   void execScript(const std::string& sql);
   std::string quoteIdentifier(const std::string& name) const;
@@ -75,6 +77,7 @@ class PostgresConnection {
   std::vector<Sent> send(const std::vector<PostgresStatement>& statements, std::map<std::string, std::string>& preparing);
   // Reads the answers of the last flight's afterwards, if any are still due.
   void settleAfterwards();
+  void applySessionSettings();
 
   pg_conn* connection_;
   std::string lastState_;
@@ -87,6 +90,7 @@ class PostgresConnection {
   // whose text varies (notifications of many channels) cannot grow it without end.
   static constexpr std::size_t kMaxPrepared = 64;
   std::map<std::string, std::string> prepared_;
+  std::string sessionSettings_;
 };
 
 // Whether `error` (thrown by a statement) was a conflict with a concurrent transaction.

@@ -11,9 +11,9 @@
 #include <QSocketNotifier>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <string_view>
+#include <unordered_map>
 
 namespace quorvel::cloud {
 namespace {
@@ -30,41 +30,37 @@ CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 // documents and marks the session with the commit's token. Its parameters are arrays: the
 // expected paths and versions, the written paths and texts (null: deleted); then the token; the
 // claimed form adds the caller's uid, session hash, e-mail address and whether it is verified.
-// Its one row counts the changed versions (0: committed) and gives the new versions of the
-// written paths in their order, or, when a version changed, the documents as they are now, so
-// the commit can be computed again without reading them; the claimed form adds whether the
-// claim held. $6 is the device's id for the commit (null: none), kept with it so a resent
-// commit is not applied twice.
+// $6 is the device's id for the commit (null: none), kept with it so a resent commit is not
+// applied twice.
+// Its rows, told apart by their first column: one 's' with whether every version held and
+// whether the claim held; a 'w' with the new version of each written path; when a version
+// changed, a 'c' with each document as it is now, so the commit can be computed again without
+// reading them. Rows rather than aggregates: the statement runs on every commit, and each
+// aggregate or join adds to what the database sets up for it every time.
 // The serialisable transaction around it makes a concurrent change it cannot see a conflict.
-// Each expected path is looked up on its own (a join may be planned as a scan of the whole
-// table, which would also lock all of it against every other commit).
+// Each path is looked up on its own (a join may be planned as a scan of the whole table, which
+// would also lock all of it against every other commit).
 std::string commitStatement(bool claimed) {
-  std::string sql = "WITH ";
-  if (claimed)
-    sql += std::string("claim AS (SELECT ") + PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") +
-           " AS held),\n";
-  sql += R"(stale AS (
-  SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
-  WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version LIMIT 1),
-go AS (SELECT NOT EXISTS (SELECT 1 FROM stale))";
-  if (claimed) sql += " AND (SELECT held FROM claim)";
-  sql += R"( AS ok),
+  const std::string held =
+      claimed ? PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") : std::string("true");
+  return R"(WITH ok AS (
+  SELECT NOT EXISTS (SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
+    WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version) AS fresh,
+  )" + held + R"( AS held),
 written AS (
   INSERT INTO documents(path, version, data)
   SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)
-  WHERE (SELECT ok FROM go)
+  WHERE (SELECT fresh AND held FROM ok)
   ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
   RETURNING path, version),
-marked AS (INSERT INTO applied_commits(id) SELECT $6::text WHERE $6::text IS NOT NULL AND (SELECT ok FROM go))
-SELECT (SELECT count(*) FROM stale), (SELECT count(*) FROM written),
-  (SELECT set_config('quorvel.commit', $5::text, false) WHERE (SELECT ok FROM go)),
-  (SELECT string_agg(w.version::text, ',' ORDER BY u.n)
-   FROM unnest($3::text[]) WITH ORDINALITY AS u(path, n) JOIN written w ON w.path = u.path COLLATE "C"),
-  (SELECT json_agg(json_build_array(d.path, d.version, d.data))
-   FROM unnest(array_cat($1::text[], $3::text[])) AS q(path) JOIN documents d ON d.path = q.path COLLATE "C"
-   WHERE EXISTS (SELECT 1 FROM stale)))";
-  if (claimed) sql += ", (SELECT held FROM claim)";
-  return sql;
+marked AS (INSERT INTO applied_commits(id) SELECT $6::text WHERE $6::text IS NOT NULL AND (SELECT fresh AND held FROM ok))
+SELECT 's', NULL::text, NULL::bigint, NULL::text, fresh, held,
+  CASE WHEN fresh AND held THEN set_config('quorvel.commit', $5::text, false) END FROM ok
+UNION ALL SELECT 'w', path, version, NULL, NULL, NULL, NULL FROM written
+UNION ALL SELECT 'c', q.path, d.version, d.data, NULL, NULL, NULL
+  FROM unnest(array_cat($1::text[], $3::text[])) AS q(path),
+    LATERAL (SELECT d.version, d.data FROM documents d WHERE d.path = q.path COLLATE "C" LIMIT 1) AS d
+  WHERE NOT (SELECT fresh FROM ok))";
 }
 
 // What a commit tells the other instances, sent right behind it: the channels and their payloads,
@@ -121,6 +117,10 @@ PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection, 
       listener_(PostgresConnection::open(connection)),
       instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
       accounts_(accounts) {
+  // The commit statement comes with new arrays every time: planned for its values, it would be
+  // planned anew on every commit, which costs more than running it. Every statement on this link
+  // looks rows up by key, which one plan serves whatever the values.
+  writer_->keepSessionSettings("SET plan_cache_mode = force_generic_plan");
   const auto rows = writer_->exec("SELECT current_schema()");
   schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
   watchListener();
@@ -324,12 +324,14 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   std::vector<PostgresStatement> afterwards;
   if (!channels.empty())
     afterwards.push_back({kNotifyStatement, {postgresArray(channels), postgresArray(notes), token}});
-  PostgresRow outcome;
+  std::vector<PostgresRow> rows;
+  const PostgresRow* outcome = nullptr;
   try {
-    const auto answers = writer_->execPipeline(flight, afterwards);
-    if (answers.at(1).empty() || answers.at(1).front().size() < (claim ? 6u : 5u))
-      throw CloudException("internal", "The cloud database gave no outcome for a commit.");
-    outcome = answers.at(1).front();
+    auto answers = writer_->execPipeline(flight, afterwards);
+    rows = std::move(answers.at(1));
+    for (const auto& row : rows)
+      if (row.size() == 7 && row[0] == std::optional<std::string>("s")) outcome = &row;
+    if (!outcome) throw CloudException("internal", "The cloud database gave no outcome for a commit.");
   } catch (const CloudException&) {
     // What these documents are now is unknown (the flight may have run).
     for (const auto& [path, version] : expected) forget(path);
@@ -347,15 +349,15 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
     if (isPostgresConflict(state)) return CommitOutcome::changed;
     throw;
   }
-  if (outcome.at(0) != std::optional<std::string>("0")) {
+  if (outcome->at(4) != std::optional<std::string>("t")) {
     // The documents as the failed transaction saw them; those it did not find are missing.
     for (const auto& [path, version] : expected) remember(path, StoredVersion{}, 0);
     for (const auto& [path, data] : changed) remember(path, StoredVersion{}, 0);
-    rememberRows(outcome.at(4));
+    rememberRows(rows);
     return CommitOutcome::changed;
   }
-  if (claim && outcome.at(5) != std::optional<std::string>("t")) return CommitOutcome::claimRefused;
-  rememberWritten(changed, outcome.at(3), texts);
+  if (claim && outcome->at(5) != std::optional<std::string>("t")) return CommitOutcome::claimRefused;
+  rememberWritten(changed, rows, paths, texts);
   if (marked && ++markedCommits_ % kMarkedCommitsBetweenSweeps == 0) {
     // A device resends within minutes; a day's ids are more than enough to keep.
     try {
@@ -395,21 +397,14 @@ void PostgresDocumentStorage::forget(const ResourcePath& path) {
   remembered_.insert_or_assign(path, std::nullopt);
 }
 
-void PostgresDocumentStorage::rememberRows(const std::optional<std::string>& rows) {
-  if (!rows) return;
+void PostgresDocumentStorage::rememberRows(const std::vector<PostgresRow>& rows) {
   try {
-    const auto found = nlohmann::json::parse(*rows);
-    for (const auto& row : found) {
-      const auto path = ResourcePath::parse(row.at(0).get<std::string>());
+    for (const auto& row : rows) {
+      if (row.size() != 7 || row[0] != std::optional<std::string>("c") || !row[1] || !row[2]) continue;
       StoredVersion stored;
-      stored.version = row.at(1).get<std::int64_t>();
-      std::size_t bytes = 0;
-      if (row.at(2).is_string()) {
-        const auto& text = row.at(2).get_ref<const std::string&>();
-        bytes = text.size();
-        stored.data = decodeDocument(text);
-      }
-      remember(path, std::move(stored), bytes);
+      stored.version = std::stoll(*row[2]);
+      if (row[3]) stored.data = decodeDocument(*row[3]);
+      remember(ResourcePath::parse(*row[1]), std::move(stored), row[3] ? row[3]->size() : 0);
     }
   } catch (const std::exception&) {
     // Unreadable: nothing is known of these documents, so they are read again.
@@ -418,28 +413,22 @@ void PostgresDocumentStorage::rememberRows(const std::optional<std::string>& row
 }
 
 void PostgresDocumentStorage::rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
-                                              const std::optional<std::string>& versions,
+                                              const std::vector<PostgresRow>& rows,
+                                              const std::vector<std::optional<std::string>>& paths,
                                               const std::vector<std::optional<std::string>>& texts) {
-  // The new versions, comma-separated, in the order of `changed`.
-  std::vector<std::int64_t> written;
-  if (versions) {
-    const char* at = versions->data();
-    const char* const end = at + versions->size();
-    while (at < end) {
-      std::int64_t version = 0;
-      const auto [next, error] = std::from_chars(at, end, version);
-      if (error != std::errc() || (next != end && *next != ',')) {
-        written.clear();
-        break;
-      }
-      written.push_back(version);
-      at = next + 1;
-    }
+  // The new version of each written path, as the database gave it back.
+  std::unordered_map<std::string_view, std::int64_t> written;
+  for (const auto& row : rows) {
+    if (row.size() != 7 || row[0] != std::optional<std::string>("w") || !row[1] || !row[2]) continue;
+    std::int64_t version = 0;
+    const auto [end, error] = std::from_chars(row[2]->data(), row[2]->data() + row[2]->size(), version);
+    if (error == std::errc() && end == row[2]->data() + row[2]->size()) written.emplace(*row[1], version);
   }
   std::size_t i = 0;
   for (const auto& [path, data] : changed) {
-    if (written.size() != changed.size()) forget(path);
-    else remember(path, StoredVersion{data, written[i]}, texts.at(i) ? texts.at(i)->size() : 0);
+    const auto found = written.find(*paths.at(i));
+    if (found == written.end()) forget(path);
+    else remember(path, StoredVersion{data, found->second}, texts.at(i) ? texts.at(i)->size() : 0);
     ++i;
   }
 }

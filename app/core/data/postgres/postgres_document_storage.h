@@ -58,9 +58,12 @@ class PostgresDocumentStorage final : public DocumentStorage {
                            const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim);
   void remember(const ResourcePath& path, StoredVersion stored, std::size_t textBytes);
   void forget(const ResourcePath& path);
-  void rememberRows(const std::optional<std::string>& rows);
-  void rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
-                       const std::optional<std::string>& versions, const std::vector<std::optional<std::string>>& texts);
+  // From a commit's rows: the documents as they are now ('c'), after a version changed.
+  void rememberRows(const std::vector<PostgresRow>& rows);
+  // From a commit's rows: the written documents at their new versions ('w').
+  void rememberWritten(const std::map<ResourcePath, std::optional<ValueMap>>& changed, const std::vector<PostgresRow>& rows,
+                       const std::vector<std::optional<std::string>>& paths,
+                       const std::vector<std::optional<std::string>>& texts);
   std::string channelOf(const ResourcePath& path, std::size_t depth) const;
   // The channels a change is told on, and each one's payload.
   std::pair<PostgresParams, PostgresParams> notificationsOf(const std::set<ResourcePath>& changed);

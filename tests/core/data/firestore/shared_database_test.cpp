@@ -235,6 +235,16 @@ TEST_F(TwoInstances, ADatabaseCrashLosesNoCommittedWrite) {
   EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"name", "Bo's"}}));
 }
 
+// A link's own settings hold in the session it opens again after the database went away.
+TEST_F(TwoInstances, ALinksSessionSettingsHoldInTheSessionItOpensAgain) {
+  auto link = PostgresConnection::open(connection);
+  link->keepSessionSettings("SET plan_cache_mode = force_generic_plan");
+  EXPECT_EQ(link->exec("SHOW plan_cache_mode").at(0).at(0), std::optional<std::string>("force_generic_plan"));
+  postgres->crashAndRestart();
+  link->reset();
+  EXPECT_EQ(link->exec("SHOW plan_cache_mode").at(0).at(0), std::optional<std::string>("force_generic_plan"));
+}
+
 // A device listening through an instance keeps hearing the others after the database
 // restarts: the instance listens again by itself and its listeners read what they missed.
 TEST_F(TwoInstances, ListenersResumeAfterTheDatabaseRestarts) {
