@@ -1,6 +1,7 @@
 #include "core/sales_domain/order_item_model.h"
 
 #include "core/format/money.h"
+#include "core/sales_domain/stored_map_builder.h"
 
 namespace quorvel {
 
@@ -25,16 +26,16 @@ OrderItemModel OrderItemModel::fromMap(const StoredMap& map) {
 StoredMap OrderItemModel::toMap() const {
   StoredMap options = StoredMap::array();
   for (const SelectedOptionModel& option : selectedOptions) options.push_back(option.toMap());
-  StoredMap map = StoredMap::object();
-  map["id"] = id;
-  map["menuItemId"] = menuItemId;
-  map["name"] = name;
-  map["category"] = category;
-  map["quantity"] = quantity;
-  map["basePrice"] = basePrice;
-  map["selectedOptions"] = std::move(options);
-  map["note"] = note;
-  return map;
+  StoredMapBuilder map(8);
+  map.add("id", id);
+  map.add("menuItemId", menuItemId);
+  map.add("name", name);
+  map.add("category", category);
+  map.add("quantity", quantity);
+  map.add("basePrice", basePrice);
+  map.add("selectedOptions", std::move(options));
+  map.add("note", note);
+  return map.take();
 }
 
 OrderItemModel OrderItemModel::copyWith(std::int64_t newQuantity) const {

@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "core/format/money.h"
 #include "core/format/text_trim.h"
+#include "core/sales_domain/stored_map_builder.h"
 
 namespace quorvel {
 namespace {
@@ -109,51 +110,51 @@ StoredMap OrderModel::toMap() const {
   StoredMap lines = StoredMap::array();
   for (const OrderItemModel& item : items) lines.push_back(item.toMap());
 
-  StoredMap map = StoredMap::object();
-  map["id"] = id;
-  map["tableId"] = tableId;
-  map["sessionId"] = sessionId;
-  map["items"] = std::move(lines);
-  map["note"] = note;
-  map["status"] = enumName(status);
-  map["createdAt"] = createdAt.toLedgerText();
-  map["submittedAt"] = timeValue(submittedAt);
-  map["tableName"] = tableName;
-  map["tableLocation"] = tableLocation;
-  map["printStatus"] = enumName(printStatus);
-  map["printRequestedAt"] = timeValue(printRequestedAt);
-  map["printingStartedAt"] = timeValue(printingStartedAt);
-  map["printedAt"] = timeValue(printedAt);
-  map["printClaimedByDeviceId"] = optionalText(printClaimedByDeviceId);
-  map["printCompletedByDeviceId"] = optionalText(printCompletedByDeviceId);
-  map["printError"] = optionalText(printError);
-  map["printCopiesDone"] = printCopiesDone;
-  map["takeoutType"] = optionalEnum(takeoutType);
-  map["customerName"] = optionalText(customerName);
-  map["deliveryAddress"] = optionalText(deliveryAddress);
-  if (placeId) map["placeId"] = *placeId;
-  map["customerPhone"] = optionalText(customerPhone);
-  map["sessionBillId"] = optionalText(sessionBillId);
-  map["discountPercent"] = discountPercent;
-  map["deliveryFee"] = deliveryFee;
-  map["bagCount"] = bagCount;
-  map["bagFee"] = bagFee;
-  map["taxRate"] = taxRate;
-  map["createdByUid"] = optionalText(createdByUid);
-  map["createdByName"] = optionalText(createdByName);
-  map["paidByUid"] = optionalText(paidByUid);
-  map["paidByName"] = optionalText(paidByName);
-  map["voidedByUid"] = optionalText(voidedByUid);
-  map["voidedByName"] = optionalText(voidedByName);
-  map["voidReason"] = optionalText(voidReason);
-  map["voidedAt"] = timeValue(voidedAt);
-  map["shiftId"] = optionalText(shiftId);
-  map["fulfilment"] = optionalEnum(fulfilment);
-  map["readyAt"] = timeValue(readyAt);
-  map["collectedAt"] = timeValue(collectedAt);
-  map["paymentMethod"] = optionalEnum(paymentMethod);
-  if (cashReceived) map["cashReceived"] = *cashReceived;
-  return map;
+  StoredMapBuilder map(43);
+  map.add("id", id);
+  map.add("tableId", tableId);
+  map.add("sessionId", sessionId);
+  map.add("items", std::move(lines));
+  map.add("note", note);
+  map.add("status", enumName(status));
+  map.add("createdAt", createdAt.toLedgerText());
+  map.add("submittedAt", timeValue(submittedAt));
+  map.add("tableName", tableName);
+  map.add("tableLocation", tableLocation);
+  map.add("printStatus", enumName(printStatus));
+  map.add("printRequestedAt", timeValue(printRequestedAt));
+  map.add("printingStartedAt", timeValue(printingStartedAt));
+  map.add("printedAt", timeValue(printedAt));
+  map.add("printClaimedByDeviceId", optionalText(printClaimedByDeviceId));
+  map.add("printCompletedByDeviceId", optionalText(printCompletedByDeviceId));
+  map.add("printError", optionalText(printError));
+  map.add("printCopiesDone", printCopiesDone);
+  map.add("takeoutType", optionalEnum(takeoutType));
+  map.add("customerName", optionalText(customerName));
+  map.add("deliveryAddress", optionalText(deliveryAddress));
+  if (placeId) map.add("placeId", *placeId);
+  map.add("customerPhone", optionalText(customerPhone));
+  map.add("sessionBillId", optionalText(sessionBillId));
+  map.add("discountPercent", discountPercent);
+  map.add("deliveryFee", deliveryFee);
+  map.add("bagCount", bagCount);
+  map.add("bagFee", bagFee);
+  map.add("taxRate", taxRate);
+  map.add("createdByUid", optionalText(createdByUid));
+  map.add("createdByName", optionalText(createdByName));
+  map.add("paidByUid", optionalText(paidByUid));
+  map.add("paidByName", optionalText(paidByName));
+  map.add("voidedByUid", optionalText(voidedByUid));
+  map.add("voidedByName", optionalText(voidedByName));
+  map.add("voidReason", optionalText(voidReason));
+  map.add("voidedAt", timeValue(voidedAt));
+  map.add("shiftId", optionalText(shiftId));
+  map.add("fulfilment", optionalEnum(fulfilment));
+  map.add("readyAt", timeValue(readyAt));
+  map.add("collectedAt", timeValue(collectedAt));
+  map.add("paymentMethod", optionalEnum(paymentMethod));
+  if (cashReceived) map.add("cashReceived", *cashReceived);
+  return map.take();
 }
 
 OrderModel OrderModel::copyWith(const Changes& changes) const {

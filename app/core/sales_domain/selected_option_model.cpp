@@ -1,5 +1,7 @@
 #include "core/sales_domain/selected_option_model.h"
 
+#include "core/sales_domain/stored_map_builder.h"
+
 namespace quorvel {
 
 SelectedOptionModel SelectedOptionModel::fromMap(const StoredMap& map) {
@@ -13,13 +15,13 @@ SelectedOptionModel SelectedOptionModel::fromMap(const StoredMap& map) {
 }
 
 StoredMap SelectedOptionModel::toMap() const {
-  StoredMap map = StoredMap::object();
-  map["groupId"] = groupId;
-  map["groupName"] = groupName;
-  map["optionId"] = optionId;
-  map["optionName"] = optionName;
-  map["priceDelta"] = priceDelta;
-  return map;
+  StoredMapBuilder map(5);
+  map.add("groupId", groupId);
+  map.add("groupName", groupName);
+  map.add("optionId", optionId);
+  map.add("optionName", optionName);
+  map.add("priceDelta", priceDelta);
+  return map.take();
 }
 
 }  // namespace quorvel

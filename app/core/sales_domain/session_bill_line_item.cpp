@@ -1,5 +1,7 @@
 #include "core/sales_domain/session_bill_line_item.h"
 
+#include "core/sales_domain/stored_map_builder.h"
+
 namespace quorvel {
 
 SessionBillLineItem SessionBillLineItem::fromMap(const StoredMap& map) {
@@ -14,14 +16,14 @@ SessionBillLineItem SessionBillLineItem::fromMap(const StoredMap& map) {
 }
 
 StoredMap SessionBillLineItem::toMap() const {
-  StoredMap map = StoredMap::object();
-  map["name"] = name;
-  map["quantity"] = quantity;
-  map["unitPrice"] = unitPrice;
-  map["lineTotal"] = lineTotal;
-  map["optionsSummary"] = optionsSummary ? StoredMap(*optionsSummary) : StoredMap();
-  map["note"] = note ? StoredMap(*note) : StoredMap();
-  return map;
+  StoredMapBuilder map(6);
+  map.add("name", name);
+  map.add("quantity", quantity);
+  map.add("unitPrice", unitPrice);
+  map.add("lineTotal", lineTotal);
+  map.add("optionsSummary", optionsSummary ? StoredMap(*optionsSummary) : StoredMap());
+  map.add("note", note ? StoredMap(*note) : StoredMap());
+  return map.take();
 }
 
 }  // namespace quorvel

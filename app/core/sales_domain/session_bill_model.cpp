@@ -1,6 +1,7 @@
 #include "core/sales_domain/session_bill_model.h"
 
 #include "core/errors/exceptions.h"
+#include "core/sales_domain/stored_map_builder.h"
 
 namespace quorvel {
 
@@ -57,31 +58,31 @@ StoredMap SessionBillModel::toMap() const {
   StoredMap lines = StoredMap::array();
   for (const SessionBillLineItem& item : items) lines.push_back(item.toMap());
 
-  StoredMap map = StoredMap::object();
-  map["id"] = id;
-  map["sessionId"] = sessionId;
-  map["tableId"] = tableId;
-  map["tableName"] = tableName;
-  map["tableLocation"] = tableLocation;
-  map["orderIds"] = std::move(ids);
-  map["items"] = std::move(lines);
-  map["createdAt"] = createdAt.toLedgerText();
-  map["closedAt"] = closedAt.toLedgerText();
-  map["subtotal"] = subtotal;
-  map["taxRate"] = taxRate;
-  map["taxAmount"] = taxAmount;
-  map["total"] = total;
-  map["settlementStatus"] = enumName(settlementStatus);
-  map["currencyCode"] = currencyCode;
-  map["currencySymbol"] = currencySymbol;
-  map["discountPercent"] = discountPercent;
-  map["discountAmount"] = discountAmount;
-  map["bagCount"] = bagCount;
-  map["bagFee"] = bagFee;
-  map["paymentMethod"] = paymentMethod ? StoredMap(enumName(*paymentMethod)) : StoredMap();
-  if (paidByName) map["paidByName"] = *paidByName;
-  if (cashReceived) map["cashReceived"] = *cashReceived;
-  return map;
+  StoredMapBuilder map(23);
+  map.add("id", id);
+  map.add("sessionId", sessionId);
+  map.add("tableId", tableId);
+  map.add("tableName", tableName);
+  map.add("tableLocation", tableLocation);
+  map.add("orderIds", std::move(ids));
+  map.add("items", std::move(lines));
+  map.add("createdAt", createdAt.toLedgerText());
+  map.add("closedAt", closedAt.toLedgerText());
+  map.add("subtotal", subtotal);
+  map.add("taxRate", taxRate);
+  map.add("taxAmount", taxAmount);
+  map.add("total", total);
+  map.add("settlementStatus", enumName(settlementStatus));
+  map.add("currencyCode", currencyCode);
+  map.add("currencySymbol", currencySymbol);
+  map.add("discountPercent", discountPercent);
+  map.add("discountAmount", discountAmount);
+  map.add("bagCount", bagCount);
+  map.add("bagFee", bagFee);
+  map.add("paymentMethod", paymentMethod ? StoredMap(enumName(*paymentMethod)) : StoredMap());
+  if (paidByName) map.add("paidByName", *paidByName);
+  if (cashReceived) map.add("cashReceived", *cashReceived);
+  return map.take();
 }
 
 ChargeBreakdown SessionBillModel::charges() const {

@@ -31,6 +31,18 @@ TEST(CanonicalJson, EscapesOnlyWhatJsonNeeds) {
   // The last character is U+0000, kept by giving the length.
   const ordered_json payload = {{"t", std::string("q\"b\\ \b\t\n\f\r \x01\x1f\x7f caf\xC3\xA9 /", 23)}};
   EXPECT_EQ(canonicalJson(payload), "{\"t\":\"q\\\"b\\\\ \\b\\t\\n\\f\\r \\u0001\\u001f\x7f caf\xC3\xA9 /\\u0000\"}");
+  // Plain runs are copied whole: an escape first, last, alone or beside another, and in a key.
+  const struct {
+    std::string text;
+    const char* json;
+  } cases[] = {
+      {"", R"("")"},           {"\"", R"("\"")"},        {"\"abc", R"("\"abc")"}, {"abc\\", R"("abc\\")"},
+      {"a\n\nb", R"("a\n\nb")"}, {"\x1f\x01", R"("\u001f\u0001")"}, {"plain text", R"("plain text")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(canonicalJson(ordered_json{{"v", c.text}}), std::string(R"({"v":)") + c.json + "}") << c.json;
+    EXPECT_EQ(canonicalJson(ordered_json{{c.text, 1}}), std::string("{") + c.json + ":1}") << c.json;
+  }
 }
 
 TEST(CanonicalJson, KeepsIntegersApartFromReals) {
