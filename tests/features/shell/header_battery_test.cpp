@@ -129,8 +129,12 @@ TEST_F(HeaderBatteryOnUPower, TheShellHeaderShowsItOnAWideWindow) {
     auto* battery = qobject_cast<HeaderBatteryModel*>(view.named("headerBattery"));
     if (width >= 600) {
       ASSERT_NE(battery, nullptr);
-      waitUntil([&] { return lookIs(*battery, kRed, "battery_1_bar", "15%"); });
-      EXPECT_TRUE(view.named("headerBatteryHost")->isVisible());
+      // The header around it shows once the signed-in member's record is read, which a loaded
+      // machine may not have done by the time the battery's first look arrives.
+      QQuickItem* host = view.named("headerBatteryHost");
+      waitUntil([&] { return lookIs(*battery, kRed, "battery_1_bar", "15%") && host->isVisible(); });
+      EXPECT_TRUE(lookIs(*battery, kRed, "battery_1_bar", "15%"));
+      EXPECT_TRUE(host->isVisible());
     } else {
       EXPECT_EQ(battery, nullptr) << "not built on a narrow window";
     }

@@ -29,11 +29,14 @@ class PrivateSystemBus {
  public:
   PrivateSystemBus() {
     address_ = QStringLiteral("unix:path=") + folder_.filePath(QStringLiteral("bus"));
+    // The daemon prints its address once it listens; the socket's file appears a moment before,
+    // and a connection made in that moment is refused.
     daemon_.start(QStringLiteral("/usr/bin/dbus-daemon"),
                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                   QStringLiteral("--address=") + address_});
+                   QStringLiteral("--print-address"), QStringLiteral("--address=") + address_});
     if (!daemon_.waitForStarted(5000)) return;
-    waitFor([&] { return QFile::exists(folder_.filePath(QStringLiteral("bus"))); });
+    waitFor([&] { return daemon_.canReadLine() || daemon_.waitForReadyRead(20); }, 15000);
+    if (!daemon_.canReadLine()) return;
     bus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, name()));
   }
   ~PrivateSystemBus() {
