@@ -21,6 +21,7 @@
 option(QUORVEL_PCH "Precompiled headers shared by the app's and the tests' targets" ON)
 option(QUORVEL_UNITY "Compile each app folder as unity files" ON)
 set(QUORVEL_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per unity file")
+set(QUORVEL_TEST_UNITY_BATCH_SIZE 6 CACHE STRING "Test sources per unity file")
 
 add_library(quorvel_base INTERFACE)
 target_include_directories(quorvel_base INTERFACE ${PROJECT_SOURCE_DIR}/app)
@@ -195,6 +196,11 @@ function(quorvel_test name)
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE quorvel_test_support ${ARG_DEPS})
   quorvel_use_pch(test_${name} quorvel_test_pch)
+  # A folder's tests share their fixtures' headers and most of their template code: compiled
+  # together they cost about a quarter less than apart.
+  if(QUORVEL_UNITY)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_TEST_UNITY_BATCH_SIZE})
+  endif()
   set(entries)
   if(ARG_SUITES)
     foreach(suite IN LISTS ARG_SUITES)

@@ -35,6 +35,7 @@
 // widgets application.
 #undef QT_WIDGETS_LIB
 #include <QTest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -262,10 +263,12 @@ class Driver {
     settle(80);
   }
 
+  // Runs the till for ms, sleeping between its events: a spinning wait would take the core the
+  // till's own threads and the cloud next to it need.
   static void settle(int ms) {
-    QDeadlineTimer deadline(ms);
-    do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    while (!deadline.hasExpired());
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
   }
 
   QQuickWindow* window_;

@@ -24,10 +24,10 @@ using quorvel::cloud::FirebaseBootstrap;
 
 namespace {
 
-struct Report {
+struct CloudReport {
   std::string context;
   bool fatal;
-  bool operator==(const Report&) const = default;
+  bool operator==(const CloudReport&) const = default;
 };
 
 // One in-memory backend with this device on it, started in a fresh process state.
@@ -59,7 +59,7 @@ class CloudStartupTest : public ::testing::Test {
   std::shared_ptr<ProcessState> process = std::make_shared<ProcessState>();
   std::shared_ptr<CloudBackend> backend = CloudBackend::inMemory();
   std::shared_ptr<CloudApp> device = backend->connectDevice();
-  std::shared_ptr<std::vector<Report>> reports = std::make_shared<std::vector<Report>>();
+  std::shared_ptr<std::vector<CloudReport>> reports = std::make_shared<std::vector<CloudReport>>();
 };
 
 }  // namespace
@@ -107,7 +107,7 @@ TEST_F(CloudStartupTest, ACloudThatCannotStartEndsOnTheFailureScreenWithOneFatal
   EXPECT_TRUE(startup.isFailed());
   EXPECT_EQ(startup.message(), QStringLiteral("Quorvel couldn't start. Restart the app."));
   EXPECT_EQ(startup.wrapper(), nullptr);
-  EXPECT_EQ(*reports, (std::vector<Report>{{"start-up", true}}));
+  EXPECT_EQ(*reports, (std::vector<CloudReport>{{"start-up", true}}));
   EXPECT_EQ(process->part<DefaultCloudApp>().current(), nullptr);
   EXPECT_THROW(cloud::firebaseProjectId(*process), StateError);
 }

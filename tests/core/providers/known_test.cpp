@@ -35,11 +35,11 @@ std::string messageOf(const std::function<void()>& action) {
   return "(no throw)";
 }
 
-void settle() {
+void settleKnown() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-class Source : public Notifier<int> {
+class KnownSource : public Notifier<int> {
  public:
   int build(Ref&) override { return 0; }
   void set(int value) { setState(value); }
@@ -172,14 +172,14 @@ TEST(AwaitKnown, TakesAKnownValueAtOnceAndAFailureAfterLoading) {
   FutureProvider<int> onFact{"onFact", [&](Ref ref) { return Waiting::record(awaitKnown(ref, fact), &waiting); }};
   ProviderContainer container;
   auto first = container.listen(onAlready, [](const AsyncValue<int>&) {});
-  settle();
+  settleKnown();
   EXPECT_EQ(waiting.outcomes, std::vector<std::string>{"value 3"});
 
   auto second = container.listen(onFact, [](const AsyncValue<int>&) {});
-  settle();
+  settleKnown();
   EXPECT_EQ(waiting.outcomes.size(), 1u);  // still waiting: no time-out
   feed.addError(failure("permission-denied"));
-  settle();
+  settleKnown();
   EXPECT_EQ(waiting.outcomes.back(), "permission-denied");
   EXPECT_EQ(container.read(onFact).error().message(), "permission-denied");
 }
@@ -187,7 +187,7 @@ TEST(AwaitKnown, TakesAKnownValueAtOnceAndAFailureAfterLoading) {
 TEST(AwaitAnswered, FailsWhenTheWaitingProviderIsRebuiltFirstAndNotAfterItsAnswer) {
   StreamController<int> feed = StreamController<int>::broadcast();
   StreamProvider<int> fact{"fact", [&](Ref) { return feed.stream(); }};
-  NotifierProvider<Source> trigger{"trigger"};
+  NotifierProvider<KnownSource> trigger{"trigger"};
   Waiting waiting;
   FutureProvider<int> waiter{"waiter", [&](Ref ref) {
                                ref.watch(trigger);
@@ -196,16 +196,16 @@ TEST(AwaitAnswered, FailsWhenTheWaitingProviderIsRebuiltFirstAndNotAfterItsAnswe
   ProviderContainer container;
   auto subscription = container.listen(waiter, [](const AsyncValue<int>&) {});
   container.read(trigger.notifier())->set(1);  // rebuilt before the fact answered
-  settle();
+  settleKnown();
   ASSERT_EQ(waiting.outcomes.size(), 1u);
   EXPECT_EQ(waiting.outcomes[0], FactNoLongerAwaitedException().what());
 
   feed.add(5);  // the second build's wait answers
-  settle();
+  settleKnown();
   EXPECT_EQ(waiting.outcomes.back(), "value 5");
   EXPECT_EQ(container.read(waiter).value(), 5);
   container.read(trigger.notifier())->set(2);  // rebuilt after its answer: a fresh wait, no failure
-  settle();
+  settleKnown();
   EXPECT_EQ(waiting.outcomes.back(), "value 5");
   EXPECT_EQ(waiting.outcomes.size(), 3u);
 }

@@ -17,11 +17,11 @@ using namespace quorvel;
 
 namespace {
 
-void settle() {
+void settleReentrancy() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-class Source : public Notifier<int> {
+class ReentrancySource : public Notifier<int> {
  public:
   int build(Ref&) override { return 1; }
   void set(int value) { setState(value); }
@@ -30,7 +30,7 @@ class Source : public Notifier<int> {
 // source -> doubled -> label (and source -> label); the listener under test sits on `source` (a state set from outside
 // a build) or on `doubled` (a state found by a rebuild).
 struct Graph {
-  NotifierProvider<Source> source{"source"};
+  NotifierProvider<ReentrancySource> source{"source"};
   int disposals = 0;  // of `steady`, which never rebuilds: only disposal ends its build
   Provider<int> steady{"steady", [this](Ref& ref) {
                          ref.onDispose([this] { ++disposals; });
@@ -55,7 +55,7 @@ struct World {
   std::vector<std::string> heard;  // "self 4", "other 4"
   std::vector<std::string> readInside;
   int disposalsInside = -1;
-  std::shared_ptr<Source> notifier = container->read(graph.source.notifier());
+  std::shared_ptr<ReentrancySource> notifier = container->read(graph.source.notifier());
 };
 
 struct Action {
@@ -132,10 +132,10 @@ TEST(Reentrancy, ListenersThatActOnTheContainerDuringANotification) {
         w.other = w.container->listen(w.graph.doubled, otherListener);
       }
       w.notifier->set(2);
-      settle();
+      settleReentrancy();
       action.check(w);
       labelInUse.close();
-      settle();
+      settleReentrancy();
     }
   }
 }
@@ -143,8 +143,8 @@ TEST(Reentrancy, ListenersThatActOnTheContainerDuringANotification) {
 TEST(Reentrancy, AWatcherRebuildsOnceAfterAllItWatchesWhenADependencyGotDeeper) {
   // `joined` watches `x` and `y`. It was built while `y` was shallow; then `y` started watching
   // x through a chain of three. A change of x must rebuild `joined` once, with both new inputs.
-  NotifierProvider<Source> x{"x"};
-  NotifierProvider<Source> deep{"deep"};  // 1: y is a constant; 2: y follows the chain
+  NotifierProvider<ReentrancySource> x{"x"};
+  NotifierProvider<ReentrancySource> deep{"deep"};  // 1: y is a constant; 2: y follows the chain
   Provider<int> z1{"z1", [&](Ref& ref) { return ref.watch(x) * 10; }};
   Provider<int> z2{"z2", [&](Ref& ref) { return ref.watch(z1); }};
   Provider<int> z3{"z3", [&](Ref& ref) { return ref.watch(z2); }};
@@ -168,7 +168,7 @@ TEST(Reentrancy, AWatcherRebuildsOnceAfterAllItWatchesWhenADependencyGotDeeper) 
 TEST(Reentrancy, AListenerReadingAWatcherOfAnUnbuiltChainGetsConsistentValues) {
   // The listener of x reads `joined`, which watches x directly and through z; z has not heard
   // of the change yet when the listener runs.
-  NotifierProvider<Source> x{"x"};
+  NotifierProvider<ReentrancySource> x{"x"};
   Provider<int> z{"z", [&](Ref& ref) { return ref.watch(x) * 10; }};
   Provider<int> joined{"joined", [&](Ref& ref) { return ref.watch(x) + ref.watch(z); }};
   ProviderContainer container;

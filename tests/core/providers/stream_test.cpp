@@ -20,7 +20,7 @@ struct Recorder {
   }
 };
 
-CaughtError failure(const std::string& message) { return CaughtError::of(std::runtime_error(message)); }
+CaughtError failureStream(const std::string& message) { return CaughtError::of(std::runtime_error(message)); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ TEST(Stream, SingleSubscriptionBuffersUntilListenedAndWhilePausedAndRefusesASeco
   EXPECT_THROW((void)controller.stream().listen([](const int&) {}), StateError);
   subscription.pause();
   controller.add(2);
-  controller.addError(failure("x"));
+  controller.addError(failureStream("x"));
   EXPECT_EQ(recorder.events, std::vector<std::string>{"1"});
   subscription.resume();
   controller.close();
@@ -68,7 +68,7 @@ TEST(Stream, CancelStopsDeliveryCancelOnErrorEndsAndDestroyingTheSubscriptionCan
   Recorder recorder;
   auto subscription = controller.stream().listen(recorder.handlers(true));
   controller.add(1);
-  controller.addError(failure("x"));
+  controller.addError(failureStream("x"));
   controller.add(2);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"1", "error: x"}));
   EXPECT_TRUE(cancelled);
@@ -118,7 +118,7 @@ TEST(Stream, FixedStreams) {
   };
   for (auto& c : std::vector<Case>{{"empty", Stream<int>::empty(), {"done"}},
                                    {"value", Stream<int>::value(4), {"4", "done"}},
-                                   {"error", Stream<int>::error(failure("x")), {"error: x", "done"}},
+                                   {"error", Stream<int>::error(failureStream("x")), {"error: x", "done"}},
                                    {"never", Stream<int>::never(), {}}}) {
     SCOPED_TRACE(c.name);
     Recorder recorder;

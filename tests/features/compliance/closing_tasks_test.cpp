@@ -26,7 +26,7 @@ Value job(const char* id, const char* label, Value position) {
 }
 
 TEST(ClosingTasksDoc, ReadsTolerantlyAndSortsByPositionThenId) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   const ClosingTasksSnapshot read = parseClosingTasksDoc(doc(ValueMap{
       {"tasks", ValueArray{job("job_b", " Mop ", std::int64_t(1)), job("job_a", "Fryer", 2.9), job("job_c", "   ", std::int64_t(0)),
                            Value("not a map"), job("job_0", "Lights", std::int64_t(1))}}}));
@@ -52,7 +52,7 @@ TEST(ClosingTasksDoc, ReadsTolerantlyAndSortsByPositionThenId) {
 }
 
 TEST(ClosingTasksDoc, ATasksValueThatIsNoListFailsTheReading) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   try {
     parseClosingTasksDoc(doc(ValueMap{{"tasks", "Mop"}}));
     ADD_FAILURE();

@@ -183,7 +183,7 @@ TEST_F(ComplianceTest, NothingChangedWritesNothingButRecordsTheExport) {
 }
 
 TEST_F(ComplianceTest, ASinkFailureLeavesTheDaysUnsavedAndTheErrorInTheState) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   start();
   cashIn("2025-03-07");
   cashOutDirect("2025-03-07");
@@ -206,7 +206,7 @@ TEST_F(ComplianceTest, ASinkFailureLeavesTheDaysUnsavedAndTheErrorInTheState) {
 // The export of every day that the update gate runs through the sales files' seam: every day,
 // also those saved before, and its failure raised with the controller's report.
 TEST_F(ComplianceTest, TheAppsExportOfEveryDaySavesAllDays) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   start();
   cashIn("2025-03-07");
   cashOutDirect("2025-03-07");
@@ -458,7 +458,7 @@ class TrainingLeaveTest : public ::testing::Test {
 };
 
 TEST_F(TrainingLeaveTest, ClosesOutOnceThenRecordsTheSwitch) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   practise();
   start(testing::knownMember(false, "active"));
   settle();
@@ -480,7 +480,7 @@ TEST_F(TrainingLeaveTest, ClosesOutOnceThenRecordsTheSwitch) {
 }
 
 TEST_F(TrainingLeaveTest, AFailingSettleIsReportedAndSkipped) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   practise();
   start(testing::knownMember(false, "inactive"));
   settle();
@@ -522,7 +522,7 @@ TEST_F(TrainingLeaveTest, AFailedRecordKeepsTrainingOn) {
   practise();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     start(testing::knownMember(false, "active"), std::make_shared<RefusingSwitchRepository>(files_.repo, c.refusal));
     settle();
     ASSERT_TRUE(container_->read(trainingModeProvider).value());

@@ -540,7 +540,7 @@ TEST_F(ComplianceScreens, StartingNewRecordsForTheFilesMode) {
   }
   EXPECT_EQ(starts_, (std::vector<std::string>{"biz_1|Sam|real|biz_1", "biz_1|Sam|training|biz_1"}));
   // A failed start is reported once and gives false; a gone container does nothing.
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   starterRefuses_ = true;
   EXPECT_FALSE(testing::runTask(startNewSalesRecordsWork([c] { return c; }, false, AppNotifier())));
   EXPECT_EQ(reports->contexts.count("start new sales records"), 1);

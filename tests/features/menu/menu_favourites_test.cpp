@@ -26,17 +26,17 @@ using cloud::testing::settle;
 using cloud::testing::user;
 using menu_testing::thrownText;
 
-const std::string kOwner = "owner1";
+const std::string kOwnerMenuFavourites = "owner1";
 
 class MenuFavouritesTest : public ::testing::Test {
  protected:
-  // A container for `who` signed in on `device`, the restaurant kOwner's.
+  // A container for `who` signed in on `device`, the restaurant kOwnerMenuFavourites's.
   std::unique_ptr<ProviderContainer> containerFor(Device& device, const std::string& who, bool online = true) {
     auto writer = OnlineWriter::create(
         [online] { return Stream<ConnectionStatus>::value(online ? ConnectionStatus::online : ConnectionStatus::offline); },
         OnlineWriter::transactionsOf(device.client), OnlineWriter::serverChecksOf());
     return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        currentBusinessIdProvider.overrideWithValue(kOwner),
+        currentBusinessIdProvider.overrideWithValue(kOwnerMenuFavourites),
         cloudClientProvider.overrideWithValue(device.client),
         onlineWriterProvider.overrideWithValue(writer),
         authStateProvider.overrideWithValue(
@@ -56,11 +56,11 @@ class MenuFavouritesTest : public ::testing::Test {
   ScopedVirtualClock clock_;
   testing::ScopedRecordingSink reports_;
   std::shared_ptr<cloud::DocumentStore> server_ = std::make_shared<cloud::DocumentStore>();
-  Device owner_{server_, user(kOwner)};
+  Device owner_{server_, user(kOwnerMenuFavourites)};
 };
 
 TEST_F(MenuFavouritesTest, AToggleAddsThenRemovesOneDish) {
-  auto container = containerFor(owner_, kOwner);
+  auto container = containerFor(owner_, kOwnerMenuFavourites);
   auto watching = container->listen(staffFavouriteIdsProvider, [](const auto&) {});
   settle();
   EXPECT_EQ(container->read(staffFavouriteIdsProvider).value(), std::set<std::string>{});
@@ -74,7 +74,7 @@ TEST_F(MenuFavouritesTest, AToggleAddsThenRemovesOneDish) {
   settle();
   EXPECT_EQ(*adds, false);
   EXPECT_TRUE(container->read(staffFavouriteIdsProvider).value().empty());
-  const auto stored = finish(cloud::FirestoreBusinessPaths(owner_.client).memberFavourites(kOwner, kOwner).get(cloud::Source::server));
+  const auto stored = finish(cloud::FirestoreBusinessPaths(owner_.client).memberFavourites(kOwnerMenuFavourites, kOwnerMenuFavourites).get(cloud::Source::server));
   EXPECT_TRUE(stored.data()->at("updatedAt").isTimestamp());
 
   // A blank dish id gives no toggle.
@@ -84,7 +84,7 @@ TEST_F(MenuFavouritesTest, AToggleAddsThenRemovesOneDish) {
 }
 
 TEST_F(MenuFavouritesTest, OfflineRefusedAndARefusedListenerFailsTheProvider) {
-  auto offline = containerFor(owner_, kOwner, false);
+  auto offline = containerFor(owner_, kOwnerMenuFavourites, false);
   auto adds = std::make_shared<std::optional<bool>>();
   EXPECT_EQ(thrownText([&] { finish(toggle(offline.get(), "d1", adds)); }),
             "No internet connection. Check your network and try again.");
@@ -98,9 +98,9 @@ TEST_F(MenuFavouritesTest, OfflineRefusedAndARefusedListenerFailsTheProvider) {
 }
 
 TEST_F(MenuFavouritesTest, OnlyTheOwnerIsOfferedRestorableCopies) {
-  const auto copies = cloud::FirestoreBusinessPaths(owner_.client).menuCopies(kOwner);
+  const auto copies = cloud::FirestoreBusinessPaths(owner_.client).menuCopies(kOwnerMenuFavourites);
   finish(copies.doc("c1").set(cloud::ValueMap{{"createdAt", clock_->now()}, {"itemCount", 3}}));
-  auto owner = containerFor(owner_, kOwner);
+  auto owner = containerFor(owner_, kOwnerMenuFavourites);
   auto watching = owner->listen(restorableMenuCopiesProvider, [](const auto&) {});
   settle();
   ASSERT_EQ(factState(owner->read(restorableMenuCopiesProvider)), FactState::known);

@@ -22,7 +22,7 @@ using cloud::testing::user;
 using menu_testing::jsonText;
 using menu_testing::thrownText;
 
-const std::string kOwner = "owner1";
+const std::string kOwnerMenuRestore = "owner1";
 
 MenuCategoryModel categoryOf(const std::string& id, const std::string& name, std::int64_t position,
                              std::vector<std::string> choiceIds = {}) {
@@ -151,7 +151,7 @@ class MenuRestoreTest : public ::testing::Test {
     };
     writer_ = OnlineWriter::create([] { return Stream<ConnectionStatus>::value(ConnectionStatus::online); },
                                    std::move(runner), OnlineWriter::serverChecksOf());
-    store_ = std::make_shared<MenuCopyStore>(kOwner, owner_.client, writer_, &firestoreServerDoc, &firestoreServerDocs);
+    store_ = std::make_shared<MenuCopyStore>(kOwnerMenuRestore, owner_.client, writer_, &firestoreServerDoc, &firestoreServerDocs);
   }
 
   template <class T>
@@ -172,18 +172,18 @@ class MenuRestoreTest : public ::testing::Test {
   }
   // Saves the copy in the cloud (so the restore can delete it) and reads it back.
   MenuCopy saved(const MenuCopy& copy) {
-    const std::string id = finish(store_->save(copy.categories, copy.choices, copy.dishes, kOwner));
+    const std::string id = finish(store_->save(copy.categories, copy.choices, copy.dishes, kOwnerMenuRestore));
     return finish(store_->read(id));
   }
 
   ScopedVirtualClock clock_;
   testing::ScopedRecordingSink reports_;
   std::shared_ptr<cloud::DocumentStore> server_ = std::make_shared<cloud::DocumentStore>();
-  Device owner_{server_, user(kOwner)};
+  Device owner_{server_, user(kOwnerMenuRestore)};
   cloud::FirestoreBusinessPaths paths_{owner_.client};
-  cloud::CollectionReference categories_ = paths_.categories(kOwner);
-  cloud::CollectionReference choices_ = paths_.choices(kOwner);
-  cloud::CollectionReference dishes_ = paths_.menuItems(kOwner);
+  cloud::CollectionReference categories_ = paths_.categories(kOwnerMenuRestore);
+  cloud::CollectionReference choices_ = paths_.choices(kOwnerMenuRestore);
+  cloud::CollectionReference dishes_ = paths_.menuItems(kOwnerMenuRestore);
   std::shared_ptr<RestoreLog> log_ = std::make_shared<RestoreLog>();
   std::shared_ptr<OnlineWriter> writer_;
   std::shared_ptr<MenuCopyStore> store_;
@@ -203,8 +203,8 @@ TEST_F(MenuRestoreTest, ReplacedCategoriesAndDishesGiveWayToTheCopy) {
   EXPECT_EQ(idsIn(categories_), (std::vector<std::string>{"k2", "m0", "s0"}));
   EXPECT_EQ(idsIn(dishes_), (std::vector<std::string>{"d1", "d2", "d5", "d7"}));
   EXPECT_EQ(stored(dishes_.doc("d5"))->at("categoryId").asText(), "m0");  // moved off the replaced m1
-  EXPECT_FALSE(stored(paths_.menuCopy(kOwner, copy.summary.id)));
-  EXPECT_TRUE(idsIn(paths_.menuCopyChunks(kOwner, copy.summary.id)).empty());
+  EXPECT_FALSE(stored(paths_.menuCopy(kOwnerMenuRestore, copy.summary.id)));
+  EXPECT_TRUE(idsIn(paths_.menuCopyChunks(kOwnerMenuRestore, copy.summary.id)).empty());
 }
 
 TEST_F(MenuRestoreTest, AReplacedChoiceIsRelinkedInPassesOf400WithItsPrices) {
@@ -259,8 +259,8 @@ TEST_F(MenuRestoreTest, AChoiceAddedAfterTheRelinkStopsTheRestoreUntilItRunsAgai
   putAll(categories_, current);
   putAll(choices_, choices);
   const MenuCopy copy = saved(copyOf({}, {spiceOf("s0", "spice", "hot0", "hot")}, {}));
-  Device other(server_, user(kOwner));
-  const auto added = cloud::FirestoreBusinessPaths(other.client).menuItems(kOwner).doc("d9");
+  Device other(server_, user(kOwnerMenuRestore));
+  const auto added = cloud::FirestoreBusinessPaths(other.client).menuItems(kOwnerMenuRestore).doc("d9");
   // Transactions: 1 the choice, 2 the relink pass finding nothing, 3 the replaced choice's delete.
   useBefore([added](int n) -> std::function<QCoro::Task<void>()> {
     if (n != 3) return {};
@@ -268,7 +268,7 @@ TEST_F(MenuRestoreTest, AChoiceAddedAfterTheRelinkStopsTheRestoreUntilItRunsAgai
   });
   EXPECT_EQ(thrownText([&] { finish(store_->restore(copy, current, choices, {}, std::nullopt)); }),
             "\"Spice\" was added to a dish while restoring. Restore the menu again.");
-  EXPECT_TRUE(stored(paths_.menuCopy(kOwner, copy.summary.id)));
+  EXPECT_TRUE(stored(paths_.menuCopy(kOwnerMenuRestore, copy.summary.id)));
   EXPECT_TRUE(stored(choices_.doc("s1")));
 
   useBefore({});
@@ -276,7 +276,7 @@ TEST_F(MenuRestoreTest, AChoiceAddedAfterTheRelinkStopsTheRestoreUntilItRunsAgai
   finish(store_->restore(copy, current, choices, now, std::nullopt));
   EXPECT_FALSE(stored(choices_.doc("s1")));
   EXPECT_EQ(stored(dishes_.doc("d9"))->at("choiceIds").asArray().front().asText(), "s0");
-  EXPECT_FALSE(stored(paths_.menuCopy(kOwner, copy.summary.id)));
+  EXPECT_FALSE(stored(paths_.menuCopy(kOwnerMenuRestore, copy.summary.id)));
 }
 
 }  // namespace

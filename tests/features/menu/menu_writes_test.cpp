@@ -35,7 +35,7 @@ using menu_testing::jsonText;
 using menu_testing::mapOf;
 using menu_testing::thrownText;
 
-const std::string kOwner = "owner1";  // a restaurant's id is its owner's uid
+const std::string kOwnerMenuWrites = "owner1";  // a restaurant's id is its owner's uid
 
 // ---- pure helpers
 
@@ -156,12 +156,12 @@ class RecordingWrite final : public SetUpWrite {
 class MenuStepsTest : public ::testing::Test {
  protected:
   std::shared_ptr<cloud::DocumentStore> server_ = std::make_shared<cloud::DocumentStore>();
-  Device owner_{server_, user(kOwner)};
+  Device owner_{server_, user(kOwnerMenuWrites)};
   cloud::FirestoreBusinessPaths paths_{owner_.client};
-  cloud::CollectionReference categories_ = paths_.categories(kOwner);
-  cloud::CollectionReference choices_ = paths_.choices(kOwner);
-  cloud::CollectionReference dishes_ = paths_.menuItems(kOwner);
-  cloud::DocumentReference names_ = paths_.menuNames(kOwner);
+  cloud::CollectionReference categories_ = paths_.categories(kOwnerMenuWrites);
+  cloud::CollectionReference choices_ = paths_.choices(kOwnerMenuWrites);
+  cloud::CollectionReference dishes_ = paths_.menuItems(kOwnerMenuWrites);
+  cloud::DocumentReference names_ = paths_.menuNames(kOwnerMenuWrites);
   RecordingWrite write_;
 };
 
@@ -352,7 +352,7 @@ class MenuWritesTest : public ::testing::Test {
     };
     writer_ = OnlineWriter::create([] { return Stream<ConnectionStatus>::value(ConnectionStatus::online); },
                                    std::move(logged), OnlineWriter::serverChecksOf());
-    repository_ = std::make_shared<MenuFirestoreRepository>(kOwner, owner_.client, writer_, &firestoreServerDoc);
+    repository_ = std::make_shared<MenuFirestoreRepository>(kOwnerMenuWrites, owner_.client, writer_, &firestoreServerDoc);
   }
 
   void putAll(const cloud::CollectionReference& collection, const std::vector<cloud::ValueMap>& maps) {
@@ -381,11 +381,11 @@ class MenuWritesTest : public ::testing::Test {
   ScopedVirtualClock clock_;
   testing::ScopedRecordingSink reports_;
   std::shared_ptr<cloud::DocumentStore> server_ = std::make_shared<cloud::DocumentStore>();
-  Device owner_{server_, user(kOwner)};
+  Device owner_{server_, user(kOwnerMenuWrites)};
   cloud::FirestoreBusinessPaths paths_{owner_.client};
-  cloud::CollectionReference categories_ = paths_.categories(kOwner);
-  cloud::CollectionReference choices_ = paths_.choices(kOwner);
-  cloud::CollectionReference dishes_ = paths_.menuItems(kOwner);
+  cloud::CollectionReference categories_ = paths_.categories(kOwnerMenuWrites);
+  cloud::CollectionReference choices_ = paths_.choices(kOwnerMenuWrites);
+  cloud::CollectionReference dishes_ = paths_.menuItems(kOwnerMenuWrites);
   std::shared_ptr<WriteLog> log_ = std::make_shared<WriteLog>();
   std::shared_ptr<OnlineWriter> writer_;
   std::shared_ptr<MenuFirestoreRepository> repository_;
@@ -415,10 +415,10 @@ TEST_F(MenuWritesTest, ADishSaveFilesItAndTheCategoryMustStillBeThere) {
 
 TEST_F(MenuWritesTest, TwoTillsNamingCategoriesAlikeAtOnceOneFails) {
   putAll(categories_, {category("k1", "Starters", 0), category("k2", "Mains", 1)});
-  Device other(server_, user(kOwner));
+  Device other(server_, user(kOwnerMenuWrites));
   auto otherWriter = OnlineWriter::create([] { return Stream<ConnectionStatus>::value(ConnectionStatus::online); },
                                           OnlineWriter::transactionsOf(other.client), OnlineWriter::serverChecksOf());
-  auto otherRepository = std::make_shared<MenuFirestoreRepository>(kOwner, other.client, otherWriter,
+  auto otherRepository = std::make_shared<MenuFirestoreRepository>(kOwnerMenuWrites, other.client, otherWriter,
                                                                     &firestoreServerDoc);
   auto first = repository_->saveCategory("k1", {}, std::nullopt, std::string("Drinks"), {});
   auto second = otherRepository->saveCategory("k2", {}, std::nullopt, std::string(" drinks "), {});
@@ -655,7 +655,7 @@ TEST_F(MenuWritesTest, TheEngineRefusesAWriteWithoutTheMenuSwitch) {
   putAll(categories_, {category("k1", "Mains", 0)});
   auto writeMember = [&](bool menuWrite) {
     server_->adminCommit({cloud::WriteOperation{
-        cloud::WriteOperation::Kind::set, cloud::ResourcePath::parse("businesses/" + kOwner + "/members/staff1"),
+        cloud::WriteOperation::Kind::set, cloud::ResourcePath::parse("businesses/" + kOwnerMenuWrites + "/members/staff1"),
         cloud::ValueMap{{"uid", "staff1"},
                         {"status", "active"},
                         {"permissions", cloud::ValueMap{{"menuWrite", menuWrite}}}}}});
@@ -663,7 +663,7 @@ TEST_F(MenuWritesTest, TheEngineRefusesAWriteWithoutTheMenuSwitch) {
   Device staff(server_, user("staff1"));
   auto staffWriter = OnlineWriter::create([] { return Stream<ConnectionStatus>::value(ConnectionStatus::online); },
                                           OnlineWriter::transactionsOf(staff.client), OnlineWriter::serverChecksOf());
-  MenuFirestoreRepository staffMenu(kOwner, staff.client, staffWriter, &firestoreServerDoc);
+  MenuFirestoreRepository staffMenu(kOwnerMenuWrites, staff.client, staffWriter, &firestoreServerDoc);
   const MenuItemModel soup{"d1", "Soup", "k1", 4.5, true, "", {}, {}};
   struct Case {
     std::optional<bool> menuWrite;  // none: no member record at all
@@ -689,8 +689,8 @@ TEST_F(MenuWritesTest, AnUnconfirmedSaveThatLandedIsASuccessElseTheRerunsText) {
   EXPECT_TRUE(stored(categories_.doc("k1")));
 
   // The first run was lost; another till took the name before the re-run.
-  Device other(server_, user(kOwner));
-  const auto taken = cloud::FirestoreBusinessPaths(other.client).categories(kOwner).doc("k9");
+  Device other(server_, user(kOwnerMenuWrites));
+  const auto taken = cloud::FirestoreBusinessPaths(other.client).categories(kOwnerMenuWrites).doc("k9");
   useRunner([inner, taken](OnlineWriter::Body body) {
     return runTwice(inner, body, false, [taken] { return createElsewhere(taken, category("k9", "Soups", 7)); });
   });
@@ -744,8 +744,8 @@ TEST_F(MenuWritesTest, DeleteMenuStopsWhenAnotherTillFilesADishMeanwhile) {
   putAll(categories_, {category("k1", "Mains", 0, {"x"}), category("k2", "Sides", 1)});
   putAll(choices_, {choice("x", "Sauce"), choice("y", "Size")});
   putAll(dishes_, {dish("d1", "k1"), dish("d2", "k2")});
-  Device other(server_, user(kOwner));
-  const auto added = cloud::FirestoreBusinessPaths(other.client).menuItems(kOwner).doc("d9");
+  Device other(server_, user(kOwnerMenuWrites));
+  const auto added = cloud::FirestoreBusinessPaths(other.client).menuItems(kOwnerMenuWrites).doc("d9");
   auto inner = OnlineWriter::transactionsOf(owner_.client);
   auto runs = std::make_shared<int>(0);
   // Just before the category piece (the second transaction), a dish is filed under k2.

@@ -188,7 +188,7 @@ TEST(MenuImportFlow, EveryStopBeforeTheWriteShowsItsReasonOrNothing) {
       {"page gone during the review", [](FakeImport& f) { f.dropPageAtReview = true; }, "", NotifyKind::Info},
   };
   for (const Case& c : cases) {
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     FakeImport fake;
     c.spoil(fake);
     EXPECT_FALSE(fake.run()) << c.what;
@@ -203,7 +203,7 @@ TEST(MenuImportFlow, EveryStopBeforeTheWriteShowsItsReasonOrNothing) {
 }
 
 TEST(MenuImportFlow, AFailedHistoryIsReportedAndOffersNoPreviousImports) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   FakeImport fake;
   fake.history = []() -> std::vector<MenuImportDraftHistoryEntry> { throw std::runtime_error("history down"); };
   fake.start = std::nullopt;
@@ -216,7 +216,7 @@ TEST(MenuImportFlow, ReadingRetriesOnlyWhenAsked) {
   const auto reply = [] { return MenuImportBackendResult{"draft_new", flowDraft()}; };
   const auto fails = []() -> MenuImportBackendResult { throw std::runtime_error("function crashed"); };
   {
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     FakeImport fake;
     fake.start = MenuImportStartAction::file;
     fake.parses = {fails, reply};
@@ -229,7 +229,7 @@ TEST(MenuImportFlow, ReadingRetriesOnlyWhenAsked) {
   }
   {
     // A friendly refusal shows its own words and is not reported; cancelling ends quietly.
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     FakeImport fake;
     fake.start = MenuImportStartAction::file;
     fake.parses = {[]() -> MenuImportBackendResult { throw FriendlyMessageException("That PDF has no pages."); }};
@@ -256,7 +256,7 @@ TEST(MenuImportFlow, ReadingRetriesOnlyWhenAsked) {
 }
 
 TEST(MenuImportFlow, AFailedWriteToastsEvenWithThePageGoneAndMarksNothing) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   FakeImport fake;
   fake.write = [&fake]() -> MenuImportCounts {
     fake.dropPage();

@@ -92,7 +92,7 @@ class MenuImportHistoryTest : public ::testing::Test {
 };
 
 TEST_F(MenuImportHistoryTest, ListsTheTenNewestAndPrunesTheNextFive) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   keepDrafts(12);
   const auto entries = testing::runTask(repository_->fetchEntries());
   EXPECT_EQ(idsOf(entries), (std::vector<std::string>{"d11", "d10", "d09", "d08", "d07", "d06", "d05", "d04", "d03",
@@ -113,7 +113,7 @@ TEST_F(MenuImportHistoryTest, APruneReachesFiveAtATime) {
 }
 
 TEST_F(MenuImportHistoryTest, UnreadableDraftsAreLeftOutAndOnlyBadFieldsReported) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   keepDrafts(8);
   ValueMap tooLarge = keptDraft(20);
   tooLarge.set("draftTooLarge", true);
@@ -156,7 +156,7 @@ TEST_F(MenuImportHistoryTest, UnreadableDraftsAreLeftOutAndOnlyBadFieldsReported
 }
 
 TEST_F(MenuImportHistoryTest, MarkingSetsTheStatusAndNeverFails) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   keepDrafts(1);
   testing::runTask(repository_->markImported("d00"));
   const ValueMap marked = *stored("d00");

@@ -29,7 +29,7 @@ class Toasts : public ::testing::Test {
 
   ScopedVirtualClock clock;
   ToastOverlay overlay;
-  testing::ScopedRecordingSink sink;
+  testing::InstalledRecordingSink sink;
   QStringList& reports = sink->contexts;
   QStringList& reportedTexts = sink->texts;
 };

@@ -37,9 +37,9 @@ class RecordingSink : public CrashSink {
 };
 
 // Removes the sink when the test ends.
-struct ScopedRecordingSink {
+struct InstalledRecordingSink {
   std::shared_ptr<RecordingSink> sink = RecordingSink::install();
-  ~ScopedRecordingSink() { quorvel::testing::reportToSink(nullptr); }
+  ~InstalledRecordingSink() { quorvel::testing::reportToSink(nullptr); }
   RecordingSink* operator->() { return sink.get(); }
 };
 

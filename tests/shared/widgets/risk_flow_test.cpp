@@ -69,7 +69,7 @@ class RiskFlows : public ::testing::Test {
   std::unique_ptr<QQuickWindow> window;
   QQuickItem* screen = nullptr;
   ToastOverlay* toasts = nullptr;
-  testing::ScopedRecordingSink sink;
+  testing::InstalledRecordingSink sink;
   const RiskQuestion voidTicket{"Void this ticket?", "The kitchen will be told.", "Void Ticket", "delete", nullptr};
 };
 

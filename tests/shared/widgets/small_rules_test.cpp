@@ -101,7 +101,7 @@ TEST(BagCount, TappingTheSelectedChipClearsIt) {
 
 // The link opens through the mail opener of the container of the window the contact is shown in.
 TEST(SupportContact, OpensAMailLinkAndReportsAPlatformFailure) {
-  testing::ScopedRecordingSink sink;
+  testing::InstalledRecordingSink sink;
   QStringList& reports = sink->contexts;
   QUrl opened;
   OpenLink open = [&](const QUrl& url) {

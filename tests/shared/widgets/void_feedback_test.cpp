@@ -97,7 +97,7 @@ TEST(VoidFeedback, ShowsTheOutcomeOfTheVoidAndOnlyTheErrorWhenItFails) {
       {std::nullopt, false, NotifyKind::Error, "Couldn't void the ticket. Try again."},
   };
   for (const Case& c : cases) {
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     ToastOverlay toasts;
     int runs = 0;
     auto work = [&runs, outcome = c.outcome]() -> QCoro::Task<VoidPrintOutcome> {

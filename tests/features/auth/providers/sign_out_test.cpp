@@ -40,7 +40,7 @@ using cloud::ResourcePath;
 using cloud::ValueMap;
 using testing::runTask;
 
-void settle() {
+void settleSignOut() {
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
 }
 
@@ -91,7 +91,7 @@ class SignOutTest : public ::testing::Test {
   void watchIdentity(ProviderContainer& container) {
     subscriptions_.push_back(container.listen(connectionStatusProvider, [](const auto&) {}));
     subscriptions_.push_back(container.listen(currentBusinessIdProvider, [](const auto&) {}));
-    settle();
+    settleSignOut();
   }
   void addStation(ProviderContainer& container, bool fails = false) {
     auto journal = journal_;
@@ -120,7 +120,7 @@ TEST_F(SignOutTest, OfflineChangesNothing) {
   ProviderContainer container(overrides(true));
   watchIdentity(container);
   app_->setOnline(false);
-  settle();
+  settleSignOut();
   try {
     runTask(container.read(signOutProvider)());
     ADD_FAILURE() << "signed out offline";
@@ -218,10 +218,10 @@ TEST_F(SignOutRunnerTest, TwoPressesRunTheWorkOnce) {
   EXPECT_FALSE(QCoro::waitFor(std::move(second)));
   subscriptions_.clear();
   for (int i = 0; i < 5 && !first.isReady(); ++i) {
-    settle();
+    settleSignOut();
     clock_->advance(1s);
   }
-  settle();
+  settleSignOut();
   ASSERT_TRUE(first.isReady());
   EXPECT_TRUE(QCoro::waitFor(std::move(first)));
   EXPECT_EQ(journal_->steps, (std::vector<std::string>{"leave training"}));
@@ -235,12 +235,12 @@ TEST_F(SignOutRunnerTest, AFailureAfterSalesWorkFinishedReplacesTheContainerAnEa
   // Offline: nothing was finished, the same container goes on.
   ProviderContainer* before = wrapper.container();
   app_->setOnline(false);
-  settle();
+  settleSignOut();
   EXPECT_FALSE(runTask(signOutWork(*before, AppNotifier(&overlay_))));
   EXPECT_EQ(overlay_.text(), QStringLiteral("No internet connection. Check your network and try again."));
   EXPECT_EQ(wrapper.container(), before);
   app_->setOnline(true);
-  settle();
+  settleSignOut();
 
   // A station that fails to stop: the print stations are down for good, so the container goes.
   addStation(*before, /*fails=*/true);
@@ -248,7 +248,7 @@ TEST_F(SignOutRunnerTest, AFailureAfterSalesWorkFinishedReplacesTheContainerAnEa
   auto signingOut = signOutWork(*before, AppNotifier(&overlay_));
   subscriptions_.clear();
   for (int i = 0; i < 5 && !signingOut.isReady(); ++i) {
-    settle();
+    settleSignOut();
     clock_->advance(0ms);
   }
   ASSERT_TRUE(signingOut.isReady());

@@ -16,7 +16,7 @@ MemberValue member(bool owner, bool active, double limit) {
 
 // The refusal text, or "" when the check passed.
 template <class Check>
-std::string refusalOf(Check&& check) {
+std::string refusalOfSalesPermissions(Check&& check) {
   try {
     check();
     return "";
@@ -41,7 +41,7 @@ TEST(SalesPermissions, ActiveMember) {
       {"still loading", MemberValue::loading(), "Still loading. Try again."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(refusalOf([&] { requireActiveMember(c.fact, "void orders"); }), c.refusal) << c.name;
+    EXPECT_EQ(refusalOfSalesPermissions([&] { requireActiveMember(c.fact, "void orders"); }), c.refusal) << c.name;
   }
   const auto failed = MemberValue::error(std::make_exception_ptr(std::runtime_error("members unreadable")));
   EXPECT_THROW(requireActiveMember(failed, "void orders"), std::runtime_error);
@@ -64,7 +64,7 @@ TEST(SalesPermissions, DiscountWithinTheLimit) {
       {MemberValue::loading(), 0, "Still loading. Try again."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(refusalOf([&] { requireDiscountWithin(c.fact, c.percent); }), c.refusal) << c.percent;
+    EXPECT_EQ(refusalOfSalesPermissions([&] { requireDiscountWithin(c.fact, c.percent); }), c.refusal) << c.percent;
   }
 }
 

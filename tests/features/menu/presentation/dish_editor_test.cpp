@@ -15,7 +15,7 @@ using testing::categoryOf;
 using testing::choiceOf;
 using testing::dishOf;
 
-const MenuChoice kSpice = choiceOf("spice", "Spice level", {answerOf("mild", "Mild"), answerOf("hot", "Hot", 0.5)});
+const MenuChoice kSpiceDishEditor = choiceOf("spice", "Spice level", {answerOf("mild", "Mild"), answerOf("hot", "Hot", 0.5)});
 const MenuChoice kSides = choiceOf("sides", "Sides", {answerOf("chips", "Chips", 1.25)}, ChoicePick::any);
 const MenuChoice kBread = choiceOf("bread", "Bread", {answerOf("white", "White")});
 
@@ -25,7 +25,7 @@ class DishEditorTest : public testing::MenuEditingTest {
     open();
     feed({dishOf("d1", "Soup", "starters", 4.5, {"sides"})},
          {categoryOf("starters", "Starters", {"spice"}), categoryOf("mains", "Mains", {"sides"})},
-         {kSpice, kSides, kBread});
+         {kSpiceDishEditor, kSides, kBread});
   }
   std::unique_ptr<DishEditorModel> editor(std::optional<MenuItemModel> dish = std::nullopt) {
     return std::make_unique<DishEditorModel>(container_.get(), std::move(dish));
@@ -263,7 +263,7 @@ TEST_F(DishEditorTest, TheCataloguesRefusalsShowWithTheirTexts) {
   openMenu();
   std::vector<std::string> many;
   for (int i = 0; i < 51; ++i) many.push_back("c" + std::to_string(i));
-  std::vector<MenuChoice> choices{kSpice, kSides, kBread};
+  std::vector<MenuChoice> choices{kSpiceDishEditor, kSides, kBread};
   for (const std::string& id : many) choices.push_back(choiceOf(id, "Choice " + id, {answerOf("a_" + id, "Yes")}));
   feedChoices(choices);
   auto model = editor(dishOf("d1", "Soup", "starters", 4.5, many));
@@ -326,7 +326,7 @@ TEST_F(DishEditorFlow, ADeleteOffersUndoWhichSavesTheDishAgain) {
 // them; every card keeps its place among the dish's own choices.
 TEST_F(DishEditorFlow, ChoiceCardsAreMadeAsTheBodyReachesThem) {
   openMenu();
-  std::vector<MenuChoice> choices{kSpice, kSides, kBread};
+  std::vector<MenuChoice> choices{kSpiceDishEditor, kSides, kBread};
   std::vector<std::string> asked;
   for (int i = 0; i < 20; ++i) {
     const std::string id = "c" + std::to_string(i);

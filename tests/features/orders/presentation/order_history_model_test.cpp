@@ -116,7 +116,7 @@ TEST(OrderHistoryOpening, ShowsTheOpenDayElseTheLatestRecordedDay) {
 }
 
 TEST(OrderHistoryOpening, AFailedLookupIsReportedShownAndRetried) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   testing::HistoryWorld world;
   world.sales->days = {"2025-03-02"};
   world.sales->failure = std::make_exception_ptr(std::runtime_error("disk I/O error"));
@@ -301,7 +301,7 @@ TEST(OrderHistoryStepping, AFailedStepShowsItsTextAndKeepsTheDay) {
        "Sales records are busy. Try again."},
   };
   for (const Case& c : cases) {
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     testing::HistoryWorld world;
     world.today = "2025-03-08";
     HistoryScreen screen(world);
@@ -534,7 +534,7 @@ TEST(OrderHistoryReprint, AsksOnlyForOlderDaysAndTellsWhatHappened) {
 }
 
 TEST(OrderHistoryReprint, AFailedPrintShowsItsTextAndReadOnlyPrintsNothing) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   testing::HistoryWorld world;
   world.today = "2025-03-08";
   world.bills["2025-03-08"] = {historyBill("b1", "Patio 1", historyAt(13, 0), 20, 3)};
@@ -633,7 +633,7 @@ TEST(OrderHistoryDetails, ShortIdAndWords) {
 }
 
 TEST(OrderHistoryDetails, FollowsTheDaysListAndReportsAnAbsentOrderOnce) {
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   testing::HistoryWorld world;
   world.orders["2025-03-08"] = mixedDay();
   DetailsDialog dialog(world, "o1");

@@ -20,7 +20,7 @@ using testing::menuDish;
 
 enum class State { draft, stepOne, setUp, dishDialog };
 
-struct Shot {
+struct OrderingRenderShot {
   const char* name;
   State state;
   int width;
@@ -45,10 +45,10 @@ std::vector<MenuCategoryModel> renderCategories() {
           menuCategory("desserts", "Desserts", 0xFFEC4899, 4)};
 }
 
-class OrderingRenderTest : public testing::OrderingScreenFixture, public ::testing::WithParamInterface<Shot> {};
+class OrderingRenderTest : public testing::OrderingScreenFixture, public ::testing::WithParamInterface<OrderingRenderShot> {};
 
 TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
-  const Shot& shot = GetParam();
+  const OrderingRenderShot& shot = GetParam();
   if (shot.state == State::setUp) tables_ = {};
   open(shot.width, 720);
   // The screen itself, in the window's provider scope.
@@ -114,12 +114,12 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest,
-                         ::testing::Values(Shot{"draft", State::draft, 1280}, Shot{"draft", State::draft, 420},
-                                           Shot{"step_one", State::stepOne, 1280}, Shot{"step_one", State::stepOne, 420},
-                                           Shot{"set_up", State::setUp, 1280}, Shot{"set_up", State::setUp, 420},
-                                           Shot{"dish_dialog", State::dishDialog, 1280},
-                                           Shot{"dish_dialog", State::dishDialog, 420}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
+                         ::testing::Values(OrderingRenderShot{"draft", State::draft, 1280}, OrderingRenderShot{"draft", State::draft, 420},
+                                           OrderingRenderShot{"step_one", State::stepOne, 1280}, OrderingRenderShot{"step_one", State::stepOne, 420},
+                                           OrderingRenderShot{"set_up", State::setUp, 1280}, OrderingRenderShot{"set_up", State::setUp, 420},
+                                           OrderingRenderShot{"dish_dialog", State::dishDialog, 1280},
+                                           OrderingRenderShot{"dish_dialog", State::dishDialog, 420}),
+                         [](const ::testing::TestParamInfo<OrderingRenderShot>& info) {
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
 

@@ -26,7 +26,7 @@ namespace {
 const ReceiptPdfBuilder pdfBuilder;
 constexpr double kMm = 72.0 / 25.4;
 
-ReceiptDocument sampleReceipt() {
+ReceiptDocument sampleReceiptReceiptPdfBuilder() {
   return ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, sampleReceiptOrder(), BusinessSettings{}, false);
 }
 
@@ -70,7 +70,7 @@ TEST(ReceiptPdfBuilderTest, PagesTakeThePapersSizeWhenNoFormatIsOffered) {
       {PrinterPaperSize::mm80, 226.77, 0},
       {PrinterPaperSize::a4, 595.28, 841.89},
   };
-  const ReceiptDocument sample = sampleReceipt();
+  const ReceiptDocument sample = sampleReceiptReceiptPdfBuilder();
   for (const auto& c : cases) {
     SCOPED_TRACE(enumName(c.paper));
     const QByteArray pdf = pdfBuilder.build(sample, ReceiptPageFormat{}, c.paper);
@@ -96,7 +96,7 @@ TEST(ReceiptPdfBuilderTest, PagesTakeThePapersSizeWhenNoFormatIsOffered) {
 }
 
 TEST(ReceiptPdfBuilderTest, AnOfferedFormatIsUsedWhenItHasAWidthAndAHeight) {
-  const ReceiptDocument sample = sampleReceipt();
+  const ReceiptDocument sample = sampleReceiptReceiptPdfBuilder();
   ReadBack offered(pdfBuilder.build(sample, ReceiptPageFormat{300, 500, 0, 0, 0, 0}, PrinterPaperSize::mm80));
   EXPECT_NEAR(offered.document.pagePointSize(0).width(), 300, 0.005);
   EXPECT_NEAR(offered.document.pagePointSize(0).height(), 500, 0.005);
@@ -122,7 +122,7 @@ TEST(ReceiptPdfBuilderTest, TallReceiptsAreCutIntoPicturesOf1700UnitsAndFlowOnto
 
 // Rendered back at the pictures' own scale, a page shows the bands' dots.
 TEST(ReceiptPdfBuilderTest, PagesMatchTheBandsAtTheSameScale) {
-  const ReceiptDocument sample = sampleReceipt();
+  const ReceiptDocument sample = sampleReceiptReceiptPdfBuilder();
   struct Case {
     PrinterPaperSize paper;
     int width;
@@ -183,7 +183,7 @@ TEST(ReceiptPdfBuilderTest, PagesMatchTheBandsAtTheSameScale) {
 }
 
 TEST(ReceiptPdfBuilderTest, PicturesAreStoredLosslessly) {
-  const QByteArray pdf = pdfBuilder.build(sampleReceipt(), {}, PrinterPaperSize::mm80);
+  const QByteArray pdf = pdfBuilder.build(sampleReceiptReceiptPdfBuilder(), {}, PrinterPaperSize::mm80);
   EXPECT_FALSE(pdf.contains("/DCTDecode")) << "no JPEG";
   EXPECT_TRUE(pdf.contains("/FlateDecode"));
 }

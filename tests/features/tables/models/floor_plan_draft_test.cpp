@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // A 4-seat square table has a 3 x 3 footprint.
-TableModel squareAt(std::string id, int column, int row, std::string roomId = "r1") {
+TableModel squareAtForDraft(std::string id, int column, int row, std::string roomId = "r1") {
   TableModel table;
   table.id = id;
   table.name = "T " + id;
@@ -31,7 +31,7 @@ TableModel unplaced(std::string id, std::optional<TableShape> shape = std::nullo
   return table;
 }
 
-RoomModel room(std::string id, int columns = 20, int rows = 20, std::optional<int> position = std::nullopt) {
+RoomModel roomFloorPlanDraft(std::string id, int columns = 20, int rows = 20, std::optional<int> position = std::nullopt) {
   return RoomModel{id, "Room " + id, columns, rows, position};
 }
 
@@ -56,65 +56,65 @@ std::vector<std::string> roomOrder(const FloorPlan& plan) {
   return out;
 }
 
-// The live plan most cases start from: room r1 (20 x 20) with tables a at (0, 0) and b at (3, 0),
-// room r2 (12 x 12) empty, and table c in Not Placed without a shape.
+// The live plan most cases start from: roomFloorPlanDraft r1 (20 x 20) with tables a at (0, 0) and b at (3, 0),
+// roomFloorPlanDraft r2 (12 x 12) empty, and table c in Not Placed without a shape.
 FloorPlan livePlan() {
-  TableModel a = squareAt("a", 0, 0);
+  TableModel a = squareAtForDraft("a", 0, 0);
   a.status = TableStatus::occupied;
-  return FloorPlan{{a, squareAt("b", 3, 0), unplaced("c")}, {room("r1"), room("r2", 12, 12)}};
+  return FloorPlan{{a, squareAtForDraft("b", 3, 0), unplaced("c")}, {roomFloorPlanDraft("r1"), roomFloorPlanDraft("r2", 12, 12)}};
 }
 
 TEST(FloorPlanDraft, EveryRefusalAndNote) {
   const FloorPlan live = livePlan();
   using Edit = std::function<DraftResult(const FloorPlanDraft&)>;
   const FloorPlanDraft empty;
-  FloorPlan full{{}, {room("r1", 12, 12)}};
+  FloorPlan full{{}, {roomFloorPlanDraft("r1", 12, 12)}};
   for (int c = 0; c < 12; c += 3)
-    for (int r = 0; r < 12; r += 3) full.tables.push_back(squareAt("f" + std::to_string(c) + std::to_string(r), c, r));
+    for (int r = 0; r < 12; r += 3) full.tables.push_back(squareAtForDraft("f" + std::to_string(c) + std::to_string(r), c, r));
   struct Case {
     std::string what;
     Edit edit;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"room name blank", [&](auto& d) { return d.addRoom(live, " \t", "r9"); }, "Enter a room name."},
-      {"room name of another in other capitals and spacing",
-       [&](auto& d) { return d.addRoom(live, "ROOM  R2", "r9"); }, "This room already exists."},
-      {"rename blank", [&](auto& d) { return d.renameRoom(live, "r1", ""); }, "Enter a room name."},
-      {"rename a gone room", [&](auto& d) { return d.renameRoom(live, "gone", "Patio"); }, "This room no longer exists."},
-      {"rename to its own name, other spacing", [&](auto& d) { return d.renameRoom(live, "r1", " room R1 "); }, "accepted"},
-      {"rename to another's name", [&](auto& d) { return d.renameRoom(live, "r1", "room r2"); }, "This room already exists."},
-      {"shrink a gone room", [&](auto& d) { return d.resizeRoom(live, "gone", 12, 12); }, "This room no longer exists."},
+      {"roomFloorPlanDraft name blank", [&](auto& d) { return d.addRoom(live, " \t", "r9"); }, "Enter a roomFloorPlanDraft name."},
+      {"roomFloorPlanDraft name of another in other capitals and spacing",
+       [&](auto& d) { return d.addRoom(live, "ROOM  R2", "r9"); }, "This roomFloorPlanDraft already exists."},
+      {"rename blank", [&](auto& d) { return d.renameRoom(live, "r1", ""); }, "Enter a roomFloorPlanDraft name."},
+      {"rename a gone roomFloorPlanDraft", [&](auto& d) { return d.renameRoom(live, "gone", "Patio"); }, "This roomFloorPlanDraft no longer exists."},
+      {"rename to its own name, other spacing", [&](auto& d) { return d.renameRoom(live, "r1", " roomFloorPlanDraft R1 "); }, "accepted"},
+      {"rename to another's name", [&](auto& d) { return d.renameRoom(live, "r1", "roomFloorPlanDraft r2"); }, "This roomFloorPlanDraft already exists."},
+      {"shrink a gone roomFloorPlanDraft", [&](auto& d) { return d.resizeRoom(live, "gone", 12, 12); }, "This roomFloorPlanDraft no longer exists."},
       {"shrink to the smallest grid", [&](auto& d) { return d.resizeRoom(live, "r1", 12, 12); }, "accepted"},
-      {"move a gone room", [&](auto& d) { return d.moveRoom(live, "gone", 0); }, "This room no longer exists."},
-      {"delete a room with a table", [&](auto& d) { return d.deleteRoom(live, "r1"); }, "Move or delete its tables first."},
-      {"delete a gone room", [&](auto& d) { return d.deleteRoom(live, "gone"); }, "This room no longer exists."},
-      {"delete an empty room", [&](auto& d) { return d.deleteRoom(live, "r2"); }, "accepted"},
-      {"add a table to a gone room",
-       [&](auto& d) { return d.addTable(live, "n", "New", "gone", 4, TableShape::round); }, "This room no longer exists."},
+      {"move a gone roomFloorPlanDraft", [&](auto& d) { return d.moveRoom(live, "gone", 0); }, "This roomFloorPlanDraft no longer exists."},
+      {"delete a roomFloorPlanDraft with a table", [&](auto& d) { return d.deleteRoom(live, "r1"); }, "Move or delete its tables first."},
+      {"delete a gone roomFloorPlanDraft", [&](auto& d) { return d.deleteRoom(live, "gone"); }, "This roomFloorPlanDraft no longer exists."},
+      {"delete an empty roomFloorPlanDraft", [&](auto& d) { return d.deleteRoom(live, "r2"); }, "accepted"},
+      {"add a table to a gone roomFloorPlanDraft",
+       [&](auto& d) { return d.addTable(live, "n", "New", "gone", 4, TableShape::round); }, "This roomFloorPlanDraft no longer exists."},
       {"add a table with a taken name",
        [&](auto& d) { return d.addTable(live, "n", "t  A", "r1", 4, TableShape::round); },
        "There's already a table called t  A."},
       {"add a table without a name", [&](auto& d) { return d.addTable(live, "n", " ", "r1", 4, TableShape::round); },
        "Table name is required."},
-      {"add a table to a full room",
+      {"add a table to a full roomFloorPlanDraft",
        [&](auto& d) { return d.addTable(full, "n", "Nine", "r1", 4, TableShape::square); },
        "accepted: There's no space for Nine. It's in Not Placed."},
       {"rename a table to another's", [&](auto& d) { return d.updateTable(live, "a", {.name = "T B"}); },
        "There's already a table called T B."},
       {"rename a table to its own in capitals", [&](auto& d) { return d.updateTable(live, "a", {.name = "t a"}); },
        "accepted"},
-      {"move to a gone room", [&](auto& d) { return d.updateTable(live, "a", {.roomId = "gone"}); },
-       "This room no longer exists."},
+      {"move to a gone roomFloorPlanDraft", [&](auto& d) { return d.updateTable(live, "a", {.roomId = "gone"}); },
+       "This roomFloorPlanDraft no longer exists."},
       {"move a table without a shape", [&](auto& d) { return d.updateTable(live, "c", {.roomId = "r2"}); },
        "Choose a shape to place it."},
       {"move a table without a shape, giving one",
        [&](auto& d) { return d.updateTable(live, "c", {.roomId = "r2", .shape = TableShape::round}); }, "accepted"},
       {"grow into a neighbour", [&](auto& d) { return d.updateTable(live, "a", {.seats = 12}); },
-       "accepted: T a moved to make room."},
-      {"grow where there is no room", [&](auto& d) { return d.updateTable(full, "f00", {.seats = 12}); },
-       "There's no space for this table. Make the room bigger."},
-      {"place in a gone room", [&](auto& d) { return d.placeAt(live, "b", 0, "gone", 0); }, "This room no longer exists."},
+       "accepted: T a moved to make roomFloorPlanDraft."},
+      {"grow where there is no roomFloorPlanDraft", [&](auto& d) { return d.updateTable(full, "f00", {.seats = 12}); },
+       "There's no space for this table. Make the roomFloorPlanDraft bigger."},
+      {"place in a gone roomFloorPlanDraft", [&](auto& d) { return d.placeAt(live, "b", 0, "gone", 0); }, "This roomFloorPlanDraft no longer exists."},
       {"drop onto another table", [&](auto& d) { return d.placeAt(live, "b", 1, "r1", 1); }, "Tables can't overlap."},
       {"drop over the right edge slides in", [&](auto& d) { return d.placeAt(live, "b", 19, "r1", 5); }, "accepted"},
   };
@@ -126,8 +126,8 @@ TEST(FloorPlanDraft, EveryRefusalAndNote) {
   const FloorPlan slid = draftOf(empty.placeAt(live, "b", 19, "r1", 5)).apply(live);
   EXPECT_EQ(slid.table("b")->placement, (TablePlacement{"r1", 17, 5, 0}));
   // Shrinking to exactly the tables' edge is accepted, one less is not.
-  TableModel far = squareAt("far", 13, 14);
-  const FloorPlan wide{{far}, {room("r1", 30, 30)}};
+  TableModel far = squareAtForDraft("far", 13, 14);
+  const FloorPlan wide{{far}, {roomFloorPlanDraft("r1", 30, 30)}};
   EXPECT_EQ(outcome(empty.resizeRoom(wide, "r1", 16, 17)), "accepted");
   EXPECT_EQ(outcome(empty.resizeRoom(wide, "r1", 15, 17)), "Move its tables first.");
   EXPECT_EQ(outcome(empty.resizeRoom(wide, "r1", 16, 16)), "Move its tables first.");
@@ -143,7 +143,7 @@ TEST(FloorPlanDraft, ProgrammingErrorsThrow) {
   const FloorPlan live = livePlan();
   const FloorPlanDraft empty;
   const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-      {"room id taken", [&] { empty.addRoom(live, "Patio", "r1"); }},
+      {"roomFloorPlanDraft id taken", [&] { empty.addRoom(live, "Patio", "r1"); }},
       {"columns", [&] { empty.resizeRoom(live, "r1", 11, 20); }},
       {"rows", [&] { empty.resizeRoom(live, "r1", 20, 101); }},
       {"seats of a new table", [&] { empty.addTable(live, "n", "New", "r1", 21, TableShape::round); }},
@@ -158,7 +158,7 @@ TEST(FloorPlanDraft, ProgrammingErrorsThrow) {
 
 TEST(FloorPlanDraft, RoomsAreNumberedInDisplayOrder) {
   // No positions: display order is by name.
-  const FloorPlan live{{}, {room("b"), room("a")}};
+  const FloorPlan live{{}, {roomFloorPlanDraft("b"), roomFloorPlanDraft("a")}};
   const FloorPlanDraft added = draftOf(FloorPlanDraft().addRoom(live, " Patio ", "new"));
   const FloorPlan plan = added.apply(live);
   EXPECT_EQ(roomOrder(plan), (std::vector<std::string>{"b@1", "a@0", "new@2"}));
@@ -170,7 +170,7 @@ TEST(FloorPlanDraft, RoomsAreNumberedInDisplayOrder) {
             (std::vector<std::string>{"b@0", "a@2", "new@1"}));
 
   // numberRooms touches only rooms off their place.
-  const FloorPlan numbered{{}, {room("x", 20, 20, 0), room("y", 20, 20, 5), room("z", 20, 20, 2)}};
+  const FloorPlan numbered{{}, {roomFloorPlanDraft("x", 20, 20, 0), roomFloorPlanDraft("y", 20, 20, 5), roomFloorPlanDraft("z", 20, 20, 2)}};
   const FloorPlanChanges changes = FloorPlanDraft().numberRooms(numbered).changes();
   ASSERT_EQ(changes.rooms.size(), 2u);
   EXPECT_EQ(changes.rooms[0].after->id, "z");
@@ -178,15 +178,15 @@ TEST(FloorPlanDraft, RoomsAreNumberedInDisplayOrder) {
   EXPECT_EQ(changes.rooms[1].after->id, "y");
   EXPECT_EQ(changes.rooms[1].after->position, 2);
   EXPECT_TRUE(changes.tables.empty());
-  EXPECT_TRUE(FloorPlanDraft().numberRooms(FloorPlan{{}, {room("x", 20, 20, 0)}}).changes().isEmpty());
+  EXPECT_TRUE(FloorPlanDraft().numberRooms(FloorPlan{{}, {roomFloorPlanDraft("x", 20, 20, 0)}}).changes().isEmpty());
 }
 
 // A drag's trial against fitTable's own reading of the plan, at every cell in and around the
-// room: b already stands over a's corner (left so by another device), e is in another room and c
+// roomFloorPlanDraft: b already stands over a's corner (left so by another device), e is in another roomFloorPlanDraft and c
 // is not placed.
 TEST(FloorPlanDraft, ADropTrialAgreesWithFitTableAtEveryCell) {
-  const FloorPlan plan{{squareAt("a", 4, 4), squareAt("b", 6, 6), squareAt("e", 0, 0, "r2"), unplaced("c")},
-                       {room("r1", 12, 12), room("r2", 12, 12)}};
+  const FloorPlan plan{{squareAtForDraft("a", 4, 4), squareAtForDraft("b", 6, 6), squareAtForDraft("e", 0, 0, "r2"), unplaced("c")},
+                       {roomFloorPlanDraft("r1", 12, 12), roomFloorPlanDraft("r2", 12, 12)}};
   for (const std::string id : {"a", "b", "e", "c"}) {
     const DropTrial trial(plan, id, "r1", TableShape::square);
     const TableModel& was = *plan.table(id);
@@ -211,10 +211,10 @@ TEST(FloorPlanDraft, ADropTrialAgreesWithFitTableAtEveryCell) {
 }
 
 TEST(FloorPlanDraft, TurningAboutTheCentre) {
-  TableModel longTable = squareAt("l", 4, 4);
+  TableModel longTable = squareAtForDraft("l", 4, 4);
   longTable.shape = TableShape::long_;
   longTable.seats = 6;
-  const FloorPlan live{{longTable}, {room("r1")}};
+  const FloorPlan live{{longTable}, {roomFloorPlanDraft("r1")}};
   EXPECT_EQ(footprintOf(longTable), (CellRect{4, 4, 8, 7}));
   const FloorPlan turned = draftOf(FloorPlanDraft().rotate(live, "l")).apply(live);
   EXPECT_EQ(turned.table("l")->placement, (TablePlacement{"r1", 5, 3, 90}));
@@ -249,13 +249,13 @@ TEST(FloorPlanDraft, ChangesKeepTheFirstSeenBefore) {
   EXPECT_TRUE(draft.changes().isEmpty());
   EXPECT_EQ(draft.apply(live).table("n"), nullptr);
 
-  // A room made and deleted in the same draft leaves no trace; a live one deleted is listed.
+  // A roomFloorPlanDraft made and deleted in the same draft leaves no trace; a live one deleted is listed.
   draft = draftOf(draft.addRoom(live, "Patio", "p"));
   draft = draftOf(draft.deleteRoom(live, "p"));
   draft = draftOf(draft.deleteRoom(live, "r2"));
-  ASSERT_EQ(draft.changes().rooms.size(), 2u);  // r1 and r2 were numbered by the room added
+  ASSERT_EQ(draft.changes().rooms.size(), 2u);  // r1 and r2 were numbered by the roomFloorPlanDraft added
   for (const RoomChange& change : draft.changes().rooms) EXPECT_NE(change.after ? change.after->id : "", "p");
-  EXPECT_EQ(draft.changes().rooms.back(), (RoomChange{room("r2", 12, 12), std::nullopt}));
+  EXPECT_EQ(draft.changes().rooms.back(), (RoomChange{roomFloorPlanDraft("r2", 12, 12), std::nullopt}));
 
   // A deleted table keeps the table as first seen, even after the live one changed.
   draft = draftOf(FloorPlanDraft().updateTable(live, "b", {.seats = 2}));
@@ -263,7 +263,7 @@ TEST(FloorPlanDraft, ChangesKeepTheFirstSeenBefore) {
   draft = draft.deleteTable(live, "b");
   const FloorPlanChanges changes = draft.changes();
   ASSERT_EQ(changes.tables.size(), 1u);
-  EXPECT_EQ(changes.tables[0].before, squareAt("b", 3, 0));
+  EXPECT_EQ(changes.tables[0].before, squareAtForDraft("b", 3, 0));
   EXPECT_FALSE(changes.tables[0].after);
   EXPECT_EQ(draft.apply(live).table("b"), nullptr);
 
@@ -278,7 +278,7 @@ TEST(FloorPlanDraft, EditsAreLaidOverTheNewestLivePlan) {
   FloorPlan live = livePlan();
   const FloorPlanDraft draft = draftOf(FloorPlanDraft().updateTable(live, "b", {.seats = 2}));
   // Another device adds a table and deletes the edited one: the view follows, the edit stays.
-  live.tables.push_back(squareAt("d", 10, 10));
+  live.tables.push_back(squareAtForDraft("d", 10, 10));
   std::erase_if(live.tables, [](const TableModel& t) { return t.id == "b"; });
   const FloorPlan shown = draft.apply(live);
   EXPECT_NE(shown.table("d"), nullptr);

@@ -30,11 +30,11 @@
 namespace quorvel {
 namespace {
 
-enum class Shot { service, editing, newTable, noRooms, noRoomsWithTray };
+enum class TablesScreenRenderShot { service, editing, newTable, noRooms, noRoomsWithTray };
 
-struct RenderCase {
+struct TablesScreenRenderRenderCase {
   const char* name;
-  Shot shot;
+  TablesScreenRenderShot shot;
   int width;
 };
 
@@ -148,18 +148,18 @@ void waitFrames() {
   for (int i = 0; i < 4; ++i) QTest::qWait(30);
 }
 
-class TablesScreenRender : public ::testing::TestWithParam<RenderCase> {};
+class TablesScreenRender : public ::testing::TestWithParam<TablesScreenRenderRenderCase> {};
 
 TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
-  const RenderCase& c = GetParam();
+  const TablesScreenRenderRenderCase& c = GetParam();
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   OpenScreen screen;
   ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, c.width, QString::fromUtf8(c.name)));
   TablesScreenModel* model = screen.model;
   switch (c.shot) {
-    case Shot::noRooms: model->setLivePlan(FloorPlan{}); break;
-    case Shot::noRoomsWithTray: {
+    case TablesScreenRenderShot::noRooms: model->setLivePlan(FloorPlan{}); break;
+    case TablesScreenRenderShot::noRoomsWithTray: {
       FloorPlan plan = busyPlan();
       plan.rooms.clear();
       model->setLivePlan(plan);
@@ -172,18 +172,18 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
   const QList<PermissionGate*> gates = screen.openGates();
   EXPECT_EQ(gates.size(), 2);
   for (PermissionGate* gate : gates) EXPECT_TRUE(gate->allowed());
-  if (c.shot == Shot::editing) {
+  if (c.shot == TablesScreenRenderShot::editing) {
     model->openEditLayout();
     model->tapTable("t8");
     // A drag over a free spot outlines where the table would go.
     model->dragMoved(model->floorDragOf("t8", 10, 10, 30), {29.5, 14.5});
   }
-  if (c.shot == Shot::newTable) {
+  if (c.shot == TablesScreenRenderShot::newTable) {
     model->openEditLayout();
     model->startAddTable();
   }
   waitFrames();
-  if (c.shot == Shot::newTable) {
+  if (c.shot == TablesScreenRenderShot::newTable) {
     // "Add Table" with the seats and the shape missing: the seats take the focus.
     auto* panel = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("tablePanel"));
     ASSERT_NE(panel, nullptr);
@@ -196,14 +196,14 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
   }
 
   switch (c.shot) {
-    case Shot::service:
+    case TablesScreenRenderShot::service:
       EXPECT_EQ(drawnTables(screen.root.get()).size(), 18);
       break;
-    case Shot::editing:
+    case TablesScreenRenderShot::editing:
       EXPECT_TRUE(model->dropOutline().value("shown").toBool());
       EXPECT_EQ(model->floorHidden(), c.width < 600 + 32);
       break;
-    case Shot::noRooms: {
+    case TablesScreenRenderShot::noRooms: {
       auto* card = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("noRoomsCard"));
       ASSERT_NE(card, nullptr);
       EXPECT_TRUE(card->isVisible());
@@ -244,20 +244,20 @@ TEST(TablesScreenRenderRepaint, OneTablesStatusChangeRepaintsThatTableOnly) {
   QCoreApplication::processEvents();
 }
 
-std::vector<RenderCase> allCases() {
-  const std::pair<const char*, Shot> shots[] = {{"Service", Shot::service},
-                                                {"Editing", Shot::editing},
-                                                {"NewTable", Shot::newTable},
-                                                {"NoRooms", Shot::noRooms},
-                                                {"NoRoomsWithTray", Shot::noRoomsWithTray}};
-  std::vector<RenderCase> cases;
+std::vector<TablesScreenRenderRenderCase> allCasesTablesScreenRender() {
+  const std::pair<const char*, TablesScreenRenderShot> shots[] = {{"Service", TablesScreenRenderShot::service},
+                                                {"Editing", TablesScreenRenderShot::editing},
+                                                {"NewTable", TablesScreenRenderShot::newTable},
+                                                {"NoRooms", TablesScreenRenderShot::noRooms},
+                                                {"NoRoomsWithTray", TablesScreenRenderShot::noRoomsWithTray}};
+  std::vector<TablesScreenRenderRenderCase> cases;
   for (const auto& [name, shot] : shots)
     for (int width : {1280, 480}) cases.push_back({name, shot, width});
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Screen, TablesScreenRender, ::testing::ValuesIn(allCasesTablesScreenRender()),
+                         [](const ::testing::TestParamInfo<TablesScreenRenderRenderCase>& info) {
                            return std::string(info.param.name) + "_" + std::to_string(info.param.width);
                          });
 

@@ -238,7 +238,7 @@ TEST(TakeoutDialog, SaysWhatTheLookupFoundOrWhyItFailed) {
       {{{"sessionLimitReached", true}}, "Address search isn't available."},
   };
   for (const Case& c : cases) {
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     DialogRun run;
     run.model->setType(1);
     run.type("Nowhere Lane");

@@ -189,7 +189,7 @@ TEST(TakeoutScreenModel, AMemberWhoCannotWorkSeesTheColumnsButNoButtons) {
 
 TEST(TakeoutScreenModel, MovesOnlyAlongTheLegalTableAndReportsTheOutcome) {
   auto container = counterContainer(AsyncValue<TakeoutQueue>::data(sampleQueue()), testing::knownMember(false, "active"));
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   ToastOverlay toasts;
   std::vector<std::pair<std::string, Fulfilment>> moves;
   std::vector<std::string> voids;
@@ -341,7 +341,7 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
 
 TEST_P(CounterRender, TellsTheOutcomeOfAVoidAndAFailedMove) {
   auto container = counterContainer(AsyncValue<TakeoutQueue>::data(sampleQueue()), testing::knownMember(false, "active"));
-  testing::ScopedRecordingSink reports;
+  testing::InstalledRecordingSink reports;
   CounterWindow shown(*container, GetParam());
   TakeoutScreenModel* model = shown.model();
   ASSERT_NE(model, nullptr);

@@ -187,7 +187,7 @@ TEST_F(UpdateViews, TheGateExportsEveryDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScopedRecordingSink reports;
+    testing::InstalledRecordingSink reports;
     int runs = 0;
     exportAll_ = nullptr;
     if (c.seam) {
