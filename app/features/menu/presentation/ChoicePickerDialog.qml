@@ -41,7 +41,7 @@ AppFormDialog {
                 Column {
                     width: parent ? parent.width : 0
                     Text {
-                        visible: dialog.model !== null && dialog.model.rows.length === 0
+                        visible: dialog.model !== null && dialog.model.rows.count === 0
                         width: parent.width
                         text: dialog.model ? dialog.model.emptyText : ""
                         wrapMode: Text.Wrap
@@ -55,29 +55,36 @@ AppFormDialog {
                         width: parent.width
                         height: Math.min(count * 56, 392)
                         clip: true
+                        // No rows made ahead beyond the view either: they cost the dialog's first
+                        // frame, and a scroll makes each as it comes into view.
+                        cacheBuffer: 0
                         boundsBehavior: Flickable.StopAtBounds
-                        model: dialog.model ? dialog.model.rows : []
+                        model: dialog.model ? dialog.model.rows : null
                         ScrollBar.vertical: AppScrollBar {}
                         delegate: Item {
-                            required property var modelData
-                            objectName: modelData.key
+                            id: entry
+                            required property string key
+                            required property string choiceId
+                            required property string name
+                            required property string summary
+                            objectName: key
                             width: list.width
                             height: 56
                             CheckBox {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
-                                checked: dialog.model !== null && dialog.model.pickedIds.indexOf(modelData.id) >= 0
+                                checked: dialog.model !== null && dialog.model.pickedIds.indexOf(entry.choiceId) >= 0
                                 checkable: false
-                                onClicked: dialog.model.setTicked(modelData.id, !checked)
+                                onClicked: dialog.model.setTicked(entry.choiceId, !checked)
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: tick.width + 4
                                 width: parent.width - x
-                                TapHandler { onTapped: dialog.model.setTicked(modelData.id, !tick.checked) }
+                                TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) }
                                 Text {
                                     width: parent.width
-                                    text: modelData.name
+                                    text: entry.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
@@ -87,7 +94,7 @@ AppFormDialog {
                                 }
                                 Text {
                                     width: parent.width
-                                    text: modelData.summary
+                                    text: entry.summary
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1

@@ -12,8 +12,22 @@
 
 namespace quorvel {
 
+namespace {
+
+std::unique_ptr<RowList<ChoicePickerRow>> pickerRows() {
+  return std::make_unique<RowList<ChoicePickerRow>>(
+      std::vector<RowRole<ChoicePickerRow>>{
+          {"key", [](const ChoicePickerRow& row) { return QVariant(QStringLiteral("picker-choice-") + row.id); }},
+          {"choiceId", [](const ChoicePickerRow& row) { return QVariant(row.id); }},
+          {"name", [](const ChoicePickerRow& row) { return QVariant(row.name); }},
+          {"summary", [](const ChoicePickerRow& row) { return QVariant(row.summary); }}},
+      [](const ChoicePickerRow& row) { return row.id; });
+}
+
+}  // namespace
+
 ChoicePickerModel::ChoicePickerModel(ProviderContainer* container, std::set<std::string> leaveOut, QObject* parent)
-    : QObject(parent), container_(container), leaveOut_(std::move(leaveOut)) {
+    : QObject(parent), container_(container), leaveOut_(std::move(leaveOut)), rows_(pickerRows()) {
   if (container_ && !container_->isDisposed()) {
     QPointer<ChoicePickerModel> self(this);
     subscriptions_.push_back(container_->listen(menuChoicesProvider, [self](const auto&...) {
@@ -26,25 +40,23 @@ ChoicePickerModel::ChoicePickerModel(ProviderContainer* container, std::set<std:
 ChoicePickerModel::~ChoicePickerModel() = default;
 
 void ChoicePickerModel::rebuild() {
-  rows_.clear();
   if (!container_ || container_->isDisposed()) {
+    rows_->replace({});
     fact_.setLoading();
-    Q_EMIT changed();
     return;
   }
   const auto choices = container_->read(menuChoicesProvider);
+  std::vector<ChoicePickerRow> rows;
   if (factState(choices) == FactState::known) {
+    rows.reserve(choices.value().size());
     for (const MenuChoice& choice : choices.value()) {
       if (leaveOut_.count(choice.id)) continue;
-      const QString id = QString::fromStdString(choice.id);
-      rows_.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("picker-choice-") + id},
-                               {QStringLiteral("id"), id},
-                               {QStringLiteral("name"), QString::fromStdString(choice.name)},
-                               {QStringLiteral("summary"), QString::fromStdString(choiceSummary(choice))}});
+      rows.push_back({QString::fromStdString(choice.id), QString::fromStdString(choice.name),
+                      QString::fromStdString(choiceSummary(choice))});
     }
   }
+  rows_->replace(std::move(rows));
   showAsyncValue(fact_, choices, [](const auto&) { return QVariant(true); });
-  Q_EMIT changed();
 }
 
 void ChoicePickerModel::setTicked(const QString& id, bool ticked) {

@@ -5,21 +5,29 @@
 
 #include "core/providers/provider_container.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace quorvel {
+
+// One saved choice offered: its id, name and what it asks.
+struct ChoicePickerRow {
+  QString id;
+  QString name;
+  QString summary;
+};
 
 class ChoicePickerModel : public QObject {
   Q_OBJECT
@@ -28,8 +36,8 @@ class ChoicePickerModel : public QObject {
   // The choice list, for the async view.
   Q_PROPERTY(quorvel::AsyncFact* choices READ choices CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
-  // {key, id, name, summary} of each choice offered, in list order.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Each choice offered, in list order: roles key, choiceId, name and summary.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   // The ticked ids, in the order they were ticked.
   Q_PROPERTY(QStringList pickedIds READ pickedList NOTIFY pickedChanged)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
@@ -41,7 +49,8 @@ class ChoicePickerModel : public QObject {
 
   AsyncFact* choices() { return &fact_; }
   static QString errorTitle() { return QStringLiteral("Couldn't load the choices."); }
-  QVariantList rows() const { return rows_; }
+  RowListModel* rowModel() const { return rows_.get(); }
+  const std::vector<ChoicePickerRow>& rows() const { return rows_->rows(); }
   static QString emptyText() { return QStringLiteral("No other saved choices. Make a new one."); }
   QString pickedError() const {
     return picked_.empty() ? QStringLiteral("Choose at least one choice.") : QString();
@@ -58,7 +67,6 @@ class ChoicePickerModel : public QObject {
   QCoro::Task<void> newChoiceNow(QPointer<QQuickItem> context);
 
  Q_SIGNALS:
-  void changed();
   void pickedChanged();
   // A QStringList of the picked ids.
   void finished(const QVariant& ids);
@@ -71,7 +79,8 @@ class ChoicePickerModel : public QObject {
   std::set<std::string> leaveOut_;
   std::vector<std::string> picked_;
   AsyncFact fact_;
-  QVariantList rows_;
+  // A list model, not a list of maps: QML would convert every saved choice at each read.
+  std::unique_ptr<RowList<ChoicePickerRow>> rows_;
 };
 
 // The choice picker: the saved choices not in `leaveOut`; gives the ticked ids in the order they

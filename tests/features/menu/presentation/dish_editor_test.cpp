@@ -218,8 +218,8 @@ TEST_F(DishEditorTest, AddingChoicesLeavesOutWhatTheDishAndCategoryAskAndTakesAN
   ASSERT_TRUE(showing(QStringLiteral("Add a Choice")));
   auto* picker = qobject_cast<ChoicePickerModel*>(dialog()->property("model").value<QObject*>());
   ASSERT_NE(picker, nullptr);
-  ASSERT_EQ(picker->rows().size(), 1);
-  EXPECT_EQ(picker->rows().front().toMap().value("id").toString(), QStringLiteral("bread"));
+  ASSERT_EQ(picker->rows().size(), 1u);
+  EXPECT_EQ(picker->rows().front().id, QStringLiteral("bread"));
   submit();  // nothing picked: the form refuses
   EXPECT_EQ(picker->pickedError(), QStringLiteral("Choose at least one choice."));
   EXPECT_NE(dialog(), nullptr);
@@ -233,7 +233,7 @@ TEST_F(DishEditorTest, AddingChoicesLeavesOutWhatTheDishAndCategoryAskAndTakesAN
   model->addChoice(screen_);
   ASSERT_TRUE(showing(QStringLiteral("Add a Choice")));
   picker = qobject_cast<ChoicePickerModel*>(dialog()->property("model").value<QObject*>());
-  EXPECT_TRUE(picker->rows().isEmpty());
+  EXPECT_TRUE(picker->rows().empty());
   EXPECT_EQ(picker->emptyText(), QStringLiteral("No other saved choices. Make a new one."));
   picker->newChoice(dialog()->property("contentItem").value<QQuickItem*>());
   ASSERT_TRUE(showing(QStringLiteral("New Choice")));
