@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QUuid>
 
+#include <array>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +30,13 @@ CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 // claimed form, the caller's session) and, only when every one still holds, writes the
 // documents and marks the session with the commit's token. Its parameters are arrays: the
 // expected paths and versions, the written paths and texts (null: deleted); then the token; the
-// claimed form adds the caller's uid, session hash, e-mail address and whether it is verified.
-// $6 is the device's id for the commit (null: none), kept with it so a resent commit is not
-// applied twice.
+// marked form adds the device's id for the commit, kept with it so a resent commit is not
+// applied twice; the claimed form then adds the caller's uid, session hash, e-mail address and
+// whether it is verified. A commit without an id runs the form without the mark: the database
+// sets up every part of a statement on each run, written to or not.
+// The single form serves a commit that writes one document and expects only that document's
+// version: its path, expected version and text go as plain values, which spares the database
+// unpacking arrays into rows; the token and the rest follow them as above.
 // Its rows, told apart by their first column: one 's' with whether every version held and
 // whether the claim held; a 'w' with the new version of each written path; when a version
 // changed, a 'c' with each document as it is now, so the commit can be computed again without
@@ -40,27 +45,41 @@ CREATE INDEX IF NOT EXISTS applied_commits_by_time ON applied_commits(at);
 // The serialisable transaction around it makes a concurrent change it cannot see a conflict.
 // Each path is looked up on its own (a join may be planned as a scan of the whole table, which
 // would also lock all of it against every other commit).
-std::string commitStatement(bool claimed) {
-  const std::string held =
-      claimed ? PostgresAccountRecords::sessionClaimHolds("$7", "$8", "$9", "$10") : std::string("true");
-  return R"(WITH ok AS (
-  SELECT NOT EXISTS (SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
-    WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version) AS fresh,
-  )" + held + R"( AS held),
-written AS (
-  INSERT INTO documents(path, version, data)
-  SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)
-  WHERE (SELECT fresh AND held FROM ok)
-  ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
-  RETURNING path, version),
-marked AS (INSERT INTO applied_commits(id) SELECT $6::text WHERE $6::text IS NOT NULL AND (SELECT fresh AND held FROM ok))
-SELECT 's', NULL::text, NULL::bigint, NULL::text, fresh, held,
-  CASE WHEN fresh AND held THEN set_config('quorvel.commit', $5::text, false) END FROM ok
-UNION ALL SELECT 'w', path, version, NULL, NULL, NULL, NULL FROM written
-UNION ALL SELECT 'c', q.path, d.version, d.data, NULL, NULL, NULL
+std::string commitStatement(bool single, bool claimed, bool marked) {
+  const int token = single ? 4 : 5;
+  const auto param = [](int i) { return "$" + std::to_string(i); };
+  const int claimFrom = token + (marked ? 2 : 1);
+  const std::string held = claimed ? PostgresAccountRecords::sessionClaimHolds(param(claimFrom), param(claimFrom + 1),
+                                                                              param(claimFrom + 2), param(claimFrom + 3))
+                                   : std::string("true");
+  const std::string fresh =
+      single ? R"(coalesce((SELECT d.version FROM documents d WHERE d.path = $1::text COLLATE "C"), 0) = $2::bigint)"
+             : R"(NOT EXISTS (SELECT 1 FROM unnest($1::text[], $2::bigint[]) AS e(path, version)
+    WHERE coalesce((SELECT d.version FROM documents d WHERE d.path = e.path COLLATE "C"), 0) <> e.version))";
+  const std::string rows = single ? "SELECT $1::text, nextval('document_versions'), $3::text"
+                                  : "SELECT w.path, nextval('document_versions'), w.data FROM unnest($3::text[], $4::text[]) AS w(path, data)";
+  const std::string current =
+      single ? R"(SELECT 'c', d.path, d.version, d.data, NULL, NULL, NULL FROM documents d
+  WHERE d.path = $1::text COLLATE "C" AND NOT (SELECT fresh FROM ok))"
+             : R"(SELECT 'c', q.path, d.version, d.data, NULL, NULL, NULL
   FROM unnest(array_cat($1::text[], $3::text[])) AS q(path),
     LATERAL (SELECT d.version, d.data FROM documents d WHERE d.path = q.path COLLATE "C" LIMIT 1) AS d
   WHERE NOT (SELECT fresh FROM ok))";
+  return "WITH ok AS (\n  SELECT " + fresh + " AS fresh,\n  " + held + R"( AS held),
+written AS (
+  INSERT INTO documents(path, version, data)
+  )" + rows + R"(
+  WHERE (SELECT fresh AND held FROM ok)
+  ON CONFLICT (path) DO UPDATE SET version = excluded.version, data = excluded.data
+  RETURNING path, version))" +
+         (marked ? ",\nmarked AS (INSERT INTO applied_commits(id) SELECT " + param(token + 1) +
+                       "::text WHERE (SELECT fresh AND held FROM ok))"
+                 : std::string()) +
+         R"(
+SELECT 's', NULL::text, NULL::bigint, NULL::text, fresh, held,
+  CASE WHEN fresh AND held THEN set_config('quorvel.commit', )" + param(token) + R"(::text, false) END FROM ok
+UNION ALL SELECT 'w', path, version, NULL, NULL, NULL, NULL FROM written
+UNION ALL )" + current;
 }
 
 // What a commit tells the other instances, sent right behind it: the channels and their payloads,
@@ -291,11 +310,7 @@ void PostgresDocumentStorage::announceChanged(const std::set<ResourcePath>& chan
 CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, std::optional<ValueMap>>& changed,
                                                   const std::map<ResourcePath, std::int64_t>& expected,
                                                   const SessionClaim* claim) {
-  std::vector<std::optional<std::string>> expectedPaths, expectedVersions, paths, texts;
-  for (const auto& [path, version] : expected) {
-    expectedPaths.emplace_back(path.toString());
-    expectedVersions.emplace_back(std::to_string(version));
-  }
+  std::vector<std::optional<std::string>> paths, texts;
   for (const auto& [path, data] : changed) {
     paths.emplace_back(path.toString());
     texts.emplace_back(data ? std::optional<std::string>(encodeDocument(*data)) : std::nullopt);
@@ -304,22 +319,39 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   for (const auto& [path, data] : changed) changedPaths.insert(changedPaths.end(), path);
   const auto [channels, notes] = notificationsOf(changedPaths);
   const std::string token = std::to_string(++commits_);
-  PostgresParams params{postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths),
-                        postgresArray(texts), token, std::exchange(nextCommitId_, std::nullopt)};
+  const bool single = changed.size() == 1 && expected.size() == 1 && expected.begin()->first == changed.begin()->first;
+  PostgresParams params;
+  if (single) {
+    params = {paths.front(), std::to_string(expected.begin()->second), texts.front(), token};
+  } else {
+    std::vector<std::optional<std::string>> expectedPaths, expectedVersions;
+    for (const auto& [path, version] : expected) {
+      expectedPaths.emplace_back(path.toString());
+      expectedVersions.emplace_back(std::to_string(version));
+    }
+    params = {postgresArray(expectedPaths), postgresArray(expectedVersions), postgresArray(paths), postgresArray(texts),
+              token};
+  }
+  const bool marked = nextCommitId_.has_value();
+  if (marked) params.emplace_back(*std::exchange(nextCommitId_, std::nullopt));
   if (claim) {
     params.emplace_back(claim->uid);
     params.emplace_back(claim->sessionHash);
     params.emplace_back(claim->email);
     params.emplace_back(claim->emailVerified ? "true" : "false");
   }
-  const bool marked = params.at(5).has_value();  // the params go into the flight below
-  static const std::string plainStatement = commitStatement(false);
-  static const std::string claimedStatement = commitStatement(true);
+  // By whether the commit is single, claimed and marked.
+  static const auto statements = [] {
+    std::array<std::string, 8> made;
+    for (int form = 0; form < 8; ++form) made[std::size_t(form)] = commitStatement(form & 4, form & 2, form & 1);
+    return made;
+  }();
+  const std::string& statement = statements[(single ? 4 : 0) + (claim ? 2 : 0) + (marked ? 1 : 0)];
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
   // changed, the statement writes nothing, and the empty transaction commits. The notifications
   // follow in the same flight, so they are on their way before the commit is answered.
   const std::vector<PostgresStatement> flight = {{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
-                                                 {claim ? claimedStatement : plainStatement, std::move(params)},
+                                                 {statement, std::move(params)},
                                                  {"COMMIT", {}}};
   std::vector<PostgresStatement> afterwards;
   if (!channels.empty())

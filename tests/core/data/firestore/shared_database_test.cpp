@@ -325,6 +325,50 @@ TEST_F(TwoInstances, AConflictInTheMiddleOfACommitWritesNothingAndTheLinkGoesOn)
   EXPECT_EQ(storage.get(doc).data, (ValueMap{{"n", 3}}));
 }
 
+// A commit of one document and one of several run different statements, each with the device's
+// id or without: every form writes, keeps its id, and refuses a commit computed from a version
+// that changed, writing nothing, keeping no id and telling the documents as they are now.
+TEST_F(TwoInstances, EveryFormOfACommitWritesMarksAndRefusesAlike) {
+  PostgresDocumentStorage writer(connection);
+  const ResourcePath a = ResourcePath::parse("businesses/u1/menuItems/a");
+  const ResourcePath b = ResourcePath::parse("businesses/u1/menuItems/b");
+  struct Form {
+    const char* name;
+    bool several;
+    std::optional<std::string> id;
+  };
+  int round = 0;
+  for (const Form& form : {Form{"one", false, {}}, Form{"one, marked", false, "till-1"}, Form{"several", true, {}},
+                           Form{"several, marked", true, "till-2"}}) {
+    SCOPED_TRACE(form.name);
+    ++round;
+    std::map<ResourcePath, std::optional<ValueMap>> changed{{a, ValueMap{{"n", round}}}};
+    std::map<ResourcePath, std::int64_t> expected{{a, writer.get(a).version}};
+    if (form.several) {
+      changed.emplace(b, ValueMap{{"m", round}});
+      expected.emplace(b, writer.get(b).version);
+    }
+    if (form.id) writer.markNextCommit(*form.id);
+    ASSERT_TRUE(writer.commit(changed, expected));
+    if (form.id) EXPECT_TRUE(writer.committedBefore(*form.id));
+    const StoredVersion written = writer.get(a);
+    EXPECT_EQ(written.data, (ValueMap{{"n", round}}));
+    EXPECT_GT(written.version, expected.at(a));
+
+    // Another instance that never read them computes the same commit from the old versions.
+    PostgresDocumentStorage stale(connection);
+    changed[a] = ValueMap{{"n", -1}};
+    if (form.id) stale.markNextCommit(*form.id + "-again");
+    EXPECT_FALSE(stale.commit(changed, expected));
+    EXPECT_EQ(writer.get(a).data, (ValueMap{{"n", round}}));
+    if (form.id) EXPECT_FALSE(writer.committedBefore(*form.id + "-again"));
+    const auto told = stale.remembered(a);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->version, written.version);
+    EXPECT_EQ(told->data, (ValueMap{{"n", round}}));
+  }
+}
+
 // A device resends a commit whose answer it lost, through another instance. The commit was
 // written once; its news may have gone down with the instance that wrote it, so the others hear
 // of it again, and it is not applied twice.
