@@ -32,7 +32,7 @@ std::string checked(const FloorPlan& server, const FloorPlanChanges& changes) {
   }
 }
 
-// What the editor first saw: roomFloorPlanCheck r1 with a at (0, 0) and b at (5, 0); empty roomFloorPlanCheck r2.
+// What the editor first saw: room r1 with a at (0, 0) and b at (5, 0); empty room r2.
 FloorPlan seen() { return FloorPlan{{squareAtForCheck("a", 0, 0), squareAtForCheck("b", 5, 0)}, {roomFloorPlanCheck("r1"), roomFloorPlanCheck("r2")}}; }
 
 TEST(FloorPlanCheck, ChangesAreCheckedAgainstTheServer) {
@@ -57,9 +57,9 @@ TEST(FloorPlanCheck, ChangesAreCheckedAgainstTheServer) {
   };
   const std::vector<Case> cases = {
       {"unchanged server", base, {{{a, aMoved}}, {{r2, r2Bigger}}}, "accepted"},
-      {"a roomFloorPlanCheck already made exactly so elsewhere",
+      {"a room already made exactly so elsewhere",
        with(base, [&](FloorPlan& p) { p.rooms[1] = r2Bigger; }), {{}, {{r2, r2Bigger}}}, "accepted"},
-      {"a roomFloorPlanCheck changed otherwise elsewhere",
+      {"a room changed otherwise elsewhere",
        with(base, [&](FloorPlan& p) { p.rooms[1].name = "Bar"; }), {{}, {{r2, r2Bigger}}}, changed},
       {"a table changed identically elsewhere",
        with(base, [&](FloorPlan& p) { p.tables[0] = aMoved; }), {{{a, aMoved}}, {}}, changed},
@@ -69,22 +69,22 @@ TEST(FloorPlanCheck, ChangesAreCheckedAgainstTheServer) {
        {{{a, aMoved}}, {}}, changed},
       {"a deleted table gone", with(base, [&](FloorPlan& p) { p.tables.erase(p.tables.begin()); }),
        {{{a, std::nullopt}}, {}}, changed},
-      {"a deleted roomFloorPlanCheck gone", with(base, [&](FloorPlan& p) { p.rooms.pop_back(); }), {{}, {{r2, std::nullopt}}}, changed},
+      {"a deleted room gone", with(base, [&](FloorPlan& p) { p.rooms.pop_back(); }), {{}, {{r2, std::nullopt}}}, changed},
       {"a created table's id taken", base, {{{std::nullopt, squareAtForCheck("b", 10, 10)}}, {}}, changed},
-      {"a created roomFloorPlanCheck's id taken", base, {{}, {{std::nullopt, roomFloorPlanCheck("r2")}}}, changed},
+      {"a created room's id taken", base, {{}, {{std::nullopt, roomFloorPlanCheck("r2")}}}, changed},
       {"a blank table name", base, {{{a, a.copyWith(std::string(" "))}}, {}}, "Table name is required."},
       {"a name another device gave meanwhile",
        with(base, [&](FloorPlan& p) { p.tables.push_back(squareAtForCheck("z", 15, 15)); p.tables.back().name = "Window"; }),
        {{{a, a.copyWith(std::string("window "))}}, {}}, "There's already a table called window."},
-      {"a roomFloorPlanCheck renamed to a name another roomFloorPlanCheck took meanwhile",
+      {"a room renamed to a name another room took meanwhile",
        with(base, [&](FloorPlan& p) { p.rooms[0].name = "Patio"; }),
        {{}, {{r2, r2.copyWith(std::nullopt, std::string("PATIO"))}}}, changed},
-      {"a roomFloorPlanCheck deleted while another device placed a table in it",
+      {"a room deleted while another device placed a table in it",
        with(base, [&](FloorPlan& p) { p.tables.push_back(squareAtForCheck("z", 0, 0, "r2")); }), {{}, {{r2, std::nullopt}}},
        changed},
-      {"a table moved into a roomFloorPlanCheck deleted elsewhere", with(base, [&](FloorPlan& p) { p.rooms.pop_back(); }),
+      {"a table moved into a room deleted elsewhere", with(base, [&](FloorPlan& p) { p.rooms.pop_back(); }),
        {{{b, squareAtForCheck("b", 0, 0, "r2")}}, {}}, changed},
-      {"a roomFloorPlanCheck shrunk below a table placed meanwhile",
+      {"a room shrunk below a table placed meanwhile",
        with(base, [&](FloorPlan& p) { p.tables.push_back(squareAtForCheck("z", 14, 14, "r2")); }),
        {{}, {{r2, r2.copyWith(12, std::nullopt, std::nullopt, 12)}}}, changed},
       {"a table moved onto one placed meanwhile",

@@ -56,8 +56,8 @@ std::vector<std::string> roomOrder(const FloorPlan& plan) {
   return out;
 }
 
-// The live plan most cases start from: roomFloorPlanDraft r1 (20 x 20) with tables a at (0, 0) and b at (3, 0),
-// roomFloorPlanDraft r2 (12 x 12) empty, and table c in Not Placed without a shape.
+// The live plan most cases start from: room r1 (20 x 20) with tables a at (0, 0) and b at (3, 0),
+// room r2 (12 x 12) empty, and table c in Not Placed without a shape.
 FloorPlan livePlan() {
   TableModel a = squareAtForDraft("a", 0, 0);
   a.status = TableStatus::occupied;
@@ -77,44 +77,44 @@ TEST(FloorPlanDraft, EveryRefusalAndNote) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"roomFloorPlanDraft name blank", [&](auto& d) { return d.addRoom(live, " \t", "r9"); }, "Enter a roomFloorPlanDraft name."},
-      {"roomFloorPlanDraft name of another in other capitals and spacing",
-       [&](auto& d) { return d.addRoom(live, "ROOM  R2", "r9"); }, "This roomFloorPlanDraft already exists."},
-      {"rename blank", [&](auto& d) { return d.renameRoom(live, "r1", ""); }, "Enter a roomFloorPlanDraft name."},
-      {"rename a gone roomFloorPlanDraft", [&](auto& d) { return d.renameRoom(live, "gone", "Patio"); }, "This roomFloorPlanDraft no longer exists."},
-      {"rename to its own name, other spacing", [&](auto& d) { return d.renameRoom(live, "r1", " roomFloorPlanDraft R1 "); }, "accepted"},
-      {"rename to another's name", [&](auto& d) { return d.renameRoom(live, "r1", "roomFloorPlanDraft r2"); }, "This roomFloorPlanDraft already exists."},
-      {"shrink a gone roomFloorPlanDraft", [&](auto& d) { return d.resizeRoom(live, "gone", 12, 12); }, "This roomFloorPlanDraft no longer exists."},
+      {"room name blank", [&](auto& d) { return d.addRoom(live, " \t", "r9"); }, "Enter a room name."},
+      {"room name of another in other capitals and spacing",
+       [&](auto& d) { return d.addRoom(live, "ROOM  R2", "r9"); }, "This room already exists."},
+      {"rename blank", [&](auto& d) { return d.renameRoom(live, "r1", ""); }, "Enter a room name."},
+      {"rename a gone room", [&](auto& d) { return d.renameRoom(live, "gone", "Patio"); }, "This room no longer exists."},
+      {"rename to its own name, other spacing", [&](auto& d) { return d.renameRoom(live, "r1", " room R1 "); }, "accepted"},
+      {"rename to another's name", [&](auto& d) { return d.renameRoom(live, "r1", "room r2"); }, "This room already exists."},
+      {"shrink a gone room", [&](auto& d) { return d.resizeRoom(live, "gone", 12, 12); }, "This room no longer exists."},
       {"shrink to the smallest grid", [&](auto& d) { return d.resizeRoom(live, "r1", 12, 12); }, "accepted"},
-      {"move a gone roomFloorPlanDraft", [&](auto& d) { return d.moveRoom(live, "gone", 0); }, "This roomFloorPlanDraft no longer exists."},
-      {"delete a roomFloorPlanDraft with a table", [&](auto& d) { return d.deleteRoom(live, "r1"); }, "Move or delete its tables first."},
-      {"delete a gone roomFloorPlanDraft", [&](auto& d) { return d.deleteRoom(live, "gone"); }, "This roomFloorPlanDraft no longer exists."},
-      {"delete an empty roomFloorPlanDraft", [&](auto& d) { return d.deleteRoom(live, "r2"); }, "accepted"},
-      {"add a table to a gone roomFloorPlanDraft",
-       [&](auto& d) { return d.addTable(live, "n", "New", "gone", 4, TableShape::round); }, "This roomFloorPlanDraft no longer exists."},
+      {"move a gone room", [&](auto& d) { return d.moveRoom(live, "gone", 0); }, "This room no longer exists."},
+      {"delete a room with a table", [&](auto& d) { return d.deleteRoom(live, "r1"); }, "Move or delete its tables first."},
+      {"delete a gone room", [&](auto& d) { return d.deleteRoom(live, "gone"); }, "This room no longer exists."},
+      {"delete an empty room", [&](auto& d) { return d.deleteRoom(live, "r2"); }, "accepted"},
+      {"add a table to a gone room",
+       [&](auto& d) { return d.addTable(live, "n", "New", "gone", 4, TableShape::round); }, "This room no longer exists."},
       {"add a table with a taken name",
        [&](auto& d) { return d.addTable(live, "n", "t  A", "r1", 4, TableShape::round); },
        "There's already a table called t  A."},
       {"add a table without a name", [&](auto& d) { return d.addTable(live, "n", " ", "r1", 4, TableShape::round); },
        "Table name is required."},
-      {"add a table to a full roomFloorPlanDraft",
+      {"add a table to a full room",
        [&](auto& d) { return d.addTable(full, "n", "Nine", "r1", 4, TableShape::square); },
        "accepted: There's no space for Nine. It's in Not Placed."},
       {"rename a table to another's", [&](auto& d) { return d.updateTable(live, "a", {.name = "T B"}); },
        "There's already a table called T B."},
       {"rename a table to its own in capitals", [&](auto& d) { return d.updateTable(live, "a", {.name = "t a"}); },
        "accepted"},
-      {"move to a gone roomFloorPlanDraft", [&](auto& d) { return d.updateTable(live, "a", {.roomId = "gone"}); },
-       "This roomFloorPlanDraft no longer exists."},
+      {"move to a gone room", [&](auto& d) { return d.updateTable(live, "a", {.roomId = "gone"}); },
+       "This room no longer exists."},
       {"move a table without a shape", [&](auto& d) { return d.updateTable(live, "c", {.roomId = "r2"}); },
        "Choose a shape to place it."},
       {"move a table without a shape, giving one",
        [&](auto& d) { return d.updateTable(live, "c", {.roomId = "r2", .shape = TableShape::round}); }, "accepted"},
       {"grow into a neighbour", [&](auto& d) { return d.updateTable(live, "a", {.seats = 12}); },
-       "accepted: T a moved to make roomFloorPlanDraft."},
-      {"grow where there is no roomFloorPlanDraft", [&](auto& d) { return d.updateTable(full, "f00", {.seats = 12}); },
-       "There's no space for this table. Make the roomFloorPlanDraft bigger."},
-      {"place in a gone roomFloorPlanDraft", [&](auto& d) { return d.placeAt(live, "b", 0, "gone", 0); }, "This roomFloorPlanDraft no longer exists."},
+       "accepted: T a moved to make room."},
+      {"grow where there is no room", [&](auto& d) { return d.updateTable(full, "f00", {.seats = 12}); },
+       "There's no space for this table. Make the room bigger."},
+      {"place in a gone room", [&](auto& d) { return d.placeAt(live, "b", 0, "gone", 0); }, "This room no longer exists."},
       {"drop onto another table", [&](auto& d) { return d.placeAt(live, "b", 1, "r1", 1); }, "Tables can't overlap."},
       {"drop over the right edge slides in", [&](auto& d) { return d.placeAt(live, "b", 19, "r1", 5); }, "accepted"},
   };
@@ -143,7 +143,7 @@ TEST(FloorPlanDraft, ProgrammingErrorsThrow) {
   const FloorPlan live = livePlan();
   const FloorPlanDraft empty;
   const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-      {"roomFloorPlanDraft id taken", [&] { empty.addRoom(live, "Patio", "r1"); }},
+      {"room id taken", [&] { empty.addRoom(live, "Patio", "r1"); }},
       {"columns", [&] { empty.resizeRoom(live, "r1", 11, 20); }},
       {"rows", [&] { empty.resizeRoom(live, "r1", 20, 101); }},
       {"seats of a new table", [&] { empty.addTable(live, "n", "New", "r1", 21, TableShape::round); }},
@@ -182,7 +182,7 @@ TEST(FloorPlanDraft, RoomsAreNumberedInDisplayOrder) {
 }
 
 // A drag's trial against fitTable's own reading of the plan, at every cell in and around the
-// roomFloorPlanDraft: b already stands over a's corner (left so by another device), e is in another roomFloorPlanDraft and c
+// room: b already stands over a's corner (left so by another device), e is in another room and c
 // is not placed.
 TEST(FloorPlanDraft, ADropTrialAgreesWithFitTableAtEveryCell) {
   const FloorPlan plan{{squareAtForDraft("a", 4, 4), squareAtForDraft("b", 6, 6), squareAtForDraft("e", 0, 0, "r2"), unplaced("c")},
@@ -249,11 +249,11 @@ TEST(FloorPlanDraft, ChangesKeepTheFirstSeenBefore) {
   EXPECT_TRUE(draft.changes().isEmpty());
   EXPECT_EQ(draft.apply(live).table("n"), nullptr);
 
-  // A roomFloorPlanDraft made and deleted in the same draft leaves no trace; a live one deleted is listed.
+  // A room made and deleted in the same draft leaves no trace; a live one deleted is listed.
   draft = draftOf(draft.addRoom(live, "Patio", "p"));
   draft = draftOf(draft.deleteRoom(live, "p"));
   draft = draftOf(draft.deleteRoom(live, "r2"));
-  ASSERT_EQ(draft.changes().rooms.size(), 2u);  // r1 and r2 were numbered by the roomFloorPlanDraft added
+  ASSERT_EQ(draft.changes().rooms.size(), 2u);  // r1 and r2 were numbered by the room added
   for (const RoomChange& change : draft.changes().rooms) EXPECT_NE(change.after ? change.after->id : "", "p");
   EXPECT_EQ(draft.changes().rooms.back(), (RoomChange{roomFloorPlanDraft("r2", 12, 12), std::nullopt}));
 
