@@ -268,7 +268,7 @@ void TableDetailsModel::refresh() {
     // an empty modal over the floor.
     QPointer<TableDetailsModel> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->open_ && self->view() == Gone) self->closeWith(QVariant());
+      if (self && self->open_ && self->view() == Gone) self->closeWith(Dismissed);
     });
   }
 }
@@ -316,9 +316,15 @@ std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurr
 
 QList<QObject*> TableDetailsModel::actionObjects() const {
   QList<QObject*> list;
-  for (const auto& action : shownActions_)
+  for (const auto& [kind, action] : shownActions_)
     if (action) list << action.data();
   return list;
+}
+
+AppAction* TableDetailsModel::action(TableActionKind kind) const {
+  for (const auto& [shownKind, action] : shownActions_)
+    if (shownKind == kind) return action.data();
+  return nullptr;
 }
 
 void TableDetailsModel::rebuildActions() {
@@ -331,32 +337,34 @@ void TableDetailsModel::rebuildActions() {
     input.memberMayWork = memberMayWork();
     offered = tableDetailsActions(input);
   }
-  std::vector<QPointer<AppAction>> shown;
+  std::vector<std::pair<TableActionKind, QPointer<AppAction>>> shown;
   QPointer<TableDetailsModel> self(this);
   for (const TableAction& item : offered) {
     const QString label = QString::fromStdString(item.label);
-    QPointer<AppAction>& action = actionsByLabel_[label];
+    const TableActionKind kind = item.kind;
+    QPointer<AppAction>& action = actionsByKind_[kind];
     if (!action) {
-      AppAction::Kind kind = AppAction::Action;
+      AppAction::Kind look = AppAction::Action;
       switch (item.style) {
-        case TableActionStyle::dismiss: kind = AppAction::Dismiss; break;
-        case TableActionStyle::risky: kind = AppAction::Risky; break;
-        case TableActionStyle::action: kind = AppAction::Action; break;
-        case TableActionStyle::main: kind = AppAction::Main; break;
+        case TableActionStyle::dismiss: look = AppAction::Dismiss; break;
+        case TableActionStyle::risky: look = AppAction::Risky; break;
+        case TableActionStyle::action: look = AppAction::Action; break;
+        case TableActionStyle::main: look = AppAction::Main; break;
       }
-      action = new AppAction(label, kind, this);
-      if (item.kind == TableActionKind::makeAvailableAsking) {
+      action = new AppAction(label, look, this);
+      if (kind == TableActionKind::makeAvailableAsking) {
         // Risky in look only: it asks nothing itself, the close choice does. The kit's risky
         // flow runs this first and stops quietly on false.
         action->setPrecheck([self] { return freeThenStop(self); });
       } else {
-        action->setOnPressed([self, label] {
-          if (self) self->press(label);
+        action->setOnPressed([self, kind] {
+          if (self) self->press(kind);
         });
       }
     }
-    action->setBusy(item.kind == TableActionKind::takePayment && job_ == Job::payment);
-    shown.push_back(action);
+    action->setLabel(label);
+    action->setBusy(kind == TableActionKind::takePayment && job_ == Job::payment);
+    shown.emplace_back(kind, action);
   }
   if (shown != shownActions_) {
     shownActions_ = std::move(shown);
@@ -364,19 +372,16 @@ void TableDetailsModel::rebuildActions() {
   }
 }
 
-void TableDetailsModel::press(const QString& label) {
+void TableDetailsModel::press(TableActionKind kind) {
   if (busy() || !open_) return;
   QPointer<TableDetailsModel> self(this);
-  if (label == QStringLiteral("Close")) {
-    closeWith(QVariant());
-  } else if (label == QStringLiteral("Order")) {
-    closeWith(QStringLiteral("order"));
-  } else if (label == QStringLiteral("Make Available") || label == QStringLiteral("Make Available...")) {
-    changeStatus(self, TableStatus::available);
-  } else if (label == QStringLiteral("Reserve")) {
-    changeStatus(self, TableStatus::reserved);
-  } else if (label == QStringLiteral("Take Payment")) {
-    takePayment(self);
+  switch (kind) {
+    case TableActionKind::close: closeWith(Dismissed); return;
+    case TableActionKind::order: closeWith(TakeOrder); return;
+    case TableActionKind::makeAvailable:
+    case TableActionKind::makeAvailableAsking: changeStatus(self, TableStatus::available); return;
+    case TableActionKind::reserve: changeStatus(self, TableStatus::reserved); return;
+    case TableActionKind::takePayment: takePayment(self); return;
   }
 }
 
@@ -405,7 +410,7 @@ void TableDetailsModel::dialogClosed() {
   readySubscription_ = {};
 }
 
-void TableDetailsModel::closeWith(const QVariant& answer) {
+void TableDetailsModel::closeWith(Answer answer) {
   if (!open_) return;
   open_ = false;
   readySubscription_ = {};
@@ -492,7 +497,7 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
         co_await paying;
         co_return;
       }
-      case CloseChoice::voidedAll: self->closeWith(QVariant()); co_return;
+      case CloseChoice::voidedAll: self->closeWith(Dismissed); co_return;
     }
     co_return;
   }
@@ -514,7 +519,7 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
     self->setError(friendlyError(failure, QStringLiteral("Couldn't change the table. Try again.")));
     co_return;
   }
-  self->closeWith(QVariant());
+  self->closeWith(Dismissed);
 }
 
 QCoro::Task<bool> TableDetailsModel::freeThenStop(QPointer<TableDetailsModel> self) {
@@ -605,7 +610,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     else tell(NotifyKind::Error, text);
     co_return;
   }
-  if (stillOpen) self->closeWith(QVariant());
+  if (stillOpen) self->closeWith(Dismissed);
   const QString symbol = QString::fromStdString(outcome->bill.currencySymbol);
   const std::int64_t totalPence = Money::pence(outcome->bill.total);
   if (self && self->asks_.changeToGive)
@@ -652,7 +657,7 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
     co_return;
   }
   self->toast(NotifyKind::Success, QString::fromStdString(nothingToChargeClosed(any)));
-  self->closeWith(QVariant());
+  self->closeWith(Dismissed);
 }
 
 void TableDetailsModel::autoStart() {

@@ -2,6 +2,8 @@
 // member's "tablesWrite" switch, the table details dialog, the room prompts, the router.
 #include "features/table_service/presentation/tables_screen_model.h"
 
+#include "features/table_service/presentation/table_details_model.h"
+
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/providers/member_providers.h"
@@ -49,7 +51,7 @@ QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string table
                                QVariantMap{{QStringLiteral("tableId"), QString::fromStdString(tableId)},
                                            {QStringLiteral("autoStartPayment"), pay}});
   const std::optional<QVariant> answer = co_await std::move(showing);
-  co_return answer && answer->toString() == QStringLiteral("order");
+  co_return answer && answer->toInt() == TableDetailsModel::TakeOrder;
 }
 
 QCoro::Task<bool> wiringAskDraftMove(QPointer<QQuickItem> view, DraftMoveQuestion question) {
