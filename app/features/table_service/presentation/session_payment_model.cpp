@@ -54,7 +54,7 @@ void SessionPaymentModel::sync() {
   Q_EMIT changed();
 }
 
-QString SessionPaymentModel::title() const { return QStringLiteral("Payment \u00B7 ") + tableName_; }
+QString SessionPaymentModel::title() const { return TableServiceTexts::paymentTitle(tableName_); }
 
 QVariantList SessionPaymentModel::chips() const {
   QVariantList list;

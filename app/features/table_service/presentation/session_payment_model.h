@@ -10,6 +10,7 @@
 #include "core/providers/async_value.h"
 #include "core/providers/completer.h"
 #include "core/providers/provider_container.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/async_data_view.h"
 
@@ -47,6 +48,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(qint64 totalPence READ totalPence NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   enum Method { NoMethod = -1, Cash = int(PaymentMethod::cash), Card = int(PaymentMethod::card) };
@@ -76,6 +78,7 @@ class SessionPaymentModel : public QObject {
   qint64 totalPence() const;
   QString currencySymbol() const;
   QVariantList breakdown() const;  // [{label, amount, total}]
+  TableServiceTexts* texts() const { return texts_; }
 
   Q_INVOKABLE void pickChip(int index);
   Q_INVOKABLE void retry();
@@ -113,6 +116,7 @@ class SessionPaymentModel : public QObject {
   std::int64_t bagCount_ = 0;
   std::optional<PaymentMethod> method_;
   Completer<std::optional<SessionPaymentResult>> answer_;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
 };
 
 }  // namespace quorvel

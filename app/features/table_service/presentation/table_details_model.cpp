@@ -28,8 +28,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kStillLoading = QStringLiteral("Still loading. Try again.");
-
 QString orderTime(const OrderModel& order) {
   return formatClock((order.submittedAt ? *order.submittedAt : order.createdAt).toLocalDateTime());
 }
@@ -43,14 +41,14 @@ std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
   for (const OrderModel& order : orders) {
     TableOrderRow row;
     row.voided = order.status == OrderStatus::cancelled;
-    row.header = (row.voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderTime(order);
+    row.header = TableServiceTexts::orderHeader(row.voided, orderTime(order));
     row.total = order.total();
     QStringList lines;
     for (const auto& item : order.items)
       lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
     row.lines = lines.join(QStringLiteral(", "));
     const QString note = QString::fromStdString(order.note).trimmed();
-    if (!note.isEmpty()) row.note = QStringLiteral("Note: ") + note;
+    if (!note.isEmpty()) row.note = TableServiceTexts::orderNote(note);
     row.canVoid = order.status == OrderStatus::submitted;
     if (row.canVoid) {
       const RiskQuestion question = voidOrdersCheck({order}, currencySymbol);
@@ -274,7 +272,7 @@ void TableDetailsModel::refresh() {
 }
 
 QString TableDetailsModel::title() const {
-  return view() == Shown ? QString::fromStdString(table_.value()->name) : QStringLiteral("Table");
+  return view() == Shown ? QString::fromStdString(table_.value()->name) : TableServiceTexts::tableTitle();
 }
 
 QString TableDetailsModel::subtitle() const {
@@ -297,7 +295,7 @@ QString TableDetailsModel::voidHint() { return voidReason().hint; }
 
 QString TableDetailsModel::memberNote() const {
   if (!knownFact(member_).isKnown() || memberMayWork()) return {};
-  return QStringLiteral("Your account is not active in this restaurant.");
+  return TableServiceTexts::memberNotActive();
 }
 
 bool TableDetailsModel::memberMayWork() const {
@@ -402,7 +400,7 @@ void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
   auto flow = c->read(orderControllerProvider.notifier());
   const std::string why = reason.trimmed().toStdString();
   std::function<QCoro::Task<VoidPrintOutcome>()> work = [flow, order, why] { return flow->voidOrder(order, why); };
-  runVoid(AppNotifier::forItem(this), std::move(work), QStringLiteral("Couldn't void the order. Try again."));
+  runVoid(AppNotifier::forItem(this), std::move(work), TableServiceTexts::voidOrderFailed());
 }
 
 void TableDetailsModel::dialogClosed() {
@@ -443,7 +441,7 @@ QPointer<QQuickItem> TableDetailsModel::askContext() { return QPointer<QQuickIte
 // Billable orders as known now; on a stop the error line says why.
 std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
   if (!knownFact(visit_).isKnown()) {
-    setError(kStillLoading);
+    setError(TableServiceTexts::stillLoading());
     return std::nullopt;
   }
   if (!visit_.value()) {
@@ -455,7 +453,7 @@ std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
     setError(std::nullopt);
     return list;
   } catch (...) {
-    setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    setError(friendlyError(std::current_exception(), TableServiceTexts::ordersLoadFailedTryAgain()));
     return std::nullopt;
   }
 }
@@ -516,7 +514,7 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
   if (!self || !self->open_) co_return;
   self->setJob(Job::none);
   if (failure) {
-    self->setError(friendlyError(failure, QStringLiteral("Couldn't change the table. Try again.")));
+    self->setError(friendlyError(failure, TableServiceTexts::statusChangeFailed()));
     co_return;
   }
   self->closeWith(Dismissed);
@@ -555,7 +553,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     co_return;
   }
   if (!visit || !self->table_.hasValue() || !self->table_.value()) {
-    self->setError(QStringLiteral("This table is already closed."));
+    self->setError(TableServiceTexts::tableAlreadyClosed());
     co_return;
   }
   const TableModel table = *self->table_.value();
@@ -605,7 +603,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
   const bool stillOpen = self && self->open_;
   if (stillOpen) self->setJob(Job::none);
   if (failure) {
-    const QString text = friendlyError(failure, QStringLiteral("Couldn't record the payment. Try again."));
+    const QString text = friendlyError(failure, TableServiceTexts::paymentFailed());
     if (stillOpen) self->setError(text);
     else tell(NotifyKind::Error, text);
     co_return;
@@ -617,7 +615,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     self->asks_.changeToGive(symbol, tableName, result->cashReceivedPence, totalPence);
   else if (root)
     showChangeToGive(root, symbol, notifier, tableName, result->cashReceivedPence, totalPence);
-  if (outcome->printFailed) tell(NotifyKind::Error, QStringLiteral("Bill didn't print. Reprint it from History."));
+  if (outcome->printFailed) tell(NotifyKind::Error, TableServiceTexts::billNotPrinted());
 }
 
 QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsModel> self, TableModel table,
@@ -626,14 +624,14 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
   try {
     all = requireKnown(self->visitOrders_);
   } catch (...) {
-    self->setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    self->setError(friendlyError(std::current_exception(), TableServiceTexts::ordersLoadFailedTryAgain()));
     co_return;
   }
   const bool any = !all.empty();
   RiskQuestion question;
-  question.title = QStringLiteral("Nothing to charge");
+  question.title = TableServiceTexts::nothingToCharge();
   question.message = QString::fromStdString(nothingToChargeQuestion(table.name, any));
-  question.confirmLabel = QStringLiteral("Close Table");
+  question.confirmLabel = TableServiceTexts::closeTable();
   question.icon = QStringLiteral("table");
   auto context = self->askContext();
   auto asking = self->asks_.confirm(context, question);
@@ -653,7 +651,7 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
   if (!self || !self->open_) co_return;
   self->setJob(Job::none);
   if (failure) {
-    self->setError(friendlyError(failure, QStringLiteral("Couldn't close the table. Try again.")));
+    self->setError(friendlyError(failure, TableServiceTexts::closeTableFailed()));
     co_return;
   }
   self->toast(NotifyKind::Success, QString::fromStdString(nothingToChargeClosed(any)));

@@ -16,6 +16,7 @@
 #include "features/tables/models/table_model.h"
 #include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/table_service/providers/pay_table.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/app_action.h"
@@ -137,6 +138,7 @@ class TableDetailsModel : public QQuickItem {
   Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   enum View { Loading, Failed, Shown, Gone };
@@ -177,6 +179,7 @@ class TableDetailsModel : public QQuickItem {
   bool hasVisit() const;
   bool open() const { return open_; }
   QList<QObject*> actionObjects() const;
+  TableServiceTexts* texts() const { return texts_; }
   // The offered action of that kind, or null while it is not offered.
   AppAction* action(TableActionKind kind) const;
 
@@ -256,6 +259,7 @@ class TableDetailsModel : public QQuickItem {
   AsyncFact billFact_;
   TableOrderListModel orders_;
   std::vector<OrderModel> shownOrders_;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
   std::map<TableActionKind, QPointer<AppAction>> actionsByKind_;
   std::vector<std::pair<TableActionKind, QPointer<AppAction>>> shownActions_;
 };

@@ -14,6 +14,7 @@
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "features/table_service/presentation/floor_table_list.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QMatrix4x4>
@@ -132,15 +133,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(FloorTableList* floorTables READ floorTables CONSTANT)
   Q_PROPERTY(FloorTableList* trayTableList READ trayTableList CONSTANT)
   Q_PROPERTY(bool canAddTable READ canAddTable NOTIFY changed)
-  Q_PROPERTY(QString editLayoutText READ editLayoutText CONSTANT)
-  Q_PROPERTY(QString addTableText READ addTableText CONSTANT)
-  Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
-  Q_PROPERTY(QString doneText READ doneText CONSTANT)
-  Q_PROPERTY(QString addRoomText READ addRoomText CONSTANT)
-  Q_PROPERTY(QString noRoomsText READ noRoomsText CONSTANT)
-  Q_PROPERTY(QString noRoomAreaText READ noRoomAreaText CONSTANT)
-  Q_PROPERTY(QString notPlacedText READ notPlacedText CONSTANT)
-  Q_PROPERTY(QString openBillText READ openBillText CONSTANT)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   explicit TablesScreenModel(QObject* parent = nullptr);
@@ -164,7 +157,7 @@ class TablesScreenModel : public ScreenModel {
   // (its button is behind a gate); tests set it.
   void setMayEditTables(bool may);
   AsyncFact* floorFact() const { return fact_.get(); }
-  static QString errorTitle() { return QStringLiteral("Couldn't load the tables"); }
+  static QString errorTitle() { return TableServiceTexts::floorLoadFailed(); }
   Q_INVOKABLE void retry();
 
   // What the floor shows.
@@ -219,15 +212,7 @@ class TablesScreenModel : public ScreenModel {
   FloorTableList* floorTables() const { return floorTables_; }
   FloorTableList* trayTableList() const { return tray_; }
   bool canAddTable() const { return editing() && hasRoom(); }
-  static QString editLayoutText() { return QStringLiteral("Edit Layout"); }
-  static QString addTableText() { return QStringLiteral("Add Table"); }
-  static QString cancelText() { return QStringLiteral("Cancel"); }
-  static QString doneText() { return QStringLiteral("Done"); }
-  static QString addRoomText() { return QStringLiteral("Add Room"); }
-  static QString noRoomsText() { return QStringLiteral("No rooms yet."); }
-  static QString noRoomAreaText() { return QStringLiteral("Add a room to place tables."); }
-  static QString notPlacedText() { return QStringLiteral("Not Placed"); }
-  static QString openBillText() { return QStringLiteral("A table here has an open bill."); }
+  TableServiceTexts* texts() const { return texts_; }
 
   // The room view's cell size in a width x height space; the pan-and-zoom step of a pinch.
   Q_INVOKABLE double cellSizeFor(double width, double height, bool withTray) const;
@@ -357,6 +342,7 @@ class TablesScreenModel : public ScreenModel {
   FloorTableList* floorTables_;
   FloorTableList* tray_;
   bool hooksGiven_ = false;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
   AppAction* cancelAction_ = nullptr;
   AppAction* deleteTableAction_ = nullptr;
   std::string deletingId_;

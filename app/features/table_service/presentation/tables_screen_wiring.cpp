@@ -77,8 +77,6 @@ QCoro::Task<void> wiringOpenOrder(QPointer<TablesScreenModel> screen, std::strin
   co_await std::move(opening);
 }
 
-const QString kEnterRoomName = QStringLiteral("Enter a room name.");
-
 QCoro::Task<void> wiringNothing() { co_return; }
 QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
 
@@ -156,9 +154,9 @@ QCoro::Task<void> TablesScreenModel::askAddRoom() {
   };
   TextPromptOptions options;
   options.capitalizeWords = true;
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
-                                     kEnterRoomName, std::move(submit),
-                                     QStringLiteral("Add Room"), options);
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::addRoom(), TableServiceTexts::roomName(),
+                                     TableServiceTexts::enterRoomName(), std::move(submit),
+                                     TableServiceTexts::addRoom(), options);
   co_await std::move(asking);
 }
 
@@ -176,7 +174,7 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
   options.initialText = QString::fromStdString(room->name).trimmed();
   options.riskyAction = [self, roomId](QObject*) -> AppAction* {
     if (!self) return nullptr;
-    auto* action = new AppAction(QStringLiteral("Delete Room"), AppAction::Risky);
+    auto* action = new AppAction(TableServiceTexts::deleteRoom(), AppAction::Risky);
     action->setIcon(QStringLiteral("delete"));
     action->setRisk(new AppRiskConfirm(self->deleteRoomQuestion(roomId), action));
     action->setPrecheck([self, roomId] { return wiringAnswer(self && self->deleteRoomCheck(roomId)); });
@@ -188,9 +186,9 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
     });
     return action;
   };
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
-                                     kEnterRoomName, std::move(submit),
-                                     QStringLiteral("Edit Room"), options);
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::saveRoom(), TableServiceTexts::roomName(),
+                                     TableServiceTexts::enterRoomName(), std::move(submit),
+                                     TableServiceTexts::editRoom(), options);
   co_await std::move(asking);
 }
 
