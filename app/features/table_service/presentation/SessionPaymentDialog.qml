@@ -51,12 +51,11 @@ AppFormDialog {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: dialog.model ? dialog.model.chips : []
+                    model: dialog.model ? dialog.model.chips : null
                     PresetChip {
                         required property int index
-                        required property var modelData
-                        label: modelData.label
-                        selected: modelData.selected
+                        required label
+                        required selected
                         onTapped: dialog.model.pickChip(index)
                     }
                 }

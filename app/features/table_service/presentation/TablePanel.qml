@@ -185,10 +185,11 @@ Rectangle {
                         id: roomChips
                         model: panel.model.panelRooms
                         delegate: FloorChip {
-                            required property var modelData
-                            label: modelData.label
-                            selected: modelData.roomId === panel.model.panelRoomId
-                            onTapped: panel.model.panelRoom(modelData.roomId)
+                            id: roomChoice
+                            required roomId
+                            required label
+                            selected: roomChoice.roomId === panel.model.panelRoomId
+                            onTapped: panel.model.panelRoom(roomChoice.roomId)
                         }
                     }
                 }

@@ -72,15 +72,15 @@ Item {
                             Repeater {
                                 model: screen.model.chips
                                 delegate: FloorChip {
-                                    required property var modelData
-                                    roomId: modelData.roomId
-                                    label: modelData.label
-                                    selected: modelData.roomId === screen.model.shownRoomId
-                                    openBill: modelData.openBill
+                                    id: roomChip
+                                    required roomId
+                                    required label
+                                    required openBill
+                                    selected: roomChip.roomId === screen.model.shownRoomId
                                     openBillText: screen.model.texts.openBillHere
                                     editing: screen.model.editing
-                                    onTapped: screen.model.pressChip(modelData.roomId)
-                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, modelData.roomId) }
+                                    onTapped: screen.model.pressChip(roomChip.roomId)
+                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, roomChip.roomId) }
                                 }
                             }
                             FloorChip {

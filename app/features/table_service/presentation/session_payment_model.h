@@ -13,6 +13,7 @@
 #include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QQuickItem>
@@ -21,6 +22,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -36,7 +38,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool showsDiscount READ showsDiscount NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(QString discountText READ discountText WRITE setDiscountText NOTIFY changed)
   Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
   Q_PROPERTY(bool showsBags READ showsBags NOTIFY changed)
@@ -62,7 +64,8 @@ class SessionPaymentModel : public QObject {
   QString title() const;
   QString message() const { return form_ ? form_->message() : QString(); }
   bool showsDiscount() const { return form_ && form_->showsDiscount(); }
-  QVariantList chips() const;
+  // The discount presets: label, selected.
+  RowList<SessionPaymentForm::Chip>* chips() const { return chips_.get(); }
   QString discountText() const { return discountText_; }
   void setDiscountText(const QString& text);
   QString discountError() const;
@@ -116,6 +119,7 @@ class SessionPaymentModel : public QObject {
   std::int64_t bagCount_ = 0;
   std::optional<PaymentMethod> method_;
   Completer<std::optional<SessionPaymentResult>> answer_;
+  std::unique_ptr<RowList<SessionPaymentForm::Chip>> chips_;
   TableServiceTexts* texts_ = new TableServiceTexts(this);
 };
 

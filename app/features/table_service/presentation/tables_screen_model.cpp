@@ -27,7 +27,16 @@ TablesScreenModel::TablesScreenModel(QObject* parent)
     : ScreenModel(parent),
       floorTables_(new FloorTableList(this)),
       tray_(new FloorTableList(this)),
-      fact_(std::make_unique<AsyncFact>()) {
+      fact_(std::make_unique<AsyncFact>()),
+      chips_(std::make_unique<RowList<RoomChipRow>>(
+          std::vector<RowRole<RoomChipRow>>{{"roomId", [](const RoomChipRow& row) { return QVariant(row.roomId); }},
+                                            {"label", [](const RoomChipRow& row) { return QVariant(row.label); }},
+                                            {"openBill", [](const RoomChipRow& row) { return QVariant(row.openBill); }}},
+          [](const RoomChipRow& row) { return row.roomId; }, this)),
+      panelRooms_(std::make_unique<RowList<RoomChipRow>>(
+          std::vector<RowRole<RoomChipRow>>{{"roomId", [](const RoomChipRow& row) { return QVariant(row.roomId); }},
+                                            {"label", [](const RoomChipRow& row) { return QVariant(row.label); }}},
+          [](const RoomChipRow& row) { return row.roomId; }, this)) {
   // Cancel and Delete Table are risky actions of the kit's bars: their checks and questions are
   // the model's.
   QPointer<TablesScreenModel> self(this);
@@ -264,23 +273,17 @@ void TablesScreenModel::refresh() {
   tray_->replace(std::move(trayRows));
   // Delete Table's question names the selected table.
   if (deleteRisk_) deleteRisk_->setProperty("message", deleteTableQuestion().message);
-  // The chips are made again only when one of them changed.
-  QVariantList nextChips = chipsNow();
-  if (nextChips != chips_) {
-    chips_ = std::move(nextChips);
-    Q_EMIT chipsChanged();
-  }
+  // Only the chips that differ change.
+  chips_->replace(chipsNow());
+  panelRooms_->replace(panelRoomsNow());
   Q_EMIT changed();
 }
 
 // The selection is not part of a chip: switching rooms keeps the chips (shownRoomId marks one).
-QVariantList TablesScreenModel::chipsNow() const {
-  QVariantList out;
-  for (const FloorRoom& each : shown().rooms) {
-    out << QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(each.room.id)},
-                       {QStringLiteral("label"), QString::fromStdString(each.label())},
-                       {QStringLiteral("openBill"), each.hasOpenTable()}};
-  }
+std::vector<RoomChipRow> TablesScreenModel::chipsNow() const {
+  std::vector<RoomChipRow> out;
+  for (const FloorRoom& each : shown().rooms)
+    out.push_back({QString::fromStdString(each.room.id), QString::fromStdString(each.label()), each.hasOpenTable()});
   return out;
 }
 
@@ -791,9 +794,8 @@ std::optional<TableModel> screenSelectedTable(const TablesScreenModel& model) {
   return std::nullopt;
 }
 
-QVariantMap screenRoomChoice(const RoomModel& room) {
-  return QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(room.id)},
-                     {QStringLiteral("label"), QString::fromStdString(screenTrimmed(room.name))}};
+RoomChipRow screenRoomChoice(const RoomModel& room) {
+  return {QString::fromStdString(room.id), QString::fromStdString(screenTrimmed(room.name)), false};
 }
 
 }  // namespace
@@ -834,15 +836,15 @@ QString TablesScreenModel::panelRoomId() const {
   return {};
 }
 
-QVariantList TablesScreenModel::panelRooms() const {
-  QVariantList out;
+std::vector<RoomChipRow> TablesScreenModel::panelRoomsNow() const {
+  std::vector<RoomChipRow> out;
   if (!hasPanel()) return out;
   const FloorPlan plan = shownPlan();
   if (screenSelectedTable(*this)) {
-    for (const FloorRoom& each : floorRooms(plan)) out << screenRoomChoice(each.room);
+    for (const FloorRoom& each : floorRooms(plan)) out.push_back(screenRoomChoice(each.room));
   } else if (pending_) {
     // A new table offers only the room it is being added to.
-    if (const RoomModel* room = plan.room(pending_->roomId)) out << screenRoomChoice(*room);
+    if (const RoomModel* room = plan.room(pending_->roomId)) out.push_back(screenRoomChoice(*room));
   }
   return out;
 }

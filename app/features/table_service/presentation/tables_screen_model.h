@@ -15,6 +15,7 @@
 #include "shared/widgets/app_notify.h"
 #include "features/table_service/presentation/floor_table_list.h"
 #include "features/table_service/presentation/table_service_texts.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QMatrix4x4>
@@ -80,6 +81,14 @@ struct DropPreview {
   bool operator==(const DropPreview&) const = default;
 };
 
+// A room as a chip: the page's chips (roomId, label, openBill) and the rooms the open panel
+// offers (roomId, label). Which one is selected is the screen's, not the chip's.
+struct RoomChipRow {
+  QString roomId;
+  QString label;
+  bool openBill = false;
+};
+
 // The hooks of the running app: the container's floor, the window's dialogs and toasts, the router.
 class TablesScreenModel;
 TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<TablesScreenModel> screen);
@@ -100,7 +109,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(QVariant panelSeatCount READ panelSeatsValue NOTIFY changed)
   Q_PROPERTY(int panelShapeIndex READ panelShapeValue NOTIFY changed)
   Q_PROPERTY(QString panelRoomId READ panelRoomId NOTIFY changed)
-  Q_PROPERTY(QVariantList panelRooms READ panelRooms NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* panelRooms READ panelRooms CONSTANT)
   Q_PROPERTY(bool panelPlaced READ panelPlaced NOTIFY changed)
   Q_PROPERTY(bool panelSubmitted READ panelSubmitted NOTIFY changed)
   Q_PROPERTY(QString panelSeatsError READ panelSeatsError NOTIFY changed)
@@ -124,7 +133,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed)
   Q_PROPERTY(QString panelHint READ panelHint NOTIFY changed)
   Q_PROPERTY(QString panelNameProblem READ panelNameProblem NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
   Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
   Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
@@ -184,7 +193,7 @@ class TablesScreenModel : public ScreenModel {
   const std::optional<PendingTable>& pending() const { return pending_; }
   const std::optional<FloorPlanDraft>& draft() const { return draft_; }
 
-  QVariantList chips() const { return chips_; }
+  RowList<RoomChipRow>* chips() const { return chips_.get(); }
   bool hasTray() const { return tray_->count() > 0; }
   bool panelAdding() const;
   QString panelName() const;
@@ -194,7 +203,7 @@ class TablesScreenModel : public ScreenModel {
   QVariant panelSeatsValue() const;
   int panelShapeValue() const;
   QString panelRoomId() const;
-  QVariantList panelRooms() const;
+  RowList<RoomChipRow>* panelRooms() const { return panelRooms_.get(); }
   bool panelPlaced() const;
   bool panelSubmitted() const { return panelSubmitted_; }
   QString panelSeatsError() const;
@@ -301,7 +310,6 @@ class TablesScreenModel : public ScreenModel {
   void changed();
   void linkChanged();
   void dropOutlineChanged();
-  void chipsChanged();
 
  protected:
   void componentComplete() override;
@@ -322,7 +330,8 @@ class TablesScreenModel : public ScreenModel {
   static LayoutDrag dragOf(const QVariantMap& drag);
   struct Shown;
   const Shown& shown() const;
-  QVariantList chipsNow() const;
+  std::vector<RoomChipRow> chipsNow() const;
+  std::vector<RoomChipRow> panelRoomsNow() const;
   static QCoro::Task<bool> runDeleteCheck(QPointer<TablesScreenModel> self);
 
   TablesScreenHooks hooks_;
@@ -353,7 +362,8 @@ class TablesScreenModel : public ScreenModel {
   std::optional<QPointF> dragPointer_;  // the last pointer of the drag over the room
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
-  QVariantList chips_;
+  std::unique_ptr<RowList<RoomChipRow>> chips_;
+  std::unique_ptr<RowList<RoomChipRow>> panelRooms_;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   // Set while the screen lives; coroutines check it after every wait.

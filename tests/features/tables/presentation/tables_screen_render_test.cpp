@@ -532,10 +532,10 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->floorFact()->state(), AsyncFact::Known);
   EXPECT_EQ(model->chipLabels(), (QStringList{"Dining", "Terrace"}));
-  const QVariantList chips = model->chips();
-  ASSERT_EQ(chips.size(), 2);
-  EXPECT_TRUE(chips[0].toMap().value("openBill").toBool());
-  EXPECT_FALSE(chips[1].toMap().value("openBill").toBool());
+  const std::vector<RoomChipRow>& chips = model->chips()->rows();
+  ASSERT_EQ(chips.size(), 2u);
+  EXPECT_TRUE(chips[0].openBill);
+  EXPECT_FALSE(chips[1].openBill);
   EXPECT_EQ(drawnTables(root.get()).size(), 3);
   ASSERT_EQ(model->trayTableList()->count(), 1);
 
