@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace quorvel::testing {
 
@@ -21,6 +23,22 @@ inline QList<QQuickItem*> itemsNamed(QQuickWindow* window, const QString& name) 
   QQuickItem* top = window->contentItem();
   while (top->parentItem()) top = top->parentItem();
   collectNamed(top, name, out);
+  return out;
+}
+
+inline void collectTexts(QQuickItem* item, QStringList& out) {
+  if (!item->isVisible()) return;
+  const QVariant text = item->property("text");
+  if (text.typeId() == QMetaType::QString && !text.toString().isEmpty()) out << text.toString();
+  for (QQuickItem* child : item->childItems()) collectTexts(child, out);
+}
+
+// The texts a person can read in the window now: every shown item's `text`, popups included.
+inline QStringList shownTexts(QQuickWindow* window) {
+  QStringList out;
+  QQuickItem* top = window->contentItem();
+  while (top->parentItem()) top = top->parentItem();
+  collectTexts(top, out);
   return out;
 }
 

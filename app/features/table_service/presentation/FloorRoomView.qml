@@ -72,7 +72,7 @@ Item {
         visible: view.sliders
         x: 56
         width: view.width - 56
-        label: "Width"
+        label: view.model.texts.widthLabel
         value: view.model.roomColumns
         onMoved: function(value) { view.model.moveWidthSlider(value) }
     }
@@ -83,7 +83,7 @@ Item {
         width: 56
         height: view.height - widthSlider.height - (view.withTray ? 110 : 0)
         vertical: true
-        label: "Height"
+        label: view.model.texts.heightLabel
         value: view.model.roomRows
         onMoved: function(value) { view.model.moveHeightSlider(value) }
     }

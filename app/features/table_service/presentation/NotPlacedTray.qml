@@ -14,7 +14,7 @@ Column {
     spacing: 10
 
     Text {
-        text: tray.model.notPlacedText
+        text: tray.model.texts.notPlaced
         textFormat: Text.PlainText
         font.family: AppTheme.fontFamily
         font.pixelSize: 16

@@ -10,7 +10,7 @@ AppFormDialog {
     message: model ? model.message : ""
     frameWidth: 420
     busy: model ? model.busy : false
-    submitLabel: "Take Payment"
+    submitLabel: model ? model.texts.takePayment : ""
     submitHandler: model && model.mayTakePayment ? function() { dialog.model.takePayment() } : null
     formNote: model ? model.formNote : ""
     extraActions: model && model.hasVoid ? [voidAction] : []
@@ -22,7 +22,7 @@ AppFormDialog {
 
     AppAction {
         id: voidAction
-        label: dialog.model ? dialog.model.voidLabel : ""
+        label: dialog.model ? dialog.model.texts.voidOrders : ""
         kind: AppAction.Risky
         risk: AppRiskConfirm {
             title: dialog.model ? dialog.model.voidTitle : ""

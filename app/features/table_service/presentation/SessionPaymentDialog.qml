@@ -11,7 +11,7 @@ AppFormDialog {
     title: model ? model.title : ""
     message: model && model.ready ? model.message : ""
     frameWidth: 420
-    submitLabel: "Complete Payment"
+    submitLabel: model ? model.texts.completePayment : ""
     submitHandler: model && model.ready ? function() { dialog.model.confirm(dialog.contentItem) } : null
 
     Connections {
@@ -26,7 +26,7 @@ AppFormDialog {
         height: visible ? Math.max(implicitHeight, 120) : 0
         fact: dialog.model ? dialog.model.settingsFact : null
         source: AsyncDataSource.Cloud
-        errorTitle: "Couldn't load settings"
+        errorTitle: dialog.model ? dialog.model.texts.settingsLoadFailed : ""
         retry: function() { dialog.model.retry() }
     }
 
@@ -40,7 +40,7 @@ AppFormDialog {
             width: parent.width
             spacing: 8
             Text {
-                text: "Discount"
+                text: dialog.model ? dialog.model.texts.discount : ""
                 textFormat: Text.PlainText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
@@ -51,18 +51,17 @@ AppFormDialog {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: dialog.model ? dialog.model.chips : []
+                    model: dialog.model ? dialog.model.chips : null
                     PresetChip {
                         required property int index
-                        required property var modelData
-                        label: modelData.label
-                        selected: modelData.selected
+                        required label
+                        required selected
                         onTapped: dialog.model.pickChip(index)
                     }
                 }
                 AppField {
                     width: 140
-                    label: "Custom %"
+                    label: dialog.model ? dialog.model.texts.customPercent : ""
                     liveError: dialog.model ? dialog.model.discountError : ""
                     AppTextField {
                         id: discountField

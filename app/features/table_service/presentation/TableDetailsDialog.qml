@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Quorvel
 
 // One table in service: its status, the open visit's orders and bill so far, the last failure,
-// and the actions staff take. Answers "order" when staff want the order screen.
+// and the actions staff take. Answers TakeOrder when staff want the order screen.
 AppDialogFrame {
     id: dialog
     property string tableId: ""
@@ -28,7 +28,7 @@ AppDialogFrame {
 
     AppAction {
         id: closeAction
-        label: "Close"
+        label: details.texts.close
         kind: AppAction.Main
         handler: function() { dialog.finish() }
     }
@@ -69,7 +69,7 @@ AppDialogFrame {
             AsyncText {
                 width: parent.width
                 fact: details.billFact
-                what: "the bill"
+                what: details.texts.theBill
                 color: AppTheme.ink
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
@@ -93,14 +93,14 @@ AppDialogFrame {
         height: visible ? Math.max(implicitHeight, 160) : 0
         fact: details.tableFact
         source: AsyncDataSource.Ledger
-        errorTitle: "Couldn't load the table"
+        errorTitle: details.texts.tableLoadFailed
         retry: function() { details.retryFloor() }
     }
 
     AppSection {
         visible: dialog.shown
         width: parent.width
-        title: "Orders"
+        title: details.texts.ordersTitle
         inDialog: true
         minimumHeight: 240
 
@@ -108,14 +108,14 @@ AppDialogFrame {
             width: parent.width
             fact: details.ordersFact
             source: AsyncDataSource.Ledger
-            errorTitle: "Couldn't load this table's orders"
+            errorTitle: details.texts.ordersLoadFailed
             retry: function() { details.retryOrders() }
             loaded: Component {
                 Column {
                     spacing: 10
                     Text {
                         visible: ordersRepeater.count === 0
-                        text: "No orders yet."
+                        text: details.texts.noOrdersYet
                         textFormat: Text.PlainText
                         color: AppTheme.muted
                         font.family: AppTheme.fontFamily
@@ -146,6 +146,7 @@ AppDialogFrame {
                             questionMessage: voidMessage
                             questionConfirm: voidConfirm
                             voidHint: details.voidHint
+                            voidLabel: details.texts.voidOrder
                             onVoidConfirmed: function(reason) { details.voidOrderAt(index, reason) }
                         }
                     }

@@ -16,6 +16,7 @@ Rectangle {
     property string questionMessage: ""
     property string questionConfirm: ""
     property string voidHint: ""
+    property string voidLabel: ""
     signal voidConfirmed(string reason)
 
     implicitHeight: column.implicitHeight + 24
@@ -26,7 +27,7 @@ Rectangle {
 
     AppAction {
         id: voidAction
-        label: "Void"
+        label: card.voidLabel
         icon: "block"
         kind: AppAction.Risky
         risk: AppRiskConfirm {

@@ -17,21 +17,21 @@ Rectangle {
 
     AppAction {
         id: rotateAction
-        label: "Rotate"
+        label: panel.model.texts.rotate
         icon: "rotate"
         kind: AppAction.Action
         handler: function() { panel.model.rotateSelected() }
     }
     AppAction {
         id: removeAction
-        label: "Remove From Plan"
+        label: panel.model.texts.removeFromPlan
         icon: "move_down"
         kind: AppAction.Action
         handler: function() { panel.model.removeSelectedFromPlan() }
     }
     AppAction {
         id: addAction
-        label: "Add Table"
+        label: panel.model.texts.addTable
         icon: "add"
         kind: AppAction.Main
         handler: function() { panel.addPending() }
@@ -77,8 +77,8 @@ Rectangle {
             implicitWidth: 44
             implicitHeight: 44
             ToolTip.visible: hovered
-            ToolTip.text: "Close"
-            Accessible.name: "Close"
+            ToolTip.text: panel.model.texts.close
+            Accessible.name: panel.model.texts.close
             contentItem: AppIcon { name: "close"; size: 22; color: AppTheme.ink }
             onClicked: panel.model.panelClose()
         }
@@ -114,7 +114,7 @@ Rectangle {
             AppField {
                 id: nameBox
                 Layout.fillWidth: true
-                label: "Table Name"
+                label: panel.model.texts.tableName
                 required: true
                 liveError: panel.model.panelNameProblem
                 AppTextField {
@@ -130,7 +130,7 @@ Rectangle {
             AppField {
                 id: seatsBox
                 Layout.fillWidth: true
-                label: "Seats"
+                label: panel.model.texts.seats
                 required: true
                 liveError: panel.model.panelSeatsError
                 AppStepper {
@@ -147,7 +147,7 @@ Rectangle {
             AppField {
                 id: shapeBox
                 Layout.fillWidth: true
-                label: "Shape"
+                label: panel.model.texts.shape
                 required: true
                 liveError: panel.model.panelShapeError
                 Row {
@@ -155,9 +155,9 @@ Rectangle {
                     spacing: 8
                     Repeater {
                         id: shapeTiles
-                        model: [{ label: "Round", icon: "shape_round" },
-                                { label: "Square", icon: "shape_square" },
-                                { label: "Long", icon: "shape_long" }]
+                        model: [{ label: panel.model.texts.shapeRound, icon: "shape_round" },
+                                { label: panel.model.texts.shapeSquare, icon: "shape_square" },
+                                { label: panel.model.texts.shapeLong, icon: "shape_long" }]
                         delegate: ChoiceTile {
                             required property var modelData
                             required property int index
@@ -175,7 +175,7 @@ Rectangle {
             AppField {
                 id: roomBox
                 Layout.fillWidth: true
-                label: "Room"
+                label: panel.model.texts.room
                 required: panel.adding
                 liveError: panel.model.panelRoomError
                 Flow {
@@ -185,10 +185,11 @@ Rectangle {
                         id: roomChips
                         model: panel.model.panelRooms
                         delegate: FloorChip {
-                            required property var modelData
-                            label: modelData.label
-                            selected: modelData.roomId === panel.model.panelRoomId
-                            onTapped: panel.model.panelRoom(modelData.roomId)
+                            id: roomChoice
+                            required roomId
+                            required label
+                            selected: roomChoice.roomId === panel.model.panelRoomId
+                            onTapped: panel.model.panelRoom(roomChoice.roomId)
                         }
                     }
                 }

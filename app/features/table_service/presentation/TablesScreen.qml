@@ -18,27 +18,27 @@ Item {
 
     AppAction {
         id: editLayoutAction
-        label: screen.model.editLayoutText
+        label: screen.model.texts.editLayout
         icon: "move"
         kind: AppAction.Action
         handler: function() { screen.model.openEditLayout() }
     }
     AppAction {
         id: addTableAction
-        label: screen.model.addTableText
+        label: screen.model.texts.addTable
         icon: "add"
         kind: AppAction.Action
         handler: screen.model.canAddTable ? function() { screen.model.startAddTable() } : null
     }
     AppAction {
         id: doneAction
-        label: screen.model.doneText
+        label: screen.model.texts.done
         kind: AppAction.Main
         handler: function() { screen.model.pressDone() }
     }
     AppAction {
         id: addFirstRoomAction
-        label: screen.model.addRoomText
+        label: screen.model.texts.addRoom
         icon: "add"
         kind: AppAction.Main
         handler: function() { screen.model.pressAddRoomOnCard() }
@@ -72,20 +72,20 @@ Item {
                             Repeater {
                                 model: screen.model.chips
                                 delegate: FloorChip {
-                                    required property var modelData
-                                    roomId: modelData.roomId
-                                    label: modelData.label
-                                    selected: modelData.roomId === screen.model.shownRoomId
-                                    openBill: modelData.openBill
-                                    openBillText: screen.model.openBillText
+                                    id: roomChip
+                                    required roomId
+                                    required label
+                                    required openBill
+                                    selected: roomChip.roomId === screen.model.shownRoomId
+                                    openBillText: screen.model.texts.openBillHere
                                     editing: screen.model.editing
-                                    onTapped: screen.model.pressChip(modelData.roomId)
-                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, modelData.roomId) }
+                                    onTapped: screen.model.pressChip(roomChip.roomId)
+                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, roomChip.roomId) }
                                 }
                             }
                             FloorChip {
                                 visible: screen.model.editing
-                                label: screen.model.addRoomText
+                                label: screen.model.texts.addRoom
                                 icon: "add"
                                 onTapped: screen.model.pressAddRoom()
                             }
@@ -166,7 +166,7 @@ Item {
                                     spacing: 12
                                     Text {
                                         Layout.fillWidth: true
-                                        text: screen.model.editing ? screen.model.noRoomAreaText : screen.model.noRoomsText
+                                        text: screen.model.editing ? screen.model.texts.addRoomToPlace : screen.model.texts.noRoomsYet
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         color: AppTheme.muted

@@ -14,7 +14,7 @@ QString SessionCloseChoiceModel::message() const {
 
 QString SessionCloseChoiceModel::formNote() const {
   return ask_.mayTakePayment ? QString()
-                             : QStringLiteral("Your account is not active in this restaurant. Ask the owner.");
+                             : TableServiceTexts::memberNotActiveAskOwner();
 }
 
 void SessionCloseChoiceModel::takePayment() {

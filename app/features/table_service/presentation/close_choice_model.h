@@ -5,6 +5,7 @@
 
 #include "shared/widgets/void_feedback.h"
 #include "features/table_service/presentation/table_details_model.h"
+#include "features/table_service/presentation/table_service_texts.h"
 
 #include <QObject>
 #include <QString>
@@ -21,13 +22,13 @@ class SessionCloseChoiceModel : public QObject {
   Q_PROPERTY(bool mayTakePayment READ mayTakePayment CONSTANT)
   Q_PROPERTY(QString formNote READ formNote CONSTANT)
   Q_PROPERTY(bool hasVoid READ hasVoid CONSTANT)
-  Q_PROPERTY(QString voidLabel READ voidLabel CONSTANT)
   Q_PROPERTY(QString voidTitle READ voidTitle CONSTANT)
   Q_PROPERTY(QString voidMessage READ voidMessage CONSTANT)
   Q_PROPERTY(QString voidConfirm READ voidConfirm CONSTANT)
   Q_PROPERTY(QString voidIcon READ voidIcon CONSTANT)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   enum Answer { TakePayment = 1, VoidedAll = 2 };
@@ -35,18 +36,18 @@ class SessionCloseChoiceModel : public QObject {
 
   explicit SessionCloseChoiceModel(CloseChoiceAsk ask, QObject* parent = nullptr);
 
-  static QString title() { return QStringLiteral("Unpaid orders on this table"); }
+  static QString title() { return TableServiceTexts::unpaidOrdersTitle(); }
   QString message() const;
   bool mayTakePayment() const { return ask_.mayTakePayment; }
   QString formNote() const;
   bool hasVoid() const { return bool(ask_.voidAll); }
-  static QString voidLabel() { return QStringLiteral("Void Orders..."); }
   QString voidTitle() const { return question_.title; }
   QString voidMessage() const { return question_.message; }
   QString voidConfirm() const { return question_.confirmLabel; }
   QString voidIcon() const { return question_.icon; }
-  static QString voidHint() { return voidReason(QStringLiteral("e.g. table walkout, order entered on wrong table")).hint; }
+  static QString voidHint() { return voidReason(TableServiceTexts::voidOrdersExample()).hint; }
   bool busy() const { return busy_; }
+  TableServiceTexts* texts() const { return texts_; }
 
   // "Take Payment": answers TakePayment when allowed.
   Q_INVOKABLE void takePayment();
@@ -63,6 +64,7 @@ class SessionCloseChoiceModel : public QObject {
   CloseChoiceAsk ask_;
   RiskQuestion question_;
   bool busy_ = false;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
 };
 
 CloseChoice closeChoiceOf(const std::optional<QVariant>& answer);

@@ -16,7 +16,12 @@ SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const Pay
       tableName_(ask.tableName),
       orderCount_(ask.orderCount),
       subtotal_(ask.subtotal),
-      discountLimit_(ask.discountLimit) {
+      discountLimit_(ask.discountLimit),
+      chips_(std::make_unique<RowList<SessionPaymentForm::Chip>>(
+          std::vector<RowRole<SessionPaymentForm::Chip>>{
+              {"label", [](const SessionPaymentForm::Chip& chip) { return QVariant(chip.label); }},
+              {"selected", [](const SessionPaymentForm::Chip& chip) { return QVariant(chip.selected); }}},
+          [](const SessionPaymentForm::Chip& chip) { return chip.label; }, this)) {
   if (!container_ || container_->isDisposed()) return;
   QPointer<SessionPaymentModel> self(this);
   subscription_ = container_->listen(
@@ -51,18 +56,11 @@ void SessionPaymentModel::sync() {
     form_->bagCount = bagCount_;
     form_->method = method_;
   }
+  chips_->replace(form_ ? form_->discountChips() : std::vector<SessionPaymentForm::Chip>{});
   Q_EMIT changed();
 }
 
-QString SessionPaymentModel::title() const { return QStringLiteral("Payment \u00B7 ") + tableName_; }
-
-QVariantList SessionPaymentModel::chips() const {
-  QVariantList list;
-  if (!form_) return list;
-  for (const auto& chip : form_->discountChips())
-    list << QVariantMap{{QStringLiteral("label"), chip.label}, {QStringLiteral("selected"), chip.selected}};
-  return list;
-}
+QString SessionPaymentModel::title() const { return TableServiceTexts::paymentTitle(tableName_); }
 
 void SessionPaymentModel::setDiscountText(const QString& text) {
   if (text == discountText_) return;

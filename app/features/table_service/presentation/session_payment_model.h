@@ -10,8 +10,10 @@
 #include "core/providers/async_value.h"
 #include "core/providers/completer.h"
 #include "core/providers/provider_container.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QQuickItem>
@@ -20,6 +22,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -35,7 +38,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool showsDiscount READ showsDiscount NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(QString discountText READ discountText WRITE setDiscountText NOTIFY changed)
   Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
   Q_PROPERTY(bool showsBags READ showsBags NOTIFY changed)
@@ -47,6 +50,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(qint64 totalPence READ totalPence NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   enum Method { NoMethod = -1, Cash = int(PaymentMethod::cash), Card = int(PaymentMethod::card) };
@@ -60,7 +64,8 @@ class SessionPaymentModel : public QObject {
   QString title() const;
   QString message() const { return form_ ? form_->message() : QString(); }
   bool showsDiscount() const { return form_ && form_->showsDiscount(); }
-  QVariantList chips() const;
+  // The discount presets: label, selected.
+  RowList<SessionPaymentForm::Chip>* chips() const { return chips_.get(); }
   QString discountText() const { return discountText_; }
   void setDiscountText(const QString& text);
   QString discountError() const;
@@ -76,6 +81,7 @@ class SessionPaymentModel : public QObject {
   qint64 totalPence() const;
   QString currencySymbol() const;
   QVariantList breakdown() const;  // [{label, amount, total}]
+  TableServiceTexts* texts() const { return texts_; }
 
   Q_INVOKABLE void pickChip(int index);
   Q_INVOKABLE void retry();
@@ -113,6 +119,8 @@ class SessionPaymentModel : public QObject {
   std::int64_t bagCount_ = 0;
   std::optional<PaymentMethod> method_;
   Completer<std::optional<SessionPaymentResult>> answer_;
+  std::unique_ptr<RowList<SessionPaymentForm::Chip>> chips_;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
 };
 
 }  // namespace quorvel

@@ -44,7 +44,7 @@ QCoro::Task<bool> askConfirm(QPointer<QQuickItem> context, RiskQuestion question
   QVariantMap properties{{QStringLiteral("title"), question.title},
                          {QStringLiteral("message"), question.message},
                          {QStringLiteral("confirmLabel"), question.confirmLabel},
-                         {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")},
+                         {QStringLiteral("cancelLabel"), TableServiceTexts::cancel()},
                          {QStringLiteral("icon"), question.icon},
                          {QStringLiteral("risky"), false}};
   auto showing = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), properties);

@@ -28,8 +28,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kStillLoading = QStringLiteral("Still loading. Try again.");
-
 QString orderTime(const OrderModel& order) {
   return formatClock((order.submittedAt ? *order.submittedAt : order.createdAt).toLocalDateTime());
 }
@@ -43,14 +41,14 @@ std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
   for (const OrderModel& order : orders) {
     TableOrderRow row;
     row.voided = order.status == OrderStatus::cancelled;
-    row.header = (row.voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderTime(order);
+    row.header = TableServiceTexts::orderHeader(row.voided, orderTime(order));
     row.total = order.total();
     QStringList lines;
     for (const auto& item : order.items)
       lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
     row.lines = lines.join(QStringLiteral(", "));
     const QString note = QString::fromStdString(order.note).trimmed();
-    if (!note.isEmpty()) row.note = QStringLiteral("Note: ") + note;
+    if (!note.isEmpty()) row.note = TableServiceTexts::orderNote(note);
     row.canVoid = order.status == OrderStatus::submitted;
     if (row.canVoid) {
       const RiskQuestion question = voidOrdersCheck({order}, currencySymbol);
@@ -268,13 +266,13 @@ void TableDetailsModel::refresh() {
     // an empty modal over the floor.
     QPointer<TableDetailsModel> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->open_ && self->view() == Gone) self->closeWith(QVariant());
+      if (self && self->open_ && self->view() == Gone) self->closeWith(Dismissed);
     });
   }
 }
 
 QString TableDetailsModel::title() const {
-  return view() == Shown ? QString::fromStdString(table_.value()->name) : QStringLiteral("Table");
+  return view() == Shown ? QString::fromStdString(table_.value()->name) : TableServiceTexts::tableTitle();
 }
 
 QString TableDetailsModel::subtitle() const {
@@ -297,7 +295,7 @@ QString TableDetailsModel::voidHint() { return voidReason().hint; }
 
 QString TableDetailsModel::memberNote() const {
   if (!knownFact(member_).isKnown() || memberMayWork()) return {};
-  return QStringLiteral("Your account is not active in this restaurant.");
+  return TableServiceTexts::memberNotActive();
 }
 
 bool TableDetailsModel::memberMayWork() const {
@@ -316,9 +314,15 @@ std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurr
 
 QList<QObject*> TableDetailsModel::actionObjects() const {
   QList<QObject*> list;
-  for (const auto& action : shownActions_)
+  for (const auto& [kind, action] : shownActions_)
     if (action) list << action.data();
   return list;
+}
+
+AppAction* TableDetailsModel::action(TableActionKind kind) const {
+  for (const auto& [shownKind, action] : shownActions_)
+    if (shownKind == kind) return action.data();
+  return nullptr;
 }
 
 void TableDetailsModel::rebuildActions() {
@@ -331,32 +335,34 @@ void TableDetailsModel::rebuildActions() {
     input.memberMayWork = memberMayWork();
     offered = tableDetailsActions(input);
   }
-  std::vector<QPointer<AppAction>> shown;
+  std::vector<std::pair<TableActionKind, QPointer<AppAction>>> shown;
   QPointer<TableDetailsModel> self(this);
   for (const TableAction& item : offered) {
     const QString label = QString::fromStdString(item.label);
-    QPointer<AppAction>& action = actionsByLabel_[label];
+    const TableActionKind kind = item.kind;
+    QPointer<AppAction>& action = actionsByKind_[kind];
     if (!action) {
-      AppAction::Kind kind = AppAction::Action;
+      AppAction::Kind look = AppAction::Action;
       switch (item.style) {
-        case TableActionStyle::dismiss: kind = AppAction::Dismiss; break;
-        case TableActionStyle::risky: kind = AppAction::Risky; break;
-        case TableActionStyle::action: kind = AppAction::Action; break;
-        case TableActionStyle::main: kind = AppAction::Main; break;
+        case TableActionStyle::dismiss: look = AppAction::Dismiss; break;
+        case TableActionStyle::risky: look = AppAction::Risky; break;
+        case TableActionStyle::action: look = AppAction::Action; break;
+        case TableActionStyle::main: look = AppAction::Main; break;
       }
-      action = new AppAction(label, kind, this);
-      if (item.kind == TableActionKind::makeAvailableAsking) {
+      action = new AppAction(label, look, this);
+      if (kind == TableActionKind::makeAvailableAsking) {
         // Risky in look only: it asks nothing itself, the close choice does. The kit's risky
         // flow runs this first and stops quietly on false.
         action->setPrecheck([self] { return freeThenStop(self); });
       } else {
-        action->setOnPressed([self, label] {
-          if (self) self->press(label);
+        action->setOnPressed([self, kind] {
+          if (self) self->press(kind);
         });
       }
     }
-    action->setBusy(item.kind == TableActionKind::takePayment && job_ == Job::payment);
-    shown.push_back(action);
+    action->setLabel(label);
+    action->setBusy(kind == TableActionKind::takePayment && job_ == Job::payment);
+    shown.emplace_back(kind, action);
   }
   if (shown != shownActions_) {
     shownActions_ = std::move(shown);
@@ -364,19 +370,16 @@ void TableDetailsModel::rebuildActions() {
   }
 }
 
-void TableDetailsModel::press(const QString& label) {
+void TableDetailsModel::press(TableActionKind kind) {
   if (busy() || !open_) return;
   QPointer<TableDetailsModel> self(this);
-  if (label == QStringLiteral("Close")) {
-    closeWith(QVariant());
-  } else if (label == QStringLiteral("Order")) {
-    closeWith(QStringLiteral("order"));
-  } else if (label == QStringLiteral("Make Available") || label == QStringLiteral("Make Available...")) {
-    changeStatus(self, TableStatus::available);
-  } else if (label == QStringLiteral("Reserve")) {
-    changeStatus(self, TableStatus::reserved);
-  } else if (label == QStringLiteral("Take Payment")) {
-    takePayment(self);
+  switch (kind) {
+    case TableActionKind::close: closeWith(Dismissed); return;
+    case TableActionKind::order: closeWith(TakeOrder); return;
+    case TableActionKind::makeAvailable:
+    case TableActionKind::makeAvailableAsking: changeStatus(self, TableStatus::available); return;
+    case TableActionKind::reserve: changeStatus(self, TableStatus::reserved); return;
+    case TableActionKind::takePayment: takePayment(self); return;
   }
 }
 
@@ -397,7 +400,7 @@ void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
   auto flow = c->read(orderControllerProvider.notifier());
   const std::string why = reason.trimmed().toStdString();
   std::function<QCoro::Task<VoidPrintOutcome>()> work = [flow, order, why] { return flow->voidOrder(order, why); };
-  runVoid(AppNotifier::forItem(this), std::move(work), QStringLiteral("Couldn't void the order. Try again."));
+  runVoid(AppNotifier::forItem(this), std::move(work), TableServiceTexts::voidOrderFailed());
 }
 
 void TableDetailsModel::dialogClosed() {
@@ -405,7 +408,7 @@ void TableDetailsModel::dialogClosed() {
   readySubscription_ = {};
 }
 
-void TableDetailsModel::closeWith(const QVariant& answer) {
+void TableDetailsModel::closeWith(Answer answer) {
   if (!open_) return;
   open_ = false;
   readySubscription_ = {};
@@ -438,7 +441,7 @@ QPointer<QQuickItem> TableDetailsModel::askContext() { return QPointer<QQuickIte
 // Billable orders as known now; on a stop the error line says why.
 std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
   if (!knownFact(visit_).isKnown()) {
-    setError(kStillLoading);
+    setError(TableServiceTexts::stillLoading());
     return std::nullopt;
   }
   if (!visit_.value()) {
@@ -450,7 +453,7 @@ std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
     setError(std::nullopt);
     return list;
   } catch (...) {
-    setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    setError(friendlyError(std::current_exception(), TableServiceTexts::ordersLoadFailedTryAgain()));
     return std::nullopt;
   }
 }
@@ -492,7 +495,7 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
         co_await paying;
         co_return;
       }
-      case CloseChoice::voidedAll: self->closeWith(QVariant()); co_return;
+      case CloseChoice::voidedAll: self->closeWith(Dismissed); co_return;
     }
     co_return;
   }
@@ -511,10 +514,10 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
   if (!self || !self->open_) co_return;
   self->setJob(Job::none);
   if (failure) {
-    self->setError(friendlyError(failure, QStringLiteral("Couldn't change the table. Try again.")));
+    self->setError(friendlyError(failure, TableServiceTexts::statusChangeFailed()));
     co_return;
   }
-  self->closeWith(QVariant());
+  self->closeWith(Dismissed);
 }
 
 QCoro::Task<bool> TableDetailsModel::freeThenStop(QPointer<TableDetailsModel> self) {
@@ -550,7 +553,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
     co_return;
   }
   if (!visit || !self->table_.hasValue() || !self->table_.value()) {
-    self->setError(QStringLiteral("This table is already closed."));
+    self->setError(TableServiceTexts::tableAlreadyClosed());
     co_return;
   }
   const TableModel table = *self->table_.value();
@@ -600,19 +603,19 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
   const bool stillOpen = self && self->open_;
   if (stillOpen) self->setJob(Job::none);
   if (failure) {
-    const QString text = friendlyError(failure, QStringLiteral("Couldn't record the payment. Try again."));
+    const QString text = friendlyError(failure, TableServiceTexts::paymentFailed());
     if (stillOpen) self->setError(text);
     else tell(NotifyKind::Error, text);
     co_return;
   }
-  if (stillOpen) self->closeWith(QVariant());
+  if (stillOpen) self->closeWith(Dismissed);
   const QString symbol = QString::fromStdString(outcome->bill.currencySymbol);
   const std::int64_t totalPence = Money::pence(outcome->bill.total);
   if (self && self->asks_.changeToGive)
     self->asks_.changeToGive(symbol, tableName, result->cashReceivedPence, totalPence);
   else if (root)
     showChangeToGive(root, symbol, notifier, tableName, result->cashReceivedPence, totalPence);
-  if (outcome->printFailed) tell(NotifyKind::Error, QStringLiteral("Bill didn't print. Reprint it from History."));
+  if (outcome->printFailed) tell(NotifyKind::Error, TableServiceTexts::billNotPrinted());
 }
 
 QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsModel> self, TableModel table,
@@ -621,14 +624,14 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
   try {
     all = requireKnown(self->visitOrders_);
   } catch (...) {
-    self->setError(friendlyError(std::current_exception(), QStringLiteral("Couldn't load this table's orders. Try again.")));
+    self->setError(friendlyError(std::current_exception(), TableServiceTexts::ordersLoadFailedTryAgain()));
     co_return;
   }
   const bool any = !all.empty();
   RiskQuestion question;
-  question.title = QStringLiteral("Nothing to charge");
+  question.title = TableServiceTexts::nothingToCharge();
   question.message = QString::fromStdString(nothingToChargeQuestion(table.name, any));
-  question.confirmLabel = QStringLiteral("Close Table");
+  question.confirmLabel = TableServiceTexts::closeTable();
   question.icon = QStringLiteral("table");
   auto context = self->askContext();
   auto asking = self->asks_.confirm(context, question);
@@ -648,11 +651,11 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
   if (!self || !self->open_) co_return;
   self->setJob(Job::none);
   if (failure) {
-    self->setError(friendlyError(failure, QStringLiteral("Couldn't close the table. Try again.")));
+    self->setError(friendlyError(failure, TableServiceTexts::closeTableFailed()));
     co_return;
   }
   self->toast(NotifyKind::Success, QString::fromStdString(nothingToChargeClosed(any)));
-  self->closeWith(QVariant());
+  self->closeWith(Dismissed);
 }
 
 void TableDetailsModel::autoStart() {

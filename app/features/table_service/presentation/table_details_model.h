@@ -12,9 +12,11 @@
 #include "features/auth/models/member_model.h"
 #include "core/sales_domain/order_model.h"
 #include "features/tables/models/room_model.h"
+#include "features/tables/models/table_details.h"
 #include "features/tables/models/table_model.h"
 #include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/table_service/providers/pay_table.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/app_action.h"
@@ -136,10 +138,14 @@ class TableDetailsModel : public QQuickItem {
   Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   enum View { Loading, Failed, Shown, Gone };
   Q_ENUM(View)
+  // How the dialog closed: dismissed, or to take an order for the table.
+  enum Answer { Dismissed = 0, TakeOrder = 1 };
+  Q_ENUM(Answer)
   enum class Job { none, payment, status };
 
   explicit TableDetailsModel(QQuickItem* parent = nullptr);
@@ -173,9 +179,12 @@ class TableDetailsModel : public QQuickItem {
   bool hasVisit() const;
   bool open() const { return open_; }
   QList<QObject*> actionObjects() const;
+  TableServiceTexts* texts() const { return texts_; }
+  // The offered action of that kind, or null while it is not offered.
+  AppAction* action(TableActionKind kind) const;
 
-  // Presses the offered action with that label (tests, and the bar through each action).
-  Q_INVOKABLE void press(const QString& label);
+  // What the action of that kind runs when pressed.
+  void press(TableActionKind kind);
   // Retry of the notice: reads the floor again; of the orders: reads the visit's orders again.
   Q_INVOKABLE void retryFloor();
   Q_INVOKABLE void retryOrders();
@@ -188,8 +197,8 @@ class TableDetailsModel : public QQuickItem {
   void inputsChanged();
   void changed();
   void actionsChanged();
-  // Close the dialog with this answer: "order", or nothing.
-  void closeRequested(const QVariant& answer);
+  // Close the dialog with this answer (an Answer).
+  void closeRequested(int answer);
 
  protected:
   void componentComplete() override;
@@ -203,7 +212,7 @@ class TableDetailsModel : public QQuickItem {
   void rebuildActions();
   void setJob(Job job);
   void setError(std::optional<QString> text);
-  void closeWith(const QVariant& answer);
+  void closeWith(Answer answer);
   void toast(NotifyKind::Value kind, const QString& text);
   bool memberMayWork() const;
   std::optional<bool> hasBillableOrders() const;
@@ -250,8 +259,9 @@ class TableDetailsModel : public QQuickItem {
   AsyncFact billFact_;
   TableOrderListModel orders_;
   std::vector<OrderModel> shownOrders_;
-  std::map<QString, QPointer<AppAction>> actionsByLabel_;
-  std::vector<QPointer<AppAction>> shownActions_;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
+  std::map<TableActionKind, QPointer<AppAction>> actionsByKind_;
+  std::vector<std::pair<TableActionKind, QPointer<AppAction>>> shownActions_;
 };
 
 }  // namespace quorvel

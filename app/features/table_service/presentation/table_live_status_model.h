@@ -6,6 +6,7 @@
 
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/models/table_model.h"
 #include "core/sales_domain/table_session_model.h"
 
@@ -44,7 +45,7 @@ class TableLiveStatusModel : public QQuickItem {
   bool showsBill() const;    // an occupied table
   bool showsAmount() const;  // ... with a running total above 0
   double amount() const;
-  static QString noBillText() { return QStringLiteral("No bill yet"); }
+  static QString noBillText() { return TableServiceTexts::noBillYet(); }
 
  Q_SIGNALS:
   void tableIdChanged();

@@ -17,13 +17,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kScreenEditClosed = QStringLiteral("Edit Layout is closed. Open it again to change rooms.");
-const QString kChooseSeats = QStringLiteral("Choose the number of seats.");
-const QString kChooseShape = QStringLiteral("Choose a shape.");
-
 std::string screenTrimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
-
-QString screenQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + "\""; }
 
 QCoro::Task<bool> screenAnswer(bool answer) { co_return answer; }
 
@@ -33,18 +27,27 @@ TablesScreenModel::TablesScreenModel(QObject* parent)
     : ScreenModel(parent),
       floorTables_(new FloorTableList(this)),
       tray_(new FloorTableList(this)),
-      fact_(std::make_unique<AsyncFact>()) {
+      fact_(std::make_unique<AsyncFact>()),
+      chips_(std::make_unique<RowList<RoomChipRow>>(
+          std::vector<RowRole<RoomChipRow>>{{"roomId", [](const RoomChipRow& row) { return QVariant(row.roomId); }},
+                                            {"label", [](const RoomChipRow& row) { return QVariant(row.label); }},
+                                            {"openBill", [](const RoomChipRow& row) { return QVariant(row.openBill); }}},
+          [](const RoomChipRow& row) { return row.roomId; }, this)),
+      panelRooms_(std::make_unique<RowList<RoomChipRow>>(
+          std::vector<RowRole<RoomChipRow>>{{"roomId", [](const RoomChipRow& row) { return QVariant(row.roomId); }},
+                                            {"label", [](const RoomChipRow& row) { return QVariant(row.label); }}},
+          [](const RoomChipRow& row) { return row.roomId; }, this)) {
   // Cancel and Delete Table are risky actions of the kit's bars: their checks and questions are
   // the model's.
   QPointer<TablesScreenModel> self(this);
-  cancelAction_ = new AppAction(QStringLiteral("Cancel"), AppAction::Risky, this);
+  cancelAction_ = new AppAction(TableServiceTexts::cancel(), AppAction::Risky, this);
   cancelAction_->setIcon(QStringLiteral("undo"));
   cancelAction_->setRisk(new AppRiskConfirm(discardQuestion(), cancelAction_));
   cancelAction_->setPrecheck([self] { return screenAnswer(self && !self->saving_ && self->cancelNeedsQuestion()); });
   cancelAction_->setThenOnScreen([self] {
     if (self) self->leaveEditLayout();
   });
-  deleteTableAction_ = new AppAction(QStringLiteral("Delete Table"), AppAction::Risky, this);
+  deleteTableAction_ = new AppAction(TableServiceTexts::deleteTable(), AppAction::Risky, this);
   deleteTableAction_->setIcon(QStringLiteral("delete"));
   deleteRisk_ = new AppRiskConfirm(deleteTableQuestion(), deleteTableAction_);
   deleteTableAction_->setRisk(deleteRisk_);
@@ -171,14 +174,14 @@ bool TablesScreenModel::showsNoRoomsCard() const {
 }
 
 QString TablesScreenModel::hint() const {
-  return editing() ? QStringLiteral("Drag tables to move them, and rooms to reorder them. Tap a table to set it up.")
+  return editing() ? TableServiceTexts::editHint()
                    : QString();
 }
 
 std::vector<std::string> TablesScreenModel::overlapping() const { return shown().overlapping; }
 
 QString TablesScreenModel::overlapMessage() const {
-  return overlapping().empty() ? QString() : QStringLiteral("Some tables overlap. Move them in Edit Layout.");
+  return overlapping().empty() ? QString() : TableServiceTexts::tablesOverlap();
 }
 
 std::vector<TableModel> TablesScreenModel::trayTables() const { return shown().tray; }
@@ -197,12 +200,12 @@ bool TablesScreenModel::hasPanel() const {
 
 QString TablesScreenModel::panelTitle() const {
   if (!hasPanel()) return {};
-  return selectedId_ && shownPlan().table(*selectedId_) ? QStringLiteral("Table") : QStringLiteral("New Table");
+  return selectedId_ && shownPlan().table(*selectedId_) ? TableServiceTexts::tableTitle() : TableServiceTexts::newTableTitle();
 }
 
 QString TablesScreenModel::panelHint() const {
   if (!hasPanel() || !selectedId_ || !waiting_ || waiting_->tableId != *selectedId_) return {};
-  return QStringLiteral("Choose a shape to place it.");
+  return TableServiceTexts::chooseShapeToPlace();
 }
 
 QString TablesScreenModel::panelNameProblem() const {
@@ -260,33 +263,27 @@ void TablesScreenModel::refresh() {
     const bool over = room && overSet.contains(table.id);
     FloorTableRow row = floorRowOf(table, false, over);
     if (table.placementUnreadable)
-      row.problem = QStringLiteral("Position can't be read");
+      row.problem = TableServiceTexts::positionUnreadable();
     else if (over)
-      row.problem = QStringLiteral("Overlaps another table");
+      row.problem = TableServiceTexts::overlapsAnother();
     else if (table.placement)
-      row.problem = QStringLiteral("Room can't be found");
+      row.problem = TableServiceTexts::roomNotFound();
     trayRows.push_back(std::move(row));
   }
   tray_->replace(std::move(trayRows));
   // Delete Table's question names the selected table.
   if (deleteRisk_) deleteRisk_->setProperty("message", deleteTableQuestion().message);
-  // The chips are made again only when one of them changed.
-  QVariantList nextChips = chipsNow();
-  if (nextChips != chips_) {
-    chips_ = std::move(nextChips);
-    Q_EMIT chipsChanged();
-  }
+  // Only the chips that differ change.
+  chips_->replace(chipsNow());
+  panelRooms_->replace(panelRoomsNow());
   Q_EMIT changed();
 }
 
 // The selection is not part of a chip: switching rooms keeps the chips (shownRoomId marks one).
-QVariantList TablesScreenModel::chipsNow() const {
-  QVariantList out;
-  for (const FloorRoom& each : shown().rooms) {
-    out << QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(each.room.id)},
-                       {QStringLiteral("label"), QString::fromStdString(each.label())},
-                       {QStringLiteral("openBill"), each.hasOpenTable()}};
-  }
+std::vector<RoomChipRow> TablesScreenModel::chipsNow() const {
+  std::vector<RoomChipRow> out;
+  for (const FloorRoom& each : shown().rooms)
+    out.push_back({QString::fromStdString(each.room.id), QString::fromStdString(each.label()), each.hasOpenTable()});
   return out;
 }
 
@@ -382,7 +379,7 @@ std::optional<FloorPlan> TablesScreenModel::tryLive() {
     if (live_) return live_;
     throw std::runtime_error("Still loading. Try again.");
   } catch (...) {
-    refuse(friendlyError(std::current_exception(), QStringLiteral("Still loading. Try again.")));
+    refuse(friendlyError(std::current_exception(), TableServiceTexts::stillLoading()));
     return std::nullopt;
   }
 }
@@ -391,7 +388,7 @@ bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDr
   // The editor is busy while its layout saves: an edit taken now would be dropped with the draft
   // when the save succeeds.
   if (saving_) return false;
-  if (!draft_) return refuse(kScreenEditClosed);
+  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
   const auto live = tryLive();
   if (!live) return false;
   DraftResult result = edit(*draft_, *live);
@@ -450,9 +447,8 @@ bool TablesScreenModel::cancelNeedsQuestion() {
 }
 
 RiskQuestion TablesScreenModel::discardQuestion() {
-  return RiskQuestion{QStringLiteral("Discard your changes?"),
-                      QStringLiteral("The floor plan goes back to how it was saved. This can't be undone."),
-                      QStringLiteral("Discard Changes"), QStringLiteral("undo"), nullptr};
+  return RiskQuestion{TableServiceTexts::discardTitle(), TableServiceTexts::discardMessage(),
+                      TableServiceTexts::discardChanges(), QStringLiteral("undo"), nullptr};
 }
 
 QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
@@ -486,12 +482,12 @@ QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
     saved = true;
   } catch (...) {
     if (alive.expired() || !*alive.lock()) co_return;
-    toast(NotifyKind::Error, friendlyError(std::current_exception(), QStringLiteral("Couldn't save the layout. Try again.")));
+    toast(NotifyKind::Error, friendlyError(std::current_exception(), TableServiceTexts::layoutSaveFailed()));
   }
   if (alive.expired() || !*alive.lock()) co_return;
   saving_ = false;
   if (saved) {
-    toast(NotifyKind::Success, QStringLiteral("Layout saved."));
+    toast(NotifyKind::Success, TableServiceTexts::layoutSaved());
     leaveEditLayout();
   } else {
     refresh();
@@ -509,7 +505,7 @@ void TablesScreenModel::startAddTable() {
 }
 
 bool TablesScreenModel::addRoom(const QString& name) {
-  if (!draft_) return refuse(kScreenEditClosed);
+  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
   if (!hooks_.newRoomId) return false;
   const std::string id = hooks_.newRoomId();
   const std::string typed = name.toStdString();
@@ -528,7 +524,7 @@ bool TablesScreenModel::renameRoom(const QString& roomId, const QString& name) {
 }
 
 bool TablesScreenModel::deleteRoomCheck(const std::string& roomId) {
-  if (!draft_) return refuse(kScreenEditClosed);
+  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
   const auto live = tryLive();
   if (!live) return false;
   const DraftResult trial = draft_->deleteRoom(*live, roomId);
@@ -540,8 +536,8 @@ RiskQuestion TablesScreenModel::deleteRoomQuestion(const std::string& roomId) co
   const FloorPlan shown = shownPlan();
   const RoomModel* room = shown.room(roomId);
   const std::string name = room ? screenTrimmed(room->name) : std::string();
-  return RiskQuestion{QStringLiteral("Delete room?"), screenQuoted(name) + QStringLiteral(" will be removed from the floor plan."),
-                      QStringLiteral("Delete Room"), QStringLiteral("delete"), nullptr};
+  return RiskQuestion{TableServiceTexts::deleteRoomTitle(), TableServiceTexts::removedFromPlan(QString::fromStdString(name)),
+                      TableServiceTexts::deleteRoom(), QStringLiteral("delete"), nullptr};
 }
 
 bool TablesScreenModel::deleteRoomConfirmed(const std::string& roomId) {
@@ -562,7 +558,7 @@ void TablesScreenModel::resizeRoom(int columns, int rows) {
 void TablesScreenModel::dropRoomOnChip(const QString& draggedRoomId, const QString& targetRoomId) {
   if (draggedRoomId == targetRoomId) return;
   if (!draft_) {
-    refuse(kScreenEditClosed);
+    refuse(TableServiceTexts::editLayoutClosed());
     return;
   }
   const auto live = tryLive();
@@ -571,7 +567,7 @@ void TablesScreenModel::dropRoomOnChip(const QString& draggedRoomId, const QStri
   const auto at = std::find_if(sorted.begin(), sorted.end(),
                                [&](const RoomModel& room) { return room.id == targetRoomId.toStdString(); });
   if (at == sorted.end()) {
-    refuse(QStringLiteral("This room no longer exists."));
+    refuse(TableServiceTexts::roomGone());
     return;
   }
   const int index = int(at - sorted.begin());
@@ -671,7 +667,7 @@ void TablesScreenModel::rotateSelected() {
 void TablesScreenModel::removeSelectedFromPlan() {
   if (!selectedId_ || saving_) return;
   if (!draft_) {
-    refuse(kScreenEditClosed);
+    refuse(TableServiceTexts::editLayoutClosed());
     return;
   }
   const auto live = tryLive();
@@ -694,7 +690,7 @@ QCoro::Task<bool> TablesScreenModel::deleteTableCheck() {
     co_await std::move(checking);
   } catch (...) {
     if (alive.expired() || !*alive.lock()) co_return false;
-    co_return refuse(friendlyError(std::current_exception(), QStringLiteral("Couldn't check the table. Try again.")));
+    co_return refuse(friendlyError(std::current_exception(), TableServiceTexts::tableCheckFailed()));
   }
   co_return !alive.expired() && *alive.lock() && selectedId_ == table.id;
 }
@@ -705,8 +701,8 @@ RiskQuestion TablesScreenModel::deleteTableQuestion() const {
     const FloorPlan plan = shownPlan();
     if (const TableModel* table = plan.table(*selectedId_)) name = table->name;
   }
-  return RiskQuestion{QStringLiteral("Delete table?"), screenQuoted(name) + QStringLiteral(" will be removed from the floor plan."),
-                      QStringLiteral("Delete Table"), QStringLiteral("delete"), nullptr};
+  return RiskQuestion{TableServiceTexts::deleteTableTitle(), TableServiceTexts::removedFromPlan(QString::fromStdString(name)),
+                      TableServiceTexts::deleteTable(), QStringLiteral("delete"), nullptr};
 }
 
 void TablesScreenModel::deleteTableConfirmed(const std::string& tableId) {
@@ -723,9 +719,9 @@ QStringList TablesScreenModel::addPending() {
   QStringList problems;
   if (live_)
     if (const auto problem = typedNameProblem(*live_, pending_->id)) problems << QString::fromStdString(*problem);
-  if (!pending_->seats) problems << kChooseSeats;
-  if (!pending_->shape) problems << kChooseShape;
-  if (pending_->roomId.empty()) problems << QStringLiteral("Choose a room.");
+  if (!pending_->seats) problems << TableServiceTexts::chooseSeats();
+  if (!pending_->shape) problems << TableServiceTexts::chooseShape();
+  if (pending_->roomId.empty()) problems << TableServiceTexts::chooseRoom();
   if (!problems.isEmpty()) return problems;
   const PendingTable adding = *pending_;
   if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
@@ -798,9 +794,8 @@ std::optional<TableModel> screenSelectedTable(const TablesScreenModel& model) {
   return std::nullopt;
 }
 
-QVariantMap screenRoomChoice(const RoomModel& room) {
-  return QVariantMap{{QStringLiteral("roomId"), QString::fromStdString(room.id)},
-                     {QStringLiteral("label"), QString::fromStdString(screenTrimmed(room.name))}};
+RoomChipRow screenRoomChoice(const RoomModel& room) {
+  return {QString::fromStdString(room.id), QString::fromStdString(screenTrimmed(room.name)), false};
 }
 
 }  // namespace
@@ -841,15 +836,15 @@ QString TablesScreenModel::panelRoomId() const {
   return {};
 }
 
-QVariantList TablesScreenModel::panelRooms() const {
-  QVariantList out;
+std::vector<RoomChipRow> TablesScreenModel::panelRoomsNow() const {
+  std::vector<RoomChipRow> out;
   if (!hasPanel()) return out;
   const FloorPlan plan = shownPlan();
   if (screenSelectedTable(*this)) {
-    for (const FloorRoom& each : floorRooms(plan)) out << screenRoomChoice(each.room);
+    for (const FloorRoom& each : floorRooms(plan)) out.push_back(screenRoomChoice(each.room));
   } else if (pending_) {
     // A new table offers only the room it is being added to.
-    if (const RoomModel* room = plan.room(pending_->roomId)) out << screenRoomChoice(*room);
+    if (const RoomModel* room = plan.room(pending_->roomId)) out.push_back(screenRoomChoice(*room));
   }
   return out;
 }
@@ -861,17 +856,17 @@ bool TablesScreenModel::panelPlaced() const {
 
 QString TablesScreenModel::panelSeatsError() const {
   if (!panelSubmitted_ || !panelAdding() || pending_->seats) return {};
-  return kChooseSeats;
+  return TableServiceTexts::chooseSeats();
 }
 
 QString TablesScreenModel::panelShapeError() const {
   if (!panelSubmitted_ || !panelAdding() || pending_->shape) return {};
-  return kChooseShape;
+  return TableServiceTexts::chooseShape();
 }
 
 QString TablesScreenModel::panelRoomError() const {
   if (!panelSubmitted_ || !panelAdding() || !pending_->roomId.empty()) return {};
-  return QStringLiteral("Choose a room.");
+  return TableServiceTexts::chooseRoom();
 }
 
 QString TablesScreenModel::panelErrorField() const {

@@ -14,6 +14,8 @@
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "features/table_service/presentation/floor_table_list.h"
+#include "features/table_service/presentation/table_service_texts.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QMatrix4x4>
@@ -79,6 +81,14 @@ struct DropPreview {
   bool operator==(const DropPreview&) const = default;
 };
 
+// A room as a chip: the page's chips (roomId, label, openBill) and the rooms the open panel
+// offers (roomId, label). Which one is selected is the screen's, not the chip's.
+struct RoomChipRow {
+  QString roomId;
+  QString label;
+  bool openBill = false;
+};
+
 // The hooks of the running app: the container's floor, the window's dialogs and toasts, the router.
 class TablesScreenModel;
 TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<TablesScreenModel> screen);
@@ -99,7 +109,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(QVariant panelSeatCount READ panelSeatsValue NOTIFY changed)
   Q_PROPERTY(int panelShapeIndex READ panelShapeValue NOTIFY changed)
   Q_PROPERTY(QString panelRoomId READ panelRoomId NOTIFY changed)
-  Q_PROPERTY(QVariantList panelRooms READ panelRooms NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* panelRooms READ panelRooms CONSTANT)
   Q_PROPERTY(bool panelPlaced READ panelPlaced NOTIFY changed)
   Q_PROPERTY(bool panelSubmitted READ panelSubmitted NOTIFY changed)
   Q_PROPERTY(QString panelSeatsError READ panelSeatsError NOTIFY changed)
@@ -123,7 +133,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed)
   Q_PROPERTY(QString panelHint READ panelHint NOTIFY changed)
   Q_PROPERTY(QString panelNameProblem READ panelNameProblem NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
   Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
   Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
@@ -132,15 +142,7 @@ class TablesScreenModel : public ScreenModel {
   Q_PROPERTY(FloorTableList* floorTables READ floorTables CONSTANT)
   Q_PROPERTY(FloorTableList* trayTableList READ trayTableList CONSTANT)
   Q_PROPERTY(bool canAddTable READ canAddTable NOTIFY changed)
-  Q_PROPERTY(QString editLayoutText READ editLayoutText CONSTANT)
-  Q_PROPERTY(QString addTableText READ addTableText CONSTANT)
-  Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
-  Q_PROPERTY(QString doneText READ doneText CONSTANT)
-  Q_PROPERTY(QString addRoomText READ addRoomText CONSTANT)
-  Q_PROPERTY(QString noRoomsText READ noRoomsText CONSTANT)
-  Q_PROPERTY(QString noRoomAreaText READ noRoomAreaText CONSTANT)
-  Q_PROPERTY(QString notPlacedText READ notPlacedText CONSTANT)
-  Q_PROPERTY(QString openBillText READ openBillText CONSTANT)
+  Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
   explicit TablesScreenModel(QObject* parent = nullptr);
@@ -164,7 +166,7 @@ class TablesScreenModel : public ScreenModel {
   // (its button is behind a gate); tests set it.
   void setMayEditTables(bool may);
   AsyncFact* floorFact() const { return fact_.get(); }
-  static QString errorTitle() { return QStringLiteral("Couldn't load the tables"); }
+  static QString errorTitle() { return TableServiceTexts::floorLoadFailed(); }
   Q_INVOKABLE void retry();
 
   // What the floor shows.
@@ -191,7 +193,7 @@ class TablesScreenModel : public ScreenModel {
   const std::optional<PendingTable>& pending() const { return pending_; }
   const std::optional<FloorPlanDraft>& draft() const { return draft_; }
 
-  QVariantList chips() const { return chips_; }
+  RowList<RoomChipRow>* chips() const { return chips_.get(); }
   bool hasTray() const { return tray_->count() > 0; }
   bool panelAdding() const;
   QString panelName() const;
@@ -201,7 +203,7 @@ class TablesScreenModel : public ScreenModel {
   QVariant panelSeatsValue() const;
   int panelShapeValue() const;
   QString panelRoomId() const;
-  QVariantList panelRooms() const;
+  RowList<RoomChipRow>* panelRooms() const { return panelRooms_.get(); }
   bool panelPlaced() const;
   bool panelSubmitted() const { return panelSubmitted_; }
   QString panelSeatsError() const;
@@ -219,15 +221,7 @@ class TablesScreenModel : public ScreenModel {
   FloorTableList* floorTables() const { return floorTables_; }
   FloorTableList* trayTableList() const { return tray_; }
   bool canAddTable() const { return editing() && hasRoom(); }
-  static QString editLayoutText() { return QStringLiteral("Edit Layout"); }
-  static QString addTableText() { return QStringLiteral("Add Table"); }
-  static QString cancelText() { return QStringLiteral("Cancel"); }
-  static QString doneText() { return QStringLiteral("Done"); }
-  static QString addRoomText() { return QStringLiteral("Add Room"); }
-  static QString noRoomsText() { return QStringLiteral("No rooms yet."); }
-  static QString noRoomAreaText() { return QStringLiteral("Add a room to place tables."); }
-  static QString notPlacedText() { return QStringLiteral("Not Placed"); }
-  static QString openBillText() { return QStringLiteral("A table here has an open bill."); }
+  TableServiceTexts* texts() const { return texts_; }
 
   // The room view's cell size in a width x height space; the pan-and-zoom step of a pinch.
   Q_INVOKABLE double cellSizeFor(double width, double height, bool withTray) const;
@@ -316,7 +310,6 @@ class TablesScreenModel : public ScreenModel {
   void changed();
   void linkChanged();
   void dropOutlineChanged();
-  void chipsChanged();
 
  protected:
   void componentComplete() override;
@@ -337,7 +330,8 @@ class TablesScreenModel : public ScreenModel {
   static LayoutDrag dragOf(const QVariantMap& drag);
   struct Shown;
   const Shown& shown() const;
-  QVariantList chipsNow() const;
+  std::vector<RoomChipRow> chipsNow() const;
+  std::vector<RoomChipRow> panelRoomsNow() const;
   static QCoro::Task<bool> runDeleteCheck(QPointer<TablesScreenModel> self);
 
   TablesScreenHooks hooks_;
@@ -357,6 +351,7 @@ class TablesScreenModel : public ScreenModel {
   FloorTableList* floorTables_;
   FloorTableList* tray_;
   bool hooksGiven_ = false;
+  TableServiceTexts* texts_ = new TableServiceTexts(this);
   AppAction* cancelAction_ = nullptr;
   AppAction* deleteTableAction_ = nullptr;
   std::string deletingId_;
@@ -367,7 +362,8 @@ class TablesScreenModel : public ScreenModel {
   std::optional<QPointF> dragPointer_;  // the last pointer of the drag over the room
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
-  QVariantList chips_;
+  std::unique_ptr<RowList<RoomChipRow>> chips_;
+  std::unique_ptr<RowList<RoomChipRow>> panelRooms_;
   ProviderContainer* followed_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   // Set while the screen lives; coroutines check it after every wait.

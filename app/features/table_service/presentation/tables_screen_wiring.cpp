@@ -2,6 +2,8 @@
 // member's "tablesWrite" switch, the table details dialog, the room prompts, the router.
 #include "features/table_service/presentation/tables_screen_model.h"
 
+#include "features/table_service/presentation/table_details_model.h"
+
 #include "core/providers/known.h"
 #include "core/routes/app_routes.h"
 #include "features/auth/providers/member_providers.h"
@@ -49,7 +51,7 @@ QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string table
                                QVariantMap{{QStringLiteral("tableId"), QString::fromStdString(tableId)},
                                            {QStringLiteral("autoStartPayment"), pay}});
   const std::optional<QVariant> answer = co_await std::move(showing);
-  co_return answer && answer->toString() == QStringLiteral("order");
+  co_return answer && answer->toInt() == TableDetailsModel::TakeOrder;
 }
 
 QCoro::Task<bool> wiringAskDraftMove(QPointer<QQuickItem> view, DraftMoveQuestion question) {
@@ -74,8 +76,6 @@ QCoro::Task<void> wiringOpenOrder(QPointer<TablesScreenModel> screen, std::strin
                               [](QString route) { appRouter().navigate(route); });
   co_await std::move(opening);
 }
-
-const QString kEnterRoomName = QStringLiteral("Enter a room name.");
 
 QCoro::Task<void> wiringNothing() { co_return; }
 QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
@@ -154,9 +154,9 @@ QCoro::Task<void> TablesScreenModel::askAddRoom() {
   };
   TextPromptOptions options;
   options.capitalizeWords = true;
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Add Room"), QStringLiteral("Room Name"),
-                                     kEnterRoomName, std::move(submit),
-                                     QStringLiteral("Add Room"), options);
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::addRoom(), TableServiceTexts::roomName(),
+                                     TableServiceTexts::enterRoomName(), std::move(submit),
+                                     TableServiceTexts::addRoom(), options);
   co_await std::move(asking);
 }
 
@@ -174,7 +174,7 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
   options.initialText = QString::fromStdString(room->name).trimmed();
   options.riskyAction = [self, roomId](QObject*) -> AppAction* {
     if (!self) return nullptr;
-    auto* action = new AppAction(QStringLiteral("Delete Room"), AppAction::Risky);
+    auto* action = new AppAction(TableServiceTexts::deleteRoom(), AppAction::Risky);
     action->setIcon(QStringLiteral("delete"));
     action->setRisk(new AppRiskConfirm(self->deleteRoomQuestion(roomId), action));
     action->setPrecheck([self, roomId] { return wiringAnswer(self && self->deleteRoomCheck(roomId)); });
@@ -186,9 +186,9 @@ QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
     });
     return action;
   };
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), QStringLiteral("Save Room"), QStringLiteral("Room Name"),
-                                     kEnterRoomName, std::move(submit),
-                                     QStringLiteral("Edit Room"), options);
+  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::saveRoom(), TableServiceTexts::roomName(),
+                                     TableServiceTexts::enterRoomName(), std::move(submit),
+                                     TableServiceTexts::editRoom(), options);
   co_await std::move(asking);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/providers/providers.h"
 #include "features/orders/providers/order_providers.h"
+#include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/providers/table_session_provider.h"
 
 #include <memory>
@@ -21,9 +22,9 @@ QCoro::Task<void> voidAllThenApply(ProviderContainer* container, AppNotifier not
   auto applied = container->read(tableSessionProvider.notifier())->applyTableStatus(tableId, status);
   co_await applied;
   if (mayHavePrinted)
-    notifier.info(QStringLiteral("Orders voided. A kitchen ticket already printed. Tell the kitchen."));
+    notifier.info(TableServiceTexts::ordersVoidedTicketPrinted());
   else
-    notifier.success(QStringLiteral("Orders voided and table updated."));
+    notifier.success(TableServiceTexts::ordersVoided());
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ QCoro::Task<bool> voidAllAndApplyStatus(ProviderContainer& container, AppNotifie
   AppNotifier::Work work = [held, notifier, status, reason, tableId, orders] {
     return voidAllThenApply(held, notifier, status, reason, tableId, orders);
   };
-  auto ran = notifier.run(std::move(work), QStringLiteral("Couldn't void the orders. Try again."));
+  auto ran = notifier.run(std::move(work), TableServiceTexts::voidOrdersFailed());
   co_return co_await ran;
 }
 

@@ -48,7 +48,7 @@ TEST_P(SessionPaymentCases, OffersAndCompletesAsTheFormSays) {
   EXPECT_EQ(model.title(), "Payment \u00B7 One");
   EXPECT_EQ(model.message(), "2 orders \u00B7 Subtotal \u00A310.00");
   QStringList chips;
-  for (const QVariant& chip : model.chips()) chips << chip.toMap().value("label").toString();
+  for (const auto& chip : model.chips()->rows()) chips << chip.label;
   EXPECT_EQ(chips, c.chips);
   EXPECT_EQ(model.showsDiscount(), c.limit > 0);
   EXPECT_EQ(model.showsBags(), c.bags);
@@ -92,9 +92,15 @@ TEST(SessionPaymentModel, AnswersWhatTheDetailsReadBack) {
   ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(
       AsyncValue<BusinessSettings>::data(pounds(0.1)))});
   SessionPaymentModel model(&container, PaymentAsk{"One", 1, 10.0, 15});
+  // Picking a preset changes the chips in place: their delegates stay.
+  QSignalSpy reset(model.chips(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(model.chips(), &QAbstractItemModel::dataChanged);
   model.pickChip(1);  // 10%
   EXPECT_EQ(model.discountText(), "10");
-  EXPECT_TRUE(model.chips()[1].toMap().value("selected").toBool());
+  ASSERT_EQ(model.chips()->rows().size(), 3u);
+  EXPECT_TRUE(model.chips()->rows()[1].selected);
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(changed.count(), 1);
   model.setBagCount(2);
   model.setMethod(SessionPaymentModel::Cash);
   model.setCashText("20.05");

@@ -21,6 +21,17 @@ QStringList actionLabels(const TableDetailsModel& details) {
   return labels;
 }
 
+// Presses the offered action of `kind` as its button does: the risky-looking one runs the check
+// the kit's risky flow starts with (its work, then false so nothing is asked), the others press.
+void tap(TableDetailsModel& details, TableActionKind kind) {
+  AppAction* action = details.action(kind);
+  ASSERT_NE(action, nullptr) << "not offered: " << int(kind);
+  if (action->precheck())
+    EXPECT_FALSE(runTask(action->precheck()()));
+  else
+    action->press();
+}
+
 // What the details asked and how the test answers.
 struct Asked {
   std::vector<PaymentAsk> payments;
@@ -83,7 +94,7 @@ class TableDetailsTest : public testing::TableServiceTest {
     details_->setTableId(QString::fromStdString(tableId));
     details_->setAutoStartPayment(autoStart);
     QObject::connect(details_.get(), &TableDetailsModel::closeRequested,
-                     [this](const QVariant& answer) { answers_.push_back(answer); });
+                     [this](int answer) { answers_.push_back(answer); });
     details_->start();
     settle();
     return *details_;
@@ -106,7 +117,7 @@ class TableDetailsTest : public testing::TableServiceTest {
 
   std::shared_ptr<Asked> asked_ = std::make_shared<Asked>();
   std::unique_ptr<TableDetailsModel> details_;
-  std::vector<QVariant> answers_;
+  std::vector<int> answers_;
 };
 
 TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStanding) {
@@ -119,14 +130,14 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   EXPECT_EQ(free.memberNote(), "");
 
   // Reserving closes the dialog; the table then offers Make Available.
-  free.press("Reserve");
+  tap(free, TableActionKind::reserve);
   settle();
   EXPECT_TRUE(closed());
   answers_.clear();
   TableDetailsModel& held = open();
   EXPECT_EQ(held.statusLabel(), "Reserved");
   EXPECT_EQ(actionLabels(held), (QStringList{"Close", "Make Available", "Order"}));
-  held.press("Make Available");
+  tap(held, TableActionKind::makeAvailable);
   settle();
   EXPECT_TRUE(closed());
   answers_.clear();
@@ -153,9 +164,9 @@ TEST_F(TableDetailsTest, ShowsTheTableAndOffersActionsByVisitReservationAndStand
   EXPECT_EQ(actionLabels(busy), (QStringList{"Close", "Order"}));
   EXPECT_EQ(busy.memberNote(), "Your account is not active in this restaurant.");
 
-  busy.press("Order");
+  tap(busy, TableActionKind::order);
   ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_EQ(answers_[0].toString(), "order");
+  EXPECT_EQ(answers_[0], TableDetailsModel::TakeOrder);
 }
 
 TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice) {
@@ -163,7 +174,7 @@ TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice)
   TableDetailsModel& details = open();
 
   // Cancelled: nothing changes and the dialog stays.
-  details.press("Make Available...");
+  tap(details, TableActionKind::makeAvailableAsking);
   settle();
   ASSERT_EQ(asked_->choices.size(), 1u);
   EXPECT_EQ(asked_->choices[0].unpaid.size(), 1u);
@@ -175,7 +186,7 @@ TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice)
 
   // Take Payment from there runs the payment with the unpaid orders.
   asked_->choose = CloseChoice::takePayment;
-  details.press("Make Available...");
+  tap(details, TableActionKind::makeAvailableAsking);
   settle();
   ASSERT_EQ(asked_->payments.size(), 1u);
   EXPECT_EQ(asked_->payments[0].orderCount, 1);
@@ -194,18 +205,22 @@ TEST_F(TableDetailsTest, MakeAvailableWithUnpaidOrdersGoesThroughTheCloseChoice)
   // The close choice answering that all were voided closes this dialog.
   visitWith("order_2", 3.0);
   asked_->choose = CloseChoice::voidedAll;
-  details.press("Make Available...");
+  tap(details, TableActionKind::makeAvailableAsking);
   settle();
   EXPECT_TRUE(closed());
 }
 
 TEST_F(TableDetailsTest, AFailedStatusChangeShowsWhyAndTheNextJobClearsIt) {
   TableDetailsModel& details = open();
-  // The member's standing lapsed after the actions were drawn: the check's own words.
+  // The member's standing lapsed after the button was drawn and before its press arrived: the
+  // check's own words.
+  const QPointer<AppAction> reserve = details.action(TableActionKind::reserve);
+  ASSERT_TRUE(reserve);
   member_ = MemberValue::data(std::nullopt);
   container_->invalidate(tableMemberProvider);
   settle();
-  details.press("Reserve");
+  EXPECT_EQ(details.action(TableActionKind::reserve), nullptr);
+  reserve->press();
   settle();
   EXPECT_EQ(details.errorLine(),
             "Can't change table status: your account is not active in this restaurant. Ask the owner.");
@@ -215,7 +230,7 @@ TEST_F(TableDetailsTest, AFailedStatusChangeShowsWhyAndTheNextJobClearsIt) {
   member_ = testing::knownMember(true, "active", 100);
   container_->invalidate(tableMemberProvider);
   settle();
-  details.press("Reserve");
+  tap(details, TableActionKind::reserve);
   settle();
   EXPECT_EQ(details.errorLine(), "");
   EXPECT_TRUE(closed());
@@ -225,7 +240,7 @@ TEST_F(TableDetailsTest, TakePaymentPaysClosesAndShowsTheChange) {
   const TableSessionModel visit = visitWith("order_1", 4.5);
   TableDetailsModel& details = open();
   asked_->payWith = cash(500);
-  details.press("Take Payment");
+  tap(details, TableActionKind::takePayment);
   settle();
   EXPECT_TRUE(closed());
   EXPECT_FALSE(visitOpen(visit.id));
@@ -243,7 +258,7 @@ TEST_F(TableDetailsTest, APrintFailureIsToldAfterThePayment) {
   printer_->fails = true;
   TableDetailsModel& details = open();
   asked_->payWith = SessionPaymentResult{0, 0, std::nullopt, PaymentMethod::card};
-  details.press("Take Payment");
+  tap(details, TableActionKind::takePayment);
   settle();
   EXPECT_TRUE(closed());
   EXPECT_EQ(asked_->toastTexts(), (std::vector<QString>{"Bill didn't print. Reprint it from History."}));
@@ -258,7 +273,7 @@ TEST_F(TableDetailsTest, AVisitClosedWhileThePaymentDialogWasOpenWritesNothing) 
     runTask(testing::paidOrFailed((*container_->read(payTableProvider))(0, 450, PaymentMethod::cash, visit.id, "t1", 0),
                                   outcome_));
   };
-  details.press("Take Payment");
+  tap(details, TableActionKind::takePayment);
   settle();
   EXPECT_EQ(details.errorLine(), "This table is already closed.");
   EXPECT_FALSE(details.busy());
@@ -270,7 +285,7 @@ TEST_F(TableDetailsTest, NothingIsTouchedOnceTheDialogHasGone) {
   TableDetailsModel& details = open();
   asked_->payWith = cash(500);
   asked_->whilePaying = [&] { details.dialogClosed(); };
-  details.press("Take Payment");
+  tap(details, TableActionKind::takePayment);
   settle();
   EXPECT_TRUE(visitOpen(visit.id));
   EXPECT_EQ(rows(""), 0);
@@ -286,7 +301,7 @@ TEST_F(TableDetailsTest, NothingToChargeClosesTheVisitAfterAsking) {
   ASSERT_EQ(details.orders()->rows().size(), 1u);
   EXPECT_TRUE(details.orders()->rows()[0].header.startsWith("Voided \u00B7 "));
   EXPECT_FALSE(details.orders()->rows()[0].canVoid);
-  details.press("Close");
+  tap(details, TableActionKind::close);
   answers_.clear();
 
   // The pay link's automatic start finds nothing to charge and asks to close the table.
@@ -300,7 +315,7 @@ TEST_F(TableDetailsTest, NothingToChargeClosesTheVisitAfterAsking) {
   EXPECT_FALSE(closed());
 
   // Making it available instead closes the visit.
-  linked.press("Make Available");
+  tap(linked, TableActionKind::makeAvailable);
   settle();
   EXPECT_TRUE(closed());
   EXPECT_FALSE(visitOpen(visit.id));
@@ -335,7 +350,7 @@ TEST_F(TableDetailsTest, ATableThatIsGoneClosesTheDialog) {
   TableDetailsModel& stale = open("no_such_table");
   EXPECT_EQ(stale.view(), TableDetailsModel::Gone);
   ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_FALSE(answers_[0].isValid());
+  EXPECT_EQ(answers_[0], TableDetailsModel::Dismissed);
 
   // Deleted elsewhere while open.
   answers_.clear();

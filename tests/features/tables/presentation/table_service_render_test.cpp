@@ -11,6 +11,7 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -26,6 +27,7 @@ struct RenderCase {
   const char* name;
   Shot shot;
   int width;
+  QStringList words;  // what the screen must say, word for word
 };
 
 class TableServiceRender : public testing::TableServiceTest, public ::testing::WithParamInterface<RenderCase> {
@@ -131,6 +133,10 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
     QTest::qWait(50);
   }
   if (c.shot != Shot::liveStatus) EXPECT_NE(openDialogOf(context), nullptr) << "the dialog closed by itself";
+  const QStringList shown = quorvel::testing::shownTexts(window);
+  for (const QString& word : c.words)
+    EXPECT_TRUE(shown.contains(word)) << word.toStdString() << " is not shown; shown: "
+                                      << shown.join(" | ").toStdString();
   quorvel::testing::saveRenderShot(window, QStringLiteral("tables_%1_%2.png").arg(c.name).arg(c.width));
   // Closed as staff would close it, before its window goes.
   if (QObject* dialog = openDialogOf(context))
@@ -141,14 +147,22 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
 }
 
 std::vector<RenderCase> allCases() {
-  const std::pair<const char*, Shot> shots[] = {
-      {"DetailsOccupied", Shot::occupied},   {"DetailsReserved", Shot::reserved},
-      {"DetailsLoading", Shot::loading},     {"DetailsMemberNotActive", Shot::memberNotActive},
-      {"Payment", Shot::payment},            {"CloseChoice", Shot::closeChoice},
-      {"LiveStatus", Shot::liveStatus}};
+  struct Screen {
+    const char* name;
+    Shot shot;
+    QStringList words;
+  };
+  const Screen screens[] = {
+      {"DetailsOccupied", Shot::occupied, {"Orders", "Close", "Make Available...", "Take Payment", "Order", "Void"}},
+      {"DetailsReserved", Shot::reserved, {"Orders", "No orders yet.", "Close", "Make Available", "Order"}},
+      {"DetailsLoading", Shot::loading, {"Close"}},
+      {"DetailsMemberNotActive", Shot::memberNotActive, {"Your account is not active in this restaurant."}},
+      {"Payment", Shot::payment, {"Payment \u00B7 One", "Discount", "Custom %", "Complete Payment"}},
+      {"CloseChoice", Shot::closeChoice, {"Unpaid orders on this table", "Void Orders...", "Take Payment"}},
+      {"LiveStatus", Shot::liveStatus, {"Occupied"}}};
   std::vector<RenderCase> cases;
-  for (const auto& [name, shot] : shots)
-    for (int width : {1280, 400}) cases.push_back({name, shot, width});
+  for (const auto& [name, shot, words] : screens)
+    for (int width : {1280, 400}) cases.push_back({name, shot, width, words});
   return cases;
 }
 

@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ std::optional<TableModel> shownTable(const TablesScreenModel& model, const std::
 
 std::vector<bool> chipOpenMarks(const TablesScreenModel& model) {
   std::vector<bool> out;
-  for (const QVariant& chip : model.chips()) out.push_back(chip.toMap().value("openBill").toBool());
+  for (const RoomChipRow& chip : model.chips()->rows()) out.push_back(chip.openBill);
   return out;
 }
 
@@ -203,9 +204,17 @@ TEST(TablesScreenModel, ChipsFollowRoomOrderWithTheOpenBillMarkInBothModes) {
 
   h.model.openEditLayout();
   EXPECT_EQ(chipOpenMarks(h.model), (std::vector<bool>{false, true}));
+  // The chips change in place: a reorder moves a row, switching rooms touches none.
+  QSignalSpy reset(h.model.chips(), &QAbstractItemModel::modelReset);
+  QSignalSpy moved(h.model.chips(), &QAbstractItemModel::rowsMoved);
+  QSignalSpy changed(h.model.chips(), &QAbstractItemModel::dataChanged);
   h.model.dropRoomOnChip("r1", "r2");
   EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
   EXPECT_EQ(chipOpenMarks(h.model), (std::vector<bool>{true, false}));
+  h.model.selectRoom("r2");
+  EXPECT_EQ(h.model.shownRoomId(), "r2");
+  EXPECT_EQ(moved.count(), 1);
+  EXPECT_EQ(reset.count() + changed.count(), 0);
   // A chip dropped on itself does nothing.
   h.model.dropRoomOnChip("r1", "r1");
   EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
@@ -566,9 +575,9 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   EXPECT_EQ(h.model.panelName(), QString::fromStdString(h.model.pending()->name));
   EXPECT_EQ(h.model.panelNameText(), h.model.panelName());
   // Only the room it is added to is offered.
-  ASSERT_EQ(h.model.panelRooms().size(), 1);
-  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("roomId").toString(), "r1");
-  EXPECT_EQ(h.model.panelRooms()[0].toMap().value("label").toString(), "Room r1");
+  ASSERT_EQ(h.model.panelRooms()->rows().size(), 1u);
+  EXPECT_EQ(h.model.panelRooms()->rows()[0].roomId, "r1");
+  EXPECT_EQ(h.model.panelRooms()->rows()[0].label, "Room r1");
   EXPECT_TRUE(h.model.panelShapeError().isEmpty());
   EXPECT_TRUE(h.model.panelErrorField().isEmpty());
 
@@ -596,7 +605,7 @@ TEST(TablesScreenModel, TheNewTablePanelShowsItsErrorsOnlyAfterAddTable) {
   EXPECT_TRUE(h.model.panelShapeError().isEmpty());
   EXPECT_TRUE(h.model.panelPlaced());
   // A table of the plan offers every room.
-  EXPECT_EQ(h.model.panelRooms().size(), 2);
+  EXPECT_EQ(h.model.panelRooms()->rows().size(), 2u);
 }
 
 TEST(TablesScreenModel, SlidersReportWholeSizesNeverBelowTheMinimumAndStaySilentAtIt) {

@@ -15,6 +15,7 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QMatrix4x4>
 #include <QQmlComponent>
@@ -36,6 +37,7 @@ struct TablesScreenRenderRenderCase {
   const char* name;
   TablesScreenRenderShot shot;
   int width;
+  QStringList words;  // what the page must say, word for word
 };
 
 TableModel tableAt(std::string id, std::string name, TableShape shape, int seats, int column, int row,
@@ -212,6 +214,11 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
     default: break;
   }
 
+  const QStringList shown = quorvel::testing::shownTexts(screen.window);
+  for (const QString& word : c.words)
+    EXPECT_TRUE(shown.contains(word)) << word.toStdString() << " is not shown; shown: "
+                                      << shown.join(" | ").toStdString();
+
   quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_%1_%2.png").arg(c.name).arg(c.width));
   screen.root.reset();
   QCoreApplication::processEvents();
@@ -245,14 +252,22 @@ TEST(TablesScreenRenderRepaint, OneTablesStatusChangeRepaintsThatTableOnly) {
 }
 
 std::vector<TablesScreenRenderRenderCase> allCasesTablesScreenRender() {
-  const std::pair<const char*, TablesScreenRenderShot> shots[] = {{"Service", TablesScreenRenderShot::service},
-                                                {"Editing", TablesScreenRenderShot::editing},
-                                                {"NewTable", TablesScreenRenderShot::newTable},
-                                                {"NoRooms", TablesScreenRenderShot::noRooms},
-                                                {"NoRoomsWithTray", TablesScreenRenderShot::noRoomsWithTray}};
+  struct Page {
+    const char* name;
+    TablesScreenRenderShot shot;
+    QStringList words;
+  };
+  const QStringList panel{"Table Name", "Seats", "Shape", "Round", "Square", "Long", "Room"};
+  const Page pages[] = {
+      {"Service", TablesScreenRenderShot::service, {"Edit Layout", "Main Dining Room", "Not Placed"}},
+      {"Editing", TablesScreenRenderShot::editing, QStringList{"Table", "Rotate", "Remove From Plan", "Delete Table"} + panel},
+      {"NewTable", TablesScreenRenderShot::newTable,
+       QStringList{"New Table", "Add Table", "Choose the number of seats.", "Choose a shape."} + panel},
+      {"NoRooms", TablesScreenRenderShot::noRooms, {"No rooms yet.", "Add Room"}},
+      {"NoRoomsWithTray", TablesScreenRenderShot::noRoomsWithTray, {"No rooms yet.", "Not Placed"}}};
   std::vector<TablesScreenRenderRenderCase> cases;
-  for (const auto& [name, shot] : shots)
-    for (int width : {1280, 480}) cases.push_back({name, shot, width});
+  for (const auto& [name, shot, words] : pages)
+    for (int width : {1280, 480}) cases.push_back({name, shot, width, words});
   return cases;
 }
 
@@ -332,7 +347,8 @@ TEST(TablesScreenPanel, ActionsStayInViewOnAShortWindow) {
   QCoreApplication::processEvents();
 }
 
-// The grid of Edit Layout shows as soon as Edit Layout opens, before any table's panel does.
+// The grid of Edit Layout shows as soon as Edit Layout opens, before any table's panel does, with
+// the editor's bar, hint and sliders.
 TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -343,6 +359,10 @@ TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
   screen.model->openEditLayout();
   waitFrames();
   ASSERT_FALSE(screen.model->hasPanel());
+  const QStringList shown = quorvel::testing::shownTexts(screen.window);
+  for (const QString& word : {"Add Table", "Cancel", "Done", "Add Room", "Width", "Height",
+                              "Drag tables to move them, and rooms to reorder them. Tap a table to set it up."})
+    EXPECT_TRUE(shown.contains(word)) << word.toStdString() << " is not shown";
   auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
   ASSERT_NE(box, nullptr);
   const QImage image =
@@ -512,10 +532,10 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->floorFact()->state(), AsyncFact::Known);
   EXPECT_EQ(model->chipLabels(), (QStringList{"Dining", "Terrace"}));
-  const QVariantList chips = model->chips();
-  ASSERT_EQ(chips.size(), 2);
-  EXPECT_TRUE(chips[0].toMap().value("openBill").toBool());
-  EXPECT_FALSE(chips[1].toMap().value("openBill").toBool());
+  const std::vector<RoomChipRow>& chips = model->chips()->rows();
+  ASSERT_EQ(chips.size(), 2u);
+  EXPECT_TRUE(chips[0].openBill);
+  EXPECT_FALSE(chips[1].openBill);
   EXPECT_EQ(drawnTables(root.get()).size(), 3);
   ASSERT_EQ(model->trayTableList()->count(), 1);
 
