@@ -35,26 +35,9 @@ ApplicationWindow {
         message: window.startup === null ? "Starting Quorvel..." : window.startup.message
     }
 
-    // The app's views by their file, once start-up is done: naming their type here would load them
-    // and everything they use before the window's first frame. That frame drawn, the file compiles
-    // on the type loader's thread while start-up goes on.
     Loader {
         anchors.fill: parent
         active: window.started
-        onActiveChanged: show()
-        Component.onCompleted: show()
-        function show() {
-            if (active && !item) setSource("AppWrapperView.qml", {wrapper: window.startup.wrapper})
-        }
+        sourceComponent: AppWrapperView { wrapper: window.startup.wrapper }
     }
-    property bool appViewCompiling: false  // set at the first frame
-    Connections {
-        target: window
-        enabled: !window.appViewCompiling
-        function onFrameSwapped() {
-            window.appViewCompiling = true
-            Qt.callLater(window.compileAppView)
-        }
-    }
-    function compileAppView() { Qt.createComponent("AppWrapperView.qml", Component.Asynchronous, window) }
 }
