@@ -15,6 +15,9 @@
 namespace quorvel::load {
 namespace {
 
+// The till redials after 0.5, 1, 2, 4 and 8 s: back before the fifth dial.
+constexpr double kSanitizedOutageLimitMs = 15'000;
+
 LoadPlan shortPlan() {
   LoadPlan plan;
   plan.restaurants = 2;
@@ -59,9 +62,14 @@ TEST(CloudLoad, DevicesBehindHAProxyListenAgainThroughTheOtherInstanceWhenOneIsK
   std::ostringstream progress;
   const auto report = runLoad(plan, progress);
   expectWhole(plan, report);
-  // The killed instance's devices were back within the till's first redial pauses.
+  std::ostringstream printed;
+  printReport(plan, report, printed);
+  SCOPED_TRACE(printed.str());
+  // The killed instance's devices came back through the other. On a quiet machine in a release
+  // build they are back within a second; here, under the sanitizers beside other tests, only a
+  // device left waiting out the till's longer redial pauses (dials refused again and again) fails.
   EXPECT_GT(report.outageMs.count, 0u);
-  EXPECT_LT(report.outageMs.max, 5000);
+  EXPECT_LT(report.outageMs.max, kSanitizedOutageLimitMs);
 }
 
 }  // namespace
