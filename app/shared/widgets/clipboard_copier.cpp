@@ -13,7 +13,7 @@ void copyWithToast(const QQuickItem* context, ProviderContainer* container, cons
 }
 
 void ClipboardCopier::copyLabelled(const QString& text, const QString& label) {
-  copyWithToast(this, container(), text, label + QStringLiteral(" copied"));
+  copyWithToast(view(), container(), text, label + QStringLiteral(" copied"));
 }
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -11,18 +11,15 @@ namespace quorvel {
 void copyWithToast(const QQuickItem* context, ProviderContainer* container, const QString& text, const QString& toast);
 
 // A copy button's work in QML: the code on the clipboard and a success toast.
-class ClipboardCopier : public ContainerItem {
+class ClipboardCopier : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
 
  public:
-  explicit ClipboardCopier(QQuickItem* parent = nullptr) : ContainerItem(parent) {}
+  explicit ClipboardCopier(QObject* parent = nullptr) : ScreenModel(parent) {}
 
   // "<label> copied" after the text is on the clipboard.
   Q_INVOKABLE void copyLabelled(const QString& text, const QString& label);
-
- private:
-  void follow() override {}
 };
 
 }  // namespace quorvel

@@ -1,65 +1,40 @@
 #include "features/auth/presentation/permission_gate.h"
 
-#include "core/providers/known.h"
-#include "core/providers/provider_container.h"
-#include "features/auth/providers/member_providers.h"
-
-#include <QPointer>
+#include "features/auth/presentation/permission_check.h"
 
 namespace quorvel {
 
-PermissionGate::PermissionGate(QQuickItem* parent) : ContainerItem(parent) {
+PermissionGate::PermissionGate(QQuickItem* parent) : QQuickItem(parent), check_(new PermissionCheck(this)) {
   // Hidden until a member is known to be allowed.
   setVisible(false);
+  connect(check_, &PermissionCheck::permissionChanged, this, &PermissionGate::permissionChanged);
+  connect(check_, &PermissionCheck::allowedChanged, this, [this] {
+    setVisible(check_->allowed());
+    fitChildren();
+    Q_EMIT allowedChanged();
+  });
 }
 
 PermissionGate::~PermissionGate() {
   // Children still tell their size and visibility while the item base takes them down.
   for (QQuickItem* child : childItems()) disconnect(child, nullptr, this, nullptr);
+  disconnect(check_, nullptr, this, nullptr);
 }
 
-void PermissionGate::setPermission(const QString& permission) {
-  if (permission == permission_) return;
-  permission_ = permission;
-  Q_EMIT permissionChanged();
-  decide();
-}
+QString PermissionGate::permission() const { return check_->permission(); }
+void PermissionGate::setPermission(const QString& permission) { check_->setPermission(permission); }
+bool PermissionGate::allowed() const { return check_->allowed(); }
+void PermissionGate::useContainer(ProviderContainer* container) { check_->useContainer(container); }
 
-bool PermissionGate::allows(const MemberValue& member, const QString& permission) {
-  if (permission.isEmpty() || factState(member) != FactState::known) return false;
-  const MaybeMember& value = member.value();
-  return value && value->can(permission.toStdString());
-}
-
-void PermissionGate::follow() {
-  ProviderContainer* now = container();
-  if (now == followed_ && (subscription_ || !now)) return;
-  subscription_.reset();
-  followed_ = now;
-  if (now) {
-    QPointer<PermissionGate> self(this);
-    // The listener may run while the container notifies others that dispose or re-read it: it only
-    // re-reads through `decide`, which finds the container again.
-    subscription_ = std::make_unique<ProviderSubscription>(now->listen(currentMemberProvider, [self](const MemberValue&) {
-      if (self) self->decide();
-    }));
-  }
-  decide();
-}
-
-void PermissionGate::decide() {
-  ProviderContainer* now = subscription_ ? container() : nullptr;
-  const bool allowed = now && allows(now->read(currentMemberProvider), permission_);
-  if (allowed != allowed_) {
-    allowed_ = allowed;
-    Q_EMIT allowedChanged();
-  }
-  setVisible(allowed_);
-  fitChildren();
+void PermissionGate::componentComplete() {
+  QQuickItem::componentComplete();
+  // The check's view is the gate: it reads the container of the window the gate is shown in.
+  check_->setView(this);
+  check_->componentComplete();
 }
 
 void PermissionGate::itemChange(ItemChange change, const ItemChangeData& value) {
-  ContainerItem::itemChange(change, value);
+  QQuickItem::itemChange(change, value);
   if (change == ItemChildAddedChange && value.item) {
     // The gate is as big as its shown children: layouts and anchors place it like the child itself.
     connect(value.item, &QQuickItem::widthChanged, this, &PermissionGate::fitChildren);
@@ -77,7 +52,7 @@ void PermissionGate::itemChange(ItemChange change, const ItemChangeData& value) 
 void PermissionGate::fitChildren() {
   qreal width = 0;
   qreal height = 0;
-  if (allowed_)
+  if (check_->allowed())
     for (QQuickItem* child : childItems()) {
       // A child the screen hides takes no room, as in a row or column.
       if (!child->isVisible()) continue;

@@ -1,26 +1,19 @@
 #pragma once
 
-#include "shared/widgets/container_item.h"
-
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-#include <optional>
-
 namespace quorvel {
 
-class ProviderSubscription;
-struct MemberModel;
-template <class T>
-class AsyncValue;
+class PermissionCheck;
+class ProviderContainer;
 
 // A part of a screen that only members with one permission switch see. Its children show when
-// the current member is known and may (`MemberModel::can`); otherwise, also while the member
-// loads or can't be read, the gate is an empty box: hidden and of no size. The gate sets its own
-// visibility, so a screen hides or shows the child itself, not the gate; the gate's size follows
-// its shown children.
-class PermissionGate : public ContainerItem {
+// the current member may (`PermissionCheck`); otherwise, also while the member loads or can't be
+// read, the gate is an empty box: hidden and of no size. The gate sets its own visibility, so a
+// screen hides or shows the child itself, not the gate; the gate's size follows its shown children.
+class PermissionGate : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString permission READ permission WRITE setPermission NOTIFY permissionChanged)
@@ -30,29 +23,25 @@ class PermissionGate : public ContainerItem {
   explicit PermissionGate(QQuickItem* parent = nullptr);
   ~PermissionGate() override;
 
-  QString permission() const { return permission_; }
+  QString permission() const;
   void setPermission(const QString& permission);
-  bool allowed() const { return allowed_; }
+  bool allowed() const;
 
-  // Whether a member value lets a permission through.
-  static bool allows(const AsyncValue<std::optional<MemberModel>>& member, const QString& permission);
+  // Tests give the container; in a window the gate finds it through the provider scope.
+  void useContainer(ProviderContainer* container);
 
  Q_SIGNALS:
   void permissionChanged();
   void allowedChanged();
 
  protected:
-  void follow() override;
+  void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  private:
-  void decide();
   void fitChildren();
 
-  QString permission_;
-  bool allowed_ = false;
-  ProviderContainer* followed_ = nullptr;
-  std::unique_ptr<ProviderSubscription> subscription_;
+  PermissionCheck* check_;
 };
 
 }  // namespace quorvel

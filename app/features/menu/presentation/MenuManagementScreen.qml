@@ -14,7 +14,7 @@ Item {
 
     MenuManagementModel {
         id: pageModel
-        onImportMenuAsked: screen.importMenuAsked(pageModel)
+        onImportMenuAsked: screen.importMenuAsked(screen)
     }
 
     TabBar {

@@ -1,10 +1,8 @@
 #include "features/menu/presentation/menu_edit_gate.h"
 
-#include "core/data/sales/training_mode_provider.h"
 #include "core/providers/known.h"
-#include "core/providers/providers.h"
-#include "features/auth/providers/member_providers.h"
-#include "features/menu/providers/menu_derived_providers.h"
+
+#include <QPointer>
 
 namespace quorvel {
 
@@ -16,30 +14,19 @@ MenuGateShows menuGateShows(bool editable, const MemberValue& member, const Asyn
   return MenuGateShows::nothing;
 }
 
-MenuEditGateModel::MenuEditGateModel(QQuickItem* parent) : ContainerItem(parent) {}
-
-MenuEditGateModel::~MenuEditGateModel() = default;
+MenuEditGateModel::MenuEditGateModel(QObject* parent) : ScreenModel(parent) {}
 
 void MenuEditGateModel::follow() {
-  ProviderContainer* found = container();
-  if (found == followed_) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (found) {
-    auto changed = [this](const auto&...) { decide(); };
-    subscriptions_.push_back(found->listen(menuEditableProvider, changed));
-    subscriptions_.push_back(found->listen(currentMemberProvider, changed));
-    subscriptions_.push_back(found->listen(trainingModeProvider, changed));
-  }
-  decide();
+  const QPointer<MenuEditGateModel> self(this);
+  ScreenModel::follow();
+  if (self) decide();
 }
 
 void MenuEditGateModel::decide() {
-  ProviderContainer* found = container();
-  const MenuGateShows next =
-      found ? menuGateShows(found->read(menuEditableProvider), found->read(currentMemberProvider),
-                            found->read(trainingModeProvider))
-            : MenuGateShows::nothing;
+  // Until each of the three has been read in the followed container, nothing shows.
+  const MenuGateShows next = editable_.known() && member_.known() && training_.known()
+                                 ? menuGateShows(editable_.value(), member_.value(), training_.value())
+                                 : MenuGateShows::nothing;
   if (next == shows_) return;
   shows_ = next;
   Q_EMIT showsChanged();

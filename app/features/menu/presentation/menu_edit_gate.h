@@ -5,16 +5,15 @@
 
 #include "core/providers/async_value.h"
 #include "features/auth/models/member_model.h"
-#include "shared/widgets/container_item.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "shared/widgets/watched.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <vector>
-
 namespace quorvel {
-
-class ProviderSubscription;
 
 enum class MenuGateShows { nothing = 0, controls = 1, trainingNote = 2 };
 
@@ -24,7 +23,7 @@ MenuGateShows menuGateShows(bool editable, const MemberValue& member, const Asyn
 inline const QString kMenuLockedInTrainingText = QStringLiteral("Leave training mode to edit the menu.");
 
 // The gate's decision for MenuEditGate.qml, kept current from the window's providers.
-class MenuEditGateModel : public ContainerItem {
+class MenuEditGateModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // 0 nothing, 1 the controls, 2 the training note.
@@ -32,8 +31,7 @@ class MenuEditGateModel : public ContainerItem {
   Q_PROPERTY(QString trainingText READ trainingText CONSTANT)
 
  public:
-  explicit MenuEditGateModel(QQuickItem* parent = nullptr);
-  ~MenuEditGateModel() override;
+  explicit MenuEditGateModel(QObject* parent = nullptr);
 
   int shows() const { return int(shows_); }
   static QString trainingText() { return kMenuLockedInTrainingText; }
@@ -42,14 +40,16 @@ class MenuEditGateModel : public ContainerItem {
   void showsChanged();
 
  protected:
+  // A container gone (or none yet) shows nothing.
   void follow() override;
 
  private:
   void decide();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   MenuGateShows shows_ = MenuGateShows::nothing;
+  WatchedOf<decltype(menuEditableProvider)> editable_{*this, menuEditableProvider, [this] { decide(); }};
+  WatchedOf<decltype(currentMemberProvider)> member_{*this, currentMemberProvider, [this] { decide(); }};
+  WatchedOf<decltype(trainingModeProvider)> training_{*this, trainingModeProvider, [this] { decide(); }};
 };
 
 }  // namespace quorvel

@@ -8,8 +8,8 @@
 
 namespace quorvel {
 
-MenuManagementModel::MenuManagementModel(QQuickItem* parent)
-    : ContainerItem(parent),
+MenuManagementModel::MenuManagementModel(QObject* parent)
+    : ScreenModel(parent),
       dishes_(new MenuDishesTabModel(this)),
       categories_(new MenuCategoriesTabModel(this)),
       choices_(new MenuChoicesTabModel(this)) {
@@ -25,6 +25,7 @@ void MenuManagementModel::setCurrentTab(int tab) {
 }
 
 void MenuManagementModel::follow() {
+  ScreenModel::follow();
   ProviderContainer* found = container();
   dishes_->follow(found);
   categories_->follow(found);
@@ -35,10 +36,10 @@ void MenuManagementModel::runMenuAction(const QString& value) {
   if (value == QLatin1String("import")) {
     importMenu();
   } else if (value == QLatin1String("delete")) {
-    deleteWholeMenu(QPointer<QQuickItem>(this));
+    deleteWholeMenu(QPointer<QQuickItem>(view()));
   } else if (value == QLatin1String("restore")) {
     // The copies the menu actions button saw.
-    restoreDeletedMenu(QPointer<QQuickItem>(this), dishes_->restorableCopies());
+    restoreDeletedMenu(QPointer<QQuickItem>(view()), dishes_->restorableCopies());
   }
 }
 
@@ -54,7 +55,7 @@ void MenuManagementModel::openDishEditor(const QString& dishId) {
     dish = dishes_->dishById(dishId.toStdString());
     if (!dish) return;  // gone meanwhile: the list no longer shows it
   }
-  quorvel::openDishEditor(QPointer<QQuickItem>(this), std::move(dish));
+  quorvel::openDishEditor(QPointer<QQuickItem>(view()), std::move(dish));
 }
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 // kept for the page's life so switching tabs keeps each one's search, chip, selection and staged
 // edits, and the menu actions the page starts.
 
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ class MenuDishesTabModel;
 class MenuCategoriesTabModel;
 class MenuChoicesTabModel;
 
-class MenuManagementModel : public ContainerItem {
+class MenuManagementModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/menu/presentation/menu_dishes_tab_model.h")
@@ -30,7 +30,7 @@ class MenuManagementModel : public ContainerItem {
   Q_PROPERTY(QString menuActionsTip READ menuActionsTip CONSTANT)
 
  public:
-  explicit MenuManagementModel(QQuickItem* parent = nullptr);
+  explicit MenuManagementModel(QObject* parent = nullptr);
   ~MenuManagementModel() override;
 
   static QStringList tabTitles() {

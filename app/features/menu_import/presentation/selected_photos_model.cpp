@@ -12,7 +12,7 @@ QString menuImportSizeText(std::int64_t bytes) {
   return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
-SelectedPhotosModel::SelectedPhotosModel(QQuickItem* parent) : ContainerItem(parent) {}
+SelectedPhotosModel::SelectedPhotosModel(QObject* parent) : ScreenModel(parent) {}
 
 QVariant SelectedPhotosModel::photosValue() const { return QVariant::fromValue(photos_); }
 
@@ -69,7 +69,7 @@ void SelectedPhotosModel::remove(int index) {
   Q_EMIT changed();
 }
 
-AppNotifier SelectedPhotosModel::notifier() const { return notifier_ ? *notifier_ : AppNotifier::forItem(this); }
+AppNotifier SelectedPhotosModel::notifier() const { return notifier_ ? *notifier_ : AppNotifier::forItem(view()); }
 
 void SelectedPhotosModel::takePhoto() {
   std::erase_if(running_, [](const QCoro::Task<void>& task) { return task.isReady(); });
@@ -95,7 +95,7 @@ QCoro::Task<void> SelectedPhotosModel::runTakePhoto(QPointer<SelectedPhotosModel
   if (!container) co_return;
   const auto picker = container->read(menuImportSourcePickerProvider);
   auto taken = std::make_shared<std::optional<MenuImportPickedFile>>();
-  const QPointer<QQuickItem> context(self.data());
+  const QPointer<QQuickItem> context(self->view());
   AppNotifier::Work work = [picker, context, taken]() -> QCoro::Task<void> {
     auto taking = picker->takePhoto(context);
     *taken = co_await std::move(taking);
@@ -117,7 +117,7 @@ QCoro::Task<void> SelectedPhotosModel::runAddPhotos(QPointer<SelectedPhotosModel
   if (!container) co_return;
   const auto picker = container->read(menuImportSourcePickerProvider);
   auto picked = std::make_shared<std::optional<MenuImportPickedSource>>();
-  const QPointer<QQuickItem> context(self.data());
+  const QPointer<QQuickItem> context(self->view());
   AppNotifier::Work work = [picker, context, picked]() -> QCoro::Task<void> {
     auto picking = picker->pickMenuFile(context);
     *picked = co_await std::move(picking);

@@ -8,7 +8,7 @@
 
 #include "features/menu_import/models/menu_import_source.h"
 #include "shared/widgets/app_notify.h"
-#include "shared/widgets/container_item.h"
+#include "shared/widgets/screen_model.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -31,7 +31,7 @@ inline constexpr const char* kMenuPdfNotAddedToast = "PDF files can't be added t
 inline constexpr const char* kMenuTakePhotoFailedText = "Couldn't take a photo. Try again.";
 inline constexpr const char* kMenuAddPhotosFailedText = "Couldn't add those photos. Try again.";
 
-class SelectedPhotosModel : public ContainerItem {
+class SelectedPhotosModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // Set once, when the screen opens: a MenuImportPhotos.
@@ -49,7 +49,7 @@ class SelectedPhotosModel : public ContainerItem {
   Q_PROPERTY(QString startingText READ startingText CONSTANT)
 
  public:
-  explicit SelectedPhotosModel(QQuickItem* parent = nullptr);
+  explicit SelectedPhotosModel(QObject* parent = nullptr);
 
   const MenuImportPhotos& photos() const { return photos_; }
   QVariant photosValue() const;
@@ -87,9 +87,6 @@ class SelectedPhotosModel : public ContainerItem {
 
  Q_SIGNALS:
   void changed();
-
- protected:
-  void follow() override {}
 
  private:
   AppNotifier notifier() const;

@@ -8,6 +8,7 @@
 
 #include "core/errors/exceptions.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -82,6 +83,32 @@ TEST(MenuEditGateTest, ControlsForEditorsTheNoteInTrainingNothingOtherwise) {
       {"owner, training on", false, knownMember(true, "active"), on, MenuGateShows::trainingNote},
   };
   for (const Case& c : cases) EXPECT_EQ(menuGateShows(c.editable, c.member, c.training), c.shows) << c.name;
+}
+
+TEST(MenuEditGateTest, TheGateFollowsTrainingModeAndShowsNothingWithoutAContainer) {
+  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      menuEditableProvider.overrideWithValue(false),
+      currentMemberProvider.overrideWithValue(knownMember(true, "active")),
+      testing::trainingModeIs(true)});
+  MenuEditGateModel gate;
+  EXPECT_EQ(MenuGateShows(gate.shows()), MenuGateShows::nothing);
+  gate.useContainer(container.get());
+  EXPECT_EQ(MenuGateShows(gate.shows()), MenuGateShows::trainingNote);
+
+  // Leaving training mode takes the note away (the controls are another provider's decision).
+  QSignalSpy changes(&gate, &MenuEditGateModel::showsChanged);
+  testing::runTask(container->read(trainingModeProvider.notifier())->setEnabled());
+  EXPECT_EQ(MenuGateShows(gate.shows()), MenuGateShows::nothing);
+  EXPECT_EQ(changes.count(), 1);
+
+  // Back in a container that shows it, then none: nothing.
+  auto again = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      menuEditableProvider.overrideWithValue(true), currentMemberProvider.overrideWithValue(knownMember(true, "active")),
+      testing::trainingModeIs(false)});
+  gate.useContainer(again.get());
+  EXPECT_EQ(MenuGateShows(gate.shows()), MenuGateShows::controls);
+  gate.useContainer(nullptr);
+  EXPECT_EQ(MenuGateShows(gate.shows()), MenuGateShows::nothing);
 }
 
 TEST(MenuMasterDetailTest, ThePlaceFollowsTheWidth) {
