@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
-
-#include "shared/widgets/screen_model.h"
+#include "core/update/app_update_provider.h"
+#include "shared/widgets/watched.h"
 
 #include <QQuickItem>
 #include <QString>
@@ -11,8 +10,6 @@
 #include <cstdint>
 
 namespace quorvel {
-
-class ProviderContainer;
 
 // The brain of the update banner: shows only for an available release whose build staff
 // haven't dismissed.
@@ -32,9 +29,6 @@ class AppUpdateBannerModel : public ScreenModel {
   QString message() const { return message_; }
   static QString actionLabel() { return QStringLiteral("Update"); }
 
-  // Follows this container's update state (the window's, once shown; tests hand one in).
-  void attach(ProviderContainer* container);
-
   // Opens the update dialog; on this build the installer refuses at once, and that shows as a toast.
   Q_INVOKABLE void update();
   // Hides the banner until a release with another build is offered.
@@ -43,18 +37,14 @@ class AppUpdateBannerModel : public ScreenModel {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void follow() override;
-
  private:
   void refresh();
 
-  ProviderContainer* followed_ = nullptr;
-  ProviderSubscription stateSubscription_;
-  ProviderSubscription dismissedSubscription_;
   bool shows_ = false;
   QString message_;
   std::int64_t offeredBuild_ = 0;
+  WatchedOf<decltype(appUpdateProvider)> state_{*this, appUpdateProvider, [this] { refresh(); }};
+  WatchedOf<decltype(dismissedUpdateBuildProvider)> dismissed_{*this, dismissedUpdateBuildProvider, [this] { refresh(); }};
 };
 
 // Opens the update dialog for an offered release. The package installer is the dialog's first

@@ -3,9 +3,9 @@
 // The Settings screen's App card: "Quorvel " and the running version's label, read once per
 // provider container; a failure shows as the card's failure text.
 
-#include "core/providers/provider_container.h"
+#include "core/platform/app_version_provider.h"
 #include "shared/widgets/async_data_view.h"
-#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -28,11 +28,10 @@ class AppUpdateCardModel : public ScreenModel {
   static QString what() { return QStringLiteral("the app version"); }
 
  private:
-  void follow() override;
+  void show();
 
-  ProviderContainer* followed_ = nullptr;
-  ProviderSubscription subscription_;
   AsyncFact version_;
+  WatchedOf<decltype(appVersionProvider)> appVersion_{*this, appVersionProvider, [this] { show(); }};
 };
 
 }  // namespace quorvel

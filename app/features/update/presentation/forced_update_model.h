@@ -1,8 +1,11 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "core/data/business/business_scope.h"
 #include "core/routes/app_routes.h"
-#include "shared/widgets/screen_model.h"
+#include "core/update/app_update_provider.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "shared/widgets/watched.h"
 
 #include <QPointer>
 
@@ -48,8 +51,6 @@ class ForcedUpdateModel : public ScreenModel {
   static QString signOutLabel() { return QStringLiteral("Sign Out"); }
   static QString updateLabel() { return QStringLiteral("Update Now"); }
 
-  void attach(ProviderContainer* container);
-
   Q_INVOKABLE void viewRecords();
   Q_INVOKABLE void exportRecords();
   Q_INVOKABLE void signOut();
@@ -59,20 +60,19 @@ class ForcedUpdateModel : public ScreenModel {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void follow() override;
-
  private:
   void refresh();
   QCoro::Task<void> runSignOut();
 
   QPointer<AppRouter> router_;
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   bool required_ = false;
   QString versionName_;
   bool recordsReachable_ = false;
   bool signingOut_ = false;
+  WatchedOf<decltype(appUpdateProvider)> state_{*this, appUpdateProvider, [this] { refresh(); }};
+  WatchedOf<decltype(signedInUidProvider)> uid_{*this, signedInUidProvider, [this] { refresh(); }};
+  WatchedOf<decltype(currentBusinessIdProvider)> businessId_{*this, currentBusinessIdProvider, [this] { refresh(); }};
+  WatchedOf<decltype(currentMemberProvider)> member_{*this, currentMemberProvider, [this] { refresh(); }};
 };
 
 }  // namespace quorvel

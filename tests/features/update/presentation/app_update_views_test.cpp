@@ -76,8 +76,6 @@ class UpdateViews : public ::testing::Test {
     gate_ = window_->findChild<ForcedUpdateModel*>();
     toasts_ = window_->findChild<ToastOverlay*>(QStringLiteral("toasts"));
     ASSERT_TRUE(banner_ && gate_ && toasts_);
-    banner_->attach(scope);
-    gate_->attach(scope);
     QTest::qWait(50);
   }
   void TearDown() override {
