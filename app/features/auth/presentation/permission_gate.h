@@ -20,7 +20,7 @@ class AsyncValue;
 // loads or can't be read, the gate is an empty box: hidden and of no size. The gate sets its own
 // visibility, so a screen hides or shows the child itself, not the gate; the gate's size follows
 // its shown children.
-class PermissionGate : public ContainerItem {
+class PermissionGate : public quorvel::ContainerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString permission READ permission WRITE setPermission NOTIFY permissionChanged)
