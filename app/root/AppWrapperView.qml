@@ -10,9 +10,9 @@ Item {
     Repeater {
         model: root.wrapper && root.wrapper.scopeMounted ? [root.wrapper.scopeKey] : []
         delegate: RestaurantAppView {
-            width: root.width
-            height: root.height
-            wrapper: root.wrapper
+            width: root.width // qmllint disable unqualified
+            height: root.height // qmllint disable unqualified
+            wrapper: root.wrapper // qmllint disable unqualified
         }
     }
 

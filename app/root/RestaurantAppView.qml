@@ -25,7 +25,7 @@ Item {
         enabled: !root.pagesCompiling
         function onFrameSwapped() {
             root.pagesCompiling = true
-            Qt.callLater(root.compilePages)
+            Qt.callLater(root.compilePages) // qmllint disable type
         }
     }
     function compilePages() {

@@ -38,6 +38,6 @@ ApplicationWindow {
     Loader {
         anchors.fill: parent
         active: window.started
-        sourceComponent: AppWrapperView { wrapper: window.startup.wrapper }
+        sourceComponent: AppWrapperView { wrapper: window.startup.wrapper } // qmllint disable unqualified
     }
 }

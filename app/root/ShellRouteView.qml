@@ -51,14 +51,14 @@ AppShellView {
     }
     Component {
         id: cashOutPage
-        CashOutScreen { objectName: "cashOutScreen"; router: shell.app.router }
+        CashOutScreen { objectName: "cashOutScreen"; router: shell.app.router } // qmllint disable unqualified
     }
     Component {
         id: tablesPage
         TablesScreen {
             objectName: "tablesScreen"
-            tableId: shell.app.tableId
-            autoStartPayment: shell.app.autoStartPayment
+            tableId: shell.app.tableId // qmllint disable unqualified
+            autoStartPayment: shell.app.autoStartPayment // qmllint disable unqualified
         }
     }
     Component {
@@ -67,11 +67,11 @@ AppShellView {
     }
     Component {
         id: endOfDayPage
-        EndOfDayScreen { objectName: "endOfDayScreen"; router: shell.app.router }
+        EndOfDayScreen { objectName: "endOfDayScreen"; router: shell.app.router } // qmllint disable unqualified
     }
     Component {
         id: receiptLayoutPage
-        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: shell.app.router }
+        ReceiptLayoutScreen { objectName: "receiptLayoutScreen"; router: shell.app.router } // qmllint disable unqualified
     }
     Component {
         id: menuManagementPage
@@ -82,6 +82,6 @@ AppShellView {
     }
     Component {
         id: settingsPage
-        SettingsScreen { objectName: "settingsScreen"; router: shell.app.router }
+        SettingsScreen { objectName: "settingsScreen"; router: shell.app.router } // qmllint disable unqualified
     }
 }

@@ -29,7 +29,7 @@ class RestaurantApp : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_MOC_INCLUDE("core/config/app_wrapper.h")
   Q_MOC_INCLUDE("core/routes/app_routes.h")
-  Q_PROPERTY(AppWrapper* wrapper READ wrapper WRITE setWrapper NOTIFY wrapperChanged)
+  Q_PROPERTY(quorvel::AppWrapper* wrapper READ wrapper WRITE setWrapper NOTIFY wrapperChanged)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY wrapperChanged)
   Q_PROPERTY(quorvel::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(Page page READ page NOTIFY pageChanged)

@@ -11,7 +11,7 @@ namespace quorvel {
 void copyWithToast(const QQuickItem* context, ProviderContainer* container, const QString& text, const QString& toast);
 
 // A copy button's work in QML: the code on the clipboard and a success toast.
-class ClipboardCopier : public ScreenModel {
+class ClipboardCopier : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
 

@@ -26,8 +26,8 @@ DayGateCard {
     AppActionBar {
         width: parent.width
         size: AppActionBarModel.Finishing
-        actions: standingModel.offersConfirmation ? confirmationActions
-                 : standingModel.offersTryAgain ? tryAgainActions : signOutOnly
+        actions: standingModel.offersConfirmation ? [screen.signOutAction, screen.resendAction, screen.confirmedAction]
+                 : standingModel.offersTryAgain ? [screen.signOutAction, screen.tryAgainAction] : [screen.signOutAction]
     }
 
     readonly property AppAction signOutAction: AppAction {
@@ -57,7 +57,4 @@ DayGateCard {
         busy: standingModel.busy
         handler: standingModel.busy ? null : function() { standingModel.confirm() }
     }
-    readonly property list<AppAction> signOutOnly: [screen.signOutAction]
-    readonly property list<AppAction> tryAgainActions: [screen.signOutAction, screen.tryAgainAction]
-    readonly property list<AppAction> confirmationActions: [screen.signOutAction, screen.resendAction, screen.confirmedAction]
 }

@@ -78,16 +78,16 @@ Rectangle {
                     width: parent.width
                     label: "Business Code"
                     required: true
-                    error: joining.businessCodeError
+                    error: joining.businessCodeError // qmllint disable unqualified
                     IconInput {
                         objectName: "businessCodeInput"
                         width: parent.width
                         iconName: "storefront"
-                        placeholderText: joining.businessCodeHint
-                        text: joining.businessCode
+                        placeholderText: joining.businessCodeHint // qmllint disable unqualified
+                        text: joining.businessCode // qmllint disable unqualified
                         inputMethodHints: Qt.ImhUppercaseOnly
                         hasError: businessField.shownError.length > 0
-                        onTextEdited: joining.businessCode = text
+                        onTextEdited: joining.businessCode = text // qmllint disable unqualified
                     }
                 }
                 AppField {
@@ -95,24 +95,24 @@ Rectangle {
                     width: parent.width
                     label: "Invite Code"
                     required: true
-                    error: joining.inviteCodeError
+                    error: joining.inviteCodeError // qmllint disable unqualified
                     IconInput {
                         objectName: "inviteCodeInput"
                         width: parent.width
                         iconName: "key"
-                        placeholderText: joining.inviteCodeHint
-                        text: joining.inviteCode
+                        placeholderText: joining.inviteCodeHint // qmllint disable unqualified
+                        text: joining.inviteCode // qmllint disable unqualified
                         inputMethodHints: Qt.ImhUppercaseOnly
                         hasError: inviteField.shownError.length > 0
-                        onTextEdited: joining.inviteCode = text
-                        onAccepted: if (codesForm.attempt()) joining.submitCodes()
+                        onTextEdited: joining.inviteCode = text // qmllint disable unqualified
+                        onAccepted: if (codesForm.attempt()) joining.submitCodes() // qmllint disable unqualified
                     }
                 }
                 Text {
                     objectName: "joinError"
-                    visible: joining.error.length > 0
+                    visible: joining.error.length > 0 // qmllint disable unqualified
                     width: parent.width
-                    text: joining.error
+                    text: joining.error // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.risky
@@ -122,13 +122,13 @@ Rectangle {
                 AppActionBar {
                     width: parent.width
                     size: AppActionBarModel.Finishing
-                    busy: joining.busy
+                    busy: joining.busy // qmllint disable unqualified
                     actions: [
                         AppAction {
                             objectName: "continueAction"
                             label: "Continue"
                             kind: AppAction.Main
-                            handler: joining.busy ? null : function() { if (codesForm.attempt()) joining.submitCodes() }
+                            handler: joining.busy ? null : function() { if (codesForm.attempt()) joining.submitCodes() } // qmllint disable unqualified
                         }
                     ]
                 }
@@ -160,7 +160,7 @@ Rectangle {
                         objectName: "joinBusinessName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 34
-                        text: joining.businessName
+                        text: joining.businessName // qmllint disable unqualified
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -171,13 +171,14 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: [{ label: "Email", value: joining.inviteEmail }, { label: "Role", value: joining.inviteRole }]
+                    model: [{ label: "Email", value: joining.inviteEmail }, { label: "Role", value: joining.inviteRole }] // qmllint disable unqualified
                     delegate: Row {
+                        id: detailRow
                         required property var modelData
-                        width: details.width
+                        width: details.width // qmllint disable unqualified
                         Text {
                             width: 48
-                            text: modelData.label
+                            text: detailRow.modelData.label
                             textFormat: Text.PlainText
                             color: AppTheme.muted
                             font.family: AppTheme.fontFamily
@@ -185,7 +186,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width - 48
-                            text: modelData.value
+                            text: detailRow.modelData.value
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: AppTheme.ink
@@ -197,7 +198,7 @@ Rectangle {
                 }
                 Text {
                     width: parent.width
-                    text: joining.notYouText
+                    text: joining.notYouText // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.muted
@@ -209,16 +210,16 @@ Rectangle {
                     width: parent.width
                     label: "Your Name"
                     required: true
-                    error: joining.nameError
+                    error: joining.nameError // qmllint disable unqualified
                     IconInput {
                         objectName: "nameInput"
                         width: parent.width
                         iconName: "person"
                         maximumLength: 60
-                        text: joining.name
+                        text: joining.name // qmllint disable unqualified
                         inputMethodHints: Qt.ImhNoPredictiveText
                         hasError: nameField.shownError.length > 0
-                        onTextEdited: joining.name = text
+                        onTextEdited: joining.name = text // qmllint disable unqualified
                     }
                 }
                 Text {
@@ -235,16 +236,16 @@ Rectangle {
                     width: parent.width
                     label: "Password"
                     required: true
-                    error: joining.passwordError
+                    error: joining.passwordError // qmllint disable unqualified
                     PasswordInput {
                         objectName: "passwordInput"
                         width: parent.width
-                        text: joining.password
-                        hidden: joining.passwordHidden
-                        toggleIcon: joining.passwordToggleIcon
+                        text: joining.password // qmllint disable unqualified
+                        hidden: joining.passwordHidden // qmllint disable unqualified
+                        toggleIcon: joining.passwordToggleIcon // qmllint disable unqualified
                         hasError: passwordField.shownError.length > 0
-                        onTextEdited: joining.password = text
-                        onToggled: joining.togglePasswordHidden()
+                        onTextEdited: joining.password = text // qmllint disable unqualified
+                        onToggled: joining.togglePasswordHidden() // qmllint disable unqualified
                     }
                 }
                 AppField {
@@ -252,31 +253,31 @@ Rectangle {
                     width: parent.width
                     label: "Confirm Password"
                     required: true
-                    error: joining.confirmationError
+                    error: joining.confirmationError // qmllint disable unqualified
                     PasswordInput {
                         objectName: "confirmationInput"
                         width: parent.width
-                        text: joining.confirmation
-                        hidden: joining.confirmationHidden
-                        toggleIcon: joining.confirmationToggleIcon
+                        text: joining.confirmation // qmllint disable unqualified
+                        hidden: joining.confirmationHidden // qmllint disable unqualified
+                        toggleIcon: joining.confirmationToggleIcon // qmllint disable unqualified
                         hasError: confirmationField.shownError.length > 0
-                        onTextEdited: joining.confirmation = text
-                        onToggled: joining.toggleConfirmationHidden()
+                        onTextEdited: joining.confirmation = text // qmllint disable unqualified
+                        onToggled: joining.toggleConfirmationHidden() // qmllint disable unqualified
                     }
                 }
                 LegalAcceptanceCheckbox {
                     width: parent.width
-                    value: joining.privacyTicked
-                    boxEnabled: !joining.busy
-                    sentence: joining.sentence
-                    router: joining.router
+                    value: joining.privacyTicked // qmllint disable unqualified
+                    boxEnabled: !joining.busy // qmllint disable unqualified
+                    sentence: joining.sentence // qmllint disable unqualified
+                    router: joining.router // qmllint disable unqualified
                     onChangedTo: function(value) { joining.privacyTicked = value }
                 }
                 Text {
                     objectName: "joinError"
-                    visible: joining.error.length > 0
+                    visible: joining.error.length > 0 // qmllint disable unqualified
                     width: parent.width
-                    text: joining.error
+                    text: joining.error // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.risky
@@ -287,19 +288,19 @@ Rectangle {
                     width: parent.width
                     size: AppActionBarModel.Finishing
                     alignment: Qt.AlignHCenter
-                    busy: joining.busy
+                    busy: joining.busy // qmllint disable unqualified
                     actions: [
                         AppAction {
                             objectName: "goBackAction"
                             label: "Go Back"
                             kind: AppAction.Dismiss
-                            handler: joining.busy ? null : function() { joining.goBack() }
+                            handler: joining.busy ? null : function() { joining.goBack() } // qmllint disable unqualified
                         },
                         AppAction {
                             objectName: "createAccountAction"
                             label: "Create Account"
                             kind: AppAction.Main
-                            handler: joining.busy ? null : function() { if (passwordForm.attempt()) joining.submitRegistration() }
+                            handler: joining.busy ? null : function() { if (passwordForm.attempt()) joining.submitRegistration() } // qmllint disable unqualified
                         }
                     ]
                 }

@@ -9,7 +9,7 @@ AppField {
     property bool value: false
     property bool boxEnabled: true
     property string sentence: ""
-    property QtObject router: null
+    property AppRouter router: null
     signal changedTo(bool value)
 
     label: ""

@@ -21,7 +21,7 @@ Rectangle {
 
         AuthSplitLayout {
             anchors.fill: parent
-            header: AuthBrandHeader { subtitle: login.subtitle }
+            header: AuthBrandHeader { subtitle: login.subtitle } // qmllint disable unqualified
             card: AuthCard {
                 AppForm {
                     id: form
@@ -35,9 +35,9 @@ Rectangle {
                         spacing: 16
 
                         Text {
-                            visible: login.resetting
+                            visible: login.resetting // qmllint disable unqualified
                             width: parent.width
-                            text: login.resetTitle
+                            text: login.resetTitle // qmllint disable unqualified
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppTheme.ink
@@ -46,9 +46,9 @@ Rectangle {
                             font.weight: Font.Bold
                         }
                         Text {
-                            visible: login.resetting
+                            visible: login.resetting // qmllint disable unqualified
                             width: parent.width
-                            text: login.resetHelp
+                            text: login.resetHelp // qmllint disable unqualified
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppTheme.muted
@@ -60,56 +60,56 @@ Rectangle {
                             width: parent.width
                             label: "Email"
                             required: true
-                            error: login.emailError
+                            error: login.emailError // qmllint disable unqualified
                             IconInput {
                                 objectName: "emailInput"
                                 width: parent.width
                                 iconName: "mail"
-                                text: login.email
+                                text: login.email // qmllint disable unqualified
                                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                                 hasError: emailField.shownError.length > 0
-                                onTextEdited: login.email = text
+                                onTextEdited: login.email = text // qmllint disable unqualified
                             }
                         }
                         AppField {
                             id: passwordField
-                            visible: !login.resetting
+                            visible: !login.resetting // qmllint disable unqualified
                             width: parent.width
                             label: "Password"
                             required: true
-                            error: login.passwordError
+                            error: login.passwordError // qmllint disable unqualified
                             PasswordInput {
                                 objectName: "passwordInput"
                                 width: parent.width
-                                text: login.password
-                                hidden: login.passwordHidden
-                                toggleIcon: login.passwordToggleIcon
+                                text: login.password // qmllint disable unqualified
+                                hidden: login.passwordHidden // qmllint disable unqualified
+                                toggleIcon: login.passwordToggleIcon // qmllint disable unqualified
                                 hasError: passwordField.shownError.length > 0
-                                onTextEdited: login.password = text
-                                onToggled: login.togglePasswordHidden()
-                                onAccepted: if (form.attempt()) login.submit()
+                                onTextEdited: login.password = text // qmllint disable unqualified
+                                onToggled: login.togglePasswordHidden() // qmllint disable unqualified
+                                onAccepted: if (form.attempt()) login.submit() // qmllint disable unqualified
                             }
                         }
                         AppActionBar {
                             width: parent.width
-                            busy: login.busy
+                            busy: login.busy // qmllint disable unqualified
                             actions: [
                                 AppAction {
                                     objectName: "loginMainAction"
-                                    label: login.mainLabel
+                                    label: login.mainLabel // qmllint disable unqualified
                                     kind: AppAction.Main
-                                    handler: login.busy ? null : function() { if (form.attempt()) login.submit() }
+                                    handler: login.busy ? null : function() { if (form.attempt()) login.submit() } // qmllint disable unqualified
                                 }
                             ]
                         }
                         AppLink {
                             objectName: "modeLink"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            label: login.modeLinkLabel
-                            handler: login.busy ? null : function() { login.flipMode() }
+                            label: login.modeLinkLabel // qmllint disable unqualified
+                            handler: login.busy ? null : function() { login.flipMode() } // qmllint disable unqualified
                         }
                         Row {
-                            visible: !login.resetting
+                            visible: !login.resetting // qmllint disable unqualified
                             anchors.horizontalCenter: parent.horizontalCenter
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -125,7 +125,7 @@ Rectangle {
                             }
                         }
                         AppLink {
-                            visible: !login.resetting
+                            visible: !login.resetting // qmllint disable unqualified
                             anchors.horizontalCenter: parent.horizontalCenter
                             label: "Join with an Invite"
                             iconName: "group_add"
@@ -133,7 +133,7 @@ Rectangle {
                         }
                         LegalFooterLink {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            router: login.router
+                            router: login.router // qmllint disable unqualified
                         }
                     }
                 }

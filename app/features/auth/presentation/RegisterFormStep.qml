@@ -6,7 +6,7 @@ import Quorvel
 AppForm {
     id: form
     property RegisterViewModel model: null
-    property QtObject router: null
+    property AppRouter router: null
 
     // Back from the review step: a fresh form, no message until "Register" again.
     readonly property bool shown: !model.review

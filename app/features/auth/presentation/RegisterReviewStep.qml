@@ -40,19 +40,20 @@ Column {
     Repeater {
         model: step.model.reviewRows
         delegate: Row {
+            id: reviewRow
             required property var modelData
-            width: step.width
+            width: step.width // qmllint disable unqualified
             spacing: 12
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: modelData.icon
+                name: reviewRow.modelData.icon
                 size: 20
                 color: AppTheme.muted
             }
             Column {
                 width: parent.width - 32
                 Text {
-                    text: modelData.label
+                    text: reviewRow.modelData.label
                     textFormat: Text.PlainText
                     color: AppTheme.muted
                     font.family: AppTheme.fontFamily
@@ -60,7 +61,7 @@ Column {
                 }
                 Text {
                     width: parent.width
-                    text: modelData.value
+                    text: reviewRow.modelData.value
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.ink

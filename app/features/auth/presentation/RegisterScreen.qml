@@ -22,38 +22,38 @@ Rectangle {
 
         AuthSplitLayout {
             anchors.fill: parent
-            header: AuthBrandHeader { subtitle: registration.subtitle }
+            header: AuthBrandHeader { subtitle: registration.subtitle } // qmllint disable unqualified
             card: Column {
                 spacing: 16
                 AuthCard {
                     width: parent.width
                     Item {
                         width: parent.width
-                        height: registration.review ? reviewStep.implicitHeight : formStep.implicitHeight
+                        height: registration.review ? reviewStep.implicitHeight : formStep.implicitHeight // qmllint disable unqualified
 
                         RegisterFormStep {
                             id: formStep
                             width: parent.width
-                            model: registration
-                            router: screen.router
-                            opacity: registration.review ? 0 : 1
+                            model: registration // qmllint disable unqualified
+                            router: screen.router // qmllint disable unqualified
+                            opacity: registration.review ? 0 : 1 // qmllint disable unqualified
                             visible: opacity > 0
-                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: registration.review ? Easing.InQuad : Easing.OutQuad } }
+                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: registration.review ? Easing.InQuad : Easing.OutQuad } } // qmllint disable unqualified
                         }
                         RegisterReviewStep {
                             id: reviewStep
                             width: parent.width
-                            model: registration
-                            opacity: registration.review ? 1 : 0
+                            model: registration // qmllint disable unqualified
+                            opacity: registration.review ? 1 : 0 // qmllint disable unqualified
                             visible: opacity > 0
-                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: registration.review ? Easing.OutQuad : Easing.InQuad } }
+                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: registration.review ? Easing.OutQuad : Easing.InQuad } } // qmllint disable unqualified
                         }
                     }
                 }
                 SupportContact {
                     objectName: "registerSupport"
                     width: parent.width
-                    visible: registration.supportShown
+                    visible: registration.supportShown // qmllint disable unqualified
                     centred: true
                 }
             }

@@ -4,7 +4,7 @@ import Quorvel
 // Cash Out: the day's header, takings and the checklist; then the result of the cash out.
 Rectangle {
     id: screen
-    property var router: null
+    property AppRouter router: null
     readonly property bool beside: cashOut.besideAt(width)
     color: AppTheme.pageBackground
 

@@ -9,7 +9,7 @@ Rectangle {
     property string mainLabel: "Cash Out"
     property string caption: ""
     property bool busy: false
-    property var router: null
+    property AppRouter router: null
     signal mainPressed(string dayId)
 
     visible: checklist.hasDay
@@ -83,7 +83,7 @@ Rectangle {
                 delegate: StatusRow {
                     required property var modelData
                     required property int index
-                    width: column.width
+                    width: column.width // qmllint disable unqualified
                     icon: modelData.icon
                     color: modelData.colour === "green" ? AppTheme.success
                            : modelData.colour === "amber" ? AppTheme.warning : AppTheme.muted

@@ -31,6 +31,7 @@ AppFormDialog {
         Repeater {
             model: editor.rows
             delegate: Rectangle {
+                id: taskRow
                 required property var modelData
                 required property int index
                 width: parent.width
@@ -44,7 +45,7 @@ AppFormDialog {
                     anchors.right: buttons.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.label
+                    text: taskRow.modelData.label
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -60,8 +61,8 @@ AppFormDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     size: AppActionBarModel.Icons
                     actions: [
-                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: modelData.canMoveUp ? function() { editor.moveUp(index) } : null },
-                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: modelData.canMoveDown ? function() { editor.moveDown(index) } : null },
+                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.modelData.canMoveUp ? function() { editor.moveUp(index) } : null },
+                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.modelData.canMoveDown ? function() { editor.moveDown(index) } : null },
                         AppAction { label: "Rename"; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(index) } },
                         AppAction { label: "Delete"; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(index) } }
                     ]

@@ -144,6 +144,7 @@ Rectangle {
                         { title: "Discounts given", amount: takings.discounts, count: "" }
                     ]
                     delegate: Rectangle {
+                        id: figure
                         required property var modelData
                         objectName: "takings-tile"
                         Layout.fillWidth: true
@@ -159,9 +160,9 @@ Rectangle {
                             y: 10
                             width: parent.width - 20
                             spacing: 2
-                            Text { text: modelData.title; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
-                            Text { text: modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
-                            Text { visible: modelData.count.length > 0; text: modelData.count; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                            Text { text: figure.modelData.title; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                            Text { text: figure.modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            Text { visible: figure.modelData.count.length > 0; text: figure.modelData.count; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
                         }
                     }
                 }

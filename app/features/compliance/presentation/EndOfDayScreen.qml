@@ -6,7 +6,7 @@ import Quorvel
 // sales records card in both.
 Rectangle {
     id: screen
-    property var router: null
+    property AppRouter router: null
     readonly property bool beside: endOfDay.besideAt(width)
     color: AppTheme.pageBackground
 
@@ -142,17 +142,18 @@ Rectangle {
                             Repeater {
                                 model: endOfDay.topItems
                                 delegate: Item {
+                                    id: topItem
                                     required property var modelData
-                                    width: topColumn.width
+                                    width: topColumn.width // qmllint disable unqualified
                                     height: 40
                                     Column {
                                         anchors.left: parent.left
                                         anchors.right: amount.left
                                         anchors.verticalCenter: parent.verticalCenter
-                                        Text { width: parent.width; text: modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                                        Text { text: modelData.sold; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                                        Text { width: parent.width; text: topItem.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: AppTheme.ink; font.family: AppTheme.fontFamily }
+                                        Text { text: topItem.modelData.sold; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
                                     }
-                                    Text { id: amount; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                    Text { id: amount; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: topItem.modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                                 }
                             }
                         }
@@ -176,11 +177,12 @@ Rectangle {
                             Repeater {
                                 model: endOfDay.snapshot
                                 delegate: Item {
+                                    id: snapshotRow
                                     required property var modelData
-                                    width: snapColumn.width
+                                    width: snapColumn.width // qmllint disable unqualified
                                     height: 28
-                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; color: AppTheme.muted; font.family: AppTheme.fontFamily }
-                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.value; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.modelData.label; color: AppTheme.muted; font.family: AppTheme.fontFamily }
+                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.modelData.value; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                                 }
                             }
                         }

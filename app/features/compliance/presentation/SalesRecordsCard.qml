@@ -106,18 +106,19 @@ Rectangle {
             Repeater {
                 model: card.endOfDay.recordFiles
                 delegate: Column {
+                    id: recordFile
                     required property var modelData
-                    width: column.width
+                    width: column.width // qmllint disable unqualified
                     Text {
                         width: parent.width
-                        text: modelData.name
+                        text: recordFile.modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: AppTheme.ink
                         font.family: AppTheme.fontFamily
                     }
                     Text {
-                        text: modelData.detail
+                        text: recordFile.modelData.detail
                         color: AppTheme.muted
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13

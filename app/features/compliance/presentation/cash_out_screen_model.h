@@ -29,7 +29,7 @@ QString cashOutQuestionMessage(const std::string& dayId, const ClosingJobsCheck&
 
 // The Cash Out screen: training panel, the result of a cash out, no day, or the checklist beside
 // the header and the takings.
-class CashOutScreenModel : public ComplianceViewModel {
+class CashOutScreenModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Mode mode READ mode NOTIFY changed)

@@ -13,7 +13,7 @@ namespace quorvel {
 
 // The closing checklist panel beside Cash Out and End of Day: what must be right before the day
 // is cashed out, the main action and its caption. Nothing with no open day.
-class ClosingChecklistModel : public ComplianceViewModel {
+class ClosingChecklistModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY changed)  // empty: the computed one

@@ -14,7 +14,7 @@ namespace quorvel {
 
 // The closing jobs editor: the rows follow the live list until the first edit, which copies it;
 // Save writes the working list and closes.
-class ClosingTasksEditorModel : public ComplianceViewModel {
+class ClosingTasksEditorModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int loadState READ loadState NOTIFY changed)  // 0 loading, 1 known, 2 failed

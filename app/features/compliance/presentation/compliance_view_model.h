@@ -7,6 +7,7 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -19,6 +20,7 @@ class AppRouter;
 // loop after any change. Nothing is touched once the container is gone.
 class ComplianceViewModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  QML_ANONYMOUS
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY viewChanged)

@@ -34,7 +34,7 @@ std::vector<DamagedRecordRow> damagedRecordRows(const std::vector<UnreadableReco
                                                 const std::map<std::string, std::string>& tableNames);
 
 // The damaged-records panel of one business day.
-class DamagedRecordsModel : public ComplianceViewModel {
+class DamagedRecordsModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString dayId READ dayId WRITE setDayId NOTIFY changed)

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 // The takings card of one day: loading, failed ("Couldn't load the takings") or the figures.
-class DayTakingsCardModel : public ComplianceViewModel {
+class DayTakingsCardModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString dayId READ dayId WRITE setDayId NOTIFY changed)

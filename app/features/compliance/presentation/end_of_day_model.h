@@ -37,7 +37,7 @@ QString topItemsEmptyText(bool notYet, const QString& dayPhrase);
 
 // The End of Day screen: training panel; no open day (the last cash out's takings); or the open
 // day's summary beside the closing checklist. The sales records card shows in both day states.
-class EndOfDayModel : public ComplianceViewModel {
+class EndOfDayModel : public quorvel::ComplianceViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Mode mode READ mode NOTIFY changed)

@@ -15,7 +15,7 @@ QStringList recordsNoticeParagraphs();
 
 // The records notice the shell stops at until the owner accepts it on this device. The owner
 // accepts; anyone else is told to wait for the owner and may sign out.
-class RecordsNoticeModel : public ScreenModel {
+class RecordsNoticeModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool owner READ owner WRITE setOwner NOTIFY changed)

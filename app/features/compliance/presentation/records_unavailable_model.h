@@ -30,7 +30,7 @@ QCoro::Task<bool> startNewSalesRecordsWork(std::function<ProviderContainer*()> c
 
 // What the "Couldn't open sales records" screen says and offers for the error the shell holds:
 // a file set aside as unreadable offers new records for its own mode; anything else "Try Again".
-class RecordsUnavailableModel : public ScreenModel {
+class RecordsUnavailableModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // A std::exception_ptr, as the shell gives it.

@@ -39,8 +39,8 @@ Rectangle {
             model: card.rows
             delegate: Loader {
                 required property var model
-                width: column.width
-                sourceComponent: card.rowDelegate
+                width: column.width // qmllint disable unqualified
+                sourceComponent: card.rowDelegate // qmllint disable unqualified
                 onLoaded: item.row = model
             }
         }

@@ -103,6 +103,7 @@ Rectangle {
                         rows: model.recentOrders
                         rowDelegate: Component {
                             Rectangle {
+                                id: orderRow
                                 property var row
                                 height: 64
                                 radius: 12
@@ -113,14 +114,14 @@ Rectangle {
                                     spacing: 10
                                     Rectangle {
                                         width: 40; height: 40; radius: 20
-                                        color: AppTheme.overWhite(row.statusColour, 0.15)
-                                        AppIcon { anchors.centerIn: parent; name: "receipt"; size: 20; color: row.statusColour }
+                                        color: AppTheme.overWhite(orderRow.row.statusColour, 0.15)
+                                        AppIcon { anchors.centerIn: parent; name: "receipt"; size: 20; color: orderRow.row.statusColour }
                                     }
                                     Column {
                                         Layout.fillWidth: true
                                         Text {
                                             width: parent.width
-                                            text: row.name
+                                            text: orderRow.row.name
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
@@ -130,7 +131,7 @@ Rectangle {
                                         }
                                         Text {
                                             width: parent.width
-                                            text: row.lines
+                                            text: orderRow.row.lines
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             wrapMode: Text.Wrap
@@ -144,12 +145,12 @@ Rectangle {
                                         implicitWidth: statusText.implicitWidth + 20
                                         implicitHeight: 26
                                         radius: 13
-                                        color: AppTheme.overWhite(row.statusColour, 0.12)
+                                        color: AppTheme.overWhite(orderRow.row.statusColour, 0.12)
                                         Text {
                                             id: statusText
                                             anchors.centerIn: parent
-                                            text: row.statusWord
-                                            color: row.statusColour
+                                            text: orderRow.row.statusWord
+                                            color: orderRow.row.statusColour
                                             font.family: AppTheme.fontFamily
                                             font.pixelSize: 12
                                             font.bold: true
@@ -168,6 +169,7 @@ Rectangle {
                         rows: model.activeTables
                         rowDelegate: Component {
                             Rectangle {
+                                id: tableRow
                                 property var row
                                 height: 56
                                 radius: 12
@@ -185,7 +187,7 @@ Rectangle {
                                         Layout.fillWidth: true
                                         Text {
                                             width: parent.width
-                                            text: row.name
+                                            text: tableRow.row.name
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             color: AppTheme.ink
@@ -194,7 +196,7 @@ Rectangle {
                                         }
                                         Text {
                                             width: parent.width
-                                            text: row.line
+                                            text: tableRow.row.line
                                             elide: Text.ElideRight
                                             color: AppTheme.muted
                                             font.family: AppTheme.fontFamily

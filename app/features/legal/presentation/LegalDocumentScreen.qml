@@ -6,7 +6,7 @@ import Quorvel
 // "Try Again" when it failed, else the version banner and the document in a white card.
 Rectangle {
     id: screen
-    property QtObject router: null
+    property AppRouter router: null
     property string slug: ""
 
     color: AppTheme.pageBackground

@@ -11,7 +11,7 @@ Column {
         delegate: Column {
             id: block
             required property var modelData
-            width: view.width
+            width: view.width // qmllint disable unqualified
 
             Item {
                 width: 1
@@ -39,8 +39,9 @@ Column {
                 Repeater {
                     model: block.modelData.kind === "bullets" ? block.modelData.items : []
                     delegate: Row {
+                        id: bullet
                         required property var modelData
-                        width: block.width
+                        width: block.width // qmllint disable unqualified
                         spacing: 8
                         Text {
                             text: "\u2022"
@@ -52,7 +53,7 @@ Column {
                             width: parent.width - 16
                             readOnly: true
                             selectByMouse: true
-                            text: modelData
+                            text: bullet.modelData
                             textFormat: TextEdit.RichText
                             wrapMode: TextEdit.Wrap
                             color: "#111827"
@@ -71,7 +72,7 @@ Column {
                     delegate: Rectangle {
                         id: tableCard
                         required property var modelData
-                        width: block.width
+                        width: block.width // qmllint disable unqualified
                         height: cells.implicitHeight + 24
                         radius: 10
                         color: "#F5F7FA"
@@ -86,12 +87,13 @@ Column {
                             Repeater {
                                 model: tableCard.modelData
                                 delegate: Column {
+                                    id: cell
                                     required property var modelData
-                                    width: cells.width
+                                    width: cells.width // qmllint disable unqualified
                                     Text {
-                                        visible: modelData.label.length > 0
+                                        visible: cell.modelData.label.length > 0
                                         width: parent.width
-                                        text: modelData.label
+                                        text: cell.modelData.label
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         color: AppTheme.muted
@@ -102,7 +104,7 @@ Column {
                                         width: parent.width
                                         readOnly: true
                                         selectByMouse: true
-                                        text: modelData.text
+                                        text: cell.modelData.text
                                         textFormat: TextEdit.RichText
                                         wrapMode: TextEdit.Wrap
                                         color: "#111827"

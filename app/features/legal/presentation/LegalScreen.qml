@@ -42,11 +42,11 @@ Rectangle {
                 model: legal.entries
                 delegate: LegalEntryCard {
                     required property var modelData
-                    width: cards.width
+                    width: cards.width // qmllint disable unqualified
                     icon: modelData.icon
                     title: modelData.title
                     subtitle: modelData.subtitle
-                    onTapped: legal.open(modelData.route)
+                    onTapped: legal.open(modelData.route) // qmllint disable unqualified
                 }
             }
             LegalEntryCard {

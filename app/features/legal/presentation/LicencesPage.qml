@@ -48,9 +48,10 @@ AppScrollArea {
         Repeater {
             model: page.licences
             delegate: Rectangle {
+                id: licenceCard
                 required property var modelData
                 objectName: "licence"
-                width: column.width
+                width: column.width // qmllint disable unqualified
                 height: licenceColumn.implicitHeight + 32
                 radius: 16
                 color: AppTheme.surface
@@ -64,7 +65,7 @@ AppScrollArea {
                     spacing: 8
                     Text {
                         width: parent.width
-                        text: modelData.packages
+                        text: licenceCard.modelData.packages
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.ink
@@ -74,7 +75,7 @@ AppScrollArea {
                     }
                     Text {
                         width: parent.width
-                        text: modelData.text
+                        text: licenceCard.modelData.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.ink

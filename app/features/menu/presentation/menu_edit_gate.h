@@ -23,7 +23,7 @@ MenuGateShows menuGateShows(bool editable, const MemberValue& member, const Asyn
 inline const QString kMenuLockedInTrainingText = QStringLiteral("Leave training mode to edit the menu.");
 
 // The gate's decision for MenuEditGate.qml, kept current from the window's providers.
-class MenuEditGateModel : public ScreenModel {
+class MenuEditGateModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // 0 nothing, 1 the controls, 2 the training note.

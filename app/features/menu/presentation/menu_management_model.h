@@ -16,7 +16,7 @@ class MenuDishesTabModel;
 class MenuCategoriesTabModel;
 class MenuChoicesTabModel;
 
-class MenuManagementModel : public ScreenModel {
+class MenuManagementModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/menu/presentation/menu_dishes_tab_model.h")

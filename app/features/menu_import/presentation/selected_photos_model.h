@@ -31,7 +31,7 @@ inline constexpr const char* kMenuPdfNotAddedToast = "PDF files can't be added t
 inline constexpr const char* kMenuTakePhotoFailedText = "Couldn't take a photo. Try again.";
 inline constexpr const char* kMenuAddPhotosFailedText = "Couldn't add those photos. Try again.";
 
-class SelectedPhotosModel : public ScreenModel {
+class SelectedPhotosModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // Set once, when the screen opens: a MenuImportPhotos.

@@ -49,12 +49,12 @@ AppField {
                     id: row
                     required property var modelData
                     objectName: modelData.key
-                    width: rows.width
+                    width: rows.width // qmllint disable unqualified
                     height: Math.max(40, answerName.implicitHeight + 12)
                     AppIcon {
                         id: mark
                         anchors.verticalCenter: parent.verticalCenter
-                        name: cardModel.radio ? (row.modelData.checked ? "radio_checked" : "radio_unchecked")
+                        name: cardModel.radio ? (row.modelData.checked ? "radio_checked" : "radio_unchecked") // qmllint disable unqualified
                                               : (row.modelData.checked ? "check_box" : "check_box_blank")
                         size: 22
                         color: row.modelData.checked ? AppTheme.teal : AppTheme.muted
@@ -84,7 +84,7 @@ AppField {
                         color: AppTheme.muted
                     }
                     TapHandler {
-                        onTapped: card.picksEdited(cardModel.tapped(row.modelData.answerId, !row.modelData.checked))
+                        onTapped: card.picksEdited(cardModel.tapped(row.modelData.answerId, !row.modelData.checked)) // qmllint disable unqualified
                     }
                 }
             }

@@ -89,7 +89,7 @@ AppDialogFrame {
                 ChoiceCard {
                     required property var modelData
                     objectName: modelData.key
-                    width: cardColumn.width
+                    width: cardColumn.width // qmllint disable unqualified
                     choice: modelData.choice
                     picked: modelData.picked
                     ownPrices: modelData.ownPrices

@@ -78,13 +78,14 @@ AppDialogFrame {
             Repeater {
                 model: details.customerRows
                 Row {
+                    id: customerRow
                     required property var modelData
                     width: parent.width
                     spacing: 8
-                    AppIcon { name: modelData.icon; size: 18; color: AppTheme.muted }
+                    AppIcon { name: customerRow.modelData.icon; size: 18; color: AppTheme.muted }
                     Text {
                         width: parent.width - 26
-                        text: modelData.text
+                        text: customerRow.modelData.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 14

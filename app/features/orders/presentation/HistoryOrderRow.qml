@@ -102,10 +102,10 @@ Rectangle {
             active: row.showPrint && row.wide
             visible: active
             Layout.preferredWidth: active ? 3 * 48 : 0
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             sourceComponent: PrintActionButtons {
-                order: row.order
-                olderDayLabel: row.olderDayLabel
+                order: row.order // qmllint disable unqualified
+                olderDayLabel: row.olderDayLabel // qmllint disable unqualified
                 icons: true
                 alignEnd: true
             }
@@ -180,12 +180,12 @@ Rectangle {
         }
         Loader {
             active: row.showPrint && !row.wide
-            visible: active && item !== null && item.model.actions.length > 0
+            visible: active && item !== null && (item as PrintActionButtons).model.actions.length > 0
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             sourceComponent: PrintActionButtons {
-                order: row.order
-                olderDayLabel: row.olderDayLabel
+                order: row.order // qmllint disable unqualified
+                olderDayLabel: row.olderDayLabel // qmllint disable unqualified
                 icons: true
                 alignEnd: true
             }

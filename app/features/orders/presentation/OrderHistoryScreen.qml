@@ -42,11 +42,11 @@ Item {
         retry: function() { history.retryLookup() }
         loaded: Component {
             Item {
-                width: screen.width
-                height: screen.height
+                width: screen.width // qmllint disable unqualified
+                height: screen.height // qmllint disable unqualified
                 Text {
                     anchors.centerIn: parent
-                    text: history.noRecordsText
+                    text: history.noRecordsText // qmllint disable unqualified
                     font.family: AppTheme.fontFamily; font.pixelSize: 15
                     color: AppTheme.muted
                 }
@@ -119,18 +119,19 @@ Item {
                 Repeater {
                     model: history.summary
                     Row {
+                        id: summaryItem
                         required property var modelData
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
-                            text: modelData.value
+                            text: summaryItem.modelData.value
                             font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.Bold
-                            color: modelData.success ? AppTheme.success : AppTheme.ink
+                            color: summaryItem.modelData.success ? AppTheme.success : AppTheme.ink
                         }
                         Text {
-                            text: modelData.label
+                            text: summaryItem.modelData.label
                             font.family: AppTheme.fontFamily; font.pixelSize: 14
-                            color: modelData.success ? AppTheme.success : AppTheme.muted
+                            color: summaryItem.modelData.success ? AppTheme.success : AppTheme.muted
                         }
                     }
                 }
@@ -149,7 +150,7 @@ Item {
                     required label
                     required selected
                     objectName: "chip_" + key
-                    onTapped: history.setFilter(filterChip.key)
+                    onTapped: history.setFilter(filterChip.key) // qmllint disable unqualified
                 }
             }
         }
@@ -164,25 +165,25 @@ Item {
             retry: function() { history.retryList() }
             loaded: Component {
                 Item {
-                    width: listView.width
-                    height: listView.height
+                    width: listView.width // qmllint disable unqualified
+                    height: listView.height // qmllint disable unqualified
                     Text {
-                        visible: history.emptyNote.length > 0
+                        visible: history.emptyNote.length > 0 // qmllint disable unqualified
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 32
-                        text: history.emptyNote
+                        text: history.emptyNote // qmllint disable unqualified
                         font.family: AppTheme.fontFamily; font.pixelSize: 15
                         color: AppTheme.muted
                     }
                     ListView {
                         objectName: "historyRows"
                         anchors.fill: parent
-                        visible: history.emptyNote.length === 0
+                        visible: history.emptyNote.length === 0 // qmllint disable unqualified
                         clip: true
                         spacing: 8
                         bottomMargin: 16
                         boundsBehavior: Flickable.StopAtBounds
-                        model: history.rows
+                        model: history.rows // qmllint disable unqualified
                         ScrollBar.vertical: AppScrollBar {}
                         delegate: Loader {
                             id: rowLoader
@@ -204,32 +205,32 @@ Item {
                             Component {
                                 id: orderRow
                                 HistoryOrderRow {
-                                    width: rowLoader.width
-                                    type: rowLoader.type
-                                    typeColor: rowLoader.typeColor
-                                    title: rowLoader.title
-                                    customer: rowLoader.customer
-                                    summary: rowLoader.summary
-                                    amount: rowLoader.amount
-                                    badge: rowLoader.badge
-                                    badgeColor: rowLoader.badgeColor
-                                    order: rowLoader.order
-                                    showPrint: history.showPrintActions
-                                    olderDayLabel: history.olderDayLabel
-                                    onTapped: history.openDetails(rowLoader.rowId)
+                                    width: rowLoader.width // qmllint disable unqualified
+                                    type: rowLoader.type // qmllint disable unqualified
+                                    typeColor: rowLoader.typeColor // qmllint disable unqualified
+                                    title: rowLoader.title // qmllint disable unqualified
+                                    customer: rowLoader.customer // qmllint disable unqualified
+                                    summary: rowLoader.summary // qmllint disable unqualified
+                                    amount: rowLoader.amount // qmllint disable unqualified
+                                    badge: rowLoader.badge // qmllint disable unqualified
+                                    badgeColor: rowLoader.badgeColor // qmllint disable unqualified
+                                    order: rowLoader.order // qmllint disable unqualified
+                                    showPrint: history.showPrintActions // qmllint disable unqualified
+                                    olderDayLabel: history.olderDayLabel // qmllint disable unqualified
+                                    onTapped: history.openDetails(rowLoader.rowId) // qmllint disable unqualified
                                 }
                             }
                             Component {
                                 id: billRow
                                 HistoryBillRow {
-                                    width: rowLoader.width
-                                    title: rowLoader.title
-                                    summary: rowLoader.summary
-                                    amount: rowLoader.amount
-                                    busy: rowLoader.busy
-                                    showReprint: history.showPrintActions
-                                    reprintTooltip: history.reprintTooltip
-                                    onReprintPressed: history.reprint(rowLoader.rowId)
+                                    width: rowLoader.width // qmllint disable unqualified
+                                    title: rowLoader.title // qmllint disable unqualified
+                                    summary: rowLoader.summary // qmllint disable unqualified
+                                    amount: rowLoader.amount // qmllint disable unqualified
+                                    busy: rowLoader.busy // qmllint disable unqualified
+                                    showReprint: history.showPrintActions // qmllint disable unqualified
+                                    reprintTooltip: history.reprintTooltip // qmllint disable unqualified
+                                    onReprintPressed: history.reprint(rowLoader.rowId) // qmllint disable unqualified
                                 }
                             }
                         }

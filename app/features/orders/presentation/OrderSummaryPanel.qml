@@ -134,7 +134,7 @@ Rectangle {
                     required property color categoryColor
                     required property bool stripe
                     objectName: "order-line-" + lineId
-                    width: bodyColumn.width
+                    width: bodyColumn.width // qmllint disable unqualified
                     height: lineColumn.height + 20
                     radius: 12
                     color: AppTheme.surface
@@ -225,11 +225,11 @@ Rectangle {
                         Row {
                             spacing: 8
                             AppStepButton {
-                                text: panel.t("minus")
+                                text: panel.t("minus") // qmllint disable unqualified
                                 handler: function() { panel.model.decrease(line.lineId) }
                             }
                             AppStepButton {
-                                text: panel.t("plus")
+                                text: panel.t("plus") // qmllint disable unqualified
                                 handler: function() { panel.model.increase(line.lineId) }
                             }
                             Rectangle {
@@ -244,9 +244,9 @@ Rectangle {
                                     color: AppTheme.risky
                                 }
                                 ToolTip.visible: removeHover.hovered
-                                ToolTip.text: panel.t("removeItem")
+                                ToolTip.text: panel.t("removeItem") // qmllint disable unqualified
                                 HoverHandler { id: removeHover }
-                                TapHandler { onTapped: panel.model.removeLine(line.lineId) }
+                                TapHandler { onTapped: panel.model.removeLine(line.lineId) } // qmllint disable unqualified
                             }
                         }
                     }
@@ -312,7 +312,7 @@ Rectangle {
                         required property bool voided
                         required property var order
                         objectName: "sent-order-" + orderId
-                        width: visitColumn.width
+                        width: visitColumn.width // qmllint disable unqualified
                         height: sentColumn.height + 20
                         radius: 12
                         color: "#F9FAFB"

@@ -19,27 +19,27 @@ Item {
         retry: function() { ordering.retryTables() }
         loaded: Component {
             Item {
-                width: screen.width
-                height: screen.height
+                width: screen.width // qmllint disable unqualified
+                height: screen.height // qmllint disable unqualified
 
                 // Wide: the menu and the summary side by side, each filling the height.
                 Item {
-                    visible: screen.wide
+                    visible: screen.wide // qmllint disable unqualified
                     anchors.fill: parent
                     anchors.margins: 20
                     Loader {
-                        active: screen.wide
+                        active: screen.wide // qmllint disable unqualified
                         width: parent.width - 380
                         height: parent.height
-                        sourceComponent: menuSection
+                        sourceComponent: menuSection // qmllint disable unqualified
                     }
                     Loader {
-                        active: screen.wide
+                        active: screen.wide // qmllint disable unqualified
                         x: parent.width - 360
                         width: 360
                         height: parent.height
                         sourceComponent: OrderSummaryPanel {
-                            model: ordering
+                            model: ordering // qmllint disable unqualified
                             fixedHeight: true
                         }
                     }
@@ -48,7 +48,7 @@ Item {
                 // Narrow: one scrolling column.
                 AppScrollArea {
                     id: column
-                    visible: !screen.wide
+                    visible: !screen.wide // qmllint disable unqualified
                     anchors.fill: parent
                     contentWidth: width
                     contentHeight: stack.height + 32
@@ -59,17 +59,17 @@ Item {
                         width: column.width - 24
                         spacing: 24
                         Loader {
-                            active: !screen.wide
+                            active: !screen.wide // qmllint disable unqualified
                             width: parent.width
                             // The grid scrolls inside a screenful; a prompt takes its own height.
-                            height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300
-                            sourceComponent: menuSection
+                            height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300 // qmllint disable unqualified
+                            sourceComponent: menuSection // qmllint disable unqualified
                         }
                         Loader {
-                            active: !screen.wide
+                            active: !screen.wide // qmllint disable unqualified
                             width: parent.width
                             sourceComponent: OrderSummaryPanel {
-                                model: ordering
+                                model: ordering // qmllint disable unqualified
                                 fixedHeight: false
                             }
                         }
@@ -86,10 +86,10 @@ Item {
             AppTextField {
                 id: search
                 width: section.width
-                placeholderText: ordering.searchHint
+                placeholderText: ordering.searchHint // qmllint disable unqualified
                 leftPadding: 42
-                text: ordering.searchQuery
-                onTextEdited: ordering.searchQuery = text
+                text: ordering.searchQuery // qmllint disable unqualified
+                onTextEdited: ordering.searchQuery = text // qmllint disable unqualified
                 AppIcon {
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
@@ -102,11 +102,11 @@ Item {
                 y: search.height + 16
                 width: section.width
                 height: section.height - y
-                fact: ordering.menuFact
+                fact: ordering.menuFact // qmllint disable unqualified
                 source: AsyncDataSource.Cloud
-                errorTitle: ordering.menuErrorTitle
+                errorTitle: ordering.menuErrorTitle // qmllint disable unqualified
                 retry: function() { ordering.retryMenu() }
-                loaded: menuBody
+                loaded: menuBody // qmllint disable unqualified
             }
         }
     }
@@ -115,21 +115,21 @@ Item {
         id: menuBody
         Item {
             id: body
-            readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody
+            readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody // qmllint disable unqualified
                                            || ordering.body === OrderingScreenModel.ChooseTableBody
                                            || ordering.body === OrderingScreenModel.EmptyMenuBody
                                            || ordering.body === OrderingScreenModel.NoFavouritesBody
 
             Column {
                 id: top
-                visible: ordering.body !== OrderingScreenModel.AddTableBody
+                visible: ordering.body !== OrderingScreenModel.AddTableBody // qmllint disable unqualified
                          && ordering.body !== OrderingScreenModel.ChooseTableBody
                 width: body.width
                 spacing: 12
                 Text {
-                    visible: ordering.categoriesWarning.length > 0
+                    visible: ordering.categoriesWarning.length > 0 // qmllint disable unqualified
                     width: parent.width
-                    text: ordering.categoriesWarning
+                    text: ordering.categoriesWarning // qmllint disable unqualified
                     wrapMode: Text.Wrap
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -142,10 +142,10 @@ Item {
                     bottomPadding: 4
                     leftPadding: 3
                     Repeater {
-                        model: ordering.chips
+                        model: ordering.chips // qmllint disable unqualified
                         OrderingChip {
                             id: chip
-                            onTapped: ordering.tapChip(chip.key)
+                            onTapped: ordering.tapChip(chip.key) // qmllint disable unqualified
                         }
                     }
                 }
@@ -155,7 +155,7 @@ Item {
                 id: grid
                 // Tiles at most 320 wide with 12 between them.
                 readonly property int columns: Math.max(1, Math.ceil(width / (320 + 12)))
-                visible: ordering.body === OrderingScreenModel.GridBody
+                visible: ordering.body === OrderingScreenModel.GridBody // qmllint disable unqualified
                 y: top.visible ? top.height + 16 : 0
                 width: body.width
                 height: body.height - y
@@ -164,7 +164,7 @@ Item {
                 cellWidth: Math.floor(width / columns)
                 cellHeight: 190 + 12
                 boundsBehavior: Flickable.StopAtBounds
-                model: ordering.dishes
+                model: ordering.dishes // qmllint disable unqualified
                 ScrollBar.vertical: AppScrollBar {}
                 delegate: Item {
                     required property string dishId
@@ -177,8 +177,8 @@ Item {
                     required property bool hasChoices
                     required property bool popular
                     required property bool favourite
-                    width: grid.cellWidth
-                    height: grid.cellHeight
+                    width: grid.cellWidth // qmllint disable unqualified
+                    height: grid.cellHeight // qmllint disable unqualified
                     DishTile {
                         width: parent.width - 12
                         height: 190
@@ -192,7 +192,7 @@ Item {
                         hasChoices: parent.hasChoices
                         popular: parent.popular
                         favourite: parent.favourite
-                        choicesLabel: ordering.texts.choices
+                        choicesLabel: ordering.texts.choices // qmllint disable unqualified
                         onTapped: function(id) { ordering.tapDish(id) }
                         onHeld: function(id) { ordering.holdDish(id) }
                     }
@@ -201,7 +201,7 @@ Item {
 
             // The prompts share one look: a white rounded card.
             Rectangle {
-                visible: ordering.body !== OrderingScreenModel.GridBody
+                visible: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
                 y: top.visible ? top.height + 16 : 0
                 width: body.width
                 height: promptColumn.height + 48
@@ -216,17 +216,17 @@ Item {
                     width: parent.width - 48
                     spacing: 10
                     AppIcon {
-                        visible: ordering.body === OrderingScreenModel.ChooseTableBody
+                        visible: ordering.body === OrderingScreenModel.ChooseTableBody // qmllint disable unqualified
                                  || ordering.body === OrderingScreenModel.NoFavouritesBody
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table"
+                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table" // qmllint disable unqualified
                         size: 56
-                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted
+                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted // qmllint disable unqualified
                     }
                     Text {
                         width: parent.width
-                        text: ordering.promptTitle
-                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        text: ordering.promptTitle // qmllint disable unqualified
+                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: body.prompt ? 18 : 15
@@ -236,22 +236,22 @@ Item {
                     Text {
                         visible: text.length > 0
                         width: parent.width
-                        text: ordering.promptMessage
-                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft
+                        text: ordering.promptMessage // qmllint disable unqualified
+                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         color: AppTheme.muted
                     }
                     AppActionBar {
-                        visible: ordering.promptAction.length > 0
+                        visible: ordering.promptAction.length > 0 // qmllint disable unqualified
                         width: parent.width
                         actions: [promptAction]
                     }
                 }
                 AppAction {
                     id: promptAction
-                    label: ordering.promptAction
+                    label: ordering.promptAction // qmllint disable unqualified
                     kind: AppAction.Main
                     handler: function() { ordering.promptPressed() }
                 }

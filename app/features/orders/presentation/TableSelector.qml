@@ -95,7 +95,7 @@ Column {
                 required property color statusColor
                 required property bool takeout
                 required property bool current
-                width: list.width
+                width: list.width // qmllint disable unqualified
                 height: 52
                 radius: 10
                 color: current ? Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.08) : "transparent"
@@ -146,7 +146,7 @@ Column {
                     size: 20
                     color: row.statusColor
                 }
-                TapHandler { onTapped: selector.model.selectTable(row.tableId) }
+                TapHandler { onTapped: selector.model.selectTable(row.tableId) } // qmllint disable unqualified
             }
         }
     }

@@ -40,7 +40,7 @@ DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<M
                                 const AsyncValue<std::map<std::string, MenuCategoryModel>>& categories,
                                 const AsyncValue<ConnectionStatus>& connection);
 
-class DishChoicesModel : public ScreenModel {
+class DishChoicesModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant dish READ dish WRITE setDish NOTIFY changed)

@@ -52,7 +52,7 @@ struct HistoryOrderDetails {
 // Throws ArgumentError for an amount beyond money's range.
 HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& currencySymbol);
 
-class HistoryOrderDetailsModel : public ScreenModel {
+class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY keyChanged)

@@ -77,7 +77,7 @@ class HistoryRowsModel : public QAbstractListModel {
   std::set<std::string> busy_;
 };
 
-class OrderHistoryModel : public ScreenModel {
+class OrderHistoryModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY changed)

@@ -499,24 +499,6 @@ QString OrderingScreenModel::clearMessage() const {
   return dishesOf({draft_}) + QStringLiteral(" will be removed. ") + QStringLiteral("This can't be undone.");
 }
 
-QVariantMap OrderingScreenModel::texts() {
-  return {{QStringLiteral("choices"), QStringLiteral("Choices")},
-          {QStringLiteral("currentOrder"), QStringLiteral("Current Order")},
-          {QStringLiteral("clear"), QStringLiteral("Clear")},
-          {QStringLiteral("clearTitle"), QStringLiteral("Clear the order?")},
-          {QStringLiteral("clearConfirm"), QStringLiteral("Clear Order")},
-          {QStringLiteral("removeItem"), QStringLiteral("Remove item")},
-          {QStringLiteral("noteLabel"), QStringLiteral("Note for the whole order")},
-          {QStringLiteral("noteHint"), QStringLiteral("e.g. no onions for the whole table")},
-          {QStringLiteral("visitHeading"), QStringLiteral("Orders on this table")},
-          {QStringLiteral("visitError"), QStringLiteral("Couldn't load this table's orders")},
-          {QStringLiteral("subtotal"), QStringLiteral("Subtotal")},
-          {QStringLiteral("taxLater"), QStringLiteral("Tax added at checkout")},
-          {QStringLiteral("confirm"), QStringLiteral("Confirm Order")},
-          {QStringLiteral("minus"), QStringLiteral("\u2212")},
-          {QStringLiteral("plus"), QStringLiteral("+")}};
-}
-
 QColor OrderingScreenModel::categoryStyleFor(const QString& name) const {
   return quorvel::categoryStyleFor(name.toStdString(), colours_);
 }

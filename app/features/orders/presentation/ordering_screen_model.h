@@ -78,7 +78,45 @@ struct TableChoiceRow {
   bool operator==(const TableChoiceRow&) const = default;
 };
 
-class OrderingScreenModel : public ScreenModel {
+// The ordering screen's fixed words.
+struct OrderingScreenTexts {
+  Q_GADGET
+  QML_VALUE_TYPE(orderingScreenTexts)
+  Q_PROPERTY(QString choices MEMBER choices)
+  Q_PROPERTY(QString currentOrder MEMBER currentOrder)
+  Q_PROPERTY(QString clear MEMBER clear)
+  Q_PROPERTY(QString clearTitle MEMBER clearTitle)
+  Q_PROPERTY(QString clearConfirm MEMBER clearConfirm)
+  Q_PROPERTY(QString removeItem MEMBER removeItem)
+  Q_PROPERTY(QString noteLabel MEMBER noteLabel)
+  Q_PROPERTY(QString noteHint MEMBER noteHint)
+  Q_PROPERTY(QString visitHeading MEMBER visitHeading)
+  Q_PROPERTY(QString visitError MEMBER visitError)
+  Q_PROPERTY(QString subtotal MEMBER subtotal)
+  Q_PROPERTY(QString taxLater MEMBER taxLater)
+  Q_PROPERTY(QString confirm MEMBER confirm)
+  Q_PROPERTY(QString minus MEMBER minus)
+  Q_PROPERTY(QString plus MEMBER plus)
+
+ public:
+  QString choices = QStringLiteral("Choices");
+  QString currentOrder = QStringLiteral("Current Order");
+  QString clear = QStringLiteral("Clear");
+  QString clearTitle = QStringLiteral("Clear the order?");
+  QString clearConfirm = QStringLiteral("Clear Order");
+  QString removeItem = QStringLiteral("Remove item");
+  QString noteLabel = QStringLiteral("Note for the whole order");
+  QString noteHint = QStringLiteral("e.g. no onions for the whole table");
+  QString visitHeading = QStringLiteral("Orders on this table");
+  QString visitError = QStringLiteral("Couldn't load this table's orders");
+  QString subtotal = QStringLiteral("Subtotal");
+  QString taxLater = QStringLiteral("Tax added at checkout");
+  QString confirm = QStringLiteral("Confirm Order");
+  QString minus = QStringLiteral("\u2212");
+  QString plus = QStringLiteral("+");
+};
+
+class OrderingScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // The whole screen: the tables and the open visits.
@@ -121,7 +159,7 @@ class OrderingScreenModel : public ScreenModel {
   Q_PROPERTY(bool sending READ sending NOTIFY summaryChanged)
   Q_PROPERTY(QString clearMessage READ clearMessage NOTIFY summaryChanged)
   // The fixed words of the screen, by role.
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(quorvel::OrderingScreenTexts texts READ texts CONSTANT)
 
  public:
   enum Body { AddTableBody, ChooseTableBody, EmptyMenuBody, GridBody, NoFavouritesBody, NoResultsBody };
@@ -183,7 +221,7 @@ class OrderingScreenModel : public ScreenModel {
   bool canConfirm() const;
   bool sending() const { return sending_; }
   QString clearMessage() const;
-  static QVariantMap texts();
+  static OrderingScreenTexts texts() { return {}; }
 
   Q_INVOKABLE static bool wideAt(double width) { return width >= kWideLayoutWidth; }
   // The chip's colour for a category name, the same on chips, tiles and the draft's lines.

@@ -48,19 +48,20 @@ AppNoticeDialog {
         Repeater {
             model: [["Cash received", notice.cashReceivedText], ["Total", notice.totalText]]
             Item {
+                id: totalRow
                 required property var modelData
                 width: parent.width
                 height: rowLabel.implicitHeight
                 Text {
                     id: rowLabel
-                    text: modelData[0]
+                    text: totalRow.modelData[0]
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.bodySize
                     color: AppTheme.muted
                 }
                 Text {
                     anchors.right: parent.right
-                    text: modelData[1]
+                    text: totalRow.modelData[1]
                     textFormat: Text.PlainText
                     font: rowLabel.font
                     color: AppTheme.ink

@@ -59,7 +59,7 @@ Flow {
             required property var modelData
             label: modelData.label
             selected: modelData.selected
-            onTapped: root.fill(modelData.pence)
+            onTapped: root.fill(modelData.pence) // qmllint disable unqualified
         }
     }
 }

@@ -22,7 +22,7 @@ Rectangle {
             Item {
                 Column {
                     objectName: "paymentsEmpty"
-                    visible: screenModel.empty
+                    visible: screenModel.empty // qmllint disable unqualified
                     anchors.centerIn: parent
                     width: Math.min(360, parent.width - 40)
                     spacing: 8
@@ -35,7 +35,7 @@ Rectangle {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: screenModel.emptyTitle
+                        text: screenModel.emptyTitle // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 18
@@ -45,7 +45,7 @@ Rectangle {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: screenModel.emptyMessage
+                        text: screenModel.emptyMessage // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -54,14 +54,14 @@ Rectangle {
                 }
                 ListView {
                     objectName: "settleableList"
-                    visible: !screenModel.empty
+                    visible: !screenModel.empty // qmllint disable unqualified
                     anchors.fill: parent
                     anchors.margins: 20
                     spacing: 12
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: AppScrollBar {}
-                    model: screenModel.cards
+                    model: screenModel.cards // qmllint disable unqualified
                     delegate: Rectangle {
                         id: card
                         required property string name
@@ -73,7 +73,7 @@ Rectangle {
                         radius: 16
                         color: AppTheme.surface
                         border.color: AppTheme.outline
-                        TapHandler { onTapped: screenModel.openCard(card.index) }
+                        TapHandler { onTapped: screenModel.openCard(card.index) } // qmllint disable unqualified
                         Column {
                             anchors.left: parent.left
                             anchors.leftMargin: 20

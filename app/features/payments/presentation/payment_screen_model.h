@@ -36,7 +36,7 @@ struct PaymentCard {
 };
 
 // The Payments page: the tables whose open visit holds orders, largest amount first, live.
-class PaymentScreenModel : public ScreenModel {
+class PaymentScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* fact READ fact CONSTANT)

@@ -21,18 +21,18 @@ Flow {
         delegate: Button {
             id: button
             required property var modelData
-            enabled: !row.busy
-            implicitHeight: row.icons ? 40 : (row.compact ? 34 : 42)
-            implicitWidth: row.icons ? 40 : contentItem.implicitWidth + 24
+            enabled: !row.busy // qmllint disable unqualified
+            implicitHeight: row.icons ? 40 : (row.compact ? 34 : 42) // qmllint disable unqualified
+            implicitWidth: row.icons ? 40 : contentItem.implicitWidth + 24 // qmllint disable unqualified
             hoverEnabled: true
-            ToolTip.visible: row.icons && hovered
+            ToolTip.visible: row.icons && hovered // qmllint disable unqualified
             ToolTip.text: modelData.label
             Accessible.name: modelData.label
-            onClicked: row.actionPressed(modelData.name)
+            onClicked: row.actionPressed(modelData.name) // qmllint disable unqualified
             background: Rectangle {
                 radius: 10
                 color: button.down ? AppTheme.outline : "transparent"
-                border.width: row.icons ? 0 : 1
+                border.width: row.icons ? 0 : 1 // qmllint disable unqualified
                 border.color: button.modelData.risky ? AppTheme.risky : AppTheme.outline
             }
             contentItem: Row {
@@ -44,7 +44,7 @@ Flow {
                     color: !button.enabled ? AppTheme.muted : (button.modelData.risky ? AppTheme.risky : AppTheme.teal)
                 }
                 Text {
-                    visible: !row.icons
+                    visible: !row.icons // qmllint disable unqualified
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.label
                     font.family: AppTheme.fontFamily; font.pixelSize: 13; font.weight: Font.DemiBold

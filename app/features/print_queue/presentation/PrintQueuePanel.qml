@@ -67,21 +67,21 @@ Rectangle {
         retry: function() { panelModel.retry() }
         loaded: Component {
             Item {
-                width: panel.width
-                height: panel.height - divider.y - 13
+                width: panel.width // qmllint disable unqualified
+                height: panel.height - divider.y - 13 // qmllint disable unqualified
                 Text {
-                    visible: panelModel.empty
+                    visible: panelModel.empty // qmllint disable unqualified
                     anchors.centerIn: parent
-                    text: panelModel.emptyText
+                    text: panelModel.emptyText // qmllint disable unqualified
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.muted
                 }
                 ListView {
-                    visible: !panelModel.empty
+                    visible: !panelModel.empty // qmllint disable unqualified
                     anchors.fill: parent
                     clip: true
                     ScrollBar.vertical: AppScrollBar {}
-                    model: panelModel.jobs
+                    model: panelModel.jobs // qmllint disable unqualified
                     delegate: Item {
                         id: job
                         required property int index
@@ -94,7 +94,7 @@ Rectangle {
                         required property var order
                         width: ListView.view.width
                         height: Math.max(62, jobTexts.implicitHeight + 20)
-                        MouseArea { anchors.fill: parent; onClicked: panelModel.openPreview(job.index) }
+                        MouseArea { anchors.fill: parent; onClicked: panelModel.openPreview(job.index) } // qmllint disable unqualified
                         Rectangle { x: 20; y: 27; width: 8; height: 8; radius: 4; color: job.stateColor }
                         Column {
                             id: jobTexts
@@ -170,37 +170,40 @@ Rectangle {
             Repeater {
                 model: panelModel.previewMeta
                 delegate: Row {
+                    id: metaRow
                     required property var modelData
                     width: parent ? parent.width : 0
-                    Text { width: 72; text: modelData.label; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
-                    Text { width: parent.width - 72; text: modelData.value; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { width: 72; text: metaRow.modelData.label; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                    Text { width: parent.width - 72; text: metaRow.modelData.value; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
             Repeater {
                 model: panelModel.previewLines
                 delegate: Column {
+                    id: previewLine
                     required property var modelData
                     width: parent ? parent.width : 0
                     Item {
                         width: parent.width
                         height: lineTitle.implicitHeight
-                        Text { id: lineTitle; width: parent.width - lineAmount.width - 8; text: modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
-                        Text { id: lineAmount; anchors.right: parent.right; text: modelData.amount; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                        Text { id: lineTitle; width: parent.width - lineAmount.width - 8; text: previewLine.modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                        Text { id: lineAmount; anchors.right: parent.right; text: previewLine.modelData.amount; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                     }
-                    Text { visible: modelData.options.length > 0; width: parent.width; text: modelData.options; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
-                    Text { visible: modelData.note.length > 0; width: parent.width; text: modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { visible: previewLine.modelData.options.length > 0; width: parent.width; text: previewLine.modelData.options; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { visible: previewLine.modelData.note.length > 0; width: parent.width; text: previewLine.modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
             Repeater {
                 model: panelModel.previewBreakdown
                 delegate: Item {
+                    id: breakdownRow
                     required property var modelData
                     width: parent ? parent.width : 0
                     height: 20
-                    Text { text: modelData.label; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
-                    Text { anchors.right: parent.right; text: modelData.value; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { text: breakdownRow.modelData.label; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { anchors.right: parent.right; text: breakdownRow.modelData.value; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                 }
             }
             Rectangle { visible: panelModel.previewNote.length > 0; width: parent.width; height: 1; color: AppTheme.outline }

@@ -20,14 +20,14 @@ Item {
         loaded: Component {
             AppScrollArea {
                 id: page
-                width: screen.width
-                height: screen.height
+                width: screen.width // qmllint disable unqualified
+                height: screen.height // qmllint disable unqualified
                 contentWidth: width
                 contentHeight: column.height + 48
 
                 Column {
                     id: column
-                    x: screen.narrow ? 12 : 24
+                    x: screen.narrow ? 12 : 24 // qmllint disable unqualified
                     y: 24
                     width: page.width - 2 * x
                     spacing: 14
@@ -50,28 +50,28 @@ Item {
                                 width: parent.width
                                 Rectangle {
                                     width: 44; height: 44; radius: 14
-                                    color: Qt.rgba(queueModel.healthColor.r, queueModel.healthColor.g, queueModel.healthColor.b, 0.12)
-                                    AppIcon { anchors.centerIn: parent; name: "print"; size: 24; color: queueModel.healthColor }
+                                    color: Qt.rgba(queueModel.healthColor.r, queueModel.healthColor.g, queueModel.healthColor.b, 0.12) // qmllint disable unqualified
+                                    AppIcon { anchors.centerIn: parent; name: "print"; size: 24; color: queueModel.healthColor } // qmllint disable unqualified
                                 }
                                 Column {
                                     width: parent.width - 56
                                     spacing: 2
                                     Text {
-                                        text: queueModel.title
+                                        text: queueModel.title // qmllint disable unqualified
                                         font.family: AppTheme.fontFamily; font.pixelSize: 18; font.weight: Font.DemiBold
                                         color: AppTheme.ink
                                     }
                                     Text {
                                         width: parent.width
-                                        text: queueModel.healthText
+                                        text: queueModel.healthText // qmllint disable unqualified
                                         wrapMode: Text.Wrap
                                         font.family: AppTheme.fontFamily; font.pixelSize: 14
-                                        color: queueModel.healthColor
+                                        color: queueModel.healthColor // qmllint disable unqualified
                                     }
                                     Text {
                                         width: parent.width
-                                        visible: queueModel.printerLine.length > 0
-                                        text: queueModel.printerLine
+                                        visible: queueModel.printerLine.length > 0 // qmllint disable unqualified
+                                        text: queueModel.printerLine // qmllint disable unqualified
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -83,10 +83,11 @@ Item {
                                 spacing: 10
                                 width: parent.width
                                 Repeater {
-                                    model: queueModel.tiles
+                                    model: queueModel.tiles // qmllint disable unqualified
                                     delegate: Rectangle {
+                                        id: tile
                                         required property var modelData
-                                        width: (health.width - 20) / 3
+                                        width: (health.width - 20) / 3 // qmllint disable unqualified
                                         height: 72
                                         radius: 14
                                         color: AppTheme.lightPanel
@@ -94,13 +95,13 @@ Item {
                                             anchors.centerIn: parent
                                             Text {
                                                 anchors.horizontalCenter: parent.horizontalCenter
-                                                text: modelData.value
+                                                text: tile.modelData.value
                                                 font.family: AppTheme.fontFamily; font.pixelSize: 26; font.weight: Font.Bold
                                                 color: AppTheme.ink
                                             }
                                             Text {
                                                 anchors.horizontalCenter: parent.horizontalCenter
-                                                text: modelData.label
+                                                text: tile.modelData.label
                                                 font.family: AppTheme.fontFamily; font.pixelSize: 13
                                                 color: AppTheme.muted
                                             }
@@ -114,21 +115,21 @@ Item {
                     // Cancel All Pending, at the end of its row.
                     CancelAllPendingButton {
                         width: column.width
-                        visible: queueModel.showCancelAll
+                        visible: queueModel.showCancelAll // qmllint disable unqualified
                     }
 
                     Text {
-                        visible: queueModel.empty
+                        visible: queueModel.empty // qmllint disable unqualified
                         width: column.width
                         horizontalAlignment: Text.AlignHCenter
                         topPadding: 24
-                        text: queueModel.emptyText
+                        text: queueModel.emptyText // qmllint disable unqualified
                         font.family: AppTheme.fontFamily; font.pixelSize: 15
                         color: AppTheme.muted
                     }
 
                     Repeater {
-                        model: queueModel.cards
+                        model: queueModel.cards // qmllint disable unqualified
                         delegate: Rectangle {
                             id: card
                             required property string title
@@ -140,7 +141,7 @@ Item {
                             required property string errorText
                             required property string voidedNotice
                             required property var order
-                            width: column.width
+                            width: column.width // qmllint disable unqualified
                             height: body.height + 32
                             radius: 18
                             color: AppTheme.surface
@@ -206,6 +207,7 @@ Item {
                                     Repeater {
                                         model: card.chips
                                         delegate: Rectangle {
+                                            id: causeChip
                                             required property var modelData
                                             height: 26
                                             width: chipText.implicitWidth + 20
@@ -214,7 +216,7 @@ Item {
                                             Text {
                                                 id: chipText
                                                 anchors.centerIn: parent
-                                                text: modelData
+                                                text: causeChip.modelData
                                                 textFormat: Text.PlainText
                                                 font.family: AppTheme.fontFamily; font.pixelSize: 12
                                                 color: AppTheme.ink

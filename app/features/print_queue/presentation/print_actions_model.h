@@ -27,7 +27,7 @@ namespace quorvel {
 
 class ClockTimer;
 
-class PrintActionsModel : public ScreenModel {
+class PrintActionsModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY orderChanged)

@@ -83,7 +83,7 @@ struct PrintJob {
 // The panel's tickets, kept by order id: a ticket whose state or order changes updates its row.
 std::unique_ptr<RowList<PrintJob>> printJobList(QObject* parent);
 
-class PrintQueuePanelModel : public ScreenModel {
+class PrintQueuePanelModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)

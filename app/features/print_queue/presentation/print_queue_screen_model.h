@@ -67,7 +67,7 @@ struct PrintJobCardRow {
 // The screen's cards, kept by order id: one ticket's change updates its card in place.
 std::unique_ptr<RowList<PrintJobCardRow>> printJobCardList(QObject* parent);
 
-class PrintQueueScreenModel : public ScreenModel {
+class PrintQueueScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title CONSTANT)

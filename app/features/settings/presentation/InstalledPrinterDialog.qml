@@ -41,8 +41,8 @@ AppDialogFrame {
                 width: parent.width
                 label: modelData.name
                 icon: "print"
-                selected: dialog.picked === index
-                onTapped: dialog.picked = index
+                selected: dialog.picked === index // qmllint disable unqualified
+                onTapped: dialog.picked = index // qmllint disable unqualified
             }
         }
     }

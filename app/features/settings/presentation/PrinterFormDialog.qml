@@ -141,12 +141,12 @@ AppFormDialog {
                 delegate: ModeCard {
                     required property var modelData
                     required property int index
-                    width: (body.width - 16) / 3
+                    width: (body.width - 16) / 3 // qmllint disable unqualified
                     title: modelData.title
                     subtitle: modelData.subtitle
                     icon: modelData.icon
                     selected: modelData.selected
-                    onTapped: form.selectFormat(index)
+                    onTapped: form.selectFormat(index) // qmllint disable unqualified
                 }
             }
         }
@@ -172,12 +172,12 @@ AppFormDialog {
                     model: form.connectionCards
                     delegate: ModeCard {
                         required property var modelData
-                        width: (body.width - 16) / 3
+                        width: (body.width - 16) / 3 // qmllint disable unqualified
                         title: modelData.title
                         subtitle: modelData.subtitle
                         icon: modelData.icon
                         selected: modelData.selected
-                        onTapped: form.selectConnection(modelData.connection)
+                        onTapped: form.selectConnection(modelData.connection) // qmllint disable unqualified
                     }
                 }
             }

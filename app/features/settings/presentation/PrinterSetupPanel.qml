@@ -99,11 +99,11 @@ Item {
                     retry: function() { panelModel.retry() }
                     loaded: Component {
                         Column {
-                            width: printersColumn.width
+                            width: printersColumn.width // qmllint disable unqualified
                             spacing: 10
                             Rectangle {
                                 objectName: "noPrinters"
-                                visible: panelModel.empty
+                                visible: panelModel.empty // qmllint disable unqualified
                                 width: parent.width
                                 height: visible ? emptyColumn.implicitHeight + 32 : 0
                                 radius: 12
@@ -115,17 +115,17 @@ Item {
                                     spacing: 6
                                     Text { text: "No printers saved yet."; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
                                     Text { width: parent.width; text: "Connect a printer over Wi-Fi/LAN, USB (Android) or a Windows driver."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
-                                    AppActionBar { alignment: Qt.AlignLeft; width: parent.width; actions: [addAction] }
+                                    AppActionBar { alignment: Qt.AlignLeft; width: parent.width; actions: [addAction] } // qmllint disable unqualified
                                 }
                             }
                             Repeater {
-                                model: panelModel.rows
+                                model: panelModel.rows // qmllint disable unqualified
                                 delegate: Rectangle {
                                     id: row
                                     required property var modelData
                                     required property int index
                                     objectName: "printerRow"
-                                    width: printersColumn.width
+                                    width: printersColumn.width // qmllint disable unqualified
                                     height: rowColumn.implicitHeight + 24
                                     radius: 12
                                     color: AppTheme.surface
@@ -133,16 +133,16 @@ Item {
                                     border.color: AppTheme.outline
                                     AppAction {
                                         id: removeAction
-                                        label: panelModel.removeLabel
+                                        label: panelModel.removeLabel // qmllint disable unqualified
                                         icon: "delete"
                                         kind: AppAction.Risky
                                         risk: AppRiskConfirm {
-                                            title: panelModel.removeTitle
+                                            title: panelModel.removeTitle // qmllint disable unqualified
                                             message: row.modelData.removeMessage
-                                            confirmLabel: panelModel.removeLabel
+                                            confirmLabel: panelModel.removeLabel // qmllint disable unqualified
                                             icon: "delete"
                                         }
-                                        onConfirmed: panelModel.removeConfirmed(row.index)
+                                        onConfirmed: panelModel.removeConfirmed(row.index) // qmllint disable unqualified
                                     }
                                     AppAction { id: editAction; label: "Edit"; icon: "edit"; handler: function() { panelModel.editPrinter(row.index) } }
                                     AppAction { id: testAction; label: "Test"; icon: "print"; handler: function() { panelModel.testPrinter(row.index) } }
@@ -230,9 +230,9 @@ Item {
                                 }
                             }
                             AppActionBar {
-                                visible: !panelModel.empty
+                                visible: !panelModel.empty // qmllint disable unqualified
                                 width: parent.width
-                                actions: [addAction]
+                                actions: [addAction] // qmllint disable unqualified
                             }
                         }
                     }

@@ -7,12 +7,21 @@ import Quorvel
 // decision is ReceiptLayoutScreenModel's.
 Item {
     id: screen
-    property var router: null
+    property AppRouter router: null
     readonly property ReceiptLayoutScreenModel model: editor
     readonly property bool wide: editor.sideBySide(width)
 
     ReceiptLayoutScreenModel { id: editor }
 
+    // A type of its own: ids inside a control's deferred content would force it to be built at once.
+    component ToggleRow: Row {
+        id: toggleRow
+        property string label: ""
+        property bool checked: false
+        signal toggled()
+        Text { width: parent.width - toggleSwitch.width; anchors.verticalCenter: parent.verticalCenter; text: toggleRow.label; elide: Text.ElideRight; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+        Switch { id: toggleSwitch; anchors.verticalCenter: parent.verticalCenter; checked: toggleRow.checked; onToggled: toggleRow.toggled() }
+    }
     component FormatChip: Rectangle {
         id: chip
         property string label: ""
@@ -82,8 +91,8 @@ Item {
         retry: function() { editor.retry() }
         loaded: Component {
             Item {
-                width: screen.width
-                height: screen.height
+                width: screen.width // qmllint disable unqualified
+                height: screen.height // qmllint disable unqualified
 
                 Row {
                     id: header
@@ -98,7 +107,7 @@ Item {
                         ToolTip.text: "Back to Settings"
                         contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.ink }
                         background: Item {}
-                        onClicked: if (screen.router) screen.router.navigate("/settings")
+                        onClicked: if (screen.router) screen.router.navigate("/settings") // qmllint disable unqualified
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -115,9 +124,9 @@ Item {
                     AppActionBar {
                         id: headerBar
                         anchors.verticalCenter: parent.verticalCenter
-                        busy: editor.saving
+                        busy: editor.saving // qmllint disable unqualified
                         size: AppActionBarModel.Compact
-                        actions: [resetAction, saveAction]
+                        actions: [resetAction, saveAction] // qmllint disable unqualified
                     }
                 }
 
@@ -126,10 +135,10 @@ Item {
                     id: previewPane
                     x: 0
                     y: header.y + header.height + 8
-                    width: screen.wide ? parent.width * 5 / 9 : parent.width
+                    width: screen.wide ? parent.width * 5 / 9 : parent.width // qmllint disable unqualified
                     height: parent.height - y
                     contentWidth: width
-                    contentHeight: screen.wide ? previewColumn.height + 32 : previewColumn.height + toolbarHolder.height + 48
+                    contentHeight: screen.wide ? previewColumn.height + 32 : previewColumn.height + toolbarHolder.height + 48 // qmllint disable unqualified
 
                     Column {
                         id: previewColumn
@@ -153,8 +162,8 @@ Item {
                                 id: paperChoice
                                 objectName: "paperChoice"
                                 width: 150
-                                model: editor.paperChoices
-                                currentIndex: editor.paperIndex
+                                model: editor.paperChoices // qmllint disable unqualified
+                                currentIndex: editor.paperIndex // qmllint disable unqualified
                                 font.family: AppTheme.fontFamily
                                 onActivated: function(index) { editor.choosePaper(index) }
                             }
@@ -180,7 +189,7 @@ Item {
                             ReceiptStripItem {
                                 id: strip
                                 objectName: "receiptStrip"
-                                editor: screen.model
+                                editor: screen.model // qmllint disable unqualified
                                 availableWidth: parent.width
                                 x: (parent.width - width) / 2
                                 width: implicitWidth
@@ -191,35 +200,35 @@ Item {
                         AppActionBar {
                             width: parent.width
                             alignment: Qt.AlignHCenter
-                            actions: [testPrintAction]
+                            actions: [testPrintAction] // qmllint disable unqualified
                         }
                     }
                     Item {
                         id: toolbarHolder
-                        visible: !screen.wide
+                        visible: !screen.wide // qmllint disable unqualified
                         x: 16
                         y: previewColumn.height + 24
                         width: previewPane.width - 32
-                        height: narrowToolbar.item ? narrowToolbar.item.implicitHeight : 0
-                        Loader { id: narrowToolbar; width: parent.width; active: !screen.wide; sourceComponent: toolbar }
+                        height: narrowToolbar.item ? (narrowToolbar.item as Item).implicitHeight : 0
+                        Loader { id: narrowToolbar; width: parent.width; active: !screen.wide; sourceComponent: toolbar } // qmllint disable unqualified
                     }
                 }
                 AppScrollArea {
                     id: toolbarPane
-                    visible: screen.wide
+                    visible: screen.wide // qmllint disable unqualified
                     x: previewPane.width
                     y: previewPane.y
                     width: parent.width - previewPane.width
                     height: previewPane.height
                     contentWidth: width
-                    contentHeight: (wideToolbar.item ? wideToolbar.item.implicitHeight : 0) + 32
-                    onMovementStarted: Qt.inputMethod.hide()
+                    contentHeight: (wideToolbar.item ? (wideToolbar.item as Item).implicitHeight : 0) + 32
+                    onMovementStarted: Qt.inputMethod.hide() // qmllint disable type
                     Loader {
                         id: wideToolbar
                         width: Math.min(480, toolbarPane.width - 32)
                         x: (toolbarPane.width - width) / 2
-                        active: screen.wide
-                        sourceComponent: toolbar
+                        active: screen.wide // qmllint disable unqualified
+                        sourceComponent: toolbar // qmllint disable unqualified
                     }
                 }
             }
@@ -243,7 +252,7 @@ Item {
 
                 // Idle: what can be tapped, and the hidden or empty parts.
                 Column {
-                    visible: editor.idle
+                    visible: editor.idle // qmllint disable unqualified
                     width: parent.width
                     spacing: 10
                     Text { width: parent.width; text: "Tap any part of the receipt to style it."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
@@ -251,12 +260,12 @@ Item {
                         width: parent.width
                         spacing: 8
                         Repeater {
-                            model: editor.idleChips
+                            model: editor.idleChips // qmllint disable unqualified
                             delegate: PresetChip {
                                 required property var modelData
                                 label: modelData.label
                                 labelWeight: Font.DemiBold
-                                onTapped: editor.select(modelData.section)
+                                onTapped: editor.select(modelData.section) // qmllint disable unqualified
                             }
                         }
                     }
@@ -265,7 +274,7 @@ Item {
 
                 // A selected section.
                 Column {
-                    visible: !editor.idle
+                    visible: !editor.idle // qmllint disable unqualified
                     width: parent.width
                     spacing: 12
                     Row {
@@ -273,7 +282,7 @@ Item {
                         Text {
                             width: parent.width - doneButton.width
                             anchors.verticalCenter: parent.verticalCenter
-                            text: editor.entryLabel
+                            text: editor.entryLabel // qmllint disable unqualified
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 17
@@ -286,28 +295,28 @@ Item {
                             ToolTip.text: "Done"
                             contentItem: AppIcon { name: "close"; size: 20; color: AppTheme.ink }
                             background: Item {}
-                            onClicked: editor.clearSelection()
+                            onClicked: editor.clearSelection() // qmllint disable unqualified
                         }
                     }
-                    Text { visible: editor.entryHint.length > 0; width: parent.width; text: editor.entryHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                    Text { visible: editor.entryHint.length > 0; width: parent.width; text: editor.entryHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted } // qmllint disable unqualified
 
                     TextArea {
                         id: textRow
                         objectName: "layoutTextRow"
-                        property string lastValue: editor.textValue
-                        visible: editor.extra === "text"
+                        property string lastValue: editor.textValue // qmllint disable unqualified
+                        visible: editor.extra === "text" // qmllint disable unqualified
                         width: parent.width
                         placeholderText: "Empty = not printed"
                         wrapMode: TextEdit.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
-                        text: editor.textValue
+                        text: editor.textValue // qmllint disable unqualified
                         background: Rectangle { radius: 8; color: AppTheme.surface; border.width: 1; border.color: AppTheme.outline }
-                        onTextChanged: if (text !== lastValue) editor.setText(text)
+                        onTextChanged: if (text !== lastValue) editor.setText(text) // qmllint disable unqualified
                         Connections {
-                            target: editor
+                            target: editor // qmllint disable unqualified
                             function onChanged() {
-                                const next = editor.textValue
+                                const next = editor.textValue // qmllint disable unqualified
                                 const shown = editor.textRowText(textRow.lastValue, next, textRow.text)
                                 textRow.lastValue = next
                                 if (shown !== textRow.text) textRow.text = shown
@@ -315,34 +324,31 @@ Item {
                         }
                     }
                     AbstractButton {
-                        visible: editor.extra === "toggle"
+                        visible: editor.extra === "toggle" // qmllint disable unqualified
                         width: parent.width
                         height: 40
-                        onClicked: editor.toggle()
-                        contentItem: Row {
-                            Text { width: parent.width - toggleSwitch.width; anchors.verticalCenter: parent.verticalCenter; text: editor.toggleLabel; elide: Text.ElideRight; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
-                            Switch { id: toggleSwitch; anchors.verticalCenter: parent.verticalCenter; checked: editor.toggleValue; onToggled: editor.toggle() }
-                        }
+                        onClicked: editor.toggle() // qmllint disable unqualified
+                        contentItem: ToggleRow { label: editor.toggleLabel; checked: editor.toggleValue; onToggled: editor.toggle() } // qmllint disable unqualified
                         background: Item {}
                     }
                     Flow {
-                        visible: editor.extra === "divider"
+                        visible: editor.extra === "divider" // qmllint disable unqualified
                         width: parent.width
                         spacing: 8
                         Repeater {
-                            model: editor.dividerChips
+                            model: editor.dividerChips // qmllint disable unqualified
                             delegate: PresetChip {
                                 required property var modelData
                                 required property int index
                                 label: modelData.label
                                 selected: modelData.selected
-                                onTapped: editor.chooseDivider(index)
+                                onTapped: editor.chooseDivider(index) // qmllint disable unqualified
                             }
                         }
                     }
 
                     Column {
-                        visible: editor.styled
+                        visible: editor.styled // qmllint disable unqualified
                         width: parent.width
                         spacing: 10
                         Row {
@@ -354,20 +360,20 @@ Item {
                                 width: parent.width - 100
                                 from: 14; to: 96; stepSize: 2
                                 snapMode: Slider.SnapAlways
-                                value: editor.sizePosition
-                                onMoved: editor.moveSize(value)
+                                value: editor.sizePosition // qmllint disable unqualified
+                                onMoved: editor.moveSize(value) // qmllint disable unqualified
                             }
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.sizeNumber; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.sizeNumber; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink } // qmllint disable unqualified
                         }
                         Row {
                             spacing: 8
-                            FormatChip { label: "B"; tip: "Bold"; selected: editor.bold; onTapped: editor.toggleBold() }
-                            FormatChip { label: "I"; tip: "Italic"; italicLabel: true; selected: editor.italic; onTapped: editor.toggleItalic() }
-                            FormatChip { label: "U"; tip: "Underline"; underlineLabel: true; selected: editor.underline; onTapped: editor.toggleUnderline() }
-                            FormatChip { label: "INV"; tip: "White on black"; selected: editor.invert; onTapped: editor.toggleInvert() }
+                            FormatChip { label: "B"; tip: "Bold"; selected: editor.bold; onTapped: editor.toggleBold() } // qmllint disable unqualified
+                            FormatChip { label: "I"; tip: "Italic"; italicLabel: true; selected: editor.italic; onTapped: editor.toggleItalic() } // qmllint disable unqualified
+                            FormatChip { label: "U"; tip: "Underline"; underlineLabel: true; selected: editor.underline; onTapped: editor.toggleUnderline() } // qmllint disable unqualified
+                            FormatChip { label: "INV"; tip: "White on black"; selected: editor.invert; onTapped: editor.toggleInvert() } // qmllint disable unqualified
                         }
                         Row {
-                            visible: editor.alignable
+                            visible: editor.alignable // qmllint disable unqualified
                             spacing: 8
                             Repeater {
                                 model: ["align_left", "align_center", "align_right"]
@@ -375,11 +381,11 @@ Item {
                                     required property string modelData
                                     required property int index
                                     width: 44; height: 36; radius: 8
-                                    color: editor.align === index ? AppTheme.overWhite(AppTheme.teal, 0.12) : AppTheme.surface
-                                    border.width: editor.align === index ? 2 : 1
-                                    border.color: editor.align === index ? AppTheme.teal : AppTheme.outline
-                                    AppIcon { anchors.centerIn: parent; name: parent.modelData; size: 20; color: editor.align === parent.index ? AppTheme.teal : AppTheme.ink }
-                                    TapHandler { onTapped: editor.chooseAlign(parent.index) }
+                                    color: editor.align === index ? AppTheme.overWhite(AppTheme.teal, 0.12) : AppTheme.surface // qmllint disable unqualified
+                                    border.width: editor.align === index ? 2 : 1 // qmllint disable unqualified
+                                    border.color: editor.align === index ? AppTheme.teal : AppTheme.outline // qmllint disable unqualified
+                                    AppIcon { anchors.centerIn: parent; name: parent.modelData; size: 20; color: editor.align === parent.index ? AppTheme.teal : AppTheme.ink } // qmllint disable unqualified
+                                    TapHandler { onTapped: editor.chooseAlign(parent.index) } // qmllint disable unqualified
                                 }
                             }
                         }

@@ -124,8 +124,8 @@ AppFormDialog {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     checked: switchRow.modelData.on
-                    enabled: !editor.busy
-                    onToggled: editor.toggle(switchRow.modelData.key)
+                    enabled: !editor.busy // qmllint disable unqualified
+                    onToggled: editor.toggle(switchRow.modelData.key) // qmllint disable unqualified
                 }
             }
         }

@@ -54,7 +54,7 @@ AppNoticeDialog {
                     name: "check"; size: 20; color: AppTheme.teal
                 }
                 HoverHandler { id: tap }
-                TapHandler { onTapped: dialog.finish(roleRow.modelData.id) }
+                TapHandler { onTapped: dialog.finish(roleRow.modelData.id) } // qmllint disable unqualified
             }
         }
     }

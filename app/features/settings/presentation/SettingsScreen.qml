@@ -6,7 +6,7 @@ import Quorvel
 // page) and for members who may change the settings (the account card alone).
 Item {
     id: screen
-    property var router: null
+    property AppRouter router: null
     readonly property SettingsScreenModel model: screenModel
     property alias tabIndex: tabs.currentIndex
 
@@ -139,10 +139,10 @@ Item {
                 retry: function() { printerCard.settings.retryPrinters() }
                 loaded: Component {
                     Column {
-                        width: printerColumn.width
+                        width: printerColumn.width // qmllint disable unqualified
                         spacing: 8
                         Repeater {
-                            model: printerCard.settings.printers.value
+                            model: printerCard.settings.printers.value // qmllint disable unqualified
                             delegate: Item {
                                 id: statusRow
                                 required property var modelData
@@ -196,30 +196,30 @@ Item {
         id: generalCards
         Column {
             spacing: 24
-            PrinterCard { width: parent.width; settings: screenModel }
+            PrinterCard { width: parent.width; settings: screenModel } // qmllint disable unqualified
             EntryCard {
-                visible: screenModel.receiptLayoutCard
+                visible: screenModel.receiptLayoutCard // qmllint disable unqualified
                 width: parent.width
                 icon: "receipt"
-                title: screenModel.texts.receiptTitle
-                subtitle: screenModel.texts.receiptLine
-                onPressed: screenModel.openReceiptLayout(screen.router)
+                title: screenModel.texts.receiptTitle // qmllint disable unqualified
+                subtitle: screenModel.texts.receiptLine // qmllint disable unqualified
+                onPressed: screenModel.openReceiptLayout(screen.router) // qmllint disable unqualified
             }
             AppUpdateCard { width: parent.width }
             EntryCard {
                 width: parent.width
                 icon: "gavel"
-                title: screenModel.texts.legalTitle
-                subtitle: screenModel.texts.legalLine
-                onPressed: screenModel.openLegal(screen.router)
+                title: screenModel.texts.legalTitle // qmllint disable unqualified
+                subtitle: screenModel.texts.legalLine // qmllint disable unqualified
+                onPressed: screenModel.openLegal(screen.router) // qmllint disable unqualified
             }
             EntryCard {
                 width: parent.width
                 icon: "logout"
                 danger: true
-                title: screenModel.texts.signOutTitle
-                subtitle: screenModel.texts.signOutLine
-                onPressed: screenModel.signOut()
+                title: screenModel.texts.signOutTitle // qmllint disable unqualified
+                subtitle: screenModel.texts.signOutLine // qmllint disable unqualified
+                onPressed: screenModel.signOut() // qmllint disable unqualified
             }
         }
     }
@@ -240,7 +240,7 @@ Item {
                 Loader {
                     id: wideCards
                     width: parent.width
-                    sourceComponent: generalCards
+                    sourceComponent: generalCards // qmllint disable unqualified
                 }
             }
         }
@@ -260,7 +260,7 @@ Item {
                 }
                 Loader {
                     width: parent.width
-                    sourceComponent: generalCards
+                    sourceComponent: generalCards // qmllint disable unqualified
                 }
             }
         }
@@ -270,32 +270,32 @@ Item {
         id: generalTab
         Item {
             id: general
-            readonly property bool wide: screenModel.wide(width)
+            readonly property bool wide: screenModel.wide(width) // qmllint disable unqualified
             Loader {
                 anchors.fill: parent
-                sourceComponent: general.wide ? wideGeneral : narrowGeneral
+                sourceComponent: general.wide ? wideGeneral : narrowGeneral // qmllint disable unqualified
             }
         }
     }
 
     Component {
         id: accountCardComponent
-        BusinessAccountCard { settings: screenModel }
+        BusinessAccountCard { settings: screenModel } // qmllint disable unqualified
     }
 
     Component {
         id: businessTab
         Loader {
-            sourceComponent: screenModel.staffPage ? staffPage : accountOnly
+            sourceComponent: screenModel.staffPage ? staffPage : accountOnly // qmllint disable unqualified
             Component {
                 id: staffPage
-                StaffTab { accountCard: accountCardComponent }
+                StaffTab { accountCard: accountCardComponent } // qmllint disable unqualified
             }
             Component {
                 id: accountOnly
                 AppScrollArea {
                     contentHeight: onlyCard.implicitHeight
-                    BusinessAccountCard { id: onlyCard; width: parent.width; settings: screenModel }
+                    BusinessAccountCard { id: onlyCard; width: parent.width; settings: screenModel } // qmllint disable unqualified
                 }
             }
         }

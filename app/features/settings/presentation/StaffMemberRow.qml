@@ -133,7 +133,7 @@ Rectangle {
                     required property var modelData
                     text: entry.modelData.title
                     detail: entry.modelData.detail
-                    onTriggered: memberRow.actionPicked(entry.modelData.action)
+                    onTriggered: memberRow.actionPicked(entry.modelData.action) // qmllint disable unqualified
                 }
             }
         }

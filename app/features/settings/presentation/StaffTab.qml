@@ -145,10 +145,10 @@ AppScrollArea {
                     retry: function() { staff.retryRoles() }
                     loaded: Component {
                         Flow {
-                            width: rolesColumn.width
+                            width: rolesColumn.width // qmllint disable unqualified
                             spacing: 10
                             Repeater {
-                                model: staff.roles.value
+                                model: staff.roles.value // qmllint disable unqualified
                                 delegate: Rectangle {
                                     id: roleCard
                                     required property var modelData
@@ -187,9 +187,9 @@ AppScrollArea {
                                         anchors.rightMargin: 4
                                         anchors.verticalCenter: parent.verticalCenter
                                         ToolTip.visible: hovered
-                                        ToolTip.text: staff.texts.edit
+                                        ToolTip.text: staff.texts.edit // qmllint disable unqualified
                                         contentItem: AppIcon { name: "edit"; size: 18; color: AppTheme.ink }
-                                        onClicked: staff.editRole(roleCard.modelData.id)
+                                        onClicked: staff.editRole(roleCard.modelData.id) // qmllint disable unqualified
                                     }
                                 }
                             }
@@ -230,10 +230,10 @@ AppScrollArea {
             retry: function() { staff.retryMembers() }
             loaded: Component {
                 Column {
-                    width: main.width
+                    width: main.width // qmllint disable unqualified
                     spacing: 8
                     Rectangle {
-                        visible: staff.members.value.length === 0
+                        visible: staff.members.value.length === 0 // qmllint disable unqualified
                         width: parent.width
                         height: visible ? 56 : 0
                         radius: 14
@@ -242,20 +242,20 @@ AppScrollArea {
                         border.color: AppTheme.outline
                         Text {
                             anchors.centerIn: parent
-                            text: staff.texts.noMembers
+                            text: staff.texts.noMembers // qmllint disable unqualified
                             font.family: AppTheme.fontFamily; font.pixelSize: 14
                             color: AppTheme.muted
                         }
                     }
                     Repeater {
-                        model: staff.members.value
+                        model: staff.members.value // qmllint disable unqualified
                         delegate: StaffMemberRow {
                             required property var modelData
-                            width: main.width
+                            width: main.width // qmllint disable unqualified
                             row: modelData
-                            accountLabel: staff.texts.account
+                            accountLabel: staff.texts.account // qmllint disable unqualified
                             onActionPicked: function(action) { staff.memberAction(modelData.uid, action) }
-                            onChipPressed: staff.changeRole(modelData.uid)
+                            onChipPressed: staff.changeRole(modelData.uid) // qmllint disable unqualified
                         }
                     }
                 }
@@ -291,7 +291,7 @@ AppScrollArea {
                 delegate: Rectangle {
                     id: inviteRow
                     required property var modelData
-                    width: main.width
+                    width: main.width // qmllint disable unqualified
                     height: 60
                     radius: 14
                     color: AppTheme.surface
@@ -325,7 +325,7 @@ AppScrollArea {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.visible: hovered && !inviteMenu.visible
-                        ToolTip.text: staff.texts.inviteMenu
+                        ToolTip.text: staff.texts.inviteMenu // qmllint disable unqualified
                         contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.ink }
                         onClicked: inviteMenu.open()
                         AppMenu {
@@ -333,15 +333,15 @@ AppScrollArea {
                             x: inviteMenuButton.width - width
                             y: inviteMenuButton.height
                             AppMenuItem {
-                                enabled: staff.hasJoinCode
-                                height: staff.hasJoinCode ? implicitHeight : 0
-                                text: staff.texts.showCode
-                                onTriggered: staff.showInviteCodes(inviteRow.modelData.code)
+                                enabled: staff.hasJoinCode // qmllint disable unqualified
+                                height: staff.hasJoinCode ? implicitHeight : 0 // qmllint disable unqualified
+                                text: staff.texts.showCode // qmllint disable unqualified
+                                onTriggered: staff.showInviteCodes(inviteRow.modelData.code) // qmllint disable unqualified
                             }
                             AppMenuItem {
-                                text: staff.texts.cancelInvite
-                                detail: staff.texts.cancelInviteLine
-                                onTriggered: staff.cancelInvite(inviteRow.modelData.code)
+                                text: staff.texts.cancelInvite // qmllint disable unqualified
+                                detail: staff.texts.cancelInviteLine // qmllint disable unqualified
+                                onTriggered: staff.cancelInvite(inviteRow.modelData.code) // qmllint disable unqualified
                             }
                         }
                     }

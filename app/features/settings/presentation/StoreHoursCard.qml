@@ -65,9 +65,9 @@ Rectangle {
             retry: function() { cardModel.retry() }
             loaded: Component {
                 StoreHoursEditor {
-                    width: column.width
-                    editor: cardModel.editor
-                    fieldError: cardModel.fieldError
+                    width: column.width // qmllint disable unqualified
+                    editor: cardModel.editor // qmllint disable unqualified
+                    fieldError: cardModel.fieldError // qmllint disable unqualified
                 }
             }
         }

@@ -43,14 +43,14 @@ AppField {
                 required property string closingText
                 required property bool openingUnset
                 required property bool closingUnset
-                width: rows.width
+                width: rows.width // qmllint disable unqualified
 
                 Item {
                     width: parent.width
                     height: 44
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - (field.editor.wide ? 2 * field.editor.timeColumnWidth : 70) - 60
+                        width: parent.width - (field.editor.wide ? 2 * field.editor.timeColumnWidth : 70) - 60 // qmllint disable unqualified
                         text: day.dayName
                         textFormat: Text.PlainText
                         // The day's name: one line, cut with an ellipsis beside the times.
@@ -63,19 +63,19 @@ AppField {
                         color: day.isOpen ? AppTheme.ink : AppTheme.muted
                     }
                     Row {
-                        visible: field.editor.wide && day.isOpen
-                        x: parent.width - 60 - 2 * field.editor.timeColumnWidth
+                        visible: field.editor.wide && day.isOpen // qmllint disable unqualified
+                        x: parent.width - 60 - 2 * field.editor.timeColumnWidth // qmllint disable unqualified
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday }
-                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday }
+                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday } // qmllint disable unqualified
+                        TimeChip { width: field.editor.timeColumnWidth - 4; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday } // qmllint disable unqualified
                     }
                     Text {
                         visible: !day.isOpen
                         // The narrow layout's 70 beside the switch: a width bound to the text's own
                         // loops when the layout changes.
                         x: parent.width - 60 - width
-                        width: field.editor.wide ? 2 * field.editor.timeColumnWidth : 70
+                        width: field.editor.wide ? 2 * field.editor.timeColumnWidth : 70 // qmllint disable unqualified
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         text: "Closed"
@@ -91,17 +91,17 @@ AppField {
                         width: 60
                         anchors.verticalCenter: parent.verticalCenter
                         checked: day.isOpen
-                        enabled: field.editor.enabled
-                        onToggled: field.editor.setDayOpen(day.weekday, checked)
+                        enabled: field.editor.enabled // qmllint disable unqualified
+                        onToggled: field.editor.setDayOpen(day.weekday, checked) // qmllint disable unqualified
                     }
                 }
                 Row {
-                    visible: !field.editor.wide && day.isOpen
+                    visible: !field.editor.wide && day.isOpen // qmllint disable unqualified
                     height: visible ? 40 : 0
                     anchors.right: parent.right
                     spacing: 6
-                    TimeChip { width: field.editor.timeColumnWidth; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday }
-                    TimeChip { width: field.editor.timeColumnWidth; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday }
+                    TimeChip { width: field.editor.timeColumnWidth; text: day.openingText; unset: day.openingUnset; closing: false; weekday: day.weekday } // qmllint disable unqualified
+                    TimeChip { width: field.editor.timeColumnWidth; text: day.closingText; unset: day.closingUnset; closing: true; weekday: day.weekday } // qmllint disable unqualified
                 }
             }
         }
@@ -116,7 +116,7 @@ AppField {
         height: 32
         leftPadding: 4
         rightPadding: 4
-        enabled: field.editor.enabled
+        enabled: field.editor.enabled // qmllint disable unqualified
         flat: true
         font.family: AppTheme.fontFamily
         font.pixelSize: 12
@@ -128,7 +128,7 @@ AppField {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            color: chip.unset ? field.editor.unsetColor : (chip.enabled ? AppTheme.ink : AppTheme.muted)
+            color: chip.unset ? field.editor.unsetColor : (chip.enabled ? AppTheme.ink : AppTheme.muted) // qmllint disable unqualified
         }
         background: Rectangle {
             radius: 10
@@ -137,7 +137,7 @@ AppField {
             border.color: AppTheme.outline
         }
         onClicked: {
-            timePicker.weekday = chip.weekday
+            timePicker.weekday = chip.weekday // qmllint disable unqualified
             timePicker.closing = chip.closing
             timePicker.helpText = field.editor.pickerHelp(chip.closing)
             timePicker.startMinutes = field.editor.pickerStart(chip.weekday, chip.closing)

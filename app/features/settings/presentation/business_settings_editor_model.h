@@ -27,7 +27,7 @@ class SettingsWriter;
 QString taxRateInputText(double rate);
 QString bagFeeInputText(double bagFeePerBag);
 
-class BusinessSettingsEditorModel : public ScreenModel {
+class BusinessSettingsEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList countryNames READ countryNames CONSTANT)

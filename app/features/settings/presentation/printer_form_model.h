@@ -30,7 +30,7 @@ class PrintStationSettingsController;
 // The form's text for a whole number: the trimmed text read as one, else none ("12a", "", "1.5").
 std::optional<int> wholeNumberOf(const QString& text);
 
-class PrinterFormModel : public ScreenModel {
+class PrinterFormModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/app_dialog.h")

@@ -38,7 +38,7 @@ struct PrintingSwitchCard {
 };
 PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing);
 
-class PrinterSetupPanelModel : public ScreenModel {
+class PrinterSetupPanelModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* printersFact READ printersFact CONSTANT)

@@ -69,7 +69,7 @@ double paperPixelsPerMillimetre(std::optional<double> physicalDpi, std::optional
 ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const ReceiptLayoutSettings& layout,
                                        const BusinessSettings& settings, bool training, PrinterPaperSize paper);
 
-class ReceiptLayoutScreenModel : public ScreenModel {
+class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* layoutFact READ layoutFact CONSTANT)

@@ -24,7 +24,7 @@ class StaffRepository;
 // "<n> of 5 · up to <limit> off", e.g. "3 of 5 · up to 12.5% off".
 QString roleCardSummary(const RoleModel& role);
 
-class RoleEditorModel : public ScreenModel {
+class RoleEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)

@@ -24,26 +24,6 @@ SettingsScreenModel::SettingsScreenModel(QObject* parent) : ScreenModel(parent) 
 
 SettingsScreenModel::~SettingsScreenModel() = default;
 
-QVariantMap SettingsScreenModel::texts() {
-  return {{QStringLiteral("general"), QStringLiteral("General")},
-          {QStringLiteral("business"), QStringLiteral("Business")},
-          {QStringLiteral("printerTitle"), QStringLiteral("Printer Setup")},
-          {QStringLiteral("managePrinters"), QStringLiteral("Manage Printers")},
-          {QStringLiteral("printersFailed"), QStringLiteral("Couldn't load the printers")},
-          {QStringLiteral("receiptTitle"), QStringLiteral("Receipt Layout")},
-          {QStringLiteral("receiptLine"), QStringLiteral("Receipt sizes and sections")},
-          {QStringLiteral("legalTitle"), QStringLiteral("About & legal")},
-          {QStringLiteral("legalLine"), QStringLiteral("Terms, Privacy Notice and open-source licences")},
-          {QStringLiteral("signOutTitle"), QStringLiteral("Sign Out")},
-          {QStringLiteral("signOutLine"), QStringLiteral("Sign out of this device")},
-          {QStringLiteral("accountLine"), QStringLiteral("Business account details")},
-          {QStringLiteral("edit"), QStringLiteral("Edit")},
-          {QStringLiteral("name"), QStringLiteral("Name")},
-          {QStringLiteral("email"), QStringLiteral("Email")},
-          {QStringLiteral("changeName"), QStringLiteral("Change Your Name")},
-          {QStringLiteral("businessNameWhat"), QStringLiteral("the restaurant name")}};
-}
-
 void SettingsScreenModel::follow() {
   ProviderContainer* found = container();
   if (found && found == followed_ && !subscriptions_.empty() && subscriptions_.front().isOpen()) return;

@@ -24,10 +24,52 @@ namespace quorvel {
 
 class AppRouter;
 
-class SettingsScreenModel : public ScreenModel {
+// The settings page's fixed words.
+struct SettingsScreenTexts {
+  Q_GADGET
+  QML_VALUE_TYPE(settingsScreenTexts)
+  Q_PROPERTY(QString general MEMBER general)
+  Q_PROPERTY(QString business MEMBER business)
+  Q_PROPERTY(QString printerTitle MEMBER printerTitle)
+  Q_PROPERTY(QString managePrinters MEMBER managePrinters)
+  Q_PROPERTY(QString printersFailed MEMBER printersFailed)
+  Q_PROPERTY(QString receiptTitle MEMBER receiptTitle)
+  Q_PROPERTY(QString receiptLine MEMBER receiptLine)
+  Q_PROPERTY(QString legalTitle MEMBER legalTitle)
+  Q_PROPERTY(QString legalLine MEMBER legalLine)
+  Q_PROPERTY(QString signOutTitle MEMBER signOutTitle)
+  Q_PROPERTY(QString signOutLine MEMBER signOutLine)
+  Q_PROPERTY(QString accountLine MEMBER accountLine)
+  Q_PROPERTY(QString edit MEMBER edit)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString email MEMBER email)
+  Q_PROPERTY(QString changeName MEMBER changeName)
+  Q_PROPERTY(QString businessNameWhat MEMBER businessNameWhat)
+
+ public:
+  QString general = QStringLiteral("General");
+  QString business = QStringLiteral("Business");
+  QString printerTitle = QStringLiteral("Printer Setup");
+  QString managePrinters = QStringLiteral("Manage Printers");
+  QString printersFailed = QStringLiteral("Couldn't load the printers");
+  QString receiptTitle = QStringLiteral("Receipt Layout");
+  QString receiptLine = QStringLiteral("Receipt sizes and sections");
+  QString legalTitle = QStringLiteral("About & legal");
+  QString legalLine = QStringLiteral("Terms, Privacy Notice and open-source licences");
+  QString signOutTitle = QStringLiteral("Sign Out");
+  QString signOutLine = QStringLiteral("Sign out of this device");
+  QString accountLine = QStringLiteral("Business account details");
+  QString edit = QStringLiteral("Edit");
+  QString name = QStringLiteral("Name");
+  QString email = QStringLiteral("Email");
+  QString changeName = QStringLiteral("Change Your Name");
+  QString businessNameWhat = QStringLiteral("the restaurant name");
+};
+
+class SettingsScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(quorvel::SettingsScreenTexts texts READ texts CONSTANT)
   Q_PROPERTY(bool businessTab READ businessTab NOTIFY changed)
   Q_PROPERTY(bool staffPage READ staffPage NOTIFY changed)
   Q_PROPERTY(bool receiptLayoutCard READ receiptLayoutCard NOTIFY changed)
@@ -44,7 +86,7 @@ class SettingsScreenModel : public ScreenModel {
   explicit SettingsScreenModel(QObject* parent = nullptr);
   ~SettingsScreenModel() override;
 
-  static QVariantMap texts();
+  static SettingsScreenTexts texts() { return {}; }
   bool businessTab() const { return tabs_.businessTab; }
   bool staffPage() const { return tabs_.staffPage; }
   bool receiptLayoutCard() const { return tabs_.receiptLayoutCard; }

@@ -82,28 +82,6 @@ StaffTabModel::StaffTabModel(QObject* parent) : ScreenModel(parent) {}
 
 StaffTabModel::~StaffTabModel() = default;
 
-QVariantMap StaffTabModel::texts() {
-  return {{QStringLiteral("joinTitle"), QStringLiteral("Business Join Code")},
-          {QStringLiteral("joinNote"), QStringLiteral("Staff use this code to find your restaurant when joining.")},
-          {QStringLiteral("copy"), QStringLiteral("Copy")},
-          {QStringLiteral("rolesTitle"), QStringLiteral("Access Roles")},
-          {QStringLiteral("newRole"), QStringLiteral("New Role")},
-          {QStringLiteral("rolesNote"),
-           QStringLiteral("All staff can take orders, take payment, void and cash out. A role sets who can change the "
-                          "setup and the maximum discount. Only custom roles can be deleted.")},
-          {QStringLiteral("rolesFailed"), QStringLiteral("Couldn't load the roles")},
-          {QStringLiteral("edit"), QStringLiteral("Edit")},
-          {QStringLiteral("teamTitle"), QStringLiteral("Team Members")},
-          {QStringLiteral("invite"), QStringLiteral("Invite")},
-          {QStringLiteral("membersFailed"), QStringLiteral("Couldn't load team members")},
-          {QStringLiteral("noMembers"), QStringLiteral("No team members yet.")},
-          {QStringLiteral("account"), QStringLiteral("Account")},
-          {QStringLiteral("inviteMenu"), QStringLiteral("Invite")},
-          {QStringLiteral("showCode"), QStringLiteral("Show Code")},
-          {QStringLiteral("cancelInvite"), QStringLiteral("Cancel Invite")},
-          {QStringLiteral("cancelInviteLine"), QStringLiteral("The code stops working")}};
-}
-
 QString StaffTabModel::generateLabel() const {
   return generating_ ? QStringLiteral("Generating...") : QStringLiteral("Generate Join Code");
 }

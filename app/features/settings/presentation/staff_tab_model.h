@@ -27,10 +27,54 @@ namespace quorvel {
 
 class StaffRepository;
 
-class StaffTabModel : public ScreenModel {
+// The Staff tab's fixed words.
+struct StaffTabTexts {
+  Q_GADGET
+  QML_VALUE_TYPE(staffTabTexts)
+  Q_PROPERTY(QString joinTitle MEMBER joinTitle)
+  Q_PROPERTY(QString joinNote MEMBER joinNote)
+  Q_PROPERTY(QString copy MEMBER copy)
+  Q_PROPERTY(QString rolesTitle MEMBER rolesTitle)
+  Q_PROPERTY(QString newRole MEMBER newRole)
+  Q_PROPERTY(QString rolesNote MEMBER rolesNote)
+  Q_PROPERTY(QString rolesFailed MEMBER rolesFailed)
+  Q_PROPERTY(QString edit MEMBER edit)
+  Q_PROPERTY(QString teamTitle MEMBER teamTitle)
+  Q_PROPERTY(QString invite MEMBER invite)
+  Q_PROPERTY(QString membersFailed MEMBER membersFailed)
+  Q_PROPERTY(QString noMembers MEMBER noMembers)
+  Q_PROPERTY(QString account MEMBER account)
+  Q_PROPERTY(QString inviteMenu MEMBER inviteMenu)
+  Q_PROPERTY(QString showCode MEMBER showCode)
+  Q_PROPERTY(QString cancelInvite MEMBER cancelInvite)
+  Q_PROPERTY(QString cancelInviteLine MEMBER cancelInviteLine)
+
+ public:
+  QString joinTitle = QStringLiteral("Business Join Code");
+  QString joinNote = QStringLiteral("Staff use this code to find your restaurant when joining.");
+  QString copy = QStringLiteral("Copy");
+  QString rolesTitle = QStringLiteral("Access Roles");
+  QString newRole = QStringLiteral("New Role");
+  QString rolesNote = QStringLiteral(
+      "All staff can take orders, take payment, void and cash out. A role sets who can change the "
+      "setup and the maximum discount. Only custom roles can be deleted.");
+  QString rolesFailed = QStringLiteral("Couldn't load the roles");
+  QString edit = QStringLiteral("Edit");
+  QString teamTitle = QStringLiteral("Team Members");
+  QString invite = QStringLiteral("Invite");
+  QString membersFailed = QStringLiteral("Couldn't load team members");
+  QString noMembers = QStringLiteral("No team members yet.");
+  QString account = QStringLiteral("Account");
+  QString inviteMenu = QStringLiteral("Invite");
+  QString showCode = QStringLiteral("Show Code");
+  QString cancelInvite = QStringLiteral("Cancel Invite");
+  QString cancelInviteLine = QStringLiteral("The code stops working");
+};
+
+class StaffTabModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(quorvel::StaffTabTexts texts READ texts CONSTANT)
   Q_PROPERTY(QString joinCode READ joinCode NOTIFY changed)
   Q_PROPERTY(bool hasJoinCode READ hasJoinCode NOTIFY changed)
   Q_PROPERTY(bool generating READ generating NOTIFY changed)
@@ -47,7 +91,7 @@ class StaffTabModel : public ScreenModel {
   explicit StaffTabModel(QObject* parent = nullptr);
   ~StaffTabModel() override;
 
-  static QVariantMap texts();
+  static StaffTabTexts texts() { return {}; }
   QString joinCode() const { return joinCode_; }
   bool hasJoinCode() const { return !joinCode_.isEmpty(); }
   bool generating() const { return generating_; }

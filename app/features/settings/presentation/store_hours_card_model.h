@@ -23,7 +23,7 @@ namespace quorvel {
 class SettingsWriter;
 class StoreHours;
 
-class StoreHoursCardModel : public ScreenModel {
+class StoreHoursCardModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::StoreHoursEditorModel* editor READ editor CONSTANT)

@@ -14,25 +14,31 @@ ToolButton {
     ToolTip.visible: hovered
     ToolTip.text: shell ? shell.bellTooltip : ""
     background: Item {}
-    contentItem: Item {
+    // A type of its own: ids inside a control's deferred content would force it to be built at once.
+    contentItem: BellFace { shell: bell.shell }
+    onClicked: bell.opened()
+
+    component BellFace: Item {
+        id: face
+        property AppShellModel shell: null
         AppIcon {
             anchors.centerIn: parent
-            name: bell.shell ? bell.shell.bellIcon : "bell"
+            name: face.shell ? face.shell.bellIcon : "bell"
             size: 20
-            color: bell.shell ? bell.shell.bellColour : AppTheme.muted
+            color: face.shell ? face.shell.bellColour : AppTheme.muted
         }
         Rectangle {
-            visible: bell.shell !== null && bell.shell.bellBadge > 0
+            visible: face.shell !== null && face.shell.bellBadge > 0
             x: parent.width / 2 + 2
             y: 4
             width: Math.max(18, badgeText.implicitWidth + 8)
             height: 18
             radius: 9
-            color: bell.shell ? bell.shell.bellColour : "transparent"
+            color: face.shell ? face.shell.bellColour : "transparent"
             Text {
                 id: badgeText
                 anchors.centerIn: parent
-                text: bell.shell ? String(bell.shell.bellBadge) : ""
+                text: face.shell ? String(face.shell.bellBadge) : ""
                 color: "white"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 11
@@ -40,5 +46,4 @@ ToolButton {
             }
         }
     }
-    onClicked: bell.opened()
 }

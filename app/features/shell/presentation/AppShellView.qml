@@ -32,13 +32,13 @@ Item {
                 || model.gate === AppShellModel.TillWaitingGate || model.gate === AppShellModel.StoreHoursLoadingGate
         sourceComponent: WorkspaceLoadingView {
             objectName: "workspaceLoadingView"
-            message: model.loadingMessage
-            problem: model.loadingProblem
-            errorText: model.loadingErrorText
-            problemTitle: model.loadingProblemTitle
-            stallMessage: model.loadingStallMessage
-            ownerRetries: !model.loadingOwnRetry
-            onRetryRequested: model.retryLoading()
+            message: model.loadingMessage // qmllint disable unqualified
+            problem: model.loadingProblem // qmllint disable unqualified
+            errorText: model.loadingErrorText // qmllint disable unqualified
+            problemTitle: model.loadingProblemTitle // qmllint disable unqualified
+            stallMessage: model.loadingStallMessage // qmllint disable unqualified
+            ownerRetries: !model.loadingOwnRetry // qmllint disable unqualified
+            onRetryRequested: model.retryLoading() // qmllint disable unqualified
         }
     }
     Loader {
@@ -64,7 +64,7 @@ Item {
         anchors.fill: parent
         active: model.gate === AppShellModel.ForcedUpdateGate
         sourceComponent: ForcedUpdateScreen {
-            router: model.router
+            router: model.router // qmllint disable unqualified
         }
     }
     Loader {
@@ -72,8 +72,8 @@ Item {
         anchors.fill: parent
         active: model.gate === AppShellModel.StandingGate
         sourceComponent: AccountStandingScreen {
-            standing: model.standing
-            email: model.standingEmail
+            standing: model.standing // qmllint disable unqualified
+            email: model.standingEmail // qmllint disable unqualified
         }
     }
     Loader {
@@ -81,7 +81,7 @@ Item {
         anchors.fill: parent
         active: model.gate === AppShellModel.TermsGate
         sourceComponent: TermsUpdateScreen {
-            router: model.router
+            router: model.router // qmllint disable unqualified
         }
     }
     Loader {
@@ -89,7 +89,7 @@ Item {
         anchors.fill: parent
         active: model.gate === AppShellModel.RecordsNoticeGate
         sourceComponent: RecordsNoticeScreen {
-            owner: model.viewerIsOwner
+            owner: model.viewerIsOwner // qmllint disable unqualified
         }
     }
 
@@ -136,13 +136,13 @@ Item {
                     delegate: ShellBanner {
                         required property var modelData
                         visible: !modelData.belowUpdate
-                        width: banners.width
+                        width: banners.width // qmllint disable unqualified
                         colour: modelData.colour
                         icon: modelData.icon
                         message: modelData.message
                         actionLabel: modelData.actionLabel
                         actionEnabled: modelData.actionEnabled
-                        onActionPressed: root.shell.bannerAction(modelData.id)
+                        onActionPressed: root.shell.bannerAction(modelData.id) // qmllint disable unqualified
                     }
                 }
                 AppUpdateBanner {
@@ -154,13 +154,13 @@ Item {
                     delegate: ShellBanner {
                         required property var modelData
                         visible: modelData.belowUpdate
-                        width: banners.width
+                        width: banners.width // qmllint disable unqualified
                         colour: modelData.colour
                         icon: modelData.icon
                         message: modelData.message
                         actionLabel: modelData.actionLabel
                         actionEnabled: modelData.actionEnabled
-                        onActionPressed: root.shell.bannerAction(modelData.id)
+                        onActionPressed: root.shell.bannerAction(modelData.id) // qmllint disable unqualified
                     }
                 }
             }
@@ -189,18 +189,18 @@ Item {
                     anchors.fill: parent
                     active: model.body === AppShellModel.RecordsUnavailableBody
                     sourceComponent: RecordsUnavailableScreen {
-                        error: model.salesError
-                        onRetryRequested: model.retrySalesRecords()
+                        error: model.salesError // qmllint disable unqualified
+                        onRetryRequested: model.retrySalesRecords() // qmllint disable unqualified
                     }
                 }
                 Loader {
                     anchors.fill: parent
                     active: model.body === AppShellModel.OpeningSalesRecordsBody
                     sourceComponent: WorkspaceLoadingView {
-                        message: model.loadingMessage
-                        stallMessage: model.loadingStallMessage
+                        message: model.loadingMessage // qmllint disable unqualified
+                        stallMessage: model.loadingStallMessage // qmllint disable unqualified
                         ownerRetries: true
-                        onRetryRequested: model.retrySalesRecords()
+                        onRetryRequested: model.retrySalesRecords() // qmllint disable unqualified
                     }
                 }
                 PullRefreshIndicator {

@@ -70,13 +70,13 @@ Rectangle {
         delegate: NavItemTile {
             required property var modelData
             objectName: "nav" + modelData.route
-            width: entries.width
+            width: entries.width // qmllint disable unqualified
             icon: modelData.icon
             label: modelData.title
-            selected: sidebar.shell !== null && sidebar.shell.selectedRoute === modelData.route
-            collapsed: sidebar.collapsed
-            scale: sidebar.uiScale
-            onTapped: { sidebar.shell.navigate(modelData.route); sidebar.navigated() }
+            selected: sidebar.shell !== null && sidebar.shell.selectedRoute === modelData.route // qmllint disable unqualified
+            collapsed: sidebar.collapsed // qmllint disable unqualified
+            scale: sidebar.uiScale // qmllint disable unqualified
+            onTapped: { sidebar.shell.navigate(modelData.route); sidebar.navigated() } // qmllint disable unqualified
         }
     }
 

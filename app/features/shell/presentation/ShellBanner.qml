@@ -52,6 +52,7 @@ Rectangle {
             spacing: 6
             visible: banner.actionLabel.length > 0 || banner.closable
             Button {
+                id: actionButton
                 objectName: "bannerAction"
                 visible: banner.actionLabel.length > 0
                 enabled: banner.actionEnabled
@@ -62,8 +63,8 @@ Rectangle {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 contentItem: Text {
-                    text: parent.text
-                    font: parent.font
+                    text: actionButton.text
+                    font: actionButton.font
                     color: "white"
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter

@@ -53,7 +53,7 @@ Rectangle {
         Loader {
             objectName: "headerBatteryHost"
             active: !header.narrow
-            visible: active && item !== null && item.shown
+            visible: active && item !== null && (item as HeaderBatteryModel).shown
             sourceComponent: HeaderBatteryModel {
                 id: battery
                 objectName: "headerBattery"

@@ -11,7 +11,7 @@ DayGateCard {
 
     CashInPlace {
         id: place
-        place: CashInPlace.Screen
+        place: CashInPlace.FullScreen
     }
     Text {
         width: parent.width

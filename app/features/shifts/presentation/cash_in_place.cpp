@@ -25,12 +25,12 @@ void CashInPlace::setPlace(Place place) {
 }
 
 QString CashInPlace::title() const {
-  return place_ == Screen ? QStringLiteral("Cash in to start taking orders") : QStringLiteral("No business day open");
+  return place_ == FullScreen ? QStringLiteral("Cash in to start taking orders") : QStringLiteral("No business day open");
 }
 
 QString CashInPlace::message() const {
   if (training_) return QString::fromLatin1(kLeaveTrainingToCashInMessage);
-  return place_ == Screen ? QString() : QStringLiteral("Cash in to start taking orders.");
+  return place_ == FullScreen ? QString() : QStringLiteral("Cash in to start taking orders.");
 }
 
 QString CashInPlace::actionLabel() const {

@@ -29,7 +29,8 @@ class CashInPlace : public QQuickItem {
   Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY changed)
 
  public:
-  enum Place { Screen, Panel, Strip };
+  // Not "Screen": the QML tooling reads `CashInPlace.Screen` as the Screen attached object.
+  enum Place { FullScreen, Panel, Strip };
   Q_ENUM(Place)
 
   explicit CashInPlace(QQuickItem* parent = nullptr);
@@ -45,7 +46,7 @@ class CashInPlace : public QQuickItem {
   QString message() const;
   // The screen only: "Business day: Monday 5 Jan" when there are store hours, worked out once,
   // when the screen is built.
-  QString businessDayLine() const { return place_ == Screen ? businessDayLine_ : QString(); }
+  QString businessDayLine() const { return place_ == FullScreen ? businessDayLine_ : QString(); }
   QString actionLabel() const;
   QString actionIcon() const { return training_ ? QString() : QStringLiteral("sun"); }
   // Without a handler while busy, so the action shows disabled.
@@ -68,7 +69,7 @@ class CashInPlace : public QQuickItem {
   void follow();
   QCoro::Task<void> run();
 
-  Place place_ = Screen;
+  Place place_ = FullScreen;
   ProviderSubscription trainingSubscription_;
   ProviderContainer* followed_ = nullptr;
   bool training_ = false;

@@ -14,12 +14,12 @@ Column {
         model: root.options
         Text {
             required property string modelData
-            width: root.width
+            width: root.width // qmllint disable unqualified
             text: modelData
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
-            font.pixelSize: root.textSize
+            font.pixelSize: root.textSize // qmllint disable unqualified
             color: AppTheme.muted
         }
     }

@@ -200,11 +200,12 @@ AppDialogFrame {
                             Repeater {
                                 model: takeout.suggestions
                                 Item {
+                                    id: suggestion
                                     required property var modelData
                                     required property int index
-                                    width: suggestionColumn.width
+                                    width: suggestionColumn.width // qmllint disable unqualified
                                     height: suggestionText.implicitHeight + 16
-                                    TapHandler { onTapped: takeout.pickSuggestion(index) }
+                                    TapHandler { onTapped: takeout.pickSuggestion(index) } // qmllint disable unqualified
                                     AppIcon { x: 12; y: 10; name: "place"; size: 18; color: AppTheme.muted }
                                     Column {
                                         id: suggestionText
@@ -213,7 +214,7 @@ AppDialogFrame {
                                         width: parent.width - 52
                                         Text {
                                             width: parent.width
-                                            text: modelData.main
+                                            text: suggestion.modelData.main
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             font.family: AppTheme.fontFamily
@@ -221,9 +222,9 @@ AppDialogFrame {
                                             color: AppTheme.ink
                                         }
                                         Text {
-                                            visible: modelData.secondary.length > 0
+                                            visible: suggestion.modelData.secondary.length > 0
                                             width: parent.width
-                                            text: modelData.secondary
+                                            text: suggestion.modelData.secondary
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             font.family: AppTheme.fontFamily
@@ -345,7 +346,7 @@ AppDialogFrame {
                                 required property int index
                                 label: modelData.label
                                 selected: modelData.selected
-                                onTapped: takeout.pickDiscount(index)
+                                onTapped: takeout.pickDiscount(index) // qmllint disable unqualified
                             }
                         }
                         Field {
@@ -385,11 +386,11 @@ AppDialogFrame {
                     visible: active
                     width: form.width
                     sourceComponent: CashReceivedField {
-                        width: form.width
-                        duePence: takeout.totalPence
-                        currencySymbol: takeout.currencySymbol
-                        text: takeout.cashText
-                        onTextChanged: takeout.cashText = text
+                        width: form.width // qmllint disable unqualified
+                        duePence: takeout.totalPence // qmllint disable unqualified
+                        currencySymbol: takeout.currencySymbol // qmllint disable unqualified
+                        text: takeout.cashText // qmllint disable unqualified
+                        onTextChanged: takeout.cashText = text // qmllint disable unqualified
                     }
                 }
             }

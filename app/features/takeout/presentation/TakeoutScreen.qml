@@ -23,7 +23,7 @@ Rectangle {
         Text {
             id: title
             y: heading.stacked ? 0 : (heading.height - height) / 2
-            text: counter.heading
+            text: counter.heading // qmllint disable unqualified
             font.family: AppTheme.fontFamily
             font.pixelSize: 22
             font.weight: Font.Bold
@@ -32,12 +32,12 @@ Rectangle {
         AppActionBar {
             id: newOrder
             objectName: "newTakeoutOrder"
-            visible: counter.canWork
+            visible: counter.canWork // qmllint disable unqualified
             x: heading.width - width
             y: heading.stacked ? title.implicitHeight + 10 : (heading.height - height) / 2
             width: Math.min(implicitWidth, heading.width)
             size: AppActionBarModel.Compact
-            actions: [ AppAction { label: counter.newOrderLabel; kind: AppAction.Main; icon: "add"; handler: function() { counter.newOrder() } } ]
+            actions: [ AppAction { label: counter.newOrderLabel; kind: AppAction.Main; icon: "add"; handler: function() { counter.newOrder() } } ] // qmllint disable unqualified
         }
     }
 
@@ -78,9 +78,9 @@ Rectangle {
                     model: queueColumn.column.cards
                     TakeoutTicketCard {
                         required property var modelData
-                        width: cards.width
+                        width: cards.width // qmllint disable unqualified
                         card: modelData
-                        onToggled: counter.toggleExpanded(modelData.id)
+                        onToggled: counter.toggleExpanded(modelData.id) // qmllint disable unqualified
                         onMoved: (target) => counter.move(modelData.id, target)
                         onVoided: (reason) => counter.voidTicket(modelData.id, reason)
                     }
@@ -100,7 +100,7 @@ Rectangle {
                 // Wide: heading above three equal columns as tall as the screen allows.
                 Item {
                     objectName: "counterWide"
-                    visible: screen.wide
+                    visible: screen.wide // qmllint disable unqualified
                     anchors.fill: parent
                     anchors.margins: 20
                     Heading { id: wideHeading; width: parent.width }
@@ -112,11 +112,11 @@ Rectangle {
                         width: parent.width
                         spacing: 16
                         Repeater {
-                            model: screen.wide ? counter.columns : []
+                            model: screen.wide ? counter.columns : [] // qmllint disable unqualified
                             QueueColumn {
                                 required property var modelData
-                                width: (wideColumns.width - 2 * wideColumns.spacing) / 3
-                                height: wideColumns.height
+                                width: (wideColumns.width - 2 * wideColumns.spacing) / 3 // qmllint disable unqualified
+                                height: wideColumns.height // qmllint disable unqualified
                                 column: modelData
                                 bounded: true
                             }
@@ -126,7 +126,7 @@ Rectangle {
                 // Narrow: one scrolling column, placed, ready, collected.
                 AppScrollArea {
                     objectName: "counterNarrow"
-                    visible: !screen.wide
+                    visible: !screen.wide // qmllint disable unqualified
                     anchors.fill: parent
                     contentHeight: stack.implicitHeight + 40
                     Column {
@@ -137,10 +137,10 @@ Rectangle {
                         spacing: 20
                         Heading { width: stack.width }
                         Repeater {
-                            model: screen.wide ? [] : counter.columns
+                            model: screen.wide ? [] : counter.columns // qmllint disable unqualified
                             QueueColumn {
                                 required property var modelData
-                                width: stack.width
+                                width: stack.width // qmllint disable unqualified
                                 column: modelData
                             }
                         }

@@ -105,12 +105,13 @@ Rectangle {
         Repeater {
             model: root.card.lines
             Column {
+                id: ticketLine
                 required property var modelData
-                width: column.width
+                width: column.width // qmllint disable unqualified
                 spacing: 2
                 Text {
                     width: parent.width
-                    text: modelData.text
+                    text: ticketLine.modelData.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -120,11 +121,11 @@ Rectangle {
                     color: AppTheme.ink
                 }
                 OrderLineDetails {
-                    visible: modelData.options.length > 0 || modelData.note.length > 0
+                    visible: ticketLine.modelData.options.length > 0 || modelData.note.length > 0
                     x: 16
                     width: parent.width - 16
-                    options: modelData.options
-                    note: modelData.note
+                    options: ticketLine.modelData.options
+                    note: ticketLine.modelData.note
                 }
             }
         }

@@ -13,7 +13,7 @@ namespace quorvel {
 
 // The brain of the update banner: shows only for an available release whose build staff
 // haven't dismissed.
-class AppUpdateBannerModel : public ScreenModel {
+class AppUpdateBannerModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool shows READ shows NOTIFY changed)

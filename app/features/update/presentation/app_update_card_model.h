@@ -12,7 +12,7 @@
 
 namespace quorvel {
 
-class AppUpdateCardModel : public ScreenModel {
+class AppUpdateCardModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* version READ version CONSTANT)

@@ -17,7 +17,7 @@ namespace quorvel {
 
 // The brain of the full-screen update gate for a required release. Whether the sales records
 // can still be reached decides the extra line and the two records actions.
-class ForcedUpdateModel : public ScreenModel {
+class ForcedUpdateModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)

@@ -82,8 +82,8 @@ TEST(CashInPlaceModel, SaysWhatEachPlaceOffersInAndOutOfTraining) {
     QString title, message, label, icon;
   };
   const Case cases[] = {
-      {CashInPlace::Screen, false, "Cash in to start taking orders", "", "Cash In", "sun"},
-      {CashInPlace::Screen, true, "Cash in to start taking orders", "Leave training mode to cash in.",
+      {CashInPlace::FullScreen, false, "Cash in to start taking orders", "", "Cash In", "sun"},
+      {CashInPlace::FullScreen, true, "Cash in to start taking orders", "Leave training mode to cash in.",
        "Leave Training Mode", ""},
       {CashInPlace::Panel, false, "No business day open", "Cash in to start taking orders.", "Cash In", "sun"},
       {CashInPlace::Panel, true, "No business day open", "Leave training mode to cash in.", "Leave Training Mode", ""},
