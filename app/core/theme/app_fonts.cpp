@@ -26,6 +26,9 @@ int addBundledFont(const QString& path) {
 }
 
 void loadBundledFonts() {
+  // The system's own fonts are listed first: a family it also has (the icons, as a compressed
+  // web font) then resolves to the copy registered last, ours, and no other file is decoded.
+  QFontDatabase::families();
   for (const char* path : kBundledFonts) {
     if (addBundledFont(QString::fromLatin1(path)) < 0)
       throw std::runtime_error(std::string("bundled font could not be loaded: ") + path);

@@ -28,7 +28,7 @@ Item {
     implicitWidth: size === AppActionBarModel.Icons ? iconRow.implicitWidth
                  : barModel.column ? Math.max(groups.naturalWidth, 200) : groups.naturalWidth
     implicitHeight: noteHeight + (size === AppActionBarModel.Icons ? iconRow.height
-                                  : groups.height + (barModel.column ? 8 + mainButton.implicitHeight : 0))
+                                  : groups.height + (barModel.column && mainButton.item ? 8 + mainButton.item.implicitHeight : 0))
 
     Text {
         id: noteText
@@ -101,15 +101,19 @@ Item {
         }
     }
 
-    AppActionButton {
+    // Made for a finishing bar alone: every other bar would carry a hidden button.
+    Loader {
         id: mainButton
-        visible: barModel.column && root.size !== AppActionBarModel.Icons
+        active: barModel.column && root.size !== AppActionBarModel.Icons
+        visible: active
         y: root.noteHeight + (groups.hasStart || groups.hasEnd ? groups.height + 8 : 0)
         width: root.width
-        appAction: barModel.columnMain
-        model: barModel
-        barSize: AppActionBarModel.Finishing
-        bar: root
+        sourceComponent: AppActionButton {
+            appAction: barModel.columnMain
+            model: barModel
+            barSize: AppActionBarModel.Finishing
+            bar: root
+        }
     }
 
     // One group of labelled buttons that wraps onto further lines when it does not fit.

@@ -94,14 +94,17 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 14
-                Rectangle {
-                    visible: frame.icon.length > 0
+                Loader {
+                    active: frame.icon.length > 0
+                    visible: active
                     Layout.preferredWidth: 40
                     Layout.preferredHeight: 40
                     Layout.alignment: Qt.AlignTop
-                    radius: 12
-                    color: frame.iconBackground
-                    AppIcon { anchors.centerIn: parent; name: frame.icon; size: 22; color: frame.iconColor }
+                    sourceComponent: Rectangle {
+                        radius: 12
+                        color: frame.iconBackground
+                        AppIcon { anchors.centerIn: parent; name: frame.icon; size: 22; color: frame.iconColor }
+                    }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

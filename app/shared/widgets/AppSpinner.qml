@@ -13,26 +13,31 @@ Item {
     width: size
     height: size
 
-    Canvas {
+    // Made once shown: most spinners (one per action button) wait hidden for work that seldom
+    // comes, and a canvas with its animation costs every screen's first frame.
+    Loader {
         id: arc
         anchors.fill: parent
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.lineWidth = root.stroke
-            ctx.strokeStyle = root.color
-            ctx.lineCap = "round"
-            ctx.beginPath()
-            ctx.arc(width / 2, height / 2, (Math.min(width, height) - root.stroke) / 2, 0, Math.PI * 1.5)
-            ctx.stroke()
-        }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: root.visible
+        active: root.visible
+        sourceComponent: Canvas {
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.lineWidth = root.stroke
+                ctx.strokeStyle = root.color
+                ctx.lineCap = "round"
+                ctx.beginPath()
+                ctx.arc(width / 2, height / 2, (Math.min(width, height) - root.stroke) / 2, 0, Math.PI * 1.5)
+                ctx.stroke()
+            }
+            RotationAnimator on rotation {
+                from: 0
+                to: 360
+                duration: 900
+                loops: Animation.Infinite
+                running: root.visible
+            }
         }
     }
-    onColorChanged: arc.requestPaint()
+    onColorChanged: if (arc.item) arc.item.requestPaint()
 }

@@ -32,6 +32,31 @@ TEST(AppFonts, TheBundledFontsAreTheOnesDrawnWith) {
   EXPECT_EQ(QFontInfo(QFont(iconFontFamily())).family(), QStringLiteral("Material Icons"));
 }
 
+// The system may hold its own copies of the bundled families (the icons as a compressed web font
+// that costs the start its decoding): drawing text and icons reads none of them.
+TEST(AppFonts, DrawingReadsNoSystemCopyOfABundledFont) {
+  QImage painted(400, 60, QImage::Format_ARGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    for (QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+      QFont text(textFontFamily());
+      text.setWeight(weight);
+      painter.setFont(text);
+      painter.drawText(QPointF(10, 20), QStringLiteral("Add Choices"));
+    }
+    painter.setFont(QFont(iconFontFamily()));
+    painter.drawText(QPointF(10, 50), QStringLiteral("add check"));
+  }
+  // A font file the text engine opened stays mapped while its face is in use.
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    if (!line.contains("/fonts/")) continue;
+    EXPECT_FALSE(line.contains("MaterialIcons") || line.contains("Inter-")) << line.constData();
+  }
+}
+
 TEST(AppFonts, FreeTextDefaultsToTheBodyStyle) {
   const QFont font = QGuiApplication::font();
   EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Inter"));

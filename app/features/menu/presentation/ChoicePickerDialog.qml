@@ -70,12 +70,12 @@ AppFormDialog {
                             objectName: key
                             width: list.width
                             height: 56
-                            CheckBox {
+                            AppCheckMark {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
+                                name: entry.name
                                 checked: dialog.model !== null && dialog.model.pickedIds.indexOf(entry.choiceId) >= 0
-                                checkable: false
-                                onClicked: dialog.model.setTicked(entry.choiceId, !checked)
+                                onToggled: dialog.model.setTicked(entry.choiceId, !checked)
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter

@@ -61,11 +61,11 @@ Item {
         sourceComponent: Component {
             RowLayout {
                 spacing: 8
-                CheckBox {
+                AppCheckMark {
                     objectName: "choiceBox"
                     Layout.alignment: Qt.AlignTop
                     checked: row.choiceDetail().included === true
-                    onClicked: row.review.toggleChoice(row.choiceIndex())
+                    onToggled: row.review.toggleChoice(row.choiceIndex())
                 }
                 Column {
                     Layout.fillWidth: true
@@ -109,8 +109,8 @@ Item {
                 border.color: row.isDish && model.checkPrice === true ? AppTheme.risky : AppTheme.outline
 
                 function focusRequired(field) {
-                    if (field === "price") priceInput.forceActiveFocus()
-                    else categoryBox.forceActiveFocus()
+                    const shown = field === "price" ? priceField.item : categoryField.item
+                    if (shown) shown.input.forceActiveFocus()
                 }
 
                 ColumnLayout {
@@ -123,10 +123,11 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
-                        CheckBox {
+                        AppCheckMark {
                             objectName: "dishBox"
+                            name: !row.isDish ? "" : model.name
                             checked: row.isDish && model.included === true
-                            onClicked: row.review.setDishIncluded(model.dish, checked)
+                            onToggled: row.review.setDishIncluded(model.dish, !checked)
                         }
                         Text {
                             id: nameText
@@ -141,22 +142,27 @@ Item {
                             color: AppTheme.ink
                             TapHandler {
                                 onDoubleTapped: {
-                                    nameEditor.text = model.name
                                     row.editingName = true
-                                    nameEditor.forceActiveFocus()
-                                    nameEditor.selectAll()
+                                    nameEditor.item.text = model.name
+                                    nameEditor.item.forceActiveFocus()
+                                    nameEditor.item.selectAll()
                                 }
                             }
                         }
-                        AppTextField {
+                        // The inline editors are made when a double tap opens them: most rows never do.
+                        Loader {
                             id: nameEditor
-                            objectName: "reviewNameInput"
-                            visible: row.editingName
+                            active: row.editingName
+                            visible: active
                             Layout.fillWidth: true
-                            onEditingFinished: {
-                                if (!row.editingName) return
-                                row.editingName = false
-                                row.review.renameDish(model.dish, text)
+                            sourceComponent: AppTextField {
+                                objectName: "reviewNameInput"
+                                onEditingFinished: {
+                                    if (!row.editingName) return
+                                    const dish = model.dish, typed = text
+                                    row.editingName = false
+                                    row.review.renameDish(dish, typed)
+                                }
                             }
                         }
                         PriceText {
@@ -165,24 +171,28 @@ Item {
                             font.weight: Font.DemiBold
                             TapHandler {
                                 onDoubleTapped: {
-                                    priceEditor.text = row.review.inlinePriceText(model.dish)
                                     row.editingPrice = true
-                                    priceEditor.forceActiveFocus()
-                                    priceEditor.selectAll()
+                                    priceEditor.item.text = row.review.inlinePriceText(model.dish)
+                                    priceEditor.item.forceActiveFocus()
+                                    priceEditor.item.selectAll()
                                 }
                             }
                         }
-                        AppTextField {
+                        Loader {
                             id: priceEditor
-                            objectName: "reviewPriceInput"
-                            visible: row.editingPrice
+                            active: row.editingPrice
+                            visible: active
                             Layout.preferredWidth: 110
-                            horizontalAlignment: TextInput.AlignRight
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            onEditingFinished: {
-                                if (!row.editingPrice) return
-                                row.editingPrice = false
-                                row.review.editDishPrice(model.dish, text)
+                            sourceComponent: AppTextField {
+                                objectName: "reviewPriceInput"
+                                horizontalAlignment: TextInput.AlignRight
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                onEditingFinished: {
+                                    if (!row.editingPrice) return
+                                    const dish = model.dish, typed = text
+                                    row.editingPrice = false
+                                    row.review.editDishPrice(dish, typed)
+                                }
                             }
                         }
                     }
@@ -198,36 +208,47 @@ Item {
                         color: AppTheme.muted
                     }
 
-                    AppField {
-                        visible: row.isDish && model.showPriceField === true
+                    // The asked fields are made only for a dish that asks them.
+                    Loader {
+                        id: priceField
+                        active: row.isDish && model.showPriceField === true
+                        visible: active
                         Layout.fillWidth: true
-                        label: "Price"
-                        required: true
-                        liveError: !row.isDish ? "" : model.priceError
-                        AppTextField {
-                            id: priceInput
-                            objectName: "unreadPrice"
-                            width: parent.width
-                            hasError: row.isDish && model.priceError.length > 0
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            text: !row.isDish ? "" : model.priceFieldText
-                            onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                        sourceComponent: AppField {
+                            readonly property Item input: priceInput
+                            label: "Price"
+                            required: true
+                            liveError: !row.isDish ? "" : model.priceError
+                            AppTextField {
+                                id: priceInput
+                                objectName: "unreadPrice"
+                                width: parent.width
+                                hasError: row.isDish && model.priceError.length > 0
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                text: !row.isDish ? "" : model.priceFieldText
+                                onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                            }
                         }
                     }
 
-                    AppField {
-                        visible: row.isDish && model.showCategoryField === true
+                    Loader {
+                        id: categoryField
+                        active: row.isDish && model.showCategoryField === true
+                        visible: active
                         Layout.fillWidth: true
-                        label: "Category"
-                        required: true
-                        liveError: "Choose a category."
-                        AppComboBox {
-                            id: categoryBox
-                            objectName: "categoryBox"
-                            width: parent.width
-                            model: row.review ? row.review.categoryChoices : []
-                            currentIndex: -1
-                            onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
+                        sourceComponent: AppField {
+                            readonly property Item input: categoryBox
+                            label: "Category"
+                            required: true
+                            liveError: "Choose a category."
+                            AppComboBox {
+                                id: categoryBox
+                                objectName: "categoryBox"
+                                width: parent.width
+                                model: row.review ? row.review.categoryChoices : []
+                                currentIndex: -1
+                                onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
+                            }
                         }
                     }
 
