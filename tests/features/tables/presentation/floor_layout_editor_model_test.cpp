@@ -254,6 +254,37 @@ TEST(FloorLayoutEditorModel, DeletingARoomAsksInItsEditDialogAndShowsTheFirst) {
   EXPECT_EQ(h.model.shownRoomId(), "r1");
 }
 
+// Add Room's chip asks for the name: a name taken keeps the dialog open with the draft's refusal,
+// a new one adds the room, shows it and closes the dialog.
+TEST(FloorLayoutEditorModel, AddRoomAsksForTheNameAndShowsTheNewRoom) {
+  ScreenWindow w;
+  Harness h;
+  QQmlEngine::setContextForObject(&h.model, w.engine.rootContext());
+  h.model.setView(w.screen);
+  h.editor.pressAddRoom();  // only in Edit Layout
+  EXPECT_EQ(w.dialog(), nullptr);
+  h.model.openEditLayout();
+  h.editor.pressAddRoom();
+  ASSERT_TRUE(w.showing("Add Room"));
+  QObject* prompt = w.dialog();
+  const auto submit = [&](const QString& typed) {
+    for (QQuickItem* item : prompt->findChildren<QQuickItem*>())
+      if (item->inherits("QQuickTextInput")) item->setProperty("text", typed);
+    QMetaObject::invokeMethod(prompt, "pressAction", Q_ARG(QVariant, prompt->property("submitAction")));
+  };
+  submit(" Room r1 ");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !h.toasts.empty(); }, 2000));
+  EXPECT_EQ(h.toasts.back(), std::pair(NotifyKind::Error, QStringLiteral("This room already exists.")));
+  EXPECT_EQ(w.dialog(), prompt);
+  EXPECT_EQ(h.model.chipLabels(), (QStringList{"Room r1", "Room r2"}));
+
+  submit("Patio");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
+  EXPECT_TRUE(h.model.chipLabels().contains("Patio"));
+  ASSERT_TRUE(h.model.shownRoom());
+  EXPECT_EQ(h.model.shownRoom()->label(), "Patio");
+}
+
 TEST(FloorLayoutEditorModel, AnotherRoomInThePanelMovesTheTableAndTheFloorFollows) {
   Harness h;
   h.model.openEditLayout();
