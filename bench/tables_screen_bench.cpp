@@ -179,7 +179,7 @@ void benchDragPreview() {
     // Along the free strip below the tables, then over them.
     step = (step + 1) % 60;
     const QPointF pointer(2 + (step % 30), step < 30 ? 28.0 : 3.0);
-    const auto preview = model.previewDrop(drag, pointer);
+    const auto preview = model.editor()->previewDrop(drag, pointer);
     fits += preview && preview->fits;
   };
   bench::interleave("one drag-preview step (a place tried on the draft)",

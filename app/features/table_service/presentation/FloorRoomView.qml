@@ -8,6 +8,7 @@ import Quorvel
 Item {
     id: view
     required property TablesScreenModel model
+    required property FloorLayoutEditorModel editor
     readonly property bool sliders: model.editing
     readonly property bool withTray: model.hasTray
     readonly property real cellSize: model.cellSizeFor(floorPart.width, floorPart.height, withTray)
@@ -57,13 +58,13 @@ Item {
         const local = dragLayer.mapFromItem(null, scenePoint.x, scenePoint.y)
         ghost.x = local.x - anchor.x
         ghost.y = local.y - anchor.y
-        view.model.dragMoved(activeDrag, cellsAtScene(scenePoint))
+        view.editor.dragMoved(activeDrag, cellsAtScene(scenePoint))
     }
     function endDrag() {
         if (!activeDrag) return
         const drag = activeDrag
         activeDrag = null
-        view.model.dragDropped(drag)
+        view.editor.dragDropped(drag)
     }
 
     // Width above the floor after a 56-pixel indent; Height in a 56-pixel column on its left.
@@ -74,7 +75,7 @@ Item {
         width: view.width - 56
         label: view.model.texts.widthLabel
         value: view.model.roomColumns
-        onMoved: function(value) { view.model.moveWidthSlider(value) }
+        onMoved: function(value) { view.editor.moveWidthSlider(value) }
     }
     RoomSizeSlider {
         id: heightSlider
@@ -85,7 +86,7 @@ Item {
         vertical: true
         label: view.model.texts.heightLabel
         value: view.model.roomRows
-        onMoved: function(value) { view.model.moveHeightSlider(value) }
+        onMoved: function(value) { view.editor.moveHeightSlider(value) }
     }
 
     Item {
@@ -129,7 +130,7 @@ Item {
 
                     Rectangle {
                         objectName: "dropOutline"
-                        readonly property var cells: view.model.dropOutline
+                        readonly property var cells: view.editor.dropOutline
                         readonly property color ink: cells.fits ? "#11817B" : "#8E3434"
                         visible: cells.shown === true
                         x: (cells.x || 0) * view.cellSize
@@ -171,7 +172,7 @@ Item {
                                 onActiveChanged: {
                                     if (active) {
                                         const at = centroid.pressPosition
-                                        const drag = view.model.floorDragOf(drawn.tableId, at.x, at.y, view.cellSize)
+                                        const drag = view.editor.floorDragOf(drawn.tableId, at.x, at.y, view.cellSize)
                                         view.startDrag(drag, drawn.shape, drawn.seats, drawn.tableRotation,
                                                        drawn.statusColor, drawn.name, at, 0)
                                         view.moveDrag(centroid.scenePosition)
@@ -211,14 +212,14 @@ Item {
                 target: null
                 grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.ApprovesTakeOverByAnything
                 property vector2d lastTranslation: Qt.vector2d(0, 0)
-                property bool pressedOnTable: false
+                property bool pans: true
                 onGrabChanged: function(transition, point) {
                     if (transition === PointerDevice.GrabPassive)
-                        pressedOnTable = view.model.editing && view.tableAt(point.scenePressPosition)
+                        pans = view.model.pressPans(view.tableAt(point.scenePressPosition))
                 }
                 onActiveChanged: lastTranslation = Qt.vector2d(0, 0)
                 onTranslationChanged: {
-                    if (!active || pressedOnTable || view.activeDrag) return
+                    if (!active || !pans || view.activeDrag) return
                     const step = translation.minus(lastTranslation)
                     lastTranslation = translation
                     zoomMatrix.matrix = view.model.panned(zoomMatrix.matrix, Qt.point(step.x, step.y),
@@ -233,6 +234,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             model: view.model
+            editor: view.editor
             draggable: view.model.editing
             dragHost: view
         }

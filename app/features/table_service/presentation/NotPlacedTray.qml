@@ -6,6 +6,7 @@ import Quorvel
 Column {
     id: tray
     required property TablesScreenModel model
+    required property FloorLayoutEditorModel editor
     property bool draggable: false
     // The room view carrying drags (startDrag, moveDrag, endDrag); none in the no-room area.
     property var dragHost: null
@@ -53,7 +54,7 @@ Column {
                 target: null
                 onActiveChanged: {
                     if (active) {
-                        const drag = tray.model.trayDragOf(trayChip.tableId)
+                        const drag = tray.editor.trayDragOf(trayChip.tableId)
                         const inChip = centroid.position
                         tray.dragHost.startDrag(drag, trayChip.shape, trayChip.seats, trayChip.tableRotation,
                                                 trayChip.statusColor, trayChip.name, inChip, trayChip.width)

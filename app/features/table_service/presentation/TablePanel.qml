@@ -8,8 +8,8 @@ import Quorvel
 Rectangle {
     id: panel
     objectName: "tablePanel"
-    required property TablesScreenModel model
-    readonly property bool adding: model.panelAdding
+    required property FloorLayoutEditorModel editor
+    readonly property bool adding: editor.panelAdding
 
     radius: 16
     color: "white"
@@ -17,28 +17,28 @@ Rectangle {
 
     AppAction {
         id: rotateAction
-        label: panel.model.texts.rotate
+        label: panel.editor.texts.rotate
         icon: "rotate"
         kind: AppAction.Action
-        handler: function() { panel.model.rotateSelected() }
+        handler: function() { panel.editor.rotateSelected() }
     }
     AppAction {
         id: removeAction
-        label: panel.model.texts.removeFromPlan
+        label: panel.editor.texts.removeFromPlan
         icon: "move_down"
         kind: AppAction.Action
-        handler: function() { panel.model.removeSelectedFromPlan() }
+        handler: function() { panel.editor.removeSelectedFromPlan() }
     }
     AppAction {
         id: addAction
-        label: panel.model.texts.addTable
+        label: panel.editor.texts.addTable
         icon: "add"
         kind: AppAction.Main
         handler: function() { panel.addPending() }
     }
 
     function addPending() {
-        model.pressAddPendingTable()
+        editor.pressAddPendingTable()
         focusErrorField()
     }
 
@@ -46,7 +46,7 @@ Rectangle {
     function focusErrorField() {
         const fields = { name: [nameBox, nameField], seats: [seatsBox, seatsStepper],
                          shape: [shapeBox, shapeTiles.itemAt(0)], room: [roomBox, roomChips.itemAt(0) || roomBox] }
-        const field = fields[panel.model.panelErrorField]
+        const field = fields[panel.editor.panelErrorField]
         if (!field) return
         const top = field[0].mapToItem(form, 0, 0).y
         const bottom = top + field[0].height
@@ -64,7 +64,7 @@ Rectangle {
         anchors.margins: 16
         Text {
             Layout.fillWidth: true
-            text: panel.model.panelTitle
+            text: panel.editor.panelTitle
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -77,10 +77,10 @@ Rectangle {
             implicitWidth: 44
             implicitHeight: 44
             ToolTip.visible: hovered
-            ToolTip.text: panel.model.texts.close
-            Accessible.name: panel.model.texts.close
+            ToolTip.text: panel.editor.texts.close
+            Accessible.name: panel.editor.texts.close
             contentItem: AppIcon { name: "close"; size: 22; color: AppTheme.ink }
-            onClicked: panel.model.panelClose()
+            onClicked: panel.editor.panelClose()
         }
     }
 
@@ -103,7 +103,7 @@ Rectangle {
             Text {
                 visible: text.length > 0
                 Layout.fillWidth: true
-                text: panel.model.panelHint
+                text: panel.editor.panelHint
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppTheme.muted
@@ -114,50 +114,50 @@ Rectangle {
             AppField {
                 id: nameBox
                 Layout.fillWidth: true
-                label: panel.model.texts.tableName
+                label: panel.editor.texts.tableName
                 required: true
-                liveError: panel.model.panelNameProblem
+                liveError: panel.editor.panelNameProblem
                 AppTextField {
                     id: nameField
                     objectName: "tableNameInput"
                     width: parent.width
-                    hasError: panel.model.panelNameProblem.length > 0
-                    text: panel.model.panelNameText
-                    onTextEdited: panel.model.panelRename(text)
+                    hasError: panel.editor.panelNameProblem.length > 0
+                    text: panel.editor.panelNameText
+                    onTextEdited: panel.editor.panelRename(text)
                 }
             }
 
             AppField {
                 id: seatsBox
                 Layout.fillWidth: true
-                label: panel.model.texts.seats
+                label: panel.editor.texts.seats
                 required: true
-                liveError: panel.model.panelSeatsError
+                liveError: panel.editor.panelSeatsError
                 AppStepper {
                     id: seatsStepper
                     objectName: "seatsStepper"
                     width: Math.min(parent.width, 260)
-                    value: panel.model.panelSeatCount
+                    value: panel.editor.panelSeatCount
                     minimum: 1
                     maximum: 20
-                    onChanged: function(value) { panel.model.panelSeats(value) }
+                    onChanged: function(value) { panel.editor.panelSeats(value) }
                 }
             }
 
             AppField {
                 id: shapeBox
                 Layout.fillWidth: true
-                label: panel.model.texts.shape
+                label: panel.editor.texts.shape
                 required: true
-                liveError: panel.model.panelShapeError
+                liveError: panel.editor.panelShapeError
                 Row {
                     width: parent.width
                     spacing: 8
                     Repeater {
                         id: shapeTiles
-                        model: [{ label: panel.model.texts.shapeRound, icon: "shape_round" },
-                                { label: panel.model.texts.shapeSquare, icon: "shape_square" },
-                                { label: panel.model.texts.shapeLong, icon: "shape_long" }]
+                        model: [{ label: panel.editor.texts.shapeRound, icon: "shape_round" },
+                                { label: panel.editor.texts.shapeSquare, icon: "shape_square" },
+                                { label: panel.editor.texts.shapeLong, icon: "shape_long" }]
                         delegate: ChoiceTile {
                             required property var modelData
                             required property int index
@@ -165,8 +165,8 @@ Rectangle {
                             width: Math.floor((parent.width - 16) / 3)
                             label: modelData.label
                             icon: modelData.icon
-                            selected: panel.model.panelShapeIndex === index
-                            onTapped: panel.model.chooseShape(index)
+                            selected: panel.editor.panelShapeIndex === index
+                            onTapped: panel.editor.chooseShape(index)
                         }
                     }
                 }
@@ -175,21 +175,21 @@ Rectangle {
             AppField {
                 id: roomBox
                 Layout.fillWidth: true
-                label: panel.model.texts.room
+                label: panel.editor.texts.room
                 required: panel.adding
-                liveError: panel.model.panelRoomError
+                liveError: panel.editor.panelRoomError
                 Flow {
                     width: parent.width
                     spacing: 8
                     Repeater {
                         id: roomChips
-                        model: panel.model.panelRooms
+                        model: panel.editor.panelRooms
                         delegate: FloorChip {
                             id: roomChoice
                             required roomId
                             required label
-                            selected: roomChoice.roomId === panel.model.panelRoomId
-                            onTapped: panel.model.panelRoom(roomChoice.roomId)
+                            selected: roomChoice.roomId === panel.editor.panelRoomId
+                            onTapped: panel.editor.panelRoom(roomChoice.roomId)
                         }
                     }
                 }
@@ -205,7 +205,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         actions: panel.adding ? [addAction]
-                 : panel.model.panelPlaced ? [rotateAction, removeAction, panel.model.deleteTableAction]
-                                           : [panel.model.deleteTableAction]
+                 : panel.editor.panelPlaced ? [rotateAction, removeAction, panel.editor.deleteTableAction]
+                                           : [panel.editor.deleteTableAction]
     }
 }

@@ -9,6 +9,7 @@ Item {
     property string tableId: ""
     property bool autoStartPayment: false
     property TablesScreenModel model: ownModel
+    readonly property FloorLayoutEditorModel editor: model.editor
 
     TablesScreenModel {
         id: ownModel
@@ -28,13 +29,13 @@ Item {
         label: screen.model.texts.addTable
         icon: "add"
         kind: AppAction.Action
-        handler: screen.model.canAddTable ? function() { screen.model.startAddTable() } : null
+        handler: screen.editor.canAddTable ? function() { screen.editor.startAddTable() } : null
     }
     AppAction {
         id: doneAction
         label: screen.model.texts.done
         kind: AppAction.Main
-        handler: function() { screen.model.pressDone() }
+        handler: function() { screen.editor.pressDone() }
     }
     AppAction {
         id: addFirstRoomAction
@@ -80,14 +81,14 @@ Item {
                                     openBillText: screen.model.texts.openBillHere
                                     editing: screen.model.editing
                                     onTapped: screen.model.pressChip(roomChip.roomId)
-                                    onDroppedOn: function(draggedRoomId) { screen.model.dropRoomOnChip(draggedRoomId, roomChip.roomId) }
+                                    onDroppedOn: function(draggedRoomId) { screen.editor.dropRoomOnChip(draggedRoomId, roomChip.roomId) }
                                 }
                             }
                             FloorChip {
                                 visible: screen.model.editing
                                 label: screen.model.texts.addRoom
                                 icon: "add"
-                                onTapped: screen.model.pressAddRoom()
+                                onTapped: screen.editor.pressAddRoom()
                             }
                         }
 
@@ -97,8 +98,8 @@ Item {
                             Layout.preferredHeight: implicitHeight
                             AppActionBar {
                                 visible: screen.model.editing
-                                busy: screen.model.saving
-                                actions: [addTableAction, screen.model.cancelAction, doneAction]
+                                busy: screen.editor.saving
+                                actions: [addTableAction, screen.editor.cancelAction, doneAction]
                             }
                             PermissionGate {
                                 permission: "tablesWrite"
@@ -190,9 +191,10 @@ Item {
                             id: roomView
                             objectName: "roomView"
                             visible: screen.model.hasRoom && !screen.model.floorHidden
-                            width: screen.model.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
+                            width: screen.editor.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
                             height: parent.height
                             model: screen.model
+                            editor: screen.editor
                         }
 
                         // The no-room area's tray: taps only.
@@ -202,16 +204,17 @@ Item {
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
                             model: screen.model
+                            editor: screen.editor
                             draggable: false
                         }
 
                         Loader {
-                            active: screen.model.hasPanel
+                            active: screen.editor.hasPanel
                             x: screen.model.narrow ? 0 : parent.width - width
                             width: screen.model.narrow ? parent.width : 360
                             height: parent.height
                             sourceComponent: TablePanel {
-                                model: screen.model
+                                editor: screen.editor
                             }
                         }
                     }

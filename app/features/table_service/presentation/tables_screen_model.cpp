@@ -1,10 +1,7 @@
 #include "features/table_service/presentation/tables_screen_model.h"
 
 #include "core/errors/error_messages.h"
-#include "features/tables/models/table_geometry.h"
-#include "features/tables/models/table_shape.h"
 #include "features/tables/models/table_details.h"
-#include "features/tables/models/table_names.h"
 #include "features/table_service/presentation/floor_view_math.h"
 #include "shared/widgets/async_data_view.h"
 
@@ -19,8 +16,6 @@ namespace {
 
 std::string screenTrimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
-QCoro::Task<bool> screenAnswer(bool answer) { co_return answer; }
-
 }  // namespace
 
 TablesScreenModel::TablesScreenModel(QObject* parent)
@@ -33,36 +28,7 @@ TablesScreenModel::TablesScreenModel(QObject* parent)
                                             {"label", [](const RoomChipRow& row) { return QVariant(row.label); }},
                                             {"openBill", [](const RoomChipRow& row) { return QVariant(row.openBill); }}},
           [](const RoomChipRow& row) { return row.roomId; }, this)),
-      panelRooms_(std::make_unique<RowList<RoomChipRow>>(
-          std::vector<RowRole<RoomChipRow>>{{"roomId", [](const RoomChipRow& row) { return QVariant(row.roomId); }},
-                                            {"label", [](const RoomChipRow& row) { return QVariant(row.label); }}},
-          [](const RoomChipRow& row) { return row.roomId; }, this)) {
-  // Cancel and Delete Table are risky actions of the kit's bars: their checks and questions are
-  // the model's.
-  QPointer<TablesScreenModel> self(this);
-  cancelAction_ = new AppAction(TableServiceTexts::cancel(), AppAction::Risky, this);
-  cancelAction_->setIcon(QStringLiteral("undo"));
-  cancelAction_->setRisk(new AppRiskConfirm(discardQuestion(), cancelAction_));
-  cancelAction_->setPrecheck([self] { return screenAnswer(self && !self->saving_ && self->cancelNeedsQuestion()); });
-  cancelAction_->setThenOnScreen([self] {
-    if (self) self->leaveEditLayout();
-  });
-  deleteTableAction_ = new AppAction(TableServiceTexts::deleteTable(), AppAction::Risky, this);
-  deleteTableAction_->setIcon(QStringLiteral("delete"));
-  deleteRisk_ = new AppRiskConfirm(deleteTableQuestion(), deleteTableAction_);
-  deleteTableAction_->setRisk(deleteRisk_);
-  deleteTableAction_->setPrecheck([self] { return runDeleteCheck(self); });
-  deleteTableAction_->setThenOnScreen([self] {
-    if (self && !self->deletingId_.empty()) self->deleteTableConfirmed(self->deletingId_);
-  });
-}
-
-QCoro::Task<bool> TablesScreenModel::runDeleteCheck(QPointer<TablesScreenModel> self) {
-  if (!self) co_return false;
-  self->deletingId_ = self->selectedId_.value_or(std::string());
-  auto checking = self->deleteTableCheck();
-  co_return co_await std::move(checking);
-}
+      editor_(new FloorLayoutEditorModel(*this)) {}
 
 TablesScreenModel::~TablesScreenModel() {
   *alive_ = false;
@@ -133,7 +99,10 @@ struct TablesScreenModel::Shown {
 const TablesScreenModel::Shown& TablesScreenModel::shown() const {
   if (shown_) return *shown_;
   auto next = std::make_shared<Shown>();
-  if (live_) next->plan = draft_ ? draft_->apply(*live_) : *live_;
+  if (live_) {
+    const std::optional<FloorPlanDraft>& draft = editor_->draft();
+    next->plan = draft ? draft->apply(*live_) : *live_;
+  }
   next->rooms = floorRooms(next->plan);
   if (!next->rooms.empty()) {
     next->room = 0;
@@ -192,29 +161,6 @@ QStringList TablesScreenModel::chipLabels() const {
   return out;
 }
 
-bool TablesScreenModel::hasPanel() const {
-  if (!editing()) return false;
-  if (selectedId_ && shownPlan().table(*selectedId_)) return true;
-  return pending_.has_value();
-}
-
-QString TablesScreenModel::panelTitle() const {
-  if (!hasPanel()) return {};
-  return selectedId_ && shownPlan().table(*selectedId_) ? TableServiceTexts::tableTitle() : TableServiceTexts::newTableTitle();
-}
-
-QString TablesScreenModel::panelHint() const {
-  if (!hasPanel() || !selectedId_ || !waiting_ || waiting_->tableId != *selectedId_) return {};
-  return TableServiceTexts::chooseShapeToPlace();
-}
-
-QString TablesScreenModel::panelNameProblem() const {
-  if (!hasPanel() || !live_) return {};
-  const std::string id = selectedId_ && shownPlan().table(*selectedId_) ? *selectedId_ : pending_->id;
-  const auto problem = typedNameProblem(*live_, id);
-  return problem ? QString::fromStdString(*problem) : QString();
-}
-
 void TablesScreenModel::setFloorWidth(double width) {
   const bool narrow = width < 600;
   if (narrow == narrow_ && width == width_) return;
@@ -254,7 +200,7 @@ void TablesScreenModel::refresh() {
   if (room)
     for (const TableModel& table : room->tables)
       if (table.shape && table.placement)
-        placed.push_back(floorRowOf(table, editing() && selectedId_ == table.id, overSet.contains(table.id)));
+        placed.push_back(floorRowOf(table, editing() && editor_->selectedId() == table.id, overSet.contains(table.id)));
   floorTables_->replace(std::move(placed));
 
   std::vector<FloorTableRow> trayRows;
@@ -271,11 +217,9 @@ void TablesScreenModel::refresh() {
     trayRows.push_back(std::move(row));
   }
   tray_->replace(std::move(trayRows));
-  // Delete Table's question names the selected table.
-  if (deleteRisk_) deleteRisk_->setProperty("message", deleteTableQuestion().message);
   // Only the chips that differ change.
   chips_->replace(chipsNow());
-  panelRooms_->replace(panelRoomsNow());
+  editor_->pageChanged();
   Q_EMIT changed();
 }
 
@@ -317,24 +261,25 @@ int TablesScreenModel::roomRows() const {
   return room ? room->room.rows : 0;
 }
 
-int TablesScreenModel::minimumColumns() const {
-  const auto room = shownRoom();
-  return room ? roomMinimumSize(room->tables).columns : 12;
-}
-
-int TablesScreenModel::minimumRows() const {
-  const auto room = shownRoom();
-  return room ? roomMinimumSize(room->tables).rows : 12;
-}
-
 // ---- service mode ----
 
 void TablesScreenModel::selectRoom(const QString& roomId) {
   const std::string id = roomId.toStdString();
   if (selectedRoomId_ == id) return;
-  selectedRoomId_ = id;
-  shown_.reset();
+  showRoom(id);
+}
+
+void TablesScreenModel::showRoom(std::optional<std::string> roomId) {
+  selectedRoomId_ = std::move(roomId);
   refresh();
+}
+
+std::optional<DropTrial::Outcome> TablesScreenModel::tryDrop(const std::string& tableId, int column, int row) const {
+  const Shown& now = shown();
+  if (!now.room) return std::nullopt;
+  if (!now.drop || now.drop->first != tableId)
+    now.drop.emplace(tableId, DropTrial(now.plan, tableId, now.rooms[*now.room].room.id));
+  return now.drop->second.at(column, row);
 }
 
 void TablesScreenModel::tapTable(const QString& tableId) {
@@ -343,10 +288,7 @@ void TablesScreenModel::tapTable(const QString& tableId) {
     showTableDetails(id);
     return;
   }
-  setPending(std::nullopt);
-  waiting_.reset();
-  setSelected(id);
-  refresh();
+  editor_->select(id);
 }
 
 QCoro::Task<void> TablesScreenModel::showTableDetails(std::string tableId, bool autoStartPayment) {
@@ -359,619 +301,11 @@ QCoro::Task<void> TablesScreenModel::showTableDetails(std::string tableId, bool 
   co_await std::move(opening);
 }
 
-// ---- Edit Layout ----
-
 void TablesScreenModel::toast(NotifyKind::Value kind, const QString& text) {
   if (hooks_.toast)
     hooks_.toast(kind, text);
   else
     ToastOverlay::showOn(ToastOverlay::of(view()), text, kind);
-}
-
-bool TablesScreenModel::refuse(const QString& message) {
-  toast(NotifyKind::Error, message);
-  return false;
-}
-
-std::optional<FloorPlan> TablesScreenModel::tryLive() {
-  try {
-    if (hooks_.livePlan) return hooks_.livePlan();
-    if (live_) return live_;
-    throw std::runtime_error("Still loading. Try again.");
-  } catch (...) {
-    refuse(friendlyError(std::current_exception(), TableServiceTexts::stillLoading()));
-    return std::nullopt;
-  }
-}
-
-bool TablesScreenModel::change(const std::function<DraftResult(const FloorPlanDraft&, const FloorPlan&)>& edit) {
-  // The editor is busy while its layout saves: an edit taken now would be dropped with the draft
-  // when the save succeeds.
-  if (saving_) return false;
-  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
-  const auto live = tryLive();
-  if (!live) return false;
-  DraftResult result = edit(*draft_, *live);
-  if (auto* refused = std::get_if<DraftRefused>(&result)) return refuse(QString::fromStdString(refused->message));
-  auto& accepted = std::get<DraftAccepted>(result);
-  draft_ = std::move(accepted.draft);
-  shown_.reset();
-  refresh();
-  if (accepted.message) toast(NotifyKind::Info, QString::fromStdString(*accepted.message));
-  return true;
-}
-
-void TablesScreenModel::setSelected(std::optional<std::string> id) {
-  if (id != selectedId_) {
-    typedName_.reset();
-    panelSubmitted_ = false;
-  }
-  selectedId_ = std::move(id);
-}
-
-void TablesScreenModel::setPending(std::optional<PendingTable> pending) {
-  if (pending && (!pending_ || pending_->id != pending->id)) {
-    typedName_.reset();
-    panelSubmitted_ = false;
-  }
-  pending_ = std::move(pending);
-}
-
-void TablesScreenModel::openEditLayout() {
-  panelSubmitted_ = false;
-  draft_ = FloorPlanDraft();
-  shown_.reset();
-  selectedId_.reset();
-  pending_.reset();
-  typedName_.reset();
-  waiting_.reset();
-  refresh();
-}
-
-void TablesScreenModel::leaveEditLayout() {
-  panelSubmitted_ = false;
-  dragLeft();
-  draft_.reset();
-  shown_.reset();
-  selectedId_.reset();
-  pending_.reset();
-  typedName_.reset();
-  waiting_.reset();
-  refresh();
-}
-
-bool TablesScreenModel::cancelNeedsQuestion() {
-  if (draft_ && !draft_->changes().isEmpty()) return true;
-  leaveEditLayout();
-  return false;
-}
-
-RiskQuestion TablesScreenModel::discardQuestion() {
-  return RiskQuestion{TableServiceTexts::discardTitle(), TableServiceTexts::discardMessage(),
-                      TableServiceTexts::discardChanges(), QStringLiteral("undo"), nullptr};
-}
-
-QCoro::Task<void> TablesScreenModel::saveFloorPlan() {
-  if (saving_) co_return;
-  std::optional<std::string> id = selectedId_;
-  if (!id && pending_) id = pending_->id;
-  if (id && live_) {
-    if (const auto problem = typedNameProblem(*live_, *id)) {
-      refuse(QString::fromStdString(*problem));
-      co_return;
-    }
-  }
-  if (!draft_) {
-    leaveEditLayout();
-    co_return;
-  }
-  const auto live = tryLive();
-  if (!live) co_return;
-  const FloorPlanChanges changes = draft_->numberRooms(*live).changes();
-  if (changes.isEmpty()) {
-    leaveEditLayout();
-    co_return;
-  }
-  saving_ = true;
-  refresh();
-  const std::weak_ptr<bool> alive = alive_;
-  bool saved = false;
-  try {
-    auto saving = hooks_.saveFloorPlan(changes);
-    co_await std::move(saving);
-    saved = true;
-  } catch (...) {
-    if (alive.expired() || !*alive.lock()) co_return;
-    toast(NotifyKind::Error, friendlyError(std::current_exception(), TableServiceTexts::layoutSaveFailed()));
-  }
-  if (alive.expired() || !*alive.lock()) co_return;
-  saving_ = false;
-  if (saved) {
-    toast(NotifyKind::Success, TableServiceTexts::layoutSaved());
-    leaveEditLayout();
-  } else {
-    refresh();
-  }
-}
-
-void TablesScreenModel::startAddTable() {
-  if (!editing()) return;
-  const auto room = shownRoom();
-  if (!room || !hooks_.newTableId) return;
-  setSelected(std::nullopt);
-  setPending(PendingTable{hooks_.newTableId(), nextTableName(shownPlan().tables), room->room.id, std::nullopt,
-                          std::nullopt});
-  refresh();
-}
-
-bool TablesScreenModel::addRoom(const QString& name) {
-  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
-  if (!hooks_.newRoomId) return false;
-  const std::string id = hooks_.newRoomId();
-  const std::string typed = name.toStdString();
-  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.addRoom(live, typed, id); }))
-    return false;
-  selectedRoomId_ = id;
-  shown_.reset();
-  refresh();
-  return true;
-}
-
-bool TablesScreenModel::renameRoom(const QString& roomId, const QString& name) {
-  const std::string id = roomId.toStdString();
-  const std::string typed = name.toStdString();
-  return change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.renameRoom(live, id, typed); });
-}
-
-bool TablesScreenModel::deleteRoomCheck(const std::string& roomId) {
-  if (!draft_) return refuse(TableServiceTexts::editLayoutClosed());
-  const auto live = tryLive();
-  if (!live) return false;
-  const DraftResult trial = draft_->deleteRoom(*live, roomId);
-  if (const auto* refused = std::get_if<DraftRefused>(&trial)) return refuse(QString::fromStdString(refused->message));
-  return true;
-}
-
-RiskQuestion TablesScreenModel::deleteRoomQuestion(const std::string& roomId) const {
-  const FloorPlan shown = shownPlan();
-  const RoomModel* room = shown.room(roomId);
-  const std::string name = room ? screenTrimmed(room->name) : std::string();
-  return RiskQuestion{TableServiceTexts::deleteRoomTitle(), TableServiceTexts::removedFromPlan(QString::fromStdString(name)),
-                      TableServiceTexts::deleteRoom(), QStringLiteral("delete"), nullptr};
-}
-
-bool TablesScreenModel::deleteRoomConfirmed(const std::string& roomId) {
-  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.deleteRoom(plan, roomId); }))
-    return false;
-  selectedRoomId_.reset();
-  shown_.reset();
-  refresh();
-  return true;
-}
-
-void TablesScreenModel::resizeRoom(int columns, int rows) {
-  const std::string id = shownRoomId().toStdString();
-  if (id.empty()) return;
-  change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.resizeRoom(live, id, columns, rows); });
-}
-
-void TablesScreenModel::dropRoomOnChip(const QString& draggedRoomId, const QString& targetRoomId) {
-  if (draggedRoomId == targetRoomId) return;
-  if (!draft_) {
-    refuse(TableServiceTexts::editLayoutClosed());
-    return;
-  }
-  const auto live = tryLive();
-  if (!live) return;
-  const std::vector<RoomModel> sorted = sortRooms(draft_->apply(*live).rooms);
-  const auto at = std::find_if(sorted.begin(), sorted.end(),
-                               [&](const RoomModel& room) { return room.id == targetRoomId.toStdString(); });
-  if (at == sorted.end()) {
-    refuse(TableServiceTexts::roomGone());
-    return;
-  }
-  const int index = int(at - sorted.begin());
-  const std::string dragged = draggedRoomId.toStdString();
-  change([&](const FloorPlanDraft& draft, const FloorPlan& plan) { return draft.moveRoom(plan, dragged, index); });
-}
-
-// ---- panels ----
-
-std::optional<std::string> TablesScreenModel::typedNameProblem(const FloorPlan& live, const std::string& tableId) const {
-  if (!draft_ || !typedName_ || typedName_->first != tableId) return std::nullopt;
-  if (pending_ && pending_->id == tableId)
-    return tableNameRefusal(draft_->apply(live).tables, typedName_->second);
-  FloorPlanDraft::TableUpdate update;
-  update.name = typedName_->second;
-  const DraftResult trial = draft_->updateTable(live, tableId, update);
-  if (const auto* refused = std::get_if<DraftRefused>(&trial)) return refused->message;
-  return std::nullopt;
-}
-
-void TablesScreenModel::panelRename(const QString& text) {
-  const std::string typed = text.toStdString();
-  if (selectedId_ && shownPlan().table(*selectedId_)) {
-    typedName_ = std::pair(*selectedId_, typed);
-    if (draft_ && live_ && !saving_) {
-      FloorPlanDraft::TableUpdate update;
-      update.name = typed;
-      DraftResult result = draft_->updateTable(*live_, *selectedId_, update);
-      if (auto* accepted = std::get_if<DraftAccepted>(&result)) {
-        draft_ = std::move(accepted->draft);
-        shown_.reset();
-      }
-    }
-  } else if (pending_) {
-    pending_->name = typed;
-    typedName_ = std::pair(pending_->id, typed);
-  }
-  refresh();
-}
-
-void TablesScreenModel::panelSeats(int seats) {
-  if (selectedId_ && shownPlan().table(*selectedId_)) {
-    const std::string id = *selectedId_;
-    FloorPlanDraft::TableUpdate update;
-    update.seats = seats;
-    change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); });
-  } else if (pending_) {
-    pending_->seats = seats;
-    refresh();
-  }
-}
-
-void TablesScreenModel::panelShape(TableShape shape) {
-  if (selectedId_ && shownPlan().table(*selectedId_)) {
-    if (waiting_ && waiting_->tableId == *selectedId_) {
-      placeDropped(shape);
-      return;
-    }
-    const std::string id = *selectedId_;
-    FloorPlanDraft::TableUpdate update;
-    update.shape = shape;
-    change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); });
-  } else if (pending_) {
-    pending_->shape = shape;
-    refresh();
-  }
-}
-
-void TablesScreenModel::panelRoom(const QString& roomId) {
-  if (!selectedId_ || !shownPlan().table(*selectedId_)) return;  // a new table keeps the room it was added in
-  const std::string id = *selectedId_;
-  FloorPlanDraft::TableUpdate update;
-  update.roomId = roomId.toStdString();
-  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.updateTable(live, id, update); })) {
-    selectedRoomId_ = roomId.toStdString();
-    shown_.reset();
-    refresh();
-  }
-}
-
-void TablesScreenModel::panelClose() {
-  if (selectedId_ && shownPlan().table(*selectedId_)) {
-    setSelected(std::nullopt);
-    waiting_.reset();
-  } else {
-    pending_.reset();
-  }
-  refresh();
-}
-
-void TablesScreenModel::rotateSelected() {
-  if (!selectedId_) return;
-  const std::string id = *selectedId_;
-  change([&](const FloorPlanDraft& draft, const FloorPlan& live) { return draft.rotate(live, id); });
-}
-
-void TablesScreenModel::removeSelectedFromPlan() {
-  if (!selectedId_ || saving_) return;
-  if (!draft_) {
-    refuse(TableServiceTexts::editLayoutClosed());
-    return;
-  }
-  const auto live = tryLive();
-  if (!live) return;
-  draft_ = draft_->unplace(*live, *selectedId_);
-  shown_.reset();
-  refresh();
-}
-
-QCoro::Task<bool> TablesScreenModel::deleteTableCheck() {
-  if (!selectedId_) co_return false;
-  const FloorPlan plan = shownPlan();
-  const TableModel* found = plan.table(*selectedId_);
-  if (!found) co_return false;
-  const TableModel table = *found;
-  if (!hooks_.checkDeletable) co_return true;
-  const std::weak_ptr<bool> alive = alive_;
-  try {
-    auto checking = hooks_.checkDeletable(table);
-    co_await std::move(checking);
-  } catch (...) {
-    if (alive.expired() || !*alive.lock()) co_return false;
-    co_return refuse(friendlyError(std::current_exception(), TableServiceTexts::tableCheckFailed()));
-  }
-  co_return !alive.expired() && *alive.lock() && selectedId_ == table.id;
-}
-
-RiskQuestion TablesScreenModel::deleteTableQuestion() const {
-  std::string name;
-  if (selectedId_) {
-    const FloorPlan plan = shownPlan();
-    if (const TableModel* table = plan.table(*selectedId_)) name = table->name;
-  }
-  return RiskQuestion{TableServiceTexts::deleteTableTitle(), TableServiceTexts::removedFromPlan(QString::fromStdString(name)),
-                      TableServiceTexts::deleteTable(), QStringLiteral("delete"), nullptr};
-}
-
-void TablesScreenModel::deleteTableConfirmed(const std::string& tableId) {
-  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
-        return DraftResult(DraftAccepted{draft.deleteTable(live, tableId), std::nullopt});
-      }))
-    return;
-  if (selectedId_ == tableId) setSelected(std::nullopt);
-  refresh();
-}
-
-QStringList TablesScreenModel::addPending() {
-  if (!pending_) return {};
-  QStringList problems;
-  if (live_)
-    if (const auto problem = typedNameProblem(*live_, pending_->id)) problems << QString::fromStdString(*problem);
-  if (!pending_->seats) problems << TableServiceTexts::chooseSeats();
-  if (!pending_->shape) problems << TableServiceTexts::chooseShape();
-  if (pending_->roomId.empty()) problems << TableServiceTexts::chooseRoom();
-  if (!problems.isEmpty()) return problems;
-  const PendingTable adding = *pending_;
-  if (!change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
-        return draft.addTable(live, adding.id, adding.name, adding.roomId, *adding.seats, *adding.shape);
-      }))
-    return {};
-  pending_.reset();
-  if (!narrow_) setSelected(adding.id);
-  refresh();
-  return {};
-}
-
-// ---- drags ----
-
-std::optional<DropPreview> TablesScreenModel::previewDrop(const LayoutDrag& drag, QPointF pointer) const {
-  if (!draft_ || !drag.grab || !live_) return std::nullopt;
-  const Shown& now = shown();
-  if (!now.room) return std::nullopt;
-  if (!now.drop || now.drop->first != drag.tableId)
-    now.drop.emplace(drag.tableId, DropTrial(now.plan, drag.tableId, now.rooms[*now.room].room.id));
-  const DropCell cell = dropCell(pointer, *drag.grab);
-  const std::optional<DropTrial::Outcome> tried = now.drop->second.at(cell.column, cell.row);
-  if (!tried) return std::nullopt;
-  return DropPreview{tried->fits, tried->footprint};
-}
-
-void TablesScreenModel::dropTable(const LayoutDrag& drag, QPointF pointer) {
-  const std::string roomId = shownRoomId().toStdString();
-  if (!drag.grab) {
-    pending_.reset();
-    setSelected(drag.tableId);
-    waiting_ = WaitingDrop{pointer, roomId, drag.tableId};
-    refresh();
-    return;
-  }
-  const DropCell cell = dropCell(pointer, *drag.grab);
-  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
-        return draft.placeAt(live, drag.tableId, cell.column, roomId, cell.row);
-      }) &&
-      !narrow_) {
-    setSelected(drag.tableId);
-    refresh();
-  }
-}
-
-void TablesScreenModel::placeDropped(TableShape shape) {
-  if (!waiting_) return;
-  const WaitingDrop drop = *waiting_;
-  const FloorPlan plan = shownPlan();
-  const TableModel* table = plan.table(drop.tableId);
-  if (!table) return;
-  const TableGeometry& geometry = TableGeometry::of(shape, table->seats, 0);
-  const DropCell cell = dropCell(drop.pointer, footprintMiddle(geometry));
-  if (change([&](const FloorPlanDraft& draft, const FloorPlan& live) {
-        return draft.placeAt(live, drop.tableId, cell.column, drop.roomId, cell.row, shape);
-      })) {
-    waiting_.reset();
-    refresh();
-  }
-}
-
-// ---- the panel as the form shows it ----
-
-namespace {
-
-std::optional<TableModel> screenSelectedTable(const TablesScreenModel& model) {
-  if (!model.editing() || !model.selectedId()) return std::nullopt;
-  const FloorPlan plan = model.shownPlan();
-  if (const TableModel* table = plan.table(*model.selectedId())) return *table;
-  return std::nullopt;
-}
-
-RoomChipRow screenRoomChoice(const RoomModel& room) {
-  return {QString::fromStdString(room.id), QString::fromStdString(screenTrimmed(room.name)), false};
-}
-
-}  // namespace
-
-bool TablesScreenModel::panelAdding() const { return hasPanel() && !screenSelectedTable(*this); }
-
-QString TablesScreenModel::panelName() const {
-  if (const auto table = screenSelectedTable(*this)) return QString::fromStdString(table->name);
-  if (editing() && pending_) return QString::fromStdString(pending_->name);
-  return {};
-}
-
-QString TablesScreenModel::panelNameText() const {
-  const auto table = screenSelectedTable(*this);
-  const std::optional<std::string> id = table ? std::optional(table->id)
-                                     : editing() && pending_ ? std::optional(pending_->id)
-                                                             : std::nullopt;
-  if (id && typedName_ && typedName_->first == *id) return QString::fromStdString(typedName_->second);
-  return panelName();
-}
-
-QVariant TablesScreenModel::panelSeatsValue() const {
-  if (const auto table = screenSelectedTable(*this)) return table->seats;
-  if (editing() && pending_ && pending_->seats) return *pending_->seats;
-  return {};
-}
-
-int TablesScreenModel::panelShapeValue() const {
-  if (const auto table = screenSelectedTable(*this)) return table->shape ? int(*table->shape) : -1;
-  if (editing() && pending_ && pending_->shape) return int(*pending_->shape);
-  return -1;
-}
-
-QString TablesScreenModel::panelRoomId() const {
-  if (const auto table = screenSelectedTable(*this))
-    return table->placement ? QString::fromStdString(table->placement->roomId) : QString();
-  if (editing() && pending_) return QString::fromStdString(pending_->roomId);
-  return {};
-}
-
-std::vector<RoomChipRow> TablesScreenModel::panelRoomsNow() const {
-  std::vector<RoomChipRow> out;
-  if (!hasPanel()) return out;
-  const FloorPlan plan = shownPlan();
-  if (screenSelectedTable(*this)) {
-    for (const FloorRoom& each : floorRooms(plan)) out.push_back(screenRoomChoice(each.room));
-  } else if (pending_) {
-    // A new table offers only the room it is being added to.
-    if (const RoomModel* room = plan.room(pending_->roomId)) out.push_back(screenRoomChoice(*room));
-  }
-  return out;
-}
-
-bool TablesScreenModel::panelPlaced() const {
-  const auto table = screenSelectedTable(*this);
-  return table && table->placement.has_value();
-}
-
-QString TablesScreenModel::panelSeatsError() const {
-  if (!panelSubmitted_ || !panelAdding() || pending_->seats) return {};
-  return TableServiceTexts::chooseSeats();
-}
-
-QString TablesScreenModel::panelShapeError() const {
-  if (!panelSubmitted_ || !panelAdding() || pending_->shape) return {};
-  return TableServiceTexts::chooseShape();
-}
-
-QString TablesScreenModel::panelRoomError() const {
-  if (!panelSubmitted_ || !panelAdding() || !pending_->roomId.empty()) return {};
-  return TableServiceTexts::chooseRoom();
-}
-
-QString TablesScreenModel::panelErrorField() const {
-  if (!panelNameProblem().isEmpty()) return QStringLiteral("name");
-  if (!panelSeatsError().isEmpty()) return QStringLiteral("seats");
-  if (!panelShapeError().isEmpty()) return QStringLiteral("shape");
-  if (!panelRoomError().isEmpty()) return QStringLiteral("room");
-  return {};
-}
-
-void TablesScreenModel::pressAddPendingTable() {
-  if (!pending_) return;
-  panelSubmitted_ = true;
-  addPending();
-  Q_EMIT changed();
-}
-
-void TablesScreenModel::chooseShape(int shape) {
-  if (shape < int(TableShape::round) || shape > int(TableShape::long_)) return;
-  panelShape(TableShape(shape));
-}
-
-// ---- the sliders ----
-
-void TablesScreenModel::moveWidthSlider(double value) {
-  if (const auto report = roomSliderReport(value, minimumColumns(), roomColumns())) resizeRoom(*report, roomRows());
-}
-
-void TablesScreenModel::moveHeightSlider(double value) {
-  if (const auto report = roomSliderReport(value, minimumRows(), roomRows())) resizeRoom(roomColumns(), *report);
-}
-
-// ---- drags as the view carries them ----
-
-LayoutDrag TablesScreenModel::dragOf(const QVariantMap& drag) {
-  LayoutDrag out;
-  out.tableId = drag.value(QStringLiteral("tableId")).toString().toStdString();
-  if (drag.value(QStringLiteral("hasGrab")).toBool())
-    out.grab = QPointF(drag.value(QStringLiteral("grabX")).toDouble(), drag.value(QStringLiteral("grabY")).toDouble());
-  return out;
-}
-
-QVariantMap TablesScreenModel::floorDragOf(const QString& tableId, double x, double y, double cellSize) const {
-  QVariantMap out{{QStringLiteral("tableId"), tableId}, {QStringLiteral("hasGrab"), false}};
-  if (!(cellSize > 0)) return out;
-  out[QStringLiteral("hasGrab")] = true;
-  out[QStringLiteral("grabX")] = x / cellSize;
-  out[QStringLiteral("grabY")] = y / cellSize;
-  return out;
-}
-
-QVariantMap TablesScreenModel::trayDragOf(const QString& tableId) const {
-  QVariantMap out{{QStringLiteral("tableId"), tableId}, {QStringLiteral("hasGrab"), false}};
-  const FloorPlan plan = shownPlan();
-  const TableModel* table = plan.table(tableId.toStdString());
-  if (!table || !table->shape) return out;
-  // Always held by the middle of its footprint.
-  const TableGeometry& geometry =
-      TableGeometry::of(*table->shape, table->seats, table->placement ? table->placement->rotation : 0);
-  const QPointF middle = footprintMiddle(geometry);
-  out[QStringLiteral("hasGrab")] = true;
-  out[QStringLiteral("grabX")] = middle.x();
-  out[QStringLiteral("grabY")] = middle.y();
-  return out;
-}
-
-QVariantMap TablesScreenModel::dropOutline() const {
-  if (!outline_) return QVariantMap{{QStringLiteral("shown"), false}};
-  const CellRect& cells = outline_->cells;
-  return QVariantMap{{QStringLiteral("shown"), true},
-                     {QStringLiteral("fits"), outline_->fits},
-                     {QStringLiteral("x"), cells.left},
-                     {QStringLiteral("y"), cells.top},
-                     {QStringLiteral("width"), cells.right - cells.left},
-                     {QStringLiteral("height"), cells.bottom - cells.top}};
-}
-
-bool TablesScreenModel::overFloor(QPointF pointer) const {
-  return pointer.x() >= 0 && pointer.y() >= 0 && pointer.x() <= roomColumns() && pointer.y() <= roomRows();
-}
-
-void TablesScreenModel::dragMoved(const QVariantMap& drag, QPointF pointer) {
-  if (!overFloor(pointer)) {
-    dragLeft();
-    return;
-  }
-  dragPointer_ = pointer;
-  const std::optional<DropPreview> next = previewDrop(dragOf(drag), pointer);
-  if (next == outline_) return;
-  outline_ = next;
-  Q_EMIT dropOutlineChanged();
-}
-
-void TablesScreenModel::dragLeft() {
-  dragPointer_.reset();
-  if (!outline_) return;
-  outline_.reset();
-  Q_EMIT dropOutlineChanged();
-}
-
-void TablesScreenModel::dragDropped(const QVariantMap& drag) {
-  const std::optional<QPointF> pointer = dragPointer_;
-  dragLeft();
-  if (!pointer || !editing()) return;
-  dropTable(dragOf(drag), *pointer);
 }
 
 QPointF TablesScreenModel::cellsAt(const QMatrix4x4& transform, QPointF inViewport, QPointF boxOrigin,
@@ -983,29 +317,22 @@ double TablesScreenModel::zoomOfTransform(const QMatrix4x4& transform) const { r
 
 // ---- the page's buttons ----
 
-void TablesScreenModel::pressDone() {
-  if (saving_) return;
-  saveFloorPlan();
+void TablesScreenModel::openEditLayout() {
+  editor_->open();
 }
-
 
 void TablesScreenModel::pressChip(const QString& roomId) {
   if (!editing() || roomId != shownRoomId()) {
     selectRoom(roomId);
     return;
   }
-  askEditRoom(roomId.toStdString());
-}
-
-void TablesScreenModel::pressAddRoom() {
-  if (!editing()) return;
-  askAddRoom();
+  editor_->editRoom(roomId.toStdString());
 }
 
 void TablesScreenModel::pressAddRoomOnCard() {
   if (!mayEdit_) return;
   openEditLayout();
-  askAddRoom();
+  editor_->pressAddRoom();
 }
 
 }  // namespace quorvel

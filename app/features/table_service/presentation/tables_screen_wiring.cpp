@@ -12,7 +12,6 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/confirmation_dialog.h"
-#include "shared/widgets/text_prompt_dialog.h"
 
 #include <QTimer>
 
@@ -77,8 +76,6 @@ QCoro::Task<void> wiringOpenOrder(QPointer<TablesScreenModel> screen, std::strin
   co_await std::move(opening);
 }
 
-QCoro::Task<void> wiringNothing() { co_return; }
-QCoro::Task<bool> wiringAnswer(bool answer) { co_return answer; }
 
 }  // namespace
 
@@ -143,53 +140,6 @@ void TablesScreenModel::readFloor() {
 
 void TablesScreenModel::retry() {
   if (ProviderContainer* now = container()) retryFloor(*now);
-}
-
-QCoro::Task<void> TablesScreenModel::askAddRoom() {
-  QPointer<TablesScreenModel> self(this);
-  PromptSubmit submit = [self](QPointer<DialogResult> dialog, QString text) {
-    // A refusal shows its toast and keeps the dialog open.
-    if (self && self->addRoom(text) && dialog) dialog->close(true);
-    return wiringNothing();
-  };
-  TextPromptOptions options;
-  options.capitalizeWords = true;
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::addRoom(), TableServiceTexts::roomName(),
-                                     TableServiceTexts::enterRoomName(), std::move(submit),
-                                     TableServiceTexts::addRoom(), options);
-  co_await std::move(asking);
-}
-
-QCoro::Task<void> TablesScreenModel::askEditRoom(std::string roomId) {
-  const FloorPlan plan = shownPlan();
-  const RoomModel* room = plan.room(roomId);
-  if (!room) co_return;
-  QPointer<TablesScreenModel> self(this);
-  PromptSubmit submit = [self, roomId](QPointer<DialogResult> dialog, QString text) {
-    if (self && self->renameRoom(QString::fromStdString(roomId), text) && dialog) dialog->close(true);
-    return wiringNothing();
-  };
-  TextPromptOptions options;
-  options.capitalizeWords = true;
-  options.initialText = QString::fromStdString(room->name).trimmed();
-  options.riskyAction = [self, roomId](QObject*) -> AppAction* {
-    if (!self) return nullptr;
-    auto* action = new AppAction(TableServiceTexts::deleteRoom(), AppAction::Risky);
-    action->setIcon(QStringLiteral("delete"));
-    action->setRisk(new AppRiskConfirm(self->deleteRoomQuestion(roomId), action));
-    action->setPrecheck([self, roomId] { return wiringAnswer(self && self->deleteRoomCheck(roomId)); });
-    action->setThenOnScreen([self, roomId] {
-      if (!self || !self->deleteRoomConfirmed(roomId)) return;
-      // The question has closed: the Edit Room dialog is the one open.
-      if (QObject* editDialog = openDialogOf(viewOf(self)))
-        if (auto* result = editDialog->property("result").value<DialogResult*>()) result->dismiss();
-    });
-    return action;
-  };
-  auto asking = showTextPromptDialog(QPointer<QQuickItem>(view()), TableServiceTexts::saveRoom(), TableServiceTexts::roomName(),
-                                     TableServiceTexts::enterRoomName(), std::move(submit),
-                                     TableServiceTexts::editRoom(), options);
-  co_await std::move(asking);
 }
 
 }  // namespace quorvel

@@ -178,11 +178,11 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
     model->openEditLayout();
     model->tapTable("t8");
     // A drag over a free spot outlines where the table would go.
-    model->dragMoved(model->floorDragOf("t8", 10, 10, 30), {29.5, 14.5});
+    model->editor()->dragMoved(model->editor()->floorDragOf("t8", 10, 10, 30), {29.5, 14.5});
   }
   if (c.shot == TablesScreenRenderShot::newTable) {
     model->openEditLayout();
-    model->startAddTable();
+    model->editor()->startAddTable();
   }
   waitFrames();
   if (c.shot == TablesScreenRenderShot::newTable) {
@@ -202,7 +202,7 @@ TEST_P(TablesScreenRender, RendersWithoutWarningsAndSavesAScreenshot) {
       EXPECT_EQ(drawnTables(screen.root.get()).size(), 18);
       break;
     case TablesScreenRenderShot::editing:
-      EXPECT_TRUE(model->dropOutline().value("shown").toBool());
+      EXPECT_TRUE(model->editor()->dropOutline().value("shown").toBool());
       EXPECT_EQ(model->floorHidden(), c.width < 600 + 32);
       break;
     case TablesScreenRenderShot::noRooms: {
@@ -358,7 +358,7 @@ TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
   waitFrames();
   screen.model->openEditLayout();
   waitFrames();
-  ASSERT_FALSE(screen.model->hasPanel());
+  ASSERT_FALSE(screen.model->editor()->hasPanel());
   const QStringList shown = quorvel::testing::shownTexts(screen.window);
   for (const QString& word : {"Add Table", "Cancel", "Done", "Add Room", "Width", "Height",
                               "Drag tables to move them, and rooms to reorder them. Tap a table to set it up."})
@@ -429,7 +429,7 @@ TEST(TablesScreenPointer, DragsMoveTablesAndReorderRooms) {
   ASSERT_TRUE(moved && moved->placement);
   EXPECT_EQ(moved->placement->column, 29);
   EXPECT_EQ(moved->placement->row, 14);
-  EXPECT_FALSE(screen.model->dropOutline().value("shown").toBool());
+  EXPECT_FALSE(screen.model->editor()->dropOutline().value("shown").toBool());
 
   const auto chipNamed = [&](const QString& label) -> QQuickItem* {
     for (QQuickItem* each : itemsOf(screen.root.get()))
