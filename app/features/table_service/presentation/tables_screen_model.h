@@ -59,7 +59,7 @@ struct TablesScreenHooks {
 class TablesScreenModel;
 TablesScreenHooks tablesScreenHooksFor(ProviderContainer& container, QPointer<TablesScreenModel> screen);
 
-class TablesScreenModel : public ScreenModel {
+class TablesScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/async_data_view.h")
