@@ -443,8 +443,11 @@ void printReport(const LoadPlan& plan, const LoadReport& report, std::ostream& o
   out << "devices listening at the end: " << report.devicesListening << " of " << report.devices
       << "; listens refused: " << report.listenRefusals << "\n";
   if (report.outageMs.count) spread("lost connection to listening again", report.outageMs);
-  out << "server CPU: " << report.serverCpuPercent << "% of one core; load tool CPU: " << report.toolCpuPercent
-      << "%\n";
+  if (report.serverCpuPercent)
+    out << "server CPU: " << *report.serverCpuPercent << "% of one core; ";
+  else
+    out << "server CPU: not measured (an instance was killed); ";
+  out << "load tool CPU: " << report.toolCpuPercent << "%\n";
   out << "server memory (MiB): start " << report.rssStartMiB << ", warm " << report.rssWarmMiB << ", end "
       << report.rssEndMiB << ", peak " << report.rssPeakMiB << "\n";
   out << "database: " << report.foundInDatabase << " writes found; acknowledged but missing " << report.lostAcknowledged

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 namespace quorvel::load {
@@ -44,7 +45,8 @@ struct LoadReport {
   int devicesUpToDate = 0;
   int listenRefusals = 0;
   Spread outageMs;  // a lost connection to listening again
-  double serverCpuPercent = 0;  // of one core, over the writing time
+  // Of one core, over the writing time; none when an instance was killed (its count starts again).
+  std::optional<double> serverCpuPercent;
   double toolCpuPercent = 0;
   double rssStartMiB = 0, rssWarmMiB = 0, rssEndMiB = 0, rssPeakMiB = 0;
   std::int64_t foundInDatabase = 0;
