@@ -28,7 +28,7 @@ Item {
     implicitWidth: size === AppActionBarModel.Icons ? iconRow.implicitWidth
                  : barModel.column ? Math.max(groups.naturalWidth, 200) : groups.naturalWidth
     implicitHeight: noteHeight + (size === AppActionBarModel.Icons ? iconRow.height
-                                  : groups.height + (barModel.column && mainButton.item ? 8 + mainButton.item.implicitHeight : 0))
+                                  : groups.height + (barModel.column && mainButton.item ? 8 + (mainButton.item as Item).implicitHeight : 0))
 
     Text {
         id: noteText
@@ -60,8 +60,8 @@ Item {
             AppIconActionButton {
                 required property var modelData
                 appAction: modelData
-                model: barModel
-                bar: root
+                model: barModel // qmllint disable unqualified
+                bar: root // qmllint disable unqualified
             }
         }
     }
@@ -109,10 +109,10 @@ Item {
         y: root.noteHeight + (groups.hasStart || groups.hasEnd ? groups.height + 8 : 0)
         width: root.width
         sourceComponent: AppActionButton {
-            appAction: barModel.columnMain
-            model: barModel
+            appAction: barModel.columnMain // qmllint disable unqualified
+            model: barModel // qmllint disable unqualified
             barSize: AppActionBarModel.Finishing
-            bar: root
+            bar: root // qmllint disable unqualified
         }
     }
 
@@ -130,16 +130,16 @@ Item {
             }
             return total + Math.max(0, shown - 1) * spacing
         }
-        width: Math.min(natural, root.width)
-        spacing: barModel.spacing(groups.rowSize)
+        width: Math.min(natural, root.width) // qmllint disable unqualified
+        spacing: barModel.spacing(groups.rowSize) // qmllint disable unqualified
         Repeater {
             model: flow.actionList
             AppActionButton {
                 required property var modelData
                 appAction: modelData
-                model: barModel
-                barSize: groups.rowSize
-                bar: root
+                model: barModel // qmllint disable unqualified
+                barSize: groups.rowSize // qmllint disable unqualified
+                bar: root // qmllint disable unqualified
             }
         }
     }

@@ -43,42 +43,14 @@ Button {
 
     onClicked: model.press(appAction, bar ? bar : button)
 
-    contentItem: Item {
-        implicitWidth: button.spinnerOnly ? 18 : content.implicitWidth
-        implicitHeight: Math.max(18, content.implicitHeight)
-        AppSpinner {
-            visible: button.spinnerOnly
-            anchors.centerIn: parent
-            size: 18
-            color: "white"
-        }
-        Row {
-            id: content
-            visible: !button.spinnerOnly
-            anchors.centerIn: parent
-            spacing: 8
-            AppSpinner {
-                visible: button.appAction !== null && button.appAction.busy
-                anchors.verticalCenter: parent.verticalCenter
-                size: 18
-                color: button.filled ? "white" : AppTheme.teal
-            }
-            AppIcon {
-                visible: button.appAction !== null && !button.appAction.busy && button.appAction.icon.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                name: button.appAction ? button.appAction.icon : ""
-                size: button.model.iconSize(button.barSize)
-                color: button.ink
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.appAction ? button.appAction.label : ""
-                textFormat: Text.PlainText
-                font: button.font
-                color: button.ink
-                elide: Text.ElideRight
-            }
-        }
+    // A type of its own: ids inside a control's deferred content would force it to be built at once.
+    contentItem: ButtonFace {
+        spinnerOnly: button.spinnerOnly
+        action: button.appAction
+        filled: button.filled
+        iconSize: button.model.iconSize(button.barSize)
+        font: button.font
+        ink: button.ink
     }
 
     background: Rectangle {
@@ -107,6 +79,52 @@ Button {
             border.width: 2
             border.color: AppTheme.teal
             visible: button.visualFocus
+        }
+    }
+
+    component ButtonFace: Item {
+        id: face
+        property bool spinnerOnly: false
+        property AppAction action: null
+        property bool filled: false
+        property int iconSize: 0
+        property font font
+        property color ink
+
+        implicitWidth: face.spinnerOnly ? 18 : content.implicitWidth
+        implicitHeight: Math.max(18, content.implicitHeight)
+        AppSpinner {
+            visible: face.spinnerOnly
+            anchors.centerIn: parent
+            size: 18
+            color: "white"
+        }
+        Row {
+            id: content
+            visible: !face.spinnerOnly
+            anchors.centerIn: parent
+            spacing: 8
+            AppSpinner {
+                visible: face.action !== null && face.action.busy
+                anchors.verticalCenter: parent.verticalCenter
+                size: 18
+                color: face.filled ? "white" : AppTheme.teal
+            }
+            AppIcon {
+                visible: face.action !== null && !face.action.busy && face.action.icon.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: face.action ? face.action.icon : ""
+                size: face.iconSize
+                color: face.ink
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: face.action ? face.action.label : ""
+                textFormat: Text.PlainText
+                font: face.font
+                color: face.ink
+                elide: Text.ElideRight
+            }
         }
     }
 }

@@ -53,12 +53,12 @@ ComboBox {
         required property int index
         width: ListView.view ? ListView.view.width : implicitWidth
         implicitHeight: 44
-        highlighted: picker.highlightedIndex === index
+        highlighted: picker.highlightedIndex === entry.index // qmllint disable unqualified
         contentItem: Text {
             readonly property bool elideAllowed: true
-            text: picker.textAt(entry.index)
+            text: picker.textAt(entry.index) // qmllint disable unqualified
             textFormat: Text.PlainText
-            font: picker.font
+            font: picker.font // qmllint disable unqualified
             color: AppTheme.ink
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

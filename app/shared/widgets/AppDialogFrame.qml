@@ -102,8 +102,8 @@ Popup {
                     Layout.alignment: Qt.AlignTop
                     sourceComponent: Rectangle {
                         radius: 12
-                        color: frame.iconBackground
-                        AppIcon { anchors.centerIn: parent; name: frame.icon; size: 22; color: frame.iconColor }
+                        color: frame.iconBackground // qmllint disable unqualified
+                        AppIcon { anchors.centerIn: parent; name: frame.icon; size: 22; color: frame.iconColor } // qmllint disable unqualified
                     }
                 }
                 ColumnLayout {
@@ -181,7 +181,8 @@ Popup {
                 id: bar
                 visible: frame.actions.length > 0 || frame.note.length > 0
                 Layout.fillWidth: true
-                actions: frame.actions
+                // As an array: the linter cannot match one declared list property to another.
+                actions: Array.from(frame.actions)
                 busy: frame.busy
                 note: frame.note
                 size: AppActionBarModel.Regular

@@ -10,7 +10,7 @@ Button {
     property var handler: null
 
     enabled: typeof handler === "function"
-    onClicked: handler()
+    onClicked: { const run = link.handler; run() }
     leftPadding: 8
     rightPadding: 8
     implicitHeight: 36

@@ -14,7 +14,19 @@ MenuItem {
     font.family: AppTheme.fontFamily
     font.pixelSize: 15
 
-    contentItem: Item {
+    // A type of its own: ids inside a control's deferred content would force it to be built at once.
+    contentItem: EntryLines { text: entry.text; detail: entry.detail; font: entry.font; enabled: entry.enabled }
+    background: Rectangle {
+        radius: 10
+        color: entry.highlighted ? AppTheme.tintOf(AppTheme.teal) : "transparent"
+    }
+
+    component EntryLines: Item {
+        id: face
+        property string text
+        property string detail
+        property font font
+
         implicitWidth: lines.implicitWidth
         implicitHeight: lines.implicitHeight
         Column {
@@ -22,23 +34,19 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
-                text: entry.text
+                text: face.text
                 textFormat: Text.PlainText
-                font: entry.font
-                color: entry.enabled ? AppTheme.ink : AppTheme.muted
+                font: face.font
+                color: face.enabled ? AppTheme.ink : AppTheme.muted
             }
             Text {
-                visible: entry.detail.length > 0
-                text: entry.detail
+                visible: face.detail.length > 0
+                text: face.detail
                 textFormat: Text.PlainText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
                 color: AppTheme.muted
             }
         }
-    }
-    background: Rectangle {
-        radius: 10
-        color: entry.highlighted ? AppTheme.tintOf(AppTheme.teal) : "transparent"
     }
 }

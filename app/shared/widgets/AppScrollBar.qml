@@ -15,7 +15,7 @@ ScrollBar {
     onFocusedItemChanged: showFocused()
 
     function showFocused() {
-        const view = bar.parent
+        const view = bar.parent as Flickable
         const item = bar.focusedItem
         if (!item || !view || !view.contentItem || size >= 1.0) return
         let inside = item.parent

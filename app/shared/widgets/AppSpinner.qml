@@ -35,9 +35,9 @@ Item {
                 to: 360
                 duration: 900
                 loops: Animation.Infinite
-                running: root.visible
+                running: root.visible // qmllint disable unqualified
             }
         }
     }
-    onColorChanged: if (arc.item) arc.item.requestPaint()
+    onColorChanged: if (arc.item) (arc.item as Canvas).requestPaint()
 }

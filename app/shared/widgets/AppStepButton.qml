@@ -10,7 +10,7 @@ Button {
     enabled: typeof handler === "function"
     implicitHeight: 38
     implicitWidth: Math.max(48, contentItem.implicitWidth + 24)
-    onClicked: handler()
+    onClicked: { const run = button.handler; run() }
     font.family: AppTheme.fontFamily
     font.pixelSize: 18
     font.weight: Font.DemiBold

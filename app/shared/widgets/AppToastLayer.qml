@@ -33,9 +33,10 @@ ToastOverlay {
         radius: 12
         color: overlay.fill
 
-        NumberAnimation on progress {
+        NumberAnimation {
             id: slide
-            running: false
+            target: card
+            property: "progress"
             easing.type: Easing.OutCubic
         }
         Connections {

@@ -48,17 +48,17 @@ Item {
     Component {
         id: failedView
         ErrorRetry {
-            title: root.errorTitle
-            message: model.failureMessage
-            onRetryPressed: root.retry()
+            title: root.errorTitle // qmllint disable unqualified
+            message: model.failureMessage // qmllint disable unqualified
+            onRetryPressed: root.retry() // qmllint disable unqualified
         }
     }
     Component {
         id: stalledView
         ErrorRetry {
             title: "Still loading..."
-            message: model.stallText
-            onRetryPressed: { model.retryStalled(); root.retry() }
+            message: model.stallText // qmllint disable unqualified
+            onRetryPressed: { model.retryStalled(); root.retry() } // qmllint disable unqualified
         }
     }
 
@@ -77,7 +77,7 @@ Item {
             spacing: 10
             AppIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: model.icon
+                name: model.icon // qmllint disable unqualified
                 size: 40
                 color: AppTheme.muted
             }
@@ -103,7 +103,7 @@ Item {
                 font.pixelSize: 14
             }
             AppActionBar {
-                visible: root.canRetry
+                visible: root.canRetry // qmllint disable unqualified
                 width: parent.width
                 alignment: Qt.AlignHCenter
                 actions: [

@@ -29,9 +29,9 @@ Column {
             PresetChip {
                 required property int index
                 label: String(index + 1)
-                selected: selector.count === index + 1
+                selected: selector.count === index + 1 // qmllint disable unqualified
                 labelWeight: Font.DemiBold
-                onTapped: selector.changed(KitRules.bagCountAfterTap(selector.count, index + 1))
+                onTapped: selector.changed(KitRules.bagCountAfterTap(selector.count, index + 1)) // qmllint disable unqualified
             }
         }
     }

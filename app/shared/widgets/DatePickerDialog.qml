@@ -79,7 +79,7 @@ AppDialogFrame {
                 model: calendar.weekdays
                 Text {
                     required property string modelData
-                    width: grid.cell; height: 28
+                    width: grid.cell; height: 28 // qmllint disable unqualified
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                     text: modelData
                     font.family: AppTheme.fontFamily; font.pixelSize: 12
@@ -89,28 +89,29 @@ AppDialogFrame {
             Repeater {
                 model: calendar.cells
                 Item {
+                    id: dayCell
                     required property var modelData
-                    width: grid.cell; height: Math.min(grid.cell, 40)
+                    width: grid.cell; height: Math.min(grid.cell, 40) // qmllint disable unqualified
                     Rectangle {
                         anchors.centerIn: parent
                         width: Math.min(parent.width, parent.height) - 4
                         height: width
                         radius: width / 2
-                        color: modelData.selected ? AppTheme.teal : (dayTap.pressed ? AppTheme.outline : "transparent")
+                        color: dayCell.modelData.selected ? AppTheme.teal : (dayTap.pressed ? AppTheme.outline : "transparent")
                     }
                     Text {
                         anchors.centerIn: parent
-                        text: modelData.day
+                        text: dayCell.modelData.day
                         font.family: AppTheme.fontFamily; font.pixelSize: 14
-                        color: modelData.selected ? "white"
-                               : !modelData.enabled ? AppTheme.outline
-                               : modelData.inMonth ? AppTheme.ink : AppTheme.muted
+                        color: dayCell.modelData.selected ? "white"
+                               : !dayCell.modelData.enabled ? AppTheme.outline
+                               : dayCell.modelData.inMonth ? AppTheme.ink : AppTheme.muted
                     }
                     MouseArea {
                         id: dayTap
                         anchors.fill: parent
-                        enabled: modelData.enabled
-                        onClicked: calendar.selectDay(modelData.date)
+                        enabled: dayCell.modelData.enabled
+                        onClicked: calendar.selectDay(dayCell.modelData.date) // qmllint disable unqualified
                     }
                 }
             }

@@ -59,7 +59,8 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         width: implicitWidth
-        actions: strip.actions
+        // As an array: the linter cannot match one declared list property to another.
+        actions: Array.from(strip.actions)
         alignment: Qt.AlignRight
     }
 }

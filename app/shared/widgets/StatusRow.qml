@@ -27,7 +27,7 @@ Item {
         TapHandler {
             id: tap
             enabled: typeof row.tapHandler === "function"
-            onTapped: row.tapHandler()
+            onTapped: { const run = row.tapHandler; run() }
         }
         AppIcon {
             id: glyph
@@ -77,7 +77,7 @@ Item {
             implicitHeight: 34
             leftPadding: 12
             rightPadding: 12
-            onClicked: row.action()
+            onClicked: { const run = row.action; run() }
             contentItem: Text {
                 text: row.actionLabel
                 textFormat: Text.PlainText

@@ -49,6 +49,8 @@ AppDialogFrame {
                 currentIndex: clock.hour12 - 1
                 onCurrentIndexChanged: clock.hour12 = currentIndex + 1
                 delegate: Text {
+                    id: hourText
+                    required property int index
                     text: index + 1
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                     font.family: AppTheme.fontFamily; font.pixelSize: 20
@@ -56,7 +58,7 @@ AppDialogFrame {
                     opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
 
                     // A click on a number picks it, as a drag to it would.
-                    TapHandler { onTapped: clock.hour12 = index + 1 }
+                    TapHandler { onTapped: clock.hour12 = hourText.index + 1 } // qmllint disable unqualified
                 }
 
                 // The wheel and a touchpad turn the column a number per notch.
@@ -71,6 +73,8 @@ AppDialogFrame {
                 currentIndex: clock.minute
                 onCurrentIndexChanged: clock.minute = currentIndex
                 delegate: Text {
+                    id: minuteText
+                    required property int index
                     text: index < 10 ? "0" + index : index
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                     font.family: AppTheme.fontFamily; font.pixelSize: 20
@@ -78,7 +82,7 @@ AppDialogFrame {
                     opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
 
                     // A click on a number picks it, as a drag to it would.
-                    TapHandler { onTapped: clock.minute = index }
+                    TapHandler { onTapped: clock.minute = minuteText.index } // qmllint disable unqualified
                 }
 
                 // The wheel and a touchpad turn the column a number per notch.

@@ -31,6 +31,18 @@ void AppActionBarModel::setActions(const QList<QObject*>& actions) {
   relayout(Announce::always);
 }
 
+void AppActionBarModel::setActionValues(const QVariantList& actions) {
+  QList<QObject*> objects;
+  for (const QVariant& value : actions) objects.append(value.value<QObject*>());
+  setActions(objects);
+}
+
+QVariantList AppActionBarModel::values(const QList<QObject*>& objects) {
+  QVariantList list;
+  for (QObject* object : objects) list.append(QVariant::fromValue(object));
+  return list;
+}
+
 void AppActionBarModel::setBusy(bool busy) {
   if (busy_ == busy) return;
   busy_ = busy;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -17,13 +18,13 @@ namespace quorvel {
 class AppActionBarModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QList<QObject*> actions READ actions WRITE setActions NOTIFY actionsChanged)
+  Q_PROPERTY(QVariantList actions READ actionValues WRITE setActionValues NOTIFY actionsChanged)
   Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY lockChanged)
   Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged)
   Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
   Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY lockChanged)
-  Q_PROPERTY(QList<QObject*> startActions READ startActions NOTIFY actionsChanged)
-  Q_PROPERTY(QList<QObject*> endActions READ endActions NOTIFY actionsChanged)
+  Q_PROPERTY(QVariantList startActions READ startActionValues NOTIFY actionsChanged)
+  Q_PROPERTY(QVariantList endActions READ endActionValues NOTIFY actionsChanged)
   Q_PROPERTY(bool column READ column NOTIFY actionsChanged)
   Q_PROPERTY(QObject* columnMain READ columnMain NOTIFY actionsChanged)
   Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged)
@@ -45,6 +46,11 @@ class AppActionBarModel : public QObject {
 
   QList<QObject*> startActions() const { return start_; }
   QList<QObject*> endActions() const { return end_; }
+  // The lists as QML's linter can type them.
+  QVariantList actionValues() const { return values(actions()); }
+  void setActionValues(const QVariantList& actions);
+  QVariantList startActionValues() const { return values(start_); }
+  QVariantList endActionValues() const { return values(end_); }
   // A finishing bar with one main action: the others in a regular row above, the main below.
   bool column() const { return columnMain_ != nullptr; }
   QObject* columnMain() const { return columnMain_; }
@@ -75,6 +81,7 @@ class AppActionBarModel : public QObject {
   enum class Announce { always, whenMoved };
   void relayout(Announce announce);
   void setRiskLocked(bool locked);
+  static QVariantList values(const QList<QObject*>& objects);
 
   QList<QPointer<AppAction>> actions_;
   QList<QObject*> start_, end_;

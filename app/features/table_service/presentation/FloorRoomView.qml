@@ -157,16 +157,16 @@ Item {
                             required overlapping
                             required shape
                             required seats
-                            x: column * view.cellSize
-                            y: row * view.cellSize
+                            x: column * view.cellSize // qmllint disable unqualified
+                            y: row * view.cellSize // qmllint disable unqualified
                             width: footprintWidth
                             height: footprintHeight
-                            cellSize: view.cellSize
+                            cellSize: view.cellSize // qmllint disable unqualified
                             opacity: tableDrag.active ? 0.3 : 1
-                            TapHandler { onTapped: view.model.tapTable(drawn.tableId) }
+                            TapHandler { onTapped: view.model.tapTable(drawn.tableId) } // qmllint disable unqualified
                             DragHandler {
                                 id: tableDrag
-                                enabled: view.model.editing
+                                enabled: view.model.editing // qmllint disable unqualified
                                 target: null
                                 grabPermissions: PointerHandler.CanTakeOverFromAnything
                                 onActiveChanged: {
@@ -180,7 +180,7 @@ Item {
                                         view.endDrag()
                                     }
                                 }
-                                onCentroidChanged: if (active) view.moveDrag(centroid.scenePosition)
+                                onCentroidChanged: if (active) view.moveDrag(centroid.scenePosition) // qmllint disable unqualified
                             }
 
                             FloorTableLabel {

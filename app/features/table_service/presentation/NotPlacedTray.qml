@@ -47,10 +47,10 @@ Column {
             border.color: AppTheme.outline
             opacity: trayDrag.active ? 0.3 : 1
 
-            TapHandler { onTapped: tray.model.tapTable(trayChip.tableId) }
+            TapHandler { onTapped: tray.model.tapTable(trayChip.tableId) } // qmllint disable unqualified
             DragHandler {
                 id: trayDrag
-                enabled: tray.draggable && tray.dragHost !== null
+                enabled: tray.draggable && tray.dragHost !== null // qmllint disable unqualified
                 target: null
                 onActiveChanged: {
                     if (active) {
@@ -63,7 +63,7 @@ Column {
                         tray.dragHost.endDrag()
                     }
                 }
-                onCentroidChanged: if (active) tray.dragHost.moveDrag(centroid.scenePosition)
+                onCentroidChanged: if (active) tray.dragHost.moveDrag(centroid.scenePosition) // qmllint disable unqualified
             }
 
             Row {

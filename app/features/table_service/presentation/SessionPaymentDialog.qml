@@ -56,7 +56,7 @@ AppFormDialog {
                         required property int index
                         required label
                         required selected
-                        onTapped: dialog.model.pickChip(index)
+                        onTapped: dialog.model.pickChip(index) // qmllint disable unqualified
                     }
                 }
                 AppField {

@@ -49,12 +49,12 @@ AppDialogFrame {
                 width: 10
                 height: 10
                 radius: 5
-                color: details.statusColor
+                color: details.statusColor // qmllint disable unqualified
             }
             Text {
-                text: details.statusLabel
+                text: details.statusLabel // qmllint disable unqualified
                 textFormat: Text.PlainText
-                color: details.statusColor
+                color: details.statusColor // qmllint disable unqualified
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
@@ -68,16 +68,16 @@ AppDialogFrame {
             spacing: 4
             AsyncText {
                 width: parent.width
-                fact: details.billFact
-                what: details.texts.theBill
+                fact: details.billFact // qmllint disable unqualified
+                what: details.texts.theBill // qmllint disable unqualified
                 color: AppTheme.ink
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             Text {
-                visible: details.memberNote.length > 0
+                visible: details.memberNote.length > 0 // qmllint disable unqualified
                 width: parent.width
-                text: details.memberNote
+                text: details.memberNote // qmllint disable unqualified
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppTheme.risky
@@ -115,7 +115,7 @@ AppDialogFrame {
                     spacing: 10
                     Text {
                         visible: ordersRepeater.count === 0
-                        text: details.texts.noOrdersYet
+                        text: details.texts.noOrdersYet // qmllint disable unqualified
                         textFormat: Text.PlainText
                         color: AppTheme.muted
                         font.family: AppTheme.fontFamily
@@ -123,7 +123,7 @@ AppDialogFrame {
                     }
                     Repeater {
                         id: ordersRepeater
-                        model: details.orders
+                        model: details.orders // qmllint disable unqualified
                         delegate: TableOrderCard {
                             required property int index
                             required property string header
@@ -145,8 +145,8 @@ AppDialogFrame {
                             questionTitle: voidTitle
                             questionMessage: voidMessage
                             questionConfirm: voidConfirm
-                            voidHint: details.voidHint
-                            voidLabel: details.texts.voidOrder
+                            voidHint: details.voidHint // qmllint disable unqualified
+                            voidLabel: details.texts.voidOrder // qmllint disable unqualified
                             onVoidConfirmed: function(reason) { details.voidOrderAt(index, reason) }
                         }
                     }

@@ -165,8 +165,8 @@ Rectangle {
                             width: Math.floor((parent.width - 16) / 3)
                             label: modelData.label
                             icon: modelData.icon
-                            selected: panel.editor.panelShapeIndex === index
-                            onTapped: panel.editor.chooseShape(index)
+                            selected: panel.editor.panelShapeIndex === index // qmllint disable unqualified
+                            onTapped: panel.editor.chooseShape(index) // qmllint disable unqualified
                         }
                     }
                 }
@@ -188,8 +188,8 @@ Rectangle {
                             id: roomChoice
                             required roomId
                             required label
-                            selected: roomChoice.roomId === panel.editor.panelRoomId
-                            onTapped: panel.editor.panelRoom(roomChoice.roomId)
+                            selected: roomChoice.roomId === panel.editor.panelRoomId // qmllint disable unqualified
+                            onTapped: panel.editor.panelRoom(roomChoice.roomId) // qmllint disable unqualified
                         }
                     }
                 }

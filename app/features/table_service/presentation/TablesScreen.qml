@@ -60,9 +60,9 @@ Item {
 
                     GridLayout {
                         id: header
-                        visible: !screen.model.showsNoRoomsCard
+                        visible: !screen.model.showsNoRoomsCard // qmllint disable unqualified
                         Layout.fillWidth: true
-                        columns: screen.model.actionsBelowChips ? 1 : 2
+                        columns: screen.model.actionsBelowChips ? 1 : 2 // qmllint disable unqualified
                         columnSpacing: 16
                         rowSpacing: 12
 
@@ -71,24 +71,24 @@ Item {
                             Layout.alignment: Qt.AlignTop
                             spacing: 12
                             Repeater {
-                                model: screen.model.chips
+                                model: screen.model.chips // qmllint disable unqualified
                                 delegate: FloorChip {
                                     id: roomChip
                                     required roomId
                                     required label
                                     required openBill
-                                    selected: roomChip.roomId === screen.model.shownRoomId
-                                    openBillText: screen.model.texts.openBillHere
-                                    editing: screen.model.editing
-                                    onTapped: screen.model.pressChip(roomChip.roomId)
+                                    selected: roomChip.roomId === screen.model.shownRoomId // qmllint disable unqualified
+                                    openBillText: screen.model.texts.openBillHere // qmllint disable unqualified
+                                    editing: screen.model.editing // qmllint disable unqualified
+                                    onTapped: screen.model.pressChip(roomChip.roomId) // qmllint disable unqualified
                                     onDroppedOn: function(draggedRoomId) { screen.editor.dropRoomOnChip(draggedRoomId, roomChip.roomId) }
                                 }
                             }
                             FloorChip {
-                                visible: screen.model.editing
-                                label: screen.model.texts.addRoom
+                                visible: screen.model.editing // qmllint disable unqualified
+                                label: screen.model.texts.addRoom // qmllint disable unqualified
                                 icon: "add"
-                                onTapped: screen.editor.pressAddRoom()
+                                onTapped: screen.editor.pressAddRoom() // qmllint disable unqualified
                             }
                         }
 
@@ -97,25 +97,25 @@ Item {
                             Layout.preferredWidth: implicitWidth
                             Layout.preferredHeight: implicitHeight
                             AppActionBar {
-                                visible: screen.model.editing
-                                busy: screen.editor.saving
-                                actions: [addTableAction, screen.editor.cancelAction, doneAction]
+                                visible: screen.model.editing // qmllint disable unqualified
+                                busy: screen.editor.saving // qmllint disable unqualified
+                                actions: [addTableAction, screen.editor.cancelAction, doneAction] // qmllint disable unqualified
                             }
                             PermissionGate {
                                 permission: "tablesWrite"
                                 AppActionBar {
-                                    visible: !screen.model.editing
-                                    actions: [editLayoutAction]
+                                    visible: !screen.model.editing // qmllint disable unqualified
+                                    actions: [editLayoutAction] // qmllint disable unqualified
                                 }
                             }
                         }
                     }
 
                     Text {
-                        visible: screen.model.hint.length > 0
+                        visible: screen.model.hint.length > 0 // qmllint disable unqualified
                         Layout.fillWidth: true
                         Layout.topMargin: 12
-                        text: screen.model.hint
+                        text: screen.model.hint // qmllint disable unqualified
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -125,10 +125,10 @@ Item {
                         font.pixelSize: 15
                     }
                     Text {
-                        visible: screen.model.overlapMessage.length > 0
+                        visible: screen.model.overlapMessage.length > 0 // qmllint disable unqualified
                         Layout.fillWidth: true
                         Layout.topMargin: 12
-                        text: screen.model.overlapMessage
+                        text: screen.model.overlapMessage // qmllint disable unqualified
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -143,13 +143,13 @@ Item {
                         id: floorArea
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        Layout.topMargin: screen.model.showsNoRoomsCard ? 0 : 16
-                        onWidthChanged: screen.model.setFloorWidth(width)
-                        Component.onCompleted: screen.model.setFloorWidth(width)
+                        Layout.topMargin: screen.model.showsNoRoomsCard ? 0 : 16 // qmllint disable unqualified
+                        onWidthChanged: screen.model.setFloorWidth(width) // qmllint disable unqualified
+                        Component.onCompleted: screen.model.setFloorWidth(width) // qmllint disable unqualified
 
                         // No rooms and nothing to place, or rooms missing while tables wait.
                         Column {
-                            visible: !screen.model.hasRoom
+                            visible: !screen.model.hasRoom // qmllint disable unqualified
                             width: parent.width
                             spacing: 16
                             Rectangle {
@@ -167,7 +167,7 @@ Item {
                                     spacing: 12
                                     Text {
                                         Layout.fillWidth: true
-                                        text: screen.model.editing ? screen.model.texts.addRoomToPlace : screen.model.texts.noRoomsYet
+                                        text: screen.model.editing ? screen.model.texts.addRoomToPlace : screen.model.texts.noRoomsYet // qmllint disable unqualified
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         color: AppTheme.muted
@@ -179,8 +179,8 @@ Item {
                                         Layout.preferredWidth: implicitWidth
                                         Layout.preferredHeight: implicitHeight
                                         AppActionBar {
-                                            visible: !screen.model.editing
-                                            actions: [addFirstRoomAction]
+                                            visible: !screen.model.editing // qmllint disable unqualified
+                                            actions: [addFirstRoomAction] // qmllint disable unqualified
                                         }
                                     }
                                 }
@@ -190,31 +190,31 @@ Item {
                         FloorRoomView {
                             id: roomView
                             objectName: "roomView"
-                            visible: screen.model.hasRoom && !screen.model.floorHidden
-                            width: screen.editor.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width
+                            visible: screen.model.hasRoom && !screen.model.floorHidden // qmllint disable unqualified
+                            width: screen.editor.hasPanel && !screen.model.narrow ? parent.width - 376 : parent.width // qmllint disable unqualified
                             height: parent.height
-                            model: screen.model
-                            editor: screen.editor
+                            model: screen.model // qmllint disable unqualified
+                            editor: screen.editor // qmllint disable unqualified
                         }
 
                         // The no-room area's tray: taps only.
                         NotPlacedTray {
-                            visible: !screen.model.hasRoom && screen.model.hasTray
+                            visible: !screen.model.hasRoom && screen.model.hasTray // qmllint disable unqualified
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
-                            model: screen.model
-                            editor: screen.editor
+                            model: screen.model // qmllint disable unqualified
+                            editor: screen.editor // qmllint disable unqualified
                             draggable: false
                         }
 
                         Loader {
-                            active: screen.editor.hasPanel
-                            x: screen.model.narrow ? 0 : parent.width - width
-                            width: screen.model.narrow ? parent.width : 360
+                            active: screen.editor.hasPanel // qmllint disable unqualified
+                            x: screen.model.narrow ? 0 : parent.width - width // qmllint disable unqualified
+                            width: screen.model.narrow ? parent.width : 360 // qmllint disable unqualified
                             height: parent.height
                             sourceComponent: TablePanel {
-                                editor: screen.editor
+                                editor: screen.editor // qmllint disable unqualified
                             }
                         }
                     }

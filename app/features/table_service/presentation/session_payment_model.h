@@ -47,7 +47,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(int method READ method WRITE setMethod NOTIFY changed)
   Q_PROPERTY(bool showsCash READ showsCash NOTIFY changed)
   Q_PROPERTY(QString cashText READ cashText WRITE setCashText NOTIFY changed)
-  Q_PROPERTY(qint64 totalPence READ totalPence NOTIFY changed)
+  Q_PROPERTY(double totalPence READ totalPenceNumber NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
@@ -79,6 +79,7 @@ class SessionPaymentModel : public QObject {
   QString cashText() const { return cashText_; }
   void setCashText(const QString& text);
   qint64 totalPence() const;
+  double totalPenceNumber() const { return double(totalPence()); }
   QString currencySymbol() const;
   QVariantList breakdown() const;  // [{label, amount, total}]
   TableServiceTexts* texts() const { return texts_; }

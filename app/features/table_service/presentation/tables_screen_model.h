@@ -82,8 +82,8 @@ class TablesScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
   Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
   Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
-  Q_PROPERTY(FloorTableList* floorTables READ floorTables CONSTANT)
-  Q_PROPERTY(FloorTableList* trayTableList READ trayTableList CONSTANT)
+  Q_PROPERTY(quorvel::FloorTableList* floorTables READ floorTables CONSTANT)
+  Q_PROPERTY(quorvel::FloorTableList* trayTableList READ trayTableList CONSTANT)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
   Q_PROPERTY(quorvel::FloorLayoutEditorModel* editor READ editor CONSTANT)
 
