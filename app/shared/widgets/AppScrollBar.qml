@@ -17,7 +17,9 @@ ScrollBar {
     function showFocused() {
         const view = bar.parent as Flickable
         const item = bar.focusedItem
-        if (!item || !view || !view.contentItem || size >= 1.0) return
+        // Compared with null, not negated: the ahead-of-time QML compiler of Qt 6.4 crashes on `!view`
+        // followed by a write to one of its properties.
+        if (item === null || view === null || view.contentItem === null || bar.size >= 1.0) return
         let inside = item.parent
         while (inside && inside !== view.contentItem) inside = inside.parent
         if (!inside) return
