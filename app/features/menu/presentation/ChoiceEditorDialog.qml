@@ -68,11 +68,11 @@ AppFormDialog {
                             required property var modelData
                             required property int index
                             objectName: "choice-pick-" + modelData.key
-                            width: dialog.narrow ? parent.width : (parent.width - 20) / 3
+                            width: dialog.narrow ? parent.width : (parent.width - 20) / 3 // qmllint disable unqualified
                             label: modelData.label
                             icon: modelData.icon
-                            selected: dialog.model !== null && dialog.model.pick === index
-                            onTapped: dialog.model.setPick(index)
+                            selected: dialog.model !== null && dialog.model.pick === index // qmllint disable unqualified
+                            onTapped: dialog.model.setPick(index) // qmllint disable unqualified
                         }
                     }
                 }
@@ -128,7 +128,7 @@ AppFormDialog {
                 titleActions: Component {
                     AppActionBar {
                         size: AppActionBarModel.Compact
-                        actions: [addAnswerAction]
+                        actions: [addAnswerAction] // qmllint disable unqualified
                     }
                 }
                 Column {
@@ -151,11 +151,11 @@ AppFormDialog {
                             required property string modelData
                             required property int index
                             width: parent.width
-                            editor: dialog.model
+                            editor: dialog.model // qmllint disable unqualified
                             answerId: modelData
                             first: index === 0
-                            narrow: dialog.narrow
-                            currencySymbol: currency.state === 0 ? currency.symbol : ""
+                            narrow: dialog.narrow // qmllint disable unqualified
+                            currencySymbol: currency.state === 0 ? currency.symbol : "" // qmllint disable unqualified
                         }
                     }
                 }

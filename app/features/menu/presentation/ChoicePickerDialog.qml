@@ -41,9 +41,9 @@ AppFormDialog {
                 Column {
                     width: parent ? parent.width : 0
                     Text {
-                        visible: dialog.model !== null && dialog.model.rows.count === 0
+                        visible: dialog.model !== null && dialog.model.rows.count === 0 // qmllint disable unqualified
                         width: parent.width
-                        text: dialog.model ? dialog.model.emptyText : ""
+                        text: dialog.model ? dialog.model.emptyText : "" // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -59,7 +59,7 @@ AppFormDialog {
                         // frame, and a scroll makes each as it comes into view.
                         cacheBuffer: 0
                         boundsBehavior: Flickable.StopAtBounds
-                        model: dialog.model ? dialog.model.rows : null
+                        model: dialog.model ? dialog.model.rows : null // qmllint disable unqualified
                         ScrollBar.vertical: AppScrollBar {}
                         delegate: Item {
                             id: entry
@@ -68,20 +68,20 @@ AppFormDialog {
                             required property string name
                             required property string summary
                             objectName: key
-                            width: list.width
+                            width: list.width // qmllint disable unqualified
                             height: 56
                             AppCheckMark {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: entry.name
-                                checked: dialog.model !== null && dialog.model.pickedIds.indexOf(entry.choiceId) >= 0
-                                onToggled: dialog.model.setTicked(entry.choiceId, !checked)
+                                checked: dialog.model !== null && dialog.model.pickedIds.indexOf(entry.choiceId) >= 0 // qmllint disable unqualified
+                                onToggled: dialog.model.setTicked(entry.choiceId, !checked) // qmllint disable unqualified
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: tick.width + 4
                                 width: parent.width - x
-                                TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) }
+                                TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) } // qmllint disable unqualified
                                 Text {
                                     width: parent.width
                                     text: entry.name

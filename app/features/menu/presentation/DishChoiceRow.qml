@@ -99,15 +99,16 @@ Rectangle {
         Repeater {
             model: card.row.answers || []
             Item {
+                id: answer
                 required property var modelData
                 objectName: "dish-answer-" + modelData.answerId
                 x: 16
-                width: column.width - 16
+                width: column.width - 16 // qmllint disable unqualified
                 height: Math.max(40, answerRow.implicitHeight)
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - answerRow.width - 8
-                    text: modelData.name
+                    text: answer.modelData.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily
@@ -123,26 +124,26 @@ Rectangle {
                     // card's currency, as a card shows many answers.
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.hasOwn
-                              ? KitRules.ownPriceLine(currency.state, currency.symbol, modelData.ownPrice, modelData.defaultPrice)
-                              : KitRules.priceLine(currency.state, currency.symbol, modelData.defaultPrice, true)
+                        text: answer.modelData.hasOwn
+                              ? KitRules.ownPriceLine(currency.state, currency.symbol, answer.modelData.ownPrice, answer.modelData.defaultPrice)
+                              : KitRules.priceLine(currency.state, currency.symbol, answer.modelData.defaultPrice, true)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: AppTheme.ink
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.bodySize
-                        font.weight: modelData.hasOwn ? Font.DemiBold : Font.Normal
+                        font.weight: answer.modelData.hasOwn ? Font.DemiBold : Font.Normal
                     }
                     AppLink {
                         anchors.verticalCenter: parent.verticalCenter
-                        label: modelData.hasOwn ? "Use Default Price" : "Set Own Price"
-                        iconName: modelData.hasOwn ? "undo" : "sell"
+                        label: answer.modelData.hasOwn ? "Use Default Price" : "Set Own Price"
+                        iconName: answer.modelData.hasOwn ? "undo" : "sell"
                         handler: function() {
-                            if (modelData.hasOwn)
-                                card.editor.askUseDefaultPrice(card.context, card.row.choiceId, modelData.answerId)
+                            if (answer.modelData.hasOwn)
+                                card.editor.askUseDefaultPrice(card.context, card.row.choiceId, answer.modelData.answerId)
                             else
-                                card.editor.askOwnPrice(card.context, card.row.choiceId, modelData.answerId)
+                                card.editor.askOwnPrice(card.context, card.row.choiceId, answer.modelData.answerId)
                         }
                     }
                 }

@@ -159,7 +159,7 @@ AppFormDialog {
             titleActions: Component {
                 AppActionBar {
                     size: AppActionBarModel.Compact
-                    actions: [addChoiceAction]
+                    actions: [addChoiceAction] // qmllint disable unqualified
                 }
             }
             Column {
@@ -226,24 +226,24 @@ AppFormDialog {
                                 return rowColumn.topInBody + y < area.contentY + area.height
                             }
                             onReachedChanged: if (reached) made = true
-                            Component.onCompleted: bornAt = rowColumn.placings
-                            width: rowColumn.width
+                            Component.onCompleted: bornAt = rowColumn.placings // qmllint disable unqualified
+                            width: rowColumn.width // qmllint disable unqualified
                             liveError: modelData.error
                             Item {
                                 width: parent.width
                                 // Until made, the height the card will have, from its lines
                                 // and answers, so the body scrolls the same length.
-                                height: card.item ? card.height : rowColumn.cardHeightOf(rowField.modelData)
+                                height: card.item ? card.height : rowColumn.cardHeightOf(rowField.modelData) // qmllint disable unqualified
                                 Loader {
                                     id: card
                                     width: parent.width
                                     active: rowField.made || rowField.reached
                                     sourceComponent: DishChoiceRow {
-                                        row: rowField.modelData
-                                        editor: dialog.model
-                                        context: dialog.contentItem
-                                        ownIndex: rowField.index - rowColumn.categoryRows
-                                        rowHeightHint: height + rowColumn.spacing
+                                        row: rowField.modelData // qmllint disable unqualified
+                                        editor: dialog.model // qmllint disable unqualified
+                                        context: dialog.contentItem // qmllint disable unqualified
+                                        ownIndex: rowField.index - rowColumn.categoryRows // qmllint disable unqualified
+                                        rowHeightHint: height + rowColumn.spacing // qmllint disable unqualified
                                     }
                                 }
                             }

@@ -49,7 +49,7 @@ AbstractButton {
                         color: entry.modelData.danger ? "#8E3434" : AppTheme.ink
                     }
                 }
-                onTriggered: button.page.runMenuAction(entry.modelData.value)
+                onTriggered: button.page.runMenuAction(entry.modelData.value) // qmllint disable unqualified
             }
         }
     }

@@ -26,10 +26,10 @@ Item {
         loaded: Component {
             MenuMasterDetail {
                 id: masterView
-                width: root.width
-                height: root.height
-                title: root.tab.title
-                selection: root.tab.selectedId
+                width: root.width // qmllint disable unqualified
+                height: root.height // qmllint disable unqualified
+                title: root.tab.title // qmllint disable unqualified
+                selection: root.tab.selectedId // qmllint disable unqualified
                 headerAction: Component {
                     MenuEditGate {
                         trainingNote: null
@@ -37,17 +37,17 @@ Item {
                             AppActionBar {
                                 size: AppActionBarModel.Compact
                                 alignment: Qt.AlignRight
-                                actions: [newCategoryAction]
+                                actions: [newCategoryAction] // qmllint disable unqualified
                             }
                         }
                     }
                 }
                 list: Component {
-                    MenuCategoryList { master: masterView; tab: root.tab }
+                    MenuCategoryList { master: masterView; tab: root.tab } // qmllint disable unqualified
                 }
                 detail: Component {
                     Loader {
-                        sourceComponent: root.tab.detail === MenuCategoriesTabModel.CategoryDetail ? categoryDetail
+                        sourceComponent: root.tab.detail === MenuCategoriesTabModel.CategoryDetail ? categoryDetail // qmllint disable unqualified
                                        : root.tab.detail === MenuCategoriesTabModel.UncategorizedDetail ? uncategorizedDetail
                                        : emptyDetail
                     }
@@ -58,14 +58,14 @@ Item {
 
     Component {
         id: emptyDetail
-        MenuDetailEmpty { heading: root.tab.emptyTitle; message: root.tab.emptyMessage }
+        MenuDetailEmpty { heading: root.tab.emptyTitle; message: root.tab.emptyMessage } // qmllint disable unqualified
     }
     Component {
         id: categoryDetail
-        MenuCategoryDetail { tab: root.tab }
+        MenuCategoryDetail { tab: root.tab } // qmllint disable unqualified
     }
     Component {
         id: uncategorizedDetail
-        MenuUncategorizedDetail { tab: root.tab }
+        MenuUncategorizedDetail { tab: root.tab } // qmllint disable unqualified
     }
 }

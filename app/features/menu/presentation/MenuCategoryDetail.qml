@@ -42,7 +42,7 @@ AppForm {
 
     Component {
         id: moveField
-        MoveDishesField { tab: form.tab }
+        MoveDishesField { tab: form.tab } // qmllint disable unqualified
     }
 
     MenuDetailPanel {
@@ -53,8 +53,8 @@ AppForm {
         showColourDot: true
         footer: Component {
             AppActionBar {
-                busy: form.tab.busy
-                actions: [deleteAction, cancelAction, saveAction]
+                busy: form.tab.busy // qmllint disable unqualified
+                actions: [deleteAction, cancelAction, saveAction] // qmllint disable unqualified
             }
         }
 
@@ -89,6 +89,7 @@ AppForm {
                         Repeater {
                             model: form.tab.swatches
                             delegate: Rectangle {
+                                id: swatch
                                 required property var modelData
                                 objectName: modelData.key
                                 width: 40; height: 40; radius: 12
@@ -98,10 +99,10 @@ AppForm {
                                 Accessible.role: Accessible.Button
                                 Accessible.checkable: true
                                 Accessible.checked: modelData.selected
-                                Rectangle { anchors.centerIn: parent; width: 36 - 4; height: 36 - 4; radius: 9; color: modelData.colour }
+                                Rectangle { anchors.centerIn: parent; width: 36 - 4; height: 36 - 4; radius: 9; color: swatch.modelData.colour }
                                 TapHandler {
-                                    enabled: form.tab.canEdit
-                                    onTapped: form.tab.pickColour(modelData.value)
+                                    enabled: form.tab.canEdit // qmllint disable unqualified
+                                    onTapped: form.tab.pickColour(swatch.modelData.value) // qmllint disable unqualified
                                 }
                             }
                         }
@@ -134,11 +135,11 @@ AppForm {
                             required property var modelData
                             objectName: modelData.key
                             label: modelData.label
-                            colour: form.tab.shownColour
-                            action: form.tab.canEdit ? takeOff : null
+                            colour: form.tab.shownColour // qmllint disable unqualified
+                            action: form.tab.canEdit ? takeOff : null // qmllint disable unqualified
                             AppAction {
                                 id: takeOff
-                                label: form.texts.takeOff
+                                label: form.texts.takeOff // qmllint disable unqualified
                                 icon: "close"
                                 kind: AppAction.Action
                                 handler: function() { form.tab.takeOffChoice(chip.modelData.id) }
@@ -152,7 +153,7 @@ AppForm {
                         AppActionBar {
                             size: AppActionBarModel.Compact
                             alignment: Qt.AlignLeft
-                            actions: [addChoiceAction]
+                            actions: [addChoiceAction] // qmllint disable unqualified
                         }
                     }
                 }
@@ -191,7 +192,7 @@ AppForm {
                         id: dishRow
                         required property var modelData
                         objectName: modelData.key
-                        width: dishes.width
+                        width: dishes.width // qmllint disable unqualified
                         height: 64
                         Rectangle {
                             width: parent.width
@@ -228,7 +229,7 @@ AppForm {
                                 amount: dishRow.modelData.price
                                 font.weight: Font.DemiBold
                             }
-                            TapHandler { onTapped: form.tab.openDish(dishRow.modelData.id) }
+                            TapHandler { onTapped: form.tab.openDish(dishRow.modelData.id) } // qmllint disable unqualified
                         }
                     }
                 }

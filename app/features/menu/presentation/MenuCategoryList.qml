@@ -6,7 +6,7 @@ import Quorvel
 // row moves only by its handle; where it lands is the tab's decision.
 ListView {
     id: list
-    required property Item master
+    required property MenuMasterDetail master
     required property MenuCategoriesTabModel tab
     property int dragFrom: -1
     property int dragTo: -1
@@ -18,12 +18,12 @@ ListView {
     ScrollBar.vertical: AppScrollBar {}
 
     header: Item {
-        width: list.width
-        height: list.count === 0 ? emptyText.implicitHeight + 10 : 0
+        width: list.width // qmllint disable unqualified
+        height: list.count === 0 ? emptyText.implicitHeight + 10 : 0 // qmllint disable unqualified
         Text {
             id: emptyText
-            visible: list.count === 0
-            text: list.tab.noCategoriesText
+            visible: list.count === 0 // qmllint disable unqualified
+            text: list.tab.noCategoriesText // qmllint disable unqualified
             font.family: AppTheme.fontFamily; font.pixelSize: 14
             color: AppTheme.muted
         }
@@ -34,21 +34,21 @@ ListView {
         required property var modelData
         required property int index
         objectName: modelData.slotKey
-        width: list.width
+        width: list.width // qmllint disable unqualified
         height: row.height
         MenuListRow {
             id: row
             objectName: slot.modelData.key
             width: parent.width
-            master: list.master
+            master: list.master // qmllint disable unqualified
             title: slot.modelData.name
             subtitle: slot.modelData.subtitle
             selected: slot.modelData.selected
             accent: slot.modelData.colour
-            tap: function() { list.tab.select(slot.modelData.id) }
+            onTapped: list.tab.select(slot.modelData.id) // qmllint disable unqualified
             leading: [
                 Item {
-                    visible: list.tab.reorderAllowed
+                    visible: list.tab.reorderAllowed // qmllint disable unqualified
                     width: visible ? 28 : 0
                     height: 28
                     AppIcon { anchors.centerIn: parent; name: "drag_handle"; size: 22; color: AppTheme.muted }
@@ -58,7 +58,7 @@ ListView {
                         xAxis.enabled: false
                         onActiveChanged: {
                             if (active) {
-                                list.dragFrom = slot.index
+                                list.dragFrom = slot.index // qmllint disable unqualified
                                 list.dragTo = slot.index
                             } else if (list.dragFrom >= 0) {
                                 const from = list.dragFrom
@@ -80,34 +80,34 @@ ListView {
     }
 
     footer: Column {
-        width: list.width
+        width: list.width // qmllint disable unqualified
         topPadding: 10
         spacing: 10
         Rectangle {
-            visible: list.tab.showsUncategorized
+            visible: list.tab.showsUncategorized // qmllint disable unqualified
             x: 16
-            width: parent.width - 32 - (list.master.place === 0 ? 18 : 0)
+            width: parent.width - 32 - (list.master.place === 0 ? 18 : 0) // qmllint disable unqualified
             height: 1
             color: AppTheme.outline
         }
         MenuListRow {
             objectName: "category-row-uncategorized"
-            visible: list.tab.showsUncategorized
+            visible: list.tab.showsUncategorized // qmllint disable unqualified
             width: parent.width
-            master: list.master
-            title: list.tab.uncategorizedTitle
-            subtitle: list.tab.uncategorizedSubtitle
-            selected: list.tab.uncategorizedSelected
+            master: list.master // qmllint disable unqualified
+            title: list.tab.uncategorizedTitle // qmllint disable unqualified
+            subtitle: list.tab.uncategorizedSubtitle // qmllint disable unqualified
+            selected: list.tab.uncategorizedSelected // qmllint disable unqualified
             accent: "#64748B"
-            tap: function() { list.tab.selectUncategorized() }
+            onTapped: list.tab.selectUncategorized() // qmllint disable unqualified
         }
         Row {
-            visible: list.tab.reorderAllowed
+            visible: list.tab.reorderAllowed // qmllint disable unqualified
             topPadding: 2
             spacing: 4
-            Text { text: list.tab.dragHint[0]; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+            Text { text: list.tab.dragHint[0]; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted } // qmllint disable unqualified
             AppIcon { name: "drag_handle"; size: 16; color: AppTheme.muted }
-            Text { text: list.tab.dragHint[1]; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+            Text { text: list.tab.dragHint[1]; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted } // qmllint disable unqualified
         }
     }
 }

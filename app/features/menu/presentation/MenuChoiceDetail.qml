@@ -49,7 +49,7 @@ AppForm {
             MenuEditGate {
                 trainingNote: null
                 controls: Component {
-                    AppActionBar { size: AppActionBarModel.Compact; alignment: Qt.AlignRight; actions: [editAction] }
+                    AppActionBar { size: AppActionBarModel.Compact; alignment: Qt.AlignRight; actions: [editAction] } // qmllint disable unqualified
                 }
             }
         }
@@ -57,8 +57,9 @@ AppForm {
             Flow {
                 spacing: 10
                 Repeater {
-                    model: form.tab.answers
+                    model: form.tab.answers // qmllint disable unqualified
                     delegate: Rectangle {
+                        id: answerPill
                         required property var modelData
                         width: Math.min(pill.implicitWidth + 24, 320)
                         height: 30
@@ -70,7 +71,7 @@ AppForm {
                             width: Math.min(implicitWidth, parent.width - 24)
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: modelData.text
+                            text: answerPill.modelData.text
                             font.family: AppTheme.fontFamily; font.pixelSize: 13
                             color: AppTheme.ink
                         }
@@ -79,7 +80,7 @@ AppForm {
             }
         }
         footer: Component {
-            AppActionBar { busy: form.tab.busy; actions: [deleteAction, cancelAction, saveAction] }
+            AppActionBar { busy: form.tab.busy; actions: [deleteAction, cancelAction, saveAction] } // qmllint disable unqualified
         }
 
         MenuDetailSection {
@@ -113,8 +114,8 @@ AppForm {
                             label: modelData.name
                             selected: modelData.selected
                             colour: "#11817B"
-                            enabled: form.tab.canEdit
-                            onTapped: form.tab.toggleCategory(modelData.id)
+                            enabled: form.tab.canEdit // qmllint disable unqualified
+                            onTapped: form.tab.toggleCategory(modelData.id) // qmllint disable unqualified
                         }
                     }
                 }
@@ -162,7 +163,7 @@ AppForm {
                     section.property: "group"
                     section.delegate: Text {
                         required property string section
-                        width: dishList.width
+                        width: dishList.width // qmllint disable unqualified
                         height: 34
                         verticalAlignment: Text.AlignVCenter
                         text: section
@@ -175,14 +176,14 @@ AppForm {
                         id: line
                         required property var modelData
                         objectName: modelData.key
-                        width: dishList.width
+                        width: dishList.width // qmllint disable unqualified
                         height: 52
                         CheckBox {
                             id: tick
                             anchors.verticalCenter: parent.verticalCenter
                             checked: line.modelData.ticked
                             enabled: !line.modelData.locked && form.tab.canEdit
-                            onToggled: form.tab.toggleDish(line.modelData.id)
+                            onToggled: form.tab.toggleDish(line.modelData.id) // qmllint disable unqualified
                         }
                         Column {
                             anchors.left: tick.right

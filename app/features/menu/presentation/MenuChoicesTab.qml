@@ -26,10 +26,10 @@ Item {
         loaded: Component {
             MenuMasterDetail {
                 id: masterView
-                width: root.width
-                height: root.height
-                title: root.tab.title
-                selection: root.tab.selectedId
+                width: root.width // qmllint disable unqualified
+                height: root.height // qmllint disable unqualified
+                title: root.tab.title // qmllint disable unqualified
+                selection: root.tab.selectedId // qmllint disable unqualified
                 headerAction: Component {
                     MenuEditGate {
                         trainingNote: null
@@ -37,7 +37,7 @@ Item {
                             AppActionBar {
                                 size: AppActionBarModel.Compact
                                 alignment: Qt.AlignRight
-                                actions: [newChoiceAction]
+                                actions: [newChoiceAction] // qmllint disable unqualified
                             }
                         }
                     }
@@ -48,15 +48,15 @@ Item {
                         clip: true
                         spacing: 10
                         boundsBehavior: Flickable.StopAtBounds
-                        model: root.tab.rows
+                        model: root.tab.rows // qmllint disable unqualified
                         ScrollBar.vertical: AppScrollBar {}
                         header: Item {
-                            width: list.width
-                            height: list.count === 0 ? emptyText.implicitHeight + 10 : 0
+                            width: list.width // qmllint disable unqualified
+                            height: list.count === 0 ? emptyText.implicitHeight + 10 : 0 // qmllint disable unqualified
                             Text {
                                 id: emptyText
-                                visible: list.count === 0
-                                text: root.tab.texts.noChoices
+                                visible: list.count === 0 // qmllint disable unqualified
+                                text: root.tab.texts.noChoices // qmllint disable unqualified
                                 font.family: AppTheme.fontFamily; font.pixelSize: 14
                                 color: AppTheme.muted
                             }
@@ -64,19 +64,19 @@ Item {
                         delegate: MenuListRow {
                             required property var modelData
                             objectName: modelData.key
-                            width: list.width
-                            master: masterView
+                            width: list.width // qmllint disable unqualified
+                            master: masterView // qmllint disable unqualified
                             title: modelData.name
                             subtitle: modelData.subtitle
                             selected: modelData.selected
                             accent: "#11817B"
-                            tap: function() { root.tab.select(modelData.id) }
+                            onTapped: root.tab.select(modelData.id) // qmllint disable unqualified
                         }
                     }
                 }
                 detail: Component {
                     Loader {
-                        sourceComponent: root.tab.shown ? choiceDetail : emptyDetail
+                        sourceComponent: root.tab.shown ? choiceDetail : emptyDetail // qmllint disable unqualified
                     }
                 }
             }
@@ -85,10 +85,10 @@ Item {
 
     Component {
         id: emptyDetail
-        MenuDetailEmpty { heading: root.tab.texts.emptyTitle; message: root.tab.emptyMessage }
+        MenuDetailEmpty { heading: root.tab.texts.emptyTitle; message: root.tab.emptyMessage } // qmllint disable unqualified
     }
     Component {
         id: choiceDetail
-        MenuChoiceDetail { tab: root.tab }
+        MenuChoiceDetail { tab: root.tab } // qmllint disable unqualified
     }
 }

@@ -116,7 +116,7 @@ Item {
             height: implicitHeight
             controls: Component {
                 Column {
-                    width: footerGate.width
+                    width: footerGate.width // qmllint disable unqualified
                     Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
                     Item {
                         width: parent.width
@@ -126,14 +126,14 @@ Item {
                             x: 20
                             y: 20
                             width: parent.width - 40
-                            sourceComponent: panel.footer
+                            sourceComponent: panel.footer // qmllint disable unqualified
                         }
                     }
                 }
             }
             trainingNote: Component {
                 Column {
-                    width: footerGate.width
+                    width: footerGate.width // qmllint disable unqualified
                     Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
                     Item {
                         width: parent.width

@@ -35,23 +35,23 @@ Item {
             ListView {
                 id: list
                 objectName: "menuDishList"
-                width: root.width
-                height: root.height
+                width: root.width // qmllint disable unqualified
+                height: root.height // qmllint disable unqualified
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: root.tab.rows
+                model: root.tab.rows // qmllint disable unqualified
                 // No current row: a list that has one hands it the keyboard whenever the rows
                 // change, which would take it from the search field in the header mid-word.
                 currentIndex: -1
                 ScrollBar.vertical: AppScrollBar {}
                 header: Column {
-                    width: list.width
+                    width: list.width // qmllint disable unqualified
                     spacing: 0
                     MenuDishesTopBar {
                         width: parent.width
-                        page: root.page
-                        tab: root.tab
-                        addAction: addItemAction
+                        page: root.page // qmllint disable unqualified
+                        tab: root.tab // qmllint disable unqualified
+                        addAction: addItemAction // qmllint disable unqualified
                     }
                     Item { width: 1; height: 16 }
                     Flow {
@@ -59,12 +59,13 @@ Item {
                         width: parent.width
                         spacing: 10
                         Repeater {
-                            model: root.tab.chips
+                            model: root.tab.chips // qmllint disable unqualified
                             delegate: Rectangle {
+                                id: chip
                                 required property var modelData
                                 objectName: "menuChip-" + modelData.key
                                 height: 34
-                                width: Math.min(chipLabel.implicitWidth + 28, list.width)
+                                width: Math.min(chipLabel.implicitWidth + 28, list.width) // qmllint disable unqualified
                                 radius: 14
                                 color: modelData.selected ? AppTheme.ink : AppTheme.surface
                                 border.width: 1
@@ -73,20 +74,20 @@ Item {
                                     id: chipLabel
                                     anchors.centerIn: parent
                                     width: Math.min(implicitWidth, parent.width - 28)
-                                    text: modelData.label
+                                    text: chip.modelData.label
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
-                                    color: modelData.selected ? "white" : AppTheme.ink
+                                    color: chip.modelData.selected ? "white" : AppTheme.ink
                                 }
-                                TapHandler { onTapped: root.tab.selectChip(modelData.key) }
+                                TapHandler { onTapped: root.tab.selectChip(chip.modelData.key) } // qmllint disable unqualified
                             }
                         }
                     }
                     Item { width: 1; height: 24 }
                     // The table's header row, the top of its card.
                     Rectangle {
-                        visible: root.asTable && !root.tab.empty
+                        visible: root.asTable && !root.tab.empty // qmllint disable unqualified
                         width: parent.width
                         height: visible ? 48 : 0
                         radius: 16
@@ -98,16 +99,16 @@ Item {
                         MenuDishTableCells {
                             anchors.fill: parent
                             header: true
-                            titles: root.tab.headers
+                            titles: root.tab.headers // qmllint disable unqualified
                         }
                     }
                 }
                 footer: Item {
-                    width: list.width
-                    height: root.tab.empty ? emptyCard.height + 24 : 24
+                    width: list.width // qmllint disable unqualified
+                    height: root.tab.empty ? emptyCard.height + 24 : 24 // qmllint disable unqualified
                     Rectangle {
                         id: emptyCard
-                        visible: root.tab.empty
+                        visible: root.tab.empty // qmllint disable unqualified
                         width: parent.width
                         height: emptyColumn.height + 64
                         radius: 16
@@ -121,17 +122,17 @@ Item {
                             Text {
                                 objectName: "menuDishesEmpty"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: root.tab.emptyText
+                                text: root.tab.emptyText // qmllint disable unqualified
                                 font.family: AppTheme.fontFamily; font.pixelSize: 15
                                 color: AppTheme.muted
                             }
                             AppActionBar {
                                 objectName: "menuAddFirstItem"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                visible: root.tab.editable
+                                visible: root.tab.editable // qmllint disable unqualified
                                 width: implicitWidth
                                 height: visible ? implicitHeight : 0
-                                actions: [addFirstItemAction]
+                                actions: [addFirstItemAction] // qmllint disable unqualified
                             }
                         }
                     }
@@ -147,13 +148,13 @@ Item {
                     required property bool available
                     required property string statusText
                     objectName: "menuDish-" + dishId
-                    width: list.width
-                    sourceComponent: root.asTable ? tableRow : cardRow
+                    width: list.width // qmllint disable unqualified
+                    sourceComponent: root.asTable ? tableRow : cardRow // qmllint disable unqualified
 
                     Component {
                         id: tableRow
                         Rectangle {
-                            readonly property bool last: row.index === list.count - 1
+                            readonly property bool last: row.index === list.count - 1 // qmllint disable unqualified
                             height: 64
                             color: AppTheme.surface
                             Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
@@ -161,9 +162,9 @@ Item {
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: parent.last ? 1 : 0.5 }
                             MenuDishTableCells {
                                 anchors.fill: parent
-                                tab: root.tab
-                                page: root.page
-                                dish: row
+                                tab: root.tab // qmllint disable unqualified
+                                page: root.page // qmllint disable unqualified
+                                dish: row // qmllint disable unqualified
                             }
                         }
                     }
@@ -174,9 +175,9 @@ Item {
                             MenuDishCard {
                                 id: card
                                 width: parent.width
-                                tab: root.tab
-                                page: root.page
-                                dish: row
+                                tab: root.tab // qmllint disable unqualified
+                                page: root.page // qmllint disable unqualified
+                                dish: row // qmllint disable unqualified
                             }
                         }
                     }

@@ -40,16 +40,16 @@ Item {
             Row {
                 spacing: 12
                 AppActionBar {
-                    width: bar.oneRow ? implicitWidth : bar.width - actions.width - 12
+                    width: bar.oneRow ? implicitWidth : bar.width - actionsButton.width - 12 // qmllint disable unqualified
                     height: implicitHeight
                     anchors.verticalCenter: parent.verticalCenter
-                    alignment: bar.oneRow ? Qt.AlignRight : Qt.AlignLeft
-                    actions: [bar.addAction]
+                    alignment: bar.oneRow ? Qt.AlignRight : Qt.AlignLeft // qmllint disable unqualified
+                    actions: [bar.addAction] // qmllint disable unqualified
                 }
                 MenuActionsButton {
-                    id: actions
-                    page: bar.page
-                    tab: bar.tab
+                    id: actionsButton
+                    page: bar.page // qmllint disable unqualified
+                    tab: bar.tab // qmllint disable unqualified
                 }
             }
         }

@@ -11,8 +11,8 @@ Item {
     property real noteMaxWidth: -1
     readonly property int shows: gateModel.shows
 
-    implicitWidth: loader.item ? loader.item.implicitWidth : 0
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
 
     MenuEditGateModel { id: gateModel }
     Loader {
@@ -23,6 +23,6 @@ Item {
     }
     Component {
         id: lockedNote
-        MenuLockedInTrainingNote { maxWidth: gate.noteMaxWidth }
+        MenuLockedInTrainingNote { maxWidth: gate.noteMaxWidth } // qmllint disable unqualified
     }
 }

@@ -8,14 +8,14 @@ Item {
     property string title: ""
     property string subtitle: ""
     property bool selected: false
-    property var tap: null
     property color accent: AppTheme.teal
-    property list<Item> leading
+    property alias leading: leadingRow.children
     property Component trailing: null
     // The MenuMasterDetail the row stands in (its place and open step).
-    property Item master: null
+    property MenuMasterDetail master: null
     readonly property int place: master ? master.place : 1
     readonly property bool besideSelected: selected && place === 0
+    signal tapped()
 
     implicitHeight: content.implicitHeight + 28
     width: parent ? parent.width : implicitWidth
@@ -46,7 +46,6 @@ Item {
         Row {
             id: leadingRow
             anchors.verticalCenter: parent.verticalCenter
-            children: row.leading
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -82,8 +81,7 @@ Item {
     }
     TapHandler {
         onTapped: {
-            if (!row.tap) return
-            row.tap()
+            row.tapped()
             if (row.place === 2 && row.master) row.master.openDetails()
         }
     }

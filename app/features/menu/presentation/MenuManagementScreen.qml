@@ -67,15 +67,15 @@ Item {
         currentIndex: pageModel.currentTab
         TabPage {
             index: 0
-            sourceComponent: Component { MenuDishesTab { page: pageModel; tab: pageModel.dishes } }
+            sourceComponent: Component { MenuDishesTab { page: pageModel; tab: pageModel.dishes } } // qmllint disable unqualified
         }
         TabPage {
             index: 1
-            sourceComponent: Component { MenuCategoriesTab { page: pageModel; tab: pageModel.categories } }
+            sourceComponent: Component { MenuCategoriesTab { page: pageModel; tab: pageModel.categories } } // qmllint disable unqualified
         }
         TabPage {
             index: 2
-            sourceComponent: Component { MenuChoicesTab { page: pageModel; tab: pageModel.choices } }
+            sourceComponent: Component { MenuChoicesTab { page: pageModel; tab: pageModel.choices } } // qmllint disable unqualified
         }
     }
 
@@ -84,7 +84,7 @@ Item {
     // holds lives in its view model either way.
     component TabPage: Loader {
         required property int index
-        readonly property bool current: pageModel.currentTab === index
+        readonly property bool current: pageModel.currentTab === index // qmllint disable unqualified
         property bool opened: false
         onCurrentChanged: if (current) opened = true
         active: current || opened

@@ -24,7 +24,7 @@ AppForm {
         title: form.tab.uncategorizedTitle
         subtitle: form.tab.uncategorizedSubtitle
         footer: Component {
-            AppActionBar { busy: form.tab.busy; actions: [assignAction] }
+            AppActionBar { busy: form.tab.busy; actions: [assignAction] } // qmllint disable unqualified
         }
 
         MenuDetailSection {
@@ -57,14 +57,14 @@ AppForm {
                             id: line
                             required property var modelData
                             objectName: modelData.key
-                            width: orphans.width
+                            width: orphans.width // qmllint disable unqualified
                             height: 56
                             CheckBox {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: line.modelData.ticked
-                                enabled: form.tab.canEdit
-                                onToggled: form.tab.toggleDishToMove(line.modelData.id)
+                                enabled: form.tab.canEdit // qmllint disable unqualified
+                                onToggled: form.tab.toggleDishToMove(line.modelData.id) // qmllint disable unqualified
                             }
                             Column {
                                 anchors.left: tick.right

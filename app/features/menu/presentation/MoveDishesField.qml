@@ -7,19 +7,20 @@ import Quorvel
 AppField {
     id: field
     required property MenuCategoriesTabModel tab
+    readonly property var texts: tab.texts
 
     objectName: "move-dishes-to"
     width: parent ? parent.width : 300
-    label: tab.texts.moveDishesTo
+    label: texts.moveDishesTo
     required: true
-    error: tab.deleteTarget.length > 0 ? "" : tab.texts.chooseMoveTarget
+    error: tab.deleteTarget.length > 0 ? "" : texts.chooseMoveTarget
     AppComboBox {
         width: parent.width
         model: field.tab.moveTargets
         textRole: "name"
         valueRole: "id"
         currentIndex: field.tab.deleteTargetIndex
-        displayText: currentIndex < 0 ? field.tab.texts.choose : currentText
+        displayText: currentIndex < 0 ? field.texts.choose : currentText
         onActivated: field.tab.chooseDeleteTarget(currentValue)
     }
 }

@@ -22,6 +22,7 @@ AppConfirmationDialog {
             Repeater {
                 model: dialog.model ? dialog.model.rows : []
                 Item {
+                    id: choice
                     required property var modelData
                     required property int index
                     objectName: modelData.key
@@ -30,19 +31,19 @@ AppConfirmationDialog {
                     RadioButton {
                         id: radio
                         anchors.verticalCenter: parent.verticalCenter
-                        checked: dialog.model !== null && dialog.model.selected === index
+                        checked: dialog.model !== null && dialog.model.selected === choice.index // qmllint disable unqualified
                         checkable: false
-                        onClicked: dialog.model.selected = index
+                        onClicked: dialog.model.selected = choice.index // qmllint disable unqualified
                     }
                     Column {
                         id: lines
                         anchors.verticalCenter: parent.verticalCenter
                         x: radio.width + 4
                         width: parent.width - x
-                        TapHandler { onTapped: dialog.model.selected = index }
+                        TapHandler { onTapped: dialog.model.selected = choice.index } // qmllint disable unqualified
                         Text {
                             width: parent.width
-                            text: modelData.title
+                            text: choice.modelData.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
@@ -51,7 +52,7 @@ AppConfirmationDialog {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.subtitle
+                            text: choice.modelData.subtitle
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13

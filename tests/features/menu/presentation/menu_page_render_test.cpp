@@ -2,10 +2,12 @@
 // the test, and a screenshot of each goes to the test output folder (menu_page_<shot>_<width>.png).
 #include "menu_page_fixture.h"
 
+#include "features/menu/presentation/menu_master_detail.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -102,6 +104,57 @@ TEST_F(MenuPageFixture, TypingAWordInTheSearchKeepsTheField) {
   EXPECT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(window->findChild<MenuManagementModel*>()->dishes()->rows()->rowCount(), 11);
   root.reset();
+}
+
+// A tapped list row selects its entry; in the one-pane width it also turns the pane to the detail.
+TEST_F(MenuPageFixture, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
+  struct Case {
+    int tab;
+    const char* row;
+    const char* id;
+    int width;
+  };
+  for (const Case c : {Case{1, "category-row-drinks", "drinks", 1280}, Case{1, "category-row-drinks", "drinks", 599},
+                       Case{2, "choice-row-sauce", "sauce", 1280}, Case{2, "choice-row-sauce", "sauce", 599}}) {
+    SCOPED_TRACE(std::string(c.row) + " at " + std::to_string(c.width));
+    container_ = std::make_unique<ProviderContainer>(overrides({}));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(sampleWindowQml(c.width, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
+                      QUrl(QStringLiteral("file:///menu_page/row_tap.qml")));
+    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    provider_scope::install(*window, [this] { return container_.get(); });
+    component.completeCreate();
+    settle();
+    feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
+         {menuChoice("size", "Size"), menuChoice("sauce", "Sauce")});
+    auto* page = window->findChild<MenuManagementModel*>();
+    page->setCurrentTab(c.tab);
+    QTest::qWait(100);
+    auto* pane = window->findChild<MenuMasterDetailModel*>();
+    ASSERT_NE(pane, nullptr);
+    const auto tapRow = [&] {
+      const QList<QQuickItem*> rows = itemsNamed(window, QString::fromLatin1(c.row));
+      ASSERT_EQ(rows.size(), 1);
+      const QQuickItem* row = rows.front();
+      QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+      QTest::qWait(50);
+    };
+    pane->back();
+    QTest::qWait(50);
+    tapRow();
+    EXPECT_EQ(c.tab == 1 ? page->categories()->selectedId() : page->choices()->selectedId(), QString::fromLatin1(c.id));
+    EXPECT_EQ(pane->detailPage(), c.width < 600);
+    // The selected row tapped again after "Back to" shows its detail again.
+    pane->back();
+    QTest::qWait(50);
+    tapRow();
+    EXPECT_EQ(pane->detailPage(), c.width < 600);
+    root.reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
