@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,11 +85,26 @@ void benchDashboard(int count) {
   inputs.visits = &visits;
   inputs.confirmedOrders = &orders;
   std::size_t rows = 0, picked = 0;
-  const int perRound = count >= 20000 ? 2 : 200;
-  bench::interleave("the dashboard's figures for " + std::to_string(count) + " confirmed orders, every row built afresh",
-                    {"partial sort of the five newest", [&] { picked = partialSortNewest(orders).size(); }, {}},
-                    {"dashboardFigures", [&] { rows = dashboardFigures(inputs).recentOrders.size(); }, {}}, 41,
-                    perRound, 3);
+  // For 200 orders one call takes a microsecond or two, too near what reading the clocks costs
+  // (the thread's CPU clock is a system call, whose after-effects land on the call timed next):
+  // each timed operation is then a batch of calls, on both sides alike, 200 calls a round as
+  // before. Figures are per batch; the ratio is the same as per call.
+  const int batch = count >= 20000 ? 1 : 50;
+  const int perRound = count >= 20000 ? 2 : 200 / batch;
+  const std::string per = batch > 1 ? " (times per " + std::to_string(batch) + " calls)" : "";
+  bench::interleave("the dashboard's figures for " + std::to_string(count) +
+                        " confirmed orders, every row built afresh" + per,
+                    {"partial sort of the five newest",
+                     [&] {
+                       for (int call = 0; call < batch; ++call) picked = partialSortNewest(orders).size();
+                     },
+                     {}},
+                    {"dashboardFigures",
+                     [&] {
+                       for (int call = 0; call < batch; ++call) rows = dashboardFigures(inputs).recentOrders.size();
+                     },
+                     {}},
+                    41, perRound, 3);
   std::printf("  rows: %zu figures, %zu partial sort\n", rows, picked);
 
   // The same orders and the same with one order newer than all: every operation sees one new
@@ -102,17 +118,28 @@ void benchDashboard(int count) {
   const std::vector<OrderModel>* lists[2] = {&orders, &withNewer};
   int baseList = 0, subjectList = 0;
   DashboardRowMemo memo;
+  // Each call swaps the list, within a batch too.
   bench::interleave(
-      "the dashboard's figures for " + std::to_string(count) + " confirmed orders, one new since the last recompute",
-      {"partial sort of the five newest", [&] { picked = partialSortNewest(*lists[baseList]).size(); },
-       [&] { baseList = 1 - baseList; }},
+      "the dashboard's figures for " + std::to_string(count) + " confirmed orders, one new since the last recompute" +
+          per,
+      {"partial sort of the five newest",
+       [&] {
+         for (int call = 0; call < batch; ++call) {
+           picked = partialSortNewest(*lists[baseList]).size();
+           baseList = 1 - baseList;
+         }
+       },
+       {}},
       {"dashboardFigures, rows kept between recomputes",
        [&] {
-         inputs.confirmedOrders = lists[subjectList];
-         inputs.rowMemo = &memo;
-         rows = dashboardFigures(inputs).recentOrders.size();
+         for (int call = 0; call < batch; ++call) {
+           inputs.confirmedOrders = lists[subjectList];
+           inputs.rowMemo = &memo;
+           rows = dashboardFigures(inputs).recentOrders.size();
+           subjectList = 1 - subjectList;
+         }
        },
-       [&] { subjectList = 1 - subjectList; }},
+       {}},
       41, perRound, 3);
   std::printf("  rows: %zu figures, %zu partial sort\n", rows, picked);
 }

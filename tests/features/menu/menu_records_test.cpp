@@ -267,10 +267,16 @@ TEST(MenuRecords, NamesOrderAsUtf16CodeUnits) {
                                // sixteen bytes, and one a prefix of another.
                                "Dish number 1", "Dish number 10", "Dish number 9", "Dish numbe", "Dish number \uFF21",
                                "Dish number \U0001F41F", "Dish num", "Dish nuM", "Dish numbers and more: A",
-                               "Dish numbers and more: a", "Dish numbers and more: \u00C9"};
+                               "Dish numbers and more: a", "Dish numbers and more: \u00C9",
+                               // Around the sixteen bytes a sort key holds inline, and a NUL within.
+                               "Dish number 1234", "Dish number 12345", "Dish number 123\u00C9",
+                               "Dish number 123\U0001F41F", std::string("A\0", 2), std::string("A\0B", 3)};
   for (const auto& a : names)
-    for (const auto& b : names)
-      EXPECT_EQ(lessByUtf16(a, b), QString::fromStdString(a) < QString::fromStdString(b)) << a << " / " << b;
+    for (const auto& b : names) {
+      const bool expected = QString::fromStdString(a) < QString::fromStdString(b);
+      EXPECT_EQ(lessByUtf16(a, b), expected) << a << " / " << b;
+      EXPECT_EQ(Utf16SortKey(a) < Utf16SortKey(b), expected) << a << " / " << b << " as sort keys";
+    }
   EXPECT_TRUE(lessByUtf16("\U0001F41F", "\uFF21"));
 }
 

@@ -20,19 +20,19 @@ constexpr const char* kChoicesLabel = "menu choices";
 
 // By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
 // names keep their order.
-// Names and places are sorted together, so comparisons read one compact array rather than
-// reaching into every record; then each record moves once, within the list, round the cycles
-// of the new order (none when already in order).
+// Names (their beginnings held inline) and places are sorted together, so comparisons read one
+// compact array rather than reaching into every record; then each record moves once, within
+// the list, round the cycles of the new order (none when already in order).
 template <class T>
 std::vector<T> byName(std::vector<T> list) {
   struct Keyed {
-    std::string_view name;
+    Utf16SortKey name;
     std::size_t place;  // where the record that goes here is now
   };
   std::vector<Keyed> keys;
   keys.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(Keyed{list[i].name, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return lessByUtf16(a.name, b.name); });
+  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(Keyed{Utf16SortKey(list[i].name), i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
   // The names are not read from here on: moving the records leaves them pointing nowhere.
   for (std::size_t start = 0; start < keys.size(); ++start) {
     if (keys[start].place == start) continue;

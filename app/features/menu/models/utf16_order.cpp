@@ -67,4 +67,13 @@ bool lessByUtf16(std::string_view a, std::string_view b) {
   return utf16Key(ca) < utf16Key(cb);
 }
 
+Utf16SortKey::Utf16SortKey(std::string_view text) : head_{0, 0}, text_(text) {
+  char bytes[16] = {};
+  std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), sizeof bytes));
+  for (int word = 0; word < 2; ++word) {
+    std::memcpy(&head_[word], bytes + word * 8, 8);
+    if constexpr (std::endian::native == std::endian::little) head_[word] = __builtin_bswap64(head_[word]);
+  }
+}
+
 }  // namespace quorvel
