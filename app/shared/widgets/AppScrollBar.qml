@@ -24,14 +24,8 @@ ScrollBar {
         while (inside && inside !== view.contentItem) inside = inside.parent
         if (!inside) return
         const span = item.mapToItem(view.contentItem, 0, 0, item.width, item.height)
-        bar.scrollTo(view, view.originY + KitRules.scrolledToShow(view.contentY - view.originY, view.height,
+        view.contentY = view.originY + KitRules.scrolledToShow(view.contentY - view.originY, view.height,
                                                                view.contentHeight, span.y - view.originY,
-                                                               span.y + span.height - view.originY))
-    }
-
-    // Written through a typed parameter: Qt 6.4's qmlcachegen crashes compiling a write through
-    // the value an `as` cast gave.
-    function scrollTo(view: Flickable, y: real) {
-        view.contentY = y
+                                                               span.y + span.height - view.originY)
     }
 }
