@@ -125,6 +125,11 @@ int run(QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own event loop rather than glib's: glib's goes through every socket it watches each time
+  // one is watched or no longer is, as each write to a device arms and disarms its socket's write
+  // notifier; with a thousand idle connections open that took a tenth of the loop's time and held
+  // back the snapshots to the devices. Qt's finds a socket's notifiers by a hash.
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvel-cloud"));
   try {
