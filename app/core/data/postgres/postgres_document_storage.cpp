@@ -86,16 +86,8 @@ UNION ALL )" + current;
 // when the session carries the commit's token ($3), which only a commit that held leaves (a
 // transaction that fails takes its settings with it). Outside the commit, a commit waits for no
 // instance that listens: PostgreSQL wakes every listener of the database at a notifying commit.
-//
-// The notifications are a transaction of their own, and one that notifies gets a transaction id
-// whose commit PostgreSQL would sync to disk before the link runs the next commit: a second disk
-// sync per commit. This one changes no data, so its commit is not waited for: the notifications
-// still go out at once, and a crash that lost its commit record ended every instance's listening
-// link, which makes each read everything again.
 constexpr const char* kNotifyStatement =
-    "SELECT count(pg_notify(n.channel, n.payload))"
-    " FROM (SELECT set_config('synchronous_commit', 'off', true)) AS unsynced,"
-    " unnest($1::text[], $2::text[]) AS n(channel, payload)"
+    "SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($1::text[], $2::text[]) AS n(channel, payload)"
     " WHERE current_setting('quorvel.commit', true) = $3::text";
 
 // A text array's literal: every element quoted, so no text (commas, braces, "NULL") can
