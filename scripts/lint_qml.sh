@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${1:?build dir}"
-still_to_lint=(app/features/menu/ app/features/menu_import/)
+still_to_lint=(app/features/menu/)
 status=0
 output=$(cmake --build "$build" --target app_qmllint 2>&1) || status=$?
 warnings=$(grep '^Warning: ' <<<"$output" | sed "s|^Warning: $root/|Warning: |" || true)
