@@ -78,7 +78,9 @@ Popup {
         border.color: AppTheme.outline
     }
 
-    contentItem: AppForm {
+    // Made with the frame, not deferred: the body's holder and the action bar inside are reached by
+    // id from the start, and dialogs hand their models this item as it is being created.
+    contentItem: AppForm { // qmllint disable deferred-property-id
         id: form
         Timer {
             id: settleTimer

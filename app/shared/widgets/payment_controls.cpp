@@ -16,6 +16,18 @@ namespace {
 
 QString penceText(std::int64_t pence, const QString& symbol) { return formatMoney(double(pence) / 100.0, symbol); }
 
+QString kindKey(BreakdownRowKind kind) {
+  switch (kind) {
+    case BreakdownRowKind::subtotal: return QStringLiteral("subtotal");
+    case BreakdownRowKind::discount: return QStringLiteral("discount");
+    case BreakdownRowKind::tax: return QStringLiteral("tax");
+    case BreakdownRowKind::delivery: return QStringLiteral("delivery");
+    case BreakdownRowKind::bags: return QStringLiteral("bags");
+    case BreakdownRowKind::total: return QStringLiteral("total");
+  }
+  return {};
+}
+
 QCoro::Task<void> openChangeNotice(QPointer<QQuickItem> context, QVariantMap properties) {
   co_await showAppNotice(context, QStringLiteral("CashChangeNotice"), std::move(properties));
 }
@@ -29,19 +41,19 @@ std::vector<BillBreakdownLine> billBreakdownLines(const ChargeBreakdown& breakdo
     // formatMoney shows no sign on an amount that is 0 in pence, so a tiny discount reads 0.00.
     const std::int64_t shown = row.negative ? -(row.pence < 0 ? -row.pence : row.pence) : row.pence;
     lines.push_back({QString::fromStdString(row.label), penceText(shown, currencySymbol),
-                     row.kind == BreakdownRowKind::total});
+                     row.kind == BreakdownRowKind::total, shown, kindKey(row.kind)});
   }
   return lines;
 }
 
-QVariantList billBreakdownRows(const ChargeBreakdown& breakdown, std::int64_t bagCount, const QString& currencySymbol) {
-  QVariantList rows;
-  for (const BillBreakdownLine& line : billBreakdownLines(breakdown, bagCount, currencySymbol)) {
-    rows.append(QVariantMap{{QStringLiteral("label"), line.label},
-                            {QStringLiteral("amount"), line.amount},
-                            {QStringLiteral("total"), line.total}});
-  }
-  return rows;
+std::unique_ptr<BillBreakdownList> newBillBreakdownList(QObject* parent) {
+  return std::make_unique<BillBreakdownList>(
+      std::vector<RowRole<BillBreakdownLine>>{
+          {"label", [](const BillBreakdownLine& line) { return QVariant(line.label); }},
+          {"amount", [](const BillBreakdownLine& line) { return QVariant(line.amount); }},
+          {"pence", [](const BillBreakdownLine& line) { return QVariant(qint64(line.pence)); }},
+          {"total", [](const BillBreakdownLine& line) { return QVariant(line.total); }}},
+      [](const BillBreakdownLine& line) { return line.key; }, parent);
 }
 
 QString paymentMethodError(std::optional<PaymentMethod> method) {

@@ -5,12 +5,14 @@
 
 #include "core/sales_domain/order_enums.h"
 #include "shared/widgets/app_notify.h"
+#include "shared/widgets/row_list.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -26,12 +28,17 @@ struct BillBreakdownLine {
   QString label;
   QString amount;
   bool total = false;
+  std::int64_t pence = 0;  // as shown: the discount below zero
+  QString key;             // the line's kind ("subtotal", "discount", ...): one of each per bill
   bool operator==(const BillBreakdownLine&) const = default;
 };
 std::vector<BillBreakdownLine> billBreakdownLines(const ChargeBreakdown& breakdown, std::int64_t bagCount,
                                                   const QString& currencySymbol);
-// The same lines as BillBreakdown.qml reads them ({label, amount, total}).
-QVariantList billBreakdownRows(const ChargeBreakdown& breakdown, std::int64_t bagCount, const QString& currencySymbol);
+
+// The lines as BillBreakdown.qml draws them (roles label, amount, pence, total), keyed by kind so a
+// changed amount updates its own row.
+using BillBreakdownList = RowList<BillBreakdownLine>;
+std::unique_ptr<BillBreakdownList> newBillBreakdownList(QObject* parent);
 
 // "Choose Cash or Card." while no method is chosen, else empty.
 QString paymentMethodError(std::optional<PaymentMethod> method);

@@ -37,6 +37,7 @@ Column {
         Repeater {
             model: detail.choice.answers || []
             delegate: Rectangle {
+                id: answerChip
                 required property var modelData
                 radius: 12
                 height: 26
@@ -49,14 +50,14 @@ Column {
                     anchors.centerIn: parent
                     spacing: 6
                     Text {
-                        text: modelData.text
+                        text: answerChip.modelData.text
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                         color: AppTheme.ink
                     }
                     Text {
-                        visible: modelData.isDefault
+                        visible: answerChip.modelData.isDefault
                         text: "Default"
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily

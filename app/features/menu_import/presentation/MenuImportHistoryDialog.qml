@@ -19,6 +19,7 @@ AppNoticeDialog {
         Repeater {
             model: history.tiles
             delegate: Rectangle {
+                id: tile
                 required property var modelData
                 required property int index
                 width: parent.width
@@ -39,7 +40,7 @@ AppNoticeDialog {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: modelData.title
+                            text: tile.modelData.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
@@ -49,7 +50,7 @@ AppNoticeDialog {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.counts
+                            text: tile.modelData.counts
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
@@ -59,7 +60,7 @@ AppNoticeDialog {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.files
+                            text: tile.modelData.files
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
@@ -69,7 +70,7 @@ AppNoticeDialog {
                     }
                     AppIcon { name: "chevron_right"; size: 18; color: AppTheme.muted }
                 }
-                MouseArea { anchors.fill: parent; onClicked: history.finish(index) }
+                MouseArea { anchors.fill: parent; onClicked: history.finish(tile.index) } // qmllint disable unqualified
             }
         }
     }

@@ -12,7 +12,7 @@ Column {
     bottomPadding: 8
 
     component SectionTitle: Text {
-        width: header.width
+        width: header.width // qmllint disable unqualified
         textFormat: Text.PlainText
         font.family: AppTheme.fontFamily
         font.pixelSize: 16
@@ -53,13 +53,14 @@ Column {
         Repeater {
             model: header.review ? header.review.warnings : []
             delegate: Row {
+                id: warningLine
                 required property string modelData
-                width: header.width
+                width: header.width // qmllint disable unqualified
                 spacing: 8
                 AppIcon { name: "info"; size: 16; color: AppTheme.muted }
                 Text {
                     width: parent.width - 24
-                    text: modelData
+                    text: warningLine.modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: AppTheme.fontFamily
@@ -78,22 +79,23 @@ Column {
         Repeater {
             model: header.review ? header.review.priceChanges : []
             delegate: RowLayout {
+                id: change
                 required property var modelData
                 required property int index
-                width: header.width
+                width: header.width // qmllint disable unqualified
                 spacing: 8
                 CheckBox {
-                    objectName: "priceChangeBox" + index
-                    checked: modelData.accepted
-                    enabled: modelData.canTick
-                    onClicked: header.review.togglePriceChange(index)
+                    objectName: "priceChangeBox" + change.index
+                    checked: change.modelData.accepted
+                    enabled: change.modelData.canTick
+                    onClicked: header.review.togglePriceChange(change.index) // qmllint disable unqualified
                 }
                 Column {
                     Layout.fillWidth: true
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: modelData.name
+                        text: change.modelData.name
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -101,24 +103,24 @@ Column {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.Bold
-                        color: modelData.newPriceRead ? AppTheme.ink : AppTheme.muted
+                        color: change.modelData.newPriceRead ? AppTheme.ink : AppTheme.muted
                     }
                     Row {
                         spacing: 6
                         Text {
-                            visible: modelData.categoryName.length > 0
-                            text: modelData.categoryName
+                            visible: change.modelData.categoryName.length > 0
+                            text: change.modelData.categoryName
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             color: AppTheme.muted
                         }
-                        PriceText { amount: modelData.oldPrice; font.pixelSize: 12; color: AppTheme.muted }
+                        PriceText { amount: change.modelData.oldPrice; font.pixelSize: 12; color: AppTheme.muted }
                         Text { text: "→"; font.pixelSize: 12; color: AppTheme.muted }
-                        PriceText { visible: modelData.newPriceRead; amount: modelData.newPrice; font.pixelSize: 12 }
+                        PriceText { visible: change.modelData.newPriceRead; amount: change.modelData.newPrice; font.pixelSize: 12 }
                         Text {
-                            visible: !modelData.newPriceRead
-                            text: modelData.newPriceText
+                            visible: !change.modelData.newPriceRead
+                            text: change.modelData.newPriceText
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
@@ -141,6 +143,7 @@ Column {
             Repeater {
                 model: header.review ? header.review.categoryChips : []
                 delegate: Rectangle {
+                    id: chip
                     required property var modelData
                     required property int index
                     radius: 14
@@ -152,13 +155,13 @@ Column {
                     Text {
                         id: chipLabel
                         anchors.centerIn: parent
-                        text: modelData.name
+                        text: chip.modelData.name
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.ink
                     }
-                    MouseArea { anchors.fill: parent; onClicked: header.review.toggleCategory(index) }
+                    MouseArea { anchors.fill: parent; onClicked: header.review.toggleCategory(chip.index) } // qmllint disable unqualified
                 }
             }
         }

@@ -7,9 +7,30 @@ import Quorvel
 // inline edits and the fields it still needs.
 Item {
     id: row
+    // The list's roles; a row gives a blank for those of the other kinds of row.
+    required property bool heading
+    required property string label
+    required property string countText
+    required property int choice
+    required property var choiceDetail
+    required property int dish
+    required property string name
+    required property real price
+    required property string description
+    required property bool included
+    required property bool checkPrice
+    required property bool showPriceField
+    required property string priceFieldText
+    required property string priceError
+    required property bool showCategoryField
+    required property string group
+    required property string status
+    required property var warnings
+    required property var choices
+
     property MenuImportReviewModel review: null
-    readonly property bool isHeading: model.heading === true
-    readonly property bool isChoice: model.choice >= 0
+    readonly property bool isHeading: heading
+    readonly property bool isChoice: choice >= 0
     readonly property bool isDish: !isHeading && !isChoice
     property bool editingName: false
     property bool editingPrice: false
@@ -17,16 +38,16 @@ Item {
     implicitHeight: isHeading ? headingRow.implicitHeight : isChoice ? choiceRow.implicitHeight : card.implicitHeight
     height: implicitHeight
 
-    function focusRequired(field) {
-        if (card.item) card.item.focusRequired(field)
-    }
+    // The screen asks a dish's "price" or "category" field for the keyboard; a dish that does not
+    // show that field ignores it.
+    signal focusRequired(string field)
 
     RowLayout {
         id: headingRow
         visible: row.isHeading
         width: row.width
         AppIcon {
-            visible: row.isHeading && model.checkPrice === true
+            visible: row.isHeading && row.checkPrice
             Layout.topMargin: 8
             name: "warning"
             size: 18
@@ -35,17 +56,17 @@ Item {
         Text {
             Layout.fillWidth: true
             topPadding: 8
-            text: row.isHeading ? model.label : ""
+            text: row.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: AppTheme.fontFamily
             font.pixelSize: 15
             font.weight: Font.Bold
-            color: row.isHeading && model.checkPrice === true ? AppTheme.risky : AppTheme.ink
+            color: row.isHeading && row.checkPrice ? AppTheme.risky : AppTheme.ink
         }
         Text {
             topPadding: 8
-            text: row.isHeading ? model.countText : ""
+            text: row.countText
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
@@ -64,21 +85,22 @@ Item {
                 AppCheckMark {
                     objectName: "choiceBox"
                     Layout.alignment: Qt.AlignTop
-                    checked: row.choiceDetail().included === true
-                    onToggled: row.review.toggleChoice(row.choiceIndex())
+                    checked: row.choiceDetail.included === true // qmllint disable unqualified
+                    onToggled: row.review.toggleChoice(row.choice) // qmllint disable unqualified
                 }
                 Column {
                     Layout.fillWidth: true
                     spacing: 4
-                    MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail() }
+                    MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail } // qmllint disable unqualified
                     Repeater {
-                        model: row.choiceDetail().warnings
+                        model: row.choiceDetail.warnings // qmllint disable unqualified
                         delegate: Row {
+                            id: choiceWarning
                             required property string modelData
                             spacing: 6
                             AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
                             Text {
-                                text: modelData
+                                text: choiceWarning.modelData
                                 textFormat: Text.PlainText
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
@@ -100,18 +122,13 @@ Item {
         sourceComponent: Component {
             Rectangle {
                 id: dishCard
-                width: row.width
+                width: row.width // qmllint disable unqualified
                 implicitHeight: body.implicitHeight + 20
                 radius: 12
-                color: row.isDish && model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1)
+                color: row.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1) // qmllint disable unqualified
                 // A doubted price: the card stands out until the owner has looked at it.
-                border.width: row.isDish && model.checkPrice === true ? 2 : 1
-                border.color: row.isDish && model.checkPrice === true ? AppTheme.risky : AppTheme.outline
-
-                function focusRequired(field) {
-                    const shown = field === "price" ? priceField.item : categoryField.item
-                    if (shown) shown.input.forceActiveFocus()
-                }
+                border.width: row.checkPrice ? 2 : 1 // qmllint disable unqualified
+                border.color: row.checkPrice ? AppTheme.risky : AppTheme.outline // qmllint disable unqualified
 
                 ColumnLayout {
                     id: body
@@ -125,15 +142,15 @@ Item {
                         spacing: 8
                         AppCheckMark {
                             objectName: "dishBox"
-                            name: !row.isDish ? "" : model.name
-                            checked: row.isDish && model.included === true
-                            onToggled: row.review.setDishIncluded(model.dish, !checked)
+                            name: row.name // qmllint disable unqualified
+                            checked: row.included // qmllint disable unqualified
+                            onToggled: row.review.setDishIncluded(row.dish, !checked) // qmllint disable unqualified
                         }
                         Text {
                             id: nameText
-                            visible: !row.editingName
+                            visible: !row.editingName // qmllint disable unqualified
                             Layout.fillWidth: true
-                            text: !row.isDish ? "" : model.name
+                            text: row.name // qmllint disable unqualified
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
@@ -142,8 +159,8 @@ Item {
                             color: AppTheme.ink
                             TapHandler {
                                 onDoubleTapped: {
-                                    row.editingName = true
-                                    nameEditor.item.text = model.name
+                                    row.editingName = true // qmllint disable unqualified
+                                    nameEditor.item.text = row.name // qmllint disable unqualified
                                     nameEditor.item.forceActiveFocus()
                                     nameEditor.item.selectAll()
                                 }
@@ -152,27 +169,27 @@ Item {
                         // The inline editors are made when a double tap opens them: most rows never do.
                         Loader {
                             id: nameEditor
-                            active: row.editingName
+                            active: row.editingName // qmllint disable unqualified
                             visible: active
                             Layout.fillWidth: true
                             sourceComponent: AppTextField {
                                 objectName: "reviewNameInput"
                                 onEditingFinished: {
-                                    if (!row.editingName) return
-                                    const dish = model.dish, typed = text
-                                    row.editingName = false
-                                    row.review.renameDish(dish, typed)
+                                    if (!row.editingName) return // qmllint disable unqualified
+                                    const dish = row.dish, typed = text // qmllint disable unqualified
+                                    row.editingName = false // qmllint disable unqualified
+                                    row.review.renameDish(dish, typed) // qmllint disable unqualified
                                 }
                             }
                         }
                         PriceText {
-                            visible: !row.editingPrice
-                            amount: !row.isDish ? 0 : model.price
+                            visible: !row.editingPrice // qmllint disable unqualified
+                            amount: row.price // qmllint disable unqualified
                             font.weight: Font.DemiBold
                             TapHandler {
                                 onDoubleTapped: {
-                                    row.editingPrice = true
-                                    priceEditor.item.text = row.review.inlinePriceText(model.dish)
+                                    row.editingPrice = true // qmllint disable unqualified
+                                    priceEditor.item.text = row.review.inlinePriceText(row.dish) // qmllint disable unqualified
                                     priceEditor.item.forceActiveFocus()
                                     priceEditor.item.selectAll()
                                 }
@@ -180,7 +197,7 @@ Item {
                         }
                         Loader {
                             id: priceEditor
-                            active: row.editingPrice
+                            active: row.editingPrice // qmllint disable unqualified
                             visible: active
                             Layout.preferredWidth: 110
                             sourceComponent: AppTextField {
@@ -188,19 +205,19 @@ Item {
                                 horizontalAlignment: TextInput.AlignRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 onEditingFinished: {
-                                    if (!row.editingPrice) return
-                                    const dish = model.dish, typed = text
-                                    row.editingPrice = false
-                                    row.review.editDishPrice(dish, typed)
+                                    if (!row.editingPrice) return // qmllint disable unqualified
+                                    const dish = row.dish, typed = text // qmllint disable unqualified
+                                    row.editingPrice = false // qmllint disable unqualified
+                                    row.review.editDishPrice(dish, typed) // qmllint disable unqualified
                                 }
                             }
                         }
                     }
 
                     Text {
-                        visible: row.isDish && model.description.length > 0
+                        visible: row.description.length > 0 // qmllint disable unqualified
                         Layout.fillWidth: true
-                        text: !row.isDish ? "" : model.description
+                        text: row.description // qmllint disable unqualified
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
@@ -211,33 +228,35 @@ Item {
                     // The asked fields are made only for a dish that asks them.
                     Loader {
                         id: priceField
-                        active: row.isDish && model.showPriceField === true
+                        active: row.showPriceField // qmllint disable unqualified
                         visible: active
                         Layout.fillWidth: true
                         sourceComponent: AppField {
-                            readonly property Item input: priceInput
                             label: "Price"
                             required: true
-                            liveError: !row.isDish ? "" : model.priceError
+                            liveError: row.priceError // qmllint disable unqualified
                             AppTextField {
                                 id: priceInput
                                 objectName: "unreadPrice"
                                 width: parent.width
-                                hasError: row.isDish && model.priceError.length > 0
+                                hasError: row.priceError.length > 0 // qmllint disable unqualified
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                text: !row.isDish ? "" : model.priceFieldText
-                                onTextEdited: row.review.setUnreadPrice(model.dish, text)
+                                text: row.priceFieldText // qmllint disable unqualified
+                                onTextEdited: row.review.setUnreadPrice(row.dish, text) // qmllint disable unqualified
+                            }
+                            Connections {
+                                target: row // qmllint disable unqualified
+                                function onFocusRequired(field) { if (field === "price") priceInput.forceActiveFocus() }
                             }
                         }
                     }
 
                     Loader {
                         id: categoryField
-                        active: row.isDish && model.showCategoryField === true
+                        active: row.showCategoryField // qmllint disable unqualified
                         visible: active
                         Layout.fillWidth: true
                         sourceComponent: AppField {
-                            readonly property Item input: categoryBox
                             label: "Category"
                             required: true
                             liveError: "Choose a category."
@@ -245,9 +264,13 @@ Item {
                                 id: categoryBox
                                 objectName: "categoryBox"
                                 width: parent.width
-                                model: row.review ? row.review.categoryChoices : []
+                                model: row.review ? row.review.categoryChoices : [] // qmllint disable unqualified
                                 currentIndex: -1
-                                onActivated: function(index) { row.review.pickCategory(row.dishIndex(), textAt(index)) }
+                                onActivated: function(index) { row.review.pickCategory(row.dish, textAt(index)) } // qmllint disable unqualified
+                            }
+                            Connections {
+                                target: row // qmllint disable unqualified
+                                function onFocusRequired(field) { if (field !== "price") categoryBox.forceActiveFocus() }
                             }
                         }
                     }
@@ -255,7 +278,7 @@ Item {
                     Text {
                         Layout.fillWidth: true
                         visible: text.length > 0
-                        text: !row.isDish ? "" : model.group
+                        text: row.group // qmllint disable unqualified
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
@@ -264,7 +287,7 @@ Item {
 
                     Text {
                         Layout.fillWidth: true
-                        text: !row.isDish ? "" : model.status
+                        text: row.status // qmllint disable unqualified
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
@@ -272,15 +295,16 @@ Item {
                     }
 
                     Repeater {
-                        model: !row.isDish ? [] : row.dishWarnings()
+                        model: row.warnings // qmllint disable unqualified
                         delegate: RowLayout {
+                            id: dishWarning
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: 6
                             AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
                             Text {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: dishWarning.modelData
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.family: AppTheme.fontFamily
@@ -291,7 +315,7 @@ Item {
                     }
 
                     Repeater {
-                        model: !row.isDish ? [] : row.dishChoices()
+                        model: row.choices // qmllint disable unqualified
                         delegate: MenuImportChoiceDetail {
                             required property var modelData
                             Layout.fillWidth: true
@@ -302,11 +326,4 @@ Item {
             }
         }
     }
-
-    // The delegate's own roles, read where an inner model would hide them.
-    function dishIndex() { return model.dish }
-    function dishWarnings() { return model.warnings }
-    function dishChoices() { return model.choices }
-    function choiceIndex() { return model.choice }
-    function choiceDetail() { return model.choiceDetail }
 }

@@ -35,7 +35,7 @@ AppDialogFrame {
         target: screen.review
         function onFocusRequested() {
             list.positionViewAtIndex(screen.review.focusRow, ListView.Beginning)
-            const row = list.itemAtIndex(screen.review.focusRow)
+            const row = list.itemAtIndex(screen.review.focusRow) as MenuImportReviewRow
             if (row) row.focusRequired(screen.review.focusField)
         }
     }
@@ -54,7 +54,7 @@ AppDialogFrame {
             model: screen.review ? screen.review.rows : null
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: AppScrollBar {}
-            header: MenuImportReviewHeader { width: list.width; review: screen.review }
+            header: MenuImportReviewHeader { width: list.width; review: screen.review } // qmllint disable unqualified
             // Start above the header, which grows after the list has placed its first row; once
             // the owner scrolls the list stays where they put it.
             property bool ownerMoved: false
@@ -66,11 +66,12 @@ AppDialogFrame {
             // "Choices" above the shared choices, "Menu Items" above the dishes.
             section.property: "part"
             section.delegate: Text {
+                id: sectionTitle
                 required property string section
-                width: list.width
+                width: list.width // qmllint disable unqualified
                 topPadding: 6
                 bottomPadding: 6
-                text: section
+                text: sectionTitle.section
                 textFormat: Text.PlainText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 16
@@ -78,8 +79,8 @@ AppDialogFrame {
                 color: AppTheme.ink
             }
             delegate: MenuImportReviewRow {
-                width: list.width
-                review: screen.review
+                width: list.width // qmllint disable unqualified
+                review: screen.review // qmllint disable unqualified
             }
         }
 

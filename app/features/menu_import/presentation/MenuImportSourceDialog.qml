@@ -35,7 +35,7 @@ AppNoticeDialog {
 
                 TapHandler {
                     id: tileTap
-                    onTapped: dialog.finish(tile.modelData.action)
+                    onTapped: dialog.finish(tile.modelData.action) // qmllint disable unqualified
                 }
                 Rectangle {
                     id: tileIcon

@@ -15,7 +15,7 @@ AppDialogFrame {
     trailing: Component {
         AppLink {
             label: "Cancel"
-            handler: selected.starting ? null : function() { screen.finish() }
+            handler: selected.starting ? null : function() { screen.finish() } // qmllint disable unqualified
         }
     }
 
@@ -27,7 +27,7 @@ AppDialogFrame {
         property bool risky: false
         property var handler: null
         enabled: typeof handler === "function"
-        onClicked: handler()
+        onClicked: { const run = rowButton.handler; run() }
         implicitWidth: 40
         implicitHeight: 40
         padding: 9

@@ -41,16 +41,34 @@ int MenuImportReviewRows::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : choiceRowCount() + int(owner_->state().rows().size());
 }
 
+// What a role gives on a row it does not apply to: a blank of its type, so the row delegate's
+// required properties take every role as it is.
+static QVariant blankRole(int role) {
+  switch (role) {
+    case MenuImportReviewRows::HeadingRole:
+    case MenuImportReviewRows::IncludedRole:
+    case MenuImportReviewRows::ShowPriceFieldRole:
+    case MenuImportReviewRows::ShowCategoryFieldRole:
+    case MenuImportReviewRows::CheckPriceRole: return false;
+    case MenuImportReviewRows::DishRole:
+    case MenuImportReviewRows::ChoiceRole: return -1;
+    case MenuImportReviewRows::PriceRole: return 0.0;
+    case MenuImportReviewRows::WarningsRole: return QStringList();
+    case MenuImportReviewRows::ChoicesRole: return QVariantList();
+    case MenuImportReviewRows::ChoiceDetailRole: return QVariantMap();
+    default: return QString();
+  }
+}
+
 QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0) return {};
   const auto& choices = owner_->state().choices();
   if (std::size_t(index.row()) < choices.size()) {
     switch (role) {
-      case HeadingRole: return false;
       case ChoiceRole: return index.row();
       case ChoiceDetailRole: return owner_->choiceDetail(choices[std::size_t(index.row())]);
       case PartRole: return QStringLiteral("Choices");
-      default: return {};
+      default: return blankRole(role);
     }
   }
   const auto& rows = owner_->state().rows();
@@ -58,14 +76,13 @@ QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
   if (at >= rows.size()) return {};
   const MenuImportReviewRow& row = rows[at];
   if (role == HeadingRole) return row.heading;
-  if (role == ChoiceRole) return -1;
   if (role == PartRole) return QStringLiteral("Menu Items");
   if (role == CheckPriceRole) return row.checkFirst;
   if (row.heading) {
     switch (role) {
       case LabelRole: return row.label;
       case CountTextRole: return MenuImportReviewState::groupCountText(row.groupCount);
-      default: return {};
+      default: return blankRole(role);
     }
   }
   const MenuImportReviewState& state = owner_->state();
@@ -84,7 +101,7 @@ QVariant MenuImportReviewRows::data(const QModelIndex& index, int role) const {
     case WarningsRole: return reviewTexts(item.warnings);
     case ChoicesRole: return owner_->choiceDetails(item.choices);
     case GroupRole: return row.checkFirst ? owner_->state().categoryLine(row.dish) : QString();
-    default: return {};
+    default: return blankRole(role);
   }
 }
 

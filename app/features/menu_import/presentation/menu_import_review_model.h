@@ -55,7 +55,7 @@ class MenuImportReviewModel : public QObject {
   QML_UNCREATABLE("made by the menu import")
 
   Q_PROPERTY(QString title READ title CONSTANT)
-  Q_PROPERTY(QObject* rows READ rows CONSTANT)
+  Q_PROPERTY(quorvel::MenuImportReviewRows* rows READ rows CONSTANT)
   Q_PROPERTY(QString summaryItems READ summaryItems NOTIFY changed)
   Q_PROPERTY(QString summaryChoices READ summaryChoices NOTIFY changed)
   Q_PROPERTY(QString summaryCategories READ summaryCategories NOTIFY changed)
@@ -74,7 +74,7 @@ class MenuImportReviewModel : public QObject {
                         std::vector<MenuImportPriceChange> priceChanges, QObject* parent = nullptr);
 
   QString title() const { return QStringLiteral("Review Menu Import"); }
-  QObject* rows() const { return rows_.get(); }
+  MenuImportReviewRows* rows() const { return rows_.get(); }
   QString summaryItems() const { return state_.summaryItemsText(); }
   QString summaryChoices() const { return state_.summaryChoicesText(); }
   QString summaryCategories() const { return state_.summaryCategoriesText(); }

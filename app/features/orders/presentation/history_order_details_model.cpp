@@ -51,7 +51,7 @@ HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& 
                              QString::fromStdString(line.name), under.options, under.note,
                              formatMoney(double(pence) / 100.0, currencySymbol)});
   }
-  details.breakdown = billBreakdownRows(order.chargesWithTaxRate(order.taxRate), order.bagCount, currencySymbol);
+  details.breakdown = billBreakdownLines(order.chargesWithTaxRate(order.taxRate), order.bagCount, currencySymbol);
   details.note = QString::fromStdString(trimText(order.note));
   return details;
 }
@@ -66,7 +66,8 @@ HistoryOrderDetailsModel::HistoryOrderDetailsModel(QObject* parent)
               {"options", [](const HistoryDetailsLine& line) { return QVariant(line.options); }},
               {"note", [](const HistoryDetailsLine& line) { return QVariant(line.note); }},
               {"price", [](const HistoryDetailsLine& line) { return QVariant(line.price); }}},
-          [](const HistoryDetailsLine& line) { return line.id; }, this)) {
+          [](const HistoryDetailsLine& line) { return line.id; }, this)),
+      breakdown_(newBillBreakdownList(this)) {
   fact_.setLoading();
 }
 
@@ -160,6 +161,7 @@ void HistoryOrderDetailsModel::rebuild() {
   }
   view_ = view;
   lines_->replace(details_.lines);
+  breakdown_->replace(details_.breakdown);
   Q_EMIT changed();
 }
 

@@ -9,6 +9,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/payment_controls.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
@@ -46,7 +47,7 @@ struct HistoryOrderDetails {
   QString takeoutLabel;                                   // "Pickup", "Delivery" or empty
   QString itemsLabel;                                     // "Items  (3)"
   std::vector<HistoryDetailsLine> lines;
-  QVariantList breakdown;
+  std::vector<BillBreakdownLine> breakdown;
   QString note;
 };
 // Throws ArgumentError for an amount beyond money's range.
@@ -75,7 +76,7 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString itemsLabel READ itemsLabel NOTIFY changed)
   // Roles: lineId, quantity, name, options, note, price.
   Q_PROPERTY(quorvel::RowListModel* lines READ lines CONSTANT)
-  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* breakdown READ breakdown CONSTANT)
   Q_PROPERTY(QString noteLabel READ noteLabel CONSTANT)
   Q_PROPERTY(QString note READ note NOTIFY changed)
   Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
@@ -107,7 +108,7 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   QString takeoutLabel() const { return details_.takeoutLabel; }
   QString itemsLabel() const { return details_.itemsLabel; }
   RowList<HistoryDetailsLine>* lines() const { return lines_.get(); }
-  QVariantList breakdown() const { return details_.breakdown; }
+  BillBreakdownList* breakdown() const { return breakdown_.get(); }
   static QString noteLabel() { return QStringLiteral("Note"); }
   QString note() const { return details_.note; }
   static QString closeLabel() { return QStringLiteral("Close"); }
@@ -136,6 +137,7 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   std::optional<OrderModel> order_;
   HistoryOrderDetails details_;
   std::unique_ptr<RowList<HistoryDetailsLine>> lines_;
+  std::unique_ptr<BillBreakdownList> breakdown_;
   bool goneReported_ = false;
 };
 

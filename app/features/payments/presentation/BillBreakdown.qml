@@ -1,11 +1,11 @@
 import QtQuick
 import Quorvel
 
-// The bill's rows as the caller's view model gives them ({label, amount, total}): grey rows,
-// the total in bold.
+// The bill's rows as the caller's view model gives them (a breakdown list: label, amount,
+// total): grey rows, the total in bold.
 Column {
     id: root
-    property var rows: []
+    property RowListModel rows: null
     property real textSize: 0
 
     spacing: 4
@@ -14,30 +14,32 @@ Column {
         model: root.rows
         Item {
             id: billRow
-            required property var modelData
+            required property string label
+            required property string amount
+            required property bool total
             width: root.width // qmllint disable unqualified
-            height: Math.max(label.implicitHeight, amount.implicitHeight)
+            height: Math.max(labelText.implicitHeight, amountText.implicitHeight)
             Text {
-                id: label
+                id: labelText
                 anchors.left: parent.left
-                anchors.right: amount.left
+                anchors.right: amountText.left
                 anchors.rightMargin: 12
-                text: billRow.modelData.label
+                text: billRow.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: AppTheme.fontFamily
                 font.pixelSize: root.textSize > 0 ? root.textSize : AppTheme.bodySize // qmllint disable unqualified
-                font.bold: billRow.modelData.total
-                color: billRow.modelData.total ? AppTheme.ink : AppTheme.muted
+                font.bold: billRow.total
+                color: billRow.total ? AppTheme.ink : AppTheme.muted
             }
             Text {
-                id: amount
+                id: amountText
                 anchors.right: parent.right
-                text: billRow.modelData.amount
+                text: billRow.amount
                 textFormat: Text.PlainText
-                font: label.font
-                color: label.color
+                font: labelText.font
+                color: labelText.color
             }
         }
     }

@@ -21,7 +21,8 @@ SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const Pay
           std::vector<RowRole<SessionPaymentForm::Chip>>{
               {"label", [](const SessionPaymentForm::Chip& chip) { return QVariant(chip.label); }},
               {"selected", [](const SessionPaymentForm::Chip& chip) { return QVariant(chip.selected); }}},
-          [](const SessionPaymentForm::Chip& chip) { return chip.label; }, this)) {
+          [](const SessionPaymentForm::Chip& chip) { return chip.label; }, this)),
+      breakdown_(newBillBreakdownList(this)) {
   if (!container_ || container_->isDisposed()) return;
   QPointer<SessionPaymentModel> self(this);
   subscription_ = container_->listen(
@@ -57,6 +58,8 @@ void SessionPaymentModel::sync() {
     form_->method = method_;
   }
   chips_->replace(form_ ? form_->discountChips() : std::vector<SessionPaymentForm::Chip>{});
+  breakdown_->replace(form_ ? billBreakdownLines(form_->charges(), bagCount_, currencySymbol())
+                            : std::vector<BillBreakdownLine>{});
   Q_EMIT changed();
 }
 
@@ -100,10 +103,6 @@ qint64 SessionPaymentModel::totalPence() const { return form_ ? form_->charges()
 
 QString SessionPaymentModel::currencySymbol() const {
   return settings_ ? QString::fromStdString(settings_->currencySymbol) : QString();
-}
-
-QVariantList SessionPaymentModel::breakdown() const {
-  return form_ ? billBreakdownRows(form_->charges(), bagCount_, currencySymbol()) : QVariantList();
 }
 
 void SessionPaymentModel::pickChip(int index) {

@@ -13,6 +13,7 @@
 #include "features/table_service/presentation/table_service_texts.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/payment_controls.h"
 #include "shared/widgets/row_list.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@ class SessionPaymentModel : public QObject {
   Q_PROPERTY(QString cashText READ cashText WRITE setCashText NOTIFY changed)
   Q_PROPERTY(double totalPence READ totalPenceNumber NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
-  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* breakdown READ breakdown CONSTANT)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
@@ -81,7 +82,7 @@ class SessionPaymentModel : public QObject {
   qint64 totalPence() const;
   double totalPenceNumber() const { return double(totalPence()); }
   QString currencySymbol() const;
-  QVariantList breakdown() const;  // [{label, amount, total}]
+  BillBreakdownList* breakdown() const { return breakdown_.get(); }
   TableServiceTexts* texts() const { return texts_; }
 
   Q_INVOKABLE void pickChip(int index);
@@ -121,6 +122,7 @@ class SessionPaymentModel : public QObject {
   std::optional<PaymentMethod> method_;
   Completer<std::optional<SessionPaymentResult>> answer_;
   std::unique_ptr<RowList<SessionPaymentForm::Chip>> chips_;
+  std::unique_ptr<BillBreakdownList> breakdown_;
   TableServiceTexts* texts_ = new TableServiceTexts(this);
 };
 

@@ -319,6 +319,16 @@ QList<QObject*> TableDetailsModel::actionObjects() const {
   return list;
 }
 
+QQmlListProperty<AppAction> TableDetailsModel::actionList() {
+  const auto count = [](QQmlListProperty<AppAction>* list) -> qsizetype {
+    return qsizetype(static_cast<TableDetailsModel*>(list->object)->actionObjects().size());
+  };
+  const auto at = [](QQmlListProperty<AppAction>* list, qsizetype index) -> AppAction* {
+    return qobject_cast<AppAction*>(static_cast<TableDetailsModel*>(list->object)->actionObjects().value(index));
+  };
+  return {this, nullptr, count, at};
+}
+
 AppAction* TableDetailsModel::action(TableActionKind kind) const {
   for (const auto& [shownKind, action] : shownActions_)
     if (shownKind == kind) return action.data();

@@ -26,6 +26,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QQuickItem>
 #include <QString>
 #include <QVariantList>
@@ -137,7 +138,7 @@ class TableDetailsModel : public QQuickItem {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
-  Q_PROPERTY(QList<QObject*> actions READ actionObjects NOTIFY actionsChanged)
+  Q_PROPERTY(QQmlListProperty<quorvel::AppAction> actions READ actionList NOTIFY actionsChanged)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
 
  public:
@@ -179,6 +180,8 @@ class TableDetailsModel : public QQuickItem {
   bool hasVisit() const;
   bool open() const { return open_; }
   QList<QObject*> actionObjects() const;
+  // The offered actions, typed so the dialog frame's action list takes them as they are.
+  QQmlListProperty<AppAction> actionList();
   TableServiceTexts* texts() const { return texts_; }
   // The offered action of that kind, or null while it is not offered.
   AppAction* action(TableActionKind kind) const;

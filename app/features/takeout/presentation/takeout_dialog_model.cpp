@@ -40,7 +40,16 @@ std::string buildDeliveryAddress(const QStringList& parts) {
 }
 
 TakeoutDialogModel::TakeoutDialogModel(QObject* parent)
-    : QObject(parent), fact_(std::make_unique<AsyncFact>()), sessionToken_(GooglePlacesService::createSessionToken()) {}
+    : QObject(parent),
+      fact_(std::make_unique<AsyncFact>()),
+      breakdown_(newBillBreakdownList(this)),
+      sessionToken_(GooglePlacesService::createSessionToken()) {
+  // Every change that moves the bill is told through changed(): the breakdown follows it, first of
+  // its listeners, so the others read the new rows.
+  connect(this, &TakeoutDialogModel::changed, this,
+          [this] { breakdown_->replace(billBreakdownLines(charges(), bagsShown() ? bagCount_ : 0, symbol_)); });
+  breakdown_->replace(billBreakdownLines(charges(), bagsShown() ? bagCount_ : 0, symbol_));
+}
 
 // Closing the dialog cancels a pending search; answers still on their way find it gone.
 TakeoutDialogModel::~TakeoutDialogModel() = default;
@@ -359,10 +368,6 @@ ChargeBreakdown TakeoutDialogModel::charges() const {
                                    .taxRate = taxRate_,
                                    .bagFee = ChargeBreakdown::bagFeeFor(bagsShown() ? bagCount_ : 0, bagFeePerBag_),
                                    .deliveryFee = deliveryFee()});
-}
-
-QVariantList TakeoutDialogModel::breakdownRows() const {
-  return billBreakdownRows(charges(), bagsShown() ? bagCount_ : 0, symbol_);
 }
 
 std::int64_t TakeoutDialogModel::totalPence() const { return charges().totalPence(); }

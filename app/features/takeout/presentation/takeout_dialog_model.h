@@ -4,6 +4,7 @@
 #include "core/sales_domain/order_enums.h"
 #include "core/sales_domain/takeout_result.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/payment_controls.h"
 
 #include <QObject>
 #include <QPointer>
@@ -80,7 +81,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
   Q_PROPERTY(bool bagsShown READ bagsShown NOTIFY changed)
   Q_PROPERTY(QString bagFeeText READ bagFeeText NOTIFY changed)
-  Q_PROPERTY(QVariantList breakdownRows READ breakdownRows NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* breakdownRows READ breakdownRows CONSTANT)
   Q_PROPERTY(double totalPence READ totalPenceNumber NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   Q_PROPERTY(bool cashShown READ cashShown NOTIFY changed)
@@ -158,7 +159,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   QString discountError() const;
   bool bagsShown() const { return bagFeePerBag_ > 0; }
   QString bagFeeText() const;
-  QVariantList breakdownRows() const;
+  BillBreakdownList* breakdownRows() const { return breakdown_.get(); }
   std::int64_t totalPence() const;
   double totalPenceNumber() const { return double(totalPence()); }
   QString currencySymbol() const { return symbol_; }
@@ -205,6 +206,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   ProviderContainer* container_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AsyncFact> fact_;
+  std::unique_ptr<BillBreakdownList> breakdown_;
   std::shared_ptr<GooglePlacesService> service_;
   std::string sessionToken_;
   double openingFee_ = 0;

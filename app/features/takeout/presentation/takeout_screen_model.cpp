@@ -33,9 +33,11 @@ struct ColumnSpec {
   QString emptyText;
 };
 
+// The card of one ticket; its bill's lines go to `breakdown`, which the card shows.
 QVariantMap ticketCard(const OrderModel& order, const QString& symbol, std::optional<Fulfilment> column, bool canWork,
-                       bool expanded) {
+                       bool expanded, BillBreakdownList& breakdown) {
   const ChargeBreakdown charges = order.chargesWithTaxRate(order.taxRate);
+  breakdown.replace(billBreakdownLines(charges, order.bagCount, symbol));
   const MoneyFormatter money = [&symbol](double amount, bool showPlus) { return formatMoney(amount, symbol, showPlus); };
   QVariantList lines;
   for (const OrderItemModel& item : order.items) {
@@ -58,7 +60,7 @@ QVariantMap ticketCard(const OrderModel& order, const QString& symbol, std::opti
       {QStringLiteral("lines"), lines},
       {QStringLiteral("note"), note.isEmpty() ? QString() : QStringLiteral("Note: ") + note},
       {QStringLiteral("expanded"), expanded},
-      {QStringLiteral("breakdown"), billBreakdownRows(charges, order.bagCount, symbol)},
+      {QStringLiteral("breakdown"), QVariant::fromValue(static_cast<QObject*>(&breakdown))},
       {QStringLiteral("primaryLabel"), QString()},
       {QStringLiteral("primaryTarget"), -1},
       {QStringLiteral("secondaryLabel"), QString()},
@@ -146,6 +148,7 @@ void TakeoutScreenModel::recompute() {
   QVariantList columns;
   std::vector<OrderModel> tickets;
   std::set<std::string> stillShown;
+  std::map<std::string, std::unique_ptr<BillBreakdownList>> breakdowns;
   if (factState(both) == FactState::known) {
     const auto& [queue, settings] = both.value();
     const QString symbol = QString::fromStdString(settings.currencySymbol);
@@ -159,7 +162,11 @@ void TakeoutScreenModel::recompute() {
       for (const OrderModel& order : *lists[i]) {
         const bool open = expanded_.count(order.id) > 0;
         if (open) stillShown.insert(order.id);
-        cards.append(ticketCard(order, symbol, Fulfilment(i), canWork_, open));
+        auto kept = breakdowns_.find(order.id);
+        auto& breakdown = breakdowns[order.id];
+        if (kept != breakdowns_.end()) breakdown = std::move(kept->second);
+        if (!breakdown) breakdown = newBillBreakdownList(this);
+        cards.append(ticketCard(order, symbol, Fulfilment(i), canWork_, open, *breakdown));
         tickets.push_back(order);
       }
       columns.append(QVariantMap{
@@ -173,6 +180,11 @@ void TakeoutScreenModel::recompute() {
   }
   columns_ = columns;
   tickets_ = std::move(tickets);
+  std::swap(breakdowns_, breakdowns);
+  // The lists of tickets gone from the screen outlive this turn: the cards that showed them go
+  // once QML has read the new columns.
+  for (auto& [id, gone] : breakdowns)
+    if (gone) gone.release()->deleteLater();
   showAsyncValue(*fact_, both, [](const auto&) { return QVariant(true); });
   Q_EMIT changed();
 }

@@ -4,6 +4,7 @@
 #include "core/sales_domain/order_enums.h"
 #include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/payment_controls.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,6 +92,8 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   QVariantList columns_;
   std::vector<OrderModel> tickets_;
   std::set<std::string> expanded_;
+  // Each shown ticket's bill breakdown, by order id: kept across rebuilds so a card's rows update in place.
+  std::map<std::string, std::unique_ptr<BillBreakdownList>> breakdowns_;
   std::function<void(QString)> go_;
   Mover move_;
   Voider void_;

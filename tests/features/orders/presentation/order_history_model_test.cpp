@@ -7,6 +7,7 @@
 #include "order_history_fixtures.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/recording_sink.h"
+#include "support/bill_breakdown_rows.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -639,6 +640,7 @@ TEST(OrderHistoryDetails, FollowsTheDaysListAndReportsAnAbsentOrderOnce) {
   DetailsDialog dialog(world, "o1");
   EXPECT_EQ(dialog.model.view(), HistoryOrderDetailsModel::DetailsView);
   EXPECT_EQ(dialog.model.title(), "Window 4");
+  EXPECT_EQ(testing::breakdownTexts(*dialog.model.breakdown()), (std::vector<std::string>{"Subtotal 800", "Total 800 (total)"}));
 
   // The order read again with a line more: its line is added, the line it had stays untouched.
   QSignalSpy changedRows(dialog.model.lines(), &QAbstractItemModel::dataChanged);

@@ -9,6 +9,9 @@
 #include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "shared/widgets/async_data_view.h"
+#include "support/bill_breakdown_rows.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -103,27 +106,46 @@ TEST(BillBreakdown, ShowsTheDiscountWithAMinusUnlessItRoundsToNothing) {
     std::vector<BillBreakdownLine> lines;
   };
   const Case cases[] = {
-      {"plain", {.subtotal = 10}, 0, {{"Subtotal", "£10.00", false}, {"Total", "£10.00", true}}},
+      {"plain",
+       {.subtotal = 10},
+       0,
+       {{"Subtotal", "£10.00", false, 1000, "subtotal"}, {"Total", "£10.00", true, 1000, "total"}}},
       {"discount, tax, delivery and bags",
        {.subtotal = 20, .discountPercent = 10, .taxRate = 0.2, .bagFee = 0.4, .deliveryFee = 2.5},
        2,
-       {{"Subtotal", "£20.00", false},
-        {"Discount (10%)", "-£2.00", false},
-        {"Tax (20%)", "£3.60", false},
-        {"Delivery", "£2.50", false},
-        {"Bags x2", "£0.40", false},
-        {"Total", "£24.50", true}}},
-      {"a discount that rounds to 0", {.subtotal = 0.04, .discountPercent = 5}, 0,
-       {{"Subtotal", "£0.04", false}, {"Discount (5%)", "£0.00", false}, {"Total", "£0.04", true}}},
+       {{"Subtotal", "£20.00", false, 2000, "subtotal"},
+        {"Discount (10%)", "-£2.00", false, -200, "discount"},
+        {"Tax (20%)", "£3.60", false, 360, "tax"},
+        {"Delivery", "£2.50", false, 250, "delivery"},
+        {"Bags x2", "£0.40", false, 40, "bags"},
+        {"Total", "£24.50", true, 2450, "total"}}},
+      {"a discount that rounds to 0",
+       {.subtotal = 0.04, .discountPercent = 5},
+       0,
+       {{"Subtotal", "£0.04", false, 4, "subtotal"},
+        {"Discount (5%)", "£0.00", false, 0, "discount"},
+        {"Total", "£0.04", true, 4, "total"}}},
   };
   for (const Case& c : cases) {
     const ChargeBreakdown breakdown = ChargeBreakdown::compute(c.inputs);
     EXPECT_EQ(billBreakdownLines(breakdown, c.bags, "£"), c.lines) << c.what;
   }
-  const QVariantList rows = billBreakdownRows(ChargeBreakdown::compute({.subtotal = 10}), 0, "£");
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[1].toMap().value("label").toString(), "Total");
-  EXPECT_TRUE(rows[1].toMap().value("total").toBool());
+}
+
+TEST(BillBreakdown, TheListKeepsARowPerKindOfLine) {
+  const auto list = newBillBreakdownList(nullptr);
+  list->replace(billBreakdownLines(ChargeBreakdown::compute({.subtotal = 10}), 0, "£"));
+  EXPECT_EQ(testing::breakdownTexts(*list), (std::vector<std::string>{"Subtotal 1000", "Total 1000 (total)"}));
+  // A discount given later is one row put in; the others are updated where they are.
+  QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
+  list->replace(billBreakdownLines(ChargeBreakdown::compute({.subtotal = 10, .discountPercent = 10}), 0, "£"));
+  EXPECT_EQ(testing::breakdownTexts(*list),
+            (std::vector<std::string>{"Subtotal 1000", "Discount (10%) -100", "Total 900 (total)"}));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(removed.count(), 0);
 }
 
 TEST(ChangeToGive, ShowsTheNoticeOnlyForChangeAndATostWhenShort) {

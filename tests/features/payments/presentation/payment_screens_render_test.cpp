@@ -4,6 +4,7 @@
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/providers.h"
+#include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/providers/order_providers.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_field.h"
@@ -106,14 +107,15 @@ TEST_P(PaymentPage, ShowsTheControlsTogether) {
       width: parent.width; spacing: 20
       CashReceivedField { objectName: "cash"; width: parent.width; duePence: 1250; currencySymbol: "£"; text: "10" }
       PaymentMethodChoice { objectName: "method"; width: parent.width; method: PaymentMethodChoiceModel.NoMethod }
-      BillBreakdown {
-        width: parent.width
-        rows: [ {label: "Subtotal", amount: "£20.00", total: false}, {label: "Discount (10%)", amount: "-£2.00", total: false},
-                {label: "Tax (20%)", amount: "£3.60", total: false}, {label: "Total", amount: "£21.60", total: true} ]
-      }
+      BillBreakdown { objectName: "bill"; width: parent.width }
     }
   })qml";
+  // Made before the window, so it outlives the rows that show it.
+  const auto bill = newBillBreakdownList(nullptr);
+  bill->replace(billBreakdownLines(ChargeBreakdown::compute({.subtotal = 20, .discountPercent = 10, .taxRate = 0.2}), 0, "£"));
   Shown shown(*container, GetParam(), body);
+  ASSERT_NE(shown.find("bill"), nullptr);
+  shown.find("bill")->setProperty("rows", QVariant::fromValue(static_cast<QObject*>(bill.get())));
   auto* field = shown.find<AppFieldBase>("cashReceivedField");
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->shownError(), "Short by £2.50") << "shown before any submit";

@@ -6,6 +6,7 @@
 #include "core/providers/providers.h"
 #include "support/order_fixtures.h"
 #include "support/run_task.h"
+#include "support/bill_breakdown_rows.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -105,6 +106,9 @@ TEST(SessionPaymentModel, AnswersWhatTheDetailsReadBack) {
   model.setMethod(SessionPaymentModel::Cash);
   model.setCashText("20.05");
   EXPECT_EQ(model.totalPence(), 1100);  // (10 - 1) * 1.2 + 2 bags of 0.10
+  EXPECT_EQ(testing::breakdownTexts(*model.breakdown()),
+            (std::vector<std::string>{"Subtotal 1000", "Discount (10%) -100", "Tax (20%) 180", "Bags x2 20",
+                                      "Total 1100 (total)"}));
   QSignalSpy finished(&model, &SessionPaymentModel::finished);
   model.confirm();
   ASSERT_EQ(finished.count(), 1);

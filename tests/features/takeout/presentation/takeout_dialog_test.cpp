@@ -24,6 +24,7 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/bill_breakdown_rows.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -191,6 +192,8 @@ TEST(TakeoutDialog, OffersDiscountAndBagsOnlyWhereTheyApply) {
     EXPECT_EQ(run.model->bagFeeText(), "£0.20");
     run.model->setBagCount(3);
     EXPECT_EQ(run.model->totalPence(), 1260);
+    EXPECT_EQ(testing::breakdownTexts(*run.model->breakdownRows()),
+              (std::vector<std::string>{"Subtotal 1200", "Bags x3 60", "Total 1260 (total)"}));
   }
 }
 

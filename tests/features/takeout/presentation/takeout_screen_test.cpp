@@ -16,6 +16,7 @@
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 #include "support/window_items.h"
+#include "support/bill_breakdown_rows.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -145,7 +146,9 @@ TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
   EXPECT_FALSE(first["expanded"].toBool());
   model.toggleExpanded("t1");
   EXPECT_TRUE(cardOf(model, 0, 0)["expanded"].toBool());
-  EXPECT_EQ(cardOf(model, 0, 0)["breakdown"].toList().size(), 3);  // subtotal, tax, total
+  const auto* bill = qobject_cast<const QAbstractItemModel*>(cardOf(model, 0, 0)["breakdown"].value<QObject*>());
+  ASSERT_NE(bill, nullptr);
+  EXPECT_EQ(testing::breakdownTexts(*bill), (std::vector<std::string>{"Subtotal 650", "Tax (20%) 130", "Total 780 (total)"}));
   model.toggleExpanded("t1");
   EXPECT_FALSE(cardOf(model, 0, 0)["expanded"].toBool());
   container->dispose();
