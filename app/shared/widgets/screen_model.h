@@ -21,6 +21,10 @@ class WatchedBase;
 class ScreenModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
+  // Known to QML without a name of its own, so the tooling knows what every model inherits
+  // (`view`). A model names this base with the namespace: the type registrar matches a base by
+  // the name as written.
+  QML_ANONYMOUS
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
 
  public:

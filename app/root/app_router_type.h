@@ -1,0 +1,20 @@
+#pragma once
+
+// The router, named to QML so that the `router` properties are typed; it is built in a library
+// of its own, outside the QML module's sources, and made once by the app.
+
+#include "core/routes/app_routes.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+struct AppRouterType {
+  Q_GADGET
+  QML_FOREIGN(quorvel::AppRouter)
+  QML_NAMED_ELEMENT(AppRouter)
+  QML_UNCREATABLE("The router is made once for the process")
+};
+
+}  // namespace quorvel
