@@ -11,8 +11,10 @@ constexpr std::array<const char*, 6> kKindNames{"subtotal", "discount", "tax", "
 
 }  // namespace
 
+const char* breakdownKindName(BreakdownRowKind kind) { return kKindNames[std::size_t(kind)]; }
+
 std::string BreakdownRow::debugText() const {
-  return std::string("BreakdownRow(") + kKindNames[std::size_t(kind)] + ", \"" + label + "\", " + (negative ? "-" : "") +
+  return std::string("BreakdownRow(") + breakdownKindName(kind) + ", \"" + label + "\", " + (negative ? "-" : "") +
          std::to_string(pence) + " p)";
 }
 

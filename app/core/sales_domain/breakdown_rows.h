@@ -11,6 +11,9 @@ namespace quorvel {
 
 enum class BreakdownRowKind { subtotal, discount, tax, delivery, bags, total };
 
+// "subtotal", "discount", ...: the kind's name, as lists key their rows by it.
+const char* breakdownKindName(BreakdownRowKind kind);
+
 // One labelled line of a charge breakdown, as receipts and on-screen breakdowns show it.
 struct BreakdownRow {
   BreakdownRowKind kind = BreakdownRowKind::subtotal;

@@ -16,18 +16,6 @@ namespace {
 
 QString penceText(std::int64_t pence, const QString& symbol) { return formatMoney(double(pence) / 100.0, symbol); }
 
-QString kindKey(BreakdownRowKind kind) {
-  switch (kind) {
-    case BreakdownRowKind::subtotal: return QStringLiteral("subtotal");
-    case BreakdownRowKind::discount: return QStringLiteral("discount");
-    case BreakdownRowKind::tax: return QStringLiteral("tax");
-    case BreakdownRowKind::delivery: return QStringLiteral("delivery");
-    case BreakdownRowKind::bags: return QStringLiteral("bags");
-    case BreakdownRowKind::total: return QStringLiteral("total");
-  }
-  return {};
-}
-
 QCoro::Task<void> openChangeNotice(QPointer<QQuickItem> context, QVariantMap properties) {
   co_await showAppNotice(context, QStringLiteral("CashChangeNotice"), std::move(properties));
 }
@@ -41,7 +29,7 @@ std::vector<BillBreakdownLine> billBreakdownLines(const ChargeBreakdown& breakdo
     // formatMoney shows no sign on an amount that is 0 in pence, so a tiny discount reads 0.00.
     const std::int64_t shown = row.negative ? -(row.pence < 0 ? -row.pence : row.pence) : row.pence;
     lines.push_back({QString::fromStdString(row.label), penceText(shown, currencySymbol),
-                     row.kind == BreakdownRowKind::total, shown, kindKey(row.kind)});
+                     row.kind == BreakdownRowKind::total, shown, QString::fromLatin1(breakdownKindName(row.kind))});
   }
   return lines;
 }
