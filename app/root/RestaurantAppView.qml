@@ -73,8 +73,8 @@ Item {
             objectName: "routePlaceholder"
             anchors.fill: parent
             visible: app.page === RestaurantApp.Unknown
-            headline: "Page not found"
-            message: "This page doesn't exist."
+            headline: RootTexts.pageNotFound
+            message: RootTexts.pageDoesNotExist
         }
 
         Loader {

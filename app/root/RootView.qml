@@ -7,7 +7,7 @@ import Quorvel
 // or why it was refused; then the app wrapper takes over for the rest of the run.
 ApplicationWindow {
     id: window
-    title: "Quorvel"
+    title: RootTexts.appName
     x: 10
     y: 10
     width: 1280
@@ -32,7 +32,7 @@ ApplicationWindow {
         objectName: "startupScreen"
         anchors.fill: parent
         visible: !window.refused && !window.started
-        message: window.startup === null ? "Starting Quorvel..." : window.startup.message
+        message: window.startup === null ? RootTexts.starting : window.startup.message
     }
 
     Loader {

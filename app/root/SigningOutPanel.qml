@@ -36,7 +36,7 @@ Rectangle {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "Signing out..."
+                text: RootTexts.signingOut
                 color: AppTheme.ink
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 15

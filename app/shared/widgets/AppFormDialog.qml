@@ -5,7 +5,7 @@ import Quorvel
 // Without a submit handler the button is disabled and the note says why.
 AppDialogFrame {
     id: dialog
-    property string submitLabel: "Save"
+    property string submitLabel: KitTexts.save
     property var submitHandler: null
     property var cancelHandler: null
     property list<AppAction> extraActions
@@ -23,7 +23,7 @@ AppDialogFrame {
 
     AppAction {
         id: cancel
-        label: "Cancel"
+        label: KitTexts.cancel
         kind: AppAction.Dismiss
         handler: function() {
             if (typeof dialog.cancelHandler === "function") dialog.cancelHandler()

@@ -9,7 +9,7 @@ Rectangle {
     color: AppTheme.teal
     Text {
         anchors.centerIn: parent
-        text: "Q"
+        text: KitTexts.brandInitial
         color: "white"
         font.family: AppTheme.fontFamily
         font.pixelSize: 32

@@ -30,7 +30,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "Quorvel can't start"
+                    text: KitTexts.cantStart
                     color: AppTheme.ink
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 15

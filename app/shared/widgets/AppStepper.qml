@@ -28,7 +28,7 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: stepper.hasValue ? String(stepper.value) : "Choose"
+            text: stepper.hasValue ? String(stepper.value) : KitTexts.choose
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: AppTheme.fontFamily

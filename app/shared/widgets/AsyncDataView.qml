@@ -56,7 +56,7 @@ Item {
     Component {
         id: stalledView
         ErrorRetry {
-            title: "Still loading..."
+            title: KitTexts.stillLoading
             message: model.stallText // qmllint disable unqualified
             onRetryPressed: { model.retryStalled(); root.retry() } // qmllint disable unqualified
         }
@@ -108,7 +108,7 @@ Item {
                 alignment: Qt.AlignHCenter
                 actions: [
                     AppAction {
-                        label: "Try Again"
+                        label: KitTexts.tryAgain
                         kind: AppAction.Action
                         icon: "refresh"
                         handler: function() { panel.retryPressed() }

@@ -12,7 +12,7 @@ Column {
     spacing: 8
     Text {
         width: selector.width
-        text: "Bags (" + selector.feeText + " each)"
+        text: KitTexts.bagsEach(selector.feeText)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1

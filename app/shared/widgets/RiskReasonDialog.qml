@@ -37,7 +37,7 @@ AppConfirmationDialog {
     AppField {
         id: reasonField
         width: parent ? parent.width : 0
-        label: "Reason"
+        label: KitTexts.reason
         required: true
         error: KitRules.reasonError(reasonInput.text)
         AppTextField {

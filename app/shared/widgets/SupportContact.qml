@@ -14,10 +14,7 @@ TextEdit {
     color: AppTheme.muted
     font.family: AppTheme.fontFamily
     font.pixelSize: 13
-    // The address is ours, not from outside: it is safe inside this markup.
-    text: "<div style='line-height:140%'>Need help? Email <a href='mailto:" + KitRules.supportEmail
-          + "' style='color:" + AppTheme.teal + "; font-weight:600; text-decoration:underline'>"
-          + KitRules.supportEmail + "</a></div>"
+    text: KitTexts.supportLine(AppTheme.teal)
     onLinkActivated: KitRules.openSupportMail(contact)
 
     HoverHandler {

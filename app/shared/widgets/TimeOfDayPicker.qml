@@ -15,9 +15,9 @@ AppDialogFrame {
     frameWidth: 320
     closeOnTapOutside: true
     actions: [
-        AppAction { label: "Cancel"; kind: AppAction.Dismiss; handler: function() { picker.close() } },
+        AppAction { label: KitTexts.cancel; kind: AppAction.Dismiss; handler: function() { picker.close() } },
         AppAction {
-            label: "OK"; kind: AppAction.Main
+            label: KitTexts.ok; kind: AppAction.Main
             handler: function() { picker.picked(clock.hour, clock.minute); picker.close() }
         }
     ]
@@ -91,8 +91,8 @@ AppDialogFrame {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                PresetChip { label: "AM"; selected: !clock.pm; onTapped: clock.pm = false }
-                PresetChip { label: "PM"; selected: clock.pm; onTapped: clock.pm = true }
+                PresetChip { label: KitTexts.am; selected: !clock.pm; onTapped: clock.pm = false }
+                PresetChip { label: KitTexts.pm; selected: clock.pm; onTapped: clock.pm = true }
             }
         }
     }

@@ -76,6 +76,12 @@ TEST(TakingsCardTexts, NoSalesAndOnePaidTicket) {
   EXPECT_EQ(texts.refundsCount, "1 ticket");
   EXPECT_EQ(texts.card, "Card \u00A312.50");
   EXPECT_EQ(texts.cardPence, 1250);
+  // The card's small figures, in order; discounts have no count line.
+  const std::vector<TakingsTile> tiles = takingsTiles(texts);
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_EQ(tiles[0], (TakingsTile{"voids", "Voids", texts.voidsAmount, "1 order"}));
+  EXPECT_EQ(tiles[1], (TakingsTile{"refunds", "Refunds", texts.refundsAmount, "1 ticket"}));
+  EXPECT_EQ(tiles[2], (TakingsTile{"discounts", "Discounts given", texts.discounts, ""}));
   EXPECT_EQ(takingsTileColumns(480), 3);
   EXPECT_EQ(takingsTileColumns(479), 1);
 }

@@ -32,26 +32,26 @@ DayGateCard {
 
     readonly property AppAction signOutAction: AppAction {
         objectName: "standingSignOut"
-        label: "Sign Out"
+        label: standingModel.texts.signOut
         icon: "logout"
         handler: standingModel.busy ? null : function() { standingModel.signOut() }
     }
     readonly property AppAction tryAgainAction: AppAction {
         objectName: "standingTryAgain"
-        label: "Try Again"
+        label: standingModel.texts.tryAgain
         kind: AppAction.Main
         icon: "refresh"
         handler: function() { standingModel.tryAgain() }
     }
     readonly property AppAction resendAction: AppAction {
         objectName: "standingResend"
-        label: "Send the Email Again"
+        label: standingModel.texts.sendEmailAgain
         icon: "mail"
         handler: standingModel.busy ? null : function() { standingModel.resend() }
     }
     readonly property AppAction confirmedAction: AppAction {
         objectName: "standingConfirmed"
-        label: "I've Confirmed It"
+        label: standingModel.texts.confirmedIt
         kind: AppAction.Main
         icon: "check"
         busy: standingModel.busy

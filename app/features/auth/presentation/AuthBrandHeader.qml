@@ -5,6 +5,7 @@ import Quorvel
 Column {
     id: header
     property string subtitle: ""
+    required property AuthTexts texts
     spacing: 12
 
     BrandLink {
@@ -20,7 +21,7 @@ Column {
                 color: AppTheme.teal
                 Text {
                     anchors.centerIn: parent
-                    text: "Q"
+                    text: header.texts.brandInitial
                     color: "white"
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 80
@@ -28,7 +29,7 @@ Column {
                 }
             }
             Text {
-                text: "Quorvel"
+                text: header.texts.brandName
                 textFormat: Text.PlainText
                 color: AppTheme.ink
                 font.family: AppTheme.fontFamily

@@ -29,7 +29,7 @@ Rectangle {
 
             AppLink {
                 objectName: "backToSignIn"
-                label: "Back to Sign In"
+                label: joining.texts.backToSignIn
                 iconName: "arrow_back"
                 handler: function() { joining.backToSignIn() }
             }
@@ -76,7 +76,7 @@ Rectangle {
                 AppField {
                     id: businessField
                     width: parent.width
-                    label: "Business Code"
+                    label: joining.texts.businessCode // qmllint disable unqualified
                     required: true
                     error: joining.businessCodeError // qmllint disable unqualified
                     IconInput {
@@ -93,7 +93,7 @@ Rectangle {
                 AppField {
                     id: inviteField
                     width: parent.width
-                    label: "Invite Code"
+                    label: joining.texts.inviteCode // qmllint disable unqualified
                     required: true
                     error: joining.inviteCodeError // qmllint disable unqualified
                     IconInput {
@@ -126,7 +126,7 @@ Rectangle {
                     actions: [
                         AppAction {
                             objectName: "continueAction"
-                            label: "Continue"
+                            label: joining.texts.continueLabel // qmllint disable unqualified
                             kind: AppAction.Main
                             handler: joining.busy ? null : function() { if (codesForm.attempt()) joining.submitCodes() } // qmllint disable unqualified
                         }
@@ -171,7 +171,7 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: [{ label: "Email", value: joining.inviteEmail }, { label: "Role", value: joining.inviteRole }] // qmllint disable unqualified
+                    model: [{ label: joining.texts.email, value: joining.inviteEmail }, { label: joining.texts.role, value: joining.inviteRole }] // qmllint disable unqualified
                     delegate: Row {
                         id: detailRow
                         required property var modelData
@@ -208,7 +208,7 @@ Rectangle {
                 AppField {
                     id: nameField
                     width: parent.width
-                    label: "Your Name"
+                    label: joining.texts.yourName // qmllint disable unqualified
                     required: true
                     error: joining.nameError // qmllint disable unqualified
                     IconInput {
@@ -224,7 +224,7 @@ Rectangle {
                 }
                 Text {
                     width: parent.width
-                    text: "Set your password"
+                    text: joining.texts.setYourPassword // qmllint disable unqualified
                     textFormat: Text.PlainText
                     color: AppTheme.ink
                     font.family: AppTheme.fontFamily
@@ -234,7 +234,7 @@ Rectangle {
                 AppField {
                     id: passwordField
                     width: parent.width
-                    label: "Password"
+                    label: joining.texts.password // qmllint disable unqualified
                     required: true
                     error: joining.passwordError // qmllint disable unqualified
                     PasswordInput {
@@ -251,7 +251,7 @@ Rectangle {
                 AppField {
                     id: confirmationField
                     width: parent.width
-                    label: "Confirm Password"
+                    label: joining.texts.confirmPassword // qmllint disable unqualified
                     required: true
                     error: joining.confirmationError // qmllint disable unqualified
                     PasswordInput {
@@ -292,13 +292,13 @@ Rectangle {
                     actions: [
                         AppAction {
                             objectName: "goBackAction"
-                            label: "Go Back"
+                            label: joining.texts.goBack // qmllint disable unqualified
                             kind: AppAction.Dismiss
                             handler: joining.busy ? null : function() { joining.goBack() } // qmllint disable unqualified
                         },
                         AppAction {
                             objectName: "createAccountAction"
-                            label: "Create Account"
+                            label: joining.texts.createAccount // qmllint disable unqualified
                             kind: AppAction.Main
                             handler: joining.busy ? null : function() { if (passwordForm.attempt()) joining.submitRegistration() } // qmllint disable unqualified
                         }

@@ -21,7 +21,7 @@ Rectangle {
 
         AuthSplitLayout {
             anchors.fill: parent
-            header: AuthBrandHeader { subtitle: login.subtitle } // qmllint disable unqualified
+            header: AuthBrandHeader { subtitle: login.subtitle; texts: login.texts } // qmllint disable unqualified
             card: AuthCard {
                 AppForm {
                     id: form
@@ -58,7 +58,7 @@ Rectangle {
                         AppField {
                             id: emailField
                             width: parent.width
-                            label: "Email"
+                            label: login.texts.email // qmllint disable unqualified
                             required: true
                             error: login.emailError // qmllint disable unqualified
                             IconInput {
@@ -75,7 +75,7 @@ Rectangle {
                             id: passwordField
                             visible: !login.resetting // qmllint disable unqualified
                             width: parent.width
-                            label: "Password"
+                            label: login.texts.password // qmllint disable unqualified
                             required: true
                             error: login.passwordError // qmllint disable unqualified
                             PasswordInput {
@@ -113,21 +113,21 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "Don't have an account? "
+                                text: login.texts.noAccountYet // qmllint disable unqualified
                                 color: AppTheme.muted
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                             }
                             AppLink {
                                 objectName: "registerLink"
-                                label: "Register"
+                                label: login.texts.registerLink // qmllint disable unqualified
                                 handler: function() { login.goRegister() }
                             }
                         }
                         AppLink {
                             visible: !login.resetting // qmllint disable unqualified
                             anchors.horizontalCenter: parent.horizontalCenter
-                            label: "Join with an Invite"
+                            label: login.texts.joinWithInvite // qmllint disable unqualified
                             iconName: "group_add"
                             handler: function() { login.goJoin() }
                         }

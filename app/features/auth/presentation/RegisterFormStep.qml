@@ -23,7 +23,7 @@ AppForm {
         AppField {
             id: businessField
             width: parent.width
-            label: "Restaurant Name"
+            label: form.model.texts.restaurantName
             required: true
             error: form.model.businessNameError
             IconInput {
@@ -39,7 +39,7 @@ AppForm {
         AppField {
             id: countryField
             width: parent.width
-            label: "Country"
+            label: form.model.texts.country
             required: true
             error: form.model.countryError
             AppComboBox {
@@ -107,7 +107,7 @@ AppForm {
         AppField {
             id: nameField
             width: parent.width
-            label: "Your Name"
+            label: form.model.texts.yourName
             required: true
             error: form.model.displayNameError
             IconInput {
@@ -123,7 +123,7 @@ AppForm {
         AppField {
             id: emailField
             width: parent.width
-            label: "Email"
+            label: form.model.texts.email
             required: true
             error: form.model.emailError
             IconInput {
@@ -139,7 +139,7 @@ AppForm {
         AppField {
             id: passwordField
             width: parent.width
-            label: "Password"
+            label: form.model.texts.password
             required: true
             error: form.model.passwordError
             PasswordInput {
@@ -155,7 +155,7 @@ AppForm {
         AppField {
             id: confirmationField
             width: parent.width
-            label: "Confirm Password"
+            label: form.model.texts.confirmPassword
             required: true
             error: form.model.confirmationError
             PasswordInput {
@@ -183,7 +183,7 @@ AppForm {
             actions: [
                 AppAction {
                     objectName: "registerAction"
-                    label: "Register"
+                    label: form.model.texts.registerLink
                     kind: AppAction.Main
                     handler: form.model.busy ? null : function() { if (form.attempt()) form.model.reviewDetails() }
                 }
@@ -193,13 +193,13 @@ AppForm {
             anchors.horizontalCenter: parent.horizontalCenter
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Already have an account? "
+                text: form.model.texts.alreadyHaveAccount
                 color: AppTheme.muted
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
             AppLink {
-                label: "Sign In"
+                label: form.model.texts.signIn
                 handler: function() { form.model.goSignIn() }
             }
         }

@@ -19,7 +19,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 36
-            text: "Confirm your details"
+            text: step.model.texts.confirmDetailsTitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppTheme.ink
@@ -30,7 +30,7 @@ Column {
     }
     Text {
         width: parent.width
-        text: "Check these before creating your restaurant."
+        text: step.model.texts.confirmDetailsHelp
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: AppTheme.muted
@@ -80,13 +80,13 @@ Column {
         actions: [
             AppAction {
                 objectName: "editDetailsAction"
-                label: "Edit Details"
+                label: step.model.texts.editDetails
                 icon: "edit"
                 handler: step.model.busy ? null : function() { step.model.editDetails() }
             },
             AppAction {
                 objectName: "confirmCreateAction"
-                label: "Confirm and Create"
+                label: step.model.texts.confirmAndCreate
                 kind: AppAction.Main
                 icon: "check"
                 handler: step.model.busy ? null : function() { step.model.confirmAndCreate() }

@@ -22,7 +22,7 @@ Rectangle {
 
         AuthSplitLayout {
             anchors.fill: parent
-            header: AuthBrandHeader { subtitle: registration.subtitle } // qmllint disable unqualified
+            header: AuthBrandHeader { subtitle: registration.subtitle; texts: registration.texts } // qmllint disable unqualified
             card: Column {
                 spacing: 16
                 AuthCard {

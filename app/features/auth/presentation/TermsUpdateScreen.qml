@@ -38,7 +38,7 @@ DayGateCard {
                 actions: [
                     AppAction {
                         objectName: "termsSignOut"
-                        label: "Sign Out"
+                        label: terms.texts.signOut
                         icon: "logout"
                         handler: terms.busy ? null : function() { terms.signOut() }
                     },
@@ -50,7 +50,7 @@ DayGateCard {
                     },
                     AppAction {
                         objectName: "termsAccept"
-                        label: "Accept and Continue"
+                        label: terms.texts.acceptAndContinue
                         kind: AppAction.Main
                         icon: "check"
                         handler: terms.busy ? null : function() { if (form.attempt()) terms.accept() }

@@ -30,7 +30,7 @@ Rectangle {
             color: AppTheme.teal
             Text {
                 anchors.centerIn: parent
-                text: "Q"
+                text: welcome.texts.brandInitial
                 color: "white"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 64

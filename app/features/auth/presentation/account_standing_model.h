@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/screen_toasts.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ class AccountStandingModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   // A MemberStanding, as the shell gives it.
   Q_PROPERTY(int standing READ standing WRITE setStanding NOTIFY changed)
@@ -31,6 +33,7 @@ class AccountStandingModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool offersConfirmation READ offersConfirmation NOTIFY changed)
   Q_PROPERTY(bool offersTryAgain READ offersTryAgain NOTIFY changed)
  public:
+  AuthTexts* texts() const { return texts_; }
   explicit AccountStandingModel(QObject* parent = nullptr);
   ~AccountStandingModel() override;
 
@@ -80,6 +83,7 @@ class AccountStandingModel : public QObject, public QQmlParserStatus {
   bool busy_ = false;
   QString setUpError_;
   bool complete_ = false;
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

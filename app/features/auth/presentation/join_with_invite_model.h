@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "features/auth/models/invite_model.h"
 
 #include <QCoroTask>
@@ -23,6 +24,7 @@ class JoinWithInviteModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(int step READ step NOTIFY changed)
@@ -55,6 +57,7 @@ class JoinWithInviteModel : public QObject {
   // The privacy tick box's sentence, styled, "Privacy Notice" opening "/legal".
   Q_PROPERTY(QString sentence READ sentence CONSTANT)
  public:
+  AuthTexts* texts() const { return texts_; }
   explicit JoinWithInviteModel(QObject* parent = nullptr);
   ~JoinWithInviteModel() override;
 
@@ -135,6 +138,7 @@ class JoinWithInviteModel : public QObject {
   QString error_;
   QString businessName_;
   std::optional<InviteModel> invite_;
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

@@ -63,11 +63,11 @@ QString LoginViewModel::passwordError() const {
 }
 
 QString LoginViewModel::mainLabel() const {
-  return resetting_ ? QStringLiteral("Send Reset Link") : QStringLiteral("Sign In");
+  return resetting_ ? AuthTexts::sendResetLink() : AuthTexts::signIn();
 }
 
 QString LoginViewModel::modeLinkLabel() const {
-  return resetting_ ? QStringLiteral("Back to Sign In") : QStringLiteral("Forgot Password?");
+  return resetting_ ? AuthTexts::backToSignIn() : AuthTexts::forgotPassword();
 }
 
 void LoginViewModel::flipMode() {

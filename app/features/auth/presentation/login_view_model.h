@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/screen_toasts.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ class LoginViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -36,6 +38,7 @@ class LoginViewModel : public QObject {
   Q_PROPERTY(QString mainLabel READ mainLabel NOTIFY changed)
   Q_PROPERTY(QString modeLinkLabel READ modeLinkLabel NOTIFY changed)
  public:
+  AuthTexts* texts() const { return texts_; }
   explicit LoginViewModel(QObject* parent = nullptr);
   ~LoginViewModel() override;
 
@@ -93,6 +96,7 @@ class LoginViewModel : public QObject {
   bool passwordHidden_ = true;
   bool busy_ = false;
   QString busyMessage_ = QStringLiteral("Signing in...");
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/screen_toasts.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class RegisterViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString businessName READ businessName WRITE setBusinessName NOTIFY changed)
@@ -63,6 +65,7 @@ class RegisterViewModel : public QObject {
   // The acceptance tick box's sentence, styled, its linked words opening "/legal".
   Q_PROPERTY(QString sentence READ sentence CONSTANT)
  public:
+  AuthTexts* texts() const { return texts_; }
   explicit RegisterViewModel(QObject* parent = nullptr);
   ~RegisterViewModel() override;
 
@@ -164,6 +167,7 @@ class RegisterViewModel : public QObject {
   bool passwordHidden_ = true;
   bool confirmationHidden_ = true;
   bool supportShown_ = false;
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "core/providers/providers.h"
 #include "features/auth/presentation/screen_toasts.h"
 
@@ -23,6 +24,7 @@ class TermsUpdateModel : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(bool ticked READ ticked WRITE setTicked NOTIFY changed)
@@ -33,6 +35,7 @@ class TermsUpdateModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString readingLabel READ readingLabel NOTIFY changed)
   Q_PROPERTY(QString tickError READ tickError NOTIFY changed)
  public:
+  AuthTexts* texts() const { return texts_; }
   enum class Variant { ownerAcceptedBefore, ownerFirstTime, staff };
 
   explicit TermsUpdateModel(QObject* parent = nullptr);
@@ -81,6 +84,7 @@ class TermsUpdateModel : public QObject, public QQmlParserStatus {
   bool busy_ = false;
   Variant variant_ = Variant::staff;
   std::vector<ProviderSubscription> subscriptions_;
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

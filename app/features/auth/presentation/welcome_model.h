@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/presentation/auth_texts.h"
 #include "core/platform/clock.h"
 #include "core/providers/providers.h"
 
@@ -25,6 +26,7 @@ class WelcomeModel : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
+  Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
@@ -33,6 +35,7 @@ class WelcomeModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int problem READ problem NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
  public:
+  AuthTexts* texts() const { return texts_; }
   static constexpr std::chrono::milliseconds handoffDelay{700};
   static inline const QString dashboardLocation = QStringLiteral("/dashboard?welcomeComplete=true");
 
@@ -70,6 +73,7 @@ class WelcomeModel : public QObject, public QQmlParserStatus {
   bool scheduled_ = false;
   std::unique_ptr<ClockTimer> handoff_;
   std::vector<ProviderSubscription> subscriptions_;
+  AuthTexts* texts_ = new AuthTexts(this);
 };
 
 }  // namespace quorvel

@@ -104,14 +104,14 @@ Rectangle {
                     width: parent.width
                     visible: !cashOut.resultWorking && !cashOut.resultFailed
                     size: AppActionBarModel.Finishing
-                    actions: [ AppAction { label: "Done"; kind: AppAction.Main; handler: function() { cashOut.done() } } ]
+                    actions: [ AppAction { label: cashOut.texts.done; kind: AppAction.Main; handler: function() { cashOut.done() } } ]
                 }
                 AppActionBar {
                     width: parent.width
                     visible: !cashOut.resultWorking && cashOut.resultFailed
                     actions: [
-                        AppAction { label: "Done"; kind: AppAction.Dismiss; handler: function() { cashOut.done() } },
-                        AppAction { label: "Try Again"; kind: AppAction.Main; icon: "refresh"; handler: function() { cashOut.tryAgain() } }
+                        AppAction { label: cashOut.texts.done; kind: AppAction.Dismiss; handler: function() { cashOut.done() } },
+                        AppAction { label: cashOut.texts.tryAgain; kind: AppAction.Main; icon: "refresh"; handler: function() { cashOut.tryAgain() } }
                     ]
                 }
             }
@@ -198,7 +198,7 @@ Rectangle {
                     width: parent.width
                     height: implicitHeight
                     dayId: cashOut.dayId
-                    title: "Takings"
+                    title: cashOut.texts.takings
                 }
             }
             ClosingChecklistPanel {

@@ -7,7 +7,7 @@ import Quorvel
 Rectangle {
     id: card
     property string dayId: ""
-    property string title: "Takings"
+    property string title: takings.texts.takings
 
     implicitHeight: column.implicitHeight + 40
     radius: 16
@@ -76,7 +76,7 @@ Rectangle {
             visible: takings.loadState === 1
 
             Text {
-                text: "Total"
+                text: takings.texts.total
                 color: AppTheme.muted
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
@@ -138,14 +138,12 @@ Rectangle {
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
-                    model: [
-                        { title: "Voids", amount: takings.voidsAmount, count: takings.voidsCount },
-                        { title: "Refunds", amount: takings.refundsAmount, count: takings.refundsCount },
-                        { title: "Discounts given", amount: takings.discounts, count: "" }
-                    ]
+                    model: takings.tiles
                     delegate: Rectangle {
                         id: figure
-                        required property var modelData
+                        required property string title
+                        required property string amount
+                        required property string count
                         objectName: "takings-tile"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -160,9 +158,9 @@ Rectangle {
                             y: 10
                             width: parent.width - 20
                             spacing: 2
-                            Text { text: figure.modelData.title; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
-                            Text { text: figure.modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
-                            Text { visible: figure.modelData.count.length > 0; text: figure.modelData.count; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                            Text { text: figure.title; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                            Text { text: figure.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            Text { visible: figure.count.length > 0; text: figure.count; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
                         }
                     }
                 }

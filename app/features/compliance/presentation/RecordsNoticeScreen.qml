@@ -55,7 +55,7 @@ DayGateCard {
 
     AppAction {
         id: acceptAction
-        label: "I Understand and Accept"
+        label: notice.texts.acceptNotice
         kind: AppAction.Main
         icon: "check"
         busy: notice.busy

@@ -10,7 +10,7 @@ DayGateCard {
     signal retryRequested()
 
     icon: "folder"
-    title: "Couldn't open sales records"
+    title: unavailable.texts.recordsOpenFailed
     message: unavailable.message
     cardWidth: 560
 
@@ -38,7 +38,7 @@ DayGateCard {
 
     AppAction {
         id: tryAgainAction
-        label: "Try Again"
+        label: unavailable.texts.tryAgain
         kind: AppAction.Main
         icon: "refresh"
         handler: function() { screen.retryRequested() }

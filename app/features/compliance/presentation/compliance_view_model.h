@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/compliance/presentation/compliance_texts.h"
 #include "core/providers/provider_container.h"
 
 #include <QObject>
@@ -22,10 +23,12 @@ class ComplianceViewModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ANONYMOUS
   Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(quorvel::ComplianceTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY viewChanged)
 
  public:
+  ComplianceTexts* texts() const { return texts_; }
   explicit ComplianceViewModel(QObject* parent = nullptr);
   ~ComplianceViewModel() override;
 
@@ -68,6 +71,7 @@ class ComplianceViewModel : public QObject, public QQmlParserStatus {
   ProviderContainer* container_ = nullptr;
   std::vector<ProviderSubscription> subscriptions_;
   bool posted_ = false;
+  ComplianceTexts* texts_ = new ComplianceTexts(this);
 };
 
 }  // namespace quorvel

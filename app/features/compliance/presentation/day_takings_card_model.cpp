@@ -8,6 +8,17 @@
 
 namespace quorvel {
 
+DayTakingsCardModel::DayTakingsCardModel(QObject* parent)
+    : ComplianceViewModel(parent),
+      tiles_(std::make_unique<RowList<TakingsTile>>(
+          std::vector<RowRole<TakingsTile>>{
+              {"title", [](const TakingsTile& tile) { return QVariant(tile.title); }},
+              {"amount", [](const TakingsTile& tile) { return QVariant(tile.amount); }},
+              {"count", [](const TakingsTile& tile) { return QVariant(tile.count); }}},
+          [](const TakingsTile& tile) { return tile.key; }, this)) {}
+
+DayTakingsCardModel::~DayTakingsCardModel() = default;
+
 void DayTakingsCardModel::setDayId(const QString& dayId) {
   if (dayId_ == dayId) return;
   dayId_ = dayId;
@@ -35,7 +46,8 @@ void DayTakingsCardModel::compute(ProviderContainer& c) {
     case FactState::known: break;
   }
   state_ = 1;
-  texts_ = takingsCardTexts(both.value().first, QString::fromStdString(both.value().second.currencySymbol));
+  figures_ = takingsCardTexts(both.value().first, QString::fromStdString(both.value().second.currencySymbol));
+  tiles_->replace(takingsTiles(figures_));
 }
 
 void DayTakingsCardModel::retry() {

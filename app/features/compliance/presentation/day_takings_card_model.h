@@ -2,9 +2,12 @@
 
 #include "features/compliance/presentation/compliance_view_model.h"
 #include "features/compliance/presentation/takings_card_texts.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace quorvel {
 
@@ -27,27 +30,31 @@ class DayTakingsCardModel : public quorvel::ComplianceViewModel {
   Q_PROPERTY(QString refundsCount READ refundsCount NOTIFY changed)
   Q_PROPERTY(QString discounts READ discounts NOTIFY changed)
   Q_PROPERTY(QString ordersLine READ ordersLine NOTIFY changed)
+  // Roles: title, amount, count.
+  Q_PROPERTY(quorvel::RowListModel* tiles READ tiles CONSTANT)
 
  public:
-  using ComplianceViewModel::ComplianceViewModel;
+  explicit DayTakingsCardModel(QObject* parent = nullptr);
+  ~DayTakingsCardModel() override;
 
   QString dayId() const { return dayId_; }
   void setDayId(const QString& dayId);
   int loadState() const { return state_; }
   QString errorTitle() const { return QStringLiteral("Couldn't load the takings"); }
   QString errorText() const { return errorText_; }
-  const TakingsCardTexts& texts() const { return texts_; }
-  QString total() const { return texts_.total; }
-  QString cash() const { return texts_.cash; }
-  QString card() const { return texts_.card; }
-  double cashWeight() const { return double(texts_.cashPence); }
-  double cardWeight() const { return double(texts_.cardPence); }
-  QString voidsAmount() const { return texts_.voidsAmount; }
-  QString voidsCount() const { return texts_.voidsCount; }
-  QString refundsAmount() const { return texts_.refundsAmount; }
-  QString refundsCount() const { return texts_.refundsCount; }
-  QString discounts() const { return texts_.discounts; }
-  QString ordersLine() const { return texts_.ordersLine; }
+  const TakingsCardTexts& figures() const { return figures_; }
+  RowList<TakingsTile>* tiles() const { return tiles_.get(); }
+  QString total() const { return figures_.total; }
+  QString cash() const { return figures_.cash; }
+  QString card() const { return figures_.card; }
+  double cashWeight() const { return double(figures_.cashPence); }
+  double cardWeight() const { return double(figures_.cardPence); }
+  QString voidsAmount() const { return figures_.voidsAmount; }
+  QString voidsCount() const { return figures_.voidsCount; }
+  QString refundsAmount() const { return figures_.refundsAmount; }
+  QString refundsCount() const { return figures_.refundsCount; }
+  QString discounts() const { return figures_.discounts; }
+  QString ordersLine() const { return figures_.ordersLine; }
 
   Q_INVOKABLE int tileColumnsAt(double width) const { return takingsTileColumns(width); }
   Q_INVOKABLE void retry();
@@ -60,7 +67,8 @@ class DayTakingsCardModel : public quorvel::ComplianceViewModel {
   QString dayId_;
   int state_ = 0;
   QString errorText_;
-  TakingsCardTexts texts_;
+  TakingsCardTexts figures_;
+  std::unique_ptr<RowList<TakingsTile>> tiles_;
 };
 
 }  // namespace quorvel

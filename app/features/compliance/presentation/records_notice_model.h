@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/compliance/presentation/compliance_texts.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/screen_model.h"
 
@@ -18,6 +19,7 @@ QStringList recordsNoticeParagraphs();
 class RecordsNoticeModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::ComplianceTexts* texts READ texts CONSTANT)
   Q_PROPERTY(bool owner READ owner WRITE setOwner NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QStringList paragraphs READ paragraphs CONSTANT)
@@ -27,6 +29,7 @@ class RecordsNoticeModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::AppAction* signOut READ signOut NOTIFY changed)
 
  public:
+  ComplianceTexts* texts() const { return texts_; }
   explicit RecordsNoticeModel(QObject* parent = nullptr);
 
   bool owner() const { return owner_; }
@@ -53,6 +56,7 @@ class RecordsNoticeModel : public quorvel::ScreenModel {
   bool busy_ = false;
   ProviderContainer* signOutFor_ = nullptr;
   QPointer<AppAction> signOut_;
+  ComplianceTexts* texts_ = new ComplianceTexts(this);
 };
 
 }  // namespace quorvel

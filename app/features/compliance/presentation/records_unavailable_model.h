@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/compliance/presentation/compliance_texts.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/screen_model.h"
@@ -34,6 +35,7 @@ class RecordsUnavailableModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // A std::exception_ptr, as the shell gives it.
+  Q_PROPERTY(quorvel::ComplianceTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QVariant error READ error WRITE setError NOTIFY changed)
   Q_PROPERTY(bool setAside READ setAside NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -42,6 +44,7 @@ class RecordsUnavailableModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::AppAction* startNew READ startNew NOTIFY changed)
 
  public:
+  ComplianceTexts* texts() const { return texts_; }
   explicit RecordsUnavailableModel(QObject* parent = nullptr);
 
   QVariant error() const { return QVariant::fromValue(error_); }
@@ -68,6 +71,7 @@ class RecordsUnavailableModel : public quorvel::ScreenModel {
   ProviderContainer* actionsFor_ = nullptr;
   QPointer<AppAction> signOut_;
   QPointer<AppAction> startNew_;
+  ComplianceTexts* texts_ = new ComplianceTexts(this);
 };
 
 }  // namespace quorvel

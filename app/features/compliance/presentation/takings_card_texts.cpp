@@ -1,6 +1,7 @@
 #include "features/compliance/presentation/takings_card_texts.h"
 
 #include "core/format/money_format.h"
+#include "features/compliance/presentation/compliance_texts.h"
 
 #include <cmath>
 
@@ -32,6 +33,12 @@ TakingsCardTexts takingsCardTexts(const DayTakings& t, const QString& symbol) {
                      QString::number(t.paidDineInOrders) + QStringLiteral(" · takeout ") +
                      QString::number(t.paidTakeout);
   return texts;
+}
+
+std::vector<TakingsTile> takingsTiles(const TakingsCardTexts& texts) {
+  return {{QStringLiteral("voids"), ComplianceTexts::voids(), texts.voidsAmount, texts.voidsCount},
+          {QStringLiteral("refunds"), ComplianceTexts::refunds(), texts.refundsAmount, texts.refundsCount},
+          {QStringLiteral("discounts"), ComplianceTexts::discountsGiven(), texts.discounts, QString()}};
 }
 
 int takingsTileColumns(double width) { return width >= 480 ? 3 : 1; }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace quorvel {
 
 // What the takings card shows of one day, every word and amount written out.
@@ -23,6 +25,17 @@ struct TakingsCardTexts {
 };
 
 TakingsCardTexts takingsCardTexts(const DayTakings& takings, const QString& currencySymbol);
+
+// One of the card's small figures: voids, refunds, discounts given.
+struct TakingsTile {
+  QString key;
+  QString title;
+  QString amount;
+  QString count;  // empty: the tile shows no count line
+  bool operator==(const TakingsTile&) const = default;
+};
+
+std::vector<TakingsTile> takingsTiles(const TakingsCardTexts& texts);
 // Three tiles a row from 480 wide, else one.
 int takingsTileColumns(double width);
 

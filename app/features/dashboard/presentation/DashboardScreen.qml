@@ -61,7 +61,7 @@ Rectangle {
             AppActionBar {
                 width: parent.width
                 size: AppActionBarModel.Finishing
-                actions: [ AppAction { label: "Try Again"; kind: AppAction.Main; icon: "refresh"; handler: function() { model.retry() } } ]
+                actions: [ AppAction { label: model.texts.tryAgain; kind: AppAction.Main; icon: "refresh"; handler: function() { model.retry() } } ]
             }
         }
 
@@ -82,10 +82,10 @@ Rectangle {
 
                 CardGrid {
                     width: content.width
-                    StatCard { title: "Today's Sales"; value: model.sales; subtitle: "Paid bills and takeout"; icon: "money" }
-                    StatCard { title: "Orders"; value: model.orders; subtitle: "Confirmed today"; icon: "receipt" }
-                    StatCard { title: "Open Tables"; value: model.openTables; subtitle: "Tables in use"; icon: "table" }
-                    StatCard { title: "Kitchen Queue"; value: model.kitchenQueue; subtitle: "Orders not paid yet"; icon: "restaurant" }
+                    StatCard { title: model.texts.todaysSales; value: model.sales; subtitle: model.texts.paidBillsAndTakeout; icon: "money" }
+                    StatCard { title: model.texts.ordersTitle; value: model.orders; subtitle: model.texts.confirmedToday; icon: "receipt" }
+                    StatCard { title: model.texts.openTables; value: model.openTables; subtitle: model.texts.tablesInUse; icon: "table" }
+                    StatCard { title: model.texts.kitchenQueue; value: model.kitchenQueue; subtitle: model.texts.ordersNotPaidYet; icon: "restaurant" }
                 }
 
                 GridLayout {
@@ -98,8 +98,8 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 3
                         Layout.alignment: Qt.AlignTop
-                        title: "Recent Orders"
-                        emptyText: "No confirmed orders yet."
+                        title: model.texts.recentOrders
+                        emptyText: model.texts.noConfirmedOrders
                         rows: model.recentOrders
                         rowDelegate: Component {
                             Rectangle {
@@ -164,8 +164,8 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 2
                         Layout.alignment: Qt.AlignTop
-                        title: "Active Tables"
-                        emptyText: "No active tables."
+                        title: model.texts.activeTables
+                        emptyText: model.texts.noActiveTables
                         rows: model.activeTables
                         rowDelegate: Component {
                             Rectangle {

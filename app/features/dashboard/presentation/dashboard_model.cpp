@@ -89,7 +89,7 @@ void DashboardModel::recompute() {
   for (const auto& [state, error] : facts) {
     if (state == FactState::failed) {
       state_ = 2;
-      errorText_ = friendlyError(error ? error->error : nullptr, QStringLiteral("Try again."));
+      errorText_ = friendlyError(error ? error->error : nullptr, DashboardTexts::tryAgainHint());
       break;
     }
   }

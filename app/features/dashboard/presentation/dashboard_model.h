@@ -2,6 +2,7 @@
 
 #include "core/providers/providers.h"
 #include "features/dashboard/models/dashboard_figures.h"
+#include "features/dashboard/presentation/dashboard_texts.h"
 #include "shared/widgets/row_list.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
+  Q_PROPERTY(quorvel::DashboardTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(int loadState READ loadState NOTIFY changed)  // 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
@@ -43,7 +45,8 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   void start(ProviderContainer& container);
 
   int loadState() const { return state_; }
-  QString errorTitle() const { return QStringLiteral("Couldn't load today's sales"); }
+  DashboardTexts* texts() const { return texts_; }
+  QString errorTitle() const { return DashboardTexts::loadFailedTitle(); }
   QString errorText() const { return errorText_; }
   bool showNoDayStrip() const { return showNoDayStrip_; }
   const DashboardFigures& figures() const { return figures_; }
@@ -80,6 +83,7 @@ class DashboardModel : public QObject, public QQmlParserStatus {
   DashboardRowMemo rowMemo_;
   std::unique_ptr<RowList<DashboardOrderRow>> recentOrders_;
   std::unique_ptr<RowList<DashboardTableRow>> activeTables_;
+  DashboardTexts* texts_ = new DashboardTexts(this);
 };
 
 }  // namespace quorvel

@@ -8,10 +8,10 @@ AppFormDialog {
     id: dialog
     readonly property BusinessSettingsEditorModel model: editorModel
 
-    title: "Business & Tax"
-    message: "Used for prices and tax across the app."
+    title: editorModel.texts.businessTaxTitle
+    message: editorModel.texts.businessTaxMessage
     frameWidth: 560
-    submitLabel: "Save Settings"
+    submitLabel: editorModel.texts.saveSettings
     busy: editorModel.saving
     submitHandler: function() { editorModel.save() }
     cancelHandler: function() { editorModel.cancel() }
@@ -28,7 +28,7 @@ AppFormDialog {
 
         AppField {
             width: parent.width
-            label: "Country"
+            label: editorModel.texts.country
             required: true
             liveError: editorModel.countryError
             AppComboBox {
@@ -61,12 +61,12 @@ AppFormDialog {
         Row {
             visible: editorModel.showCurrency
             spacing: 8
-            Text { text: "Currency"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
+            Text { text: editorModel.texts.currency; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
             Text { text: editorModel.currencyText; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.muted }
         }
         AppField {
             width: parent.width
-            label: "Tax Rate"
+            label: editorModel.texts.taxRate
             liveError: editorModel.taxRateError
             Row {
                 width: parent.width
@@ -80,12 +80,12 @@ AppFormDialog {
                     text: editorModel.taxRateText
                     onTextEdited: editorModel.taxRateText = text
                 }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: editorModel.texts.percentSign; font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted }
             }
         }
         AppField {
             width: parent.width
-            label: "Bag Fee (per bag)"
+            label: editorModel.texts.bagFee
             liveError: editorModel.bagFeeError
             Column {
                 width: parent.width
@@ -109,7 +109,7 @@ AppFormDialog {
                         onTextEdited: editorModel.bagFeeText = text
                     }
                 }
-                Text { text: "Leave empty for no bag charge."; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                Text { text: editorModel.texts.bagFeeEmptyHint; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
             }
         }
         Rectangle {
@@ -122,7 +122,7 @@ AppFormDialog {
                 x: 12; y: 10
                 width: parent.width - 24
                 wrapMode: Text.Wrap
-                text: "A price adds a Bags option to takeout and payment."
+                text: editorModel.texts.bagFeeHint
                 font.family: AppTheme.fontFamily; font.pixelSize: 13
                 color: AppTheme.ink
             }

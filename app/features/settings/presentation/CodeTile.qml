@@ -8,6 +8,7 @@ Rectangle {
     property string label: ""
     property string line: ""
     property string code: ""
+    property string copyLabel: ""
 
     implicitHeight: column.implicitHeight + 24
     radius: 14
@@ -51,7 +52,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         ToolTip.visible: hovered
-        ToolTip.text: "Copy"
+        ToolTip.text: tile.copyLabel
         contentItem: AppIcon { name: "content_copy"; size: 20; color: AppTheme.ink }
         onClicked: copier.copyLabelled(tile.code, tile.label)
     }

@@ -6,19 +6,21 @@ import Quorvel
 // form and the print dialog of a full-page print. Closes with the picked row's index.
 AppDialogFrame {
     id: dialog
-    property string submitLabel: "Choose"
+    property string submitLabel: ""
+    property string cancelLabel: ""
+    property string emptyNote: ""
     property var printers: []
     property int picked: printers.length > 0 ? 0 : -1
 
     frameWidth: 460
     scrollable: true
     actions: [cancelAction, pickAction]
-    note: printers.length === 0 ? "No printers are installed on this device." : ""
+    note: printers.length === 0 ? dialog.emptyNote : ""
 
     AppAction {
         id: cancelAction
         objectName: "installedPrinterCancel"
-        label: "Cancel"
+        label: dialog.cancelLabel
         kind: AppAction.Dismiss
         handler: function() { dialog.finish() }
     }

@@ -11,17 +11,17 @@ AppNoticeDialog {
     property string inviteLine: ""
     property string inviteCode: ""
     property string signInLine: ""
+    property string copyLabel: ""
 
     frameWidth: 480
     icon: "check_circle"
     iconColor: "#15803D"
-    buttonLabel: "Done"
 
     Column {
         width: parent ? parent.width : 0
         spacing: 12
-        CodeTile { objectName: "joinCodeTile"; width: parent.width; label: dialog.businessLabel; line: dialog.businessLine; code: dialog.joinCode }
-        CodeTile { objectName: "inviteCodeTile"; width: parent.width; label: dialog.inviteLabel; line: dialog.inviteLine; code: dialog.inviteCode }
+        CodeTile { objectName: "joinCodeTile"; width: parent.width; label: dialog.businessLabel; line: dialog.businessLine; code: dialog.joinCode; copyLabel: dialog.copyLabel }
+        CodeTile { objectName: "inviteCodeTile"; width: parent.width; label: dialog.inviteLabel; line: dialog.inviteLine; code: dialog.inviteCode; copyLabel: dialog.copyLabel }
         Rectangle {
             width: parent.width
             height: info.implicitHeight + 20

@@ -7,10 +7,10 @@ AppFormDialog {
     id: dialog
     property InviteDialogModel invite: null
 
-    title: "Invite Employee"
-    message: "They use these details to join."
+    title: dialog.invite ? dialog.invite.texts.inviteEmployee : ""
+    message: dialog.invite ? dialog.invite.texts.inviteMessage : ""
     frameWidth: 480
-    submitLabel: "Generate Invite"
+    submitLabel: dialog.invite ? dialog.invite.texts.generateInvite : ""
     busy: invite !== null && invite.busy
     submitHandler: function() { if (dialog.invite) dialog.invite.submit(dialog.result, nameInput.text, emailInput.text) }
     onOpened: nameInput.forceActiveFocus()
@@ -22,7 +22,7 @@ AppFormDialog {
         AppField {
             id: nameField
             width: parent.width
-            label: "Full Name"
+            label: dialog.invite ? dialog.invite.texts.fullName : ""
             required: true
             error: dialog.invite ? dialog.invite.nameError(nameInput.text) : ""
             AppTextField {
@@ -36,7 +36,7 @@ AppFormDialog {
         AppField {
             id: emailField
             width: parent.width
-            label: "Email Address"
+            label: dialog.invite ? dialog.invite.texts.emailAddress : ""
             required: true
             error: dialog.invite ? dialog.invite.emailError(emailInput.text) : ""
             AppTextField {
@@ -49,7 +49,7 @@ AppFormDialog {
         }
         AppField {
             width: parent.width
-            label: "Role"
+            label: dialog.invite ? dialog.invite.texts.role : ""
             required: true
             AppComboBox {
                 objectName: "inviteRolePicker"

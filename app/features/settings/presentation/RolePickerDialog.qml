@@ -6,10 +6,7 @@ AppNoticeDialog {
     id: dialog
     property var roles: []
 
-    title: "Change Role"
-    message: "Changes apply immediately."
     frameWidth: 360
-    buttonLabel: "Cancel"
     dismissStyle: true
 
     Column {

@@ -363,7 +363,7 @@ AppScrollArea {
         id: hoursCard
         StoreHoursCard {}
     }
-    AppAction { id: retryInvitesAction; label: "Try Again"; icon: "refresh"; kind: AppAction.Action; handler: function() { staff.retryInvites() } }
+    AppAction { id: retryInvitesAction; label: staff.texts.tryAgain; icon: "refresh"; kind: AppAction.Action; handler: function() { staff.retryInvites() } }
 
     AppAction { id: generateAction; label: staff.generateLabel; icon: "refresh"; kind: AppAction.Action; handler: staff.generating ? null : function() { staff.generateJoinCode() } }
     AppAction { id: newRoleAction; label: staff.texts.newRole; icon: "add"; kind: AppAction.Action; handler: function() { staff.editRole("") } }

@@ -73,17 +73,17 @@ Rectangle {
         }
     }
 
-    AppAction { id: editAction; label: "Edit"; icon: "edit"; kind: AppAction.Action; handler: cardModel.canEdit ? function() { cardModel.edit() } : null }
-    AppAction { id: cancelAction; label: "Cancel"; kind: AppAction.Dismiss; handler: function() { cardModel.cancel() } }
-    AppAction { id: saveAction; label: "Save"; icon: "check"; kind: AppAction.Main; handler: cardModel.canSave ? function() { cardModel.save() } : null }
+    AppAction { id: editAction; label: cardModel.texts.edit; icon: "edit"; kind: AppAction.Action; handler: cardModel.canEdit ? function() { cardModel.edit() } : null }
+    AppAction { id: cancelAction; label: cardModel.texts.cancel; kind: AppAction.Dismiss; handler: function() { cardModel.cancel() } }
+    AppAction { id: saveAction; label: cardModel.texts.save; icon: "check"; kind: AppAction.Main; handler: cardModel.canSave ? function() { cardModel.save() } : null }
 
     AppConfirmationDialog {
         id: confirmation
         parent: T.Overlay.overlay
         title: cardModel.confirmTitle
         message: cardModel.confirmMessage
-        confirmLabel: "Save"
-        cancelLabel: "Cancel"
+        confirmLabel: cardModel.texts.save
+        cancelLabel: cardModel.texts.cancel
         icon: "time"
         confirmHandler: function() { cardModel.confirmSave() }
         onClosed: cardModel.dismissConfirm()

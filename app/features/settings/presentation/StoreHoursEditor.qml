@@ -10,7 +10,7 @@ AppField {
     required property StoreHoursEditorModel editor
     property string fieldError: ""
 
-    label: "Opening times"
+    label: field.editor.texts.openingTimes
     required: true
     liveError: fieldError
 
@@ -25,10 +25,10 @@ AppField {
             visible: field.editor.wide
             width: parent.width
             height: visible ? 28 : 0
-            Text { width: parent.width - 2 * field.editor.timeColumnWidth - 60; text: "DAY"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
-            Text { width: field.editor.timeColumnWidth; text: "OPENS"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
-            Text { width: field.editor.timeColumnWidth; text: "CLOSES"; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
-            Text { width: 60; text: "OPEN"; horizontalAlignment: Text.AlignHCenter; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: parent.width - 2 * field.editor.timeColumnWidth - 60; text: field.editor.texts.dayColumn; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: field.editor.timeColumnWidth; text: field.editor.texts.opensColumn; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: field.editor.timeColumnWidth; text: field.editor.texts.closesColumn; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
+            Text { width: 60; text: field.editor.texts.openColumn; horizontalAlignment: Text.AlignHCenter; color: AppTheme.muted; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: AppTheme.fontFamily }
         }
         Rectangle { visible: field.editor.wide; width: parent.width; height: 1; color: AppTheme.outline }
 
@@ -78,7 +78,7 @@ AppField {
                         width: field.editor.wide ? 2 * field.editor.timeColumnWidth : 70 // qmllint disable unqualified
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
-                        text: "Closed"
+                        text: field.editor.texts.closed // qmllint disable unqualified
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.muted

@@ -4,6 +4,7 @@
 // its state or province with their default tax rates, the currency that follows the country,
 // the live checks of the tax and bag-fee texts, and the save through the settings writer.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "core/data/business/business_settings.h"
 #include "core/data/countries/country_data.h"
 #include "core/providers/provider_container.h"
@@ -30,6 +31,7 @@ QString bagFeeInputText(double bagFeePerBag);
 class BusinessSettingsEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QStringList countryNames READ countryNames CONSTANT)
   Q_PROPERTY(int countryIndex READ countryIndex NOTIFY changed)
   Q_PROPERTY(bool showProvince READ showProvince NOTIFY changed)
@@ -49,6 +51,7 @@ class BusinessSettingsEditorModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool submitted READ submitted NOTIFY changed)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit BusinessSettingsEditorModel(QObject* parent = nullptr);
   ~BusinessSettingsEditorModel() override;
 
@@ -103,6 +106,7 @@ class BusinessSettingsEditorModel : public quorvel::ScreenModel {
   QString bagFeeText_;
   bool saving_ = false;
   bool submitted_ = false;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

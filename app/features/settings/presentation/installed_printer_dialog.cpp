@@ -1,5 +1,6 @@
 #include "features/settings/presentation/installed_printer_dialog.h"
 
+#include "features/settings/presentation/settings_texts.h"
 #include "shared/widgets/app_dialog.h"
 
 #include <QVariantMap>
@@ -22,6 +23,8 @@ QCoro::Task<std::optional<InstalledPrinter>> pickInstalledPrinter(QPointer<QQuic
   QVariantMap properties{{QStringLiteral("title"), title},
                          {QStringLiteral("submitLabel"), submitLabel},
                          {QStringLiteral("message"), message},
+                         {QStringLiteral("cancelLabel"), SettingsTexts::cancel()},
+                         {QStringLiteral("emptyNote"), SettingsTexts::noPrintersInstalled()},
                          {QStringLiteral("printers"), installedPrinterRows(printers)}};
   auto asking = showAppDialog(context, QStringLiteral("InstalledPrinterDialog"), properties);
   const std::optional<QVariant> answer = co_await std::move(asking);

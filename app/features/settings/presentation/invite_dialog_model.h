@@ -3,6 +3,7 @@
 // The invite dialog's state: the roles to choose from (the one with the id "staff" first
 // selected, else the first), the field checks and the busy flag around creating the invite.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "features/auth/models/invite_model.h"
 #include "features/auth/models/role_model.h"
 
@@ -26,11 +27,13 @@ class InviteDialogModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the Staff tab")
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QStringList roleNames READ roleNames CONSTANT)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   // Creates the invite from the e-mail, the name (both trimmed) and the role.
   using Create = std::function<QCoro::Task<InviteModel>(std::string email, std::string name, RoleModel role)>;
 
@@ -59,6 +62,7 @@ class InviteDialogModel : public QObject {
   std::optional<InviteModel> created_;
   int selected_ = 0;
   bool busy_ = false;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "features/printing/services/receipt_job_dispatcher.h"
 #include "features/settings/data/printer_repository.h"
 #include "features/settings/presentation/installed_printer_dialog.h"
+#include "features/settings/presentation/settings_texts.h"
 #include "features/printing/data/print_station_providers.h"
 #include "features/settings/providers/printer_providers.h"
 #include "shared/widgets/app_dialog.h"
@@ -407,7 +408,7 @@ QCoro::Task<void> PrinterFormModel::runChoose(QPointer<PrinterFormModel> self) {
     co_return;
   }
   auto picking = pickInstalledPrinter(QPointer<QQuickItem>(viewOf(self)), std::move(printers),
-                                      QStringLiteral("Choose Printer"), QStringLiteral("Choose"));
+                                      QStringLiteral("Choose Printer"), SettingsTexts::choose());
   const std::optional<InstalledPrinter> picked = co_await std::move(picking);
   if (!self || !picked) co_return;
   self->chooseWindowsPrinter(picked->url, picked->name.empty() ? picked->url : picked->name);

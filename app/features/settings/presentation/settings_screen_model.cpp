@@ -8,6 +8,7 @@
 #include "features/auth/providers/sign_out.h"
 #include "features/settings/data/staff_repository.h"
 #include "features/settings/presentation/name_dialog.h"
+#include "features/settings/presentation/settings_texts.h"
 #include "features/printing/data/print_station_providers.h"
 #include "features/settings/providers/printer_providers.h"
 #include "features/settings/providers/staff_providers.h"
@@ -173,7 +174,9 @@ void SettingsScreenModel::changeOwnName() {
 
 void SettingsScreenModel::managePrinters() {
   if (!canManagePrinters()) return;
-  showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("PrinterSetupDialog"), QVariantMap{});
+  showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("PrinterSetupDialog"),
+                QVariantMap{{QStringLiteral("title"), SettingsTexts::printerSetup()},
+                            {QStringLiteral("buttonLabel"), SettingsTexts::close()}});
 }
 
 void SettingsScreenModel::openReceiptLayout(AppRouter* router) {

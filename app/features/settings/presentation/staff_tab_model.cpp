@@ -34,6 +34,21 @@ QColor roleColour(const std::string& roleId) {
 
 bool shownOn(const QPointer<StaffTabModel>& self) { return self && self->window(); }
 
+// What the invite codes dialog shows: the restaurant's join code and one member's invite code.
+QVariantMap inviteCodesDialog(const InviteCodesTexts& texts, const QString& joinCode, const QString& inviteCode) {
+  return {{QStringLiteral("title"), texts.title},
+          {QStringLiteral("message"), texts.message},
+          {QStringLiteral("businessLabel"), texts.businessLabel},
+          {QStringLiteral("businessLine"), texts.businessLine},
+          {QStringLiteral("joinCode"), joinCode},
+          {QStringLiteral("inviteLabel"), texts.inviteLabel},
+          {QStringLiteral("inviteLine"), texts.inviteLine},
+          {QStringLiteral("inviteCode"), inviteCode},
+          {QStringLiteral("signInLine"), texts.signInLine},
+          {QStringLiteral("copyLabel"), SettingsTexts::copy()},
+          {QStringLiteral("buttonLabel"), SettingsTexts::done()}};
+}
+
 // The code itself is not used: the card follows the business document.
 QCoro::Task<void> generateDroppingCode(std::shared_ptr<StaffRepository> repository) {
   co_await repository->generateJoinCode();
@@ -247,7 +262,10 @@ void StaffTabModel::changeRole(const QString& uid) {
 QCoro::Task<void> StaffTabModel::runRoleChange(QPointer<StaffTabModel> self, MemberModel member,
                                                std::vector<RoleModel> roles) {
   auto picking = showAppNotice(viewOf(self), QStringLiteral("RolePickerDialog"),
-                               QVariantMap{{QStringLiteral("roles"), rolePickerRows(roles, member.roleId)}});
+                               QVariantMap{{QStringLiteral("title"), SettingsTexts::changeRole()},
+                                           {QStringLiteral("message"), SettingsTexts::changeRoleMessage()},
+                                           {QStringLiteral("buttonLabel"), SettingsTexts::cancel()},
+                                           {QStringLiteral("roles"), rolePickerRows(roles, member.roleId)}});
   const std::optional<QVariant> picked = co_await std::move(picking);
   if (!picked || !shownOn(self)) co_return;
   for (const RoleModel& role : roles) {
@@ -299,15 +317,7 @@ QCoro::Task<void> StaffTabModel::runInvite(QPointer<StaffTabModel> self, std::sh
   if (!model.created() || !shownOn(self)) co_return;
   const InviteCodesTexts texts = inviteCodesTexts(*model.created());
   auto showing = showAppNotice(viewOf(self), QStringLiteral("InviteCodesDialog"),
-                               QVariantMap{{QStringLiteral("title"), texts.title},
-                                           {QStringLiteral("message"), texts.message},
-                                           {QStringLiteral("businessLabel"), texts.businessLabel},
-                                           {QStringLiteral("businessLine"), texts.businessLine},
-                                           {QStringLiteral("joinCode"), joinCode},
-                                           {QStringLiteral("inviteLabel"), texts.inviteLabel},
-                                           {QStringLiteral("inviteLine"), texts.inviteLine},
-                                           {QStringLiteral("inviteCode"), staffTabText(model.created()->inviteCode)},
-                                           {QStringLiteral("signInLine"), texts.signInLine}});
+                               inviteCodesDialog(texts, joinCode, staffTabText(model.created()->inviteCode)));
   co_await std::move(showing);
 }
 
@@ -315,16 +325,7 @@ void StaffTabModel::showInviteCodes(const QString& inviteCode) {
   const auto invite = inviteOf(inviteCode);
   if (!invite || !hasJoinCode()) return;
   const InviteCodesTexts texts = inviteCodesTexts(*invite);
-  showAppNotice(view(), QStringLiteral("InviteCodesDialog"),
-                QVariantMap{{QStringLiteral("title"), texts.title},
-                            {QStringLiteral("message"), texts.message},
-                            {QStringLiteral("businessLabel"), texts.businessLabel},
-                            {QStringLiteral("businessLine"), texts.businessLine},
-                            {QStringLiteral("joinCode"), joinCode_},
-                            {QStringLiteral("inviteLabel"), texts.inviteLabel},
-                            {QStringLiteral("inviteLine"), texts.inviteLine},
-                            {QStringLiteral("inviteCode"), inviteCode},
-                            {QStringLiteral("signInLine"), texts.signInLine}});
+  showAppNotice(view(), QStringLiteral("InviteCodesDialog"), inviteCodesDialog(texts, joinCode_, inviteCode));
 }
 
 void StaffTabModel::cancelInvite(const QString& inviteCode) {

@@ -8,6 +8,7 @@
 #include "features/auth/models/member_model.h"
 #include "features/auth/models/role_model.h"
 #include "features/settings/presentation/pending_invites_model.h"
+#include "features/settings/presentation/settings_texts.h"
 #include "features/settings/presentation/staff_rows.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/screen_model.h"
@@ -48,11 +49,12 @@ struct StaffTabTexts {
   Q_PROPERTY(QString showCode MEMBER showCode)
   Q_PROPERTY(QString cancelInvite MEMBER cancelInvite)
   Q_PROPERTY(QString cancelInviteLine MEMBER cancelInviteLine)
+  Q_PROPERTY(QString tryAgain MEMBER tryAgain)
 
  public:
   QString joinTitle = QStringLiteral("Business Join Code");
   QString joinNote = QStringLiteral("Staff use this code to find your restaurant when joining.");
-  QString copy = QStringLiteral("Copy");
+  QString copy = SettingsTexts::copy();
   QString rolesTitle = QStringLiteral("Access Roles");
   QString newRole = QStringLiteral("New Role");
   QString rolesNote = QStringLiteral(
@@ -69,6 +71,7 @@ struct StaffTabTexts {
   QString showCode = QStringLiteral("Show Code");
   QString cancelInvite = QStringLiteral("Cancel Invite");
   QString cancelInviteLine = QStringLiteral("The code stops working");
+  QString tryAgain = SettingsTexts::tryAgain();
 };
 
 class StaffTabModel : public quorvel::ScreenModel {

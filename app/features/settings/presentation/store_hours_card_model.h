@@ -4,6 +4,7 @@
 // between showing and editing, keeps the owner's draft, and saves it through the settings
 // writer after a confirmation. Placed unchanged on the Staff tab and in the business day's gate.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/provider_container.h"
 #include "features/settings/models/hours_draft.h"
@@ -26,6 +27,7 @@ class StoreHours;
 class StoreHoursCardModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(quorvel::StoreHoursEditorModel* editor READ editor CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* settings READ settings CONSTANT)
   Q_PROPERTY(bool editing READ editing NOTIFY stateChanged)
@@ -43,6 +45,7 @@ class StoreHoursCardModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString confirmMessage READ confirmMessage CONSTANT)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit StoreHoursCardModel(QObject* parent = nullptr);
   ~StoreHoursCardModel() override;
 
@@ -108,6 +111,7 @@ class StoreHoursCardModel : public quorvel::ScreenModel {
   bool editingFlag_ = false;
   bool submitted_ = false;
   bool confirming_ = false;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // amber flag), wide or narrow layout by width, and each change the owner makes, handed to the
 // change callback as a new draft. The editor itself changes nothing.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "features/settings/models/hours_draft.h"
 
 #include <QAbstractListModel>
@@ -33,6 +34,7 @@ bool storeHoursWideLayout(qreal availableWidth, int timeColumnWidth);
 class StoreHoursEditorModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
   Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
   Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
@@ -42,6 +44,7 @@ class StoreHoursEditorModel : public QAbstractListModel {
   Q_PROPERTY(QString clashText READ clashText NOTIFY draftChanged)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   enum Role { WeekdayRole = Qt::UserRole + 1, NameRole, IsOpenRole, OpeningTextRole, ClosingTextRole, OpeningUnsetRole, ClosingUnsetRole };
 
   explicit StoreHoursEditorModel(QObject* parent = nullptr);
@@ -86,6 +89,7 @@ class StoreHoursEditorModel : public QAbstractListModel {
   qreal width_ = 0;
   mutable int columnWidth_ = 0;
   std::function<void(const HoursDraft&)> onChange_;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel
