@@ -14,7 +14,7 @@ AppDialogFrame {
     property string olderDayLabel: ""
     readonly property HistoryOrderDetailsModel model: details
     readonly property bool hasPrintActions: dialog.showPrintActions && details.view === HistoryOrderDetailsModel.DetailsView
-                                           && printActions.actions.length > 0
+                                           && printActions.actions.count > 0
 
     parent: T.Overlay.overlay
     frameWidth: 560
