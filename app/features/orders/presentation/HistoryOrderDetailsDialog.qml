@@ -79,13 +79,14 @@ AppDialogFrame {
                 model: details.customerRows
                 Row {
                     id: customerRow
-                    required property var modelData
+                    required property string icon
+                    required property string text
                     width: parent.width
                     spacing: 8
-                    AppIcon { name: customerRow.modelData.icon; size: 18; color: AppTheme.muted }
+                    AppIcon { name: customerRow.icon; size: 18; color: AppTheme.muted }
                     Text {
                         width: parent.width - 26
-                        text: customerRow.modelData.text
+                        text: customerRow.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 14
