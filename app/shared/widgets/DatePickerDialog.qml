@@ -90,28 +90,32 @@ AppDialogFrame {
                 model: calendar.cells
                 Item {
                     id: dayCell
-                    required property var modelData
+                    required property int day
+                    required property string date
+                    required property bool inMonth
+                    required property bool allowed
+                    required property bool selected
                     width: grid.cell; height: Math.min(grid.cell, 40) // qmllint disable unqualified
                     Rectangle {
                         anchors.centerIn: parent
                         width: Math.min(parent.width, parent.height) - 4
                         height: width
                         radius: width / 2
-                        color: dayCell.modelData.selected ? AppTheme.teal : (dayTap.pressed ? AppTheme.outline : "transparent")
+                        color: dayCell.selected ? AppTheme.teal : (dayTap.pressed ? AppTheme.outline : "transparent")
                     }
                     Text {
                         anchors.centerIn: parent
-                        text: dayCell.modelData.day
+                        text: dayCell.day
                         font.family: AppTheme.fontFamily; font.pixelSize: 14
-                        color: dayCell.modelData.selected ? "white"
-                               : !dayCell.modelData.enabled ? AppTheme.outline
-                               : dayCell.modelData.inMonth ? AppTheme.ink : AppTheme.muted
+                        color: dayCell.selected ? "white"
+                               : !dayCell.allowed ? AppTheme.outline
+                               : dayCell.inMonth ? AppTheme.ink : AppTheme.muted
                     }
                     MouseArea {
                         id: dayTap
                         anchors.fill: parent
-                        enabled: dayCell.modelData.enabled
-                        onClicked: calendar.selectDay(dayCell.modelData.date) // qmllint disable unqualified
+                        enabled: dayCell.allowed
+                        onClicked: calendar.selectDay(dayCell.date) // qmllint disable unqualified
                     }
                 }
             }

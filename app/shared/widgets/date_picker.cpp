@@ -58,18 +58,31 @@ bool DatePickerModel::allows(const QDate& date) const {
   return date.isValid() && (!first_.isValid() || date >= first_) && (!last_.isValid() || date <= last_);
 }
 
-QVariantList DatePickerModel::cells() const {
-  QVariantList cells;
+DatePickerModel::DatePickerModel(QObject* parent)
+    : QObject(parent),
+      cells_(std::make_unique<RowList<DatePickerCell>>(
+          std::vector<RowRole<DatePickerCell>>{
+              {"day", [](const DatePickerCell& cell) { return QVariant(cell.date.day()); }},
+              {"date", [](const DatePickerCell& cell) { return QVariant(cell.date.toString(Qt::ISODate)); }},
+              {"inMonth", [](const DatePickerCell& cell) { return QVariant(cell.inMonth); }},
+              {"allowed", [](const DatePickerCell& cell) { return QVariant(cell.allowed); }},
+              {"selected", [](const DatePickerCell& cell) { return QVariant(cell.selected); }}},
+          [](const DatePickerCell& cell) { return cell.date.toString(Qt::ISODate); }, this)) {
+  // The range, the month and the selection each tell `changed` when they move.
+  connect(this, &DatePickerModel::changed, this, &DatePickerModel::showCells);
+  showCells();
+}
+
+DatePickerModel::~DatePickerModel() = default;
+
+void DatePickerModel::showCells() {
+  std::vector<DatePickerCell> cells;
   const QDate start = month_.addDays(1 - month_.dayOfWeek());
   for (int i = 0; i < 42; ++i) {
     const QDate date = start.addDays(i);
-    cells << QVariantMap{{"day", date.day()},
-                         {"date", date.toString(Qt::ISODate)},
-                         {"inMonth", date.month() == month_.month()},
-                         {"enabled", allows(date)},
-                         {"selected", date == selected_}};
+    cells.push_back({date, date.month() == month_.month(), allows(date), date == selected_});
   }
-  return cells;
+  cells_->replace(std::move(cells));
 }
 
 bool DatePickerModel::canShowPrevious() const { return !first_.isValid() || month_ > monthOf(first_); }

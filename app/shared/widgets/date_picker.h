@@ -4,17 +4,29 @@
 // to the last allowed one can be chosen. Opens on the initial date (brought inside the range).
 // Dates cross into QML as "YYYY-MM-DD" text, so no time zone ever moves a day.
 
+#include "shared/widgets/row_list.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace quorvel {
 
 // The initial date brought inside [first, last]; an invalid date becomes the last one.
 QDate clampedPickerDate(const QDate& initial, const QDate& first, const QDate& last);
+
+// A day of the shown six weeks, keyed by its date.
+struct DatePickerCell {
+  QDate date;
+  bool inMonth = false;
+  bool allowed = false;  // inside the range: it can be chosen
+  bool selected = false;
+  bool operator==(const DatePickerCell&) const = default;
+};
 
 class DatePickerModel : public QObject {
   Q_OBJECT
@@ -26,14 +38,15 @@ class DatePickerModel : public QObject {
   Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
   Q_PROPERTY(QStringList weekdays READ weekdays CONSTANT)
-  // 42 cells, six weeks from the Monday on or before the 1st: {day, date ("YYYY-MM-DD"),
-  // inMonth, enabled, selected}.
-  Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+  // 42 cells, six weeks from the Monday on or before the 1st (roles day, date ("YYYY-MM-DD"),
+  // inMonth, allowed, selected).
+  Q_PROPERTY(quorvel::RowListModel* cells READ cells CONSTANT)
   Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
   Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
 
  public:
-  explicit DatePickerModel(QObject* parent = nullptr) : QObject(parent) {}
+  explicit DatePickerModel(QObject* parent = nullptr);
+  ~DatePickerModel() override;
 
   QDate firstDate() const { return first_; }
   void setFirstDate(const QDate& date);
@@ -54,7 +67,7 @@ class DatePickerModel : public QObject {
   QString monthTitle() const;    // "March 2025"
   QString selectedText() const;  // "Sat 8 Mar 2025"
   static QStringList weekdays();
-  QVariantList cells() const;
+  RowList<DatePickerCell>* cells() const { return cells_.get(); }
   bool canShowPrevious() const;
   bool canShowNext() const;
   bool allows(const QDate& date) const;
@@ -71,11 +84,14 @@ class DatePickerModel : public QObject {
   void changed();
 
  private:
+  void showCells();
+
   QDate first_{2020, 1, 1};
   QDate last_ = QDate::currentDate();
   QDate initial_;
   QDate selected_ = QDate::currentDate();
   QDate month_ = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+  std::unique_ptr<RowList<DatePickerCell>> cells_;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 // rendered offscreen at 1280 and 400 wide (any QML warning fails).
 #include "features/compliance/presentation/cash_out_screen_model.h"
 #include "features/compliance/presentation/closing_checklist.h"
+#include "features/compliance/presentation/closing_checklist_model.h"
+#include "features/compliance/presentation/closing_tasks_editor_model.h"
 #include "features/compliance/presentation/damaged_records_model.h"
 #include "features/compliance/presentation/end_of_day_model.h"
 #include "features/compliance/presentation/records_notice_model.h"
@@ -32,6 +34,7 @@
 #include "support/member_fixtures.h"
 #include "support/run_task.h"
 #include "support/layout_check.h"
+#include "support/list_edits.h"
 #include "support/test_paths.h"
 #include "support/window_items.h"
 #include "support/training_mode_fixtures.h"
@@ -131,6 +134,10 @@ TEST(ClosingChecklist, RowsCaptionAndBlockedFlag) {
   facts.canEdit = true;
   const auto rows = checklistRows(facts);
   ASSERT_EQ(rows.size(), 6u);
+  // Each row keeps its key whatever it says, so a list shows a change as that row's change.
+  std::vector<QString> keys;
+  for (const ChecklistRow& row : rows) keys.push_back(row.key);
+  EXPECT_EQ(keys, (std::vector<QString>{"tables", "earlier", "takeout", "records", "job:a", "job:b"}));
   EXPECT_EQ(rows[0].label, "2 tables are still open");
   EXPECT_EQ(rows[0].actionLabel, "Go to Tables");
   EXPECT_EQ(rows[1].label, "Thu 6 Mar not saved");
@@ -406,12 +413,16 @@ TEST_F(ComplianceScreens, EndOfDayModelSummary) {
   ASSERT_EQ(model.mode(), EndOfDayModel::OpenDay);
   ASSERT_EQ(model.summaryState(), 1);
   EXPECT_EQ(model.dayLabel(), "Today");
-  ASSERT_EQ(model.figures().size(), 4);
-  EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed today");
-  ASSERT_EQ(model.topItems().size(), 2);
-  EXPECT_EQ(model.topItems()[0].toMap()["name"].toString(), "Fries");
-  EXPECT_EQ(model.topItems()[0].toMap()["sold"].toString(), "2 sold");
-  EXPECT_EQ(model.snapshot()[3].toMap()["value"].toString(), "12");
+  EXPECT_EQ(model.orderCount(), "1");
+  EXPECT_EQ(model.ordersSubtitle(), "Confirmed today");
+  EXPECT_EQ(model.openTables(), "0");
+  ASSERT_EQ(model.topItems()->rows().size(), 2u);
+  EXPECT_EQ(model.topItems()->rows()[0].name, "Fries");
+  EXPECT_EQ(model.topItems()->rows()[0].sold, "2 sold");
+  ASSERT_EQ(model.snapshot()->rows().size(), 5u);
+  EXPECT_EQ(model.snapshot()->rows()[3], (SnapshotRow{"Menu Items", "12"}));
+  ASSERT_EQ(model.recordFiles()->rows().size(), 3u);
+  EXPECT_EQ(model.recordFiles()->rows()[0].name, "2025-03-07-sales-3fa85c1d.csv");
   EXPECT_EQ(model.recordsMore(), "+ 1 more in the folder");
   // From the closing on, the day is named.
   files_.clock().advance(11h);
@@ -419,7 +430,59 @@ TEST_F(ComplianceScreens, EndOfDayModelSummary) {
   settle();
   model.recompute();
   EXPECT_EQ(model.dayLabel(), "Sat 8 Mar");
-  EXPECT_EQ(model.figures()[1].toMap()["subtitle"].toString(), "Confirmed on Sat 8 Mar");
+  EXPECT_EQ(model.ordersSubtitle(), "Confirmed on Sat 8 Mar");
+}
+
+// The editor's rows follow the working list by job: a move moves the row, a rename repaints it.
+TEST_F(ComplianceScreens, ClosingJobsEditorEditsItsRowsInPlace) {
+  start({});
+  ClosingTasksEditorModel editor;
+  editor.start(*container_);
+  settle();
+  editor.recompute();
+  using Row = ClosingTaskEditRow;
+  EXPECT_EQ(editor.rows()->rows(),
+            (std::vector<Row>{{"job_1", "Drain the fryer", false, true}, {"job_2", "Mop the floor", true, false}}));
+
+  testing::ListEdits edits(editor.rows());
+  editor.moveDown(0);
+  EXPECT_EQ(editor.rows()->rows(),
+            (std::vector<Row>{{"job_2", "Mop the floor", false, true}, {"job_1", "Drain the fryer", true, false}}));
+  EXPECT_TRUE(edits.reshaped());
+  EXPECT_FALSE(edits.shownAfresh());
+
+  edits.clear();
+  editor.rename(1, QStringLiteral("Clean the fryer"));
+  EXPECT_EQ(editor.rows()->rows()[1].label, "Clean the fryer");
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{1}));
+
+  editor.remove(0);
+  EXPECT_TRUE(editor.add(QStringLiteral("Lock up")));
+  ASSERT_EQ(editor.rows()->rows().size(), 2u);
+  EXPECT_EQ(editor.rows()->rows()[0], (Row{"job_1", "Clean the fryer", false, true}));
+  EXPECT_EQ(editor.rows()->rows()[1].label, "Lock up");
+}
+
+// Ticking a job repaints that job's row and nothing else.
+TEST_F(ComplianceScreens, TickingAJobChangesOnlyItsChecklistRow) {
+  start({});
+  ClosingChecklistModel checklist;
+  checklist.start(*container_);
+  settle();
+  checklist.recompute();
+  const auto& rows = checklist.rows()->rows();
+  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows[3].key, "job:job_1");
+  EXPECT_EQ(rows[3].icon(), "check_box_blank");
+
+  testing::ListEdits edits(checklist.rows());
+  checklist.toggleRow(3);
+  settle();
+  checklist.recompute();
+  EXPECT_EQ(checklist.rows()->rows()[3].icon(), "check_box");
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{3}));
 }
 
 bool showsText(QQuickItem* item, const QString& text) {

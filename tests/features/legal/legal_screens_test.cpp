@@ -83,10 +83,13 @@ TEST(LegalDocuments, VersionLineShowsInTheBannerOnly) {
   model.setSlug(QStringLiteral("cookies"));
   settleLegal();
   EXPECT_EQ(model.banner(), QStringLiteral("Last updated &lt;today&gt; &amp; more"));
-  ASSERT_EQ(model.blocks().size(), 2);
-  EXPECT_EQ(model.blocks()[0].toMap()[QStringLiteral("kind")], QStringLiteral("heading"));
+  ASSERT_EQ(model.blocks()->rows().size(), 2u);
+  EXPECT_EQ(model.blocks()->rows()[0].kind, QStringLiteral("heading"));
+  EXPECT_EQ(model.blocks()->rows()[0].level, 1);
+  EXPECT_EQ(model.blocks()->rows()[1].kind, QStringLiteral("table"));
   // A table row: the first cell under "A", the blank header gives no label, the extra cell none.
-  const QVariantList cells = model.blocks()[1].toMap()[QStringLiteral("cards")].toList()[0].toList();
+  ASSERT_EQ(model.blocks()->rows()[1].cards.size(), 1);
+  const QVariantList cells = model.blocks()->rows()[1].cards[0].toList();
   ASSERT_EQ(cells.size(), 3);
   EXPECT_EQ(cells[0].toMap()[QStringLiteral("label")], QStringLiteral("A"));
   EXPECT_EQ(cells[1].toMap()[QStringLiteral("label")], QString());
@@ -97,7 +100,7 @@ TEST(LegalDocuments, VersionLineShowsInTheBannerOnly) {
   model.setSlug(QStringLiteral("terms"));
   settleLegal();
   EXPECT_EQ(model.banner(), QStringLiteral("<b>Version 2026-10-12</b>"));
-  EXPECT_EQ(model.blocks().size(), 5);
+  EXPECT_EQ(model.blocks()->rows().size(), 5u);
 }
 
 TEST(LegalDocuments, FailedReadIsReportedAndTriedAgain) {
@@ -123,11 +126,12 @@ TEST(LegalDocuments, FailedReadIsReportedAndTriedAgain) {
 }
 
 TEST(LegalList, EntriesAndAppVersion) {
-  const QVariantList entries = LegalListModel::entries();
-  ASSERT_EQ(entries.size(), 4);
+  LegalListModel list;
+  const std::vector<LegalEntryRow>& entries = list.entries()->rows();
+  ASSERT_EQ(entries.size(), 4u);
   const QStringList subtitles = {"Version 2026-10-12", "Version 2026-10-12", "What the app stores on this device",
                                  "Schedule 1 to the Terms of Service"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(entries[i].toMap()[QStringLiteral("subtitle")].toString(), subtitles[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(entries[std::size_t(i)].subtitle, subtitles[i]);
 
   struct Case {
     const char* name;

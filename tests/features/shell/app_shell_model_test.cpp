@@ -7,6 +7,7 @@
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firestore/cloud_fixture.h"
 #include "shell_fixture.h"
+#include "support/list_edits.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -55,11 +56,11 @@ TEST_F(ShellModelTest, WorkspaceWithItsFrame) {
   EXPECT_EQ(model.versionLabel(), QStringLiteral("v2.2.0 (21)"));
   EXPECT_EQ(model.bellTooltip(), QStringLiteral("Notifications"));
   EXPECT_FALSE(model.offline());
-  const QVariantList entries = model.sidebarEntries();
-  ASSERT_EQ(entries.size(), 8);
-  EXPECT_EQ(entries[0].toMap()["title"], QStringLiteral("Dashboard"));
-  EXPECT_EQ(model.selectedRoute(), entries[0].toMap()["route"].toString());
-  EXPECT_EQ(entries[7].toMap()["route"], QStringLiteral("/settings"));
+  const std::vector<SidebarRow>& entries = model.sidebarEntries()->rows();
+  ASSERT_EQ(entries.size(), 8u);
+  EXPECT_EQ(entries[0].title, QStringLiteral("Dashboard"));
+  EXPECT_EQ(model.selectedRoute(), entries[0].route);
+  EXPECT_EQ(entries[7].route, QStringLiteral("/settings"));
   EXPECT_FALSE(model.narrowAt(600));
   EXPECT_TRUE(model.narrowAt(599));
   EXPECT_EQ(model.sidebarWidth(true, 1.0), 88);
@@ -108,7 +109,7 @@ TEST_F(ShellModelTest, LostPermissionTurnsAwayWithItsToast) {
   EXPECT_EQ(router.path(), QStringLiteral("/settings"));
   EXPECT_EQ(toasts, QStringList{"You can't change the receipt layout any more. Ask the owner."});
   // The sidebar hides nothing: no entry needs a switch.
-  EXPECT_EQ(model.sidebarEntries().size(), 8);
+  EXPECT_EQ(model.sidebarEntries()->rows().size(), 8u);
 }
 
 TEST_F(ShellModelTest, DeletedUserDocumentSignsOutAndWorkingStandingRestarts) {
@@ -147,11 +148,11 @@ TEST_F(ShellModelTest, RecordsSaveEndAndSalesFileNoticesBecomeToasts) {
 TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
   set(world.unsavedDays, std::vector<std::string>{"2026-12-10", "2026-12-11"});
   set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::ask});
-  const QVariantList banners = model.banners();
+  const std::vector<BannerSpec>& banners = model.banners()->rows();
   QStringList ids;
-  for (const QVariant& banner : banners) ids << banner.toMap()["id"].toString();
+  for (const BannerSpec& banner : banners) ids << banner.id;
   ASSERT_EQ(ids, (QStringList{"unsaved-days", "cash-out"}));
-  EXPECT_EQ(banners[1].toMap()["message"], QStringLiteral("Mon 14 Dec's business day is over and hasn't been cashed out."));
+  EXPECT_EQ(banners[1].message, QStringLiteral("Mon 14 Dec's business day is over and hasn't been cashed out."));
   model.bannerAction(QStringLiteral("cash-out"));
   settle();
   EXPECT_EQ(router.path(), QStringLiteral("/cash-out"));
@@ -171,7 +172,9 @@ TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
   set(world.alerts, AppAlerts{failing, routed});
   EXPECT_EQ(model.bellBadge(), 2);
   EXPECT_EQ(model.bellTooltip(), QStringLiteral("Notifications: 2 need attention"));
-  EXPECT_EQ(model.alerts()[0].toMap()["buttonLabel"], QStringLiteral("Try Again"));
+  ASSERT_EQ(model.alerts()->rows().size(), 2u);
+  EXPECT_EQ(model.alerts()->rows()[0].buttonLabel, QStringLiteral("Try Again"));
+  EXPECT_EQ(model.alerts()->rows()[1].buttonLabel, QStringLiteral("Open Settings"));
   EXPECT_FALSE(model.alertAction("tickets-not-printed-unreadable"));  // the panel stays open
   EXPECT_EQ(retried, 1);
   // A routed alert closes the panel first; the move follows.
@@ -182,23 +185,25 @@ TEST_F(ShellModelTest, BannersAndAlertsOnTheFrame) {
 }
 
 TEST_F(ShellModelTest, LeaveTrainingRunsOnceAndWaitsDisabled) {
-  auto trainingBanner = [this]() -> std::optional<QVariantMap> {
-    for (const QVariant& banner : model.banners())
-      if (banner.toMap()["id"] == QStringLiteral("training")) return banner.toMap();
+  auto trainingBanner = [this]() -> std::optional<BannerSpec> {
+    for (const BannerSpec& banner : model.banners()->rows())
+      if (banner.id == QStringLiteral("training")) return banner;
     return std::nullopt;
   };
   EXPECT_FALSE(trainingBanner());
   set(world.training, true);
   ASSERT_TRUE(trainingBanner());
-  EXPECT_EQ((*trainingBanner())["actionLabel"], QStringLiteral("Leave Training"));
-  EXPECT_TRUE((*trainingBanner())["actionEnabled"].toBool());
+  EXPECT_EQ(trainingBanner()->actionLabel, QStringLiteral("Leave Training"));
+  EXPECT_TRUE(trainingBanner()->actionEnabled);
   world.leaveGate = std::make_shared<Completer<bool>>();
+  testing::ListEdits edits(model.banners());
   model.bannerAction(QStringLiteral("training"));
   model.bannerAction(QStringLiteral("training"));  // a second press while it runs
   settle();
   EXPECT_EQ(world.trainingLeaves, 1);
   ASSERT_TRUE(trainingBanner());
-  EXPECT_FALSE((*trainingBanner())["actionEnabled"].toBool());
+  EXPECT_FALSE(trainingBanner()->actionEnabled);
+  EXPECT_FALSE(edits.reshaped()) << "the banner is disabled in place";
   world.leaveGate->complete(true);
   settle();
   EXPECT_FALSE(trainingBanner()) << "training is off";

@@ -1,7 +1,10 @@
 // The date picker's rules: where it opens, which months it shows and which days can be chosen.
 #include "shared/widgets/date_picker.h"
+#include "support/list_edits.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -46,15 +49,21 @@ TEST(DatePicker, MonthsStayWithinTheRangeAndOnlyAllowedDaysSelect) {
   EXPECT_EQ(picker.shownMonth(), QDate(2025, 3, 1));
 
   // Six weeks from the Monday on or before the 1st; days after the last cannot be chosen.
-  const QVariantList cells = picker.cells();
-  ASSERT_EQ(cells.size(), 42);
-  EXPECT_EQ(cells[0].toMap()["date"].toString(), "2025-02-24");
-  EXPECT_FALSE(cells[0].toMap()["inMonth"].toBool());
-  EXPECT_TRUE(cells[0].toMap()["enabled"].toBool());
-  EXPECT_EQ(cells[12].toMap()["date"].toString(), "2025-03-08");
-  EXPECT_TRUE(cells[12].toMap()["enabled"].toBool());
-  EXPECT_FALSE(cells[13].toMap()["enabled"].toBool());  // 9 March
-  EXPECT_TRUE(cells[6].toMap()["selected"].toBool());   // 2 March
+  const std::vector<DatePickerCell>& cells = picker.cells()->rows();
+  ASSERT_EQ(cells.size(), 42u);
+  EXPECT_EQ(cells[0], (DatePickerCell{QDate(2025, 2, 24), false, true, false}));
+  EXPECT_EQ(cells[12], (DatePickerCell{QDate(2025, 3, 8), true, true, false}));
+  EXPECT_FALSE(cells[13].allowed);  // 9 March
+  EXPECT_TRUE(cells[6].selected);   // 2 March
+  const RowListModel& model = *picker.cells();
+  EXPECT_EQ(model.data(model.index(12), model.roleNames().key("date")).toString(), "2025-03-08");
+  EXPECT_EQ(model.data(model.index(12), model.roleNames().key("day")).toInt(), 8);
+  // Another day of the month moves the selection between two cells, in place.
+  testing::ListEdits edits(picker.cells());
+  EXPECT_TRUE(picker.selectDay("2025-03-05"));
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{6, 9}));
+  picker.reset();
   EXPECT_FALSE(picker.selectDay("2025-03-09"));
   EXPECT_EQ(picker.selectedDay(), "2025-03-02");
   EXPECT_TRUE(picker.selectDay("2025-02-27"));  // a day of the month before, shown with it

@@ -41,19 +41,21 @@ Column {
         model: step.model.reviewRows
         delegate: Row {
             id: reviewRow
-            required property var modelData
+            required property string icon
+            required property string label
+            required property string value
             width: step.width // qmllint disable unqualified
             spacing: 12
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: reviewRow.modelData.icon
+                name: reviewRow.icon
                 size: 20
                 color: AppTheme.muted
             }
             Column {
                 width: parent.width - 32
                 Text {
-                    text: reviewRow.modelData.label
+                    text: reviewRow.label
                     textFormat: Text.PlainText
                     color: AppTheme.muted
                     font.family: AppTheme.fontFamily
@@ -61,7 +63,7 @@ Column {
                 }
                 Text {
                     width: parent.width
-                    text: reviewRow.modelData.value
+                    text: reviewRow.value
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.ink

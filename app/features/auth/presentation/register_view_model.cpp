@@ -15,15 +15,23 @@ namespace quorvel {
 
 namespace {
 
-QVariantMap reviewRow(const char* icon, const char* label, const QString& value) {
-  return QVariantMap{{QStringLiteral("icon"), QString::fromUtf8(icon)},
-                     {QStringLiteral("label"), QString::fromUtf8(label)},
-                     {QStringLiteral("value"), value}};
+RegisterReviewRow reviewRow(const char* icon, const char* label, const QString& value) {
+  return {QString::fromUtf8(icon), QString::fromUtf8(label), value};
 }
 
 }  // namespace
 
-RegisterViewModel::RegisterViewModel(QObject* parent) : QObject(parent) {}
+RegisterViewModel::RegisterViewModel(QObject* parent)
+    : QObject(parent),
+      reviewRows_(std::make_unique<RowList<RegisterReviewRow>>(
+          std::vector<RowRole<RegisterReviewRow>>{
+              {"icon", [](const RegisterReviewRow& row) { return QVariant(row.icon); }},
+              {"label", [](const RegisterReviewRow& row) { return QVariant(row.label); }},
+              {"value", [](const RegisterReviewRow& row) { return QVariant(row.value); }}},
+          [](const RegisterReviewRow& row) { return row.label; }, this)) {
+  // Every entry the rows show tells `changed` when edited.
+  connect(this, &RegisterViewModel::changed, this, &RegisterViewModel::showReviewRows);
+}
 
 RegisterViewModel::~RegisterViewModel() = default;
 
@@ -138,21 +146,24 @@ QString RegisterViewModel::acceptError() const {
   return accepted_ ? QString() : QStringLiteral("Tick the box to continue.");
 }
 
-QVariantList RegisterViewModel::reviewRows() const {
+void RegisterViewModel::showReviewRows() {
   const CountryData* c = country();
-  if (!c) return {};
+  if (!c) {
+    reviewRows_->replace({});
+    return;
+  }
   const ProvinceData* p = province();
   const QString location = p ? QString::fromStdString(p->provinceName) + QStringLiteral(", ") +
                                    QString::fromStdString(c->countryName)
                              : QString::fromStdString(c->countryName);
-  return {reviewRow("storefront", "Restaurant", businessName_.trimmed()),
-          reviewRow("place", "Location", location),
-          reviewRow("money", "Currency",
-                    QStringLiteral("%1 (%2)").arg(QString::fromStdString(c->currencyCode),
-                                                 QString::fromStdString(c->currencySymbol))),
-          reviewRow("receipt", "Tax rate", taxLabel(resolvedTaxRate()).value_or(QString())),
-          reviewRow("person", "Your name", displayName_.trimmed()),
-          reviewRow("mail", "Email", email_.trimmed())};
+  reviewRows_->replace({reviewRow("storefront", "Restaurant", businessName_.trimmed()),
+                        reviewRow("place", "Location", location),
+                        reviewRow("money", "Currency",
+                                  QStringLiteral("%1 (%2)").arg(QString::fromStdString(c->currencyCode),
+                                                               QString::fromStdString(c->currencySymbol))),
+                        reviewRow("receipt", "Tax rate", taxLabel(resolvedTaxRate()).value_or(QString())),
+                        reviewRow("person", "Your name", displayName_.trimmed()),
+                        reviewRow("mail", "Email", email_.trimmed())});
 }
 
 void RegisterViewModel::chooseCountry(int index) {

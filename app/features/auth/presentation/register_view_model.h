@@ -2,16 +2,17 @@
 
 #include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/screen_toasts.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -20,6 +21,14 @@ class AppRouter;
 class ProviderContainer;
 struct CountryData;
 struct ProvinceData;
+
+// A detail on the review step, keyed by its label.
+struct RegisterReviewRow {
+  QString icon;
+  QString label;
+  QString value;
+  bool operator==(const RegisterReviewRow&) const = default;
+};
 
 // The brain of "/register": the form's entries and rules, the country and province with the
 // tax they imply, the review rows, and the registration with its failure texts.
@@ -58,8 +67,8 @@ class RegisterViewModel : public QObject {
   Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
   Q_PROPERTY(bool confirmationHidden READ confirmationHidden NOTIFY changed)
   Q_PROPERTY(bool supportShown READ supportShown NOTIFY changed)
-  // Each row: icon, label, value.
-  Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY changed)
+  // The details to confirm (roles icon, label, value).
+  Q_PROPERTY(quorvel::RowListModel* reviewRows READ reviewRows CONSTANT)
   Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
   Q_PROPERTY(QString busyMessage READ busyMessage CONSTANT)
   // The acceptance tick box's sentence, styled, its linked words opening "/legal".
@@ -113,7 +122,7 @@ class RegisterViewModel : public QObject {
   bool passwordHidden() const { return passwordHidden_; }
   bool confirmationHidden() const { return confirmationHidden_; }
   bool supportShown() const { return supportShown_; }
-  QVariantList reviewRows() const;
+  RowList<RegisterReviewRow>* reviewRows() const { return reviewRows_.get(); }
   static QString subtitle() { return QStringLiteral("Set up your restaurant"); }
   static QString busyMessage() { return QStringLiteral("Creating restaurant..."); }
   static QString sentence();
@@ -147,6 +156,7 @@ class RegisterViewModel : public QObject {
   }
   const CountryData* country() const;
   const ProvinceData* province() const;
+  void showReviewRows();
   ProviderContainer* container() const;
   static QCoro::Task<void> submit(QPointer<RegisterViewModel> self, ProviderContainer* container, ScreenToasts toasts);
 
@@ -167,6 +177,7 @@ class RegisterViewModel : public QObject {
   bool passwordHidden_ = true;
   bool confirmationHidden_ = true;
   bool supportShown_ = false;
+  std::unique_ptr<RowList<RegisterReviewRow>> reviewRows_;
   AuthTexts* texts_ = new AuthTexts(this);
 };
 

@@ -81,16 +81,19 @@ Rectangle {
             Repeater {
                 model: checklist.rows
                 delegate: StatusRow {
-                    required property var modelData
+                    id: checkRow
+                    required icon
+                    required actionLabel
+                    required property string label
+                    required property string colour
+                    required property bool toggles
                     required property int index
                     width: column.width // qmllint disable unqualified
-                    icon: modelData.icon
-                    color: modelData.colour === "green" ? AppTheme.success
-                           : modelData.colour === "amber" ? AppTheme.warning : AppTheme.muted
-                    title: modelData.label
-                    actionLabel: modelData.actionLabel
-                    action: modelData.actionLabel.length > 0 ? function() { checklist.rowAction(index) } : null
-                    tapHandler: modelData.toggles ? function() { checklist.toggleRow(index) } : null
+                    color: colour === "green" ? AppTheme.success
+                           : colour === "amber" ? AppTheme.warning : AppTheme.muted
+                    title: label
+                    action: actionLabel.length > 0 ? function() { checklist.rowAction(checkRow.index) } : null
+                    tapHandler: toggles ? function() { checklist.toggleRow(checkRow.index) } : null
                 }
             }
             AppActionBar {

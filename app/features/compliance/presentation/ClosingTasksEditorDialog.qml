@@ -32,20 +32,22 @@ AppFormDialog {
             model: editor.rows
             delegate: Rectangle {
                 id: taskRow
-                required property var modelData
+                required property string label
+                required property bool canMoveUp
+                required property bool canMoveDown
                 required property int index
                 width: parent.width
-                height: Math.max(52, label.implicitHeight + 16, buttons.height + 8)
+                height: Math.max(52, taskLabel.implicitHeight + 16, buttons.height + 8)
                 radius: 10
                 color: AppTheme.lightPanel
                 Text {
-                    id: label
+                    id: taskLabel
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.right: buttons.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: taskRow.modelData.label
+                    text: taskRow.label
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -61,10 +63,10 @@ AppFormDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     size: AppActionBarModel.Icons
                     actions: [
-                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.modelData.canMoveUp ? function() { editor.moveUp(index) } : null },
-                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.modelData.canMoveDown ? function() { editor.moveDown(index) } : null },
-                        AppAction { label: "Rename"; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(index) } },
-                        AppAction { label: "Delete"; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(index) } }
+                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.canMoveUp ? function() { editor.moveUp(taskRow.index) } : null },
+                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.canMoveDown ? function() { editor.moveDown(taskRow.index) } : null },
+                        AppAction { label: "Rename"; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(taskRow.index) } },
+                        AppAction { label: "Delete"; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(taskRow.index) } }
                     ]
                 }
             }

@@ -30,15 +30,16 @@ AppNoticeDialog {
         Repeater {
             model: records.rows
             delegate: StatusRow {
-                required property var modelData
+                id: recordRow
+                required title
+                required actionLabel
+                required property string detail
                 required property int index
                 width: parent.width
                 icon: "warning"
                 color: AppTheme.warning
-                title: modelData.title
-                subtitle: modelData.detail
-                actionLabel: modelData.actionLabel
-                action: modelData.actionLabel.length > 0 ? function() { records.act(index) } : null
+                subtitle: detail
+                action: actionLabel.length > 0 ? function() { records.act(recordRow.index) } : null
             }
         }
     }

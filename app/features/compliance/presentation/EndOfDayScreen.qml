@@ -103,10 +103,10 @@ Rectangle {
                 CardGrid {
                     width: parent.width
                     visible: endOfDay.summaryState === 1
-                    StatCard { title: endOfDay.figures.length > 0 ? endOfDay.figures[0].title : ""; value: endOfDay.figures.length > 0 ? endOfDay.figures[0].value : ""; subtitle: endOfDay.figures.length > 0 ? endOfDay.figures[0].subtitle : ""; icon: "money" }
-                    StatCard { title: endOfDay.figures.length > 1 ? endOfDay.figures[1].title : ""; value: endOfDay.figures.length > 1 ? endOfDay.figures[1].value : ""; subtitle: endOfDay.figures.length > 1 ? endOfDay.figures[1].subtitle : ""; icon: "receipt" }
-                    StatCard { title: endOfDay.figures.length > 2 ? endOfDay.figures[2].title : ""; value: endOfDay.figures.length > 2 ? endOfDay.figures[2].value : ""; subtitle: endOfDay.figures.length > 2 ? endOfDay.figures[2].subtitle : ""; icon: "chart" }
-                    StatCard { title: endOfDay.figures.length > 3 ? endOfDay.figures[3].title : ""; value: endOfDay.figures.length > 3 ? endOfDay.figures[3].value : ""; subtitle: endOfDay.figures.length > 3 ? endOfDay.figures[3].subtitle : ""; icon: "table" }
+                    StatCard { title: "Total Sales"; value: endOfDay.totalSales; subtitle: endOfDay.dayLabel; icon: "money" }
+                    StatCard { title: "Orders"; value: endOfDay.orderCount; subtitle: endOfDay.ordersSubtitle; icon: "receipt" }
+                    StatCard { title: "Avg Order"; value: endOfDay.averageOrder; subtitle: "Per paid transaction"; icon: "chart" }
+                    StatCard { title: "Open Tables"; value: endOfDay.openTables; subtitle: "Still active"; icon: "table" }
                 }
                 GridLayout {
                     width: parent.width
@@ -143,17 +143,19 @@ Rectangle {
                                 model: endOfDay.topItems
                                 delegate: Item {
                                     id: topItem
-                                    required property var modelData
+                                    required property string name
+                                    required property string sold
+                                    required property string amount
                                     width: topColumn.width // qmllint disable unqualified
                                     height: 40
                                     Column {
                                         anchors.left: parent.left
-                                        anchors.right: amount.left
+                                        anchors.right: amountText.left
                                         anchors.verticalCenter: parent.verticalCenter
-                                        Text { width: parent.width; text: topItem.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: AppTheme.ink; font.family: AppTheme.fontFamily }
-                                        Text { text: topItem.modelData.sold; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                                        Text { width: parent.width; text: topItem.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: AppTheme.ink; font.family: AppTheme.fontFamily }
+                                        Text { text: topItem.sold; color: AppTheme.muted; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
                                     }
-                                    Text { id: amount; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: topItem.modelData.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                    Text { id: amountText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: topItem.amount; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                                 }
                             }
                         }
@@ -178,11 +180,12 @@ Rectangle {
                                 model: endOfDay.snapshot
                                 delegate: Item {
                                     id: snapshotRow
-                                    required property var modelData
+                                    required property string label
+                                    required property string value
                                     width: snapColumn.width // qmllint disable unqualified
                                     height: 28
-                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.modelData.label; color: AppTheme.muted; font.family: AppTheme.fontFamily }
-                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.modelData.value; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.label; color: AppTheme.muted; font.family: AppTheme.fontFamily }
+                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: snapshotRow.value; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                                 }
                             }
                         }

@@ -107,18 +107,19 @@ Rectangle {
                 model: card.endOfDay.recordFiles
                 delegate: Column {
                     id: recordFile
-                    required property var modelData
+                    required property string name
+                    required property string detail
                     width: column.width // qmllint disable unqualified
                     Text {
                         width: parent.width
-                        text: recordFile.modelData.name
+                        text: recordFile.name
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: AppTheme.ink
                         font.family: AppTheme.fontFamily
                     }
                     Text {
-                        text: recordFile.modelData.detail
+                        text: recordFile.detail
                         color: AppTheme.muted
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13

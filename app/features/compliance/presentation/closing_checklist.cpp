@@ -11,12 +11,18 @@ namespace quorvel {
 
 namespace {
 
-ChecklistRow problemRow(QString label, QString actionLabel = {}, ChecklistAction action = ChecklistAction::none) {
-  return ChecklistRow{false, false, std::move(label), std::move(actionLabel), action, std::nullopt};
+ChecklistRow problemRow(const char* key, QString label, QString actionLabel = {},
+                        ChecklistAction action = ChecklistAction::none) {
+  return ChecklistRow{QString::fromLatin1(key), false, false, std::move(label), std::move(actionLabel), action,
+                      std::nullopt};
 }
-ChecklistRow doneRow(QString label) { return ChecklistRow{true, false, std::move(label), {}, ChecklistAction::none, {}}; }
-ChecklistRow checkingRow(QString label, QString actionLabel = {}, ChecklistAction action = ChecklistAction::none) {
-  return ChecklistRow{false, true, std::move(label), std::move(actionLabel), action, std::nullopt};
+ChecklistRow doneRow(const char* key, QString label) {
+  return ChecklistRow{QString::fromLatin1(key), true, false, std::move(label), {}, ChecklistAction::none, {}};
+}
+ChecklistRow checkingRow(const char* key, QString label, QString actionLabel = {},
+                         ChecklistAction action = ChecklistAction::none) {
+  return ChecklistRow{QString::fromLatin1(key), false, true, std::move(label), std::move(actionLabel), action,
+                      std::nullopt};
 }
 
 std::vector<std::string> earlierUnsaved(const ChecklistFacts& facts) {
@@ -51,13 +57,14 @@ std::vector<ChecklistRow> checklistRows(const ChecklistFacts& facts) {
 
   // Tables.
   if (blockers == FactState::failed) {
-    rows.push_back(problemRow("Couldn't check the tables", "Try Again", ChecklistAction::retryBlockers));
+    rows.push_back(problemRow("tables", "Couldn't check the tables", "Try Again", ChecklistAction::retryBlockers));
   } else if (blockers == FactState::loading) {
-    rows.push_back(checkingRow("Checking the tables..."));
+    rows.push_back(checkingRow("tables", "Checking the tables..."));
   } else if (const std::int64_t open = facts.blockers.value().tables; open == 0) {
-    rows.push_back(doneRow("All tables closed"));
+    rows.push_back(doneRow("tables", "All tables closed"));
   } else {
-    rows.push_back(problemRow(open == 1 ? QStringLiteral("1 table is still open")
+    rows.push_back(problemRow("tables",
+                              open == 1 ? QStringLiteral("1 table is still open")
                                         : QString::number(open) + QStringLiteral(" tables are still open"),
                               "Go to Tables", ChecklistAction::goTables));
   }
@@ -65,32 +72,35 @@ std::vector<ChecklistRow> checklistRows(const ChecklistFacts& facts) {
   // Earlier days.
   const std::vector<std::string> earlier = earlierUnsaved(facts);
   if (earlier.empty()) {
-    rows.push_back(doneRow("All earlier days saved"));
+    rows.push_back(doneRow("earlier", "All earlier days saved"));
   } else if (earlier.size() == 1) {
-    rows.push_back(problemRow(formatBusinessDay(QString::fromStdString(earlier[0])) + QStringLiteral(" not saved")));
+    rows.push_back(
+        problemRow("earlier", formatBusinessDay(QString::fromStdString(earlier[0])) + QStringLiteral(" not saved")));
   } else {
-    rows.push_back(problemRow(QString::number(earlier.size()) + QStringLiteral(" earlier days not saved")));
+    rows.push_back(problemRow("earlier", QString::number(earlier.size()) + QStringLiteral(" earlier days not saved")));
   }
 
   // Takeout.
   if (blockers == FactState::failed) {
-    rows.push_back(problemRow("Couldn't check takeout", "Try Again", ChecklistAction::retryBlockers));
+    rows.push_back(problemRow("takeout", "Couldn't check takeout", "Try Again", ChecklistAction::retryBlockers));
   } else if (blockers == FactState::loading) {
-    rows.push_back(checkingRow("Checking takeout..."));
+    rows.push_back(checkingRow("takeout", "Checking takeout..."));
   } else if (const std::int64_t waiting = facts.blockers.value().takeout; waiting == 0) {
-    rows.push_back(doneRow("All takeout collected"));
+    rows.push_back(doneRow("takeout", "All takeout collected"));
   } else {
-    rows.push_back(problemRow(waiting == 1 ? QStringLiteral("1 takeout not collected")
+    rows.push_back(problemRow("takeout",
+                              waiting == 1 ? QStringLiteral("1 takeout not collected")
                                            : QString::number(waiting) + QStringLiteral(" takeout orders not collected"),
                               "Go to Takeout", ChecklistAction::goTakeout));
   }
 
   // Records that can't be read.
   if (factState(facts.unreadable) == FactState::failed) {
-    rows.push_back(problemRow("Couldn't check the records"));
+    rows.push_back(problemRow("records", "Couldn't check the records"));
   } else if (factState(facts.unreadable) == FactState::known && !facts.unreadable.value().empty()) {
     const std::size_t n = facts.unreadable.value().size();
-    rows.push_back(problemRow(n == 1 ? QStringLiteral("1 record could not be read")
+    rows.push_back(problemRow("records",
+                              n == 1 ? QStringLiteral("1 record could not be read")
                                      : QString::number(n) + QStringLiteral(" records could not be read"),
                               "View", ChecklistAction::viewRecords));
   }
@@ -98,13 +108,15 @@ std::vector<ChecklistRow> checklistRows(const ChecklistFacts& facts) {
   // Closing jobs.
   const ClosingJobsCheck verdict = closingJobsCheck(facts.tasks, facts.ticks);
   if (std::holds_alternative<ClosingJobsUnchecked>(verdict)) {
-    rows.push_back(checkingRow(kClosingJobsUncheckedNote, "Try Again", ChecklistAction::retryJobs));
+    rows.push_back(checkingRow("jobs", kClosingJobsUncheckedNote, "Try Again", ChecklistAction::retryJobs));
   } else if (const auto* refused = std::get_if<ClosingJobsRefused>(&verdict); refused && refused->unticked.empty()) {
-    rows.push_back(checkingRow("Couldn't load the closing checklist.", "Try Again", ChecklistAction::retryTicks));
+    rows.push_back(
+        checkingRow("jobs", "Couldn't load the closing checklist.", "Try Again", ChecklistAction::retryTicks));
   } else if (factState(facts.tasks) == FactState::known) {
     const bool ticksKnown = factState(facts.ticks) == FactState::known;
     for (const ClosingTask& task : facts.tasks.value().tasks) {
       ChecklistRow row;
+      row.key = QStringLiteral("job:") + QString::fromStdString(task.id);
       row.label = QString::fromStdString(task.label);
       row.checking = !ticksKnown;
       if (ticksKnown) {

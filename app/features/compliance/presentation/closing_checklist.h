@@ -22,6 +22,7 @@ class WallClockZone;
 enum class ChecklistAction { none, retryBlockers, goTables, goTakeout, viewRecords, retryJobs, retryTicks };
 
 struct ChecklistRow {
+  QString key;  // what the row checks ("tables", "job:<id>", ...), one row each
   std::optional<bool> done;
   bool checking = false;
   QString label;

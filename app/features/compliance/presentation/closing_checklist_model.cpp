@@ -13,8 +13,6 @@
 #include "features/shifts/providers/business_today_provider.h"
 #include "shared/widgets/app_notify.h"
 
-#include <QVariantMap>
-
 namespace quorvel {
 
 void ClosingChecklistModel::setCaption(const QString& caption) {
@@ -23,6 +21,19 @@ void ClosingChecklistModel::setCaption(const QString& caption) {
   scheduleRecompute();
   Q_EMIT changed();
 }
+
+ClosingChecklistModel::ClosingChecklistModel(QObject* parent)
+    : ComplianceViewModel(parent),
+      rows_(std::make_unique<RowList<ChecklistRow>>(
+          std::vector<RowRole<ChecklistRow>>{
+              {"label", [](const ChecklistRow& row) { return QVariant(row.label); }},
+              {"icon", [](const ChecklistRow& row) { return QVariant(row.icon()); }},
+              {"colour", [](const ChecklistRow& row) { return QVariant(row.colour()); }},
+              {"actionLabel", [](const ChecklistRow& row) { return QVariant(row.actionLabel); }},
+              {"toggles", [](const ChecklistRow& row) { return QVariant(row.toggleJobId.has_value()); }}},
+          [](const ChecklistRow& row) { return row.key; }, this)) {}
+
+ClosingChecklistModel::~ClosingChecklistModel() = default;
 
 void ClosingChecklistModel::subscribe(ProviderContainer& container) {
   follow(container, openDayIdProvider);
@@ -61,27 +72,16 @@ void ClosingChecklistModel::compute(ProviderContainer& c) {
   facts.ticks = c.read(closingTaskTicksProvider);
   facts.canEdit = c.read(canEditClosingTasksProvider);
   facts_ = std::move(facts);
-  rows_ = checklistRows(facts_);
+  rows_->replace(checklistRows(facts_));
   computed_ = checklistCaption(facts_, ownCaption_.isEmpty() ? std::nullopt : std::optional<QString>(ownCaption_),
                                c.read(clockProvider)(), *c.read(wallClockZoneProvider));
 }
 
-QVariantList ClosingChecklistModel::rows() const {
-  QVariantList list;
-  for (const ChecklistRow& row : rows_) {
-    list.append(QVariantMap{{"label", row.label},
-                            {"icon", row.icon()},
-                            {"colour", row.colour()},
-                            {"actionLabel", row.actionLabel},
-                            {"toggles", row.toggleJobId.has_value()}});
-  }
-  return list;
-}
-
 void ClosingChecklistModel::rowAction(int index) {
   ProviderContainer* c = container();
-  if (!c || index < 0 || index >= int(rows_.size())) return;
-  switch (rows_[std::size_t(index)].action) {
+  const ChecklistRow* row = rows_->at(index);
+  if (!c || !row) return;
+  switch (row->action) {
     case ChecklistAction::none: break;
     case ChecklistAction::retryBlockers: c->invalidate(cashOutBlockersProvider); break;
     case ChecklistAction::goTables: navigate(QStringLiteral("/tables")); break;
@@ -94,9 +94,10 @@ void ClosingChecklistModel::rowAction(int index) {
 
 void ClosingChecklistModel::toggleRow(int index) {
   ProviderContainer* c = container();
-  if (!c || index < 0 || index >= int(rows_.size()) || !rows_[std::size_t(index)].toggleJobId) return;
+  const ChecklistRow* row = rows_->at(index);
+  if (!c || !row || !row->toggleJobId) return;
   std::shared_ptr<ClosingTaskTicks> ticks = c->read(closingTaskTicksProvider.notifier());
-  const std::string jobId = *rows_[std::size_t(index)].toggleJobId;
+  const std::string jobId = *row->toggleJobId;
   AppNotifier::Work work = [ticks, jobId]() -> QCoro::Task<void> {
     ticks->toggle(jobId);
     co_return;

@@ -2,11 +2,12 @@
 
 #include "features/compliance/presentation/closing_checklist.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -22,14 +23,15 @@ class ClosingChecklistModel : public quorvel::ComplianceViewModel {
   Q_PROPERTY(int statusState READ statusState NOTIFY changed)  // the export status: 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString statusErrorTitle READ statusErrorTitle CONSTANT)
   Q_PROPERTY(QString statusErrorText READ statusErrorText NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString editLabel READ editLabel NOTIFY changed)
   Q_PROPERTY(bool mainEnabled READ mainEnabled NOTIFY changed)
   Q_PROPERTY(QString captionText READ captionText NOTIFY changed)
   Q_PROPERTY(bool captionAmber READ captionAmber NOTIFY changed)
 
  public:
-  using ComplianceViewModel::ComplianceViewModel;
+  explicit ClosingChecklistModel(QObject* parent = nullptr);
+  ~ClosingChecklistModel() override;
 
   QString caption() const { return ownCaption_; }
   void setCaption(const QString& caption);
@@ -38,8 +40,8 @@ class ClosingChecklistModel : public quorvel::ComplianceViewModel {
   int statusState() const { return statusState_; }
   QString statusErrorTitle() const { return QStringLiteral("Couldn't check saved sales"); }
   QString statusErrorText() const { return statusErrorText_; }
-  QVariantList rows() const;
-  const std::vector<ChecklistRow>& rowList() const { return rows_; }
+  // Roles label, icon, colour, actionLabel and toggles.
+  RowList<ChecklistRow>* rows() const { return rows_.get(); }
   QString editLabel() const { return checklistEditLabel(facts_); }
   bool mainEnabled() const { return hasDay() && !checklistBlocked(facts_); }
   QString captionText() const { return computed_.text; }
@@ -65,7 +67,7 @@ class ClosingChecklistModel : public quorvel::ComplianceViewModel {
   ChecklistFacts facts_;
   int statusState_ = 0;
   QString statusErrorText_;
-  std::vector<ChecklistRow> rows_;
+  std::unique_ptr<RowList<ChecklistRow>> rows_;
   ChecklistCaption computed_;
 };
 

@@ -12,6 +12,28 @@
 
 namespace quorvel {
 
+ClosingTasksEditorModel::ClosingTasksEditorModel(QObject* parent)
+    : ComplianceViewModel(parent),
+      rows_(std::make_unique<RowList<ClosingTaskEditRow>>(
+          std::vector<RowRole<ClosingTaskEditRow>>{
+              {"label", [](const ClosingTaskEditRow& row) { return QVariant(row.label); }},
+              {"canMoveUp", [](const ClosingTaskEditRow& row) { return QVariant(row.canMoveUp); }},
+              {"canMoveDown", [](const ClosingTaskEditRow& row) { return QVariant(row.canMoveDown); }}},
+          [](const ClosingTaskEditRow& row) { return QString::fromStdString(row.id); }, this)) {
+  // Every change of the list or its state goes through `changed`.
+  connect(this, &ClosingTasksEditorModel::changed, this, [this] {
+    std::vector<ClosingTaskEditRow> rows;
+    if (state_ == 1) {
+      const auto& shown = tasks();
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        rows.push_back({shown[i].id, QString::fromStdString(shown[i].label), i > 0, i + 1 < shown.size()});
+    }
+    rows_->replace(std::move(rows));
+  });
+}
+
+ClosingTasksEditorModel::~ClosingTasksEditorModel() = default;
+
 void ClosingTasksEditorModel::subscribe(ProviderContainer& container) { follow(container, closingTasksProvider); }
 
 void ClosingTasksEditorModel::compute(ProviderContainer& c) {
@@ -30,18 +52,6 @@ QString ClosingTasksEditorModel::note() const {
   if (state_ == 0) return QStringLiteral("Loading the current list...");
   if (state_ == 2) return QStringLiteral("Couldn't load the current list. Saving now would replace it. Close and try again.");
   return {};
-}
-
-QVariantList ClosingTasksEditorModel::rows() const {
-  QVariantList list;
-  if (state_ != 1) return list;
-  const auto& shown = tasks();
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    list.append(QVariantMap{{"label", QString::fromStdString(shown[i].label)},
-                            {"canMoveUp", i > 0},
-                            {"canMoveDown", i + 1 < shown.size()}});
-  }
-  return list;
 }
 
 std::string ClosingTasksEditorModel::idAt(int index) const {

@@ -2,15 +2,26 @@
 
 #include "features/compliance/closing_tasks/closing_task.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorvel {
+
+// A job as the editor lists it, keyed by the job's id so a move moves its row.
+struct ClosingTaskEditRow {
+  std::string id;
+  QString label;
+  bool canMoveUp = false;
+  bool canMoveDown = false;
+  bool operator==(const ClosingTaskEditRow&) const = default;
+};
 
 // The closing jobs editor: the rows follow the live list until the first edit, which copies it;
 // Save writes the working list and closes.
@@ -19,18 +30,20 @@ class ClosingTasksEditorModel : public quorvel::ComplianceViewModel {
   QML_ELEMENT
   Q_PROPERTY(int loadState READ loadState NOTIFY changed)  // 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString note READ note NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(int labelLimit READ labelLimit CONSTANT)
 
  public:
-  using ComplianceViewModel::ComplianceViewModel;
+  explicit ClosingTasksEditorModel(QObject* parent = nullptr);
+  ~ClosingTasksEditorModel() override;
 
   int loadState() const { return state_; }
   // "Loading the current list..." or the failure's note; empty once known.
   QString note() const;
-  QVariantList rows() const;
+  // The jobs once the list is known (roles label, canMoveUp, canMoveDown).
+  RowList<ClosingTaskEditRow>* rows() const { return rows_.get(); }
   QString emptyText() const { return state_ == 1 && tasks().empty() ? QStringLiteral("No closing jobs yet.") : QString(); }
   bool busy() const { return busy_; }
   int labelLimit() const { return kClosingTaskLabelLimit; }
@@ -61,6 +74,7 @@ class ClosingTasksEditorModel : public quorvel::ComplianceViewModel {
   std::vector<ClosingTask> live_;
   std::optional<std::vector<ClosingTask>> working_;
   bool busy_ = false;
+  std::unique_ptr<RowList<ClosingTaskEditRow>> rows_;
 };
 
 // Opens the editor as a modal dialog.

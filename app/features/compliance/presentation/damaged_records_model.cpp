@@ -82,6 +82,18 @@ std::vector<DamagedRecordRow> damagedRecordRows(const std::vector<UnreadableReco
   return rows;
 }
 
+DamagedRecordsModel::DamagedRecordsModel(QObject* parent)
+    : ComplianceViewModel(parent),
+      rows_(std::make_unique<RowList<DamagedRecordRow>>(
+          std::vector<RowRole<DamagedRecordRow>>{
+              {"key", [](const DamagedRecordRow& row) { return QVariant(row.key); }},
+              {"title", [](const DamagedRecordRow& row) { return QVariant(row.title); }},
+              {"detail", [](const DamagedRecordRow& row) { return QVariant(row.detail); }},
+              {"actionLabel", [](const DamagedRecordRow& row) { return QVariant(row.actionLabel); }}},
+          [](const DamagedRecordRow& row) { return row.key; }, this)) {}
+
+DamagedRecordsModel::~DamagedRecordsModel() = default;
+
 void DamagedRecordsModel::setDayId(const QString& dayId) {
   if (dayId_ == dayId) return;
   dayId_ = dayId;
@@ -107,7 +119,7 @@ void DamagedRecordsModel::compute(ProviderContainer& c) {
   const auto tables = c.read(floorTablesProvider);
   if (factState(tables) == FactState::known)
     for (const auto& table : tables.value()) names[table.id] = table.name;
-  rows_ = damagedRecordRows(records_, names);
+  rows_->replace(damagedRecordRows(records_, names));
 }
 
 QString DamagedRecordsModel::stateText() const {
@@ -116,19 +128,13 @@ QString DamagedRecordsModel::stateText() const {
     case 2: return QStringLiteral("Couldn't check the records");
     default: break;
   }
-  return rows_.empty() ? QStringLiteral("Every record can be read.") : QString();
-}
-
-QVariantList DamagedRecordsModel::rows() const {
-  QVariantList list;
-  for (const auto& row : rows_)
-    list.append(QVariantMap{{"key", row.key}, {"title", row.title}, {"detail", row.detail}, {"actionLabel", row.actionLabel}});
-  return list;
+  return rows_->rows().empty() ? QStringLiteral("Every record can be read.") : QString();
 }
 
 void DamagedRecordsModel::act(int index) {
-  if (index < 0 || index >= int(rows_.size()) || rows_[std::size_t(index)].action == DamagedRecordAction::none) return;
-  run(rows_[std::size_t(index)].action, records_[rows_[std::size_t(index)].record]);
+  const DamagedRecordRow* row = rows_->at(index);
+  if (!row || row->action == DamagedRecordAction::none) return;
+  run(row->action, records_[row->record]);
 }
 
 QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, UnreadableRecord record) {

@@ -2,12 +2,13 @@
 
 #include "core/data/sales/unreadable_record.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,17 +41,19 @@ class DamagedRecordsModel : public quorvel::ComplianceViewModel {
   Q_PROPERTY(QString dayId READ dayId WRITE setDayId NOTIFY changed)
   Q_PROPERTY(int loadState READ loadState NOTIFY changed)  // 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString stateText READ stateText NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
 
  public:
-  using ComplianceViewModel::ComplianceViewModel;
+  explicit DamagedRecordsModel(QObject* parent = nullptr);
+  ~DamagedRecordsModel() override;
 
   QString dayId() const { return dayId_; }
   void setDayId(const QString& dayId);
   int loadState() const { return state_; }
   // "Checking the records...", "Couldn't check the records", "Every record can be read." or empty.
   QString stateText() const;
-  QVariantList rows() const;
+  // Roles key, title, detail and actionLabel.
+  RowList<DamagedRecordRow>* rows() const { return rows_.get(); }
 
   Q_INVOKABLE void act(int index);
 
@@ -64,7 +67,7 @@ class DamagedRecordsModel : public quorvel::ComplianceViewModel {
   QString dayId_;
   int state_ = 0;
   std::vector<UnreadableRecord> records_;
-  std::vector<DamagedRecordRow> rows_;
+  std::unique_ptr<RowList<DamagedRecordRow>> rows_;
 };
 
 // Opens the panel for a business day as a modal dialog.

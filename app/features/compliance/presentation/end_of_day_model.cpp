@@ -16,7 +16,6 @@
 #include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/app_notify.h"
 
-#include <QVariantMap>
 
 #include <set>
 
@@ -26,16 +25,26 @@ namespace {
 
 constexpr std::size_t kNewestShown = 3;
 
-QVariantMap figure(const char* title, QString value, QString subtitle, const char* icon) {
-  return QVariantMap{{"title", QString::fromUtf8(title)}, {"value", value}, {"subtitle", subtitle},
-                     {"icon", QString::fromLatin1(icon)}};
-}
-
-QVariantMap snapshotRow(const char* label, QString value) {
-  return QVariantMap{{"label", QString::fromUtf8(label)}, {"value", value}};
-}
-
 }  // namespace
+
+EndOfDayModel::EndOfDayModel(QObject* parent)
+    : ComplianceViewModel(parent),
+      topItems_(std::make_unique<RowList<TopItemRow>>(
+          std::vector<RowRole<TopItemRow>>{
+              {"name", [](const TopItemRow& row) { return QVariant(row.name); }},
+              {"sold", [](const TopItemRow& row) { return QVariant(row.sold); }},
+              {"amount", [](const TopItemRow& row) { return QVariant(row.amount); }}},
+          [](const TopItemRow& row) { return row.name; }, this)),
+      snapshot_(std::make_unique<RowList<SnapshotRow>>(
+          std::vector<RowRole<SnapshotRow>>{{"label", [](const SnapshotRow& row) { return QVariant(row.label); }},
+                                            {"value", [](const SnapshotRow& row) { return QVariant(row.value); }}},
+          [](const SnapshotRow& row) { return row.label; }, this)),
+      recordFiles_(std::make_unique<RowList<RecordFileRow>>(
+          std::vector<RowRole<RecordFileRow>>{{"name", [](const RecordFileRow& row) { return QVariant(row.name); }},
+                                              {"detail", [](const RecordFileRow& row) { return QVariant(row.detail); }}},
+          [](const RecordFileRow& row) { return row.name; }, this)) {}
+
+EndOfDayModel::~EndOfDayModel() = default;
 
 SalesRecordsLines salesRecordsLines(const ExportedFiles& listing) {
   SalesRecordsLines lines;
@@ -107,6 +116,7 @@ void EndOfDayModel::compute(ProviderContainer& c) {
     case FactState::known:
       recordsState_ = 1;
       records_ = salesRecordsLines(listing.value());
+      showRecordFiles();
       break;
   }
   const auto training = c.read(trainingModeProvider);
@@ -159,22 +169,17 @@ void EndOfDayModel::computeSummary(ProviderContainer& c) {
 
   const DayTakings& t = takings.value();
   const QString symbol = QString::fromStdString(settings.value().currencySymbol);
-  figures_ = {
-      figure("Total Sales", formatMoney(t.revenue, symbol), label, "money"),
-      figure("Orders", QString::fromStdString(Money::groupThousands(std::int64_t(t.figures.orders.size()))),
-             QStringLiteral("Confirmed ") + phrase, "receipt"),
-      figure("Avg Order", formatMoney(t.figures.averageTransaction(), symbol), QStringLiteral("Per paid transaction"),
-             "chart"),
-      figure("Open Tables", QString::fromStdString(Money::groupThousands(openTables.value())),
-             QStringLiteral("Still active"), "table"),
-  };
-  topItems_.clear();
-  for (const TopItemSummary& item : topSellingItems(t.figures.orders)) {
-    topItems_.append(QVariantMap{{"name", QString::fromStdString(item.name)},
-                                 {"sold", QString::number(item.quantity) + QStringLiteral(" sold")},
-                                 {"amount", formatMoney(item.amount, symbol)}});
-  }
-  topItemsEmpty_ = topItems_.isEmpty() ? topItemsEmptyText(notYet, phrase) : QString();
+  totalSales_ = formatMoney(t.revenue, symbol);
+  orderCount_ = QString::fromStdString(Money::groupThousands(std::int64_t(t.figures.orders.size())));
+  ordersSubtitle_ = QStringLiteral("Confirmed ") + phrase;
+  averageOrder_ = formatMoney(t.figures.averageTransaction(), symbol);
+  openTables_ = QString::fromStdString(Money::groupThousands(openTables.value()));
+  std::vector<TopItemRow> top;
+  for (const TopItemSummary& item : topSellingItems(t.figures.orders))
+    top.push_back({QString::fromStdString(item.name), QString::number(item.quantity) + QStringLiteral(" sold"),
+                   formatMoney(item.amount, symbol)});
+  topItemsEmpty_ = top.empty() ? topItemsEmptyText(notYet, phrase) : QString();
+  topItems_->replace(std::move(top));
 
   std::int64_t submitted = 0;
   for (const OrderModel& order : t.figures.orders)
@@ -191,19 +196,19 @@ void EndOfDayModel::computeSummary(ProviderContainer& c) {
     dishes = QString::number(menu.value().dishes);
     uncategorized = QString::number(menu.value().uncategorized);
   }
-  snapshot_ = {
-      snapshotRow("Paid Orders", QString::number(t.paidDineInOrders + t.paidTakeout)),
-      snapshotRow("Submitted Orders", QString::number(submitted)),
-      snapshotRow("Reserved Tables", QString::number(reserved)),
-      snapshotRow("Menu Items", dishes),
-      snapshotRow("Uncategorized Items", uncategorized),
-  };
+  snapshot_->replace({
+      {QStringLiteral("Paid Orders"), QString::number(t.paidDineInOrders + t.paidTakeout)},
+      {QStringLiteral("Submitted Orders"), QString::number(submitted)},
+      {QStringLiteral("Reserved Tables"), QString::number(reserved)},
+      {QStringLiteral("Menu Items"), dishes},
+      {QStringLiteral("Uncategorized Items"), uncategorized},
+  });
 }
 
-QVariantList EndOfDayModel::recordFiles() const {
-  QVariantList list;
-  for (const auto& [name, detail] : records_.files) list.append(QVariantMap{{"name", name}, {"detail", detail}});
-  return list;
+void EndOfDayModel::showRecordFiles() {
+  std::vector<RecordFileRow> files;
+  for (const auto& [name, detail] : records_.files) files.push_back({name, detail});
+  recordFiles_->replace(std::move(files));
 }
 
 void EndOfDayModel::retryLastCashOut() {

@@ -5,11 +5,12 @@
 #include "core/providers/provider.h"
 #include "features/compliance/presentation/compliance_view_model.h"
 #include "features/compliance/takings/day_takings.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,28 @@ struct SalesRecordsLines {
 };
 SalesRecordsLines salesRecordsLines(const ExportedFiles& listing);
 
+// A best seller of the day; names are unique among them.
+struct TopItemRow {
+  QString name;
+  QString sold;    // "2 sold"
+  QString amount;
+  bool operator==(const TopItemRow&) const = default;
+};
+
+// A line of the day's snapshot, keyed by its label.
+struct SnapshotRow {
+  QString label;
+  QString value;
+  bool operator==(const SnapshotRow&) const = default;
+};
+
+// A sales file of the records card, keyed by its name.
+struct RecordFileRow {
+  QString name;
+  QString detail;
+  bool operator==(const RecordFileRow&) const = default;
+};
+
 // "No confirmed order items yet today." / "No confirmed order items on Mon 5 Jan.".
 QString topItemsEmptyText(bool notYet, const QString& dayPhrase);
 
@@ -49,21 +72,26 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
   Q_PROPERTY(int summaryState READ summaryState NOTIFY changed)  // 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString summaryError READ summaryError NOTIFY changed)
   Q_PROPERTY(QString dayLabel READ dayLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
-  Q_PROPERTY(QVariantList topItems READ topItems NOTIFY changed)
+  Q_PROPERTY(QString totalSales READ totalSales NOTIFY changed)
+  Q_PROPERTY(QString orderCount READ orderCount NOTIFY changed)
+  Q_PROPERTY(QString ordersSubtitle READ ordersSubtitle NOTIFY changed)
+  Q_PROPERTY(QString averageOrder READ averageOrder NOTIFY changed)
+  Q_PROPERTY(QString openTables READ openTables NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* topItems READ topItems CONSTANT)
   Q_PROPERTY(QString topItemsEmpty READ topItemsEmpty NOTIFY changed)
-  Q_PROPERTY(QVariantList snapshot READ snapshot NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* snapshot READ snapshot CONSTANT)
   Q_PROPERTY(int recordsState READ recordsState NOTIFY changed)  // 0 loading, 1 known, 2 failed
   Q_PROPERTY(QString recordsLocation READ recordsLocation NOTIFY changed)
   Q_PROPERTY(QString recordsEmpty READ recordsEmpty NOTIFY changed)
-  Q_PROPERTY(QVariantList recordFiles READ recordFiles NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* recordFiles READ recordFiles CONSTANT)
   Q_PROPERTY(QString recordsMore READ recordsMore NOTIFY changed)
 
  public:
   enum Mode { OpenDay, Training, NoDay, Loading };
   Q_ENUM(Mode)
 
-  using ComplianceViewModel::ComplianceViewModel;
+  explicit EndOfDayModel(QObject* parent = nullptr);
+  ~EndOfDayModel() override;
 
   Mode mode() const { return mode_; }
   QString dayId() const { return QString::fromStdString(dayId_); }
@@ -74,14 +102,18 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
   int summaryState() const { return summaryState_; }
   QString summaryError() const { return summaryError_; }
   QString dayLabel() const { return dayLabel_; }
-  QVariantList figures() const { return figures_; }
-  QVariantList topItems() const { return topItems_; }
+  QString totalSales() const { return totalSales_; }
+  QString orderCount() const { return orderCount_; }
+  QString ordersSubtitle() const { return ordersSubtitle_; }  // "Confirmed today", "Confirmed on Sat 8 Mar"
+  QString averageOrder() const { return averageOrder_; }
+  QString openTables() const { return openTables_; }
+  RowList<TopItemRow>* topItems() const { return topItems_.get(); }
   QString topItemsEmpty() const { return topItemsEmpty_; }
-  QVariantList snapshot() const { return snapshot_; }
+  RowList<SnapshotRow>* snapshot() const { return snapshot_.get(); }
   int recordsState() const { return recordsState_; }
   QString recordsLocation() const { return records_.location; }
   QString recordsEmpty() const { return records_.emptyText; }
-  QVariantList recordFiles() const;
+  RowList<RecordFileRow>* recordFiles() const { return recordFiles_.get(); }
   QString recordsMore() const { return records_.moreLine; }
 
   Q_INVOKABLE QString trainingTitle() const { return QStringLiteral("End of Day isn't available in training mode"); }
@@ -99,6 +131,7 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
 
  private:
   void computeSummary(ProviderContainer& c);
+  void showRecordFiles();
 
   Mode mode_ = Loading;
   std::string dayId_;
@@ -109,12 +142,17 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
   int summaryState_ = 0;
   QString summaryError_;
   QString dayLabel_;
-  QVariantList figures_;
-  QVariantList topItems_;
+  QString totalSales_;
+  QString orderCount_;
+  QString ordersSubtitle_;
+  QString averageOrder_;
+  QString openTables_;
+  std::unique_ptr<RowList<TopItemRow>> topItems_;
   QString topItemsEmpty_;
-  QVariantList snapshot_;
+  std::unique_ptr<RowList<SnapshotRow>> snapshot_;
   int recordsState_ = 0;
   SalesRecordsLines records_;
+  std::unique_ptr<RowList<RecordFileRow>> recordFiles_;
 };
 
 }  // namespace quorvel

@@ -4,40 +4,44 @@ import Quorvel
 // The blocks of a legal document, top to bottom. Texts are styled text built from escaped runs.
 Column {
     id: view
-    property var blocks: []
+    property RowListModel blocks: null
 
     Repeater {
         model: view.blocks
         delegate: Column {
             id: block
-            required property var modelData
+            required property string kind
+            required property string text
+            required property int level
+            required property var items
+            required property var cards
             width: view.width // qmllint disable unqualified
 
             Item {
                 width: 1
-                height: block.modelData.kind === "heading" ? (block.modelData.level === 1 ? 0 : 16)
-                        : block.modelData.kind === "divider" ? 12 : 0
+                height: block.kind === "heading" ? (block.level === 1 ? 0 : 16)
+                        : block.kind === "divider" ? 12 : 0
             }
             TextEdit {
-                visible: block.modelData.kind === "heading" || block.modelData.kind === "paragraph"
+                visible: block.kind === "heading" || block.kind === "paragraph"
                 width: parent.width
                 readOnly: true
                 selectByMouse: true
-                text: visible ? block.modelData.text : ""
+                text: visible ? block.text : ""
                 textFormat: TextEdit.RichText
                 wrapMode: TextEdit.Wrap
                 color: "#111827"
                 font.family: AppTheme.fontFamily
-                font.pixelSize: block.modelData.kind !== "heading" ? 14 : block.modelData.level === 1 ? 22
-                                : block.modelData.level === 2 ? 18 : 15
-                font.weight: block.modelData.kind === "heading" ? Font.Bold : Font.Normal
+                font.pixelSize: block.kind !== "heading" ? 14 : block.level === 1 ? 22
+                                : block.level === 2 ? 18 : 15
+                font.weight: block.kind === "heading" ? Font.Bold : Font.Normal
             }
             Column {
-                visible: block.modelData.kind === "bullets"
+                visible: block.kind === "bullets"
                 width: parent.width
                 spacing: 6
                 Repeater {
-                    model: block.modelData.kind === "bullets" ? block.modelData.items : []
+                    model: block.kind === "bullets" ? block.items : []
                     delegate: Row {
                         id: bullet
                         required property var modelData
@@ -64,11 +68,11 @@ Column {
                 }
             }
             Column {
-                visible: block.modelData.kind === "table"
+                visible: block.kind === "table"
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: block.modelData.kind === "table" ? block.modelData.cards : []
+                    model: block.kind === "table" ? block.cards : []
                     delegate: Rectangle {
                         id: tableCard
                         required property var modelData
@@ -118,14 +122,14 @@ Column {
                 }
             }
             Rectangle {
-                visible: block.modelData.kind === "divider"
+                visible: block.kind === "divider"
                 width: parent.width
                 height: 1
                 color: "#D7DEE7"
             }
             Item {
                 width: 1
-                height: block.modelData.kind === "heading" ? 8 : 12
+                height: block.kind === "heading" ? 8 : 12
             }
         }
     }

@@ -41,12 +41,13 @@ Rectangle {
             Repeater {
                 model: legal.entries
                 delegate: LegalEntryCard {
-                    required property var modelData
+                    id: entryCard
+                    required icon
+                    required title
+                    required subtitle
+                    required property string route
                     width: cards.width // qmllint disable unqualified
-                    icon: modelData.icon
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    onTapped: legal.open(modelData.route) // qmllint disable unqualified
+                    onTapped: legal.open(entryCard.route) // qmllint disable unqualified
                 }
             }
             LegalEntryCard {

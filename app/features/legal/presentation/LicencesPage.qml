@@ -7,7 +7,7 @@ AppScrollArea {
     id: page
     property string version: ""
     property string notice: ""
-    property var licences: []
+    property RowListModel licences: null
 
     contentWidth: width
     contentHeight: column.height + 48
@@ -49,7 +49,8 @@ AppScrollArea {
             model: page.licences
             delegate: Rectangle {
                 id: licenceCard
-                required property var modelData
+                required property string packages
+                required property string text
                 objectName: "licence"
                 width: column.width // qmllint disable unqualified
                 height: licenceColumn.implicitHeight + 32
@@ -65,7 +66,7 @@ AppScrollArea {
                     spacing: 8
                     Text {
                         width: parent.width
-                        text: licenceCard.modelData.packages
+                        text: licenceCard.packages
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.ink
@@ -75,7 +76,7 @@ AppScrollArea {
                     }
                     Text {
                         width: parent.width
-                        text: licenceCard.modelData.text
+                        text: licenceCard.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.ink

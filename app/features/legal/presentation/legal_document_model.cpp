@@ -8,16 +8,22 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantMap>
 
 namespace quorvel {
 
-namespace {
+LegalDocumentModel::LegalDocumentModel(QObject* parent)
+    : QObject(parent),
+      blocks_(std::make_unique<RowList<LegalBlockRow>>(
+          std::vector<RowRole<LegalBlockRow>>{{"kind", [](const LegalBlockRow& row) { return QVariant(row.kind); }},
+                                              {"text", [](const LegalBlockRow& row) { return QVariant(row.text); }},
+                                              {"level", [](const LegalBlockRow& row) { return QVariant(row.level); }},
+                                              {"items", [](const LegalBlockRow& row) { return QVariant(row.items); }},
+                                              {"cards", [](const LegalBlockRow& row) { return QVariant(row.cards); }}},
+          [](const LegalBlockRow& row) { return row.key; }, this)),
+      reader_(&readBundledAsset) {}
 
-QVariantMap legalRow(const QString& kind) { return QVariantMap{{QStringLiteral("kind"), kind}}; }
-
-}  // namespace
-
-LegalDocumentModel::LegalDocumentModel(QObject* parent) : QObject(parent), reader_(&readBundledAsset) {}
+LegalDocumentModel::~LegalDocumentModel() = default;
 
 QString LegalDocumentModel::readBundledAsset(const QString& path) {
   QFile file(QStringLiteral(":/") + path);
@@ -70,43 +76,39 @@ void LegalDocumentModel::show(const std::vector<LegalBlock>& blocks) {
   }
   if (versionIndex) bannerParts << legalSpan(std::get<LegalParagraph>(blocks[*versionIndex]).runs);
   banner_ = bannerParts.join(QStringLiteral("<br>"));
-  blocks_.clear();
+  std::vector<LegalBlockRow> rows;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     if (versionIndex && *versionIndex == k) continue;
     const LegalBlock& block = blocks[k];
+    LegalBlockRow row;
+    row.key = QString::number(k);
     if (const auto* heading = std::get_if<LegalHeading>(&block)) {
-      QVariantMap row = legalRow(QStringLiteral("heading"));
-      row[QStringLiteral("level")] = heading->level;
-      row[QStringLiteral("text")] = legalSpan(heading->runs);
-      blocks_.push_back(row);
+      row.kind = QStringLiteral("heading");
+      row.level = heading->level;
+      row.text = legalSpan(heading->runs);
     } else if (const auto* paragraph = std::get_if<LegalParagraph>(&block)) {
-      QVariantMap row = legalRow(QStringLiteral("paragraph"));
-      row[QStringLiteral("text")] = legalSpan(paragraph->runs);
-      blocks_.push_back(row);
+      row.kind = QStringLiteral("paragraph");
+      row.text = legalSpan(paragraph->runs);
     } else if (const auto* bullets = std::get_if<LegalBullets>(&block)) {
-      QVariantMap row = legalRow(QStringLiteral("bullets"));
-      QVariantList items;
-      for (const LegalRuns& item : bullets->items) items.push_back(legalSpan(item));
-      row[QStringLiteral("items")] = items;
-      blocks_.push_back(row);
+      row.kind = QStringLiteral("bullets");
+      for (const LegalRuns& item : bullets->items) row.items.push_back(legalSpan(item));
     } else if (const auto* table = std::get_if<LegalTable>(&block)) {
       // One card per body row; each cell under its header cell's text, when that has one.
-      QVariantMap row = legalRow(QStringLiteral("table"));
-      QVariantList cards;
+      row.kind = QStringLiteral("table");
       for (const auto& body : table->rows) {
         QVariantList cells;
         for (std::size_t i = 0; i < body.size(); ++i) {
           const QString label = i < table->header.size() ? plainText(table->header[i]).trimmed() : QString();
           cells.push_back(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("text"), legalSpan(body[i])}});
         }
-        cards.push_back(cells);
+        row.cards.push_back(cells);
       }
-      row[QStringLiteral("cards")] = cards;
-      blocks_.push_back(row);
     } else {
-      blocks_.push_back(legalRow(QStringLiteral("divider")));
+      row.kind = QStringLiteral("divider");
     }
+    rows.push_back(std::move(row));
   }
+  blocks_->replace(std::move(rows));
   loading_ = false;
   failed_ = false;
   Q_EMIT changed();

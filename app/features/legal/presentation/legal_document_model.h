@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/legal/models/legal_markdown.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QString>
@@ -8,8 +9,20 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace quorvel {
+
+// A block of a document as its page shows it, keyed by its place in the document.
+struct LegalBlockRow {
+  QString key;
+  QString kind;  // "heading", "paragraph", "bullets", "table", "divider"
+  QString text;  // styled text
+  int level = 0;
+  QVariantList items;  // a list's styled texts
+  QVariantList cards;  // a table's rows, each a list of {label, text}
+  bool operator==(const LegalBlockRow&) const = default;
+};
 
 // The brain of one legal document's page: reads its asset once, parses it, and gives the
 // version banner and the blocks as plain rows for the view. "Try Again" reads again.
@@ -23,14 +36,14 @@ class LegalDocumentModel : public QObject {
   Q_PROPERTY(QString failureText READ failureText CONSTANT)
   Q_PROPERTY(QString tryAgainLabel READ tryAgainLabel CONSTANT)
   Q_PROPERTY(QString banner READ banner NOTIFY changed)
-  // Each block: kind ("heading", "paragraph", "bullets", "table", "divider"), text, level,
-  // items (styled texts), cards (a list of rows, each a list of {label, text}).
-  Q_PROPERTY(QVariantList blocks READ blocks NOTIFY changed)
+  // Roles kind, text, level, items and cards.
+  Q_PROPERTY(quorvel::RowListModel* blocks READ blocks CONSTANT)
  public:
   // Reads an asset's text; throws when it cannot. Tests replace it.
   using AssetReader = std::function<QString(const QString& path)>;
 
   explicit LegalDocumentModel(QObject* parent = nullptr);
+  ~LegalDocumentModel() override;
 
   QString slug() const { return slug_; }
   void setSlug(const QString& slug);
@@ -40,7 +53,7 @@ class LegalDocumentModel : public QObject {
   static QString failureText() { return QStringLiteral("This document couldn't be opened."); }
   static QString tryAgainLabel() { return QStringLiteral("Try Again"); }
   QString banner() const { return banner_; }
-  QVariantList blocks() const { return blocks_; }
+  RowList<LegalBlockRow>* blocks() const { return blocks_.get(); }
 
   void setAssetReader(AssetReader reader) { reader_ = std::move(reader); }
   // Starts a new read; its result shows on the next turn of the event loop.
@@ -60,7 +73,7 @@ class LegalDocumentModel : public QObject {
   bool loading_ = true;
   bool failed_ = false;
   QString banner_;
-  QVariantList blocks_;
+  std::unique_ptr<RowList<LegalBlockRow>> blocks_;
   AssetReader reader_;
   int generation_ = 0;
 };

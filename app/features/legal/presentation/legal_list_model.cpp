@@ -13,7 +13,21 @@
 
 namespace quorvel {
 
-LegalListModel::LegalListModel(QObject* parent) : QObject(parent) {}
+LegalListModel::LegalListModel(QObject* parent)
+    : QObject(parent),
+      entries_(std::make_unique<RowList<LegalEntryRow>>(
+          std::vector<RowRole<LegalEntryRow>>{
+              {"icon", [](const LegalEntryRow& row) { return QVariant(row.icon); }},
+              {"title", [](const LegalEntryRow& row) { return QVariant(row.title); }},
+              {"subtitle", [](const LegalEntryRow& row) { return QVariant(row.subtitle); }},
+              {"route", [](const LegalEntryRow& row) { return QVariant(row.route); }}},
+          [](const LegalEntryRow& row) { return row.route; }, this)),
+      licences_(std::make_unique<RowList<LicenceRow>>(
+          std::vector<RowRole<LicenceRow>>{{"packages", [](const LicenceRow& row) { return QVariant(row.packages); }},
+                                           {"text", [](const LicenceRow& row) { return QVariant(row.text); }}},
+          [](const LicenceRow& row) { return row.packages; }, this)) {
+  entries_->replace(legalEntries());
+}
 
 LegalListModel::~LegalListModel() { subscriptions_.clear(); }
 
@@ -36,8 +50,8 @@ ProviderContainer* LegalListModel::container() const {
   return provider_scope::containerOf(view_);
 }
 
-QVariantList LegalListModel::entries() {
-  QVariantList list;
+std::vector<LegalEntryRow> legalEntries() {
+  std::vector<LegalEntryRow> list;
   for (LegalDocument document : kLegalDocuments) {
     QString subtitle;
     if (document == LegalDocument::dataProcessing) {
@@ -47,10 +61,7 @@ QVariantList LegalListModel::entries() {
     } else {
       subtitle = QStringLiteral("What the app stores on this device");
     }
-    list.push_back(QVariantMap{{QStringLiteral("icon"), iconOf(document)},
-                               {QStringLiteral("title"), titleOf(document)},
-                               {QStringLiteral("subtitle"), subtitle},
-                               {QStringLiteral("route"), routeOf(document)}});
+    list.push_back({iconOf(document), titleOf(document), subtitle, routeOf(document)});
   }
   return list;
 }
@@ -87,20 +98,19 @@ void LegalListModel::followVersion() {
 void LegalListModel::open(const QString& route) { router()->pushPage(route); }
 
 void LegalListModel::openLicences() {
-  QVariantList list;
+  std::vector<LicenceRow> list;
   try {
     ProviderContainer* found = container();
     if (!found) return;
     for (const LicenceEntry& entry : found->read(processStateProvider)->part<LicenceRegistry>().collect()) {
-      list.push_back(QVariantMap{{QStringLiteral("packages"), entry.packages.join(QStringLiteral(", "))},
-                                 {QStringLiteral("text"), entry.paragraphs.join(QStringLiteral("\n\n"))}});
+      list.push_back({entry.packages.join(QStringLiteral(", ")), entry.paragraphs.join(QStringLiteral("\n\n"))});
     }
   } catch (...) {
     ErrorReporter::report(std::current_exception(), {}, QStringLiteral("licences page"));
     showAppError(view_, QStringLiteral("Couldn't open the licences. Try again."));
     return;
   }
-  licences_ = list;
+  licences_->replace(std::move(list));
   licencesShown_ = true;
   Q_EMIT changed();
 }

@@ -1,20 +1,38 @@
 #pragma once
 
 #include "core/providers/providers.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 namespace quorvel {
 
 class AppRouter;
+
+// A legal document's entry, keyed by its route.
+struct LegalEntryRow {
+  QString icon;
+  QString title;
+  QString subtitle;
+  QString route;
+  bool operator==(const LegalEntryRow&) const = default;
+};
+std::vector<LegalEntryRow> legalEntries();
+
+// A registered licence, keyed by its packages.
+struct LicenceRow {
+  QString packages;  // one text
+  QString text;      // paragraphs joined by blank lines
+  bool operator==(const LicenceRow&) const = default;
+};
 
 // The brain of "About & legal": the documents' entries, the licences entry and page, the app's
 // version and the operator's trading details (settings of the build).
@@ -26,8 +44,8 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
-  // Each entry: icon, title, subtitle, route.
-  Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+  // The documents' entries (roles icon, title, subtitle, route).
+  Q_PROPERTY(quorvel::RowListModel* entries READ entries CONSTANT)
   Q_PROPERTY(QString licencesTitle READ licencesTitle CONSTANT)
   Q_PROPERTY(QString licencesSubtitle READ licencesSubtitle CONSTANT)
   Q_PROPERTY(QString appLine READ appLine NOTIFY changed)
@@ -36,8 +54,8 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool licencesShown READ licencesShown NOTIFY changed)
   Q_PROPERTY(QString licencesVersion READ licencesVersion NOTIFY changed)
   Q_PROPERTY(QString legalNotice READ legalNotice CONSTANT)
-  // Each licence: packages (one text), text (paragraphs joined by blank lines).
-  Q_PROPERTY(QVariantList licences READ licences NOTIFY changed)
+  // Roles packages and text.
+  Q_PROPERTY(quorvel::RowListModel* licences READ licences CONSTANT)
  public:
   explicit LegalListModel(QObject* parent = nullptr);
   ~LegalListModel() override;
@@ -50,7 +68,7 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   void setContainer(ProviderContainer* container) { container_ = container; }
 
   static QString title() { return QStringLiteral("About & legal"); }
-  static QVariantList entries();
+  RowList<LegalEntryRow>* entries() const { return entries_.get(); }
   static QString licencesTitle() { return QStringLiteral("Open-source licences"); }
   static QString licencesSubtitle() { return QStringLiteral("Software Quorvel is built with, and its licences"); }
   QString appLine() const { return QStringLiteral("Quorvel ") + version_; }
@@ -58,7 +76,7 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   static QString legalNotice();
   bool licencesShown() const { return licencesShown_; }
   QString licencesVersion() const { return version_; }
-  QVariantList licences() const { return licences_; }
+  RowList<LicenceRow>* licences() const { return licences_.get(); }
 
   void start();
   Q_INVOKABLE void open(const QString& route);
@@ -80,7 +98,8 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   ProviderContainer* container_ = nullptr;
   QString version_;
   bool licencesShown_ = false;
-  QVariantList licences_;
+  std::unique_ptr<RowList<LegalEntryRow>> entries_;
+  std::unique_ptr<RowList<LicenceRow>> licences_;
   std::vector<ProviderSubscription> subscriptions_;
 };
 

@@ -47,24 +47,29 @@ AppField {
                 model: cardModel.rows
                 Item {
                     id: row
-                    required property var modelData
-                    objectName: modelData.key
+                    required property string key
+                    required property string answerId
+                    required property string name
+                    required property double price
+                    required property bool showsPrice
+                    required property bool checked
+                    objectName: key
                     width: rows.width // qmllint disable unqualified
                     height: Math.max(40, answerName.implicitHeight + 12)
                     AppIcon {
                         id: mark
                         anchors.verticalCenter: parent.verticalCenter
-                        name: cardModel.radio ? (row.modelData.checked ? "radio_checked" : "radio_unchecked") // qmllint disable unqualified
-                                              : (row.modelData.checked ? "check_box" : "check_box_blank")
+                        name: cardModel.radio ? (row.checked ? "radio_checked" : "radio_unchecked") // qmllint disable unqualified
+                                              : (row.checked ? "check_box" : "check_box_blank")
                         size: 22
-                        color: row.modelData.checked ? AppTheme.teal : AppTheme.muted
+                        color: row.checked ? AppTheme.teal : AppTheme.muted
                     }
                     Text {
                         id: answerName
                         x: mark.width + 10
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x - (price.visible ? price.implicitWidth + 8 : 0)
-                        text: row.modelData.name
+                        width: parent.width - x - (answerPrice.visible ? answerPrice.implicitWidth + 8 : 0)
+                        text: row.name
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -74,17 +79,17 @@ AppField {
                         color: AppTheme.ink
                     }
                     PriceText {
-                        id: price
-                        visible: row.modelData.showsPrice
+                        id: answerPrice
+                        visible: row.showsPrice
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        amount: row.modelData.price
+                        amount: row.price
                         showPlus: true
                         font.pixelSize: 13
                         color: AppTheme.muted
                     }
                     TapHandler {
-                        onTapped: card.picksEdited(cardModel.tapped(row.modelData.answerId, !row.modelData.checked)) // qmllint disable unqualified
+                        onTapped: card.picksEdited(cardModel.tapped(row.answerId, !row.checked)) // qmllint disable unqualified
                     }
                 }
             }

@@ -87,13 +87,15 @@ AppDialogFrame {
             Repeater {
                 model: choices.cards
                 ChoiceCard {
-                    required property var modelData
-                    objectName: modelData.key
+                    id: choiceCard
+                    required property string key
+                    required property string choiceId
+                    required choice
+                    required picked
+                    required ownPrices
+                    objectName: key
                     width: cardColumn.width // qmllint disable unqualified
-                    choice: modelData.choice
-                    picked: modelData.picked
-                    ownPrices: modelData.ownPrices
-                    onPicksEdited: function(picks) { choices.setPicks(modelData.choiceId, picks) }
+                    onPicksEdited: function(picks) { choices.setPicks(choiceCard.choiceId, picks) }
                 }
             }
             AppField {

@@ -14,7 +14,7 @@ AppDialogFrame {
     property string olderDayLabel: ""
     readonly property HistoryOrderDetailsModel model: details
     readonly property bool hasPrintActions: dialog.showPrintActions && details.view === HistoryOrderDetailsModel.DetailsView
-                                           && printActions.actions.length > 0
+                                           && printActions.actions.count > 0
 
     parent: T.Overlay.overlay
     frameWidth: 560
@@ -79,13 +79,14 @@ AppDialogFrame {
                 model: details.customerRows
                 Row {
                     id: customerRow
-                    required property var modelData
+                    required property string icon
+                    required property string text
                     width: parent.width
                     spacing: 8
-                    AppIcon { name: customerRow.modelData.icon; size: 18; color: AppTheme.muted }
+                    AppIcon { name: customerRow.icon; size: 18; color: AppTheme.muted }
                     Text {
                         width: parent.width - 26
-                        text: customerRow.modelData.text
+                        text: customerRow.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 14

@@ -180,7 +180,7 @@ Rectangle {
         }
         Loader {
             active: row.showPrint && !row.wide
-            visible: active && item !== null && (item as PrintActionButtons).model.actions.length > 0
+            visible: active && item !== null && (item as PrintActionButtons).model.actions.count > 0
             Layout.fillWidth: true
             Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             sourceComponent: PrintActionButtons {

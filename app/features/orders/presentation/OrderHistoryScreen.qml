@@ -120,18 +120,20 @@ Item {
                     model: history.summary
                     Row {
                         id: summaryItem
-                        required property var modelData
+                        required property string value
+                        required property string label
+                        required property bool success
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
-                            text: summaryItem.modelData.value
+                            text: summaryItem.value
                             font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.Bold
-                            color: summaryItem.modelData.success ? AppTheme.success : AppTheme.ink
+                            color: summaryItem.success ? AppTheme.success : AppTheme.ink
                         }
                         Text {
-                            text: summaryItem.modelData.label
+                            text: summaryItem.label
                             font.family: AppTheme.fontFamily; font.pixelSize: 14
-                            color: summaryItem.modelData.success ? AppTheme.success : AppTheme.muted
+                            color: summaryItem.success ? AppTheme.success : AppTheme.muted
                         }
                     }
                 }

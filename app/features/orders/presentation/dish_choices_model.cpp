@@ -43,7 +43,16 @@ DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<M
   return view;
 }
 
-DishChoicesModel::DishChoicesModel(QObject* parent) : ScreenModel(parent) {}
+DishChoicesModel::DishChoicesModel(QObject* parent)
+    : ScreenModel(parent),
+      cards_(std::make_unique<RowList<DishChoiceCard>>(
+          std::vector<RowRole<DishChoiceCard>>{
+              {"key", [](const DishChoiceCard& card) { return QVariant(QStringLiteral("dish-choice-") + card.choiceId); }},
+              {"choiceId", [](const DishChoiceCard& card) { return QVariant(card.choiceId); }},
+              {"choice", [](const DishChoiceCard& card) { return QVariant::fromValue(card.choice); }},
+              {"picked", [](const DishChoiceCard& card) { return QVariant(card.picked); }},
+              {"ownPrices", [](const DishChoiceCard& card) { return QVariant::fromValue(card.ownPrices); }}},
+          [](const DishChoiceCard& card) { return card.choiceId; }, this)) {}
 
 DishChoicesModel::~DishChoicesModel() = default;
 
@@ -87,23 +96,16 @@ void DishChoicesModel::rebuild() {
   }
   seedAndNormalisePicks(picks_, view_.known);
   options_ = pickedAnswers(view_.known, picks_, dish_.choicePrices);
-  Q_EMIT changed();
-}
-
-QVariantList DishChoicesModel::cards() const {
-  QVariantList list;
+  std::vector<DishChoiceCard> cards;
   for (const MenuChoice& choice : view_.known) {
     QStringList picked;
     const auto entry = picks_.find(choice.id);
     if (entry != picks_.end())
       for (const std::string& id : entry->second) picked << QString::fromStdString(id);
-    list.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("dish-choice-") + QString::fromStdString(choice.id)},
-                            {QStringLiteral("choiceId"), QString::fromStdString(choice.id)},
-                            {QStringLiteral("choice"), QVariant::fromValue(choice)},
-                            {QStringLiteral("picked"), picked},
-                            {QStringLiteral("ownPrices"), QVariant::fromValue(dish_.choicePrices)}});
+    cards.push_back({QString::fromStdString(choice.id), choice, picked, dish_.choicePrices});
   }
-  return list;
+  cards_->replace(std::move(cards));
+  Q_EMIT changed();
 }
 
 double DishChoicesModel::unitPrice() const { return OrderItemModel::unitPriceFor(options_, dish_.basePrice); }
@@ -153,31 +155,41 @@ void ChoiceCardModel::setOwnPrices(const QVariant& prices) {
   Q_EMIT changed();
 }
 
-QVariantList ChoiceCardModel::rows() const {
-  const ChoicePicks standing = choicePicks(choice_, picked_);
-  QVariantList list;
-  if (radio() && showsNoAnswerRow(choice_)) {
-    list.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("choice-answer-none")},
-                            {QStringLiteral("answerId"), QString()},
-                            {QStringLiteral("name"), QStringLiteral("None")},
-                            {QStringLiteral("price"), 0.0},
-                            {QStringLiteral("showsPrice"), false},
-                            {QStringLiteral("checked"), standing.picks.empty()}});
+std::vector<ChoiceAnswerRow> choiceAnswerRows(const MenuChoice& choice, const std::set<std::string>& picked,
+                                              const ChoicePrices& ownPrices) {
+  const ChoicePicks standing = choicePicks(choice, picked);
+  const bool radio = choice.pick == ChoicePick::one;
+  std::vector<ChoiceAnswerRow> rows;
+  if (radio && showsNoAnswerRow(choice))
+    rows.push_back({QString(), QStringLiteral("None"), 0.0, false, standing.picks.empty()});
+  for (const ChoiceAnswer& answer : choice.answers) {
+    const double price = answerPrice(ownPrices, choice.id, answer);
+    const bool checked = radio ? !standing.picks.empty() && standing.picks.front() == answer.id
+                               : std::find(standing.picks.begin(), standing.picks.end(), answer.id) !=
+                                     standing.picks.end();
+    rows.push_back({QString::fromStdString(answer.id), QString::fromStdString(answer.name), price,
+                    Money::pence(price) != 0, checked});
   }
-  for (const ChoiceAnswer& answer : choice_.answers) {
-    const double price = answerPrice(ownPrices_, choice_.id, answer);
-    const bool checked = radio() ? !standing.picks.empty() && standing.picks.front() == answer.id
-                                 : std::find(standing.picks.begin(), standing.picks.end(), answer.id) !=
-                                       standing.picks.end();
-    list.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("choice-answer-") + QString::fromStdString(answer.id)},
-                            {QStringLiteral("answerId"), QString::fromStdString(answer.id)},
-                            {QStringLiteral("name"), QString::fromStdString(answer.name)},
-                            {QStringLiteral("price"), price},
-                            {QStringLiteral("showsPrice"), Money::pence(price) != 0},
-                            {QStringLiteral("checked"), checked}});
-  }
-  return list;
+  return rows;
 }
+
+ChoiceCardModel::ChoiceCardModel(QObject* parent)
+    : QObject(parent),
+      rows_(std::make_unique<RowList<ChoiceAnswerRow>>(
+          std::vector<RowRole<ChoiceAnswerRow>>{
+              {"key", [](const ChoiceAnswerRow& row) { return QVariant(QStringLiteral("choice-answer-") + (row.answerId.isEmpty() ? QStringLiteral("none") : row.answerId)); }},
+              {"answerId", [](const ChoiceAnswerRow& row) { return QVariant(row.answerId); }},
+              {"name", [](const ChoiceAnswerRow& row) { return QVariant(row.name); }},
+              {"price", [](const ChoiceAnswerRow& row) { return QVariant(row.price); }},
+              {"showsPrice", [](const ChoiceAnswerRow& row) { return QVariant(row.showsPrice); }},
+              {"checked", [](const ChoiceAnswerRow& row) { return QVariant(row.checked); }}},
+          [](const ChoiceAnswerRow& row) { return row.answerId; }, this)) {
+  // The choice, the picks and the prices each tell `changed` when set.
+  connect(this, &ChoiceCardModel::changed, this,
+          [this] { rows_->replace(choiceAnswerRows(choice_, picked_, ownPrices_)); });
+}
+
+ChoiceCardModel::~ChoiceCardModel() = default;
 
 QStringList ChoiceCardModel::tapped(const QString& answerId, bool checked) const {
   QStringList list;

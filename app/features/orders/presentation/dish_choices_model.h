@@ -9,15 +9,16 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/models/dish_choice_picks.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +41,27 @@ DishChoicesView dishChoicesView(const MenuItemModel& dish, const std::optional<M
                                 const AsyncValue<std::map<std::string, MenuCategoryModel>>& categories,
                                 const AsyncValue<ConnectionStatus>& connection);
 
+// A known choice as its card is given it, keyed by the choice's id.
+struct DishChoiceCard {
+  QString choiceId;
+  MenuChoice choice;
+  QStringList picked;  // answer ids
+  ChoicePrices ownPrices;
+  bool operator==(const DishChoiceCard&) const = default;
+};
+
+// One row of a choice card, keyed by its answer ("None" is the answer "").
+struct ChoiceAnswerRow {
+  QString answerId;
+  QString name;
+  double price = 0;
+  bool showsPrice = false;
+  bool checked = false;
+  bool operator==(const ChoiceAnswerRow&) const = default;
+};
+std::vector<ChoiceAnswerRow> choiceAnswerRows(const MenuChoice& choice, const std::set<std::string>& picked,
+                                              const ChoicePrices& ownPrices);
+
 class DishChoicesModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -54,8 +76,8 @@ class DishChoicesModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString choicesError READ choicesError NOTIFY changed)
   Q_PROPERTY(QString categoryError READ categoryError NOTIFY changed)
   Q_PROPERTY(QString missingError READ missingError NOTIFY changed)
-  // {key, choice, picked, ownPrices} per known choice, in order.
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  // Roles key ("dish-choice-<id>"), choiceId, choice, picked, ownPrices per known choice, in order.
+  Q_PROPERTY(quorvel::RowListModel* cards READ cards CONSTANT)
   Q_PROPERTY(double unitPrice READ unitPrice NOTIFY changed)
   Q_PROPERTY(QString finalPriceLabel READ finalPriceLabel CONSTANT)
   Q_PROPERTY(QString noteLabel READ noteLabel CONSTANT)
@@ -80,7 +102,7 @@ class DishChoicesModel : public quorvel::ScreenModel {
   QString choicesError() const { return view_.choicesError; }
   QString categoryError() const { return view_.categoryError; }
   QString missingError() const { return view_.missingError; }
-  QVariantList cards() const;
+  RowList<DishChoiceCard>* cards() const { return cards_.get(); }
   double unitPrice() const;
   static QString finalPriceLabel() { return QStringLiteral("Final Item Price"); }
   static QString noteLabel() { return QStringLiteral("Special Note"); }
@@ -110,6 +132,7 @@ class DishChoicesModel : public quorvel::ScreenModel {
   DishChoicesView view_;
   ChoicePicksMap picks_;
   std::vector<SelectedOptionModel> options_;
+  std::unique_ptr<RowList<DishChoiceCard>> cards_;
 };
 
 // One choice as a card shows it: the radio or check rows, the hint, the problem.
@@ -124,11 +147,13 @@ class ChoiceCardModel : public QObject {
   Q_PROPERTY(QString hint READ hint NOTIFY changed)
   Q_PROPERTY(QString problem READ problem NOTIFY changed)
   Q_PROPERTY(bool radio READ radio NOTIFY changed)
-  // {key, answerId, name, price, showsPrice, checked}; a "None" row first where it shows.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Roles key ("choice-answer-<id>"), answerId, name, price, showsPrice, checked; a "None" row
+  // first where it shows.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
 
  public:
-  explicit ChoiceCardModel(QObject* parent = nullptr) : QObject(parent) {}
+  explicit ChoiceCardModel(QObject* parent = nullptr);
+  ~ChoiceCardModel() override;
 
   QVariant choice() const;
   void setChoice(const QVariant& choice);
@@ -141,7 +166,7 @@ class ChoiceCardModel : public QObject {
   QString hint() const { return choiceHint(choice_); }
   QString problem() const { return choicePicks(choice_, picked_).problem.value_or(QString()); }
   bool radio() const { return choice_.pick == ChoicePick::one; }
-  QVariantList rows() const;
+  RowList<ChoiceAnswerRow>* rows() const { return rows_.get(); }
 
   // The picks after a tap on a row (answer id "" is the "None" row).
   Q_INVOKABLE QStringList tapped(const QString& answerId, bool checked) const;
@@ -153,6 +178,7 @@ class ChoiceCardModel : public QObject {
   MenuChoice choice_;
   std::set<std::string> picked_;
   ChoicePrices ownPrices_;
+  std::unique_ptr<RowList<ChoiceAnswerRow>> rows_;
 };
 
 }  // namespace quorvel

@@ -58,6 +58,10 @@ HistoryOrderDetails historyOrderDetails(const OrderModel& order, const QString& 
 
 HistoryOrderDetailsModel::HistoryOrderDetailsModel(QObject* parent)
     : ScreenModel(parent),
+      customerRows_(std::make_unique<RowList<CustomerRow>>(
+          std::vector<RowRole<CustomerRow>>{{"icon", [](const CustomerRow& row) { return QVariant(row.first); }},
+                                            {"text", [](const CustomerRow& row) { return QVariant(row.second); }}},
+          [](const CustomerRow& row) { return row.first; }, this)),
       lines_(std::make_unique<RowList<HistoryDetailsLine>>(
           std::vector<RowRole<HistoryDetailsLine>>{
               {"lineId", [](const HistoryDetailsLine& line) { return QVariant(line.id); }},
@@ -160,15 +164,10 @@ void HistoryOrderDetailsModel::rebuild() {
                           QString(), QStringLiteral("order history: order details"));
   }
   view_ = view;
+  customerRows_->replace(details_.customerRows);
   lines_->replace(details_.lines);
   breakdown_->replace(details_.breakdown);
   Q_EMIT changed();
-}
-
-QVariantList HistoryOrderDetailsModel::customerRows() const {
-  QVariantList rows;
-  for (const auto& [icon, text] : details_.customerRows) rows << QVariantMap{{"icon", icon}, {"text", text}};
-  return rows;
 }
 
 void HistoryOrderDetailsModel::retry() {

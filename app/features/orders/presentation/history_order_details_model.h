@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -71,7 +70,8 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString voidSummary READ voidSummary NOTIFY changed)
   Q_PROPERTY(bool showCustomer READ showCustomer NOTIFY changed)
   Q_PROPERTY(QString customerLabel READ customerLabel CONSTANT)
-  Q_PROPERTY(QVariantList customerRows READ customerRows NOTIFY changed)
+  // Roles icon and text, one row per icon.
+  Q_PROPERTY(quorvel::RowListModel* customerRows READ customerRows CONSTANT)
   Q_PROPERTY(QString takeoutLabel READ takeoutLabel NOTIFY changed)
   Q_PROPERTY(QString itemsLabel READ itemsLabel NOTIFY changed)
   // Roles: lineId, quantity, name, options, note, price.
@@ -104,7 +104,8 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   QString voidSummary() const { return details_.voidSummary; }
   bool showCustomer() const { return details_.showCustomer; }
   static QString customerLabel() { return QStringLiteral("Customer"); }
-  QVariantList customerRows() const;
+  using CustomerRow = std::pair<QString, QString>;  // icon, text
+  RowList<CustomerRow>* customerRows() const { return customerRows_.get(); }
   QString takeoutLabel() const { return details_.takeoutLabel; }
   QString itemsLabel() const { return details_.itemsLabel; }
   RowList<HistoryDetailsLine>* lines() const { return lines_.get(); }
@@ -136,6 +137,7 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   AsyncFact fact_;
   std::optional<OrderModel> order_;
   HistoryOrderDetails details_;
+  std::unique_ptr<RowList<CustomerRow>> customerRows_;
   std::unique_ptr<RowList<HistoryDetailsLine>> lines_;
   std::unique_ptr<BillBreakdownList> breakdown_;
   bool goneReported_ = false;

@@ -58,6 +58,14 @@ struct HistoryChip {
 // "All" always; the others only with a count above 0.
 std::vector<HistoryChip> historyChips(const std::vector<OrderModel>& dayOrders, int paidBills, const QString& filter);
 
+// A figure above the day's list ("£6.00 total", "2 paid"), keyed by its label.
+struct HistorySummaryFigure {
+  QString value;
+  QString label;
+  bool success = false;  // shown in the paid colour
+  bool operator==(const HistorySummaryFigure&) const = default;
+};
+
 // The list's note, or empty when rows show.
 QString historyEmptyNote(const std::vector<OrderModel>& dayOrders, const QString& filter, bool shownDayIsToday);
 

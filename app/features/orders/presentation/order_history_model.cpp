@@ -170,9 +170,25 @@ OrderHistoryModel::OrderHistoryModel(QObject* parent)
                  return QVariant(chip.label + QStringLiteral(" (") + QString::number(chip.count) + QStringLiteral(")"));
                }},
               {"selected", [](const HistoryChip& chip) { return QVariant(chip.selected); }}},
-          [](const HistoryChip& chip) { return chip.key; }, this)) {
+          [](const HistoryChip& chip) { return chip.key; }, this)),
+      summary_(std::make_unique<RowList<HistorySummaryFigure>>(
+          std::vector<RowRole<HistorySummaryFigure>>{
+              {"value", [](const HistorySummaryFigure& figure) { return QVariant(figure.value); }},
+              {"label", [](const HistorySummaryFigure& figure) { return QVariant(figure.label); }},
+              {"success", [](const HistorySummaryFigure& figure) { return QVariant(figure.success); }}},
+          [](const HistorySummaryFigure& figure) { return figure.label; }, this)) {
   lookupFact_.setLoading();
   listFact_.setLoading();
+  // The figures follow every recompute, which ends by telling `changed`.
+  connect(this, &OrderHistoryModel::changed, this, [this] {
+    if (!showSummary()) {
+      summary_->replace({});
+      return;
+    }
+    summary_->replace({{revenueText_, QStringLiteral("total"), false},
+                       {QString::number(dayOrders().size()), QStringLiteral("orders"), false},
+                       {QString::number(paidOrders_), QStringLiteral("paid"), true}});
+  });
 }
 
 OrderHistoryModel::~OrderHistoryModel() = default;
@@ -394,14 +410,6 @@ QString OrderHistoryModel::olderDayLabel() const {
     // A day id that is not a date is older than anything the calendar knows.
     return historyDateLabel(shownDay_, today_);
   }
-}
-
-QVariantList OrderHistoryModel::summary() const {
-  if (!showSummary()) return {};
-  return {QVariantMap{{"value", revenueText_}, {"label", QStringLiteral("total")}, {"success", false}},
-          QVariantMap{{"value", QString::number(dayOrders().size())}, {"label", QStringLiteral("orders")},
-                      {"success", false}},
-          QVariantMap{{"value", QString::number(paidOrders_)}, {"label", QStringLiteral("paid")}, {"success", true}}};
 }
 
 void OrderHistoryModel::setFilter(const QString& filter) {

@@ -21,7 +21,6 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -92,7 +91,8 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool showPrintActions READ showPrintActions NOTIFY changed)
   Q_PROPERTY(quorvel::AsyncFact* listFact READ listFact CONSTANT)
   Q_PROPERTY(bool showSummary READ showSummary NOTIFY changed)
-  Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
+  // Roles value, label, success; no figures while the summary is hidden.
+  Q_PROPERTY(quorvel::RowListModel* summary READ summary CONSTANT)
   // Roles: key, label (with its count), selected; no chips while the summary is hidden.
   Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
   Q_PROPERTY(QString filter READ filter NOTIFY changed)
@@ -123,7 +123,7 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   bool showPrintActions() const { return !readOnly_; }
   AsyncFact* listFact() { return &listFact_; }
   bool showSummary() const { return hasData_ && !dayOrders().empty(); }
-  QVariantList summary() const;
+  RowList<HistorySummaryFigure>* summary() const { return summary_.get(); }
   RowList<HistoryChip>* chips() const { return chips_.get(); }
   QString filter() const { return filter_; }
   QString emptyNote() const { return hasData_ ? emptyNote_ : QString(); }
@@ -201,6 +201,7 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   QString revenueText_;
   int paidOrders_ = 0;
   std::unique_ptr<RowList<HistoryChip>> chips_;
+  std::unique_ptr<RowList<HistorySummaryFigure>> summary_;
   QString emptyNote_;
   HistoryRowsModel rows_;
   std::vector<QCoro::Task<void>> running_;

@@ -56,10 +56,11 @@ Flow {
     Repeater {
         model: fieldModel.chips
         PresetChip {
-            required property var modelData
-            label: modelData.label
-            selected: modelData.selected
-            onTapped: root.fill(modelData.pence) // qmllint disable unqualified
+            id: amountChip
+            required label
+            required selected
+            required property double pence
+            onTapped: root.fill(amountChip.pence) // qmllint disable unqualified
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "core/sales_domain/cash_received.h"
 #include "core/format/money.h"
 
-#include <QVariantMap>
 
 #include <cmath>
 
@@ -35,16 +34,27 @@ QString CashReceivedFieldModel::liveError() const {
 
 bool CashReceivedFieldModel::exactSelected() const { return cashReceivedPenceOf(text_) == duePence_; }
 
-QVariantList CashReceivedFieldModel::chips() const {
-  const std::optional<std::int64_t> typed = cashReceivedPenceOf(text_);
-  QVariantList list;
-  for (const std::int64_t pence : quickCashAmountsPence(duePence_)) {
-    list.append(QVariantMap{{QStringLiteral("label"), formatMoney(double(pence) / 100.0, symbol_)},
-                            {QStringLiteral("pence"), double(pence)},
-                            {QStringLiteral("selected"), typed == pence}});
-  }
-  return list;
+CashReceivedFieldModel::CashReceivedFieldModel(QObject* parent)
+    : QObject(parent),
+      chips_(std::make_unique<RowList<CashChip>>(
+          std::vector<RowRole<CashChip>>{{"label", [](const CashChip& chip) { return QVariant(chip.label); }},
+                                         {"pence", [](const CashChip& chip) { return QVariant(double(chip.pence)); }},
+                                         {"selected", [](const CashChip& chip) { return QVariant(chip.selected); }}},
+          [](const CashChip& chip) { return QString::number(chip.pence); }, this)) {
+  // The text, the amount due and the symbol each tell `changed` when set.
+  connect(this, &CashReceivedFieldModel::changed, this, &CashReceivedFieldModel::showChips);
+  showChips();
 }
+
+void CashReceivedFieldModel::showChips() {
+  const std::optional<std::int64_t> typed = cashReceivedPenceOf(text_);
+  std::vector<CashChip> chips;
+  for (const std::int64_t pence : quickCashAmountsPence(duePence_))
+    chips.push_back({formatMoney(double(pence) / 100.0, symbol_), pence, typed == pence});
+  chips_->replace(std::move(chips));
+}
+
+CashReceivedFieldModel::~CashReceivedFieldModel() = default;
 
 QString CashReceivedFieldModel::fillText(double pence) {
   return QString::fromStdString(Money::text(std::round(pence) / 100.0));

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "shared/widgets/row_list.h"
+
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace quorvel {
+
+// A quick amount's chip, keyed by its amount.
+struct CashChip {
+  QString label;  // "£20.00"
+  std::int64_t pence = 0;
+  bool selected = false;
+  bool operator==(const CashChip&) const = default;
+};
 
 // The cash received field's decisions: its error (shown at all times, and failing the form),
 // "Exact" and the quick amounts, each selected only on its own amount, and the text a chip fills in.
@@ -19,10 +31,11 @@ class CashReceivedFieldModel : public QObject {
   Q_PROPERTY(QString exactLabel READ exactLabel CONSTANT)
   Q_PROPERTY(QString liveError READ liveError NOTIFY changed)
   Q_PROPERTY(bool exactSelected READ exactSelected NOTIFY changed)
-  // {label, pence, selected} per quick amount.
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  // Roles label, pence (a number) and selected per quick amount.
+  Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
  public:
-  explicit CashReceivedFieldModel(QObject* parent = nullptr) : QObject(parent) {}
+  explicit CashReceivedFieldModel(QObject* parent = nullptr);
+  ~CashReceivedFieldModel() override;
 
   QString text() const { return text_; }
   void setText(const QString& text);
@@ -36,7 +49,7 @@ class CashReceivedFieldModel : public QObject {
   static QString exactLabel() { return QStringLiteral("Exact"); }
   QString liveError() const;
   bool exactSelected() const;
-  QVariantList chips() const;
+  RowList<CashChip>* chips() const { return chips_.get(); }
 
   // "12.50" for 1250: the text a chip writes into the field.
   Q_INVOKABLE static QString fillText(double pence);
@@ -45,9 +58,12 @@ class CashReceivedFieldModel : public QObject {
   void changed();
 
  private:
+  void showChips();
+
   QString text_;
   qint64 duePence_ = 0;
   QString symbol_;
+  std::unique_ptr<RowList<CashChip>> chips_;
 };
 
 }  // namespace quorvel

@@ -17,7 +17,7 @@ Item {
         width: holder.width
         alignEnd: true
         compact: holder.compact
-        actions: [{ "name": "cancelAll", "label": actionsModel.cancelAllLabel, "icon": "close", "risky": true }]
+        actions: actionsModel.cancelAllActions
         onActionPressed: actionsModel.pressCancelAll()
     }
 

@@ -19,8 +19,8 @@ Item {
     signal done()
 
     implicitWidth: 200
-    implicitHeight: actionsModel.actions.length > 0 ? row.height + 2 * padding : 0
-    visible: actionsModel.actions.length > 0
+    implicitHeight: actionsModel.actions.count > 0 ? row.height + 2 * padding : 0
+    visible: actionsModel.actions.count > 0
 
     PrintActionsModel {
         id: actionsModel

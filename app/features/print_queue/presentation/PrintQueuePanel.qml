@@ -171,10 +171,11 @@ Rectangle {
                 model: panelModel.previewMeta
                 delegate: Row {
                     id: metaRow
-                    required property var modelData
+                    required property string label
+                    required property string value
                     width: parent ? parent.width : 0
-                    Text { width: 72; text: metaRow.modelData.label; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
-                    Text { width: parent.width - 72; text: metaRow.modelData.value; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { width: 72; text: metaRow.label; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                    Text { width: parent.width - 72; text: metaRow.value; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
@@ -182,16 +183,19 @@ Rectangle {
                 model: panelModel.previewLines
                 delegate: Column {
                     id: previewLine
-                    required property var modelData
+                    required property string title
+                    required property string amount
+                    required property string options
+                    required property string note
                     width: parent ? parent.width : 0
                     Item {
                         width: parent.width
                         height: lineTitle.implicitHeight
-                        Text { id: lineTitle; width: parent.width - lineAmount.width - 8; text: previewLine.modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
-                        Text { id: lineAmount; anchors.right: parent.right; text: previewLine.modelData.amount; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                        Text { id: lineTitle; width: parent.width - lineAmount.width - 8; text: previewLine.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                        Text { id: lineAmount; anchors.right: parent.right; text: previewLine.amount; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                     }
-                    Text { visible: previewLine.modelData.options.length > 0; width: parent.width; text: previewLine.modelData.options; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
-                    Text { visible: previewLine.modelData.note.length > 0; width: parent.width; text: previewLine.modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { visible: previewLine.options.length > 0; width: parent.width; text: previewLine.options; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { visible: previewLine.note.length > 0; width: parent.width; text: previewLine.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
@@ -199,11 +203,12 @@ Rectangle {
                 model: panelModel.previewBreakdown
                 delegate: Item {
                     id: breakdownRow
-                    required property var modelData
+                    required property string label
+                    required property string value
                     width: parent ? parent.width : 0
                     height: 20
-                    Text { text: breakdownRow.modelData.label; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
-                    Text { anchors.right: parent.right; text: breakdownRow.modelData.value; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { text: breakdownRow.label; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
+                    Text { anchors.right: parent.right; text: breakdownRow.value; textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.ink }
                 }
             }
             Rectangle { visible: panelModel.previewNote.length > 0; width: parent.width; height: 1; color: AppTheme.outline }

@@ -86,7 +86,8 @@ Item {
                                     model: queueModel.tiles // qmllint disable unqualified
                                     delegate: Rectangle {
                                         id: tile
-                                        required property var modelData
+                                        required property string label
+                                        required property int value
                                         width: (health.width - 20) / 3 // qmllint disable unqualified
                                         height: 72
                                         radius: 14
@@ -95,13 +96,13 @@ Item {
                                             anchors.centerIn: parent
                                             Text {
                                                 anchors.horizontalCenter: parent.horizontalCenter
-                                                text: tile.modelData.value
+                                                text: tile.value
                                                 font.family: AppTheme.fontFamily; font.pixelSize: 26; font.weight: Font.Bold
                                                 color: AppTheme.ink
                                             }
                                             Text {
                                                 anchors.horizontalCenter: parent.horizontalCenter
-                                                text: tile.modelData.label
+                                                text: tile.label
                                                 font.family: AppTheme.fontFamily; font.pixelSize: 13
                                                 color: AppTheme.muted
                                             }

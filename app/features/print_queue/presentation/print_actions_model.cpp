@@ -11,7 +11,20 @@
 
 namespace quorvel {
 
-PrintActionsModel::PrintActionsModel(QObject* parent) : ScreenModel(parent) {}
+std::unique_ptr<RowList<PrintActionButton>> printActionButtonList(QObject* parent) {
+  using Button = PrintActionButton;
+  return std::make_unique<RowList<Button>>(
+      std::vector<RowRole<Button>>{{"name", [](const Button& b) { return QVariant(b.name); }},
+                                   {"label", [](const Button& b) { return QVariant(b.label); }},
+                                   {"iconName", [](const Button& b) { return QVariant(b.icon); }},
+                                   {"risky", [](const Button& b) { return QVariant(b.risky); }}},
+      [](const Button& b) { return b.name; }, parent);
+}
+
+PrintActionsModel::PrintActionsModel(QObject* parent)
+    : ScreenModel(parent), actions_(printActionButtonList(this)), cancelAll_(printActionButtonList(this)) {
+  cancelAll_->replace({{QStringLiteral("cancelAll"), cancelAllLabel(), QStringLiteral("close"), true}});
+}
 
 PrintActionsModel::~PrintActionsModel() = default;
 
@@ -74,16 +87,13 @@ void PrintActionsModel::rebuild() {
   }
   if (next == view_) return;
   view_ = std::move(next);
-  Q_EMIT printViewChanged();
-}
-
-QVariantList PrintActionsModel::actions() const {
-  QVariantList list;
+  std::vector<PrintActionButton> buttons;
   for (PrintAction action : view_.actions) {
     const PrintActionInfo info = printActionInfo(action);
-    list << QVariantMap{{"name", info.name}, {"label", info.label}, {"icon", info.icon}, {"risky", info.risky}};
+    buttons.push_back({info.name, info.label, info.icon, info.risky});
   }
-  return list;
+  actions_->replace(std::move(buttons));
+  Q_EMIT printViewChanged();
 }
 
 bool PrintActionsModel::stillFits(PrintAction action) const {

@@ -10,13 +10,13 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/printing/services/print_actions.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QColor>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -27,6 +27,16 @@ namespace quorvel {
 
 class ClockTimer;
 
+// A print action's button (roles name, label, iconName, risky), keyed by the action's name.
+struct PrintActionButton {
+  QString name;
+  QString label;
+  QString icon;
+  bool risky = false;
+  bool operator==(const PrintActionButton&) const = default;
+};
+std::unique_ptr<RowList<PrintActionButton>> printActionButtonList(QObject* parent);
+
 class PrintActionsModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -36,9 +46,11 @@ class PrintActionsModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString label READ label NOTIFY printViewChanged)
   Q_PROPERTY(QColor color READ color NOTIFY printViewChanged)
   Q_PROPERTY(bool stuck READ stuck NOTIFY printViewChanged)
-  Q_PROPERTY(QVariantList actions READ actions NOTIFY printViewChanged)
+  Q_PROPERTY(quorvel::RowListModel* actions READ actions CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(QString cancelAllLabel READ cancelAllLabel CONSTANT)
+  // "Cancel All Pending" as the one button of its row.
+  Q_PROPERTY(quorvel::RowListModel* cancelAllActions READ cancelAllActions CONSTANT)
 
  public:
   explicit PrintActionsModel(QObject* parent = nullptr);
@@ -53,10 +65,12 @@ class PrintActionsModel : public quorvel::ScreenModel {
   QString label() const { return view_.label; }
   QColor color() const { return view_.color; }
   bool stuck() const { return view_.stuck; }
-  QVariantList actions() const;
+  // What fits the ticket now.
+  RowList<PrintActionButton>* actions() const { return actions_.get(); }
   const TicketPrintView& printView() const { return view_; }
   bool busy() const { return busy_; }
   static QString cancelAllLabel() { return QStringLiteral("Cancel All Pending"); }
+  RowList<PrintActionButton>* cancelAllActions() const { return cancelAll_.get(); }
 
   // A press of one of the actions (by name); a risky or older-day print asks first
   // (questionAsked), and `confirm` runs it.
@@ -93,6 +107,8 @@ class PrintActionsModel : public quorvel::ScreenModel {
   bool busy_ = false;
   std::unique_ptr<ClockTimer> lapseTimer_;
   std::vector<QCoro::Task<void>> running_;
+  std::unique_ptr<RowList<PrintActionButton>> actions_;
+  std::unique_ptr<RowList<PrintActionButton>> cancelAll_;
 };
 
 }  // namespace quorvel

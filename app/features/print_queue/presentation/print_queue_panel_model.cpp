@@ -16,7 +16,6 @@
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/provider_scope.h"
 
-#include <QVariantMap>
 
 #include <algorithm>
 #include <unordered_map>
@@ -66,10 +65,23 @@ QString placeOf(const OrderModel& order) {
   return table.isEmpty() ? QStringLiteral("Takeout") : table;
 }
 
-QVariantList pairsToVariants(const std::vector<std::pair<QString, QString>>& pairs) {
-  QVariantList list;
-  for (const auto& [label, value] : pairs) list << QVariantMap{{"label", label}, {"value", value}};
-  return list;
+using PreviewPair = std::pair<QString, QString>;
+
+std::unique_ptr<RowList<PreviewPair>> previewPairList(QObject* parent) {
+  return std::make_unique<RowList<PreviewPair>>(
+      std::vector<RowRole<PreviewPair>>{{"label", [](const PreviewPair& pair) { return QVariant(pair.first); }},
+                                        {"value", [](const PreviewPair& pair) { return QVariant(pair.second); }}},
+      [](const PreviewPair& pair) { return pair.first; }, parent);
+}
+
+std::unique_ptr<RowList<ReceiptPreview::Line>> previewLineList(QObject* parent) {
+  using Line = ReceiptPreview::Line;
+  return std::make_unique<RowList<Line>>(
+      std::vector<RowRole<Line>>{{"title", [](const Line& line) { return QVariant(line.title); }},
+                                 {"amount", [](const Line& line) { return QVariant(line.amount); }},
+                                 {"options", [](const Line& line) { return QVariant(line.options); }},
+                                 {"note", [](const Line& line) { return QVariant(line.note); }}},
+      [](const Line& line) { return line.key; }, parent);
 }
 
 }  // namespace
@@ -136,6 +148,7 @@ ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& s
   }
   for (const OrderItemModel& item : order.items) {
     ReceiptPreview::Line line;
+    line.key = QString::fromStdString(item.id);
     line.title = QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
     const std::int64_t pence = Money::checkedPence(__int128(item.quantity) *
                                                    OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice));
@@ -168,7 +181,14 @@ std::unique_ptr<RowList<PrintJob>> printJobList(QObject* parent) {
       [](const PrintJob& job) { return QString::fromStdString(job.row.orderId); }, parent);
 }
 
-PrintQueuePanelModel::PrintQueuePanelModel(QObject* parent) : ScreenModel(parent), jobs_(printJobList(this)) { showStatus(); }
+PrintQueuePanelModel::PrintQueuePanelModel(QObject* parent)
+    : ScreenModel(parent),
+      jobs_(printJobList(this)),
+      previewMeta_(previewPairList(this)),
+      previewLines_(previewLineList(this)),
+      previewBreakdown_(previewPairList(this)) {
+  showStatus();
+}
 
 PrintQueuePanelModel::~PrintQueuePanelModel() = default;
 
@@ -238,33 +258,23 @@ bool PrintQueuePanelModel::showCancelAll() const {
   return std::any_of(jobs_->rows().begin(), jobs_->rows().end(), [](const PrintJob& job) { return job.row.pending; });
 }
 
-QVariantList PrintQueuePanelModel::previewMeta() const {
-  return preview_ ? pairsToVariants(preview_->meta) : QVariantList();
-}
-
-QVariantList PrintQueuePanelModel::previewLines() const {
-  QVariantList list;
-  if (preview_)
-    for (const auto& line : preview_->lines)
-      list << QVariantMap{{"title", line.title}, {"amount", line.amount}, {"options", line.options}, {"note", line.note}};
-  return list;
-}
-
-QVariantList PrintQueuePanelModel::previewBreakdown() const {
-  return preview_ ? pairsToVariants(preview_->breakdown) : QVariantList();
-}
-
 void PrintQueuePanelModel::openPreview(int row) {
   const PrintJob* job = jobs_->at(row);
   if (!job || !shownSettings_) return;
-  preview_ = receiptPreview(job->order, *shownSettings_);
+  showPreview(receiptPreview(job->order, *shownSettings_));
+}
+
+void PrintQueuePanelModel::showPreview(std::optional<ReceiptPreview> preview) {
+  preview_ = std::move(preview);
+  previewMeta_->replace(preview_ ? preview_->meta : std::vector<PreviewPair>{});
+  previewLines_->replace(preview_ ? preview_->lines : std::vector<ReceiptPreview::Line>{});
+  previewBreakdown_->replace(preview_ ? preview_->breakdown : std::vector<PreviewPair>{});
   Q_EMIT previewChanged();
 }
 
 void PrintQueuePanelModel::closePreview() {
   if (!preview_) return;
-  preview_.reset();
-  Q_EMIT previewChanged();
+  showPreview(std::nullopt);
 }
 
 void PrintQueuePanelModel::retry() {

@@ -19,7 +19,6 @@
 
 #include <QColor>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -62,10 +61,12 @@ struct ReceiptPreview {
   QString title;  // "Receipt", "Delivery Receipt" or "Pickup Receipt"
   std::vector<std::pair<QString, QString>> meta;  // label, value
   struct Line {
+    QString key;     // the order item's id
     QString title;   // "2x Soup"
     QString amount;
     QString options;  // answer names joined by ", "
     QString note;     // "* " + the note
+    bool operator==(const Line&) const = default;
   };
   std::vector<Line> lines;
   std::vector<std::pair<QString, QString>> breakdown;  // label, amount
@@ -98,9 +99,9 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
   Q_PROPERTY(bool previewOpen READ previewOpen NOTIFY previewChanged)
   Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY previewChanged)
-  Q_PROPERTY(QVariantList previewMeta READ previewMeta NOTIFY previewChanged)
-  Q_PROPERTY(QVariantList previewLines READ previewLines NOTIFY previewChanged)
-  Q_PROPERTY(QVariantList previewBreakdown READ previewBreakdown NOTIFY previewChanged)
+  Q_PROPERTY(quorvel::RowListModel* previewMeta READ previewMeta CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* previewLines READ previewLines CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* previewBreakdown READ previewBreakdown CONSTANT)
   Q_PROPERTY(QString previewNote READ previewNote NOTIFY previewChanged)
 
  public:
@@ -120,9 +121,12 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   static QString failedTitle() { return QStringLiteral("Print jobs can't be shown"); }
   bool previewOpen() const { return preview_.has_value(); }
   QString previewTitle() const { return preview_ ? preview_->title : QString(); }
-  QVariantList previewMeta() const;
-  QVariantList previewLines() const;
-  QVariantList previewBreakdown() const;
+  // The open preview's rows, empty while none is open: meta and breakdown have roles label and
+  // value (keyed by label), the lines title, amount, options and note.
+  using PreviewPair = std::pair<QString, QString>;
+  RowList<PreviewPair>* previewMeta() const { return previewMeta_.get(); }
+  RowList<ReceiptPreview::Line>* previewLines() const { return previewLines_.get(); }
+  RowList<PreviewPair>* previewBreakdown() const { return previewBreakdown_.get(); }
   QString previewNote() const { return preview_ ? preview_->note : QString(); }
 
   Q_INVOKABLE void openPreview(int row);
@@ -140,6 +144,7 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   void showStatus();
   void showJobs();
   void planLapseRebuild();
+  void showPreview(std::optional<ReceiptPreview> preview);
 
   PrintQueueStatus status_;
   AsyncFact jobsFact_;
@@ -147,6 +152,9 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   std::unique_ptr<RowList<PrintJob>> jobs_;
   std::optional<BusinessSettings> shownSettings_;
   std::optional<ReceiptPreview> preview_;
+  std::unique_ptr<RowList<PreviewPair>> previewMeta_;
+  std::unique_ptr<RowList<ReceiptPreview::Line>> previewLines_;
+  std::unique_ptr<RowList<PreviewPair>> previewBreakdown_;
   // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses

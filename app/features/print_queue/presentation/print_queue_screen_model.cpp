@@ -79,10 +79,24 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
   return card;
 }
 
+std::vector<PrintJobTile> printJobTiles(const PrintJobCounts& counts) {
+  return {{QStringLiteral("Pending"), counts.pending},
+          {QStringLiteral("Printing"), counts.printing},
+          {QStringLiteral("Failed"), counts.failed}};
+}
+
 PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent)
-    : ScreenModel(parent), cards_(printJobCardList(this)) {
+    : ScreenModel(parent),
+      cards_(printJobCardList(this)),
+      tiles_(std::make_unique<RowList<PrintJobTile>>(
+          std::vector<RowRole<PrintJobTile>>{{"label", [](const PrintJobTile& tile) { return QVariant(tile.label); }},
+                                             {"value", [](const PrintJobTile& tile) { return QVariant(tile.value); }}},
+          [](const PrintJobTile& tile) { return tile.label; }, this)) {
   health_ = printQueueHealth(printing_, station_);
   jobsFact_.setLoading();
+  tiles_->replace(printJobTiles(counts_));
+  // The counts change only with a rebuild, which ends by telling `changed`.
+  connect(this, &PrintQueueScreenModel::changed, this, [this] { tiles_->replace(printJobTiles(counts_)); });
 }
 
 PrintQueueScreenModel::~PrintQueueScreenModel() = default;
@@ -167,12 +181,6 @@ QString PrintQueueScreenModel::printerLine() const {
   if (factState(station_) != FactState::known || !station_.value().printerName) return {};
   const QString name = queueTrimmed(*station_.value().printerName);
   return name.isEmpty() ? QString() : QStringLiteral("Assigned printer: ") + name;
-}
-
-QVariantList PrintQueueScreenModel::tiles() const {
-  return {QVariantMap{{"value", counts_.pending}, {"label", QStringLiteral("Pending")}},
-          QVariantMap{{"value", counts_.printing}, {"label", QStringLiteral("Printing")}},
-          QVariantMap{{"value", counts_.failed}, {"label", QStringLiteral("Failed")}}};
 }
 
 std::unique_ptr<RowList<PrintJobCardRow>> printJobCardList(QObject* parent) {

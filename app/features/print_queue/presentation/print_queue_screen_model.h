@@ -17,7 +17,6 @@
 
 #include <QColor>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -42,6 +41,14 @@ struct PrintJobCounts {
   bool operator==(const PrintJobCounts&) const = default;
 };
 PrintJobCounts countPrintJobs(const std::vector<OrderModel>& jobs);
+
+// A count above the queue ("1 Pending"), keyed by its label.
+struct PrintJobTile {
+  QString label;
+  int value = 0;
+  bool operator==(const PrintJobTile&) const = default;
+};
+std::vector<PrintJobTile> printJobTiles(const PrintJobCounts& counts);
 
 struct PrintJobCard {
   std::string orderId;
@@ -76,7 +83,7 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString healthText READ healthText NOTIFY changed)
   Q_PROPERTY(QColor healthColor READ healthColor NOTIFY changed)
   Q_PROPERTY(QString printerLine READ printerLine NOTIFY changed)
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* tiles READ tiles CONSTANT)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
@@ -93,7 +100,8 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   QString healthText() const { return health_.text; }
   QColor healthColor() const { return health_.color; }
   QString printerLine() const;
-  QVariantList tiles() const;
+  // Pending, Printing and Failed (roles label, value).
+  RowList<PrintJobTile>* tiles() const { return tiles_.get(); }
   bool showCancelAll() const { return counts_.pending > 0; }
   bool empty() const { return cards_->rows().empty(); }
   static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
@@ -122,6 +130,7 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   PrintJobCounts counts_;
   std::vector<OrderModel> shownOrders_;
   std::unique_ptr<RowList<PrintJobCardRow>> cards_;
+  std::unique_ptr<RowList<PrintJobTile>> tiles_;
   AsyncFact jobsFact_;
   std::unique_ptr<ClockTimer> lapseTimer_;
 };

@@ -139,14 +139,14 @@ AppFormDialog {
             Repeater {
                 model: form.formatCards
                 delegate: ModeCard {
-                    required property var modelData
-                    required property int index
+                    id: formatCard
+                    required title
+                    required subtitle
+                    required icon
+                    required selected
+                    required property int value
                     width: (body.width - 16) / 3 // qmllint disable unqualified
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    icon: modelData.icon
-                    selected: modelData.selected
-                    onTapped: form.selectFormat(index) // qmllint disable unqualified
+                    onTapped: form.selectFormat(formatCard.value) // qmllint disable unqualified
                 }
             }
         }
@@ -171,13 +171,14 @@ AppFormDialog {
                 Repeater {
                     model: form.connectionCards
                     delegate: ModeCard {
-                        required property var modelData
+                        id: connectionCard
+                        required title
+                        required subtitle
+                        required icon
+                        required selected
+                        required property int value
                         width: (body.width - 16) / 3 // qmllint disable unqualified
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        icon: modelData.icon
-                        selected: modelData.selected
-                        onTapped: form.selectConnection(modelData.connection) // qmllint disable unqualified
+                        onTapped: form.selectConnection(connectionCard.value) // qmllint disable unqualified
                     }
                 }
             }

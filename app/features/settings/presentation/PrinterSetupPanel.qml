@@ -122,7 +122,13 @@ Item {
                                 model: panelModel.rows // qmllint disable unqualified
                                 delegate: Rectangle {
                                     id: row
-                                    required property var modelData
+                                    required property string name
+                                    required property string icon
+                                    required property string pill
+                                    required property bool pillOn
+                                    required property string detail
+                                    required property var tags
+                                    required property string removeMessage
                                     required property int index
                                     objectName: "printerRow"
                                     width: printersColumn.width // qmllint disable unqualified
@@ -138,7 +144,7 @@ Item {
                                         kind: AppAction.Risky
                                         risk: AppRiskConfirm {
                                             title: panelModel.removeTitle // qmllint disable unqualified
-                                            message: row.modelData.removeMessage
+                                            message: row.removeMessage
                                             confirmLabel: panelModel.removeLabel // qmllint disable unqualified
                                             icon: "delete"
                                         }
@@ -154,11 +160,11 @@ Item {
                                         Row {
                                             width: parent.width
                                             spacing: 10
-                                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: row.modelData.icon; size: 22; color: AppTheme.ink }
+                                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: row.icon; size: 22; color: AppTheme.ink }
                                             Text {
                                                 width: Math.min(implicitWidth, parent.width - 32 - pill.width - 20)
                                                 anchors.verticalCenter: parent.verticalCenter
-                                                text: row.modelData.name
+                                                text: row.name
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 maximumLineCount: 1
@@ -173,21 +179,21 @@ Item {
                                                 width: pillText.implicitWidth + 16
                                                 height: pillText.implicitHeight + 6
                                                 radius: height / 2
-                                                color: row.modelData.pillOn ? AppTheme.overWhite(AppTheme.teal, 0.14) : AppTheme.lightPanel
+                                                color: row.pillOn ? AppTheme.overWhite(AppTheme.teal, 0.14) : AppTheme.lightPanel
                                                 Text {
                                                     id: pillText
                                                     anchors.centerIn: parent
-                                                    text: row.modelData.pill
+                                                    text: row.pill
                                                     font.family: AppTheme.fontFamily
                                                     font.pixelSize: 12
                                                     font.weight: Font.DemiBold
-                                                    color: row.modelData.pillOn ? AppTheme.teal : AppTheme.muted
+                                                    color: row.pillOn ? AppTheme.teal : AppTheme.muted
                                                 }
                                             }
                                         }
                                         Text {
                                             width: parent.width
-                                            text: row.modelData.detail
+                                            text: row.detail
                                             textFormat: Text.PlainText
                                             wrapMode: Text.Wrap
                                             maximumLineCount: 2
@@ -200,7 +206,7 @@ Item {
                                             width: parent.width
                                             spacing: 6
                                             Repeater {
-                                                model: row.modelData.tags
+                                                model: row.tags
                                                 delegate: Rectangle {
                                                     required property string modelData
                                                     width: tagText.implicitWidth + 14

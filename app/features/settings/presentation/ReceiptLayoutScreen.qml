@@ -262,10 +262,11 @@ Item {
                         Repeater {
                             model: editor.idleChips // qmllint disable unqualified
                             delegate: PresetChip {
-                                required property var modelData
-                                label: modelData.label
+                                id: sectionChip
+                                required label
+                                required property int section
                                 labelWeight: Font.DemiBold
-                                onTapped: editor.select(modelData.section) // qmllint disable unqualified
+                                onTapped: editor.select(sectionChip.section) // qmllint disable unqualified
                             }
                         }
                     }
@@ -338,11 +339,11 @@ Item {
                         Repeater {
                             model: editor.dividerChips // qmllint disable unqualified
                             delegate: PresetChip {
-                                required property var modelData
+                                id: dividerChip
+                                required label
+                                required selected
                                 required property int index
-                                label: modelData.label
-                                selected: modelData.selected
-                                onTapped: editor.chooseDivider(index) // qmllint disable unqualified
+                                onTapped: editor.chooseDivider(dividerChip.index) // qmllint disable unqualified
                             }
                         }
                     }

@@ -97,7 +97,10 @@ AppFormDialog {
             model: editor.switches
             delegate: Item {
                 id: switchRow
-                required property var modelData
+                required property string key
+                required property string label
+                required property string detail
+                required property bool on
                 width: parent ? parent.width : 0
                 height: Math.max(texts.implicitHeight, toggle.implicitHeight)
                 Column {
@@ -106,14 +109,14 @@ AppFormDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         width: parent.width
-                        text: switchRow.modelData.label
+                        text: switchRow.label
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 14
                         color: AppTheme.ink
                     }
                     Text {
                         width: parent.width
-                        text: switchRow.modelData.detail
+                        text: switchRow.detail
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily; font.pixelSize: 12
                         color: AppTheme.muted
@@ -123,9 +126,9 @@ AppFormDialog {
                     id: toggle
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    checked: switchRow.modelData.on
+                    checked: switchRow.on
                     enabled: !editor.busy // qmllint disable unqualified
-                    onToggled: editor.toggle(switchRow.modelData.key) // qmllint disable unqualified
+                    onToggled: editor.toggle(switchRow.key) // qmllint disable unqualified
                 }
             }
         }

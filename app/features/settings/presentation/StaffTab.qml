@@ -290,7 +290,9 @@ AppScrollArea {
                 model: staff.pending.rows
                 delegate: Rectangle {
                     id: inviteRow
-                    required property var modelData
+                    required property string code
+                    required property string who
+                    required property string line
                     width: main.width // qmllint disable unqualified
                     height: 60
                     radius: 14
@@ -304,7 +306,7 @@ AppScrollArea {
                         width: parent.width - 46 - 52
                         Text {
                             width: parent.width
-                            text: inviteRow.modelData.who
+                            text: inviteRow.who
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold
@@ -312,7 +314,7 @@ AppScrollArea {
                         }
                         Text {
                             width: parent.width
-                            text: inviteRow.modelData.line
+                            text: inviteRow.line
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily; font.pixelSize: 12
@@ -336,12 +338,12 @@ AppScrollArea {
                                 enabled: staff.hasJoinCode // qmllint disable unqualified
                                 height: staff.hasJoinCode ? implicitHeight : 0 // qmllint disable unqualified
                                 text: staff.texts.showCode // qmllint disable unqualified
-                                onTriggered: staff.showInviteCodes(inviteRow.modelData.code) // qmllint disable unqualified
+                                onTriggered: staff.showInviteCodes(inviteRow.code) // qmllint disable unqualified
                             }
                             AppMenuItem {
                                 text: staff.texts.cancelInvite // qmllint disable unqualified
                                 detail: staff.texts.cancelInviteLine // qmllint disable unqualified
-                                onTriggered: staff.cancelInvite(inviteRow.modelData.code) // qmllint disable unqualified
+                                onTriggered: staff.cancelInvite(inviteRow.code) // qmllint disable unqualified
                             }
                         }
                     }

@@ -4,11 +4,20 @@
 #include "features/settings/presentation/staff_rows.h"
 #include "features/settings/providers/staff_providers.h"
 
-#include <QVariantMap>
-
 namespace quorvel {
 
-PendingInvitesModel::PendingInvitesModel(QObject* parent) : QObject(parent) {}
+QString PendingInviteRow::line(Instant now) const {
+  return roleName + QStringLiteral(" \u00B7 ") + inviteTimeLeft(expiresAt, now);
+}
+
+PendingInvitesModel::PendingInvitesModel(QObject* parent)
+    : QObject(parent),
+      rows_(std::make_unique<RowList<PendingInviteRow>>(
+          std::vector<RowRole<PendingInviteRow>>{
+              {"code", [](const PendingInviteRow& row) { return QVariant(row.code); }},
+              {"who", [](const PendingInviteRow& row) { return QVariant(row.who); }},
+              {"line", [](const PendingInviteRow& row) { return QVariant(row.line(Clock::current().now())); }}},
+          [](const PendingInviteRow& row) { return row.code; }, this)) {}
 
 PendingInvitesModel::~PendingInvitesModel() = default;
 
@@ -45,23 +54,15 @@ void PendingInvitesModel::rebuild() {
     // The timer dies with this model, so its callback never outlives it.
     timer_ = Clock::current().startTimer(millis, [this] { rebuild(); });
   }
-  Q_EMIT changed();
-}
-
-QVariantList PendingInvitesModel::rows() const {
-  QVariantList rows;
-  const Instant now = Clock::current().now();
+  std::vector<PendingInviteRow> rows;
   for (const InviteModel& invite : shown_) {
     QString who = QString::fromStdString(invite.name).trimmed();
     if (who.isEmpty()) who = QString::fromStdString(invite.email);
-    rows.append(QVariantMap{
-        {QStringLiteral("code"), QString::fromStdString(invite.inviteCode)},
-        {QStringLiteral("who"), who},
-        {QStringLiteral("line"), QString::fromStdString(invite.roleName) + QStringLiteral(" \u00B7 ") +
-                                     inviteTimeLeft(invite.expiresAt, now)},
-    });
+    rows.push_back({QString::fromStdString(invite.inviteCode), who, QString::fromStdString(invite.roleName),
+                    invite.expiresAt});
   }
-  return rows;
+  rows_->replace(std::move(rows));
+  Q_EMIT changed();
 }
 
 }  // namespace quorvel

@@ -6,10 +6,10 @@
 #include "core/platform/clock.h"
 #include "core/providers/provider_container.h"
 #include "features/auth/models/invite_model.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -18,14 +18,25 @@
 
 namespace quorvel {
 
+// A pending invite's row, keyed by its code. Its line ("Staff · 1h 59m left") is worked out from
+// the clock whenever it is read.
+struct PendingInviteRow {
+  QString code;
+  QString who;  // the name, else the email
+  QString roleName;
+  Instant expiresAt;
+  bool operator==(const PendingInviteRow&) const = default;
+  QString line(Instant now) const;
+};
+
 class PendingInvitesModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool shown READ shown NOTIFY changed)
   Q_PROPERTY(QString heading READ heading CONSTANT)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-  // {code, who, line} per invite, oldest first.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Roles code, who and line per invite, oldest first.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
  public:
   explicit PendingInvitesModel(QObject* parent = nullptr);
   ~PendingInvitesModel() override;
@@ -39,7 +50,7 @@ class PendingInvitesModel : public QObject {
   bool shown() const { return !shown_.empty() || !errorText_.isEmpty(); }
   static QString heading() { return QStringLiteral("Waiting to join"); }
   QString errorText() const { return errorText_; }
-  QVariantList rows() const;
+  RowList<PendingInviteRow>* rows() const { return rows_.get(); }
   const std::vector<InviteModel>& shownInvites() const { return shown_; }
   bool timerRunning() const { return timer_ != nullptr; }
 
@@ -54,6 +65,7 @@ class PendingInvitesModel : public QObject {
   QString errorText_;
   std::unique_ptr<ClockTimer> timer_;
   std::optional<ProviderSubscription> subscription_;
+  std::unique_ptr<RowList<PendingInviteRow>> rows_;
 };
 
 }  // namespace quorvel

@@ -35,11 +35,15 @@ bool blankText(const std::optional<std::string>& text) {
   return !text || QString::fromStdString(*text).trimmed().isEmpty();
 }
 
-QVariantMap formCard(const QString& title, const QString& subtitle, const QString& icon, bool selected) {
-  return {{QStringLiteral("title"), title},
-          {QStringLiteral("subtitle"), subtitle},
-          {QStringLiteral("icon"), icon},
-          {QStringLiteral("selected"), selected}};
+std::unique_ptr<RowList<PrinterModeCard>> modeCardList(QObject* parent) {
+  return std::make_unique<RowList<PrinterModeCard>>(
+      std::vector<RowRole<PrinterModeCard>>{
+          {"title", [](const PrinterModeCard& card) { return QVariant(card.title); }},
+          {"subtitle", [](const PrinterModeCard& card) { return QVariant(card.subtitle); }},
+          {"icon", [](const PrinterModeCard& card) { return QVariant(card.icon); }},
+          {"selected", [](const PrinterModeCard& card) { return QVariant(card.selected); }},
+          {"value", [](const PrinterModeCard& card) { return QVariant(card.value); }}},
+      [](const PrinterModeCard& card) { return card.title; }, parent);
 }
 
 QCoro::Task<void> printDraftTestPage(std::shared_ptr<PrinterTestService> service, std::exception_ptr noService,
@@ -57,7 +61,12 @@ std::optional<int> wholeNumberOf(const QString& text) {
   return value;
 }
 
-PrinterFormModel::PrinterFormModel(QObject* parent) : ScreenModel(parent) {}
+PrinterFormModel::PrinterFormModel(QObject* parent)
+    : ScreenModel(parent), formatCards_(modeCardList(this)), connectionCards_(modeCardList(this)) {
+  // The format and the connection change only with a `changed`.
+  connect(this, &PrinterFormModel::changed, this, &PrinterFormModel::showCards);
+  showCards();
+}
 
 PrinterFormModel::~PrinterFormModel() = default;
 
@@ -166,26 +175,24 @@ void PrinterFormModel::setStaleTimeout(const QString& text) {
   Q_EMIT changed();
 }
 
-QVariantList PrinterFormModel::formatCards() const {
-  return {formCard(QStringLiteral("Full Page"), QStringLiteral("A4 / Letter"), QStringLiteral("document"),
-                   paper_ == PrinterPaperSize::a4),
-          formCard(QStringLiteral("80mm Receipt"), QStringLiteral("Thermal printer"), QStringLiteral("receipt"),
-                   paper_ == PrinterPaperSize::mm80),
-          formCard(QStringLiteral("58mm Receipt"), QStringLiteral("Thermal printer"), QStringLiteral("receipt"),
-                   paper_ == PrinterPaperSize::mm58)};
-}
-
-QVariantList PrinterFormModel::connectionCards() const {
-  // In the order of the cards on screen: network, USB, Windows driver.
-  auto card = [this](const char* title, const char* subtitle, const char* icon, PrinterConnectionType kind) {
-    QVariantMap map = formCard(QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromUtf8(icon),
-                               connection_ == kind);
-    map.insert(QStringLiteral("connection"), int(kind));
-    return map;
+void PrinterFormModel::showCards() {
+  auto card = [](const char* title, const char* subtitle, const char* icon, bool selected, int value) {
+    return PrinterModeCard{QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromUtf8(icon), selected,
+                           value};
   };
-  return {card("Wi-Fi / LAN", "Preferred", "wifi", PrinterConnectionType::network),
-          card("USB Cable", "Android POS", "usb", PrinterConnectionType::usb),
-          card("Windows Driver", "Fallback", "computer", PrinterConnectionType::system)};
+  formatCards_->replace({card("Full Page", "A4 / Letter", "document", paper_ == PrinterPaperSize::a4,
+                              int(PrinterPaperSize::a4)),
+                         card("80mm Receipt", "Thermal printer", "receipt", paper_ == PrinterPaperSize::mm80,
+                              int(PrinterPaperSize::mm80)),
+                         card("58mm Receipt", "Thermal printer", "receipt", paper_ == PrinterPaperSize::mm58,
+                              int(PrinterPaperSize::mm58))});
+  // In the order of the cards on screen: network, USB, Windows driver.
+  const auto connection = [&](const char* title, const char* subtitle, const char* icon, PrinterConnectionType kind) {
+    return card(title, subtitle, icon, connection_ == kind, int(kind));
+  };
+  connectionCards_->replace({connection("Wi-Fi / LAN", "Preferred", "wifi", PrinterConnectionType::network),
+                             connection("USB Cable", "Android POS", "usb", PrinterConnectionType::usb),
+                             connection("Windows Driver", "Fallback", "computer", PrinterConnectionType::system)});
 }
 
 QString PrinterFormModel::connectionNote() const {
@@ -321,11 +328,9 @@ QString PrinterFormModel::testLabel() const {
   return testing_ ? QStringLiteral("Printing...") : QStringLiteral("Test Print");
 }
 
-QVariantList PrinterFormModel::infoTexts() {
+std::vector<PrinterFormInfo> PrinterFormModel::infoTexts() {
   auto info = [](const char* key, const char* title, const char* text) {
-    return QVariantMap{{QStringLiteral("key"), QString::fromUtf8(key)},
-                       {QStringLiteral("title"), QString::fromUtf8(title)},
-                       {QStringLiteral("text"), QString::fromUtf8(text)}};
+    return PrinterFormInfo{QString::fromUtf8(key), QString::fromUtf8(title), QString::fromUtf8(text)};
   };
   return {
       info("default", "Default receipt printer",
@@ -433,12 +438,12 @@ void PrinterFormModel::findUsbPrinter() {
 }
 
 void PrinterFormModel::showInfo(int entry) {
-  const QVariantList texts = infoTexts();
-  if (entry < 0 || entry >= texts.size()) return;
-  const QVariantMap info = texts[entry].toMap();
+  const std::vector<PrinterFormInfo> texts = infoTexts();
+  if (entry < 0 || entry >= int(texts.size())) return;
+  const PrinterFormInfo& info = texts[std::size_t(entry)];
   showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("AppNoticeDialog"),
-                QVariantMap{{QStringLiteral("title"), info.value(QStringLiteral("title"))},
-                            {QStringLiteral("message"), info.value(QStringLiteral("text"))},
+                QVariantMap{{QStringLiteral("title"), info.title},
+                            {QStringLiteral("message"), info.text},
                             {QStringLiteral("buttonLabel"), QStringLiteral("Got It")},
                             {QStringLiteral("frameWidth"), 420}});
 }

@@ -7,18 +7,19 @@
 
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/printer_config.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -29,6 +30,23 @@ class PrintStationSettingsController;
 
 // The form's text for a whole number: the trimmed text read as one, else none ("12a", "", "1.5").
 std::optional<int> wholeNumberOf(const QString& text);
+
+// A format or connection card of the form, keyed by its title.
+struct PrinterModeCard {
+  QString title;
+  QString subtitle;
+  QString icon;
+  bool selected = false;
+  int value = 0;  // the format or connection the card picks
+  bool operator==(const PrinterModeCard&) const = default;
+};
+
+// An info button's words.
+struct PrinterFormInfo {
+  QString key;
+  QString title;
+  QString text;
+};
 
 class PrinterFormModel : public quorvel::ScreenModel {
   Q_OBJECT
@@ -44,8 +62,9 @@ class PrinterFormModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString staleTimeout READ staleTimeout WRITE setStaleTimeout NOTIFY changed)
   Q_PROPERTY(int format READ format NOTIFY changed)            // 0 a4, 1 mm80, 2 mm58
   Q_PROPERTY(int connection READ connection NOTIFY changed)    // 0 system, 1 network, 2 usb
-  Q_PROPERTY(QVariantList formatCards READ formatCards NOTIFY changed)
-  Q_PROPERTY(QVariantList connectionCards READ connectionCards NOTIFY changed)
+  // Roles title, subtitle, icon, selected and value (the format, or the connection).
+  Q_PROPERTY(quorvel::RowListModel* formatCards READ formatCards CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* connectionCards READ connectionCards CONSTANT)
   Q_PROPERTY(bool thermal READ thermal NOTIFY changed)
   Q_PROPERTY(QString connectionNote READ connectionNote NOTIFY changed)
   Q_PROPERTY(QStringList columnChoices READ columnChoices CONSTANT)
@@ -74,7 +93,6 @@ class PrinterFormModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
   Q_PROPERTY(bool testing READ testing NOTIFY changed)
   Q_PROPERTY(QString testLabel READ testLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList infoTexts READ infoTexts CONSTANT)
 
  public:
   explicit PrinterFormModel(QObject* parent = nullptr);
@@ -105,8 +123,8 @@ class PrinterFormModel : public quorvel::ScreenModel {
   int connection() const { return int(connection_); }
   PrinterPaperSize paper() const { return paper_; }
   PrinterConnectionType connectionType() const { return connection_; }
-  QVariantList formatCards() const;
-  QVariantList connectionCards() const;
+  RowList<PrinterModeCard>* formatCards() const { return formatCards_.get(); }
+  RowList<PrinterModeCard>* connectionCards() const { return connectionCards_.get(); }
   bool thermal() const { return paper_ != PrinterPaperSize::a4; }
   QString connectionNote() const;
   static QStringList columnChoices();
@@ -144,7 +162,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   bool testing() const { return testing_; }
   QString testLabel() const;
   // {title, text} of each info button, in the form's order.
-  static QVariantList infoTexts();
+  static std::vector<PrinterFormInfo> infoTexts();
   const std::optional<std::string>& pendingId() const { return pendingId_; }
 
   // The printer the present values describe.
@@ -176,6 +194,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
 
  private:
   void follow() override;
+  void showCards();
   std::shared_ptr<PrinterTestService> testService();
   static QCoro::Task<bool> runSave(QPointer<PrinterFormModel> self, QPointer<DialogResult> result);
   static QCoro::Task<void> runTest(QPointer<PrinterFormModel> self);
@@ -201,6 +220,8 @@ class PrinterFormModel : public quorvel::ScreenModel {
   bool testing_ = false;
   std::optional<std::string> pendingId_;
   std::shared_ptr<PrinterTestService> testService_;
+  std::unique_ptr<RowList<PrinterModeCard>> formatCards_;
+  std::unique_ptr<RowList<PrinterModeCard>> connectionCards_;
 };
 
 }  // namespace quorvel

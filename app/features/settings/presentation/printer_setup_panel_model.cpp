@@ -60,7 +60,18 @@ PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing) {
   return {false, false, QStringLiteral("Loading printer settings...")};
 }
 
-PrinterSetupPanelModel::PrinterSetupPanelModel(QObject* parent) : ScreenModel(parent) {
+PrinterSetupPanelModel::PrinterSetupPanelModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_(std::make_unique<RowList<PrinterSetupRow>>(
+          std::vector<RowRole<PrinterSetupRow>>{
+              {"name", [](const PrinterSetupRow& row) { return QVariant(row.name); }},
+              {"icon", [](const PrinterSetupRow& row) { return QVariant(row.icon); }},
+              {"pill", [](const PrinterSetupRow& row) { return QVariant(row.pill); }},
+              {"pillOn", [](const PrinterSetupRow& row) { return QVariant(row.pillOn); }},
+              {"detail", [](const PrinterSetupRow& row) { return QVariant(row.detail); }},
+              {"tags", [](const PrinterSetupRow& row) { return QVariant(row.tags); }},
+              {"removeMessage", [](const PrinterSetupRow& row) { return QVariant(row.removeMessage); }}},
+          [](const PrinterSetupRow& row) { return row.id; }, this)) {
   card_ = printingSwitchCard(printing_);
   printersFact_.setLoading();
 }
@@ -93,28 +104,20 @@ void PrinterSetupPanelModel::rebuild() {
     case FactState::loading: printersFact_.setLoading(); break;
     case FactState::known: printersFact_.setKnown(true); break;
   }
+  std::vector<PrinterSetupRow> rows;
+  for (const PrinterConfig& printer : printers()) {
+    rows.push_back({QString::fromStdString(printer.id), QString::fromStdString(printer.name),
+                    printer.type == PrinterType::thermal ? QStringLiteral("receipt") : QStringLiteral("print"),
+                    printer.enabled ? QStringLiteral("Configured") : QStringLiteral("Disabled"), printer.enabled,
+                    printerDetailLine(printer), printerTags(printer, station_), removeMessage(printer)});
+  }
+  rows_->replace(std::move(rows));
   Q_EMIT changed();
 }
 
 const std::vector<PrinterConfig>& PrinterSetupPanelModel::printers() const {
   static const std::vector<PrinterConfig> none;
   return printers_.hasValue() ? printers_.value() : none;
-}
-
-QVariantList PrinterSetupPanelModel::rows() const {
-  QVariantList list;
-  for (const PrinterConfig& printer : printers()) {
-    list.append(QVariantMap{
-        {QStringLiteral("name"), QString::fromStdString(printer.name)},
-        {QStringLiteral("icon"), printer.type == PrinterType::thermal ? QStringLiteral("receipt") : QStringLiteral("print")},
-        {QStringLiteral("pill"), printer.enabled ? QStringLiteral("Configured") : QStringLiteral("Disabled")},
-        {QStringLiteral("pillOn"), printer.enabled},
-        {QStringLiteral("detail"), printerDetailLine(printer)},
-        {QStringLiteral("tags"), printerTags(printer, station_)},
-        {QStringLiteral("removeMessage"), removeMessage(printer)},
-    });
-  }
-  return list;
 }
 
 void PrinterSetupPanelModel::setPrintingEnabled(bool on) {

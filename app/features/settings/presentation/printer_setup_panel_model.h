@@ -9,11 +9,11 @@
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/printer_config.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -38,6 +38,19 @@ struct PrintingSwitchCard {
 };
 PrintingSwitchCard printingSwitchCard(const AsyncValue<bool>& printing);
 
+// A saved printer's row, keyed by the printer's id.
+struct PrinterSetupRow {
+  QString id;
+  QString name;
+  QString icon;
+  QString pill;  // "Configured" or "Disabled"
+  bool pillOn = false;
+  QString detail;
+  QStringList tags;
+  QString removeMessage;
+  bool operator==(const PrinterSetupRow&) const = default;
+};
+
 class PrinterSetupPanelModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -45,7 +58,8 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool switchOn READ switchOn NOTIFY changed)
   Q_PROPERTY(bool switchMovable READ switchMovable NOTIFY changed)
   Q_PROPERTY(QString switchStatus READ switchStatus NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // The saved printers in order (roles name, icon, pill, pillOn, detail, tags, removeMessage).
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString removeTitle READ removeTitle CONSTANT)
   Q_PROPERTY(QString removeLabel READ removeLabel CONSTANT)
@@ -61,7 +75,7 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   bool switchOn() const { return card_.on; }
   bool switchMovable() const { return card_.movable; }
   QString switchStatus() const { return card_.status; }
-  QVariantList rows() const;
+  RowList<PrinterSetupRow>* rows() const { return rows_.get(); }
   bool empty() const { return printers_.hasValue() && printers_.value().empty(); }
   const std::vector<PrinterConfig>& printers() const;
   static QString removeTitle() { return QStringLiteral("Remove printer?"); }
@@ -95,6 +109,7 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   PrintingSwitchCard card_;
   AsyncFact printersFact_;
   std::shared_ptr<PrinterTestService> testService_;
+  std::unique_ptr<RowList<PrinterSetupRow>> rows_;
 };
 
 }  // namespace quorvel

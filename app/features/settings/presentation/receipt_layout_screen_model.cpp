@@ -19,7 +19,6 @@
 #include "features/settings/services/settings_writer.h"
 #include "shared/widgets/app_notify.h"
 
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -165,8 +164,32 @@ ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const Re
 
 ReceiptLayoutScreenModel::ReceiptLayoutScreenModel(QObject* parent)
     : ScreenModel(parent),
-      draftRegistration_(UnsavedDraft::receiptLayout, DraftCheck{this, [this] { return working_.has_value(); }}) {
+      draftRegistration_(UnsavedDraft::receiptLayout, DraftCheck{this, [this] { return working_.has_value(); }}),
+      idleChips_(std::make_unique<RowList<ReceiptSectionChip>>(
+          std::vector<RowRole<ReceiptSectionChip>>{
+              {"label", [](const ReceiptSectionChip& chip) { return QVariant(chip.label); }},
+              {"section", [](const ReceiptSectionChip& chip) { return QVariant(chip.section); }}},
+          [](const ReceiptSectionChip& chip) { return QString::number(chip.section); }, this)),
+      dividerChips_(std::make_unique<RowList<ReceiptDividerChip>>(
+          std::vector<RowRole<ReceiptDividerChip>>{
+              {"label", [](const ReceiptDividerChip& chip) { return QVariant(chip.label); }},
+              {"selected", [](const ReceiptDividerChip& chip) { return QVariant(chip.selected); }}},
+          [](const ReceiptDividerChip& chip) { return chip.label; }, this)) {
   layoutFact_.setLoading();
+  // The layout being edited changes only with a `changed`.
+  connect(this, &ReceiptLayoutScreenModel::changed, this, &ReceiptLayoutScreenModel::showChips);
+  showChips();
+}
+
+void ReceiptLayoutScreenModel::showChips() {
+  const ReceiptLayoutSettings layout = editedLayout();
+  std::vector<ReceiptSectionChip> idle;
+  for (const auto& [label, section] : receiptIdleChips(layout)) idle.push_back({label, int(section)});
+  idleChips_->replace(std::move(idle));
+  std::vector<ReceiptDividerChip> dividers;
+  for (int i = 0; i < 5; ++i)
+    dividers.push_back({QString::fromUtf8(kDividerLabels[i]), i == int(layout.dividerStyle)});
+  dividerChips_->replace(std::move(dividers));
 }
 
 ReceiptLayoutScreenModel::~ReceiptLayoutScreenModel() = default;
@@ -243,13 +266,6 @@ double ReceiptLayoutScreenModel::stripWidth() const {
 
 bool ReceiptLayoutScreenModel::idle() const { return !selected_ || !receiptSectionEntry(*selected_); }
 
-QVariantList ReceiptLayoutScreenModel::idleChips() const {
-  QVariantList list;
-  for (const auto& [label, section] : receiptIdleChips(editedLayout()))
-    list.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("section"), int(section)}});
-  return list;
-}
-
 QString ReceiptLayoutScreenModel::entryLabel() const {
   if (idle()) return {};
   return receiptSectionEntry(*selected_)->label;
@@ -303,15 +319,6 @@ bool ReceiptLayoutScreenModel::toggleValue() const {
     case ReceiptSection::dateLine: return layout.showDateLine;
     default: return false;
   }
-}
-
-QVariantList ReceiptLayoutScreenModel::dividerChips() const {
-  QVariantList list;
-  const int current = int(editedLayout().dividerStyle);
-  for (int i = 0; i < 5; ++i)
-    list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(kDividerLabels[i])},
-                            {QStringLiteral("selected"), i == current}});
-  return list;
 }
 
 bool ReceiptLayoutScreenModel::styled() const { return !idle() && receiptSectionEntry(*selected_)->styled; }

@@ -16,11 +16,11 @@
 #include "features/printing/models/printer_paper_size.h"
 #include "features/printing/models/receipt_layout_settings.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -69,6 +69,20 @@ double paperPixelsPerMillimetre(std::optional<double> physicalDpi, std::optional
 ReceiptRenderLayout layoutEditorSample(const std::string& businessName, const ReceiptLayoutSettings& layout,
                                        const BusinessSettings& settings, bool training, PrinterPaperSize paper);
 
+// A chip of the idle toolbar that selects its section, keyed by the section.
+struct ReceiptSectionChip {
+  QString label;
+  int section = 0;  // a ReceiptSection
+  bool operator==(const ReceiptSectionChip&) const = default;
+};
+
+// A divider style's chip, keyed by its label.
+struct ReceiptDividerChip {
+  QString label;
+  bool selected = false;
+  bool operator==(const ReceiptDividerChip&) const = default;
+};
+
 class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -82,14 +96,14 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(double stripWidth READ stripWidth NOTIFY changed)
   Q_PROPERTY(int selectedSection READ selectedSection NOTIFY changed)
   Q_PROPERTY(bool idle READ idle NOTIFY changed)
-  Q_PROPERTY(QVariantList idleChips READ idleChips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* idleChips READ idleChips CONSTANT)
   Q_PROPERTY(QString entryLabel READ entryLabel NOTIFY changed)
   Q_PROPERTY(QString entryHint READ entryHint NOTIFY changed)
   Q_PROPERTY(QString extra READ extra NOTIFY changed)  // "", "text", "toggle", "divider"
   Q_PROPERTY(QString textValue READ textValue NOTIFY changed)
   Q_PROPERTY(QString toggleLabel READ toggleLabel NOTIFY changed)
   Q_PROPERTY(bool toggleValue READ toggleValue NOTIFY changed)
-  Q_PROPERTY(QVariantList dividerChips READ dividerChips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* dividerChips READ dividerChips CONSTANT)
   Q_PROPERTY(bool styled READ styled NOTIFY changed)
   Q_PROPERTY(double sizePosition READ sizePosition NOTIFY changed)
   Q_PROPERTY(int sizeNumber READ sizeNumber NOTIFY changed)
@@ -121,14 +135,16 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   double stripWidth() const;
   int selectedSection() const { return selected_ ? int(*selected_) : -1; }
   bool idle() const;
-  QVariantList idleChips() const;
+  // Roles label and section.
+  RowList<ReceiptSectionChip>* idleChips() const { return idleChips_.get(); }
   QString entryLabel() const;
   QString entryHint() const;
   QString extra() const;
   QString textValue() const;
   QString toggleLabel() const;
   bool toggleValue() const;
-  QVariantList dividerChips() const;
+  // The five styles in order (roles label, selected).
+  RowList<ReceiptDividerChip>* dividerChips() const { return dividerChips_.get(); }
   bool styled() const;
   double sizePosition() const;
   int sizeNumber() const;
@@ -193,6 +209,7 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   ReceiptSectionStyle style() const;
   void changeStyle(const ReceiptSectionStyle::Changes& changes);
   std::shared_ptr<const ReceiptJobDispatcher> dispatcher();
+  void showChips();
   static QCoro::Task<void> runSave(QPointer<ReceiptLayoutScreenModel> self);
   static QCoro::Task<void> runTestPrint(QPointer<ReceiptLayoutScreenModel> self);
 
@@ -212,6 +229,8 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   int previewRevision_ = 0;
   AsyncFact layoutFact_;
   std::shared_ptr<const ReceiptJobDispatcher> dispatcher_;
+  std::unique_ptr<RowList<ReceiptSectionChip>> idleChips_;
+  std::unique_ptr<RowList<ReceiptDividerChip>> dividerChips_;
 };
 
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"
 
-#include <QVariantMap>
 
 namespace quorvel {
 
@@ -22,7 +21,28 @@ QString roleCardSummary(const RoleModel& role) {
       .arg(formatPercent(role.maxDiscountPercent));
 }
 
-RoleEditorModel::RoleEditorModel(QObject* parent) : ScreenModel(parent) { start(std::nullopt); }
+RoleEditorModel::RoleEditorModel(QObject* parent)
+    : ScreenModel(parent),
+      switches_(std::make_unique<RowList<RoleSwitchRow>>(
+          std::vector<RowRole<RoleSwitchRow>>{{"key", [](const RoleSwitchRow& row) { return QVariant(row.key); }},
+                                              {"label", [](const RoleSwitchRow& row) { return QVariant(row.label); }},
+                                              {"detail", [](const RoleSwitchRow& row) { return QVariant(row.detail); }},
+                                              {"on", [](const RoleSwitchRow& row) { return QVariant(row.on); }}},
+          [](const RoleSwitchRow& row) { return row.key; }, this)) {
+  // Every edit of the permissions is told through `changed`.
+  connect(this, &RoleEditorModel::changed, this, [this] {
+    std::vector<RoleSwitchRow> rows;
+    for (const PermissionSwitch& entry : setupSwitches) {
+      const cloud::Value* on = permissions_.find(entry.key);
+      rows.push_back({QString::fromUtf8(entry.key.data(), qsizetype(entry.key.size())),
+                      QString::fromUtf8(entry.label.data(), qsizetype(entry.label.size())),
+                      QString::fromUtf8(entry.detail.data(), qsizetype(entry.detail.size())),
+                      on && on->isBool() && on->asBool()});
+    }
+    switches_->replace(std::move(rows));
+  });
+  start(std::nullopt);
+}
 
 RoleEditorModel::~RoleEditorModel() = default;
 
@@ -104,18 +124,6 @@ std::optional<double> RoleEditorModel::discount() const {
 
 QString RoleEditorModel::discountError() const {
   return discount() ? QString() : QStringLiteral("Enter a number from 0 to 100.");
-}
-
-QVariantList RoleEditorModel::switches() const {
-  QVariantList rows;
-  for (const PermissionSwitch& entry : setupSwitches) {
-    const cloud::Value* on = permissions_.find(entry.key);
-    rows.append(QVariantMap{{QStringLiteral("key"), QString::fromUtf8(entry.key.data(), qsizetype(entry.key.size()))},
-                            {QStringLiteral("label"), QString::fromUtf8(entry.label.data(), qsizetype(entry.label.size()))},
-                            {QStringLiteral("detail"), QString::fromUtf8(entry.detail.data(), qsizetype(entry.detail.size()))},
-                            {QStringLiteral("on"), on && on->isBool() && on->asBool()}});
-  }
-  return rows;
 }
 
 void RoleEditorModel::toggle(const QString& key) {

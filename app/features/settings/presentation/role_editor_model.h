@@ -6,15 +6,16 @@
 
 #include "core/providers/provider_container.h"
 #include "features/auth/models/role_model.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -23,6 +24,15 @@ class StaffRepository;
 
 // "<n> of 5 · up to <limit> off", e.g. "3 of 5 · up to 12.5% off".
 QString roleCardSummary(const RoleModel& role);
+
+// One of the five switches, keyed by its permission.
+struct RoleSwitchRow {
+  QString key;
+  QString label;
+  QString detail;
+  bool on = false;
+  bool operator==(const RoleSwitchRow&) const = default;
+};
 
 class RoleEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
@@ -37,7 +47,7 @@ class RoleEditorModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString discountText READ discountText WRITE setDiscountText NOTIFY changed)
   Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
   Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
-  Q_PROPERTY(QVariantList switches READ switches NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* switches READ switches CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
  public:
@@ -62,8 +72,8 @@ class RoleEditorModel : public quorvel::ScreenModel {
   // Shown at once, but a blank name only after a submit; nothing while the roles are unknown.
   QString nameError() const;
   QString discountError() const;
-  // {key, label, detail, on} for each switch in order.
-  QVariantList switches() const;
+  // Each switch in order (roles key, label, detail, on).
+  RowList<RoleSwitchRow>* switches() const { return switches_.get(); }
   bool busy() const { return busy_; }
 
   Q_INVOKABLE void toggle(const QString& key);
@@ -88,6 +98,7 @@ class RoleEditorModel : public quorvel::ScreenModel {
   QString name_;
   QString discountText_ = QStringLiteral("0");
   cloud::ValueMap permissions_;
+  std::unique_ptr<RowList<RoleSwitchRow>> switches_;
   bool submitted_ = false;
   bool busy_ = false;
 };

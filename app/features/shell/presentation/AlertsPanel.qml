@@ -16,23 +16,27 @@ AppNoticeDialog {
 
         StatusRow {
             width: parent.width
-            visible: panel.shell === null || panel.shell.alerts.length === 0
+            visible: panel.shell === null || panel.shell.alerts.count === 0
             icon: "check_circle"
             color: "#15803D"
             title: "Nothing needs attention."
         }
         Repeater {
-            model: panel.shell ? panel.shell.alerts : []
+            model: panel.shell ? panel.shell.alerts : null
             delegate: StatusRow {
-                required property var modelData
+                id: alertRow
+                required property string alertId
+                required property color colour
+                required property string detail
+                required property string buttonLabel
+                required icon
+                required title
                 width: parent.width
-                icon: modelData.icon
-                color: modelData.colour
-                title: modelData.title
-                subtitle: modelData.detail
-                actionLabel: modelData.buttonLabel
-                action: modelData.buttonLabel.length > 0 ? function() {
-                    if (panel.shell.alertAction(modelData.id)) panel.finish()
+                color: colour
+                subtitle: detail
+                actionLabel: buttonLabel
+                action: buttonLabel.length > 0 ? function() {
+                    if (panel.shell.alertAction(alertRow.alertId)) panel.finish()
                 } : null
             }
         }

@@ -134,15 +134,17 @@ Item {
                 Repeater {
                     model: root.shell.banners
                     delegate: ShellBanner {
-                        required property var modelData
-                        visible: !modelData.belowUpdate
+                        id: upperBanner
+                        required property string bannerId
+                        required property bool belowUpdate
+                        required colour
+                        required icon
+                        required message
+                        required actionLabel
+                        required actionEnabled
+                        visible: !belowUpdate
                         width: banners.width // qmllint disable unqualified
-                        colour: modelData.colour
-                        icon: modelData.icon
-                        message: modelData.message
-                        actionLabel: modelData.actionLabel
-                        actionEnabled: modelData.actionEnabled
-                        onActionPressed: root.shell.bannerAction(modelData.id) // qmllint disable unqualified
+                        onActionPressed: root.shell.bannerAction(upperBanner.bannerId) // qmllint disable unqualified
                     }
                 }
                 AppUpdateBanner {
@@ -152,15 +154,17 @@ Item {
                 Repeater {
                     model: root.shell.banners
                     delegate: ShellBanner {
-                        required property var modelData
-                        visible: modelData.belowUpdate
+                        id: lowerBanner
+                        required property string bannerId
+                        required property bool belowUpdate
+                        required colour
+                        required icon
+                        required message
+                        required actionLabel
+                        required actionEnabled
+                        visible: belowUpdate
                         width: banners.width // qmllint disable unqualified
-                        colour: modelData.colour
-                        icon: modelData.icon
-                        message: modelData.message
-                        actionLabel: modelData.actionLabel
-                        actionEnabled: modelData.actionEnabled
-                        onActionPressed: root.shell.bannerAction(modelData.id) // qmllint disable unqualified
+                        onActionPressed: root.shell.bannerAction(lowerBanner.bannerId) // qmllint disable unqualified
                     }
                 }
             }

@@ -66,17 +66,19 @@ Rectangle {
         clip: true
         ScrollBar.vertical: AppScrollBar {}
         spacing: 4
-        model: sidebar.shell ? sidebar.shell.sidebarEntries : []
+        model: sidebar.shell ? sidebar.shell.sidebarEntries : null
         delegate: NavItemTile {
-            required property var modelData
-            objectName: "nav" + modelData.route
+            id: entry
+            required property string route
+            required property string title
+            required icon
+            objectName: "nav" + route
             width: entries.width // qmllint disable unqualified
-            icon: modelData.icon
-            label: modelData.title
-            selected: sidebar.shell !== null && sidebar.shell.selectedRoute === modelData.route // qmllint disable unqualified
+            label: title
+            selected: sidebar.shell !== null && sidebar.shell.selectedRoute === entry.route // qmllint disable unqualified
             collapsed: sidebar.collapsed // qmllint disable unqualified
             scale: sidebar.uiScale // qmllint disable unqualified
-            onTapped: { sidebar.shell.navigate(modelData.route); sidebar.navigated() } // qmllint disable unqualified
+            onTapped: { sidebar.shell.navigate(entry.route); sidebar.navigated() } // qmllint disable unqualified
         }
     }
 

@@ -88,7 +88,34 @@ QString alertIcon(AppAlertSeverity severity) {
 
 }  // namespace
 
-AppShellModel::AppShellModel(QObject* parent) : QObject(parent) {
+AppShellModel::AppShellModel(QObject* parent)
+    : QObject(parent),
+      banners_(std::make_unique<RowList<BannerSpec>>(
+          std::vector<RowRole<BannerSpec>>{
+              {"bannerId", [](const BannerSpec& banner) { return QVariant(banner.id); }},
+              {"colour", [](const BannerSpec& banner) { return QVariant(banner.colour); }},
+              {"icon", [](const BannerSpec& banner) { return QVariant(banner.icon); }},
+              {"message", [](const BannerSpec& banner) { return QVariant(banner.message); }},
+              {"actionLabel", [](const BannerSpec& banner) { return QVariant(banner.actionLabel); }},
+              {"actionEnabled", [](const BannerSpec& banner) { return QVariant(banner.actionEnabled); }},
+              // The device's own banners sit below the update banner.
+              {"belowUpdate",
+               [](const BannerSpec& banner) { return QVariant(banner.id.startsWith(QLatin1String("device-"))); }}},
+          [](const BannerSpec& banner) { return banner.id; }, this)),
+      sidebarEntries_(std::make_unique<RowList<SidebarRow>>(
+          std::vector<RowRole<SidebarRow>>{{"title", [](const SidebarRow& row) { return QVariant(row.title); }},
+                                           {"route", [](const SidebarRow& row) { return QVariant(row.route); }},
+                                           {"icon", [](const SidebarRow& row) { return QVariant(row.icon); }}},
+          [](const SidebarRow& row) { return row.route; }, this)),
+      alertRows_(std::make_unique<RowList<AlertListRow>>(
+          std::vector<RowRole<AlertListRow>>{
+              {"alertId", [](const AlertListRow& row) { return QVariant(row.alertId); }},
+              {"icon", [](const AlertListRow& row) { return QVariant(row.icon); }},
+              {"colour", [](const AlertListRow& row) { return QVariant(row.colour); }},
+              {"title", [](const AlertListRow& row) { return QVariant(row.title); }},
+              {"detail", [](const AlertListRow& row) { return QVariant(row.detail); }},
+              {"buttonLabel", [](const AlertListRow& row) { return QVariant(row.buttonLabel); }}},
+          [](const AlertListRow& row) { return row.alertId; }, this)) {
   clockText_ = formatClock(Clock::current().now().toLocalDateTime());
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -266,29 +293,33 @@ void AppShellModel::recompute() {
   bannerFacts.clockWrong = readOr(c, deviceClockProvider, ClockVerdict::clockRight) != ClockVerdict::clockRight;
   const auto storage = c.read(deviceStorageProvider);
   if (factState(storage) == FactState::known) bannerFacts.storage = storage.value();
-  std::vector<BannerSpec> banners = shellBanners(bannerFacts);
-  const bool bannersMoved = banners != banners_;
-  banners_ = std::move(banners);
+  banners_->replace(shellBanners(bannerFacts));
 
   const auto status = c.read(connectionStatusProvider);
   offline_ = factState(status) == FactState::known && status.value() == ConnectionStatus::offline;
 
   alerts_.clear();
+  std::vector<AlertListRow> alertRows;
   for (const AppAlert& alert : readOr(c, appAlertsProvider, AppAlerts{})) {
     alerts_.push_back(std::make_shared<AlertRow>(AlertRow{alert}));
+    QString button;
+    if (alert.actionRoute) {
+      button = alert.actionLabel.value_or(QString());
+    } else if (alert.retry) {
+      button = QStringLiteral("Try Again");
+    }
+    alertRows.push_back({alert.id, alertIcon(alert.severity), alertSeverityColour(alert.severity), alert.title,
+                         alert.detail.value_or(QString()), button});
   }
+  alertRows_->replace(std::move(alertRows));
   const auto name = c.read(currentBusinessNameProvider);
   businessName_ = factState(name) == FactState::known ? QString::fromStdString(name.value())
                   : factState(name) == FactState::failed ? QStringLiteral("Couldn't load the restaurant name")
                                                          : QString();
   const auto version = c.read(appVersionProvider);
   versionLabel_ = factState(version) == FactState::known ? QString::fromStdString(version.value().label()) : QString();
-  QVariantList entries = permittedSidebarEntries();
-  const bool entriesMoved = entries != sidebarEntries_;
-  sidebarEntries_ = std::move(entries);
+  sidebarEntries_->replace(permittedSidebarEntries());
   Q_EMIT changed();
-  if (bannersMoved) Q_EMIT bannersChanged();
-  if (entriesMoved) Q_EMIT sidebarEntriesChanged();
 
   // A new owner is offered the menu import once, on the first build of the workspace.
   PostRegistrationMenuPrompt& prompt = c.read(processStateProvider)->part<PostRegistrationMenuPrompt>();
@@ -378,20 +409,6 @@ QString AppShellModel::loadingErrorText() const {
   return friendlyError(decision_.loading.error, QStringLiteral("Try again."));
 }
 
-QVariantList AppShellModel::banners() const {
-  QVariantList list;
-  for (const BannerSpec& banner : banners_) {
-    list.append(QVariantMap{{"id", banner.id},
-                            {"colour", banner.colour},
-                            {"icon", banner.icon},
-                            {"message", banner.message},
-                            {"actionLabel", banner.actionLabel},
-                            {"actionEnabled", banner.actionEnabled},
-                            {"belowUpdate", banner.id.startsWith(QLatin1String("device-"))}});
-  }
-  return list;
-}
-
 QColor AppShellModel::bellColour() const {
   AppAlerts alerts;
   for (const auto& row : alerts_) alerts.push_back(row->alert);
@@ -403,26 +420,6 @@ QString AppShellModel::bellTooltip() const {
   AppAlerts alerts;
   for (const auto& row : alerts_) alerts.push_back(row->alert);
   return bellLook(alerts).tooltip;
-}
-
-QVariantList AppShellModel::alerts() const {
-  QVariantList list;
-  for (const auto& row : alerts_) {
-    const AppAlert& alert = row->alert;
-    QString button;
-    if (alert.actionRoute) {
-      button = alert.actionLabel.value_or(QString());
-    } else if (alert.retry) {
-      button = QStringLiteral("Try Again");
-    }
-    list.append(QVariantMap{{"id", alert.id},
-                            {"icon", alertIcon(alert.severity)},
-                            {"colour", alertSeverityColour(alert.severity)},
-                            {"title", alert.title},
-                            {"detail", alert.detail.value_or(QString())},
-                            {"buttonLabel", button}});
-  }
-  return list;
 }
 
 bool AppShellModel::alertAction(const QString& id) {
@@ -446,8 +443,8 @@ bool AppShellModel::alertAction(const QString& id) {
   return false;
 }
 
-QVariantList AppShellModel::permittedSidebarEntries() const {
-  QVariantList list;
+std::vector<SidebarRow> AppShellModel::permittedSidebarEntries() const {
+  std::vector<SidebarRow> list;
   for (const SidebarEntry& entry : kSidebarEntries) {
     const QString route = QString::fromUtf8(entry.route);
     // Every entry passes unless its route needs a switch the member lacks.
@@ -456,9 +453,7 @@ QVariantList AppShellModel::permittedSidebarEntries() const {
       const auto member = container()->read(currentMemberProvider);
       if (factState(member) != FactState::known || !member.value() || !member.value()->can(*permission)) continue;
     }
-    list.append(QVariantMap{{"title", QString::fromUtf8(entry.title)},
-                            {"route", route},
-                            {"icon", QString::fromUtf8(entry.icon)}});
+    list.push_back({QString::fromUtf8(entry.title), route, QString::fromUtf8(entry.icon)});
   }
   return list;
 }
@@ -472,7 +467,9 @@ void AppShellModel::navigate(const QString& route) { router()->navigate(route); 
 
 void AppShellModel::bannerAction(const QString& id) {
   if (!container() || container()->isDisposed()) return;
-  for (const BannerSpec& banner : banners_) {
+  // A copy: the action may rebuild the banners.
+  const std::vector<BannerSpec> shown = banners_->rows();
+  for (const BannerSpec& banner : shown) {
     if (banner.id != id) continue;
     switch (banner.action) {
       case BannerAction::retrySalesFiles:

@@ -3,13 +3,13 @@
 #include "core/providers/providers.h"
 #include "features/shell/models/shell_banners.h"
 #include "features/shell/models/shell_gates.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -19,6 +19,25 @@ namespace quorvel {
 
 class AppRouter;
 class ClockTimer;
+
+// An alert as the Notifications panel lists it, keyed by the alert's id.
+struct AlertListRow {
+  QString alertId;
+  QString icon;
+  QColor colour;
+  QString title;
+  QString detail;
+  QString buttonLabel;  // the route's label, "Try Again", or none
+  bool operator==(const AlertListRow&) const = default;
+};
+
+// A sidebar entry the member may open, keyed by its route.
+struct SidebarRow {
+  QString title;
+  QString route;
+  QString icon;
+  bool operator==(const SidebarRow&) const = default;
+};
 
 // The brain of the app shell: which gate shows, what takes the route page's place, the banners,
 // the header's indicators and the bell, and the sidebar. Every build decision is a function of
@@ -48,17 +67,20 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY changed)
   Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY changed)
   Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY changed)
-  Q_PROPERTY(QVariantList banners READ banners NOTIFY bannersChanged)
+  // Roles bannerId, colour, icon, message, actionLabel, actionEnabled, belowUpdate.
+  Q_PROPERTY(quorvel::RowListModel* banners READ banners CONSTANT)
   Q_PROPERTY(bool offline READ offline NOTIFY changed)
   Q_PROPERTY(QColor bellColour READ bellColour NOTIFY changed)
   Q_PROPERTY(QString bellIcon READ bellIcon NOTIFY changed)
   Q_PROPERTY(int bellBadge READ bellBadge NOTIFY changed)
   Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
-  Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
+  // Roles alertId, icon, colour, title, detail, buttonLabel.
+  Q_PROPERTY(quorvel::RowListModel* alerts READ alerts CONSTANT)
   Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
   // The entries alone; the one highlighted is selectedRoute's, so that a route change leaves the
   // list (and the views made from it) as it is.
-  Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY sidebarEntriesChanged)
+  // Roles title, route, icon.
+  Q_PROPERTY(quorvel::RowListModel* sidebarEntries READ sidebarEntries CONSTANT)
   Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY changed)
   Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY changed)
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
@@ -99,17 +121,16 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString loadingProblemTitle() const { return decision_.loading.problemTitle; }
   QString loadingStallMessage() const { return decision_.loading.stallMessage; }
   bool loadingOwnRetry() const { return decision_.loading.retry == ShellRetry::own; }
-  QVariantList banners() const;
-  const std::vector<BannerSpec>& bannerSpecs() const { return banners_; }
+  RowList<BannerSpec>* banners() const { return banners_.get(); }
   const ShellDecision& decision() const { return decision_; }
   bool offline() const { return offline_; }
   QColor bellColour() const;
   QString bellIcon() const;
   int bellBadge() const;
   QString bellTooltip() const;
-  QVariantList alerts() const;
+  RowList<AlertListRow>* alerts() const { return alertRows_.get(); }
   QString clockText() const { return clockText_; }
-  QVariantList sidebarEntries() const { return sidebarEntries_; }
+  RowList<SidebarRow>* sidebarEntries() const { return sidebarEntries_.get(); }
   QString selectedRoute() const { return path_; }
   bool endOfDaySelected() const { return path_ == QLatin1String("/end-of-day"); }
   bool collapsed() const { return collapsed_; }
@@ -143,8 +164,6 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void viewChanged();
   void changed();
   // Told apart from changed(): their views are rebuilt from the list each time they are told.
-  void bannersChanged();
-  void sidebarEntriesChanged();
   void clockChanged();
   void collapsedChanged();
   void refreshingChanged();
@@ -165,7 +184,7 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   void tickClock();
   QCoro::Task<void> leaveTraining();
   static QCoro::Task<void> offerMenuImport(QPointer<AppShellModel> self);
-  QVariantList permittedSidebarEntries() const;
+  std::vector<SidebarRow> permittedSidebarEntries() const;
   // The container the shell started on; none once it is disposed, as a restart does while this
   // model may still have work posted (the container is destroyed right after). The first
   // subscription's entry lives exactly as long as the container holds it.
@@ -181,10 +200,11 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString path_;
   ShellMemory memory_;
   ShellDecision decision_;
-  std::vector<BannerSpec> banners_;
-  QVariantList sidebarEntries_;
+  std::unique_ptr<RowList<BannerSpec>> banners_;
+  std::unique_ptr<RowList<SidebarRow>> sidebarEntries_;
   struct AlertRow;
   std::vector<std::shared_ptr<AlertRow>> alerts_;
+  std::unique_ptr<RowList<AlertListRow>> alertRows_;
   bool offline_ = false;
   bool collapsed_ = false;
   QString clockText_;

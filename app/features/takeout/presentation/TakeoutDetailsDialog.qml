@@ -186,7 +186,7 @@ AppDialogFrame {
 
                     Rectangle {
                         objectName: "suggestions"
-                        visible: takeout.suggestions.length > 0
+                        visible: takeout.suggestions.count > 0
                         width: address.width
                         height: suggestionColumn.implicitHeight + 2
                         radius: 12
@@ -201,11 +201,12 @@ AppDialogFrame {
                                 model: takeout.suggestions
                                 Item {
                                     id: suggestion
-                                    required property var modelData
+                                    required property string main
+                                    required property string secondary
                                     required property int index
                                     width: suggestionColumn.width // qmllint disable unqualified
                                     height: suggestionText.implicitHeight + 16
-                                    TapHandler { onTapped: takeout.pickSuggestion(index) } // qmllint disable unqualified
+                                    TapHandler { onTapped: takeout.pickSuggestion(suggestion.index) } // qmllint disable unqualified
                                     AppIcon { x: 12; y: 10; name: "place"; size: 18; color: AppTheme.muted }
                                     Column {
                                         id: suggestionText
@@ -214,7 +215,7 @@ AppDialogFrame {
                                         width: parent.width - 52
                                         Text {
                                             width: parent.width
-                                            text: suggestion.modelData.main
+                                            text: suggestion.main
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             font.family: AppTheme.fontFamily
@@ -222,9 +223,9 @@ AppDialogFrame {
                                             color: AppTheme.ink
                                         }
                                         Text {
-                                            visible: suggestion.modelData.secondary.length > 0
+                                            visible: suggestion.secondary.length > 0
                                             width: parent.width
-                                            text: suggestion.modelData.secondary
+                                            text: suggestion.secondary
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             font.family: AppTheme.fontFamily
@@ -246,7 +247,7 @@ AppDialogFrame {
                     }
                     AppLink {
                         objectName: "enterManually"
-                        visible: takeout.showManualEntry && takeout.suggestions.length === 0
+                        visible: takeout.showManualEntry && takeout.suggestions.count === 0
                         label: "Enter address manually"
                         handler: function() { takeout.enterManually() }
                     }
@@ -342,11 +343,11 @@ AppDialogFrame {
                         Repeater {
                             model: takeout.discountChips
                             PresetChip {
-                                required property var modelData
+                                id: discountChip
+                                required label
+                                required selected
                                 required property int index
-                                label: modelData.label
-                                selected: modelData.selected
-                                onTapped: takeout.pickDiscount(index) // qmllint disable unqualified
+                                onTapped: takeout.pickDiscount(discountChip.index) // qmllint disable unqualified
                             }
                         }
                         Field {

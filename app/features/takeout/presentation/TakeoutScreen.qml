@@ -43,11 +43,13 @@ Rectangle {
 
     component QueueColumn: Column {
         id: queueColumn
-        property var column: ({})
+        property string title
+        property string emptyText
+        property var cards: []
         property bool bounded: false
         spacing: 10
         Text {
-            text: queueColumn.column.title
+            text: queueColumn.title
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Bold
@@ -55,9 +57,9 @@ Rectangle {
             color: AppTheme.muted
         }
         Text {
-            visible: queueColumn.column.cards.length === 0
+            visible: queueColumn.cards.length === 0
             width: queueColumn.width
-            text: queueColumn.column.emptyText
+            text: queueColumn.emptyText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -66,19 +68,19 @@ Rectangle {
         AppScrollArea {
             id: cardScroller
             width: queueColumn.width
-            height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cards.implicitHeight
-            contentHeight: cards.implicitHeight
+            height: queueColumn.bounded ? Math.max(0, queueColumn.height - y) : cardColumn.implicitHeight
+            contentHeight: cardColumn.implicitHeight
             interactive: queueColumn.bounded && contentHeight > height
             clip: queueColumn.bounded
             Column {
-                id: cards
+                id: cardColumn
                 width: cardScroller.roomWidth
                 spacing: 10
                 Repeater {
-                    model: queueColumn.column.cards
+                    model: queueColumn.cards
                     TakeoutTicketCard {
                         required property var modelData
-                        width: cards.width // qmllint disable unqualified
+                        width: cardColumn.width // qmllint disable unqualified
                         card: modelData
                         onToggled: counter.toggleExpanded(modelData.id) // qmllint disable unqualified
                         onMoved: (target) => counter.move(modelData.id, target)
@@ -112,12 +114,13 @@ Rectangle {
                         width: parent.width
                         spacing: 16
                         Repeater {
-                            model: screen.wide ? counter.columns : [] // qmllint disable unqualified
+                            model: screen.wide ? counter.columns : null // qmllint disable unqualified
                             QueueColumn {
-                                required property var modelData
+                                required title
+                                required emptyText
+                                required cards
                                 width: (wideColumns.width - 2 * wideColumns.spacing) / 3 // qmllint disable unqualified
                                 height: wideColumns.height // qmllint disable unqualified
-                                column: modelData
                                 bounded: true
                             }
                         }
@@ -137,11 +140,12 @@ Rectangle {
                         spacing: 20
                         Heading { width: stack.width }
                         Repeater {
-                            model: screen.wide ? [] : counter.columns // qmllint disable unqualified
+                            model: screen.wide ? null : counter.columns // qmllint disable unqualified
                             QueueColumn {
-                                required property var modelData
+                                required title
+                                required emptyText
+                                required cards
                                 width: stack.width // qmllint disable unqualified
-                                column: modelData
                             }
                         }
                     }

@@ -43,12 +43,35 @@ TakeoutDialogModel::TakeoutDialogModel(QObject* parent)
     : QObject(parent),
       fact_(std::make_unique<AsyncFact>()),
       breakdown_(newBillBreakdownList(this)),
+      suggestionRows_(std::make_unique<RowList<AddressSuggestionRow>>(
+          std::vector<RowRole<AddressSuggestionRow>>{
+              {"main", [](const AddressSuggestionRow& row) { return QVariant(row.main); }},
+              {"secondary", [](const AddressSuggestionRow& row) { return QVariant(row.secondary); }}},
+          [](const AddressSuggestionRow& row) { return row.placeId; }, this)),
+      discountChips_(std::make_unique<RowList<DiscountChip>>(
+          std::vector<RowRole<DiscountChip>>{{"label", [](const DiscountChip& chip) { return QVariant(chip.label); }},
+                                             {"selected", [](const DiscountChip& chip) { return QVariant(chip.selected); }}},
+          [](const DiscountChip& chip) { return chip.label; }, this)),
       sessionToken_(GooglePlacesService::createSessionToken()) {
-  // Every change that moves the bill is told through changed(): the breakdown follows it, first of
-  // its listeners, so the others read the new rows.
-  connect(this, &TakeoutDialogModel::changed, this,
-          [this] { breakdown_->replace(billBreakdownLines(charges(), bagsShown() ? bagCount_ : 0, symbol_)); });
+  // Every change is told through changed(): the lists follow it, first of its listeners, so the
+  // others read the new rows.
+  connect(this, &TakeoutDialogModel::changed, this, &TakeoutDialogModel::showLists);
+  showLists();
+}
+
+void TakeoutDialogModel::showLists() {
   breakdown_->replace(billBreakdownLines(charges(), bagsShown() ? bagCount_ : 0, symbol_));
+  std::vector<AddressSuggestionRow> found;
+  for (const GooglePlaceSuggestion& s : suggestions_)
+    found.push_back({QString::fromStdString(s.placeId), QString::fromStdString(s.mainText),
+                     QString::fromStdString(s.secondaryText)});
+  suggestionRows_->replace(std::move(found));
+  std::vector<DiscountChip> chips;
+  for (const double preset : discountPresetsWithin(discountLimit())) {
+    const QString text = formatPercentNumber(preset);
+    chips.push_back({text + QStringLiteral("%"), discountText_.trimmed() == text});
+  }
+  discountChips_->replace(std::move(chips));
 }
 
 // Closing the dialog cancels a pending search; answers still on their way find it gone.
@@ -272,15 +295,6 @@ void TakeoutDialogModel::clearSearch() {
   Q_EMIT changed();
 }
 
-QVariantList TakeoutDialogModel::suggestions() const {
-  QVariantList list;
-  for (const GooglePlaceSuggestion& s : suggestions_) {
-    list.append(QVariantMap{{QStringLiteral("main"), QString::fromStdString(s.mainText)},
-                            {QStringLiteral("secondary"), QString::fromStdString(s.secondaryText)}});
-  }
-  return list;
-}
-
 bool TakeoutDialogModel::showManualEntry() const {
   return delivery() && !addressShown_ && !lookupBusy() && (!service_ || search_.trimmed().size() >= 4);
 }
@@ -338,16 +352,6 @@ double TakeoutDialogModel::discountLimit() const { return memberLimit_; }
 
 double TakeoutDialogModel::discountPercent() const {
   return discountShown() ? std::clamp(discountFromInput(discountText_), 0.0, 100.0) : 0.0;
-}
-
-QVariantList TakeoutDialogModel::discountChips() const {
-  QVariantList chips;
-  for (const double preset : discountPresetsWithin(discountLimit())) {
-    const QString text = formatPercentNumber(preset);
-    chips.append(QVariantMap{{QStringLiteral("label"), text + QStringLiteral("%")},
-                             {QStringLiteral("selected"), discountText_.trimmed() == text}});
-  }
-  return chips;
 }
 
 void TakeoutDialogModel::pickDiscount(int index) {

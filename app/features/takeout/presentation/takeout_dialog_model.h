@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,6 +25,21 @@ class ClockTimer;
 class GooglePlacesService;
 struct ChargeBreakdown;
 struct GooglePlaceSuggestion;
+
+// An address the search found, as the list under the field shows it, keyed by its place.
+struct AddressSuggestionRow {
+  QString placeId;
+  QString main;
+  QString secondary;
+  bool operator==(const AddressSuggestionRow&) const = default;
+};
+
+// A discount preset within the member's limit ("10%"), keyed by its label.
+struct DiscountChip {
+  QString label;
+  bool selected = false;
+  bool operator==(const DiscountChip&) const = default;
+};
 
 // The trimmed address parts, the empty ones left out, joined by ", ".
 std::string buildDeliveryAddress(const QStringList& parts);
@@ -66,7 +80,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool lookupAvailable READ lookupAvailable NOTIFY changed)
   Q_PROPERTY(bool lookupBusy READ lookupBusy NOTIFY changed)
   Q_PROPERTY(bool showClear READ showClear NOTIFY changed)
-  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* suggestions READ suggestions CONSTANT)
   Q_PROPERTY(bool showManualEntry READ showManualEntry NOTIFY changed)
   Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY changed)
   Q_PROPERTY(bool addressFieldsShown READ addressFieldsShown NOTIFY changed)
@@ -77,7 +91,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString countryError READ countryError NOTIFY changed)
   Q_PROPERTY(QString deliveryFeeError READ deliveryFeeError NOTIFY changed)
   Q_PROPERTY(bool discountShown READ discountShown NOTIFY changed)
-  Q_PROPERTY(QVariantList discountChips READ discountChips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* discountChips READ discountChips CONSTANT)
   Q_PROPERTY(QString discountError READ discountError NOTIFY changed)
   Q_PROPERTY(bool bagsShown READ bagsShown NOTIFY changed)
   Q_PROPERTY(QString bagFeeText READ bagFeeText NOTIFY changed)
@@ -142,8 +156,8 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   bool lookupAvailable() const { return service_ != nullptr; }
   bool lookupBusy() const { return searching_ || loadingDetails_; }
   bool showClear() const { return !lookupBusy() && !search_.trimmed().isEmpty(); }
-  QVariantList suggestions() const;
-  const std::vector<GooglePlaceSuggestion>& suggestionList() const { return suggestions_; }
+  // Roles main and secondary.
+  RowList<AddressSuggestionRow>* suggestions() const { return suggestionRows_.get(); }
   bool showManualEntry() const;
   QString searchMessage() const { return searchMessage_; }
   bool addressFieldsShown() const { return addressShown_; }
@@ -155,7 +169,8 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   QString countryError() const;
   QString deliveryFeeError() const;
   bool discountShown() const { return discountLimit() > 0; }
-  QVariantList discountChips() const;
+  // Roles label and selected.
+  RowList<DiscountChip>* discountChips() const { return discountChips_.get(); }
   QString discountError() const;
   bool bagsShown() const { return bagFeePerBag_ > 0; }
   QString bagFeeText() const;
@@ -195,6 +210,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
 
  private:
   void setText(QString& field, const QString& text);
+  void showLists();
   void recompute();
   void searchNow(QString text);
   static QCoro::Task<void> runSearch(QPointer<TakeoutDialogModel> self, std::shared_ptr<GooglePlacesService> service,
@@ -207,6 +223,8 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AsyncFact> fact_;
   std::unique_ptr<BillBreakdownList> breakdown_;
+  std::unique_ptr<RowList<AddressSuggestionRow>> suggestionRows_;
+  std::unique_ptr<RowList<DiscountChip>> discountChips_;
   std::shared_ptr<GooglePlacesService> service_;
   std::string sessionToken_;
   double openingFee_ = 0;

@@ -106,7 +106,15 @@ QCoro::Task<bool> askDraftMoveOn(QPointer<QQuickItem> view, QVariantMap question
 }  // namespace
 
 TakeoutScreenModel::TakeoutScreenModel(QObject* parent)
-    : QObject(parent), fact_(std::make_unique<AsyncFact>()), go_([](QString route) { appRouter().navigate(route); }) {}
+    : QObject(parent),
+      fact_(std::make_unique<AsyncFact>()),
+      columns_(std::make_unique<RowList<TakeoutColumn>>(
+          std::vector<RowRole<TakeoutColumn>>{
+              {"title", [](const TakeoutColumn& column) { return QVariant(column.title); }},
+              {"emptyText", [](const TakeoutColumn& column) { return QVariant(column.emptyText); }},
+              {"cards", [](const TakeoutColumn& column) { return QVariant(column.cards); }}},
+          [](const TakeoutColumn& column) { return column.key; }, this)),
+      go_([](QString route) { appRouter().navigate(route); }) {}
 
 TakeoutScreenModel::~TakeoutScreenModel() = default;
 
@@ -145,7 +153,7 @@ void TakeoutScreenModel::recompute() {
   const AsyncValue<MaybeMember> member = container_->read(currentMemberProvider);
   canWork_ = member.hasValue() && member.value() && member.value()->canWork();
   const auto both = bothKnown(container_->read(takeoutQueueProvider), container_->read(knownBusinessSettingsProvider));
-  QVariantList columns;
+  std::vector<TakeoutColumn> columns;
   std::vector<OrderModel> tickets;
   std::set<std::string> stillShown;
   std::map<std::string, std::unique_ptr<BillBreakdownList>> breakdowns;
@@ -169,16 +177,14 @@ void TakeoutScreenModel::recompute() {
         cards.append(ticketCard(order, symbol, Fulfilment(i), canWork_, open, *breakdown));
         tickets.push_back(order);
       }
-      columns.append(QVariantMap{
-          {QStringLiteral("key"), QString::fromLatin1(specs[i].key)},
-          {QStringLiteral("title"), specs[i].title.toUpper() + QStringLiteral(" (%1)").arg(lists[i]->size())},
-          {QStringLiteral("emptyText"), specs[i].emptyText},
-          {QStringLiteral("cards"), cards}});
+      columns.push_back({QString::fromLatin1(specs[i].key),
+                         specs[i].title.toUpper() + QStringLiteral(" (%1)").arg(lists[i]->size()), specs[i].emptyText,
+                         cards});
     }
     // A card that left the screen forgets that it was expanded.
     expanded_ = std::move(stillShown);
   }
-  columns_ = columns;
+  columns_->replace(std::move(columns));
   tickets_ = std::move(tickets);
   std::swap(breakdowns_, breakdowns);
   // The lists of tickets gone from the screen outlive this turn: the cards that showed them go

@@ -5,6 +5,7 @@
 #include "core/sales_domain/order_model.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/payment_controls.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,14 @@
 
 namespace quorvel {
 
+// A column of the counter, keyed by its stage ("placed", "ready", "collected").
+struct TakeoutColumn {
+  QString key;
+  QString title;  // "PLACED (2)"
+  QString emptyText;
+  QVariantList cards;
+  bool operator==(const TakeoutColumn&) const = default;
+};
 
 // The counter: three columns of takeout tickets, the moves and the void a working member may
 // make, and the cards' expanded flags.
@@ -35,8 +44,9 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString heading READ heading CONSTANT)
   Q_PROPERTY(QString newOrderLabel READ newOrderLabel CONSTANT)
   Q_PROPERTY(bool canWork READ canWork NOTIFY changed)
-  // {key, title, emptyText, cards} for placed, ready and collected; each card a map (see card()).
-  Q_PROPERTY(QVariantList columns READ columns NOTIFY changed)
+  // Placed, ready and collected (roles title, emptyText, cards); each card a map of
+  // the ticket's texts, its bill breakdown and its actions.
+  Q_PROPERTY(quorvel::RowListModel* columns READ columns CONSTANT)
  public:
   explicit TakeoutScreenModel(QObject* parent = nullptr);
   ~TakeoutScreenModel() override;
@@ -59,7 +69,7 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   static QString heading() { return QStringLiteral("Counter queue"); }
   static QString newOrderLabel() { return QStringLiteral("New Takeout Order"); }
   bool canWork() const { return canWork_; }
-  QVariantList columns() const { return columns_; }
+  RowList<TakeoutColumn>* columns() const { return columns_.get(); }
 
   // Side by side from 1000 logical pixels; stacked and scrolling below.
   Q_INVOKABLE static bool sideBySideAt(double width) { return width >= 1000; }
@@ -89,7 +99,7 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AsyncFact> fact_;
   bool canWork_ = false;
-  QVariantList columns_;
+  std::unique_ptr<RowList<TakeoutColumn>> columns_;
   std::vector<OrderModel> tickets_;
   std::set<std::string> expanded_;
   // Each shown ticket's bill breakdown, by order id: kept across rebuilds so a card's rows update in place.

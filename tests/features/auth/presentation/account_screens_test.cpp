@@ -242,9 +242,7 @@ TEST_F(AccountScreens, RegistrationReviewAndSubmit) {
   fillValid(form);
   ASSERT_TRUE(form.reviewDetails());
   QStringList rows;
-  for (const QVariant& row : form.reviewRows()) {
-    rows << row.toMap()[QStringLiteral("label")].toString() + QStringLiteral("=") + row.toMap()[QStringLiteral("value")].toString();
-  }
+  for (const RegisterReviewRow& row : form.reviewRows()->rows()) rows << row.label + QStringLiteral("=") + row.value;
   EXPECT_EQ(rows, (QStringList{"Restaurant=Corner Cafe", "Location=Ontario, Canada", "Currency=CAD ($)", "Tax rate=13%",
                                "Your name=Olivia", "Email=olivia@example.com"}));
   form.editDetails();

@@ -2,8 +2,11 @@
 #include "features/menu/models/dish_choice_picks.h"
 #include "features/orders/presentation/dish_choices_model.h"
 #include "ordering_test_support.h"
+#include "support/list_edits.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -204,32 +207,35 @@ TEST(ChoiceCardModelTest, RowsOfOneAndOfSeveral) {
   card.setChoice(QVariant::fromValue(
       choiceOf("size", ChoicePick::one, false, {answerOf("s", "Small", 1), answerOf("l", "Large", 1.5)})));
   card.setOwnPrices(QVariant::fromValue(own));
-  QVariantList rows = card.rows();
-  ASSERT_EQ(rows.size(), 3);
-  EXPECT_EQ(rows[0].toMap()["key"], "choice-answer-none");
-  EXPECT_TRUE(rows[0].toMap()["checked"].toBool());  // nothing picked: "None" shows as picked
-  EXPECT_FALSE(rows[1].toMap()["showsPrice"].toBool());  // below half a penny on this dish
-  EXPECT_TRUE(rows[2].toMap()["showsPrice"].toBool());
+  using Row = ChoiceAnswerRow;
+  // "None" shows as picked while nothing is; an answer's price below half a penny on this dish
+  // is not shown.
+  EXPECT_EQ(card.rows()->rows(), (std::vector<Row>{{"", "None", 0, false, true},
+                                                   {"s", "Small", 0.004, false, false},
+                                                   {"l", "Large", 1.5, true, false}}));
+  EXPECT_EQ(card.rows()->data(card.rows()->index(0), card.rows()->roleNames().key("key")), "choice-answer-none");
   EXPECT_EQ(card.tapped("l", true), QStringList{"l"});
   EXPECT_EQ(card.tapped("", true), QStringList{});
+  testing::ListEdits edits(card.rows());
   card.setPicked({"l"});
-  rows = card.rows();
-  EXPECT_FALSE(rows[0].toMap()["checked"].toBool());
-  EXPECT_TRUE(rows[2].toMap()["checked"].toBool());
+  EXPECT_FALSE(card.rows()->rows()[0].checked);
+  EXPECT_TRUE(card.rows()->rows()[2].checked);
+  // A pick repaints the rows it checks and unchecks, in place.
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{0, 2}));
 
   // A must-ask pick-one choice: no "None" row, nothing picked, the problem.
   card.setPicked({});
   card.setChoice(QVariant::fromValue(choiceOf("size", ChoicePick::one, true, {answerOf("s", "Small")})));
-  rows = card.rows();
-  ASSERT_EQ(rows.size(), 1);
-  EXPECT_FALSE(rows[0].toMap()["checked"].toBool());
+  ASSERT_EQ(card.rows()->rows().size(), 1u);
+  EXPECT_FALSE(card.rows()->rows()[0].checked);
   EXPECT_EQ(card.problem(), "Choose 1.");
   EXPECT_TRUE(card.required());
   EXPECT_TRUE(card.radio());
 
   // Defaults of an any choice are not preselected: the card shows only what it is given.
   card.setChoice(QVariant::fromValue(choiceOf("x", ChoicePick::any, true, {answerOf("a", "A", 0, true)})));
-  EXPECT_FALSE(card.rows()[0].toMap()["checked"].toBool());
+  EXPECT_FALSE(card.rows()->rows()[0].checked);
   EXPECT_EQ(card.problem(), "Choose at least 1.");
   EXPECT_FALSE(card.radio());
 }

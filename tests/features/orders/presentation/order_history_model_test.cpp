@@ -406,8 +406,8 @@ TEST(OrderHistoryDay, ChipsCountsAndFilters) {
     HistoryScreen screen(world);
     EXPECT_EQ(screen.chipLabels(), c.chips) << c.what;
     QStringList summary;
-    for (const QVariant& part : screen.model->summary())
-      summary << part.toMap()["value"].toString() + " " + part.toMap()["label"].toString();
+    for (const HistorySummaryFigure& figure : screen.model->summary()->rows())
+      summary << figure.value + " " + figure.label;
     EXPECT_EQ(summary, c.summary) << c.what;
     screen.model->setFilter(c.filter);
     EXPECT_EQ(screen.rowTitles(), c.rows) << c.what;

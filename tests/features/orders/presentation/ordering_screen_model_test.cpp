@@ -2,6 +2,7 @@
 #include "ordering_screen_fixture.h"
 #include "ordering_test_support.h"
 #include "shared/widgets/app_action.h"
+#include "support/list_edits.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace quorvel {
 namespace {
 
+using testing::ListEdits;
 using testing::menuCategory;
 using testing::menuDish;
 using testing::planTable;
@@ -26,32 +28,6 @@ std::vector<MenuItemModel> kDishes() {
           menuDish("off", "Lobster", "mains", 30, {}, "", /*available=*/false),
           menuDish("stray", "Stray Dish", "gone-category", 4)};
 }
-
-// What a list told its views: the rows it repainted, and whether rows came, went, moved or were
-// all shown afresh.
-class ListEdits {
- public:
-  explicit ListEdits(QAbstractItemModel* list)
-      : changed_(list, &QAbstractItemModel::dataChanged),
-        inserted_(list, &QAbstractItemModel::rowsInserted),
-        removed_(list, &QAbstractItemModel::rowsRemoved),
-        moved_(list, &QAbstractItemModel::rowsMoved),
-        reset_(list, &QAbstractItemModel::modelReset) {}
-
-  std::set<int> changedRows() const {
-    std::set<int> rows;
-    for (const QList<QVariant>& change : changed_)
-      for (int row = change[0].toModelIndex().row(); row <= change[1].toModelIndex().row(); ++row) rows.insert(row);
-    return rows;
-  }
-  bool reshaped() const { return !inserted_.isEmpty() || !removed_.isEmpty() || !moved_.isEmpty() || !reset_.isEmpty(); }
-  void clear() {
-    for (QSignalSpy* spy : {&changed_, &inserted_, &removed_, &moved_, &reset_}) spy->clear();
-  }
-
- private:
-  QSignalSpy changed_, inserted_, removed_, moved_, reset_;
-};
 
 // The items under `root` whose object name starts with `prefix`, by name (a Repeater's delegates
 // hang from their visual parent, not as object children).

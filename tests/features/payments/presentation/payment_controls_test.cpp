@@ -21,10 +21,8 @@ namespace {
 QStringList selectedChips(const CashReceivedFieldModel& field) {
   QStringList selected;
   if (field.exactSelected()) selected << QStringLiteral("Exact");
-  for (const QVariant& chip : field.chips()) {
-    const QVariantMap map = chip.toMap();
-    if (map.value("selected").toBool()) selected << map.value("label").toString();
-  }
+  for (const CashChip& chip : field.chips()->rows())
+    if (chip.selected) selected << chip.label;
   return selected;
 }
 
@@ -61,14 +59,8 @@ TEST(CashReceivedField, OffersTheRoundAmountsAboveTheDueAndFillsPlainTwoDecimalT
   CashReceivedFieldModel field;
   field.setCurrencySymbol("£");
   field.setDuePence(1250);
-  QStringList labels;
-  QList<double> pence;
-  for (const QVariant& chip : field.chips()) {
-    labels << chip.toMap().value("label").toString();
-    pence << chip.toMap().value("pence").toDouble();
-  }
-  EXPECT_EQ(labels, (QStringList{"£15.00", "£20.00", "£50.00"}));
-  EXPECT_EQ(pence, (QList<double>{1500, 2000, 5000}));
+  EXPECT_EQ(field.chips()->rows(),
+            (std::vector<CashChip>{{"£15.00", 1500, false}, {"£20.00", 2000, false}, {"£50.00", 5000, false}}));
   EXPECT_EQ(CashReceivedFieldModel::fillText(1250), "12.50");
   EXPECT_EQ(CashReceivedFieldModel::fillText(0), "0.00");
   EXPECT_EQ(CashReceivedFieldModel::fillText(123456789), "1234567.89") << "no thousands separators";

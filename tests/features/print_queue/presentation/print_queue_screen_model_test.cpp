@@ -142,9 +142,8 @@ TEST_F(PrintQueueScreenTest, ShowsHealthCountsAndCardsNewestFirst) {
   for (const auto& card : cardsOf(model)) order.push_back(card.orderId);
   EXPECT_EQ(order.front(), "order_6");
   EXPECT_EQ(order.back(), "order_1767355200000001");
-  const QVariantList tiles = model.tiles();
-  EXPECT_EQ(tiles[0].toMap()["value"].toInt(), 1);
-  EXPECT_EQ(tiles[2].toMap()["label"].toString(), "Failed");
+  EXPECT_EQ(model.tiles()->rows(),
+            (std::vector<PrintJobTile>{{"Pending", 1}, {"Printing", 1}, {"Failed", 1}}));
 }
 
 TEST_F(PrintQueueScreenTest, AnEmptyQueueHasNoCancelAll) {
@@ -155,7 +154,8 @@ TEST_F(PrintQueueScreenTest, AnEmptyQueueHasNoCancelAll) {
   EXPECT_TRUE(model.empty());
   EXPECT_FALSE(model.showCancelAll());
   EXPECT_EQ(model.emptyText(), "No print jobs yet today.");
-  for (const QVariant& tile : model.tiles()) EXPECT_EQ(tile.toMap()["value"].toInt(), 0);
+  EXPECT_EQ(model.tiles()->rows(),
+            (std::vector<PrintJobTile>{{"Pending", 0}, {"Printing", 0}, {"Failed", 0}}));
 }
 
 TEST_F(PrintQueueScreenTest, APrintingTicketTurnsStuckOneMillisecondAfterItsClaimLapses) {

@@ -227,9 +227,16 @@ TEST_F(PrintQueuePanelTest, CancelAllShowsOnlyWithAPendingTicketAndRowsOpenTheir
   EXPECT_EQ(panel_.jobs()->rowCount(), 2);
   panel_.openPreview(0);
   EXPECT_TRUE(panel_.previewOpen());
-  EXPECT_EQ(panel_.previewMeta()[1].toMap().value("value").toString(), "Table 2");  // newest first
+  EXPECT_EQ(panel_.previewMeta()->rows()[1].second, "Table 2");  // newest first
+  ASSERT_EQ(panel_.previewLines()->rows().size(), 1u);
+  EXPECT_EQ(panel_.previewLines()->rows()[0].title, "2x Soup");
+  EXPECT_FALSE(panel_.previewBreakdown()->rows().empty());
   panel_.closePreview();
   EXPECT_FALSE(panel_.previewOpen());
+  // A closed preview leaves no rows behind.
+  EXPECT_EQ(panel_.previewMeta()->rowCount(), 0);
+  EXPECT_EQ(panel_.previewLines()->rowCount(), 0);
+  EXPECT_EQ(panel_.previewBreakdown()->rowCount(), 0);
   panel_.openPreview(7);
   EXPECT_FALSE(panel_.previewOpen());
 

@@ -142,6 +142,31 @@ TEST(PrinterForm, FormatAndConnectionSwitching) {
   EXPECT_EQ(form.draftPrinter().columnsPerLine, std::nullopt);
 }
 
+// A card picks what it shows: tapping one lights that card and no other.
+TEST(PrinterForm, EachCardPicksItsOwnFormatOrConnection) {
+  PrinterFormModel form;
+  form.start(std::nullopt, std::nullopt);
+  const auto lit = [](const RowList<PrinterModeCard>& cards) {
+    std::vector<QString> titles;
+    for (const PrinterModeCard& card : cards.rows())
+      if (card.selected) titles.push_back(card.title);
+    return titles;
+  };
+  EXPECT_EQ(lit(*form.formatCards()), std::vector<QString>{"Full Page"});
+  EXPECT_EQ(lit(*form.connectionCards()), std::vector<QString>{"Windows Driver"});
+  const std::vector<PrinterModeCard> formats = form.formatCards()->rows();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
+    form.selectFormat(it->value);
+    EXPECT_EQ(lit(*form.formatCards()), std::vector<QString>{it->title});
+  }
+  form.selectFormat(int(PrinterPaperSize::mm80));
+  const std::vector<PrinterModeCard> connections = form.connectionCards()->rows();
+  for (const PrinterModeCard& card : connections) {
+    form.selectConnection(card.value);
+    EXPECT_EQ(lit(*form.connectionCards()), std::vector<QString>{card.title});
+  }
+}
+
 TEST(PrinterForm, OnlyShownFieldsTakePartInTheCheck) {
   struct Case {
     const char* what;

@@ -4,6 +4,7 @@
 
 #include "core/errors/exceptions.h"
 #include "printer_setup_fixtures.h"
+#include "support/list_edits.h"
 #include "support/run_task.h"
 
 #include <QTest>
@@ -110,12 +111,14 @@ TEST_F(PrinterPanel, FollowsTheListTheStationAndTheSwitch) {
   const std::string id = save(kitchen);
   settle();
   ASSERT_FALSE(panel.empty());
-  ASSERT_EQ(panel.rows().size(), 1);
-  QVariantMap row = panel.rows()[0].toMap();
-  EXPECT_EQ(row["name"].toString(), "Kitchen");
-  EXPECT_EQ(row["pill"].toString(), "Configured");
-  EXPECT_EQ(row["icon"].toString(), "receipt");
-  EXPECT_EQ(row["removeMessage"].toString(), "\"Kitchen\" will be removed.");
+  ASSERT_EQ(panel.rows()->rows().size(), 1u);
+  const PrinterSetupRow& row = panel.rows()->rows()[0];
+  EXPECT_EQ(row.id, QString::fromStdString(id));
+  EXPECT_EQ(row.name, "Kitchen");
+  EXPECT_EQ(row.pill, "Configured");
+  EXPECT_TRUE(row.pillOn);
+  EXPECT_EQ(row.icon, "receipt");
+  EXPECT_EQ(row.removeMessage, "\"Kitchen\" will be removed.");
 
   NetworkPrinterChoice choice;
   choice.address = "10.0.0.7";
@@ -124,11 +127,12 @@ TEST_F(PrinterPanel, FollowsTheListTheStationAndTheSwitch) {
   choice.paperSize = "mm80";
   world.stationController()->setThermalNetworkPrinter(choice);
   settle();
-  EXPECT_FALSE(panel.rows()[0].toMap()["tags"].toStringList().contains("Auto Print On This Device"))
-      << "the station is still off";
+  EXPECT_FALSE(panel.rows()->rows()[0].tags.contains("Auto Print On This Device")) << "the station is still off";
+  testing::ListEdits edits(panel.rows());
   world.stationController()->setEnabled(true);
   settle();
-  EXPECT_TRUE(panel.rows()[0].toMap()["tags"].toStringList().contains("Auto Print On This Device"));
+  EXPECT_TRUE(panel.rows()->rows()[0].tags.contains("Auto Print On This Device"));
+  EXPECT_FALSE(edits.reshaped()) << "the printer's row changes in place";
 
   panel.setPrintingEnabled(false);
   settle();

@@ -9,6 +9,7 @@
 #include "features/printing/receipts/thermal_order_print_service.h"
 #include "features/settings/presentation/receipt_strip_item.h"
 #include "printer_setup_fixtures.h"
+#include "support/list_edits.h"
 #include "support/loopback_printer.h"
 #include "support/run_task.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -149,7 +151,14 @@ TEST_F(ReceiptEditor, AnyChangeKeepsAWorkingCopyUntilAConfirmedSave) {
   editor.select(int(ReceiptSection::headerNote));
   editor.setText("12 Mill Lane");
   editor.select(int(ReceiptSection::divider));
+  // The chosen style's chip lights and the one before goes out; no chip comes or goes.
+  testing::ListEdits dividerEdits(editor.dividerChips());
   editor.chooseDivider(int(ReceiptDividerStyle::starred));
+  std::vector<bool> lit;
+  for (const ReceiptDividerChip& chip : editor.dividerChips()->rows()) lit.push_back(chip.selected);
+  EXPECT_EQ(lit, (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_FALSE(dividerEdits.reshaped());
+  EXPECT_EQ(dividerEdits.changedRows(), (std::set<int>{int(ReceiptDividerStyle::dashed), int(ReceiptDividerStyle::starred)}));
   const ReceiptLayoutSettings edited = *editor.workingCopy();
   EXPECT_EQ(edited.headerNote, "12 Mill Lane");
   EXPECT_EQ(edited.dividerStyle, ReceiptDividerStyle::starred);

@@ -5,7 +5,6 @@
 #include "features/settings/presentation/role_editor_model.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +57,9 @@ TEST_F(RoleEditorTest, TheEditorFitsTheRoleItOpensWith) {
     EXPECT_EQ(model_.name(), row.name) << row.what;
     EXPECT_EQ(model_.discountText(), row.discount) << row.what;
     int on = 0;
-    for (const QVariant& entry : model_.switches()) on += entry.toMap().value(QStringLiteral("on")).toBool();
+    for (const RoleSwitchRow& entry : model_.switches()->rows()) on += entry.on;
     EXPECT_EQ(on, row.on) << row.what;
-    EXPECT_EQ(model_.switches().size(), 5) << row.what;
+    EXPECT_EQ(model_.switches()->rows().size(), 5u) << row.what;
   }
   model_.setName(QStringLiteral("Boss"));
   EXPECT_EQ(model_.name(), "Manager") << "a built-in name stays";
@@ -69,8 +68,8 @@ TEST_F(RoleEditorTest, TheEditorFitsTheRoleItOpensWith) {
   model_.toggle(QStringLiteral("settingsWrite"));
   model_.toggle(QStringLiteral("menuWrite"));
   model_.toggle(QStringLiteral("notASwitch"));
-  EXPECT_TRUE(model_.switches()[4].toMap().value(QStringLiteral("on")).toBool());
-  EXPECT_FALSE(model_.switches()[0].toMap().value(QStringLiteral("on")).toBool());
+  EXPECT_TRUE(model_.switches()->rows()[4].on);
+  EXPECT_FALSE(model_.switches()->rows()[0].on);
 }
 
 TEST_F(RoleEditorTest, TheNameAndDiscountAreCheckedAsTheyAreTyped) {

@@ -7,7 +7,6 @@
 #include "support/member_fixtures.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -128,17 +127,22 @@ TEST(PendingInvitesTest, AnExpiredInviteLeavesTheListOneSecondAfterItsExpiry) {
   InviteModel used = inviteAt("USED2345", ten);
   used.status = "used";
   model.setInvites({inviteAt("AAAA2345", ten), inviteAt("BBBB2345", ten), used});
-  ASSERT_EQ(model.rows().size(), 2);
+  ASSERT_EQ(model.rows()->rowCount(), 2);
+  EXPECT_EQ(model.rows()->rows()[0].code, "AAAA2345");
   EXPECT_TRUE(model.timerRunning()) << "one timer for both";
+  // The line is read from the clock as the row is shown.
+  const auto lineOf = [&model](int row) {
+    return model.rows()->data(model.rows()->index(row), model.rows()->roleNames().key("line")).toString();
+  };
   clock->advance(std::chrono::seconds(30));
-  EXPECT_EQ(model.rows()[0].toMap().value(QStringLiteral("line")).toString(), "Staff \u00B7 1h 59m left");
+  EXPECT_EQ(lineOf(0), "Staff \u00B7 1h 59m left");
 
   clock->advance(std::chrono::seconds(7200 - 30 - 20));
-  EXPECT_EQ(model.rows()[0].toMap().value(QStringLiteral("line")).toString(), "Staff \u00B7 1m left");
+  EXPECT_EQ(lineOf(0), "Staff \u00B7 1m left");
   clock->advance(std::chrono::seconds(20));  // the expiry instant: not yet rebuilt
-  EXPECT_EQ(model.rows().size(), 2);
+  EXPECT_EQ(model.rows()->rowCount(), 2);
   clock->advance(std::chrono::seconds(1));
-  EXPECT_EQ(model.rows().size(), 0) << "both rows go at the same rebuild";
+  EXPECT_EQ(model.rows()->rowCount(), 0) << "both rows go at the same rebuild";
   EXPECT_FALSE(model.shown());
   EXPECT_FALSE(model.timerRunning());
 
@@ -146,7 +150,7 @@ TEST(PendingInvitesTest, AnExpiredInviteLeavesTheListOneSecondAfterItsExpiry) {
   model.setInvites({inviteAt("CCCC2345", clock->now()), inviteAt("DDDD2345", clock->now().plus(std::chrono::minutes(1)))});
   clock->jumpWallClock(std::chrono::hours(3));
   clock->advance(std::chrono::hours(3));
-  EXPECT_EQ(model.rows().size(), 0);
+  EXPECT_EQ(model.rows()->rowCount(), 0);
 }
 
 }  // namespace

@@ -169,12 +169,10 @@ TEST(TakeoutDialog, OffersDiscountAndBagsOnlyWhereTheyApply) {
   {
     DialogRun run({.member = testing::knownMember(false, "active", 10)});
     EXPECT_TRUE(run.model->discountShown());
-    QStringList labels;
-    for (const QVariant& chip : run.model->discountChips()) labels << chip.toMap()["label"].toString();
-    EXPECT_EQ(labels, (QStringList{"5%", "10%"}));
+    EXPECT_EQ(run.model->discountChips()->rows(), (std::vector<DiscountChip>{{"5%", false}, {"10%", false}}));
     run.model->pickDiscount(1);
     EXPECT_EQ(run.model->discountText(), "10");
-    EXPECT_TRUE(run.model->discountChips()[1].toMap()["selected"].toBool());
+    EXPECT_EQ(run.model->discountChips()->rows(), (std::vector<DiscountChip>{{"5%", false}, {"10%", true}}));
     EXPECT_EQ(run.model->discountPercent(), 10);
     EXPECT_EQ(run.model->totalPence(), 1080);
     run.model->setDiscountText("15");
@@ -222,12 +220,12 @@ TEST(TakeoutDialog, SearchesOnce500msAfterTheLastChangeAndKeepsFiveSuggestions) 
   run.lookup.calls[0]->answer.complete(FakeLookup::suggestions(7));
   settle();
   EXPECT_FALSE(run.model->searching());
-  ASSERT_EQ(run.model->suggestions().size(), 5);
-  EXPECT_EQ(run.model->suggestions()[4].toMap()["main"].toString(), "Place 5");
+  ASSERT_EQ(run.model->suggestions()->rows().size(), 5u);
+  EXPECT_EQ(run.model->suggestions()->rows()[4].main, "Place 5");
 
   // Back to three characters: the suggestions go.
   run.type("1 H ");
-  EXPECT_TRUE(run.model->suggestions().isEmpty());
+  EXPECT_TRUE(run.model->suggestions()->rows().empty());
 }
 
 TEST(TakeoutDialog, SaysWhatTheLookupFoundOrWhyItFailed) {
@@ -250,7 +248,7 @@ TEST(TakeoutDialog, SaysWhatTheLookupFoundOrWhyItFailed) {
     run.lookup.calls[0]->answer.complete(c.answer);
     settle();
     EXPECT_EQ(run.model->searchMessage(), c.message);
-    EXPECT_TRUE(run.model->suggestions().isEmpty());
+    EXPECT_TRUE(run.model->suggestions()->rows().empty());
     EXPECT_TRUE(run.model->showManualEntry()) << "manual entry once nothing runs";
   }
 }
@@ -267,8 +265,8 @@ TEST(TakeoutDialog, DropsTheAnswerOfAnOlderSearch) {
   settle();
   run.lookup.calls[0]->answer.complete(FakeLookup::suggestions(3, "High"));
   settle();
-  ASSERT_EQ(run.model->suggestions().size(), 2);
-  EXPECT_EQ(run.model->suggestions()[0].toMap()["main"].toString(), "Park 1");
+  ASSERT_EQ(run.model->suggestions()->rows().size(), 2u);
+  EXPECT_EQ(run.model->suggestions()->rows()[0].main, "Park 1");
 }
 
 TEST(TakeoutDialog, OnlyTheLastPickedSuggestionFillsTheAddress) {
@@ -281,7 +279,7 @@ TEST(TakeoutDialog, OnlyTheLastPickedSuggestionFillsTheAddress) {
   const std::string firstToken = run.model->sessionToken();
   run.model->pickSuggestion(0);
   EXPECT_TRUE(run.model->loadingDetails());
-  EXPECT_TRUE(run.model->suggestions().isEmpty());
+  EXPECT_TRUE(run.model->suggestions()->rows().empty());
   // A new search and a second pick before the first details arrive.
   run.type("Park Lane");
   run.clock->advance(500ms);
@@ -495,9 +493,9 @@ TEST_P(DialogRender, SuggestionsFromTheGeocoderFillTheAddress) {
   model->setType(1);
   model->setSearchText("High Street");
   run.clock->advance(500ms);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->suggestions().isEmpty(); }, 5000));
-  EXPECT_EQ(model->suggestions().size(), 2);
-  EXPECT_EQ(model->suggestions()[1].toMap()[QStringLiteral("main")], QStringLiteral("52 High Street"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->suggestions()->rows().empty(); }, 5000));
+  EXPECT_EQ(model->suggestions()->rows().size(), 2u);
+  EXPECT_EQ(model->suggestions()->rows()[1].main, QStringLiteral("52 High Street"));
   QTest::qWait(200);
   testing::saveRenderShot(window, QStringLiteral("takeout_dialog_geocoder_suggestions_%1.png").arg(GetParam()));
   model->pickSuggestion(1);

@@ -17,6 +17,7 @@
 #include "support/test_paths.h"
 #include "support/window_items.h"
 #include "support/bill_breakdown_rows.h"
+#include "support/list_edits.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -94,7 +96,7 @@ std::unique_ptr<ProviderContainer> counterContainer(AsyncValue<TakeoutQueue> que
 }
 
 QVariantMap cardOf(const TakeoutScreenModel& model, int column, int index) {
-  return model.columns()[column].toMap()["cards"].toList()[index].toMap();
+  return model.columns()->rows()[std::size_t(column)].cards[index].toMap();
 }
 
 TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
@@ -103,12 +105,12 @@ TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
   model.start(*container);
   ASSERT_EQ(model.fact()->state(), AsyncFact::Known);
   EXPECT_TRUE(model.canWork());
-  const QVariantList columns = model.columns();
-  ASSERT_EQ(columns.size(), 3);
-  EXPECT_EQ(columns[0].toMap()["title"].toString(), "PLACED (2)");
-  EXPECT_EQ(columns[1].toMap()["title"].toString(), "READY (1)");
-  EXPECT_EQ(columns[2].toMap()["title"].toString(), "COLLECTED TODAY (1)");
-  EXPECT_EQ(columns[2].toMap()["emptyText"].toString(), "Nothing collected yet today.");
+  const std::vector<TakeoutColumn>& columns = model.columns()->rows();
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0].title, "PLACED (2)");
+  EXPECT_EQ(columns[1].title, "READY (1)");
+  EXPECT_EQ(columns[2].title, "COLLECTED TODAY (1)");
+  EXPECT_EQ(columns[2].emptyText, "Nothing collected yet today.");
 
   const QVariantMap first = cardOf(model, 0, 0);
   EXPECT_EQ(first["badge"].toString(), "Pickup");
@@ -142,10 +144,13 @@ TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
   EXPECT_FALSE(collected["canVoid"].toBool());
   EXPECT_EQ(collected["primaryLabel"].toString(), "");
 
-  // Tapping a card shows its bill; tapping again hides it.
+  // Tapping a card shows its bill, repainting its own column only; tapping again hides it.
   EXPECT_FALSE(first["expanded"].toBool());
+  testing::ListEdits edits(model.columns());
   model.toggleExpanded("t1");
   EXPECT_TRUE(cardOf(model, 0, 0)["expanded"].toBool());
+  EXPECT_FALSE(edits.reshaped());
+  EXPECT_EQ(edits.changedRows(), (std::set<int>{0}));
   const auto* bill = qobject_cast<const QAbstractItemModel*>(cardOf(model, 0, 0)["breakdown"].value<QObject*>());
   ASSERT_NE(bill, nullptr);
   EXPECT_EQ(testing::breakdownTexts(*bill), (std::vector<std::string>{"Subtotal 650", "Tax (20%) 130", "Total 780 (total)"}));
@@ -180,7 +185,7 @@ TEST(TakeoutScreenModel, AMemberWhoCannotWorkSeesTheColumnsButNoButtons) {
         [](OrderModel, std::string) -> QCoro::Task<VoidPrintOutcome> { co_return VoidPrintOutcome::nothingToRecall; });
     model.start(*container);
     EXPECT_EQ(model.canWork(), c.canWork) << c.what;
-    EXPECT_EQ(model.columns().size(), 3) << c.what;
+    EXPECT_EQ(model.columns()->rows().size(), 3u) << c.what;
     EXPECT_EQ(cardOf(model, 0, 0)["canVoid"].toBool(), c.canWork) << c.what;
     EXPECT_EQ(cardOf(model, 1, 0)["primaryLabel"].toString().isEmpty(), !c.canWork) << c.what;
     model.move("t1", int(Fulfilment::ready));
