@@ -5,7 +5,7 @@ import Quorvel
 // while no day is open.
 Rectangle {
     id: panel
-    property string title: "Closing Checklist"
+    property string title: checklist.texts.closingChecklist
     property string mainLabel: "Cash Out"
     property string caption: ""
     property bool busy: false
@@ -71,7 +71,7 @@ Rectangle {
                 width: parent.width
                 size: AppActionBarModel.Compact
                 alignment: Qt.AlignLeft
-                actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { checklist.retryStatus() } } ]
+                actions: [ AppAction { label: checklist.texts.tryAgain; kind: AppAction.Action; icon: "refresh"; handler: function() { checklist.retryStatus() } } ]
             }
         }
         Column {

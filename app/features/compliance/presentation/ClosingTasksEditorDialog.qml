@@ -4,9 +4,9 @@ import Quorvel
 // The restaurant's closing jobs: reorder, rename, delete and add, then one Save.
 AppFormDialog {
     id: dialog
-    title: "Closing jobs"
-    message: "Jobs staff tick before cashing out."
-    submitLabel: "Save"
+    title: editor.texts.closingJobs
+    message: editor.texts.closingJobsHint
+    submitLabel: editor.texts.save
     busy: editor.busy
     formNote: editor.note
     submitHandler: editor.loadState === 1 ? function() { editor.save(dialog) } : null
@@ -63,17 +63,17 @@ AppFormDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     size: AppActionBarModel.Icons
                     actions: [
-                        AppAction { label: "Move up"; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.canMoveUp ? function() { editor.moveUp(taskRow.index) } : null },
-                        AppAction { label: "Move down"; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.canMoveDown ? function() { editor.moveDown(taskRow.index) } : null },
-                        AppAction { label: "Rename"; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(taskRow.index) } },
-                        AppAction { label: "Delete"; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(taskRow.index) } }
+                        AppAction { label: editor.texts.moveUp; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.canMoveUp ? function() { editor.moveUp(taskRow.index) } : null },
+                        AppAction { label: editor.texts.moveDown; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.canMoveDown ? function() { editor.moveDown(taskRow.index) } : null },
+                        AppAction { label: editor.texts.rename; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(taskRow.index) } },
+                        AppAction { label: editor.texts.deleteLabel; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(taskRow.index) } }
                     ]
                 }
             }
         }
         AppField {
             width: parent.width
-            label: "Add a job"
+            label: editor.texts.addJob
             Row {
                 width: parent.width
                 spacing: 8
@@ -81,7 +81,7 @@ AppFormDialog {
                     id: field
                     objectName: "closingJobInput"
                     width: parent.width - addBar.width - 8
-                    placeholderText: "e.g. Drain the fryer"
+                    placeholderText: editor.texts.jobExample
                     maximumLength: editor.labelLimit
                     onAccepted: if (editor.add(text)) text = ""
                 }
@@ -90,7 +90,7 @@ AppFormDialog {
                     width: 42
                     anchors.verticalCenter: field.verticalCenter
                     size: AppActionBarModel.Icons
-                    actions: [ AppAction { label: "Add"; icon: "add"; kind: AppAction.Action; handler: function() { if (editor.add(field.text)) field.text = "" } } ]
+                    actions: [ AppAction { label: editor.texts.add; icon: "add"; kind: AppAction.Action; handler: function() { if (editor.add(field.text)) field.text = "" } } ]
                 }
             }
         }

@@ -39,13 +39,13 @@ Rectangle {
                 width: parent.width
                 spacing: 6
                 visible: endOfDay.lastCashOutState === 2
-                Text { text: "Couldn't load the last cash out"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                Text { text: endOfDay.texts.lastCashOutLoadFailed; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                 Text { width: parent.width; text: endOfDay.lastCashOutError; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: AppTheme.muted; font.family: AppTheme.fontFamily }
                 AppActionBar {
                     width: parent.width
                     size: AppActionBarModel.Compact
                     alignment: Qt.AlignLeft
-                    actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retryLastCashOut() } } ]
+                    actions: [ AppAction { label: endOfDay.texts.tryAgain; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retryLastCashOut() } } ]
                 }
             }
             DayTakingsCard {
@@ -91,22 +91,22 @@ Rectangle {
                     width: parent.width
                     spacing: 6
                     visible: endOfDay.summaryState === 2
-                    Text { text: "Couldn't load the End of Day summary"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
+                    Text { text: endOfDay.texts.endOfDayLoadFailed; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.bold: true }
                     Text { width: parent.width; text: endOfDay.summaryError; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: AppTheme.muted; font.family: AppTheme.fontFamily }
                     AppActionBar {
                         width: parent.width
                         size: AppActionBarModel.Compact
                         alignment: Qt.AlignLeft
-                        actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retrySummary() } } ]
+                        actions: [ AppAction { label: endOfDay.texts.tryAgain; kind: AppAction.Action; icon: "refresh"; handler: function() { endOfDay.retrySummary() } } ]
                     }
                 }
                 CardGrid {
                     width: parent.width
                     visible: endOfDay.summaryState === 1
-                    StatCard { title: "Total Sales"; value: endOfDay.totalSales; subtitle: endOfDay.dayLabel; icon: "money" }
-                    StatCard { title: "Orders"; value: endOfDay.orderCount; subtitle: endOfDay.ordersSubtitle; icon: "receipt" }
-                    StatCard { title: "Avg Order"; value: endOfDay.averageOrder; subtitle: "Per paid transaction"; icon: "chart" }
-                    StatCard { title: "Open Tables"; value: endOfDay.openTables; subtitle: "Still active"; icon: "table" }
+                    StatCard { title: endOfDay.texts.totalSales; value: endOfDay.totalSales; subtitle: endOfDay.dayLabel; icon: "money" }
+                    StatCard { title: endOfDay.texts.orders; value: endOfDay.orderCount; subtitle: endOfDay.ordersSubtitle; icon: "receipt" }
+                    StatCard { title: endOfDay.texts.avgOrder; value: endOfDay.averageOrder; subtitle: endOfDay.texts.perPaidTransaction; icon: "chart" }
+                    StatCard { title: endOfDay.texts.openTables; value: endOfDay.openTables; subtitle: endOfDay.texts.stillActive; icon: "table" }
                 }
                 GridLayout {
                     width: parent.width
@@ -130,7 +130,7 @@ Rectangle {
                             y: 20
                             width: parent.width - 40
                             spacing: 8
-                            Text { text: "Top Selling Items"; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
+                            Text { text: endOfDay.texts.topSellingItems; color: AppTheme.ink; font.family: AppTheme.fontFamily; font.pixelSize: 18; font.bold: true }
                             Text {
                                 width: parent.width
                                 visible: endOfDay.topItemsEmpty.length > 0
@@ -204,7 +204,7 @@ Rectangle {
                 width: screen.beside ? 360 : layout.width
                 height: implicitHeight
                 router: screen.router
-                title: "Closing Checklist"
+                title: endOfDay.texts.closingChecklist
                 mainLabel: "Cash Out"
                 onMainPressed: endOfDay.goCashOut()
             }

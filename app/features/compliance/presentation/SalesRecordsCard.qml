@@ -27,7 +27,7 @@ Rectangle {
             Text {
                 id: titleText
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Sales Records"
+                text: card.endOfDay.texts.salesRecords
                 color: AppTheme.ink
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 20
@@ -39,7 +39,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 ToolTip.visible: hovered && !exportMenu.visible
-                ToolTip.text: "Sales records"
+                ToolTip.text: card.endOfDay.texts.salesRecordsTip
                 contentItem: AppIcon { name: "download"; size: 22; color: AppTheme.ink }
                 onClicked: exportMenu.open()
                 AppMenu {
@@ -48,8 +48,8 @@ Rectangle {
                     x: exportButton.width - width
                     y: exportButton.height
                     AppMenuItem {
-                        text: "Export Records"
-                        detail: "All days"
+                        text: card.endOfDay.texts.exportRecords
+                        detail: card.endOfDay.texts.allDays
                         onTriggered: card.endOfDay.exportRecords()
                     }
                 }
@@ -57,7 +57,7 @@ Rectangle {
         }
         Text {
             visible: card.endOfDay.recordsState === 0
-            text: "Checking the export folder..."
+            text: card.endOfDay.texts.checkingExportFolder
             color: AppTheme.muted
             font.family: AppTheme.fontFamily
         }
@@ -66,7 +66,7 @@ Rectangle {
             spacing: 6
             visible: card.endOfDay.recordsState === 2
             Text {
-                text: "Couldn't read the export folder."
+                text: card.endOfDay.texts.exportFolderUnreadable
                 color: AppTheme.ink
                 font.family: AppTheme.fontFamily
             }
@@ -74,7 +74,7 @@ Rectangle {
                 width: parent.width
                 size: AppActionBarModel.Compact
                 alignment: Qt.AlignLeft
-                actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { card.endOfDay.retryRecords() } } ]
+                actions: [ AppAction { label: card.endOfDay.texts.tryAgain; kind: AppAction.Action; icon: "refresh"; handler: function() { card.endOfDay.retryRecords() } } ]
             }
         }
         Column {

@@ -11,7 +11,7 @@ AppFormDialog {
     readonly property PrinterFormModel model: form
 
     title: form.title
-    message: "Choose what this printer is used for."
+    message: form.texts.printerFormMessage
     frameWidth: 640
     submitLabel: form.submitLabel
     busy: form.saving
@@ -83,7 +83,7 @@ AppFormDialog {
         implicitWidth: 32
         implicitHeight: 32
         ToolTip.visible: hovered
-        ToolTip.text: "What is this?"
+        ToolTip.text: form.texts.whatIsThis
         contentItem: AppIcon { name: "help"; size: 18; color: AppTheme.muted }
         background: Item {}
         onClicked: info.infoPressed()
@@ -132,7 +132,7 @@ AppFormDialog {
         width: parent ? parent.width : 0
         spacing: 14
 
-        Caption { text: "PRINT FORMAT" }
+        Caption { text: form.texts.printFormat }
         Row {
             width: body.width
             spacing: 8
@@ -155,8 +155,8 @@ AppFormDialog {
             visible: form.thermal
             width: body.width
             spacing: 8
-            Caption { text: "CHARACTERS PER LINE" }
-            Note { text: "If a test print is too narrow or cut off, try another value." }
+            Caption { text: form.texts.charactersPerLine }
+            Note { text: form.texts.tryAnotherWidthHint }
             AppComboBox {
                 width: Math.min(220, body.width)
                 model: form.columnChoices
@@ -164,7 +164,7 @@ AppFormDialog {
                 font.family: AppTheme.fontFamily
                 onActivated: function(index) { form.selectColumns(index) }
             }
-            Caption { text: "CONNECTION" }
+            Caption { text: form.texts.connection }
             Row {
                 width: body.width
                 spacing: 8
@@ -187,7 +187,7 @@ AppFormDialog {
 
         AppField {
             width: body.width
-            label: "Printer Name"
+            label: form.texts.printerName
             required: true
             error: form.nameError
             AppTextField {
@@ -200,11 +200,11 @@ AppFormDialog {
         }
         AppField {
             width: body.width
-            label: "Location (optional)"
+            label: form.texts.locationOptional
             AppTextField {
                 width: parent.width
                 text: form.location
-                placeholderText: "e.g. Front Counter, Kitchen"
+                placeholderText: form.texts.locationExample
                 onTextEdited: form.location = text
             }
         }
@@ -212,7 +212,7 @@ AppFormDialog {
         AppField {
             visible: form.connection === 0
             width: body.width
-            label: "Windows Printer"
+            label: form.texts.windowsPrinter
             required: form.autoPrint
             error: form.windowsPrinterError
             Rectangle {
@@ -244,13 +244,13 @@ AppFormDialog {
                 }
             }
         }
-        AppAction { id: choose; objectName: "choosePrinterAction"; label: "Choose Printer"; icon: "print"; handler: function() { form.choosePrinter() } }
-        AppAction { id: clearWindows; label: "Clear"; handler: function() { form.clearWindowsPrinter() } }
+        AppAction { id: choose; objectName: "choosePrinterAction"; label: form.texts.choosePrinter; icon: "print"; handler: function() { form.choosePrinter() } }
+        AppAction { id: clearWindows; label: form.texts.clear; handler: function() { form.clearWindowsPrinter() } }
 
         AppField {
             visible: form.connection === 2
             width: body.width
-            label: "USB Printer"
+            label: form.texts.usbPrinter
             required: form.autoPrint
             error: form.usbPrinterError
             Rectangle {
@@ -265,7 +265,7 @@ AppFormDialog {
                     width: parent.width - 20
                     spacing: 6
                     Text { width: parent.width; text: form.usbPrinterText; textFormat: Text.PlainText; elide: Text.ElideRight; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
-                    Note { text: "USB printers can only be chosen on the Android device they are plugged into." }
+                    Note { text: form.texts.usbOnlyOnAndroid }
                     AppActionBar {
                         size: AppActionBarModel.Compact
                         actions: form.canClearUsbPrinter ? [clearUsb, findUsb] : [findUsb]
@@ -273,20 +273,20 @@ AppFormDialog {
                 }
             }
         }
-        AppAction { id: findUsb; label: "Find USB Printer"; icon: "usb"; handler: function() { form.findUsbPrinter() } }
-        AppAction { id: clearUsb; label: "Clear"; handler: function() { form.clearUsbPrinter() } }
+        AppAction { id: findUsb; label: form.texts.findUsbPrinter; icon: "usb"; handler: function() { form.findUsbPrinter() } }
+        AppAction { id: clearUsb; label: form.texts.clear; handler: function() { form.clearUsbPrinter() } }
 
         AppField {
             visible: form.connection === 1
             width: body.width
-            label: "Printer IP Address"
+            label: form.texts.printerIpAddress
             required: true
             error: form.addressError
             AppTextField {
                 objectName: "printerAddressInput"
                 width: parent.width
                 text: form.address
-                placeholderText: "e.g. 192.168.1.100"
+                placeholderText: form.texts.ipAddressExample
                 inputMethodHints: Qt.ImhNoAutoUppercase
                 hasError: form.submitted && form.addressError.length > 0
                 onTextEdited: form.address = text
@@ -295,7 +295,7 @@ AppFormDialog {
         AppField {
             visible: form.connection === 1
             width: body.width
-            label: "Port"
+            label: form.texts.port
             required: true
             error: form.portError
             AppTextField {
@@ -310,7 +310,7 @@ AppFormDialog {
         }
 
         CheckRow {
-            text: "Use as default receipt printer"
+            text: form.texts.useAsDefaultReceiptPrinter
             checked: form.defaultReceipt
             hasInfo: true
             onInfoPressed: form.showInfo(0)
@@ -318,8 +318,8 @@ AppFormDialog {
         }
         CheckRow {
             objectName: "autoPrintRow"
-            text: "Auto-print new orders on this device"
-            subtitle: "This device prints new orders automatically."
+            text: form.texts.autoPrintNewOrders
+            subtitle: form.texts.autoPrintHint
             checked: form.autoPrint
             hasInfo: true
             onInfoPressed: form.showInfo(1)
@@ -329,7 +329,7 @@ AppFormDialog {
             visible: form.autoPrint
             width: body.width
             spacing: 8
-            Text { anchors.verticalCenter: parent.verticalCenter; text: "Receipt copies per print"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: form.texts.receiptCopiesPerPrint; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
             AppComboBox {
                 width: 140
                 model: form.copyChoices
@@ -341,8 +341,8 @@ AppFormDialog {
         }
         CheckRow {
             visible: form.autoPrint
-            text: "Include kitchen ticket orders"
-            subtitle: "Turn off for receipt-only devices."
+            text: form.texts.includeKitchenTicketOrders
+            subtitle: form.texts.kitchenTicketsHint
             checked: form.kitchenTickets
             hasInfo: true
             onInfoPressed: form.showInfo(3)
@@ -356,7 +356,7 @@ AppFormDialog {
             onClicked: form.advancedOpen = !form.advancedOpen
             contentItem: Row {
                 spacing: 6
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "Advanced"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: form.texts.advanced; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold; color: AppTheme.ink }
                 AppIcon { anchors.verticalCenter: parent.verticalCenter; name: form.advancedOpen ? "expand_less" : "expand_more"; size: 20; color: AppTheme.ink }
             }
             background: Item {}
@@ -368,7 +368,7 @@ AppFormDialog {
             Row {
                 width: body.width
                 spacing: 8
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "Printer Role"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: form.texts.printerRole; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
                 AppComboBox {
                     width: 160
                     model: form.roleChoices
@@ -381,7 +381,7 @@ AppFormDialog {
             AppField {
                 visible: form.showTimeout
                 width: body.width
-                label: "Stuck job timeout (seconds)"
+                label: form.texts.stuckJobTimeoutSeconds
                 error: form.timeoutError
                 Column {
                     width: parent.width
@@ -398,11 +398,11 @@ AppFormDialog {
                         }
                         Text { anchors.verticalCenter: parent.verticalCenter; text: "s"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.muted }
                     }
-                    Note { text: "How long before another device takes over a stuck print job. Default: 60." }
+                    Note { text: form.texts.stuckJobTimeoutHint }
                 }
             }
             CheckRow {
-                text: "Printer active"
+                text: form.texts.printerActive
                 checked: form.printerActive
                 hasInfo: true
                 onInfoPressed: form.showInfo(5)

@@ -15,7 +15,7 @@ Item {
     AppAction {
         id: addAction
         objectName: "addPrinterAction"
-        label: "Add Printer"
+        label: panelModel.texts.addPrinter
         icon: "add"
         handler: function() { panelModel.addPrinter() }
     }
@@ -54,7 +54,7 @@ Item {
                     width: parent.width - 40 - switchControl.width - 24
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Text { text: "Printing"; font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.Bold; color: AppTheme.ink }
+                    Text { text: panelModel.texts.printing; font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.Bold; color: AppTheme.ink }
                     Text {
                         width: parent.width
                         text: panelModel.switchStatus
@@ -88,14 +88,14 @@ Item {
                 x: 14; y: 14
                 width: parent.width - 28
                 spacing: 10
-                Text { text: "Connected Printers"; font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.Bold; color: AppTheme.ink }
-                Text { width: parent.width; text: "Printers set up for this restaurant."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                Text { text: panelModel.texts.connectedPrinters; font.family: AppTheme.fontFamily; font.pixelSize: 16; font.weight: Font.Bold; color: AppTheme.ink }
+                Text { width: parent.width; text: panelModel.texts.connectedPrintersHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
                 AsyncDataView {
                     width: parent.width
                     height: implicitHeight
                     fact: panelModel.printersFact
                     source: AsyncDataSource.Cloud
-                    errorTitle: "Couldn't load printers"
+                    errorTitle: panelModel.texts.couldntLoadPrinters
                     retry: function() { panelModel.retry() }
                     loaded: Component {
                         Column {
@@ -113,8 +113,8 @@ Item {
                                     x: 16; y: 16
                                     width: parent.width - 32
                                     spacing: 6
-                                    Text { text: "No printers saved yet."; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
-                                    Text { width: parent.width; text: "Connect a printer over Wi-Fi/LAN, USB (Android) or a Windows driver."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                                    Text { text: panelModel.texts.noPrintersSavedYet; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
+                                    Text { width: parent.width; text: panelModel.texts.connectPrinterHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
                                     AppActionBar { alignment: Qt.AlignLeft; width: parent.width; actions: [addAction] } // qmllint disable unqualified
                                 }
                             }
@@ -150,8 +150,8 @@ Item {
                                         }
                                         onConfirmed: panelModel.removeConfirmed(row.index) // qmllint disable unqualified
                                     }
-                                    AppAction { id: editAction; label: "Edit"; icon: "edit"; handler: function() { panelModel.editPrinter(row.index) } }
-                                    AppAction { id: testAction; label: "Test"; icon: "print"; handler: function() { panelModel.testPrinter(row.index) } }
+                                    AppAction { id: editAction; label: panelModel.texts.edit; icon: "edit"; handler: function() { panelModel.editPrinter(row.index) } }
+                                    AppAction { id: testAction; label: panelModel.texts.test; icon: "print"; handler: function() { panelModel.testPrinter(row.index) } }
                                     Column {
                                         id: rowColumn
                                         x: 12; y: 12

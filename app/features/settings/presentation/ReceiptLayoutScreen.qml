@@ -56,13 +56,13 @@ Item {
     AppAction {
         id: resetAction
         objectName: "resetLayoutAction"
-        label: "Reset"
+        label: editor.texts.reset
         icon: "restart"
         kind: AppAction.Risky
         risk: AppRiskConfirm {
             title: editor.resetTitle
             message: editor.resetMessage
-            confirmLabel: "Reset"
+            confirmLabel: editor.texts.reset
             icon: "restart"
         }
         onConfirmed: editor.resetConfirmed()
@@ -70,7 +70,7 @@ Item {
     AppAction {
         id: saveAction
         objectName: "saveLayoutAction"
-        label: "Save"
+        label: editor.texts.save
         icon: "save"
         kind: AppAction.Main
         handler: editor.dirty ? function() { editor.save() } : null
@@ -87,7 +87,7 @@ Item {
         anchors.fill: parent
         fact: editor.layoutFact
         source: AsyncDataSource.Cloud
-        errorTitle: "Couldn't load the receipt layout"
+        errorTitle: editor.texts.couldntLoadTheReceiptLayout
         retry: function() { editor.retry() }
         loaded: Component {
             Item {
@@ -104,7 +104,7 @@ Item {
                         objectName: "backToSettings"
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.visible: hovered
-                        ToolTip.text: "Back to Settings"
+                        ToolTip.text: editor.texts.backToSettings
                         contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.ink }
                         background: Item {}
                         onClicked: if (screen.router) screen.router.navigate("/settings") // qmllint disable unqualified
@@ -112,7 +112,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 48 - headerBar.width - 16
-                        text: "Receipt Layout"
+                        text: editor.texts.receiptLayout
                         // A screen's title: one line, cut where the header's actions need the room.
                         readonly property bool elideAllowed: true
                         elide: Text.ElideRight
@@ -151,7 +151,7 @@ Item {
                             Text {
                                 width: parent.width - paperChoice.width - 8
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "Tap the receipt to edit"
+                                text: editor.texts.tapTheReceiptToEdit
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: AppTheme.fontFamily
@@ -255,7 +255,7 @@ Item {
                     visible: editor.idle // qmllint disable unqualified
                     width: parent.width
                     spacing: 10
-                    Text { width: parent.width; text: "Tap any part of the receipt to style it."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
+                    Text { width: parent.width; text: editor.texts.tapToStyleHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
                     Flow {
                         width: parent.width
                         spacing: 8
@@ -270,7 +270,7 @@ Item {
                             }
                         }
                     }
-                    Text { width: parent.width; text: "The \"Powered by Quorvel\" footer always prints and can't be changed."; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { width: parent.width; text: editor.texts.footerAlwaysPrints; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
                 }
 
                 // A selected section.
@@ -293,7 +293,7 @@ Item {
                         ToolButton {
                             id: doneButton
                             ToolTip.visible: hovered
-                            ToolTip.text: "Done"
+                            ToolTip.text: editor.texts.done
                             contentItem: AppIcon { name: "close"; size: 20; color: AppTheme.ink }
                             background: Item {}
                             onClicked: editor.clearSelection() // qmllint disable unqualified
@@ -307,7 +307,7 @@ Item {
                         property string lastValue: editor.textValue // qmllint disable unqualified
                         visible: editor.extra === "text" // qmllint disable unqualified
                         width: parent.width
-                        placeholderText: "Empty = not printed"
+                        placeholderText: editor.texts.emptyNotPrinted
                         wrapMode: TextEdit.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -355,7 +355,7 @@ Item {
                         Row {
                             width: parent.width
                             spacing: 8
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: "Size"; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.texts.size; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
                             Slider {
                                 objectName: "sizeSlider"
                                 width: parent.width - 100
@@ -368,10 +368,10 @@ Item {
                         }
                         Row {
                             spacing: 8
-                            FormatChip { label: "B"; tip: "Bold"; selected: editor.bold; onTapped: editor.toggleBold() } // qmllint disable unqualified
-                            FormatChip { label: "I"; tip: "Italic"; italicLabel: true; selected: editor.italic; onTapped: editor.toggleItalic() } // qmllint disable unqualified
-                            FormatChip { label: "U"; tip: "Underline"; underlineLabel: true; selected: editor.underline; onTapped: editor.toggleUnderline() } // qmllint disable unqualified
-                            FormatChip { label: "INV"; tip: "White on black"; selected: editor.invert; onTapped: editor.toggleInvert() } // qmllint disable unqualified
+                            FormatChip { label: editor.texts.boldMark; tip: editor.texts.bold; selected: editor.bold; onTapped: editor.toggleBold() } // qmllint disable unqualified
+                            FormatChip { label: editor.texts.italicMark; tip: editor.texts.italic; italicLabel: true; selected: editor.italic; onTapped: editor.toggleItalic() } // qmllint disable unqualified
+                            FormatChip { label: editor.texts.underlineMark; tip: editor.texts.underline; underlineLabel: true; selected: editor.underline; onTapped: editor.toggleUnderline() } // qmllint disable unqualified
+                            FormatChip { label: editor.texts.invertMark; tip: editor.texts.whiteOnBlack; selected: editor.invert; onTapped: editor.toggleInvert() } // qmllint disable unqualified
                         }
                         Row {
                             visible: editor.alignable // qmllint disable unqualified

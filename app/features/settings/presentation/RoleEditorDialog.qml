@@ -23,12 +23,12 @@ AppFormDialog {
 
     AppAction {
         id: deleteAction
-        label: "Delete"
+        label: editor.texts.deleteLabel
         kind: AppAction.Risky
         risk: AppRiskConfirm {
-            title: "Delete Role"
+            title: editor.texts.deleteRole
             message: editor.deleteMessage
-            confirmLabel: "Delete"
+            confirmLabel: editor.texts.deleteLabel
         }
         onConfirmed: editor.deleteRole()
     }
@@ -39,7 +39,7 @@ AppFormDialog {
 
         AppField {
             width: parent.width
-            label: "Role Name"
+            label: editor.texts.roleName
             required: true
             liveError: editor.nameError
             Column {
@@ -49,7 +49,7 @@ AppFormDialog {
                     width: parent.width
                     text: editor.name
                     readOnly: editor.nameReadOnly
-                    placeholderText: "e.g. Chef, Bartender, Host"
+                    placeholderText: editor.texts.roleNameExample
                     hasError: editor.nameError.length > 0
                     onTextEdited: editor.name = text
                 }
@@ -63,7 +63,7 @@ AppFormDialog {
         }
         AppField {
             width: parent.width
-            label: "Max discount"
+            label: editor.texts.maxDiscount
             liveError: editor.discountError
             Column {
                 width: parent.width
@@ -81,7 +81,7 @@ AppFormDialog {
                     Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font.family: AppTheme.fontFamily; font.pixelSize: 15; color: AppTheme.muted }
                 }
                 Text {
-                    text: "Highest discount this role can give. 0 = none."
+                    text: editor.texts.maxDiscountHint
                     font.family: AppTheme.fontFamily; font.pixelSize: 12
                     color: AppTheme.muted
                 }
@@ -89,7 +89,7 @@ AppFormDialog {
         }
         Rectangle { width: parent.width; height: 1; color: AppTheme.outline }
         Text {
-            text: "CAN CHANGE"
+            text: editor.texts.canChange
             font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold; font.letterSpacing: 1
             color: AppTheme.muted
         }

@@ -5,6 +5,7 @@
 // switching, the checks of the fields on show, the draft printer, the save that writes the
 // printer and then points this device's station at it (or away from it), and the test page.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "features/printing/models/print_station_settings.h"
 #include "features/printing/models/printer_config.h"
 #include "shared/widgets/row_list.h"
@@ -52,6 +53,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("shared/widgets/app_dialog.h")
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QString printerId MEMBER printerId_)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
@@ -95,6 +97,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString testLabel READ testLabel NOTIFY changed)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit PrinterFormModel(QObject* parent = nullptr);
   ~PrinterFormModel() override;
 
@@ -222,6 +225,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   std::shared_ptr<PrinterTestService> testService_;
   std::unique_ptr<RowList<PrinterModeCard>> formatCards_;
   std::unique_ptr<RowList<PrinterModeCard>> connectionCards_;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

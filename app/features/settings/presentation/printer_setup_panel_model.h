@@ -4,6 +4,7 @@
 // device's printing switch card and the restaurant's saved printers, each row with its detail
 // line, tags and pill, and the row actions Remove, Edit and Test.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
 #include "features/printing/models/print_station_settings.h"
@@ -54,6 +55,7 @@ struct PrinterSetupRow {
 class PrinterSetupPanelModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* printersFact READ printersFact CONSTANT)
   Q_PROPERTY(bool switchOn READ switchOn NOTIFY changed)
   Q_PROPERTY(bool switchMovable READ switchMovable NOTIFY changed)
@@ -65,6 +67,7 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString removeLabel READ removeLabel CONSTANT)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit PrinterSetupPanelModel(QObject* parent = nullptr);
   ~PrinterSetupPanelModel() override;
 
@@ -110,6 +113,7 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   AsyncFact printersFact_;
   std::shared_ptr<PrinterTestService> testService_;
   std::unique_ptr<RowList<PrinterSetupRow>> rows_;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 // print on this device's printer. The sample is laid out again at every change, at the paper's
 // width in dots; ReceiptStripItem paints it.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
@@ -86,6 +87,7 @@ struct ReceiptDividerChip {
 class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* layoutFact READ layoutFact CONSTANT)
   Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
@@ -118,6 +120,7 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString resetMessage READ resetMessage CONSTANT)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit ReceiptLayoutScreenModel(QObject* parent = nullptr);
   ~ReceiptLayoutScreenModel() override;
 
@@ -231,6 +234,7 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   std::shared_ptr<const ReceiptJobDispatcher> dispatcher_;
   std::unique_ptr<RowList<ReceiptSectionChip>> idleChips_;
   std::unique_ptr<RowList<ReceiptDividerChip>> dividerChips_;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // role, the name and discount checks, the five switches, and the save and delete through the
 // staff repository. Also the role card's summary line.
 
+#include "features/settings/presentation/settings_texts.h"
 #include "core/providers/provider_container.h"
 #include "features/auth/models/role_model.h"
 #include "shared/widgets/row_list.h"
@@ -37,6 +38,7 @@ struct RoleSwitchRow {
 class RoleEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(quorvel::SettingsTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
   Q_PROPERTY(bool nameReadOnly READ nameReadOnly NOTIFY changed)
@@ -51,6 +53,7 @@ class RoleEditorModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
  public:
+  SettingsTexts* texts() const { return texts_; }
   explicit RoleEditorModel(QObject* parent = nullptr);
   ~RoleEditorModel() override;
 
@@ -101,6 +104,7 @@ class RoleEditorModel : public quorvel::ScreenModel {
   std::unique_ptr<RowList<RoleSwitchRow>> switches_;
   bool submitted_ = false;
   bool busy_ = false;
+  SettingsTexts* texts_ = new SettingsTexts(this);
 };
 
 }  // namespace quorvel

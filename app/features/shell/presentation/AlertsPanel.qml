@@ -6,8 +6,8 @@ AppNoticeDialog {
     id: panel
     property AppShellModel shell: null
 
-    title: "Notifications"
-    buttonLabel: "Close"
+    title: ShellTexts.notifications
+    buttonLabel: ShellTexts.close
     frameWidth: 420
 
     Column {
@@ -19,7 +19,7 @@ AppNoticeDialog {
             visible: panel.shell === null || panel.shell.alerts.count === 0
             icon: "check_circle"
             color: "#15803D"
-            title: "Nothing needs attention."
+            title: ShellTexts.nothingNeedsAttention
         }
         Repeater {
             model: panel.shell ? panel.shell.alerts : null

@@ -34,7 +34,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: brand.width - 60 * sidebar.uiScale - 12
                 Text {
-                    text: "Quorvel"
+                    text: ShellTexts.appName
                     color: "white"
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 18
@@ -90,7 +90,7 @@ Rectangle {
         anchors.bottom: version.visible ? version.top : parent.bottom
         anchors.margins: 12
         icon: "event_available"
-        label: "End of Day"
+        label: ShellTexts.endOfDay
         emphasised: true
         accent: "#11817B"
         selected: sidebar.shell ? sidebar.shell.endOfDaySelected : false

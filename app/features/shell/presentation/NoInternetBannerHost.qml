@@ -15,7 +15,7 @@ Item {
         width: host.width
         colour: "#B45309"
         icon: "cloud_off"
-        message: "No internet connection"
+        message: ShellTexts.noInternetConnection
     }
     Item {
         id: slot

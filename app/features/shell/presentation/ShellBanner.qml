@@ -82,7 +82,7 @@ Rectangle {
             ToolButton {
                 visible: banner.closable
                 ToolTip.visible: hovered
-                ToolTip.text: "Not now"
+                ToolTip.text: ShellTexts.notNow
                 // A touch target as large as the compact buttons, however small the icon.
                 implicitWidth: 34
                 implicitHeight: 34

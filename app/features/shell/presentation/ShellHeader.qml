@@ -27,7 +27,7 @@ Rectangle {
             implicitWidth: 44
             implicitHeight: 44
             ToolTip.visible: hovered
-            ToolTip.text: "Open navigation menu"
+            ToolTip.text: ShellTexts.openNavigationMenu
             background: Item {}
             contentItem: AppIcon { name: "navigation_menu"; size: 24; color: AppTheme.ink }
             onClicked: header.menuPressed()

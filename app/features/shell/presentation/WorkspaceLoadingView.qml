@@ -74,7 +74,7 @@ Rectangle {
 
     AppAction {
         id: tryAgainAction
-        label: "Try Again"
+        label: ShellTexts.tryAgain
         kind: AppAction.Main
         icon: "refresh"
         handler: function() { model.tryAgain() }

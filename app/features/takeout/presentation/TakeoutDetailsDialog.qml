@@ -41,19 +41,19 @@ AppDialogFrame {
 
     AppAction {
         id: closeAction
-        label: "Close"
+        label: takeout.texts.close
         kind: AppAction.Main
         handler: function() { dialog.finish() }
     }
     AppAction {
         id: cancelAction
-        label: "Cancel"
+        label: takeout.texts.cancel
         kind: AppAction.Dismiss
         handler: function() { dialog.finish() }
     }
     AppAction {
         id: confirmAction
-        label: "Confirm"
+        label: takeout.texts.confirm
         kind: AppAction.Main
         submitsForm: true
         handler: function() {
@@ -80,7 +80,7 @@ AppDialogFrame {
             anchors.fill: parent
             fact: takeout.settings
             source: AsyncDataSource.Cloud
-            errorTitle: "Couldn't load settings"
+            errorTitle: takeout.texts.settingsLoadFailed
             retry: function() { takeout.retrySettings() }
             loaded: Component { Item {} }
         }
@@ -104,7 +104,7 @@ AppDialogFrame {
                     ChoiceTile {
                         objectName: "pickupTile"
                         width: (types.width - types.spacing) / 2
-                        label: "Pickup"
+                        label: takeout.texts.pickup
                         icon: "bag"
                         selected: !takeout.delivery
                         onTapped: takeout.setType(0)
@@ -112,7 +112,7 @@ AppDialogFrame {
                     ChoiceTile {
                         objectName: "deliveryTile"
                         width: (types.width - types.spacing) / 2
-                        label: "Delivery"
+                        label: takeout.texts.delivery
                         icon: "place"
                         selected: takeout.delivery
                         onTapped: takeout.setType(1)
@@ -128,7 +128,7 @@ AppDialogFrame {
                     readonly property real cell: columns === 2 ? (width - columnSpacing) / 2 : width
                     Field {
                         width: customer.cell
-                        label: "Customer Name"
+                        label: takeout.texts.customerName
                         inputName: "customerNameInput"
                         required: true
                         error: takeout.nameError
@@ -156,7 +156,7 @@ AppDialogFrame {
                     Field {
                         objectName: "searchField"
                         width: address.width
-                        label: "Search Address"
+                        label: takeout.texts.searchAddress
                         required: true
                         error: takeout.searchError
                         readOnly: !takeout.lookupAvailable
@@ -240,7 +240,7 @@ AppDialogFrame {
                                 horizontalAlignment: Text.AlignRight
                                 bottomPadding: 6
                                 // The suggestions are OpenStreetMap data; its licence asks for this line.
-                                text: "© OpenStreetMap contributors"
+                                text: takeout.texts.mapAttribution
                                 font.pixelSize: 10
                             }
                         }
@@ -248,7 +248,7 @@ AppDialogFrame {
                     AppLink {
                         objectName: "enterManually"
                         visible: takeout.showManualEntry && takeout.suggestions.count === 0
-                        label: "Enter address manually"
+                        label: takeout.texts.enterAddressManually
                         handler: function() { takeout.enterManually() }
                     }
                     Help {
@@ -265,7 +265,7 @@ AppDialogFrame {
                         spacing: 12
                         Field {
                             width: manual.width
-                            label: "Address Line"
+                            label: takeout.texts.addressLine
                             required: true
                             error: takeout.addressLineError
                             text: takeout.addressLine
@@ -280,13 +280,13 @@ AppDialogFrame {
                             readonly property real cell: columns === 2 ? (width - columnSpacing) / 2 : width
                             Field {
                                 width: unitCity.cell
-                                label: "Apt / Unit (optional)"
+                                label: takeout.texts.unitOptional
                                 text: takeout.unit
                                 onEdited: (text) => takeout.unit = text
                             }
                             Field {
                                 width: unitCity.cell
-                                label: "City"
+                                label: takeout.texts.city
                                 required: true
                                 error: takeout.cityError
                                 text: takeout.city
@@ -302,7 +302,7 @@ AppDialogFrame {
                             readonly property real cell: columns === 2 ? (width - columnSpacing) / 2 : width
                             Field {
                                 width: postCountry.cell
-                                label: "Postal Code"
+                                label: takeout.texts.postalCode
                                 required: true
                                 error: takeout.postalCodeError
                                 text: takeout.postalCode
@@ -311,7 +311,7 @@ AppDialogFrame {
                             }
                             Field {
                                 width: postCountry.cell
-                                label: "Country"
+                                label: takeout.texts.country
                                 required: true
                                 error: takeout.countryError
                                 text: takeout.country
@@ -322,13 +322,13 @@ AppDialogFrame {
 
                     Field {
                         width: Math.min(240, address.width)
-                        label: "Delivery Fee"
+                        label: takeout.texts.deliveryFee
                         liveError: takeout.deliveryFeeError
                         text: takeout.deliveryFeeText
                         hints: Qt.ImhFormattedNumbersOnly
                         onEdited: (text) => takeout.deliveryFeeText = text
                     }
-                    Help { width: address.width; text: "Saved for future delivery orders" }
+                    Help { width: address.width; text: takeout.texts.deliveryFeeSavedHint }
                 }
 
                 Column {
@@ -336,7 +336,7 @@ AppDialogFrame {
                     visible: takeout.discountShown
                     width: form.width
                     spacing: 8
-                    AppSectionTitle { text: "Discount" }
+                    AppSectionTitle { text: takeout.texts.discount }
                     Flow {
                         width: discount.width
                         spacing: 8
@@ -352,7 +352,7 @@ AppDialogFrame {
                         }
                         Field {
                             width: 140
-                            label: "Custom %"
+                            label: takeout.texts.customPercent
                             liveError: takeout.discountError
                             text: takeout.discountText
                             hints: Qt.ImhFormattedNumbersOnly

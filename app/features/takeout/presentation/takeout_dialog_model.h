@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/takeout/presentation/takeout_texts.h"
 #include "core/providers/providers.h"
 #include "core/sales_domain/order_enums.h"
 #include "core/sales_domain/takeout_result.h"
@@ -50,6 +51,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
+  Q_PROPERTY(quorvel::TakeoutTexts* texts READ texts CONSTANT)
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   // From the settings the ordering screen read when it opened the dialog.
   Q_PROPERTY(double openingDeliveryFee READ openingDeliveryFee WRITE setOpeningDeliveryFee NOTIFY changed)
@@ -100,6 +102,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   Q_PROPERTY(bool cashShown READ cashShown NOTIFY changed)
  public:
+  TakeoutTexts* texts() const { return texts_; }
   static constexpr std::chrono::milliseconds kSearchWait{500};
   static constexpr int kMaxSuggestions = 5;
 
@@ -250,6 +253,7 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   int searchCounter_ = 0;
   int detailCounter_ = 0;
   std::unique_ptr<ClockTimer> searchTimer_;
+  TakeoutTexts* texts_ = new TakeoutTexts(this);
 };
 
 }  // namespace quorvel
