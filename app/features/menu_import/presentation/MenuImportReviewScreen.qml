@@ -50,8 +50,14 @@ AppDialogFrame {
             anchors.fill: parent
             clip: true
             spacing: 8
-            cacheBuffer: 200
-            model: screen.review ? screen.review.rows : null
+            // The first frame makes the rows in view alone; those just past it are made once it is
+            // drawn, so scrolling finds them ready.
+            cacheBuffer: 0
+            Component.onCompleted: Qt.callLater(function() { list.cacheBuffer = 200 })
+            // Rows are made once the frame has laid the list out: made before, at no width, every
+            // text would wrap a word to a line and lay out again, and rows would be made that the
+            // header then pushes out of view.
+            model: screen.review && list.width > 0 ? screen.review.rows : null
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: AppScrollBar {}
             header: MenuImportReviewHeader { width: list.width; review: screen.review } // qmllint disable unqualified
