@@ -53,7 +53,11 @@ AppDialogFrame {
             // The first frame makes the rows in view alone; those just past it are made once it is
             // drawn, so scrolling finds them ready.
             cacheBuffer: 0
-            Component.onCompleted: Qt.callLater(function() { list.cacheBuffer = 200 })
+            Connections {
+                target: list.Window.window
+                enabled: list.cacheBuffer === 0
+                function onFrameSwapped() { list.cacheBuffer = 200 }
+            }
             // Rows are made once the frame has laid the list out: made before, at no width, every
             // text would wrap a word to a line and lay out again, and rows would be made that the
             // header then pushes out of view.
