@@ -58,9 +58,9 @@ AppDialogFrame {
                 enabled: list.cacheBuffer === 0
                 function onFrameSwapped() { list.cacheBuffer = 200 }
             }
-            // Rows are made once the frame has laid the list out: made before, at no width, every
-            // text would wrap a word to a line and lay out again, and rows would be made that the
-            // header then pushes out of view.
+            // Rows are made once the list has its width: the first time the screen opens, the list
+            // is made before the frame lays it out, and rows made then, at no width, were made
+            // again at the real one.
             model: screen.review && list.width > 0 ? screen.review.rows : null
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: AppScrollBar {}
