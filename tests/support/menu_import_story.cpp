@@ -169,12 +169,10 @@ MenuImportStoryRun MenuImportStory::import(QByteArray pdf, MenuImportAnswers ans
           review.setUnreadPrice(at(row, MenuImportReviewRows::DishRole).toInt(), typed->second);
       run.reviewed.push_back(std::move(shown));
     }
-    const QVariantList offered = review.priceChanges();
-    for (int change = 0; change < int(offered.size()); ++change) {
-      const QVariantMap shown = offered[change].toMap();
-      run.offeredChanges.push_back({shown["name"].toString().toStdString(), shown["oldPrice"].toDouble(),
-                                    shown["newPrice"].toDouble(), shown["canTick"].toBool()});
-      if (answers.tickChanges && shown["canTick"].toBool()) review.togglePriceChange(change);
+    const std::vector<MenuImportPriceChangeLine> offered = review.priceChanges()->rows();
+    for (const MenuImportPriceChangeLine& shown : offered) {
+      run.offeredChanges.push_back({shown.name.toStdString(), shown.oldPrice, shown.newPrice, shown.canTick});
+      if (answers.tickChanges && shown.canTick) review.togglePriceChange(shown.index);
     }
     if (!review.finish()) {
       const int dish = at(review.focusRow(), MenuImportReviewRows::DishRole).toInt();

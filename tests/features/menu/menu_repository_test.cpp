@@ -338,15 +338,18 @@ TEST_F(MenuRepositoryTest, DishFromAStoredDocument) {
 
 TEST(MenuSnapshotOrder, ManyDishesSortByNameAndEqualNamesKeepTheirDocumentOrder) {
   // Forty dishes scrambled so that the new order has several cycles; every name is used twice.
+  // Every seventh document is malformed and skipped, so list places and document places differ.
   std::vector<cloud::DocumentSnapshot> documents;
   std::vector<std::pair<std::string, int>> expected;  // (name, document place)
   for (int i = 0; i < 40; ++i) {
     const int key = (i * 17) % 20;
     const std::string name = std::string("Dish ") + char('A' + key / 10) + char('a' + key % 10);
     const std::string id = "d" + std::to_string(i);
-    documents.emplace_back(cloud::ResourcePath::parse("businesses/b/menuItems/" + id), dishMap(id, name),
+    cloud::ValueMap stored = dishMap(id, name);
+    if (i % 7 == 3) stored.erase("categoryId");
+    documents.emplace_back(cloud::ResourcePath::parse("businesses/b/menuItems/" + id), std::move(stored),
                            cloud::SnapshotMetadata{false, false});
-    expected.emplace_back(name, i);
+    if (i % 7 != 3) expected.emplace_back(name, i);
   }
   std::sort(expected.begin(), expected.end());
   const auto snapshot =

@@ -263,5 +263,48 @@ TEST(MenuImportReviewModel, SharedChoicesComeFirstInTheList) {
   EXPECT_EQ(read(model.focusRow(), MenuImportReviewRows::DishRole).toInt(), 1);
 }
 
+// The header's price changes and category chips are lists updated in place: a tick or a toggled
+// chip changes that line's roles alone, so the other lines keep their delegates.
+TEST(MenuImportReviewModel, HeaderListsChangeTheToggledLineOnly) {
+  MenuImportDraft draft;
+  draft.categories = {{"Mains", true}, {"Sides", true}};
+  draft.items = {reviewDish("Soup", "Mains", 3)};
+  MenuImportReviewModel model(draft, {}, {{"d1", "Cola", "Drinks", 2, 2.5}, {"d2", "Water", " ", 1, 0}});
+  RowList<MenuImportPriceChangeLine>& changes = *model.priceChanges();
+  RowList<MenuImportCategoryChip>& chips = *model.categoryChips();
+  ASSERT_EQ(changes.rows().size(), 2u);
+  const MenuImportPriceChangeLine& cola = changes.rows()[0];
+  EXPECT_EQ(cola.name, "Cola");
+  EXPECT_EQ(cola.categoryName, "Drinks");
+  EXPECT_EQ(cola.oldPrice, 2);
+  EXPECT_EQ(cola.newPrice, 2.5);
+  EXPECT_TRUE(cola.newPriceRead && cola.canTick && !cola.accepted);
+  EXPECT_TRUE(cola.newPriceText.isEmpty());
+  const MenuImportPriceChangeLine& water = changes.rows()[1];
+  EXPECT_TRUE(water.categoryName.isEmpty()) << "a blank category name shows nothing";
+  EXPECT_FALSE(water.newPriceRead || water.canTick);
+  EXPECT_EQ(water.newPriceText, "Price not read");
+  ASSERT_EQ(chips.rows().size(), 2u);
+  EXPECT_EQ(chips.rows()[1].name, "Sides");
+
+  const auto roleOf = [](const QAbstractItemModel& list, const QByteArray& name) { return list.roleNames().key(name); };
+  QSignalSpy changeRedrawn(&changes, &QAbstractItemModel::dataChanged);
+  QSignalSpy changesReset(&changes, &QAbstractItemModel::modelReset);
+  model.togglePriceChange(0);
+  model.togglePriceChange(1);  // an unread price can't be ticked: nothing changes
+  ASSERT_EQ(changeRedrawn.count(), 1);
+  EXPECT_EQ(changeRedrawn.at(0).at(0).value<QModelIndex>().row(), 0);
+  EXPECT_EQ(changeRedrawn.at(0).at(2).value<QList<int>>(), QList<int>{roleOf(changes, "accepted")});
+  EXPECT_TRUE(changes.data(changes.index(0), roleOf(changes, "accepted")).toBool());
+
+  QSignalSpy chipRedrawn(&chips, &QAbstractItemModel::dataChanged);
+  model.toggleCategory(1);
+  ASSERT_EQ(chipRedrawn.count(), 1);
+  EXPECT_EQ(chipRedrawn.at(0).at(0).value<QModelIndex>().row(), 1);
+  EXPECT_FALSE(chips.data(chips.index(1), roleOf(chips, "included")).toBool());
+  EXPECT_TRUE(chips.rows()[0].included);
+  EXPECT_EQ(changesReset.count(), 0);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -21,6 +21,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ struct SelectedPhotos : ::testing::Test {
   }
   std::vector<QString> titles() const {
     std::vector<QString> titles;
-    for (const auto& row : model.rows()) titles.push_back(row.toMap().value("title").toString());
+    for (const auto& row : model.rows()->rows()) titles.push_back(row.title);
     return titles;
   }
   QString toast() const { return toasts.text(); }
@@ -127,25 +128,31 @@ TEST_F(SelectedPhotos, KeepsTheFirstEightAndSumsThemUp) {
   EXPECT_FALSE(model.mayAdd());
   model.setPhotoList({photo("menu.jpg", true)});
   EXPECT_EQ(model.summaryTitle(), "1 photo selected");
-  const auto row = model.rows().at(0).toMap();
-  EXPECT_EQ(row.value("title").toString(), "1. menu.jpg");
-  EXPECT_EQ(row.value("sizeText").toString(), menuImportSizeText(photo("x").bytes.size()) + " - optimized");
+  const SelectedPhotoRow& row = model.rows()->rows().at(0);
+  EXPECT_EQ(row.title, "1. menu.jpg");
+  EXPECT_EQ(row.sizeText, menuImportSizeText(photo("x").bytes.size()) + " - optimized");
   EXPECT_EQ(model.totalSizeText(), menuImportSizeText(photo("x").bytes.size()));
 }
 
 TEST_F(SelectedPhotos, MovesAndRemovesPhotos) {
   model.setPhotoList(photosNamed({"a", "b", "c"}));
+  // A moved photo's row moves with it (its thumbnail is not decoded again); the others stay.
+  QSignalSpy moved(model.rows(), &QAbstractItemModel::rowsMoved);
+  QSignalSpy removed(model.rows(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(model.rows(), &QAbstractItemModel::modelReset);
   model.moveUp(2);
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(moved.count(), 1);
+  EXPECT_EQ(removed.count() + reset.count(), 0);
   model.moveDown(0);
   EXPECT_EQ(names(), (std::vector<std::string>{"c", "a", "b"}));
   model.moveUp(0);    // already first
   model.moveDown(2);  // already last
   EXPECT_EQ(titles(), (std::vector<QString>{"1. c", "2. a", "3. b"}));
-  const auto rows = model.rows();
-  EXPECT_FALSE(rows.at(0).toMap().value("mayMoveUp").toBool());
-  EXPECT_TRUE(rows.at(0).toMap().value("mayMoveDown").toBool());
-  EXPECT_FALSE(rows.at(2).toMap().value("mayMoveDown").toBool());
+  const auto& rows = model.rows()->rows();
+  EXPECT_FALSE(rows.at(0).mayMoveUp);
+  EXPECT_TRUE(rows.at(0).mayMoveDown);
+  EXPECT_FALSE(rows.at(2).mayMoveDown);
 
   model.remove(1);
   model.remove(7);  // no such row
@@ -214,7 +221,8 @@ TEST_F(SelectedPhotos, StartingLocksTheScreenAndGivesTheList) {
   EXPECT_TRUE(model.starting());
   EXPECT_FALSE(model.mayAdd());
   EXPECT_FALSE(model.mayImport());
-  EXPECT_FALSE(model.rows().at(1).toMap().value("mayMoveUp").toBool());
+  EXPECT_FALSE(model.rows()->rows().at(1).mayMoveUp);
+  EXPECT_FALSE(model.rows()->rows().at(1).mayRemove);
   EXPECT_EQ(menuImportPhotosOf(answer), model.photos());
   model.remove(0);
   EXPECT_EQ(names().size(), 2u);
@@ -225,13 +233,13 @@ TEST(MenuImportSourceDialog, TilesTopToBottom) {
   MenuImportSourceDialogModel model;
   const auto titles = [&] {
     std::vector<QString> titles;
-    for (const auto& tile : model.tiles()) titles.push_back(tile.toMap().value("title").toString());
+    for (const auto& tile : model.tiles()->rows()) titles.push_back(tile.title);
     return titles;
   };
   EXPECT_EQ(titles(), (std::vector<QString>{"Take Photo", "Choose File"}));
   model.setHasPreviousImports(true);
   EXPECT_EQ(titles(), (std::vector<QString>{"Previous Imports", "Take Photo", "Choose File"}));
-  EXPECT_EQ(model.tiles().at(0).toMap().value("subtitle").toString(), "Review a previous import.");
+  EXPECT_EQ(model.tiles()->rows().at(0).subtitle, "Review a previous import.");
   const struct {
     std::optional<QVariant> answer;
     std::optional<MenuImportStartAction> action;

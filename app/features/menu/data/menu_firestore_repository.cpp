@@ -10,6 +10,11 @@
 #include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -18,20 +23,38 @@ constexpr const char* kItemsLabel = "menu items";
 constexpr const char* kCategoriesLabel = "menu categories";
 constexpr const char* kChoicesLabel = "menu choices";
 
-// By name as UTF-16 code units (capitals before small letters; nothing trimmed or folded); equal
-// names keep their order.
-// Names (their beginnings held inline) and places are sorted together, so comparisons read one
-// compact array rather than reaching into every record; then each record moves once, within
-// the list, round the cycles of the new order (none when already in order).
-template <class T>
-std::vector<T> byName(std::vector<T> list) {
+// The snapshot's records by name as UTF-16 code units (capitals before small letters; nothing
+// trimmed or folded); equal names keep the snapshot's order. A malformed document is skipped and
+// reported, as parseSnapshotDocs does.
+// Each record's name (its beginning held inline) is keyed as the record lands, while it is still
+// in cache; the keys and places are sorted together, so comparisons read one compact array
+// rather than reaching into every record; then each record moves once, within the list, round
+// the cycles of the new order (none when already in order).
+template <class Parse>
+auto parsedByName(const cloud::QuerySnapshot& snapshot, Parse parse, std::string_view what) {
+  using T = std::decay_t<std::invoke_result_t<Parse&, const std::string&, const cloud::ValueMap&>>;
   struct Keyed {
     Utf16SortKey name;
     std::size_t place;  // where the record that goes here is now
   };
+  static const cloud::ValueMap kNoData;
+  // Room for every document from the start: a record stays where it landed, and so does a name
+  // held inside it, until the records move below.
+  std::vector<T> list;
+  list.reserve(snapshot.size());
   std::vector<Keyed> keys;
-  keys.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(Keyed{Utf16SortKey(list[i].name), i});
+  keys.reserve(snapshot.size());
+  for (const auto& document : snapshot.documents()) {
+    try {
+      const cloud::ValueMap& data = document.data() ? *document.data() : kNoData;
+      list.push_back(parse(document.id(), data));
+    } catch (...) {
+      cloud::tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " +
+                                                  document.id());
+      continue;
+    }
+    keys.push_back(Keyed{Utf16SortKey(list.back().name), keys.size()});
+  }
   std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
   // The names are not read from here on: moving the records leaves them pointing nowhere.
   for (std::size_t start = 0; start < keys.size(); ++start) {
@@ -117,7 +140,7 @@ QCoro::Task<FiledDishes> readFiledUnder(SetUpWrite& write, cloud::CollectionRefe
 }  // namespace
 
 MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {byName(cloud::parseSnapshotDocs(snapshot, &readDish, kItemsLabel)), snapshot.metadata().fromCache};
+  return {parsedByName(snapshot, &readDish, kItemsLabel), snapshot.metadata().fromCache};
 }
 
 MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
@@ -126,7 +149,7 @@ MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snap
 }
 
 MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {byName(cloud::parseSnapshotDocs(snapshot, &readChoice, kChoicesLabel)), snapshot.metadata().fromCache};
+  return {parsedByName(snapshot, &readChoice, kChoicesLabel), snapshot.metadata().fromCache};
 }
 
 MenuFirestoreRepository::MenuFirestoreRepository(std::string businessId, std::shared_ptr<cloud::CloudClient> client,

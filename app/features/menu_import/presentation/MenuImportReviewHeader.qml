@@ -74,20 +74,27 @@ Column {
     Column {
         width: header.width
         spacing: 6
-        visible: header.review && header.review.priceChanges.length > 0
+        visible: header.review !== null && header.review.priceChanges.count > 0
         SectionTitle { text: "Price Changes" }
         Repeater {
-            model: header.review ? header.review.priceChanges : []
+            model: header.review ? header.review.priceChanges : null
             delegate: RowLayout {
                 id: change
-                required property var modelData
                 required property int index
+                required property string name
+                required property string categoryName
+                required property real oldPrice
+                required property real newPrice
+                required property bool newPriceRead
+                required property string newPriceText
+                required property bool accepted
+                required property bool canTick
                 width: header.width // qmllint disable unqualified
                 spacing: 8
                 CheckBox {
                     objectName: "priceChangeBox" + change.index
-                    checked: change.modelData.accepted
-                    enabled: change.modelData.canTick
+                    checked: change.accepted
+                    enabled: change.canTick
                     onClicked: header.review.togglePriceChange(change.index) // qmllint disable unqualified
                 }
                 Column {
@@ -95,7 +102,7 @@ Column {
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: change.modelData.name
+                        text: change.name
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -103,24 +110,24 @@ Column {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.Bold
-                        color: change.modelData.newPriceRead ? AppTheme.ink : AppTheme.muted
+                        color: change.newPriceRead ? AppTheme.ink : AppTheme.muted
                     }
                     Row {
                         spacing: 6
                         Text {
-                            visible: change.modelData.categoryName.length > 0
-                            text: change.modelData.categoryName
+                            visible: change.categoryName.length > 0
+                            text: change.categoryName
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             color: AppTheme.muted
                         }
-                        PriceText { amount: change.modelData.oldPrice; font.pixelSize: 12; color: AppTheme.muted }
+                        PriceText { amount: change.oldPrice; font.pixelSize: 12; color: AppTheme.muted }
                         Text { text: "→"; font.pixelSize: 12; color: AppTheme.muted }
-                        PriceText { visible: change.modelData.newPriceRead; amount: change.modelData.newPrice; font.pixelSize: 12 }
+                        PriceText { visible: change.newPriceRead; amount: change.newPrice; font.pixelSize: 12 }
                         Text {
-                            visible: !change.modelData.newPriceRead
-                            text: change.modelData.newPriceText
+                            visible: !change.newPriceRead
+                            text: change.newPriceText
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
@@ -135,27 +142,28 @@ Column {
     Column {
         width: header.width
         spacing: 6
-        visible: header.review && header.review.categoryChips.length > 0
+        visible: header.review !== null && header.review.categoryChips.count > 0
         SectionTitle { text: "Categories" }
         Flow {
             width: header.width
             spacing: 6
             Repeater {
-                model: header.review ? header.review.categoryChips : []
+                model: header.review ? header.review.categoryChips : null
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
                     required property int index
+                    required property string name
+                    required property bool included
                     radius: 14
                     height: 30
                     width: chipLabel.implicitWidth + 24
-                    color: modelData.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+                    color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
                     border.width: 1
-                    border.color: modelData.included ? AppTheme.teal : AppTheme.outline
+                    border.color: chip.included ? AppTheme.teal : AppTheme.outline
                     Text {
                         id: chipLabel
                         anchors.centerIn: parent
-                        text: chip.modelData.name
+                        text: chip.name
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13

@@ -42,35 +42,42 @@ Item {
     // show that field ignores it.
     signal focusRequired(string field)
 
-    RowLayout {
+    // Each kind of row makes only its own parts: most rows are dishes, and a heading's line would
+    // be made and hidden in every one of them.
+    Loader {
         id: headingRow
-        visible: row.isHeading
+        active: row.isHeading
+        visible: active
         width: row.width
-        AppIcon {
-            visible: row.isHeading && row.checkPrice
-            Layout.topMargin: 8
-            name: "warning"
-            size: 18
-            color: AppTheme.risky
-        }
-        Text {
-            Layout.fillWidth: true
-            topPadding: 8
-            text: row.label
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
-            color: row.isHeading && row.checkPrice ? AppTheme.risky : AppTheme.ink
-        }
-        Text {
-            topPadding: 8
-            text: row.countText
-            textFormat: Text.PlainText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 13
-            color: AppTheme.muted
+        sourceComponent: Component {
+            RowLayout {
+                AppIcon {
+                    visible: row.checkPrice // qmllint disable unqualified
+                    Layout.topMargin: 8
+                    name: "warning"
+                    size: 18
+                    color: AppTheme.risky
+                }
+                Text {
+                    Layout.fillWidth: true
+                    topPadding: 8
+                    text: row.label // qmllint disable unqualified
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: row.checkPrice ? AppTheme.risky : AppTheme.ink // qmllint disable unqualified
+                }
+                Text {
+                    topPadding: 8
+                    text: row.countText // qmllint disable unqualified
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+            }
         }
     }
 

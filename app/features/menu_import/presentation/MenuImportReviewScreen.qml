@@ -50,8 +50,18 @@ AppDialogFrame {
             anchors.fill: parent
             clip: true
             spacing: 8
-            cacheBuffer: 200
-            model: screen.review ? screen.review.rows : null
+            // The first frame makes the rows in view alone; those just past it are made once it is
+            // drawn, so scrolling finds them ready.
+            cacheBuffer: 0
+            Connections {
+                target: list.Window.window
+                enabled: list.cacheBuffer === 0
+                function onFrameSwapped() { list.cacheBuffer = 200 }
+            }
+            // Rows are made once the list has its width: the first time the screen opens, the list
+            // is made before the frame lays it out, and rows made then, at no width, were made
+            // again at the real one.
+            model: screen.review && list.width > 0 ? screen.review.rows : null
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: AppScrollBar {}
             header: MenuImportReviewHeader { width: list.width; review: screen.review } // qmllint disable unqualified

@@ -25,7 +25,10 @@ AppNoticeDialog {
             model: sources.tiles
             delegate: Rectangle {
                 id: tile
-                required property var modelData
+                required property string icon
+                required property string title
+                required property string subtitle
+                required property int action
                 width: parent ? parent.width : 0
                 height: Math.max(64, tileTexts.implicitHeight + 24)
                 radius: 14
@@ -35,7 +38,7 @@ AppNoticeDialog {
 
                 TapHandler {
                     id: tileTap
-                    onTapped: dialog.finish(tile.modelData.action) // qmllint disable unqualified
+                    onTapped: dialog.finish(tile.action) // qmllint disable unqualified
                 }
                 Rectangle {
                     id: tileIcon
@@ -45,7 +48,7 @@ AppNoticeDialog {
                     height: 40
                     radius: 12
                     color: AppTheme.actionIconSurface
-                    AppIcon { anchors.centerIn: parent; name: tile.modelData.icon; size: 22; color: AppTheme.iconTileInk }
+                    AppIcon { anchors.centerIn: parent; name: tile.icon; size: 22; color: AppTheme.iconTileInk }
                 }
                 Column {
                     id: tileTexts
@@ -57,7 +60,7 @@ AppNoticeDialog {
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: tile.modelData.title
+                        text: tile.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -68,7 +71,7 @@ AppNoticeDialog {
                     }
                     Text {
                         width: parent.width
-                        text: tile.modelData.subtitle
+                        text: tile.subtitle
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.muted

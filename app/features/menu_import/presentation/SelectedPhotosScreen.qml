@@ -132,8 +132,13 @@ AppDialogFrame {
                 model: selected.rows
                 delegate: Rectangle {
                     id: row
-                    required property var modelData
                     required property int index
+                    required property string title
+                    required property string sizeText
+                    required property var bytes
+                    required property bool mayMoveUp
+                    required property bool mayMoveDown
+                    required property bool mayRemove
                     width: parent ? parent.width : 0
                     height: Math.max(82, rowTexts.implicitHeight + 24)
                     radius: 14
@@ -153,7 +158,7 @@ AppDialogFrame {
                         MenuPhotoThumbnail {
                             id: thumb
                             anchors.fill: parent
-                            bytes: row.modelData.bytes
+                            bytes: row.bytes
                         }
                         AppIcon {
                             anchors.centerIn: parent
@@ -173,7 +178,7 @@ AppDialogFrame {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: row.modelData.title
+                            text: row.title
                             textFormat: Text.PlainText
                             // A file's name is cut in the middle: its start and its type stay.
                             readonly property bool elideAllowed: true
@@ -185,7 +190,7 @@ AppDialogFrame {
                         }
                         Text {
                             width: parent.width
-                            text: row.modelData.sizeText
+                            text: row.sizeText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: AppTheme.muted
@@ -202,18 +207,18 @@ AppDialogFrame {
                         RowButton {
                             iconName: "arrow_up"
                             label: "Move up"
-                            handler: row.modelData.mayMoveUp ? function() { selected.moveUp(row.index) } : null
+                            handler: row.mayMoveUp ? function() { selected.moveUp(row.index) } : null
                         }
                         RowButton {
                             iconName: "arrow_down"
                             label: "Move down"
-                            handler: row.modelData.mayMoveDown ? function() { selected.moveDown(row.index) } : null
+                            handler: row.mayMoveDown ? function() { selected.moveDown(row.index) } : null
                         }
                         RowButton {
                             iconName: "delete"
                             label: "Remove"
                             risky: true
-                            handler: row.modelData.mayRemove ? function() { selected.remove(row.index) } : null
+                            handler: row.mayRemove ? function() { selected.remove(row.index) } : null
                         }
                     }
                 }

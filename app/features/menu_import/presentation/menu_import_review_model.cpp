@@ -142,33 +142,51 @@ MenuImportReviewModel::MenuImportReviewModel(MenuImportDraft draft, std::vector<
                                              std::vector<MenuImportPriceChange> priceChanges, QObject* parent)
     : QObject(parent),
       state_(std::move(draft), std::move(existingCategoryNames), std::move(priceChanges)),
-      rows_(std::make_unique<MenuImportReviewRows>(this)) {}
+      rows_(std::make_unique<MenuImportReviewRows>(this)),
+      priceChanges_(std::make_unique<RowList<MenuImportPriceChangeLine>>(
+          std::vector<RowRole<MenuImportPriceChangeLine>>{
+              {"name", [](const MenuImportPriceChangeLine& line) { return QVariant(line.name); }},
+              {"categoryName", [](const MenuImportPriceChangeLine& line) { return QVariant(line.categoryName); }},
+              {"oldPrice", [](const MenuImportPriceChangeLine& line) { return QVariant(line.oldPrice); }},
+              {"newPrice", [](const MenuImportPriceChangeLine& line) { return QVariant(line.newPrice); }},
+              {"newPriceRead", [](const MenuImportPriceChangeLine& line) { return QVariant(line.newPriceRead); }},
+              {"newPriceText", [](const MenuImportPriceChangeLine& line) { return QVariant(line.newPriceText); }},
+              {"accepted", [](const MenuImportPriceChangeLine& line) { return QVariant(line.accepted); }},
+              {"canTick", [](const MenuImportPriceChangeLine& line) { return QVariant(line.canTick); }}},
+          [](const MenuImportPriceChangeLine& line) { return QString::number(line.index); })),
+      categoryChips_(std::make_unique<RowList<MenuImportCategoryChip>>(
+          std::vector<RowRole<MenuImportCategoryChip>>{
+              {"name", [](const MenuImportCategoryChip& chip) { return QVariant(chip.name); }},
+              {"included", [](const MenuImportCategoryChip& chip) { return QVariant(chip.included); }}},
+          [](const MenuImportCategoryChip& chip) { return QString::number(chip.index); })) {
+  refreshLists();
+}
 
 QStringList MenuImportReviewModel::warnings() const { return reviewTexts(state_.warnings()); }
 
-QVariantList MenuImportReviewModel::priceChanges() const {
-  QVariantList list;
+void MenuImportReviewModel::refreshLists() {
+  std::vector<MenuImportPriceChangeLine> lines;
   const auto& changes = state_.priceChanges();
+  lines.reserve(changes.size());
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const MenuImportPriceChange& change = changes[i];
     const bool read = importedPriceRead(change.newPrice);
-    list.append(QVariantMap{{"name", reviewText(change.name)},
-                            {"categoryName", isBlankName(change.categoryName) ? QString() : reviewText(change.categoryName)},
-                            {"oldPrice", change.oldPrice},
-                            {"newPrice", change.newPrice},
-                            {"newPriceRead", read},
-                            {"newPriceText", read ? QString() : kPriceNotRead},
-                            {"accepted", state_.priceChangeAccepted(int(i))},
-                            {"canTick", state_.priceChangeCanBeTicked(int(i))}});
+    lines.push_back({.index = int(i),
+                     .name = reviewText(change.name),
+                     .categoryName = isBlankName(change.categoryName) ? QString() : reviewText(change.categoryName),
+                     .oldPrice = change.oldPrice,
+                     .newPrice = change.newPrice,
+                     .newPriceRead = read,
+                     .newPriceText = read ? QString() : kPriceNotRead,
+                     .accepted = state_.priceChangeAccepted(int(i)),
+                     .canTick = state_.priceChangeCanBeTicked(int(i))});
   }
-  return list;
-}
-
-QVariantList MenuImportReviewModel::categoryChips() const {
-  QVariantList list;
+  priceChanges_->replace(std::move(lines));
+  std::vector<MenuImportCategoryChip> chips;
+  chips.reserve(state_.categories().size());
   for (const auto& category : state_.categories())
-    list.append(QVariantMap{{"name", reviewText(category.name)}, {"included", category.included}});
-  return list;
+    chips.push_back({.index = int(chips.size()), .name = reviewText(category.name), .included = category.included});
+  categoryChips_->replace(std::move(chips));
 }
 
 QVariantMap MenuImportReviewModel::choiceDetail(const MenuImportChoiceDraft& choice) const {
@@ -223,6 +241,7 @@ void MenuImportReviewModel::pickCategory(int dish, const QString& name) {
 
 void MenuImportReviewModel::toggleCategory(int index) {
   state_.toggleCategory(index);
+  refreshLists();
   Q_EMIT changed();
 }
 
@@ -234,6 +253,7 @@ void MenuImportReviewModel::toggleChoice(int index) {
 
 void MenuImportReviewModel::togglePriceChange(int index) {
   state_.togglePriceChange(index);
+  refreshLists();
   Q_EMIT changed();
 }
 

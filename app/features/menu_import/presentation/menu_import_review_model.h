@@ -6,6 +6,7 @@
 // dish, then names the row and field the screen scrolls to and focuses.
 
 #include "features/menu_import/presentation/menu_import_review.h"
+#include "shared/widgets/row_list.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -20,6 +21,27 @@
 namespace quorvel {
 
 class MenuImportReviewModel;
+
+// A price change as its line in the header shows it; `index` is its place in the review's
+// changes, which neither grow nor shrink while the screen is open.
+struct MenuImportPriceChangeLine {
+  int index = 0;
+  QString name;
+  QString categoryName;  // empty when its category is missing
+  double oldPrice = 0;
+  double newPrice = 0;
+  bool newPriceRead = false;
+  QString newPriceText;  // "Price not read" when the new price didn't read
+  bool accepted = false;
+  bool canTick = false;
+};
+
+// A category of the draft as its chip shows it; `index` is its place in the draft's categories.
+struct MenuImportCategoryChip {
+  int index = 0;
+  QString name;
+  bool included = false;
+};
 
 class MenuImportReviewRows : public QAbstractListModel {
   Q_OBJECT
@@ -60,8 +82,8 @@ class MenuImportReviewModel : public QObject {
   Q_PROPERTY(QString summaryChoices READ summaryChoices NOTIFY changed)
   Q_PROPERTY(QString summaryCategories READ summaryCategories NOTIFY changed)
   Q_PROPERTY(QStringList warnings READ warnings CONSTANT)
-  Q_PROPERTY(QVariantList priceChanges READ priceChanges NOTIFY changed)
-  Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* priceChanges READ priceChanges CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* categoryChips READ categoryChips CONSTANT)
   Q_PROPERTY(QStringList categoryChoices READ categoryChoices NOTIFY changed)
   Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
   Q_PROPERTY(bool canImport READ canImport NOTIFY changed)
@@ -79,8 +101,11 @@ class MenuImportReviewModel : public QObject {
   QString summaryChoices() const { return state_.summaryChoicesText(); }
   QString summaryCategories() const { return state_.summaryCategoriesText(); }
   QStringList warnings() const;
-  QVariantList priceChanges() const;
-  QVariantList categoryChips() const;
+  // Roles: name, categoryName, oldPrice, newPrice, newPriceRead, newPriceText, accepted, canTick;
+  // a line's row is its change's index.
+  RowList<MenuImportPriceChangeLine>* priceChanges() const { return priceChanges_.get(); }
+  // Roles: name, included; a chip's row is its category's index.
+  RowList<MenuImportCategoryChip>* categoryChips() const { return categoryChips_.get(); }
   QStringList categoryChoices() const;
   QString selectedText() const { return state_.selectedText(); }
   bool canImport() const { return state_.canImport() && !finishing_; }
@@ -114,9 +139,13 @@ class MenuImportReviewModel : public QObject {
 
  private:
   void dishEdited(int dish);
+  // The header's lists made again from the state; only what changed is told.
+  void refreshLists();
 
   MenuImportReviewState state_;
   std::unique_ptr<MenuImportReviewRows> rows_;
+  std::unique_ptr<RowList<MenuImportPriceChangeLine>> priceChanges_;
+  std::unique_ptr<RowList<MenuImportCategoryChip>> categoryChips_;
   bool finishing_ = false;
   int focusRow_ = -1;
   QString focusField_;

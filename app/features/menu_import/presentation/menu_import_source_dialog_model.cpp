@@ -6,25 +6,36 @@
 
 namespace quorvel {
 
+MenuImportSourceDialogModel::MenuImportSourceDialogModel(QObject* parent)
+    : QObject(parent),
+      tiles_(std::make_unique<RowList<MenuImportSourceTile>>(
+          std::vector<RowRole<MenuImportSourceTile>>{
+              {"icon", [](const MenuImportSourceTile& tile) { return QVariant(tile.icon); }},
+              {"title", [](const MenuImportSourceTile& tile) { return QVariant(tile.title); }},
+              {"subtitle", [](const MenuImportSourceTile& tile) { return QVariant(tile.subtitle); }},
+              {"action", [](const MenuImportSourceTile& tile) { return QVariant(int(tile.action)); }}},
+          [](const MenuImportSourceTile& tile) { return QString::number(int(tile.action)); })) {
+  showTiles();
+}
+
 void MenuImportSourceDialogModel::setHasPreviousImports(bool has) {
   if (has == hasPreviousImports_) return;
   hasPreviousImports_ = has;
+  showTiles();
   Q_EMIT tilesChanged();
 }
 
-QVariantList MenuImportSourceDialogModel::tiles() const {
+void MenuImportSourceDialogModel::showTiles() {
   const auto tile = [](const char* icon, const char* title, const char* subtitle, MenuImportStartAction action) {
-    return QVariantMap{{"icon", QString::fromLatin1(icon)},
-                       {"title", QString::fromLatin1(title)},
-                       {"subtitle", QString::fromLatin1(subtitle)},
-                       {"action", int(action)}};
+    return MenuImportSourceTile{QString::fromLatin1(icon), QString::fromLatin1(title), QString::fromLatin1(subtitle),
+                                action};
   };
-  QVariantList tiles;
+  std::vector<MenuImportSourceTile> tiles;
   if (hasPreviousImports_)
-    tiles << tile("history", "Previous Imports", "Review a previous import.", MenuImportStartAction::previous);
-  tiles << tile("photo_camera", "Take Photo", "Photograph a menu page.", MenuImportStartAction::camera)
-        << tile("folder_open", "Choose File", "Choose photos or one PDF.", MenuImportStartAction::file);
-  return tiles;
+    tiles.push_back(tile("history", "Previous Imports", "Review a previous import.", MenuImportStartAction::previous));
+  tiles.push_back(tile("photo_camera", "Take Photo", "Photograph a menu page.", MenuImportStartAction::camera));
+  tiles.push_back(tile("folder_open", "Choose File", "Choose photos or one PDF.", MenuImportStartAction::file));
+  tiles_->replace(std::move(tiles));
 }
 
 std::optional<MenuImportStartAction> menuImportStartActionOf(const std::optional<QVariant>& answer) {

@@ -12,7 +12,17 @@ QString menuImportSizeText(std::int64_t bytes) {
   return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
-SelectedPhotosModel::SelectedPhotosModel(QObject* parent) : ScreenModel(parent) {}
+SelectedPhotosModel::SelectedPhotosModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_(std::make_unique<RowList<SelectedPhotoRow>>(
+          std::vector<RowRole<SelectedPhotoRow>>{
+              {"title", [](const SelectedPhotoRow& row) { return QVariant(row.title); }},
+              {"sizeText", [](const SelectedPhotoRow& row) { return QVariant(row.sizeText); }},
+              {"bytes", [](const SelectedPhotoRow& row) { return QVariant(row.bytes); }},
+              {"mayMoveUp", [](const SelectedPhotoRow& row) { return QVariant(row.mayMoveUp); }},
+              {"mayMoveDown", [](const SelectedPhotoRow& row) { return QVariant(row.mayMoveDown); }},
+              {"mayRemove", [](const SelectedPhotoRow& row) { return QVariant(row.mayRemove); }}},
+          [](const SelectedPhotoRow& row) { return QString::number(row.key); })) {}
 
 QVariant SelectedPhotosModel::photosValue() const { return QVariant::fromValue(photos_); }
 
@@ -20,24 +30,34 @@ void SelectedPhotosModel::setPhotos(const QVariant& photos) { setPhotoList(photo
 
 void SelectedPhotosModel::setPhotoList(MenuImportPhotos photos) {
   if (photos.size() > std::size_t(kMaxPhotos)) photos.resize(kMaxPhotos);
-  photos_ = std::move(photos);
-  Q_EMIT changed();
+  photos_.clear();
+  keys_.clear();
+  for (auto& photo : photos) append(std::move(photo));
+  update();
 }
 
-QVariantList SelectedPhotosModel::rows() const {
-  QVariantList rows;
+void SelectedPhotosModel::append(MenuImportPickedFile photo) {
+  photos_.push_back(std::move(photo));
+  keys_.push_back(nextKey_++);
+}
+
+void SelectedPhotosModel::update() {
+  std::vector<SelectedPhotoRow> rows;
+  rows.reserve(photos_.size());
   for (std::size_t at = 0; at < photos_.size(); ++at) {
     const auto& photo = photos_[at];
     QString size = menuImportSizeText(photo.bytes.size());
     if (photo.optimized) size += QStringLiteral(" - optimized");
-    rows << QVariantMap{{"title", QStringLiteral("%1. %2").arg(at + 1).arg(QString::fromStdString(photo.name))},
-                        {"sizeText", size},
-                        {"bytes", photo.bytes},
-                        {"mayMoveUp", !starting_ && at > 0},
-                        {"mayMoveDown", !starting_ && at + 1 < photos_.size()},
-                        {"mayRemove", !starting_}};
+    rows.push_back({.key = keys_[at],
+                    .title = QStringLiteral("%1. %2").arg(at + 1).arg(QString::fromStdString(photo.name)),
+                    .sizeText = size,
+                    .bytes = photo.bytes,
+                    .mayMoveUp = !starting_ && at > 0,
+                    .mayMoveDown = !starting_ && at + 1 < photos_.size(),
+                    .mayRemove = !starting_});
   }
-  return rows;
+  rows_->replace(std::move(rows));
+  Q_EMIT changed();
 }
 
 QString SelectedPhotosModel::summaryTitle() const {
@@ -54,19 +74,22 @@ QString SelectedPhotosModel::totalSizeText() const {
 void SelectedPhotosModel::moveUp(int index) {
   if (starting_ || index <= 0 || index >= int(photos_.size())) return;
   std::swap(photos_[std::size_t(index)], photos_[std::size_t(index - 1)]);
-  Q_EMIT changed();
+  std::swap(keys_[std::size_t(index)], keys_[std::size_t(index - 1)]);
+  update();
 }
 
 void SelectedPhotosModel::moveDown(int index) {
   if (starting_ || index < 0 || index + 1 >= int(photos_.size())) return;
   std::swap(photos_[std::size_t(index)], photos_[std::size_t(index + 1)]);
-  Q_EMIT changed();
+  std::swap(keys_[std::size_t(index)], keys_[std::size_t(index + 1)]);
+  update();
 }
 
 void SelectedPhotosModel::remove(int index) {
   if (starting_ || index < 0 || index >= int(photos_.size())) return;
   photos_.erase(photos_.begin() + index);
-  Q_EMIT changed();
+  keys_.erase(keys_.begin() + index);
+  update();
 }
 
 AppNotifier SelectedPhotosModel::notifier() const { return notifier_ ? *notifier_ : AppNotifier::forItem(view()); }
@@ -101,13 +124,13 @@ QCoro::Task<void> SelectedPhotosModel::runTakePhoto(QPointer<SelectedPhotosModel
     *taken = co_await std::move(taking);
   };
   self->busy_ = true;
-  Q_EMIT self->changed();
+  self->update();
   auto running = notifier.run(std::move(work), QString::fromLatin1(kMenuTakePhotoFailedText));
   co_await std::move(running);
   if (!self) co_return;  // the screen closed meanwhile
   self->busy_ = false;
-  if (*taken && self->photos_.size() < std::size_t(kMaxPhotos)) self->photos_.push_back(std::move(**taken));
-  Q_EMIT self->changed();
+  if (*taken && self->photos_.size() < std::size_t(kMaxPhotos)) self->append(std::move(**taken));
+  self->update();
 }
 
 QCoro::Task<void> SelectedPhotosModel::runAddPhotos(QPointer<SelectedPhotosModel> self) {
@@ -123,7 +146,7 @@ QCoro::Task<void> SelectedPhotosModel::runAddPhotos(QPointer<SelectedPhotosModel
     *picked = co_await std::move(picking);
   };
   self->busy_ = true;
-  Q_EMIT self->changed();
+  self->update();
   auto running = notifier.run(std::move(work), QString::fromLatin1(kMenuAddPhotosFailedText));
   co_await std::move(running);
   if (!self) co_return;
@@ -134,16 +157,16 @@ QCoro::Task<void> SelectedPhotosModel::runAddPhotos(QPointer<SelectedPhotosModel
     const std::size_t room = std::size_t(kMaxPhotos) - std::min(self->photos_.size(), std::size_t(kMaxPhotos));
     auto& files = (*picked)->files;
     const bool leftBehind = files.size() > room;
-    for (std::size_t at = 0; at < std::min(room, files.size()); ++at) self->photos_.push_back(std::move(files[at]));
+    for (std::size_t at = 0; at < std::min(room, files.size()); ++at) self->append(std::move(files[at]));
     if (leftBehind) notifier.info(QString::fromLatin1(kMenuPhotosLimitToast));
   }
-  Q_EMIT self->changed();
+  self->update();
 }
 
 QVariant SelectedPhotosModel::startImport() {
   if (!mayImport() || busy_) return {};
   starting_ = true;
-  Q_EMIT changed();
+  update();
   return QVariant::fromValue(photos_);
 }
 

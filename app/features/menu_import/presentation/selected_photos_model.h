@@ -8,14 +8,16 @@
 
 #include "features/menu_import/models/menu_import_source.h"
 #include "shared/widgets/app_notify.h"
+#include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,12 +33,24 @@ inline constexpr const char* kMenuPdfNotAddedToast = "PDF files can't be added t
 inline constexpr const char* kMenuTakePhotoFailedText = "Couldn't take a photo. Try again.";
 inline constexpr const char* kMenuAddPhotosFailedText = "Couldn't add those photos. Try again.";
 
+// One photo's row. `key` stays with the photo while it moves, so its row (and the thumbnail
+// decoded for it) moves along rather than being made again.
+struct SelectedPhotoRow {
+  std::uint64_t key = 0;
+  QString title;  // "2. menu.jpg": the page number goes with the place
+  QString sizeText;
+  QByteArray bytes;
+  bool mayMoveUp = false;
+  bool mayMoveDown = false;
+  bool mayRemove = false;
+};
+
 class SelectedPhotosModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // Set once, when the screen opens: a MenuImportPhotos.
   Q_PROPERTY(QVariant photos READ photosValue WRITE setPhotos NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
   Q_PROPERTY(QString summaryNote READ summaryNote CONSTANT)
   Q_PROPERTY(QString totalSizeText READ totalSizeText NOTIFY changed)
@@ -57,8 +71,9 @@ class SelectedPhotosModel : public quorvel::ScreenModel {
   void setPhotos(const QVariant& photos);
   void setPhotoList(MenuImportPhotos photos);
 
-  // One map per photo: {"title", "sizeText", "bytes", "mayMoveUp", "mayMoveDown"}.
-  QVariantList rows() const;
+  // One row per photo, in page order. Roles: title, sizeText, bytes, mayMoveUp, mayMoveDown,
+  // mayRemove.
+  RowList<SelectedPhotoRow>* rows() const { return rows_.get(); }
   QString summaryTitle() const;
   static QString summaryNote() { return QStringLiteral("Ordered top to bottom. Up to 8 photos per import."); }
   QString totalSizeText() const;
@@ -90,10 +105,16 @@ class SelectedPhotosModel : public quorvel::ScreenModel {
 
  private:
   AppNotifier notifier() const;
+  // The rows made again from the photos (only what differs is told), then changed().
+  void update();
+  void append(MenuImportPickedFile photo);
   static QCoro::Task<void> runTakePhoto(QPointer<SelectedPhotosModel> self);
   static QCoro::Task<void> runAddPhotos(QPointer<SelectedPhotosModel> self);
 
   MenuImportPhotos photos_;
+  std::vector<std::uint64_t> keys_;  // each photo's row key, beside it
+  std::uint64_t nextKey_ = 0;
+  std::unique_ptr<RowList<SelectedPhotoRow>> rows_;
   bool starting_ = false;
   bool busy_ = false;
   std::optional<AppNotifier> notifier_;
