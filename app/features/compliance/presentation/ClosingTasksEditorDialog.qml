@@ -63,10 +63,10 @@ AppFormDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     size: AppActionBarModel.Icons
                     actions: [
-                        AppAction { label: editor.texts.moveUp; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.canMoveUp ? function() { editor.moveUp(taskRow.index) } : null },
-                        AppAction { label: editor.texts.moveDown; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.canMoveDown ? function() { editor.moveDown(taskRow.index) } : null },
-                        AppAction { label: editor.texts.rename; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(taskRow.index) } },
-                        AppAction { label: editor.texts.deleteLabel; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(taskRow.index) } }
+                        AppAction { label: editor.texts.moveUp; icon: "arrow_up"; kind: AppAction.Action; handler: taskRow.canMoveUp ? function() { editor.moveUp(taskRow.index) } : null }, // qmllint disable unqualified
+                        AppAction { label: editor.texts.moveDown; icon: "arrow_down"; kind: AppAction.Action; handler: taskRow.canMoveDown ? function() { editor.moveDown(taskRow.index) } : null }, // qmllint disable unqualified
+                        AppAction { label: editor.texts.rename; icon: "edit"; kind: AppAction.Action; handler: function() { editor.askRename(taskRow.index) } }, // qmllint disable unqualified
+                        AppAction { label: editor.texts.deleteLabel; icon: "delete"; kind: AppAction.Action; handler: function() { editor.remove(taskRow.index) } } // qmllint disable unqualified
                     ]
                 }
             }

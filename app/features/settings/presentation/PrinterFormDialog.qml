@@ -83,7 +83,7 @@ AppFormDialog {
         implicitWidth: 32
         implicitHeight: 32
         ToolTip.visible: hovered
-        ToolTip.text: form.texts.whatIsThis
+        ToolTip.text: form.texts.whatIsThis // qmllint disable unqualified
         contentItem: AppIcon { name: "help"; size: 18; color: AppTheme.muted }
         background: Item {}
         onClicked: info.infoPressed()

@@ -113,8 +113,8 @@ Item {
                                     x: 16; y: 16
                                     width: parent.width - 32
                                     spacing: 6
-                                    Text { text: panelModel.texts.noPrintersSavedYet; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
-                                    Text { width: parent.width; text: panelModel.texts.connectPrinterHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted }
+                                    Text { text: panelModel.texts.noPrintersSavedYet; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink } // qmllint disable unqualified
+                                    Text { width: parent.width; text: panelModel.texts.connectPrinterHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.muted } // qmllint disable unqualified
                                     AppActionBar { alignment: Qt.AlignLeft; width: parent.width; actions: [addAction] } // qmllint disable unqualified
                                 }
                             }
@@ -150,8 +150,8 @@ Item {
                                         }
                                         onConfirmed: panelModel.removeConfirmed(row.index) // qmllint disable unqualified
                                     }
-                                    AppAction { id: editAction; label: panelModel.texts.edit; icon: "edit"; handler: function() { panelModel.editPrinter(row.index) } }
-                                    AppAction { id: testAction; label: panelModel.texts.test; icon: "print"; handler: function() { panelModel.testPrinter(row.index) } }
+                                    AppAction { id: editAction; label: panelModel.texts.edit; icon: "edit"; handler: function() { panelModel.editPrinter(row.index) } } // qmllint disable unqualified
+                                    AppAction { id: testAction; label: panelModel.texts.test; icon: "print"; handler: function() { panelModel.testPrinter(row.index) } } // qmllint disable unqualified
                                     Column {
                                         id: rowColumn
                                         x: 12; y: 12

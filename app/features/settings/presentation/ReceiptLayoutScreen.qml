@@ -104,7 +104,7 @@ Item {
                         objectName: "backToSettings"
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.visible: hovered
-                        ToolTip.text: editor.texts.backToSettings
+                        ToolTip.text: editor.texts.backToSettings // qmllint disable unqualified
                         contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.ink }
                         background: Item {}
                         onClicked: if (screen.router) screen.router.navigate("/settings") // qmllint disable unqualified
@@ -112,7 +112,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 48 - headerBar.width - 16
-                        text: editor.texts.receiptLayout
+                        text: editor.texts.receiptLayout // qmllint disable unqualified
                         // A screen's title: one line, cut where the header's actions need the room.
                         readonly property bool elideAllowed: true
                         elide: Text.ElideRight
@@ -151,7 +151,7 @@ Item {
                             Text {
                                 width: parent.width - paperChoice.width - 8
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: editor.texts.tapTheReceiptToEdit
+                                text: editor.texts.tapTheReceiptToEdit // qmllint disable unqualified
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: AppTheme.fontFamily
@@ -255,7 +255,7 @@ Item {
                     visible: editor.idle // qmllint disable unqualified
                     width: parent.width
                     spacing: 10
-                    Text { width: parent.width; text: editor.texts.tapToStyleHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink }
+                    Text { width: parent.width; text: editor.texts.tapToStyleHint; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold; color: AppTheme.ink } // qmllint disable unqualified
                     Flow {
                         width: parent.width
                         spacing: 8
@@ -270,7 +270,7 @@ Item {
                             }
                         }
                     }
-                    Text { width: parent.width; text: editor.texts.footerAlwaysPrints; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted }
+                    Text { width: parent.width; text: editor.texts.footerAlwaysPrints; wrapMode: Text.Wrap; font.family: AppTheme.fontFamily; font.pixelSize: 12; color: AppTheme.muted } // qmllint disable unqualified
                 }
 
                 // A selected section.
@@ -293,7 +293,7 @@ Item {
                         ToolButton {
                             id: doneButton
                             ToolTip.visible: hovered
-                            ToolTip.text: editor.texts.done
+                            ToolTip.text: editor.texts.done // qmllint disable unqualified
                             contentItem: AppIcon { name: "close"; size: 20; color: AppTheme.ink }
                             background: Item {}
                             onClicked: editor.clearSelection() // qmllint disable unqualified
@@ -307,7 +307,7 @@ Item {
                         property string lastValue: editor.textValue // qmllint disable unqualified
                         visible: editor.extra === "text" // qmllint disable unqualified
                         width: parent.width
-                        placeholderText: editor.texts.emptyNotPrinted
+                        placeholderText: editor.texts.emptyNotPrinted // qmllint disable unqualified
                         wrapMode: TextEdit.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -355,7 +355,7 @@ Item {
                         Row {
                             width: parent.width
                             spacing: 8
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.texts.size; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: editor.texts.size; font.family: AppTheme.fontFamily; font.pixelSize: 14; color: AppTheme.ink } // qmllint disable unqualified
                             Slider {
                                 objectName: "sizeSlider"
                                 width: parent.width - 100
