@@ -56,11 +56,9 @@ Item {
             AppSpinner { anchors.centerIn: parent; size: 14 }
         }
         Repeater {
-            model: root.busy || root.size !== AppActionBarModel.Icons ? [] : barModel.endActions
+            model: root.busy || root.size !== AppActionBarModel.Icons ? null : barModel.endActions
             AppIconActionButton {
-                required property var modelData
-                appAction: modelData
-                model: barModel // qmllint disable unqualified
+                barModel: root.model // qmllint disable unqualified
                 bar: root // qmllint disable unqualified
             }
         }
@@ -109,8 +107,8 @@ Item {
         y: root.noteHeight + (groups.hasStart || groups.hasEnd ? groups.height + 8 : 0)
         width: root.width
         sourceComponent: AppActionButton {
-            appAction: barModel.columnMain // qmllint disable unqualified
-            model: barModel // qmllint disable unqualified
+            appAction: root.model.columnMain // qmllint disable unqualified
+            barModel: root.model // qmllint disable unqualified
             barSize: AppActionBarModel.Finishing
             bar: root // qmllint disable unqualified
         }
@@ -119,8 +117,8 @@ Item {
     // One group of labelled buttons that wraps onto further lines when it does not fit.
     component ActionGroup: Flow {
         id: flow
-        property var actionList: []
-        readonly property int count: actionList.length
+        property RowListModel actionList: null
+        readonly property int count: actionList ? actionList.count : 0
         readonly property real natural: {
             let total = 0
             let shown = 0
@@ -135,9 +133,7 @@ Item {
         Repeater {
             model: flow.actionList
             AppActionButton {
-                required property var modelData
-                appAction: modelData
-                model: barModel // qmllint disable unqualified
+                barModel: root.model // qmllint disable unqualified
                 barSize: groups.rowSize // qmllint disable unqualified
                 bar: root // qmllint disable unqualified
             }

@@ -6,19 +6,19 @@ import Quorvel
 Button {
     id: button
     required property AppAction appAction
-    required property AppActionBarModel model
+    required property AppActionBarModel barModel
     property int barSize: AppActionBarModel.Regular
     property Item bar: null
     readonly property bool isActionButton: true
 
     readonly property int kind: appAction ? appAction.kind : AppAction.Action
     readonly property bool filled: kind === AppAction.Main || kind === AppAction.RiskCheck
-    readonly property bool spinnerOnly: model.busy && model.showsSpinnerOnly(appAction)
+    readonly property bool spinnerOnly: barModel.busy && barModel.showsSpinnerOnly(appAction)
     // A spinner on the button: a filled button keeps its kind's colour (dimmed), not the grey
     // of a disabled one, so the white spinner and label stay visible.
     readonly property bool working: spinnerOnly || (appAction !== null && appAction.busy)
     readonly property bool workingFill: filled && working
-    readonly property int labelSize: model.labelSize(barSize)
+    readonly property int labelSize: barModel.labelSize(barSize)
     readonly property color ink: {
         if (!enabled && !workingFill) return AppTheme.muted
         switch (kind) {
@@ -30,25 +30,25 @@ Button {
         }
     }
 
-    enabled: appAction !== null && appAction.hasHandler && !model.locked
-    implicitHeight: model.minHeight(barSize)
-    leftPadding: model.horizontalPadding(barSize)
-    rightPadding: model.horizontalPadding(barSize)
+    enabled: appAction !== null && appAction.hasHandler && !barModel.locked
+    implicitHeight: barModel.minHeight(barSize)
+    leftPadding: barModel.horizontalPadding(barSize)
+    rightPadding: barModel.horizontalPadding(barSize)
     topPadding: 0
     bottomPadding: 0
     font.family: AppTheme.fontFamily
     font.pixelSize: labelSize > 0 ? labelSize : 14
-    font.weight: model.boldLabel(barSize) ? Font.Bold : Font.DemiBold
+    font.weight: barModel.boldLabel(barSize) ? Font.Bold : Font.DemiBold
     focusPolicy: Qt.StrongFocus
 
-    onClicked: model.press(appAction, bar ? bar : button)
+    onClicked: barModel.press(appAction, bar ? bar : button)
 
     // A type of its own: ids inside a control's deferred content would force it to be built at once.
     contentItem: ButtonFace {
         spinnerOnly: button.spinnerOnly
         action: button.appAction
         filled: button.filled
-        iconSize: button.model.iconSize(button.barSize)
+        iconSize: button.barModel.iconSize(button.barSize)
         font: button.font
         ink: button.ink
     }

@@ -6,12 +6,12 @@ import Quorvel
 Button {
     id: button
     required property AppAction appAction
-    required property AppActionBarModel model
+    required property AppActionBarModel barModel
     property Item bar: null
     readonly property bool isActionButton: true
     readonly property bool risky: appAction !== null && appAction.kind === AppAction.Risky
 
-    enabled: appAction !== null && appAction.hasHandler && !model.locked
+    enabled: appAction !== null && appAction.hasHandler && !barModel.locked
     implicitWidth: 42
     implicitHeight: 42
     padding: 10
@@ -21,7 +21,7 @@ Button {
     ToolTip.text: appAction ? appAction.label : ""
     Accessible.name: appAction ? appAction.label : ""
 
-    onClicked: model.press(appAction, bar ? bar : button)
+    onClicked: barModel.press(appAction, bar ? bar : button)
 
     contentItem: AppIcon {
         name: button.appAction ? button.appAction.icon : ""

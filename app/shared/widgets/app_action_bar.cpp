@@ -31,6 +31,30 @@ void AppActionBarModel::setActions(const QList<QObject*>& actions) {
   relayout(Announce::always);
 }
 
+namespace {
+
+std::unique_ptr<RowList<ActionBarButton>> actionBarButtonList(QObject* parent) {
+  return std::make_unique<RowList<ActionBarButton>>(
+      std::vector<RowRole<ActionBarButton>>{
+          {"appAction",
+           [](const ActionBarButton& button) { return QVariant::fromValue(static_cast<QObject*>(button.action.data())); }}},
+      [](const ActionBarButton& button) { return button.key; }, parent);
+}
+
+std::vector<ActionBarButton> buttonsOf(const QList<QObject*>& actions) {
+  std::vector<ActionBarButton> buttons;
+  for (QObject* action : actions)
+    buttons.push_back({QString::number(quintptr(action), 16), QPointer<AppAction>(qobject_cast<AppAction*>(action))});
+  return buttons;
+}
+
+}  // namespace
+
+AppActionBarModel::AppActionBarModel(QObject* parent)
+    : QObject(parent), startButtons_(actionBarButtonList(this)), endButtons_(actionBarButtonList(this)) {}
+
+AppActionBarModel::~AppActionBarModel() = default;
+
 void AppActionBarModel::setActionValues(const QVariantList& actions) {
   QList<QObject*> objects;
   for (const QVariant& value : actions) objects.append(value.value<QObject*>());
@@ -65,6 +89,8 @@ void AppActionBarModel::relayout(Announce announce) {
   const QList<QObject*> oldStart = start_, oldEnd = end_;
   const QObject* oldColumnMain = columnMain_;
   const auto announceIfNeeded = [&] {
+    startButtons_->replace(buttonsOf(start_));
+    endButtons_->replace(buttonsOf(end_));
     if (announce == Announce::always || start_ != oldStart || end_ != oldEnd || columnMain_ != oldColumnMain)
       Q_EMIT actionsChanged();
   };

@@ -2,6 +2,7 @@
 
 #include "shared/widgets/action_bar_layout.h"
 #include "shared/widgets/app_action.h"
+#include "shared/widgets/row_list.h"
 
 #include <QList>
 #include <QObject>
@@ -11,7 +12,16 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace quorvel {
+
+// A button of a bar's group (role appAction), keyed by its action.
+struct ActionBarButton {
+  QString key;  // the action's address when laid out
+  QPointer<AppAction> action;
+  bool operator==(const ActionBarButton&) const = default;
+};
 
 // The decisions behind AppActionBar.qml: which actions go where, how big the buttons are, when
 // they are locked, and what a press does (the form check, the risky flow and its lock).
@@ -23,8 +33,9 @@ class AppActionBarModel : public QObject {
   Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged)
   Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
   Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY lockChanged)
-  Q_PROPERTY(QVariantList startActions READ startActionValues NOTIFY actionsChanged)
-  Q_PROPERTY(QVariantList endActions READ endActionValues NOTIFY actionsChanged)
+  // The buttons at the start and at the end, in order.
+  Q_PROPERTY(quorvel::RowListModel* startActions READ startButtons CONSTANT)
+  Q_PROPERTY(quorvel::RowListModel* endActions READ endButtons CONSTANT)
   Q_PROPERTY(bool column READ column NOTIFY actionsChanged)
   Q_PROPERTY(QObject* columnMain READ columnMain NOTIFY actionsChanged)
   Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged)
@@ -33,7 +44,8 @@ class AppActionBarModel : public QObject {
   enum Size { Regular, Compact, Finishing, Icons };
   Q_ENUM(Size)
 
-  explicit AppActionBarModel(QObject* parent = nullptr) : QObject(parent) {}
+  explicit AppActionBarModel(QObject* parent = nullptr);
+  ~AppActionBarModel() override;
 
   QList<QObject*> actions() const;
   void setActions(const QList<QObject*>& actions);
@@ -46,11 +58,11 @@ class AppActionBarModel : public QObject {
 
   QList<QObject*> startActions() const { return start_; }
   QList<QObject*> endActions() const { return end_; }
-  // The lists as QML's linter can type them.
+  RowList<ActionBarButton>* startButtons() const { return startButtons_.get(); }
+  RowList<ActionBarButton>* endButtons() const { return endButtons_.get(); }
+  // The given actions as QML's linter can type them.
   QVariantList actionValues() const { return values(actions()); }
   void setActionValues(const QVariantList& actions);
-  QVariantList startActionValues() const { return values(start_); }
-  QVariantList endActionValues() const { return values(end_); }
   // A finishing bar with one main action: the others in a regular row above, the main below.
   bool column() const { return columnMain_ != nullptr; }
   QObject* columnMain() const { return columnMain_; }
@@ -89,6 +101,8 @@ class AppActionBarModel : public QObject {
   bool busy_ = false;
   bool riskLocked_ = false;
   Size size_ = Regular;
+  std::unique_ptr<RowList<ActionBarButton>> startButtons_;
+  std::unique_ptr<RowList<ActionBarButton>> endButtons_;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 #include "core/errors/exceptions.h"
 #include "recording_sink.h"
 #include "support/dialog_answers.h"
+#include "support/list_edits.h"
 #include "shared/widgets/app_action_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_field.h"
@@ -280,6 +281,38 @@ TEST(ActionBarModel, AnActionsOwnChangeReannouncesTheBarOnlyWhenItMoves) {
   back.setKind(AppAction::Main);
   EXPECT_EQ(announced, 2);
   EXPECT_EQ(bar.columnMain(), &back);
+}
+
+// The groups' buttons are rows keyed by action: a new action is inserted among the buttons already
+// shown, and a deleted one leaves its group.
+TEST(ActionBarModel, TheGroupsButtonsFollowTheirActionsInPlace) {
+  const auto shown = [](const RowList<ActionBarButton>& group) {
+    std::vector<AppAction*> actions;
+    for (const ActionBarButton& button : group.rows()) actions.push_back(button.action.data());
+    return actions;
+  };
+  AppAction remove, save;
+  remove.setKind(AppAction::Risky);
+  save.setKind(AppAction::Main);
+  AppActionBarModel bar;
+  bar.setActions({&save, &remove});
+  EXPECT_EQ(shown(*bar.startButtons()), std::vector<AppAction*>{&remove});
+  EXPECT_EQ(shown(*bar.endButtons()), std::vector<AppAction*>{&save});
+
+  testing::ListEdits start(bar.startButtons());
+  testing::ListEdits end(bar.endButtons());
+  {
+    AppAction print;
+    print.setKind(AppAction::Action);
+    bar.setActions({&remove, &print, &save});
+    EXPECT_EQ(shown(*bar.endButtons()), (std::vector<AppAction*>{&print, &save}));
+    EXPECT_TRUE(end.reshaped());
+    EXPECT_FALSE(end.shownAfresh());
+    EXPECT_TRUE(end.changedRows().empty()) << "the main button stays as it was";
+    EXPECT_FALSE(start.reshaped());
+  }
+  EXPECT_EQ(shown(*bar.endButtons()), std::vector<AppAction*>{&save});
+  EXPECT_FALSE(end.shownAfresh());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ Rectangle {
         id: queueColumn
         property string title
         property string emptyText
-        property var cards: []
+        property RowListModel cards: null
         property bool bounded: false
         spacing: 10
         Text {
@@ -57,7 +57,7 @@ Rectangle {
             color: AppTheme.muted
         }
         Text {
-            visible: queueColumn.cards.length === 0
+            visible: queueColumn.cards !== null && queueColumn.cards.count === 0
             width: queueColumn.width
             text: queueColumn.emptyText
             wrapMode: Text.Wrap
@@ -79,12 +79,12 @@ Rectangle {
                 Repeater {
                     model: queueColumn.cards
                     TakeoutTicketCard {
-                        required property var modelData
+                        id: ticketCard
+                        required card
                         width: cardColumn.width // qmllint disable unqualified
-                        card: modelData
-                        onToggled: counter.toggleExpanded(modelData.id) // qmllint disable unqualified
-                        onMoved: (target) => counter.move(modelData.id, target)
-                        onVoided: (reason) => counter.voidTicket(modelData.id, reason)
+                        onToggled: counter.toggleExpanded(ticketCard.card.id) // qmllint disable unqualified
+                        onMoved: (target) => counter.move(ticketCard.card.id, target)
+                        onVoided: (reason) => counter.voidTicket(ticketCard.card.id, reason)
                     }
                 }
             }

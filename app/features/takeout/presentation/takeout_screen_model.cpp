@@ -112,9 +112,16 @@ TakeoutScreenModel::TakeoutScreenModel(QObject* parent)
           std::vector<RowRole<TakeoutColumn>>{
               {"title", [](const TakeoutColumn& column) { return QVariant(column.title); }},
               {"emptyText", [](const TakeoutColumn& column) { return QVariant(column.emptyText); }},
-              {"cards", [](const TakeoutColumn& column) { return QVariant(column.cards); }}},
+              {"cards",
+               [](const TakeoutColumn& column) { return QVariant::fromValue(static_cast<QObject*>(column.cards)); }}},
           [](const TakeoutColumn& column) { return column.key; }, this)),
-      go_([](QString route) { appRouter().navigate(route); }) {}
+      go_([](QString route) { appRouter().navigate(route); }) {
+  for (auto& cards : columnCards_) {
+    cards = std::make_unique<RowList<TakeoutCard>>(
+        std::vector<RowRole<TakeoutCard>>{{"card", [](const TakeoutCard& row) { return QVariant(row.card); }}},
+        [](const TakeoutCard& row) { return row.orderId; }, this);
+  }
+}
 
 TakeoutScreenModel::~TakeoutScreenModel() = default;
 
@@ -166,7 +173,7 @@ void TakeoutScreenModel::recompute() {
                                  QStringLiteral("Nothing collected yet today.")}};
     const std::vector<OrderModel>* lists[] = {&queue.placed, &queue.ready, &queue.collected};
     for (int i = 0; i < 3; ++i) {
-      QVariantList cards;
+      std::vector<TakeoutCard> cards;
       for (const OrderModel& order : *lists[i]) {
         const bool open = expanded_.count(order.id) > 0;
         if (open) stillShown.insert(order.id);
@@ -174,15 +181,18 @@ void TakeoutScreenModel::recompute() {
         auto& breakdown = breakdowns[order.id];
         if (kept != breakdowns_.end()) breakdown = std::move(kept->second);
         if (!breakdown) breakdown = newBillBreakdownList(this);
-        cards.append(ticketCard(order, symbol, Fulfilment(i), canWork_, open, *breakdown));
+        cards.push_back({QString::fromStdString(order.id), ticketCard(order, symbol, Fulfilment(i), canWork_, open, *breakdown)});
         tickets.push_back(order);
       }
+      columnCards_[i]->replace(std::move(cards));
       columns.push_back({QString::fromLatin1(specs[i].key),
                          specs[i].title.toUpper() + QStringLiteral(" (%1)").arg(lists[i]->size()), specs[i].emptyText,
-                         cards});
+                         columnCards_[i].get()});
     }
     // A card that left the screen forgets that it was expanded.
     expanded_ = std::move(stillShown);
+  } else {
+    for (auto& cards : columnCards_) cards->replace({});
   }
   columns_->replace(std::move(columns));
   tickets_ = std::move(tickets);

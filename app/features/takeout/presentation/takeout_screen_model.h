@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -23,12 +23,21 @@
 
 namespace quorvel {
 
-// A column of the counter, keyed by its stage ("placed", "ready", "collected").
+// A ticket's card, keyed by its order: a map of the ticket's texts, its bill breakdown and its
+// actions.
+struct TakeoutCard {
+  QString orderId;
+  QVariantMap card;
+  bool operator==(const TakeoutCard&) const = default;
+};
+
+// A column of the counter, keyed by its stage ("placed", "ready", "collected"). Its cards are a
+// list of their own, kept for the column's life, so one ticket's change repaints its card only.
 struct TakeoutColumn {
   QString key;
   QString title;  // "PLACED (2)"
   QString emptyText;
-  QVariantList cards;
+  RowList<TakeoutCard>* cards = nullptr;
   bool operator==(const TakeoutColumn&) const = default;
 };
 
@@ -44,8 +53,7 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString heading READ heading CONSTANT)
   Q_PROPERTY(QString newOrderLabel READ newOrderLabel CONSTANT)
   Q_PROPERTY(bool canWork READ canWork NOTIFY changed)
-  // Placed, ready and collected (roles title, emptyText, cards); each card a map of
-  // the ticket's texts, its bill breakdown and its actions.
+  // Placed, ready and collected (roles title, emptyText, cards: a list with the role card).
   Q_PROPERTY(quorvel::RowListModel* columns READ columns CONSTANT)
  public:
   explicit TakeoutScreenModel(QObject* parent = nullptr);
@@ -100,6 +108,7 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   std::unique_ptr<AsyncFact> fact_;
   bool canWork_ = false;
   std::unique_ptr<RowList<TakeoutColumn>> columns_;
+  std::unique_ptr<RowList<TakeoutCard>> columnCards_[3];
   std::vector<OrderModel> tickets_;
   std::set<std::string> expanded_;
   // Each shown ticket's bill breakdown, by order id: kept across rebuilds so a card's rows update in place.

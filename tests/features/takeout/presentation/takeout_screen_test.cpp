@@ -96,7 +96,7 @@ std::unique_ptr<ProviderContainer> counterContainer(AsyncValue<TakeoutQueue> que
 }
 
 QVariantMap cardOf(const TakeoutScreenModel& model, int column, int index) {
-  return model.columns()->rows()[std::size_t(column)].cards[index].toMap();
+  return model.columns()->rows()[std::size_t(column)].cards->rows()[std::size_t(index)].card;
 }
 
 TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
@@ -144,13 +144,16 @@ TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
   EXPECT_FALSE(collected["canVoid"].toBool());
   EXPECT_EQ(collected["primaryLabel"].toString(), "");
 
-  // Tapping a card shows its bill, repainting its own column only; tapping again hides it.
+  // Tapping a card shows its bill, repainting that card only; tapping again hides it.
   EXPECT_FALSE(first["expanded"].toBool());
-  testing::ListEdits edits(model.columns());
+  testing::ListEdits columnEdits(model.columns());
+  testing::ListEdits placedEdits(model.columns()->rows()[0].cards);
   model.toggleExpanded("t1");
   EXPECT_TRUE(cardOf(model, 0, 0)["expanded"].toBool());
-  EXPECT_FALSE(edits.reshaped());
-  EXPECT_EQ(edits.changedRows(), (std::set<int>{0}));
+  EXPECT_FALSE(columnEdits.reshaped());
+  EXPECT_TRUE(columnEdits.changedRows().empty());
+  EXPECT_FALSE(placedEdits.reshaped());
+  EXPECT_EQ(placedEdits.changedRows(), (std::set<int>{0}));
   const auto* bill = qobject_cast<const QAbstractItemModel*>(cardOf(model, 0, 0)["breakdown"].value<QObject*>());
   ASSERT_NE(bill, nullptr);
   EXPECT_EQ(testing::breakdownTexts(*bill), (std::vector<std::string>{"Subtotal 650", "Tax (20%) 130", "Total 780 (total)"}));
