@@ -17,9 +17,9 @@ AppDialogFrame {
     closeOnTapOutside: true
     onAboutToShow: calendar.reset()
     actions: [
-        AppAction { label: "Cancel"; kind: AppAction.Dismiss; handler: function() { picker.close() } },
+        AppAction { label: KitTexts.cancel; kind: AppAction.Dismiss; handler: function() { picker.close() } },
         AppAction {
-            label: "OK"; kind: AppAction.Main
+            label: KitTexts.ok; kind: AppAction.Main
             handler: function() { picker.picked(calendar.selectedDay); picker.close() }
         }
     ]

@@ -15,6 +15,8 @@ QString KitTexts::choose() { return QStringLiteral("Choose"); }
 QString KitTexts::reason() { return QStringLiteral("Reason"); }
 QString KitTexts::cantStart() { return QStringLiteral("Quorvel can't start"); }
 QString KitTexts::brandInitial() { return QStringLiteral("Q"); }
+QString KitTexts::leaveTrainingMode() { return QStringLiteral("Leave Training Mode"); }
+QString KitTexts::leaveTrainingMessage() { return QStringLiteral("Leaving training mode settles all training tables."); }
 QString KitTexts::supportLine(const QColor& linkColour) {
   // The address is ours, not from outside: it is safe inside this markup.
   const QString email = KitRules::supportEmail();

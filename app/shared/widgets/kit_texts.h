@@ -25,6 +25,8 @@ class KitTexts : public QObject {
   Q_PROPERTY(QString reason READ reason CONSTANT)
   Q_PROPERTY(QString cantStart READ cantStart CONSTANT)
   Q_PROPERTY(QString brandInitial READ brandInitial CONSTANT)
+  Q_PROPERTY(QString leaveTrainingMode READ leaveTrainingMode CONSTANT)
+  Q_PROPERTY(QString leaveTrainingMessage READ leaveTrainingMessage CONSTANT)
 
  public:
   explicit KitTexts(QObject* parent = nullptr) : QObject(parent) {}
@@ -40,6 +42,8 @@ class KitTexts : public QObject {
   static QString reason();
   static QString cantStart();
   static QString brandInitial();
+  static QString leaveTrainingMode();
+  static QString leaveTrainingMessage();
   // "Bags (£0.10 each)"
   Q_INVOKABLE static QString bagsEach(const QString& feeText);
   // "Need help? Email <address>" as markup, the address a mail link in `linkColour`.

@@ -5,8 +5,8 @@ import Quorvel
 AppNoticeDialog {
     id: dialog
     property string dayId: ""
-    title: "Records that could not be read"
-    buttonLabel: "Close"
+    title: records.texts.damagedRecordsTitle
+    buttonLabel: records.texts.close
     dismissStyle: true
     frameWidth: 420
 

@@ -67,7 +67,7 @@ Rectangle {
                 width: parent.width
                 size: AppActionBarModel.Compact
                 alignment: Qt.AlignLeft
-                actions: [ AppAction { label: "Try Again"; kind: AppAction.Action; icon: "refresh"; handler: function() { takings.retry() } } ]
+                actions: [ AppAction { label: takings.texts.tryAgain; kind: AppAction.Action; icon: "refresh"; handler: function() { takings.retry() } } ]
             }
         }
         Column {

@@ -7,7 +7,7 @@ DayGateCard {
     icon: "school"
     cardWidth: 560
     showsSupport: false
-    message: "Leaving training mode settles all training tables."
+    message: KitTexts.leaveTrainingMessage
 
     LeaveTrainingAction { id: leaving }
     AppActionBar {
@@ -15,7 +15,7 @@ DayGateCard {
         size: AppActionBarModel.Finishing
         actions: [
             AppAction {
-                label: "Leave Training Mode"
+                label: KitTexts.leaveTrainingMode
                 kind: AppAction.Main
                 icon: "school"
                 busy: leaving.busy

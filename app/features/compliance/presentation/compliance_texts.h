@@ -20,6 +20,8 @@ class ComplianceTexts : public QObject {
   Q_PROPERTY(QString discountsGiven READ discountsGiven CONSTANT)
   Q_PROPERTY(QString done READ done CONSTANT)
   Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
+  Q_PROPERTY(QString damagedRecordsTitle READ damagedRecordsTitle CONSTANT)
+  Q_PROPERTY(QString close READ close CONSTANT)
   Q_PROPERTY(QString recordsOpenFailed READ recordsOpenFailed CONSTANT)
   Q_PROPERTY(QString acceptNotice READ acceptNotice CONSTANT)
   Q_PROPERTY(QString lastCashOutLoadFailed READ lastCashOutLoadFailed CONSTANT)
@@ -59,6 +61,8 @@ class ComplianceTexts : public QObject {
   static QString discountsGiven();
   static QString done();
   static QString tryAgain();
+  static QString damagedRecordsTitle();
+  static QString close();
   static QString recordsOpenFailed();
   static QString acceptNotice();
   static QString lastCashOutLoadFailed();

@@ -5,6 +5,6 @@ import Quorvel
 AppLink {
     objectName: "legalFooterLink"
     property AppRouter router: null
-    label: "Terms \u00B7 Privacy"
+    label: LegalTexts.termsAndPrivacy
     handler: function() { router.pushPage("/legal") }
 }

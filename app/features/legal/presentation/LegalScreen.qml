@@ -61,14 +61,14 @@ Rectangle {
             LegalEntryCard {
                 width: cards.width
                 icon: "update"
-                title: "App"
+                title: LegalTexts.appSection
                 subtitle: legal.appLine
                 tappable: false
             }
             LegalEntryCard {
                 width: cards.width
                 icon: "storefront"
-                title: "Trading details"
+                title: LegalTexts.tradingDetails
                 subtitle: legal.tradingDetails
                 tappable: false
             }

@@ -20,7 +20,7 @@ AppScrollArea {
         spacing: 16
 
         Text {
-            text: "Quorvel"
+            text: LegalTexts.appName
             textFormat: Text.PlainText
             color: AppTheme.ink
             font.family: AppTheme.fontFamily

@@ -6,11 +6,11 @@ import Quorvel
 AppNoticeDialog {
     id: history
     property var tiles: []
-    title: "Previous Imports"
-    message: "Choose a previous import to review."
+    title: MenuImportTexts.previousImports
+    message: MenuImportTexts.previousImportsMessage
     frameWidth: 560
     closeOnTapOutside: true
-    buttonLabel: "Cancel"
+    buttonLabel: MenuImportTexts.cancel
     dismissStyle: true
 
     Column {

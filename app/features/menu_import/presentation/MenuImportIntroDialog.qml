@@ -3,18 +3,18 @@ import Quorvel
 
 // The introduction to a menu import: yes starts it.
 AppConfirmationDialog {
-    title: "Import Menu with AI"
-    message: "Create menu items, categories, prices and choices from photos or a PDF of your menu."
+    title: MenuImportTexts.introTitle
+    message: MenuImportTexts.introMessage
     icon: "sparkle"
-    confirmLabel: "Start Import"
-    cancelLabel: "Cancel"
+    confirmLabel: MenuImportTexts.startImport
+    cancelLabel: MenuImportTexts.cancel
 
     Column {
         width: parent ? parent.width : 0
         spacing: 14
         Text {
             width: parent.width
-            text: "For best results, take clear photos in order, one per section (for example Mains, Sides, Drinks)."
+            text: MenuImportTexts.photoTips
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
@@ -23,7 +23,7 @@ AppConfirmationDialog {
         }
         Text {
             width: parent.width
-            text: "Everything can be reviewed and edited before it's added."
+            text: MenuImportTexts.reviewBeforeAdding
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily

@@ -4,8 +4,8 @@ import Quorvel
 // Reading the pages: no buttons, and busy so neither the back key nor a tap closes it.
 AppNoticeDialog {
     id: progress
-    property string progressText: "Preparing..."
-    title: "Importing Menu"
+    property string progressText: MenuImportTexts.preparing
+    title: MenuImportTexts.importingMenuTitle
     frameWidth: 420
     busy: true
     noticeActions: []
@@ -28,7 +28,7 @@ AppNoticeDialog {
                 spacing: 6
                 AppIcon { name: "sparkle"; size: 14; color: AppTheme.teal }
                 Text {
-                    text: "AI import running"
+                    text: MenuImportTexts.aiImportRunning
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13

@@ -49,7 +49,7 @@ Column {
         width: header.width
         spacing: 6
         visible: header.review && header.review.warnings.length > 0
-        SectionTitle { text: "Warnings" }
+        SectionTitle { text: MenuImportTexts.warnings }
         Repeater {
             model: header.review ? header.review.warnings : []
             delegate: Row {
@@ -75,7 +75,7 @@ Column {
         width: header.width
         spacing: 6
         visible: header.review !== null && header.review.priceChanges.count > 0
-        SectionTitle { text: "Price Changes" }
+        SectionTitle { text: MenuImportTexts.priceChanges }
         Repeater {
             model: header.review ? header.review.priceChanges : null
             delegate: RowLayout {
@@ -143,7 +143,7 @@ Column {
         width: header.width
         spacing: 6
         visible: header.review !== null && header.review.categoryChips.count > 0
-        SectionTitle { text: "Categories" }
+        SectionTitle { text: MenuImportTexts.categories }
         Flow {
             width: header.width
             spacing: 6

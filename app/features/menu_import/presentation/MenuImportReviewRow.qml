@@ -239,7 +239,7 @@ Item {
                         visible: active
                         Layout.fillWidth: true
                         sourceComponent: AppField {
-                            label: "Price"
+                            label: MenuImportTexts.price
                             required: true
                             liveError: row.priceError // qmllint disable unqualified
                             AppTextField {
@@ -264,9 +264,9 @@ Item {
                         visible: active
                         Layout.fillWidth: true
                         sourceComponent: AppField {
-                            label: "Category"
+                            label: MenuImportTexts.category
                             required: true
-                            liveError: "Choose a category."
+                            liveError: MenuImportTexts.chooseCategory
                             AppComboBox {
                                 id: categoryBox
                                 objectName: "categoryBox"

@@ -18,13 +18,13 @@ AppDialogFrame {
 
     AppAction {
         id: cancelAction
-        label: "Cancel"
+        label: MenuImportTexts.cancel
         kind: AppAction.Dismiss
         handler: screen.review && !screen.review.finishing ? function() { screen.finish() } : null
     }
     AppAction {
         id: importAction
-        label: "Import Menu"
+        label: MenuImportTexts.importMenu
         kind: AppAction.Main
         handler: screen.review && screen.review.canImport ? function() {
             if (screen.review.finish()) screen.finish(true)
@@ -104,7 +104,7 @@ AppDialogFrame {
                 AppSpinner { anchors.horizontalCenter: parent.horizontalCenter; size: 32 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Importing menu"
+                    text: MenuImportTexts.importingMenu
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 16
@@ -113,7 +113,7 @@ AppDialogFrame {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Saving your menu and returning to Menu..."
+                    text: MenuImportTexts.savingMenu
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14

@@ -14,7 +14,7 @@ AppDialogFrame {
     actions: [takeAction, addAction, importAction]
     trailing: Component {
         AppLink {
-            label: "Cancel"
+            label: MenuImportTexts.cancel
             handler: selected.starting ? null : function() { screen.finish() } // qmllint disable unqualified
         }
     }
@@ -56,19 +56,19 @@ AppDialogFrame {
 
     AppAction {
         id: takeAction
-        label: "Take Photo"
+        label: MenuImportTexts.takePhoto
         icon: "photo_camera"
         handler: selected.mayAdd ? function() { selected.takePhoto() } : null
     }
     AppAction {
         id: addAction
-        label: "Add Photos"
+        label: MenuImportTexts.addPhotos
         icon: "image"
         handler: selected.mayAdd ? function() { selected.addPhotos() } : null
     }
     AppAction {
         id: importAction
-        label: "Import"
+        label: MenuImportTexts.importLabel
         kind: AppAction.Main
         handler: selected.mayImport ? function() { screen.finish(selected.startImport()) } : null
     }
@@ -206,17 +206,17 @@ AppDialogFrame {
                         spacing: 2
                         RowButton {
                             iconName: "arrow_up"
-                            label: "Move up"
+                            label: MenuImportTexts.moveUp
                             handler: row.mayMoveUp ? function() { selected.moveUp(row.index) } : null
                         }
                         RowButton {
                             iconName: "arrow_down"
-                            label: "Move down"
+                            label: MenuImportTexts.moveDown
                             handler: row.mayMoveDown ? function() { selected.moveDown(row.index) } : null
                         }
                         RowButton {
                             iconName: "delete"
-                            label: "Remove"
+                            label: MenuImportTexts.remove
                             risky: true
                             handler: row.mayRemove ? function() { selected.remove(row.index) } : null
                         }

@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/providers/known.h"
+#include "features/menu_import/presentation/menu_import_texts.h"
 #include "features/menu_import/services/menu_import_matching.h"
 #include "shared/widgets/app_notify.h"
 
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<MenuImportDraftHistoryEntry>> parseNewImport(const Ste
   if (!co_await onlineOrToast(steps, context) || pageGone(context)) co_return std::nullopt;
 
   for (;;) {
-    auto progress = std::make_shared<QString>(QStringLiteral("Preparing..."));
+    auto progress = std::make_shared<QString>(MenuImportTexts::preparing());
     auto changed = std::make_shared<std::function<void()>>();
     steps.openProgress(context, progress, changed.get());
     std::exception_ptr failure;

@@ -4,6 +4,7 @@
 #include "core/format/business_day_format.h"
 #include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
+#include "shared/widgets/kit_texts.h"
 #include "shared/widgets/leave_training_action.h"
 #include "features/shifts/presentation/cash_in_flow.h"
 #include "features/shifts/providers/business_calendar_providers.h"
@@ -34,7 +35,7 @@ QString CashInPlace::message() const {
 }
 
 QString CashInPlace::actionLabel() const {
-  return training_ ? QStringLiteral("Leave Training Mode") : QStringLiteral("Cash In");
+  return training_ ? KitTexts::leaveTrainingMode() : QStringLiteral("Cash In");
 }
 
 void CashInPlace::componentComplete() {
