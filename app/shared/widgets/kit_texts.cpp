@@ -6,6 +6,8 @@ namespace quorvel {
 
 QString KitTexts::cancel() { return QStringLiteral("Cancel"); }
 QString KitTexts::ok() { return QStringLiteral("OK"); }
+QString KitTexts::close() { return QStringLiteral("Close"); }
+QString KitTexts::done() { return QStringLiteral("Done"); }
 QString KitTexts::save() { return QStringLiteral("Save"); }
 QString KitTexts::am() { return QStringLiteral("AM"); }
 QString KitTexts::pm() { return QStringLiteral("PM"); }

@@ -16,6 +16,8 @@ class KitTexts : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QString cancel READ cancel CONSTANT)
   Q_PROPERTY(QString ok READ ok CONSTANT)
+  Q_PROPERTY(QString close READ close CONSTANT)
+  Q_PROPERTY(QString done READ done CONSTANT)
   Q_PROPERTY(QString save READ save CONSTANT)
   Q_PROPERTY(QString am READ am CONSTANT)
   Q_PROPERTY(QString pm READ pm CONSTANT)
@@ -33,6 +35,8 @@ class KitTexts : public QObject {
 
   static QString cancel();
   static QString ok();
+  static QString close();
+  static QString done();
   static QString save();
   static QString am();
   static QString pm();

@@ -9,10 +9,10 @@ QString ComplianceTexts::total() { return QStringLiteral("Total"); }
 QString ComplianceTexts::voids() { return QStringLiteral("Voids"); }
 QString ComplianceTexts::refunds() { return QStringLiteral("Refunds"); }
 QString ComplianceTexts::discountsGiven() { return QStringLiteral("Discounts given"); }
-QString ComplianceTexts::done() { return QStringLiteral("Done"); }
+QString ComplianceTexts::done() { return KitTexts::done(); }
 QString ComplianceTexts::tryAgain() { return KitTexts::tryAgain(); }
 QString ComplianceTexts::damagedRecordsTitle() { return QStringLiteral("Records that could not be read"); }
-QString ComplianceTexts::close() { return QStringLiteral("Close"); }
+QString ComplianceTexts::close() { return KitTexts::close(); }
 QString ComplianceTexts::recordsOpenFailed() { return QStringLiteral("Couldn't open sales records"); }
 QString ComplianceTexts::acceptNotice() { return QStringLiteral("I Understand and Accept"); }
 QString ComplianceTexts::lastCashOutLoadFailed() { return QStringLiteral("Couldn't load the last cash out"); }

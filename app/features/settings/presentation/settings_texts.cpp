@@ -33,11 +33,11 @@ QString SettingsTexts::role() { return QStringLiteral("Role"); }
 QString SettingsTexts::changeRole() { return QStringLiteral("Change Role"); }
 QString SettingsTexts::changeRoleMessage() { return QStringLiteral("Changes apply immediately."); }
 QString SettingsTexts::copy() { return QStringLiteral("Copy"); }
-QString SettingsTexts::done() { return QStringLiteral("Done"); }
+QString SettingsTexts::done() { return KitTexts::done(); }
 QString SettingsTexts::choose() { return QStringLiteral("Choose"); }
 QString SettingsTexts::noPrintersInstalled() { return QStringLiteral("No printers are installed on this device."); }
 QString SettingsTexts::printerSetup() { return QStringLiteral("Printer Setup"); }
-QString SettingsTexts::close() { return QStringLiteral("Close"); }
+QString SettingsTexts::close() { return KitTexts::close(); }
 QString SettingsTexts::printerFormMessage() { return QStringLiteral("Choose what this printer is used for."); }
 QString SettingsTexts::whatIsThis() { return QStringLiteral("What is this?"); }
 QString SettingsTexts::printFormat() { return QStringLiteral("PRINT FORMAT"); }

@@ -8,7 +8,7 @@ QString ShellTexts::notNow() { return QStringLiteral("Not now"); }
 QString ShellTexts::openNavigationMenu() { return QStringLiteral("Open navigation menu"); }
 QString ShellTexts::noInternetConnection() { return QStringLiteral("No internet connection"); }
 QString ShellTexts::notifications() { return QStringLiteral("Notifications"); }
-QString ShellTexts::close() { return QStringLiteral("Close"); }
+QString ShellTexts::close() { return KitTexts::close(); }
 QString ShellTexts::nothingNeedsAttention() { return QStringLiteral("Nothing needs attention."); }
 QString ShellTexts::appName() { return QStringLiteral("Quorvel"); }
 QString ShellTexts::endOfDay() { return QStringLiteral("End of Day"); }

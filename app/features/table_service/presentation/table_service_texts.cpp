@@ -1,8 +1,10 @@
 #include "features/table_service/presentation/table_service_texts.h"
 
+#include "shared/widgets/kit_texts.h"
+
 namespace quorvel {
 
-QString TableServiceTexts::close() { return QStringLiteral("Close"); }
+QString TableServiceTexts::close() { return KitTexts::close(); }
 QString TableServiceTexts::theBill() { return QStringLiteral("the bill"); }
 QString TableServiceTexts::tableLoadFailed() { return QStringLiteral("Couldn't load the table"); }
 QString TableServiceTexts::ordersTitle() { return QStringLiteral("Orders"); }
@@ -37,8 +39,8 @@ QString TableServiceTexts::noBillYet() { return QStringLiteral("No bill yet"); }
 QString TableServiceTexts::floorLoadFailed() { return QStringLiteral("Couldn't load the tables"); }
 QString TableServiceTexts::editLayout() { return QStringLiteral("Edit Layout"); }
 QString TableServiceTexts::addTable() { return QStringLiteral("Add Table"); }
-QString TableServiceTexts::cancel() { return QStringLiteral("Cancel"); }
-QString TableServiceTexts::done() { return QStringLiteral("Done"); }
+QString TableServiceTexts::cancel() { return KitTexts::cancel(); }
+QString TableServiceTexts::done() { return KitTexts::done(); }
 QString TableServiceTexts::addRoom() { return QStringLiteral("Add Room"); }
 QString TableServiceTexts::noRoomsYet() { return QStringLiteral("No rooms yet."); }
 QString TableServiceTexts::addRoomToPlace() { return QStringLiteral("Add a room to place tables."); }

@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-QString TakeoutTexts::close() { return QStringLiteral("Close"); }
+QString TakeoutTexts::close() { return KitTexts::close(); }
 QString TakeoutTexts::cancel() { return KitTexts::cancel(); }
 QString TakeoutTexts::confirm() { return QStringLiteral("Confirm"); }
 QString TakeoutTexts::settingsLoadFailed() { return QStringLiteral("Couldn't load settings"); }
