@@ -185,7 +185,11 @@ int main(int argc, char** argv) {
     echoPort.setSslConfiguration(cloudserver::CloudServer::tlsFromFiles(folder.filePath(QStringLiteral("cert.pem")),
                                                                          folder.filePath(QStringLiteral("key.pem"))));
     QObject::connect(&echoPort, &QTcpServer::pendingConnectionAvailable, [&] {
-      while (QTcpSocket* socket = echoPort.nextPendingConnection()) echoSockets.handleConnection(socket);
+      while (QTcpSocket* socket = echoPort.nextPendingConnection()) {
+        // Sends without Nagle's algorithm, as quorvel-cloud's own connections do.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        echoSockets.handleConnection(socket);
+      }
     });
     QObject::connect(&echoSockets, &QWebSocketServer::newConnection, [&] {
       while (QWebSocket* socket = echoSockets.nextPendingConnection()) {

@@ -141,6 +141,10 @@ void TlsAcceptor::startTls(qintptr descriptor, const std::optional<QString>& sou
   QTimer::singleShot(timeLeft, socket, [socket, tracker] {
     if (tracker->property(kInHandshake).toBool()) socket->abort();
   });
+  // An answer or snapshot larger than one TLS record leaves in several writes; with Nagle's
+  // algorithm the last one would wait for the device's acknowledgement of the others, which a
+  // delayed ACK holds back for tens of milliseconds.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   socket->setSslConfiguration(tls_);
   socket->startServerEncryption();
 }

@@ -371,6 +371,18 @@ TEST_F(CloudServerLimitsTest, ASlowReaderIsPausedAndThenGetsEveryAnswer) {
   EXPECT_TRUE(slow.connected());
 }
 
+// A served connection sends without Nagle's algorithm: the tail of an answer larger than one TLS
+// record would otherwise wait for the device's delayed acknowledgement of the rest.
+TEST_F(CloudServerLimitsTest, ServedConnectionsSendTheirLastBytesWithoutWaitingForAcknowledgements) {
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  WireDevice device(port_, authority_);
+  ASSERT_TRUE(device.connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 1; }, kWireWaitMs));
+  const auto sockets = server_->findChildren<QSslSocket*>();
+  ASSERT_EQ(sockets.size(), 1);
+  EXPECT_EQ(sockets.front()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+}
+
 // Argon2 runs beside the event loop: a burst of sign-ins with wrong passwords (each checked in
 // full) holds up no other device, and new accounts are limited per address.
 TEST_F(CloudServerLimitsTest, SignInsAndNewAccountsDoNotStallOtherDevices) {

@@ -13,6 +13,8 @@ namespace {
 
 [[noreturn]] void deny() { throw CloudException("permission-denied", "Missing or insufficient permissions."); }
 
+std::size_t encodedSize(const ValueMap& map);
+
 // The stored size of a value, counted the way the server counts it.
 std::size_t encodedSize(const Value& value) {
   switch (value.kind()) {
@@ -27,14 +29,16 @@ std::size_t encodedSize(const Value& value) {
       for (const auto& element : value.asArray()) size += encodedSize(element);
       return size;
     }
-    case Value::Kind::map: {
-      std::size_t size = 0;
-      for (const auto& entry : value.asMap()) size += entry.key.size() + 1 + encodedSize(entry.value);
-      return size;
-    }
+    case Value::Kind::map: return encodedSize(value.asMap());
     case Value::Kind::transform: return 8;
   }
   return 0;
+}
+
+std::size_t encodedSize(const ValueMap& map) {
+  std::size_t size = 0;
+  for (const auto& entry : map) size += entry.key.size() + 1 + encodedSize(entry.value);
+  return size;
 }
 
 Value applyTransform(const FieldTransform& transform, const Value* existing, Instant now) {
@@ -268,7 +272,8 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
           basis.emplace(write.path, stored.version);  // a transaction's own read stays what it saw
           slot = working.emplace(write.path, std::move(stored.data)).first;
         }
-        const std::optional<ValueMap> before = slot->second;
+        // Read in place: the slot takes the new document only once the rules have seen both.
+        const std::optional<ValueMap>& before = slot->second;
         std::optional<ValueMap> after;
         switch (write.kind) {
           case WriteOperation::Kind::set:
@@ -286,7 +291,7 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
             break;
           case WriteOperation::Kind::remove: break;
         }
-        if (after && encodedSize(Value(*after)) + write.path.toString().size() + 1 > maxDocumentBytes)
+        if (after && encodedSize(*after) + write.path.toString().size() + 1 > maxDocumentBytes)
           throw CloudException("invalid-argument", "Document is larger than 1 MiB: " + write.path.toString());
         if (auth && !AccessRules::mayWrite(write.path, before, after, *auth, lookup)) deny();
         slot->second = std::move(after);

@@ -98,7 +98,6 @@ void PostgresConnection::lose(const std::string& message) {
 
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
-  settleAfterwards();
   lastState_.clear();
   requireNoNul(params);
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
@@ -132,7 +131,6 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
 
 std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements,
                                                                       const std::vector<PostgresStatement>& afterwards) {
-  settleAfterwards();
   lastState_.clear();
   for (const auto& statement : statements) requireNoNul(statement.params);
   for (const auto& statement : afterwards) requireNoNul(statement.params);
@@ -149,43 +147,52 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
 
   std::map<std::string, std::string> preparing;
   const std::vector<Sent> sent = send(statements, preparing);
+  // Before the flight's one sync: they run only once every statement has, and their transaction
+  // ends at the sync, so the link is idle again when the answer comes. A second sync between
+  // them would cost the database a second answer to flush and the link a second one to read.
+  const std::vector<Sent> following = send(afterwards, preparing);
   if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
-  if (!afterwards.empty()) {
-    // Behind a sync of its own: it runs whatever became of the statements before it.
-    pendingAfterwards_.sent = send(afterwards, preparing);
-    for (const auto& statement : afterwards) pendingAfterwards_.sql.push_back(statement.sql);
-    if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
-  }
   // libpq may hold part of the flight until it next reads; all of it goes now.
   if (PQflush(connection_) != 0) lose(trimmedError(PQerrorMessage(connection_)));
 
   std::vector<std::vector<PostgresRow>> answers(statements.size());
   std::optional<std::pair<std::string, std::string>> failure;  // the first failure's SQLSTATE and words
-  for (const auto& each : sent) {
+  std::string followingFailure;
+  const auto readResults = [this, &failure](const std::vector<PostgresStatement>& sentStatements, const Sent& each,
+                                           std::vector<std::vector<PostgresRow>>* rows, std::string* failed) {
     // One result per statement, then null; those after a failure come back aborted, unrun.
     while (PGresult* raw = PQgetResult(connection_)) {
       const ResultHandle result(raw);
       const ExecStatusType status = PQresultStatus(raw);
       if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         if (!each.prepared.empty()) {
-          prepared_.emplace(statements[each.statement].sql, each.prepared);
-        } else {
-          answers[each.statement] = postgresRowsOf(raw);
+          prepared_.emplace(sentStatements[each.statement].sql, each.prepared);
+        } else if (rows) {
+          (*rows)[each.statement] = postgresRowsOf(raw);
         }
-      } else if (status != PGRES_PIPELINE_ABORTED && !failure) {
-        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
+      } else if (status != PGRES_PIPELINE_ABORTED) {
+        if (failed && failed->empty()) {
+          failed->assign(trimmedError(PQresultErrorMessage(raw)));
+        } else if (!failed && !failure) {
+          const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+          failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
+        }
       }
       if (PQstatus(connection_) != CONNECTION_OK)
         lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
     }
-  }
+  };
+  for (const auto& each : sent) readResults(statements, each, &answers, nullptr);
+  for (const auto& each : following) readResults(afterwards, each, nullptr, &followingFailure);
   const ResultHandle sync(PQgetResult(connection_));
   if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
     lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
-  if (pendingAfterwards_.sent.empty() && !PQexitPipelineMode(connection_))
-    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  if (!PQexitPipelineMode(connection_)) lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
   if (failure) fail("The cloud database refused a request", failure->first, &failure->second);
+  // The statements' answers stand: what followed them is told, not thrown.
+  if (!followingFailure.empty())
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: what followed a transaction did not run: %1")
+                                 .arg(QString::fromStdString(followingFailure)));
   return answers;
 }
 
@@ -218,39 +225,7 @@ std::vector<PostgresConnection::Sent> PostgresConnection::send(const std::vector
   return sent;
 }
 
-void PostgresConnection::settleAfterwards() {
-  if (pendingAfterwards_.sent.empty()) return;
-  const Afterwards pending = std::exchange(pendingAfterwards_, Afterwards{});
-  std::string failure;
-  for (const auto& each : pending.sent) {
-    while (PGresult* raw = PQgetResult(connection_)) {
-      const ResultHandle result(raw);
-      const ExecStatusType status = PQresultStatus(raw);
-      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        if (!each.prepared.empty()) prepared_.emplace(pending.sql[each.statement], each.prepared);
-      } else if (status != PGRES_PIPELINE_ABORTED && failure.empty()) {
-        // After a transaction that failed, what follows it is refused unrun: nothing to tell.
-        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        if (!state || std::string_view(state) != "25P02") failure = trimmedError(PQresultErrorMessage(raw));
-      }
-      if (PQstatus(connection_) != CONNECTION_OK) break;
-    }
-  }
-  const ResultHandle sync(PQstatus(connection_) == CONNECTION_OK ? PQgetResult(connection_) : nullptr);
-  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(connection_)) {
-    if (failure.empty()) failure = trimmedError(PQerrorMessage(connection_));
-    // The next request finds a fresh link rather than one stuck half-read in pipeline mode.
-    reset();
-  }
-  // Nobody waits for this part's answer: its failure is told here, and the request that follows
-  // goes on.
-  if (!failure.empty())
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: what followed a transaction did not run: %1")
-                                 .arg(QString::fromStdString(failure)));
-}
-
 void PostgresConnection::execScript(const std::string& sql) {
-  settleAfterwards();
   lastState_.clear();
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   ResultHandle result(PQexec(connection_, sql.c_str()));
@@ -272,7 +247,6 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
 void PostgresConnection::reset() {
   // A new link starts a new session, which has no prepared statements and nothing to read.
   prepared_.clear();
-  pendingAfterwards_ = Afterwards{};
   PQreset(connection_);
   if (PQstatus(connection_) == CONNECTION_OK) applySessionSettings();
 }

@@ -39,9 +39,10 @@ class PostgresConnection {
   // fails throws as exec does (the server skips the rest, and an open transaction stays open,
   // failed, until ROLLBACK). A link lost on the way throws "unavailable" with the outcome
   // unknown: the server may have run all of it.
-  // `afterwards` go in the same flight behind a sync of their own, so they run once the
-  // statements are done, whatever became of them; nobody waits for them: their answers are read
-  // before the link's next request, and a failure among them is reported there.
+  // `afterwards` go in the same flight behind the statements, in a transaction of their own that
+  // runs only when every statement did; the answer comes once they ran. Their rows are not given,
+  // and their failure does not fail the statements, whose outcome stands: it is told in the
+  // device log.
   std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements,
                                                      const std::vector<PostgresStatement>& afterwards = {});
   // Settings (SET statements) for this link's session, now and in every session it opens again.
@@ -75,17 +76,10 @@ class PostgresConnection {
     std::string prepared;
   };
   std::vector<Sent> send(const std::vector<PostgresStatement>& statements, std::map<std::string, std::string>& preparing);
-  // Reads the answers of the last flight's afterwards, if any are still due.
-  void settleAfterwards();
   void applySessionSettings();
 
   pg_conn* connection_;
   std::string lastState_;
-  struct Afterwards {
-    std::vector<std::string> sql;
-    std::vector<Sent> sent;
-  };
-  Afterwards pendingAfterwards_;
   // Statements prepared in this link's session, by text: their names. Bounded, so statements
   // whose text varies (notifications of many channels) cannot grow it without end.
   static constexpr std::size_t kMaxPrepared = 64;

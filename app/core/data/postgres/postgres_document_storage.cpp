@@ -84,8 +84,9 @@ UNION ALL )" + current;
 
 // What a commit tells the other instances, sent right behind it: the channels and their payloads,
 // when the session carries the commit's token ($3), which only a commit that held leaves (a
-// transaction that fails takes its settings with it). Outside the commit, a commit waits for no
-// instance that listens: PostgreSQL wakes every listener of the database at a notifying commit.
+// transaction that fails takes its settings with it). A transaction of its own, not part of the
+// commit's: PostgreSQL holds one lock over every notifying commit until it ends, which inside the
+// commit would last through its disk sync and queue every other instance's commits behind it.
 constexpr const char* kNotifyStatement =
     "SELECT count(pg_notify(n.channel, n.payload)) FROM unnest($1::text[], $2::text[]) AS n(channel, payload)"
     " WHERE current_setting('quorvel.commit', true) = $3::text";
@@ -349,7 +350,8 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   const std::string& statement = statements[(single ? 4 : 0) + (claim ? 2 : 0) + (marked ? 1 : 0)];
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
   // changed, the statement writes nothing, and the empty transaction commits. The notifications
-  // follow in the same flight, so they are on their way before the commit is answered.
+  // follow in the same flight and are answered with it, so they are on their way before the
+  // commit is answered and the link's next request finds nothing of this one left to read.
   const std::vector<PostgresStatement> flight = {{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
                                                  {statement, std::move(params)},
                                                  {"COMMIT", {}}};

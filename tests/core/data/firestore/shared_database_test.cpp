@@ -388,13 +388,15 @@ TEST_F(TwoInstances, AResentCommitFoundWrittenIsAnnouncedAgainAndNotAppliedTwice
   EXPECT_EQ(second->adminRead(doc).data, (ValueMap{{"visits", 1}}));
 }
 
-// What follows a transaction in its flight runs after it, and nobody waits for its answer: the
-// answer is read before the link's next request, a failure there is told in the device log, and
-// the link goes on. After a transaction that failed, what follows is refused unrun, which is not
-// a failure worth telling.
-TEST_F(TwoInstances, WhatFollowsATransactionIsReadBeforeTheNextRequestAndItsFailureTold) {
+// What follows a transaction in its flight runs after it, in the same round trip: a failure there
+// leaves the transaction's answer standing, is told in the device log, and the link goes on.
+// After a transaction that failed, what follows is refused unrun, which is not a failure worth
+// telling.
+TEST_F(TwoInstances, WhatFollowsATransactionRunsWithItAndItsFailureIsToldNotThrown) {
   auto link = PostgresConnection::open(connection);
   quorvel::testing::DeviceLogCapture deviceLog;
+  link->execPipeline({{"SELECT 1", {}}}, {{"SELECT set_config('quorvel.followed', $1::text, false)", {"ran"}}});
+  EXPECT_EQ(link->exec("SELECT current_setting('quorvel.followed', true)").at(0).at(0), std::optional<std::string>("ran"));
   const auto answers = link->execPipeline({{"SELECT 1", {}}}, {{"SELECT 1 / (2 - $1::int)", {"2"}}});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers.at(0).at(0).at(0), std::optional<std::string>("1"));
