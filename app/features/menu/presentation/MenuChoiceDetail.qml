@@ -186,8 +186,7 @@ AppForm {
                         objectName: key
                         width: dishList.width // qmllint disable unqualified
                         height: 52
-                        // The model owns the tick: a line stays made as the list changes, and a box
-                        // that ticked itself would lose its binding.
+                        // The model owns the tick: a click it refuses leaves the box as it was.
                         CheckBox {
                             id: tick
                             anchors.verticalCenter: parent.verticalCenter
