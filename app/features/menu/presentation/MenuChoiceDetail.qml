@@ -192,7 +192,7 @@ AppForm {
                             anchors.verticalCenter: parent.verticalCenter
                             checkable: false
                             checked: line.ticked
-                            enabled: !line.locked && form.tab.canEdit
+                            enabled: !line.locked && form.tab.canEdit // qmllint disable unqualified
                             onClicked: form.tab.toggleDish(line.dishId) // qmllint disable unqualified
                         }
                         Column {
