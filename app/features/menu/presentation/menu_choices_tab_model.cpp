@@ -157,11 +157,22 @@ void MenuChoicesTabModel::rebuild() {
       break;
     }
   }
-  showLists();
+  if (listsRead_) {
+    showLists();
+  } else {
+    listsStale_ = true;
+  }
   Q_EMIT changed();
 }
 
+const MenuChoicesTabModel& MenuChoicesTabModel::shownLists() const {
+  listsRead_ = true;
+  if (listsStale_) const_cast<MenuChoicesTabModel*>(this)->showLists();
+  return *this;
+}
+
 void MenuChoicesTabModel::showLists() {
+  listsStale_ = false;
   std::vector<ChoiceListRow> rows;
   rows.reserve(choices_.size());
   for (const MenuChoice& choice : choices_) {
@@ -362,7 +373,11 @@ void MenuChoicesTabModel::goTo(std::optional<std::string> id) {
 void MenuChoicesTabModel::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
-  showDishLines();
+  if (listsRead_) {
+    showDishLines();
+  } else {
+    listsStale_ = true;
+  }
   Q_EMIT changed();
 }
 

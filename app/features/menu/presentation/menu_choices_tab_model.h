@@ -110,8 +110,8 @@ class MenuChoicesTabModel : public QObject {
   static QString title() { return QStringLiteral("Choices"); }
   static QString newChoiceText() { return QStringLiteral("New Choice"); }
   static QVariantMap texts();
-  RowListModel* rowModel() const { return rows_.get(); }
-  const std::vector<ChoiceListRow>& rows() const { return rows_->rows(); }
+  RowListModel* rowModel() const { return shownLists().rows_.get(); }
+  const std::vector<ChoiceListRow>& rows() const { return shownLists().rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
   bool editable() const { return editable_; }
   bool canEdit() const { return editable_ && !busy_; }
@@ -125,17 +125,17 @@ class MenuChoicesTabModel : public QObject {
   QString detailKey() const;
   QString choiceName() const;
   QString summary() const;
-  RowListModel* answerModel() const { return answers_.get(); }
-  const std::vector<ChoiceAnswerPill>& answers() const { return answers_->rows(); }
-  RowListModel* categoryChipModel() const { return categoryChips_.get(); }
-  const std::vector<ChoiceCategoryChip>& categoryChips() const { return categoryChips_->rows(); }
+  RowListModel* answerModel() const { return shownLists().answers_.get(); }
+  const std::vector<ChoiceAnswerPill>& answers() const { return shownLists().answers_->rows(); }
+  RowListModel* categoryChipModel() const { return shownLists().categoryChips_.get(); }
+  const std::vector<ChoiceCategoryChip>& categoryChips() const { return shownLists().categoryChips_->rows(); }
   QString categoriesHint() const;
   // The dish lines grouped by category, in group order, after the search.
-  RowListModel* dishLineModel() const { return dishLines_.get(); }
-  const std::vector<ChoiceDishLine>& dishLines() const { return dishLines_->rows(); }
+  RowListModel* dishLineModel() const { return shownLists().dishLines_.get(); }
+  const std::vector<ChoiceDishLine>& dishLines() const { return shownLists().dishLines_->rows(); }
   // "No dishes yet." or "No dishes match." when no line shows.
-  QString dishesNote() const { return dishesNote_; }
-  int dishGroupCount() const { return dishGroupCount_; }
+  QString dishesNote() const { return shownLists().dishesNote_; }
+  int dishGroupCount() const { return shownLists().dishGroupCount_; }
   bool showsOwnPrices() const;
   QString ownPrices() const;
   bool canSave() const { return hasChanges_ && canEdit(); }
@@ -167,6 +167,9 @@ class MenuChoicesTabModel : public QObject {
   // The lists QML shows, from the lists kept and the drafts; the dish lines follow the search too.
   void showLists();
   void showDishLines();
+  // The lists, brought up to date when first read: the page keeps this model while another tab
+  // shows, and a large menu's dish lines would cost that tab's first frame.
+  const MenuChoicesTabModel& shownLists() const;
   void settle(const MenuChoice& choice);
   void dropDraft();
   void goTo(std::optional<std::string> id);
@@ -207,6 +210,10 @@ class MenuChoicesTabModel : public QObject {
   std::unique_ptr<RowList<ChoiceDishLine>> dishLines_;
   QString dishesNote_;
   int dishGroupCount_ = 0;
+  // Whether the lists were read (from then on each change updates them at once), and whether
+  // they missed a change before that.
+  mutable bool listsRead_ = false;
+  bool listsStale_ = true;
 };
 
 }  // namespace quorvel
