@@ -60,7 +60,7 @@ AppForm {
                     model: form.tab.answers // qmllint disable unqualified
                     delegate: Rectangle {
                         id: answerPill
-                        required property var modelData
+                        required property string text
                         width: Math.min(pill.implicitWidth + 24, 320)
                         height: 30
                         radius: 15
@@ -71,7 +71,7 @@ AppForm {
                             width: Math.min(implicitWidth, parent.width - 24)
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: answerPill.modelData.text
+                            text: answerPill.text
                             font.family: AppTheme.fontFamily; font.pixelSize: 13
                             color: AppTheme.ink
                         }
@@ -98,7 +98,7 @@ AppForm {
                     color: AppTheme.muted
                 }
                 Text {
-                    visible: form.tab.categoryChips.length === 0
+                    visible: form.tab.categoryChips.count === 0
                     text: form.texts.noCategories
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.muted
@@ -109,13 +109,16 @@ AppForm {
                     Repeater {
                         model: form.tab.categoryChips
                         delegate: MenuChip {
-                            required property var modelData
-                            objectName: modelData.key
-                            label: modelData.name
-                            selected: modelData.selected
+                            id: chip
+                            required property string key
+                            required property string categoryId
+                            required property string name
+                            required selected
+                            objectName: key
+                            label: name
                             colour: "#11817B"
                             enabled: form.tab.canEdit // qmllint disable unqualified
-                            onTapped: form.tab.toggleCategory(modelData.id) // qmllint disable unqualified
+                            onTapped: form.tab.toggleCategory(chip.categoryId) // qmllint disable unqualified
                         }
                     }
                 }
@@ -174,16 +177,23 @@ AppForm {
                     }
                     delegate: Item {
                         id: line
-                        required property var modelData
-                        objectName: modelData.key
+                        required property string key
+                        required property string dishId
+                        required property string name
+                        required property bool ticked
+                        required property bool locked
+                        required property string via
+                        objectName: key
                         width: dishList.width // qmllint disable unqualified
                         height: 52
+                        // The model owns the tick: a click it refuses leaves the box as it was.
                         CheckBox {
                             id: tick
                             anchors.verticalCenter: parent.verticalCenter
-                            checked: line.modelData.ticked
-                            enabled: !line.modelData.locked && form.tab.canEdit
-                            onToggled: form.tab.toggleDish(line.modelData.id) // qmllint disable unqualified
+                            checkable: false
+                            checked: line.ticked
+                            enabled: !line.locked && form.tab.canEdit // qmllint disable unqualified
+                            onClicked: form.tab.toggleDish(line.dishId) // qmllint disable unqualified
                         }
                         Column {
                             anchors.left: tick.right
@@ -192,7 +202,7 @@ AppForm {
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
                                 width: parent.width
-                                text: line.modelData.name
+                                text: line.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -200,9 +210,9 @@ AppForm {
                                 color: AppTheme.ink
                             }
                             Text {
-                                visible: line.modelData.via.length > 0
+                                visible: line.via.length > 0
                                 width: parent.width
-                                text: line.modelData.via
+                                text: line.via
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.family: AppTheme.fontFamily; font.pixelSize: 12

@@ -62,15 +62,18 @@ Item {
                             }
                         }
                         delegate: MenuListRow {
-                            required property var modelData
-                            objectName: modelData.key
+                            id: choiceRow
+                            required property string key
+                            required property string choiceId
+                            required property string name
+                            required subtitle
+                            required selected
+                            objectName: key
                             width: list.width // qmllint disable unqualified
                             master: masterView // qmllint disable unqualified
-                            title: modelData.name
-                            subtitle: modelData.subtitle
-                            selected: modelData.selected
+                            title: name
                             accent: "#11817B"
-                            onTapped: root.tab.select(modelData.id) // qmllint disable unqualified
+                            onTapped: root.tab.select(choiceRow.choiceId) // qmllint disable unqualified
                         }
                     }
                 }

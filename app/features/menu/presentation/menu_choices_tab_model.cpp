@@ -55,7 +55,37 @@ QCoro::Task<bool> runChoiceDelete(AppNotifier notify, std::shared_ptr<MenuChoice
 MenuChoicesTabModel::MenuChoicesTabModel(QObject* parent)
     : QObject(parent),
       draftRegistration_(UnsavedDraft::menuChoice,
-                         DraftCheck{this, [self = QPointer<MenuChoicesTabModel>(this)] { return self && self->hasChanges_; }}) {
+                         DraftCheck{this, [self = QPointer<MenuChoicesTabModel>(this)] { return self && self->hasChanges_; }}),
+      rows_(std::make_unique<RowList<ChoiceListRow>>(
+          std::vector<RowRole<ChoiceListRow>>{
+              {"key", [](const ChoiceListRow& row) { return QVariant(QStringLiteral("choice-row-") + row.id); }},
+              {"choiceId", [](const ChoiceListRow& row) { return QVariant(row.id); }},
+              {"name", [](const ChoiceListRow& row) { return QVariant(row.name); }},
+              {"subtitle", [](const ChoiceListRow& row) { return QVariant(row.subtitle); }},
+              {"selected", [](const ChoiceListRow& row) { return QVariant(row.selected); }}},
+          [](const ChoiceListRow& row) { return row.id; })),
+      answers_(std::make_unique<RowList<ChoiceAnswerPill>>(
+          std::vector<RowRole<ChoiceAnswerPill>>{
+              {"key", [](const ChoiceAnswerPill& pill) { return QVariant(QStringLiteral("choice-answer-") + pill.id); }},
+              {"text", [](const ChoiceAnswerPill& pill) { return QVariant(pill.text); }}},
+          [](const ChoiceAnswerPill& pill) { return pill.id; })),
+      categoryChips_(std::make_unique<RowList<ChoiceCategoryChip>>(
+          std::vector<RowRole<ChoiceCategoryChip>>{
+              {"key", [](const ChoiceCategoryChip& chip) { return QVariant(QStringLiteral("choice-category-") + chip.id); }},
+              {"categoryId", [](const ChoiceCategoryChip& chip) { return QVariant(chip.id); }},
+              {"name", [](const ChoiceCategoryChip& chip) { return QVariant(chip.name); }},
+              {"selected", [](const ChoiceCategoryChip& chip) { return QVariant(chip.selected); }}},
+          [](const ChoiceCategoryChip& chip) { return chip.id; })),
+      dishLines_(std::make_unique<RowList<ChoiceDishLine>>(
+          std::vector<RowRole<ChoiceDishLine>>{
+              {"key", [](const ChoiceDishLine& line) { return QVariant(QStringLiteral("choice-dish-") + line.id); }},
+              {"dishId", [](const ChoiceDishLine& line) { return QVariant(line.id); }},
+              {"name", [](const ChoiceDishLine& line) { return QVariant(line.name); }},
+              {"group", [](const ChoiceDishLine& line) { return QVariant(line.group); }},
+              {"ticked", [](const ChoiceDishLine& line) { return QVariant(line.ticked); }},
+              {"locked", [](const ChoiceDishLine& line) { return QVariant(line.locked); }},
+              {"via", [](const ChoiceDishLine& line) { return QVariant(line.via); }}},
+          [](const ChoiceDishLine& line) { return line.id; })) {
   listsFact_.setLoading();
 }
 
@@ -127,7 +157,92 @@ void MenuChoicesTabModel::rebuild() {
       break;
     }
   }
+  if (listsRead_) {
+    showLists();
+  } else {
+    listsStale_ = true;
+  }
   Q_EMIT changed();
+}
+
+const MenuChoicesTabModel& MenuChoicesTabModel::shownLists() const {
+  listsRead_ = true;
+  if (listsStale_) const_cast<MenuChoicesTabModel*>(this)->showLists();
+  return *this;
+}
+
+void MenuChoicesTabModel::showLists() {
+  listsStale_ = false;
+  std::vector<ChoiceListRow> rows;
+  rows.reserve(choices_.size());
+  for (const MenuChoice& choice : choices_) {
+    const ChoiceUse use = choiceUseOf(choice.id, dishes_, categories_);
+    rows.push_back({QString::fromStdString(choice.id), QString::fromStdString(choice.name),
+                    choiceUsedWhere(use.categoryNames, use.ownDishes), selected_ && *selected_ == choice.id});
+  }
+  rows_->replace(std::move(rows));
+
+  std::vector<ChoiceAnswerPill> pills;
+  const MenuChoice* choice = selectedChoice();
+  if (choice) {
+    // The price part reads the currency as an async text: empty while the settings load.
+    int currency = AsyncFact::Loading;
+    QString symbol;
+    if (factState(settings_) == FactState::known) {
+      currency = AsyncFact::Known;
+      symbol = QString::fromStdString(settings_.value().currencySymbol);
+    } else if (factState(settings_) == FactState::failed) {
+      currency = AsyncFact::Failed;
+    }
+    for (const ChoiceAnswer& answer : choice->answers) {
+      const QString name = QString::fromStdString(answer.name);
+      pills.push_back({QString::fromStdString(answer.id),
+                       answer.priceDelta == 0
+                           ? name
+                           : name + QStringLiteral(" ") + priceLine(currency, symbol, answer.priceDelta, true)});
+    }
+  }
+  answers_->replace(std::move(pills));
+
+  std::vector<ChoiceCategoryChip> chips;
+  chips.reserve(categories_.size());
+  for (const MenuCategoryModel& category : categories_) {
+    chips.push_back({QString::fromStdString(category.id), QString::fromStdString(category.name), categoryOn(category.id)});
+  }
+  categoryChips_->replace(std::move(chips));
+
+  showDishLines();
+}
+
+void MenuChoicesTabModel::showDishLines() {
+  const std::vector<ChoiceDishGroup> groups = choiceDishGroups(dishes_, categories_, search_);
+  if (dishes_.empty()) {
+    dishesNote_ = QStringLiteral("No dishes yet.");
+  } else if (groups.empty()) {
+    dishesNote_ = QStringLiteral("No dishes match.");
+  } else {
+    dishesNote_.clear();
+  }
+  std::vector<ChoiceDishLine> lines;
+  dishGroupCount_ = 0;
+  if (selectedChoice()) {
+    dishGroupCount_ = static_cast<int>(groups.size());
+    for (const ChoiceDishGroup& group : groups) {
+      const QString groupName =
+          group.category ? QString::fromStdString(group.category->name) : QStringLiteral("Uncategorized");
+      const bool viaCategory = group.category && categoryOn(group.category->id);
+      for (const MenuItemModel* dish : group.dishes) {
+        QString via;
+        if (viaCategory) {
+          via = QString::fromStdString(ownOn(*dish) ? bothWaysLabel(group.category->name)
+                                                    : viaCategoryLabel(group.category->name));
+        }
+        lines.push_back({QString::fromStdString(dish->id), QString::fromStdString(dish->name), groupName,
+                         viaCategory || dishDraft_.shown(dish->id, ownOn(*dish)), viaCategory, via});
+      }
+    }
+  }
+  dishLines_->replace(std::move(lines));
 }
 
 const MenuCategoryModel* MenuChoicesTabModel::categoryById(const std::string& id) const {
@@ -191,21 +306,6 @@ const MenuChoice* MenuChoicesTabModel::selectedChoice() const {
   return nullptr;
 }
 
-QVariantList MenuChoicesTabModel::rows() const {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(choices_.size()));
-  for (const MenuChoice& choice : choices_) {
-    const ChoiceUse use = choiceUseOf(choice.id, dishes_, categories_);
-    const QString id = QString::fromStdString(choice.id);
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("name"), QString::fromStdString(choice.name)},
-                            {QStringLiteral("subtitle"), choiceUsedWhere(use.categoryNames, use.ownDishes)},
-                            {QStringLiteral("selected"), selected_ && *selected_ == choice.id},
-                            {QStringLiteral("key"), QStringLiteral("choice-row-") + id}});
-  }
-  return list;
-}
-
 QString MenuChoicesTabModel::emptyMessage() const {
   if (choices_.empty()) return QStringLiteral("No choices yet. Tap New Choice to make the first one.");
   if (!selectedChoice()) return QStringLiteral("This choice was deleted on another tablet. Choose another.");
@@ -226,82 +326,12 @@ QString MenuChoicesTabModel::summary() const {
   return choice ? QString::fromStdString(choiceSummary(*choice)) : QString();
 }
 
-QVariantList MenuChoicesTabModel::answers() const {
-  QVariantList list;
-  const MenuChoice* choice = selectedChoice();
-  if (!choice) return list;
-  // The price part reads the currency as an async text: empty while the settings load.
-  int currency = AsyncFact::Loading;
-  QString symbol;
-  if (factState(settings_) == FactState::known) {
-    currency = AsyncFact::Known;
-    symbol = QString::fromStdString(settings_.value().currencySymbol);
-  } else if (factState(settings_) == FactState::failed) {
-    currency = AsyncFact::Failed;
-  }
-  for (const ChoiceAnswer& answer : choice->answers) {
-    const QString name = QString::fromStdString(answer.name);
-    const QString text =
-        answer.priceDelta == 0 ? name : name + QStringLiteral(" ") + priceLine(currency, symbol, answer.priceDelta, true);
-    list.append(QVariantMap{{QStringLiteral("text"), text}});
-  }
-  return list;
-}
-
-QVariantList MenuChoicesTabModel::categoryChips() const {
-  QVariantList list;
-  for (const MenuCategoryModel& category : categories_) {
-    const QString id = QString::fromStdString(category.id);
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("name"), QString::fromStdString(category.name)},
-                            {QStringLiteral("selected"), categoryOn(category.id)},
-                            {QStringLiteral("key"), QStringLiteral("choice-category-") + id}});
-  }
-  return list;
-}
-
 QString MenuChoicesTabModel::categoriesHint() const {
   QStringList names;
   for (const MenuCategoryModel& category : categories_) {
     if (categoryOn(category.id)) names.append(QString::fromStdString(category.name));
   }
   return choiceCategoriesHint(names);
-}
-
-QVariantList MenuChoicesTabModel::dishLines() const {
-  QVariantList list;
-  if (!selectedChoice()) return list;
-  for (const ChoiceDishGroup& group : choiceDishGroups(dishes_, categories_, search_)) {
-    const QString groupName =
-        group.category ? QString::fromStdString(group.category->name) : QStringLiteral("Uncategorized");
-    const bool viaCategory = group.category && categoryOn(group.category->id);
-    for (const MenuItemModel* dish : group.dishes) {
-      const QString id = QString::fromStdString(dish->id);
-      QString via;
-      if (viaCategory) {
-        via = QString::fromStdString(ownOn(*dish) ? bothWaysLabel(group.category->name)
-                                                  : viaCategoryLabel(group.category->name));
-      }
-      list.append(QVariantMap{{QStringLiteral("id"), id},
-                              {QStringLiteral("name"), QString::fromStdString(dish->name)},
-                              {QStringLiteral("group"), groupName},
-                              {QStringLiteral("ticked"), viaCategory || dishDraft_.shown(dish->id, ownOn(*dish))},
-                              {QStringLiteral("locked"), viaCategory},
-                              {QStringLiteral("via"), via},
-                              {QStringLiteral("key"), QStringLiteral("choice-dish-") + id}});
-    }
-  }
-  return list;
-}
-
-QString MenuChoicesTabModel::dishesNote() const {
-  if (dishes_.empty()) return QStringLiteral("No dishes yet.");
-  if (choiceDishGroups(dishes_, categories_, search_).empty()) return QStringLiteral("No dishes match.");
-  return {};
-}
-
-int MenuChoicesTabModel::dishGroupCount() const {
-  return selectedChoice() ? static_cast<int>(choiceDishGroups(dishes_, categories_, search_).size()) : 0;
 }
 
 bool MenuChoicesTabModel::showsOwnPrices() const {
@@ -343,6 +373,11 @@ void MenuChoicesTabModel::goTo(std::optional<std::string> id) {
 void MenuChoicesTabModel::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
+  if (listsRead_) {
+    showDishLines();
+  } else {
+    listsStale_ = true;
+  }
   Q_EMIT changed();
 }
 

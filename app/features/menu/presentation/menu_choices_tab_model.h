@@ -15,9 +15,9 @@
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_draft.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +30,38 @@ class QQuickItem;
 
 namespace quorvel {
 
+// A saved choice in the tab's list, with where it is used.
+struct ChoiceListRow {
+  QString id;
+  QString name;
+  QString subtitle;
+  bool selected = false;
+};
+
+// One answer of the selected choice as its pill: its name and any price change.
+struct ChoiceAnswerPill {
+  QString id;
+  QString text;
+};
+
+// A category as a chip that puts the selected choice on all its dishes (staged, else stored).
+struct ChoiceCategoryChip {
+  QString id;
+  QString name;
+  bool selected = false;
+};
+
+// A dish under the selected choice's "Also on these dishes", in its category's group. A dish
+// whose category carries the choice is ticked and locked, with the way it has it in `via`.
+struct ChoiceDishLine {
+  QString id;
+  QString name;
+  QString group;
+  bool ticked = false;
+  bool locked = false;
+  QString via;
+};
+
 class MenuChoicesTabModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,7 +72,8 @@ class MenuChoicesTabModel : public QObject {
   Q_PROPERTY(QString newChoiceText READ newChoiceText CONSTANT)
   // The tab's fixed words by role: section titles, hints, actions and notes.
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Roles key, choiceId, name, subtitle and selected.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
   Q_PROPERTY(bool editable READ editable NOTIFY changed)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
@@ -53,10 +86,13 @@ class MenuChoicesTabModel : public QObject {
   Q_PROPERTY(QString detailKey READ detailKey NOTIFY changed)
   Q_PROPERTY(QString choiceName READ choiceName NOTIFY changed)
   Q_PROPERTY(QString summary READ summary NOTIFY changed)
-  Q_PROPERTY(QVariantList answers READ answers NOTIFY changed)
-  Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY changed)
+  // Roles key and text.
+  Q_PROPERTY(quorvel::RowListModel* answers READ answerModel CONSTANT)
+  // Roles key, categoryId, name and selected.
+  Q_PROPERTY(quorvel::RowListModel* categoryChips READ categoryChipModel CONSTANT)
   Q_PROPERTY(QString categoriesHint READ categoriesHint NOTIFY changed)
-  Q_PROPERTY(QVariantList dishLines READ dishLines NOTIFY changed)
+  // Roles key, dishId, name, group, ticked, locked and via.
+  Q_PROPERTY(quorvel::RowListModel* dishLines READ dishLineModel CONSTANT)
   Q_PROPERTY(QString dishesNote READ dishesNote NOTIFY changed)
   Q_PROPERTY(int dishGroupCount READ dishGroupCount NOTIFY changed)
   Q_PROPERTY(bool showsOwnPrices READ showsOwnPrices NOTIFY changed)
@@ -74,7 +110,8 @@ class MenuChoicesTabModel : public QObject {
   static QString title() { return QStringLiteral("Choices"); }
   static QString newChoiceText() { return QStringLiteral("New Choice"); }
   static QVariantMap texts();
-  QVariantList rows() const;
+  RowListModel* rowModel() const { return shownLists().rows_.get(); }
+  const std::vector<ChoiceListRow>& rows() const { return shownLists().rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
   bool editable() const { return editable_; }
   bool canEdit() const { return editable_ && !busy_; }
@@ -88,14 +125,17 @@ class MenuChoicesTabModel : public QObject {
   QString detailKey() const;
   QString choiceName() const;
   QString summary() const;
-  QVariantList answers() const;
-  QVariantList categoryChips() const;
+  RowListModel* answerModel() const { return shownLists().answers_.get(); }
+  const std::vector<ChoiceAnswerPill>& answers() const { return shownLists().answers_->rows(); }
+  RowListModel* categoryChipModel() const { return shownLists().categoryChips_.get(); }
+  const std::vector<ChoiceCategoryChip>& categoryChips() const { return shownLists().categoryChips_->rows(); }
   QString categoriesHint() const;
-  // The dish lines grouped by category (the group's name in "group"), after the search.
-  QVariantList dishLines() const;
+  // The dish lines grouped by category, in group order, after the search.
+  RowListModel* dishLineModel() const { return shownLists().dishLines_.get(); }
+  const std::vector<ChoiceDishLine>& dishLines() const { return shownLists().dishLines_->rows(); }
   // "No dishes yet." or "No dishes match." when no line shows.
-  QString dishesNote() const;
-  int dishGroupCount() const;
+  QString dishesNote() const { return shownLists().dishesNote_; }
+  int dishGroupCount() const { return shownLists().dishGroupCount_; }
   bool showsOwnPrices() const;
   QString ownPrices() const;
   bool canSave() const { return hasChanges_ && canEdit(); }
@@ -124,6 +164,12 @@ class MenuChoicesTabModel : public QObject {
 
  private:
   void rebuild();
+  // The lists QML shows, from the lists kept and the drafts; the dish lines follow the search too.
+  void showLists();
+  void showDishLines();
+  // The lists, brought up to date when first read: the page keeps this model while another tab
+  // shows, and a large menu's dish lines would cost that tab's first frame.
+  const MenuChoicesTabModel& shownLists() const;
   void settle(const MenuChoice& choice);
   void dropDraft();
   void goTo(std::optional<std::string> id);
@@ -158,6 +204,16 @@ class MenuChoicesTabModel : public QObject {
   std::vector<MenuCategoryModel> categories_;
   std::vector<MenuChoice> choices_;
   AsyncFact listsFact_;
+  std::unique_ptr<RowList<ChoiceListRow>> rows_;
+  std::unique_ptr<RowList<ChoiceAnswerPill>> answers_;
+  std::unique_ptr<RowList<ChoiceCategoryChip>> categoryChips_;
+  std::unique_ptr<RowList<ChoiceDishLine>> dishLines_;
+  QString dishesNote_;
+  int dishGroupCount_ = 0;
+  // Whether the lists were read (from then on each change updates them at once), and whether
+  // they missed a change before that.
+  mutable bool listsRead_ = false;
+  bool listsStale_ = true;
 };
 
 }  // namespace quorvel

@@ -156,25 +156,26 @@ class MenuChoiceDrafts : public MenuPageFixture {
          {menuCategory("a", "Mains", {"size"}), menuCategory("b", "Drinks"), menuCategory("c", "Sides")},
          {menuChoice("size", "Size")});
   }
-  QVariantMap lineOf(const char* id) {
-    for (const QVariant& line : choices().dishLines()) {
-      if (line.toMap().value("id").toString() == id) return line.toMap();
+  ChoiceDishLine lineOf(const char* id) {
+    for (const ChoiceDishLine& line : choices().dishLines()) {
+      if (line.id == QLatin1String(id)) return line;
     }
+    ADD_FAILURE() << "no line for " << id;
     return {};
   }
 };
 
 TEST_F(MenuChoiceDrafts, DishesViaACategoryAreLockedUntilItIsTakenOff) {
-  EXPECT_EQ(lineOf("d1").value("via").toString(), "via Mains · also on this dish");
-  EXPECT_EQ(lineOf("d2").value("via").toString(), "via Mains");
-  EXPECT_TRUE(lineOf("d2").value("locked").toBool());
-  EXPECT_TRUE(lineOf("d2").value("ticked").toBool());
+  EXPECT_EQ(lineOf("d1").via, "via Mains · also on this dish");
+  EXPECT_EQ(lineOf("d2").via, "via Mains");
+  EXPECT_TRUE(lineOf("d2").locked);
+  EXPECT_TRUE(lineOf("d2").ticked);
   choices().toggleDish("d2");
   EXPECT_FALSE(choices().hasChanges());
   choices().toggleCategory("a");
-  EXPECT_FALSE(lineOf("d2").value("locked").toBool());
-  EXPECT_FALSE(lineOf("d2").value("ticked").toBool());
-  EXPECT_TRUE(lineOf("d1").value("ticked").toBool());
+  EXPECT_FALSE(lineOf("d2").locked);
+  EXPECT_FALSE(lineOf("d2").ticked);
+  EXPECT_TRUE(lineOf("d1").ticked);
   EXPECT_EQ(choices().categoriesHint(), "Choose a category to put this choice on every dish in it.");
   EXPECT_TRUE(anyUnsaved());
 }
@@ -191,11 +192,11 @@ TEST_F(MenuChoiceDrafts, AStagedDishGoesOnceItsCategoryIsStagedOn) {
 
 TEST_F(MenuChoiceDrafts, SearchGroupsAndItsEmptyNotes) {
   choices().setSearch("   ");
-  EXPECT_EQ(choices().dishLines().size(), 4);
+  EXPECT_EQ(choices().dishLines().size(), 4u);
   EXPECT_EQ(choices().dishGroupCount(), 3);
   choices().setSearch("lost");
-  ASSERT_EQ(choices().dishLines().size(), 1);
-  EXPECT_EQ(choices().dishLines()[0].toMap().value("group").toString(), "Uncategorized");
+  ASSERT_EQ(choices().dishLines().size(), 1u);
+  EXPECT_EQ(choices().dishLines()[0].group, "Uncategorized");
   choices().setSearch("sushi");
   EXPECT_EQ(choices().dishesNote(), "No dishes match.");
 }
@@ -207,7 +208,7 @@ TEST_F(MenuChoiceDrafts, AnswerPillsShowAPriceChangeWithItsSignAndNoneForZero) {
   size.answers = SharedList<ChoiceAnswer>(std::vector<ChoiceAnswer>{*size.answers.begin(), large, kids});
   feed({}, {}, {size});
   QStringList texts;
-  for (const QVariant& pill : choices().answers()) texts.append(pill.toMap().value("text").toString());
+  for (const ChoiceAnswerPill& pill : choices().answers()) texts.append(pill.text);
   EXPECT_EQ(texts, (QStringList{"Small", "Large +£1.50", "Kids -£0.50"}));
 }
 

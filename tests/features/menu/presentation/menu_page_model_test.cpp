@@ -150,9 +150,9 @@ TEST_F(MenuPageModel, ChoicesListWhereEachIsUsedAndSelectTheFirst) {
   feed({menuDish("d1", "Fries", "c", 3, {"size"})},
        {menuCategory("a", "Mains", {"size"}), menuCategory("b", "Drinks", {"size"}), menuCategory("c", "Sides")},
        {menuChoice("size", "Size"), menuChoice("milk", "Milk")});
-  ASSERT_EQ(choices().rows().size(), 2);
-  EXPECT_EQ(choices().rows()[0].toMap().value("subtitle").toString(), "Mains, Drinks + 1 dish");
-  EXPECT_EQ(choices().rows()[1].toMap().value("subtitle").toString(), "Not used yet");
+  ASSERT_EQ(choices().rows().size(), 2u);
+  EXPECT_EQ(choices().rows()[0].subtitle, "Mains, Drinks + 1 dish");
+  EXPECT_EQ(choices().rows()[1].subtitle, "Not used yet");
   EXPECT_EQ(choices().selectedId(), "size");
   choices().setSearch("fr");
   choices().select("milk");

@@ -157,6 +157,56 @@ TEST_F(MenuPageFixture, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
   }
 }
 
+// A dish line stays made while the staged changes move under it: its tick shows the model's
+// state after a click, after the model alone undoes it, and once the dish's category carries it.
+TEST_F(MenuPageFixture, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
+  container_ = std::make_unique<ProviderContainer>(overrides({}));
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(sampleWindowQml(1280, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
+                    QUrl(QStringLiteral("file:///menu_page/dish_tick.qml")));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  provider_scope::install(*window, [this] { return container_.get(); });
+  component.completeCreate();
+  settle();
+  feed({menuDish("d1", "Margherita", "pizza"), menuDish("d2", "Cola", "drinks")},
+       {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks")}, {menuChoice("size", "Size")});
+  auto* page = window->findChild<MenuManagementModel*>();
+  page->setCurrentTab(2);
+  QTest::qWait(100);
+  MenuChoicesTabModel& tab = *page->choices();
+  const auto tickOf = [&]() -> QQuickItem* {
+    const QList<QQuickItem*> lines = itemsNamed(window, QStringLiteral("choice-dish-d2"));
+    if (lines.size() != 1) return nullptr;
+    for (QQuickItem* child : lines.front()->childItems())
+      if (child->inherits("QQuickCheckBox")) return child;
+    return nullptr;
+  };
+  QQuickItem* tick = tickOf();
+  ASSERT_NE(tick, nullptr);
+  EXPECT_FALSE(tick->property("checked").toBool());
+
+  QTest::mouseClick(window, Qt::LeftButton, {}, tick->mapToScene(QPointF(tick->width() / 2, tick->height() / 2)).toPoint());
+  QTest::qWait(50);
+  EXPECT_TRUE(tab.dishDraft().has("d2"));
+  EXPECT_TRUE(tick->property("checked").toBool());
+
+  tab.toggleDish(QStringLiteral("d2"));
+  QTest::qWait(50);
+  EXPECT_FALSE(tab.hasChanges());
+  ASSERT_EQ(tickOf(), tick) << "the line is kept, not made again";
+  EXPECT_FALSE(tick->property("checked").toBool());
+
+  tab.toggleCategory(QStringLiteral("drinks"));
+  QTest::qWait(50);
+  EXPECT_TRUE(tick->property("checked").toBool());
+  EXPECT_FALSE(tick->isEnabled());
+  root.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, MenuPageRender,
     ::testing::Values(Shot{"Dishes", MenuState::full, 0, 1280}, Shot{"Dishes", MenuState::full, 0, 599},
