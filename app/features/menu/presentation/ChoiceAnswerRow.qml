@@ -25,7 +25,7 @@ Column {
         AppField {
             id: nameField
             width: row.narrow ? row.width - removeButton.width - 4 : (row.width - 16 - removeButton.width) * 3 / 5
-            label: "Answer"
+            label: MenuTexts.answer
             required: row.first
             error: row.first && row.editor ? (row.revision, row.editor.answersMissing) : ""
             liveError: row.editor ? (row.revision, row.editor.answerDuplicate(row.answerId)) : ""
@@ -42,12 +42,12 @@ Column {
             x: row.narrow ? 0 : nameField.width + 12
             y: row.narrow ? nameField.height + 8 : 0
             width: row.narrow ? row.width : (row.width - 16 - removeButton.width) * 2 / 5
-            label: "Extra charge"
+            label: MenuTexts.extraCharge
             liveError: row.editor ? (row.revision, row.editor.answerChargeError(row.answerId)) : ""
             AppTextField {
                 objectName: "choice-answer-charge-" + row.answerId
                 width: parent.width
-                placeholderText: "None"
+                placeholderText: MenuTexts.noneLabel
                 leftPadding: 14 + symbol.implicitWidth + (symbol.text.length > 0 ? 4 : 0)
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 hasError: chargeField.shownError.length > 0
@@ -69,7 +69,7 @@ Column {
             x: row.width - width
             y: nameField.height - height
             iconName: "delete"
-            tooltip: "Remove answer"
+            tooltip: MenuTexts.removeAnswer
             risky: true
             onClicked: row.editor.removeAnswer(row.answerId)
         }
@@ -78,7 +78,7 @@ Column {
     CheckBox {
         objectName: "choice-answer-default-" + row.answerId
         visible: row.editor !== null && row.editor.pick === 0
-        text: "Picked already when the dish is opened"
+        text: MenuTexts.preselectedHint
         font.family: AppTheme.fontFamily
         font.pixelSize: 14
         checkable: false

@@ -38,14 +38,14 @@ AppFormDialog {
             AppField {
                 id: nameField
                 width: parent.width
-                label: "What should the waiter ask?"
+                label: MenuTexts.questionLabel
                 required: true
                 error: dialog.model ? dialog.model.nameError : ""
                 liveError: dialog.model ? dialog.model.nameDuplicate : ""
                 AppTextField {
                     objectName: "choice-name"
                     width: parent.width
-                    placeholderText: "e.g. Spice level"
+                    placeholderText: MenuTexts.questionExample
                     hasError: nameField.shownError.length > 0
                     Component.onCompleted: text = dialog.model ? dialog.model.name : ""
                     onTextEdited: dialog.model.setName(text)
@@ -54,16 +54,16 @@ AppFormDialog {
 
             AppField {
                 width: parent.width
-                label: "How many can the customer pick?"
+                label: MenuTexts.howManyLabel
                 required: true
                 Grid {
                     width: parent.width
                     columns: dialog.narrow ? 1 : 3
                     spacing: 10
                     Repeater {
-                        model: [{ key: "one", label: "Just one", icon: "looks_one" },
-                                { key: "any", label: "Any number", icon: "select_all" },
-                                { key: "upTo", label: "Up to ...", icon: "format_list_numbered" }]
+                        model: [{ key: "one", label: MenuTexts.justOne, icon: "looks_one" },
+                                { key: "any", label: MenuTexts.anyNumber, icon: "select_all" },
+                                { key: "upTo", label: MenuTexts.upToEllipsis, icon: "format_list_numbered" }]
                         ChoiceTile {
                             required property var modelData
                             required property int index
@@ -81,7 +81,7 @@ AppFormDialog {
             AppField {
                 visible: dialog.model !== null && dialog.model.pick === 2
                 width: parent.width
-                label: "Up to how many?"
+                label: MenuTexts.upToHowMany
                 required: true
                 error: dialog.model && visible ? dialog.model.upToError : ""
                 AppStepper {
@@ -95,7 +95,7 @@ AppFormDialog {
 
             AppField {
                 width: parent.width
-                label: "Must the waiter ask every time?"
+                label: MenuTexts.requiredLabel
                 required: true
                 Row {
                     width: parent.width
@@ -103,7 +103,7 @@ AppFormDialog {
                     ChoiceTile {
                         objectName: "choice-must-ask-yes"
                         width: (parent.width - 10) / 2
-                        label: "Yes, always"
+                        label: MenuTexts.yesAlways
                         icon: "check_circle"
                         selected: dialog.model !== null && dialog.model.mustAsk
                         onTapped: dialog.model.setMustAsk(true)
@@ -111,7 +111,7 @@ AppFormDialog {
                     ChoiceTile {
                         objectName: "choice-must-ask-no"
                         width: (parent.width - 10) / 2
-                        label: "No, optional"
+                        label: MenuTexts.noOptional
                         icon: "remove_circle"
                         selected: dialog.model !== null && !dialog.model.mustAsk
                         onTapped: dialog.model.setMustAsk(false)
@@ -121,8 +121,8 @@ AppFormDialog {
 
             AppSection {
                 width: parent.width
-                title: "Answers"
-                subtitle: "Leave the extra charge blank for no charge."
+                title: MenuTexts.answers
+                subtitle: MenuTexts.extraChargeHint
                 boxed: false
                 inDialog: true
                 titleActions: Component {
@@ -139,7 +139,7 @@ AppFormDialog {
                         width: parent.width
                         error: visible && dialog.model ? dialog.model.answersMissing : ""
                         Text {
-                            text: "No answers yet."
+                            text: MenuTexts.noAnswersYet
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             color: AppTheme.muted
@@ -167,8 +167,8 @@ AppFormDialog {
             x: dialog.wide ? fields.width + 20 : 0
             y: dialog.wide ? 0 : fields.implicitHeight + 20
             width: dialog.wide ? body.width - fields.width - 20 : body.width
-            title: "Preview"
-            subtitle: "What the waiter sees."
+            title: MenuTexts.preview
+            subtitle: MenuTexts.previewHint
             inDialog: true
             Item {
                 width: parent ? parent.width : 0
@@ -205,7 +205,7 @@ AppFormDialog {
 
     AppAction {
         id: addAnswerAction
-        label: "Add Answer"
+        label: MenuTexts.addAnswer
         kind: AppAction.Action
         icon: "add"
         handler: function() { dialog.model.addAnswer() }

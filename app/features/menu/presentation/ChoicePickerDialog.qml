@@ -7,8 +7,8 @@ AppFormDialog {
     id: dialog
     property ChoicePickerModel model: null
 
-    title: "Add a Choice"
-    submitLabel: "Add Choices"
+    title: MenuTexts.addChoice
+    submitLabel: MenuTexts.addChoices
     submitHandler: function() { dialog.model.submit() }
     frameWidth: 640
     extraActions: [newChoiceAction]
@@ -20,7 +20,7 @@ AppFormDialog {
 
     AppAction {
         id: newChoiceAction
-        label: "New Choice"
+        label: MenuTexts.newChoice
         kind: AppAction.Action
         icon: "add"
         handler: function() { dialog.model.newChoice(dialog.contentItem) }
@@ -28,7 +28,7 @@ AppFormDialog {
 
     AppField {
         width: parent ? parent.width : 0
-        label: "Saved choices"
+        label: MenuTexts.savedChoices
         required: true
         error: dialog.model ? dialog.model.pickedError : ""
         AsyncDataView {

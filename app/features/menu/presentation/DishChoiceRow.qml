@@ -91,7 +91,7 @@ Rectangle {
                 id: removeLink
                 visible: card.own
                 anchors.verticalCenter: parent.verticalCenter
-                label: "Remove"
+                label: MenuTexts.remove
                 iconName: "delete"
                 handler: function() { card.editor.askRemoveChoice(card.context, card.row.choiceId) }
             }

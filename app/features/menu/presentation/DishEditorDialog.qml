@@ -24,7 +24,7 @@ AppFormDialog {
 
     AppAction {
         id: deleteAction
-        label: "Delete Item"
+        label: MenuTexts.deleteItem
         kind: AppAction.Action
         icon: "delete"
         handler: function() { dialog.model.askDelete(dialog.contentItem) }
@@ -41,7 +41,7 @@ AppFormDialog {
         AppSection {
             id: basic
             width: dialog.wide ? (body.width - 20) * 2 / 5 : body.width
-            title: "Basic Information"
+            title: MenuTexts.basicInformation
             inDialog: true
             Column {
                 width: parent ? parent.width : 0
@@ -49,7 +49,7 @@ AppFormDialog {
                 AppField {
                     id: nameField
                     width: parent.width
-                    label: "Item Name"
+                    label: MenuTexts.itemName
                     required: true
                     error: dialog.model ? dialog.model.nameError : ""
                     AppTextField {
@@ -63,7 +63,7 @@ AppFormDialog {
                 AppField {
                     id: categoryField
                     width: parent.width
-                    label: "Category"
+                    label: MenuTexts.category
                     required: true
                     error: dialog.model ? dialog.model.categoryError : ""
                     liveError: dialog.model ? dialog.model.categoryNote : ""
@@ -86,7 +86,7 @@ AppFormDialog {
                             id: addCategory
                             objectName: "dish-add-category"
                             iconName: "add"
-                            tooltip: "Add new category"
+                            tooltip: MenuTexts.addNewCategory
                             border.width: 1
                             border.color: AppTheme.outline
                             onClicked: dialog.model.addNewCategory(dialog.contentItem)
@@ -96,7 +96,7 @@ AppFormDialog {
                 AppField {
                     id: priceField
                     width: parent.width
-                    label: "Base Price"
+                    label: MenuTexts.basePrice
                     required: true
                     error: dialog.model ? dialog.model.priceError : ""
                     AppTextField {
@@ -120,7 +120,7 @@ AppFormDialog {
                 }
                 AppField {
                     width: parent.width
-                    label: "Description"
+                    label: MenuTexts.description
                     TextArea {
                         objectName: "dish-description"
                         width: parent.width
@@ -140,7 +140,7 @@ AppFormDialog {
                 }
                 Switch {
                     objectName: "dish-available"
-                    text: "Item available"
+                    text: MenuTexts.itemAvailable
                     font.family: AppTheme.fontFamily
                     checked: dialog.model ? dialog.model.isAvailable : true
                     onToggled: dialog.model.setAvailable(checked)
@@ -153,8 +153,8 @@ AppFormDialog {
             x: dialog.wide ? basic.width + 20 : 0
             y: dialog.wide ? 0 : basic.implicitHeight + 20
             width: dialog.wide ? body.width - basic.width - 20 : body.width
-            title: "Choices"
-            subtitle: "What the waiter asks when adding this dish."
+            title: MenuTexts.choices
+            subtitle: MenuTexts.dishChoicesHint
             inDialog: true
             titleActions: Component {
                 AppActionBar {
@@ -202,7 +202,7 @@ AppFormDialog {
                         color: AppTheme.lightPanel
                         Text {
                             anchors.centerIn: parent
-                            text: "No choices yet."
+                            text: MenuTexts.noChoicesYet
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             color: AppTheme.muted
@@ -255,7 +255,7 @@ AppFormDialog {
 
     AppAction {
         id: addChoiceAction
-        label: "Add a Choice"
+        label: MenuTexts.addChoice
         kind: AppAction.Action
         icon: "add"
         handler: function() { dialog.model.addChoice(dialog.contentItem) }

@@ -7,14 +7,14 @@ AppConfirmationDialog {
     id: dialog
     property RestorePickerModel model: null
 
-    title: "Restore deleted menu?"
-    message: "Choose a deleted menu. Dishes with the same name in the same category, and categories and choices with the same name, are replaced by the copy. Anything else is kept."
+    title: MenuTexts.restoreTitle
+    message: MenuTexts.restoreMessage
     icon: "restore"
-    confirmLabel: "Restore Menu"
+    confirmLabel: MenuTexts.restoreMenu
 
     AppField {
         width: parent ? parent.width : 0
-        label: "Deleted menu"
+        label: MenuTexts.deletedMenu
         required: true
         error: dialog.model ? dialog.model.error : ""
         Column {

@@ -7,15 +7,15 @@ AppFormDialog {
     id: dialog
     property RestoreQuestionsModel model: null
 
-    title: "Before restoring"
+    title: MenuTexts.beforeRestoring
     message: model ? model.message : ""
-    submitLabel: "Restore Menu"
+    submitLabel: MenuTexts.restoreMenu
     submitHandler: function() { dialog.finish(dialog.model.answer()) }
     frameWidth: 420
 
     AppField {
         width: parent ? parent.width : 0
-        label: "Category"
+        label: MenuTexts.category
         required: true
         error: dialog.model ? dialog.model.chosenError : ""
         AppComboBox {
@@ -33,7 +33,7 @@ AppFormDialog {
         id: newNameField
         visible: dialog.model !== null && dialog.model.asksNewName
         width: parent ? parent.width : 0
-        label: "New Category Name"
+        label: MenuTexts.newCategoryName
         required: true
         error: dialog.model ? dialog.model.newNameError : ""
         AppTextField {
