@@ -18,6 +18,7 @@ QString KitTexts::reason() { return QStringLiteral("Reason"); }
 QString KitTexts::cantStart() { return QStringLiteral("Quorvel can't start"); }
 QString KitTexts::brandInitial() { return QStringLiteral("Q"); }
 QString KitTexts::leaveTrainingMode() { return QStringLiteral("Leave Training Mode"); }
+QString KitTexts::changeToGive() { return QStringLiteral("Change to give"); }
 QString KitTexts::leaveTrainingMessage() { return QStringLiteral("Leaving training mode settles all training tables."); }
 QString KitTexts::supportLine(const QColor& linkColour) {
   // The address is ours, not from outside: it is safe inside this markup.

@@ -29,6 +29,7 @@ class KitTexts : public QObject {
   Q_PROPERTY(QString brandInitial READ brandInitial CONSTANT)
   Q_PROPERTY(QString leaveTrainingMode READ leaveTrainingMode CONSTANT)
   Q_PROPERTY(QString leaveTrainingMessage READ leaveTrainingMessage CONSTANT)
+  Q_PROPERTY(QString changeToGive READ changeToGive CONSTANT)
 
  public:
   explicit KitTexts(QObject* parent = nullptr) : QObject(parent) {}
@@ -48,6 +49,7 @@ class KitTexts : public QObject {
   static QString brandInitial();
   static QString leaveTrainingMode();
   static QString leaveTrainingMessage();
+  static QString changeToGive();
   // "Bags (£0.10 each)"
   Q_INVOKABLE static QString bagsEach(const QString& feeText);
   // "Need help? Email <address>" as markup, the address a mail link in `linkColour`.

@@ -58,7 +58,7 @@ Column {
                     }
                     Text {
                         visible: answerChip.modelData.isDefault
-                        text: "Default"
+                        text: MenuImportTexts.defaultAnswer
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 10

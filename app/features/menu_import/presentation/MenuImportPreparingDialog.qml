@@ -8,6 +8,6 @@ AppDialogFrame {
     blockBack: true
     AppLoadingPanel {
         width: parent ? parent.width : 0
-        message: "Uploading your menu..."
+        message: MenuImportTexts.uploadingMenu
     }
 }

@@ -29,6 +29,8 @@ QString MenuImportTexts::importingMenuTitle() { return QStringLiteral("Importing
 QString MenuImportTexts::aiImportRunning() { return QStringLiteral("AI import running"); }
 QString MenuImportTexts::previousImports() { return QStringLiteral("Previous Imports"); }
 QString MenuImportTexts::previousImportsMessage() { return QStringLiteral("Choose a previous import to review."); }
+QString MenuImportTexts::uploadingMenu() { return QStringLiteral("Uploading your menu..."); }
+QString MenuImportTexts::defaultAnswer() { return QStringLiteral("Default"); }
 QString MenuImportTexts::preparing() { return QStringLiteral("Preparing..."); }
 QString MenuImportTexts::chooseCategory() { return kChooseACategory; }
 

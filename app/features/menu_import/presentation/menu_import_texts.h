@@ -38,6 +38,8 @@ class MenuImportTexts : public QObject {
   Q_PROPERTY(QString previousImports READ previousImports CONSTANT)
   Q_PROPERTY(QString previousImportsMessage READ previousImportsMessage CONSTANT)
   Q_PROPERTY(QString preparing READ preparing CONSTANT)
+  Q_PROPERTY(QString uploadingMenu READ uploadingMenu CONSTANT)
+  Q_PROPERTY(QString defaultAnswer READ defaultAnswer CONSTANT)
   Q_PROPERTY(QString chooseCategory READ chooseCategory CONSTANT)
 
  public:
@@ -68,6 +70,8 @@ class MenuImportTexts : public QObject {
   static QString previousImports();
   static QString previousImportsMessage();
   static QString preparing();
+  static QString uploadingMenu();
+  static QString defaultAnswer();
   static QString chooseCategory();
 };
 

@@ -23,13 +23,13 @@ AppDialogFrame {
 
     AppAction {
         id: cancelAction
-        label: "Cancel"
+        label: KitTexts.cancel
         kind: AppAction.Dismiss
         handler: function() { dialog.finish() }
     }
     AppAction {
         id: addAction
-        label: "Add to Order"
+        label: choices.addLabel
         kind: AppAction.Main
         submitsForm: true
         handler: choices.loading ? null : function() {

@@ -68,6 +68,7 @@ class DishChoicesModel : public quorvel::ScreenModel {
   Q_PROPERTY(QVariant dish READ dish WRITE setDish NOTIFY changed)
   Q_PROPERTY(QVariant category READ category WRITE setCategory NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString addLabel READ addLabel CONSTANT)
   Q_PROPERTY(QString description READ description NOTIFY changed)
   Q_PROPERTY(double basePrice READ basePrice NOTIFY changed)
   Q_PROPERTY(QString basePriceLabel READ basePriceLabel CONSTANT)
@@ -94,6 +95,7 @@ class DishChoicesModel : public quorvel::ScreenModel {
   QVariant category() const;
   void setCategory(const QVariant& category);
   QString title() const { return QString::fromStdString(dish_.name); }
+  static QString addLabel() { return QStringLiteral("Add to Order"); }
   QString description() const { return QString::fromStdString(dish_.description); }
   double basePrice() const { return dish_.basePrice; }
   static QString basePriceLabel() { return QStringLiteral("Base Price: "); }

@@ -27,7 +27,7 @@ AppNoticeDialog {
                 spacing: 4
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Change to give"
+                    text: KitTexts.changeToGive
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
