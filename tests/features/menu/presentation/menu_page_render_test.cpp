@@ -30,7 +30,37 @@ struct Shot {
   MenuViewer viewer = {};
 };
 
-class MenuPageRender : public MenuPageFixture, public ::testing::WithParamInterface<Shot> {};
+// The Menu page in a window over the fixture's container, made and settled.
+struct ShownMenuPage {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> root;
+  QQuickWindow* window = nullptr;
+};
+
+class MenuPageShown : public MenuPageFixture {
+ protected:
+  // `name` names the window's source in QML messages; null (with the component's error as a
+  // failure) when the page can't be made.
+  std::unique_ptr<ShownMenuPage> showPage(int width, const QString& name) {
+    auto shown = std::make_unique<ShownMenuPage>();
+    shown->engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&shown->engine);
+    component.setData(sampleWindowQml(width, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
+                      QUrl(QStringLiteral("file:///menu_page/%1.qml").arg(name)));
+    shown->root.reset(component.beginCreate(shown->engine.rootContext()));
+    shown->window = qobject_cast<QQuickWindow*>(shown->root.get());
+    if (!shown->window) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return nullptr;
+    }
+    provider_scope::install(*shown->window, [this] { return container_.get(); });
+    component.completeCreate();
+    settle();
+    return shown;
+  }
+};
+
+class MenuPageRender : public MenuPageShown, public ::testing::WithParamInterface<Shot> {};
 
 std::vector<MenuItemModel> sampleDishes() {
   std::vector<MenuItemModel> dishes{
@@ -44,18 +74,9 @@ std::vector<MenuItemModel> sampleDishes() {
 TEST_P(MenuPageRender, RendersWithoutWarningsAndSavesAScreenshot) {
   const Shot& shot = GetParam();
   container_ = std::make_unique<ProviderContainer>(overrides(shot.viewer));
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(sampleWindowQml(shot.width, 720, "MenuManagementScreen { id: screen; anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///menu_page/%1.qml").arg(shot.name)));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  provider_scope::install(*window, [this] { return container_.get(); });
-  component.completeCreate();
-  settle();
+  std::unique_ptr<ShownMenuPage> shown = showPage(shot.width, QString::fromLatin1(shot.name));
+  ASSERT_TRUE(shown);
+  QQuickWindow* window = shown->window;
   switch (shot.state) {
     case MenuState::full:
       feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
@@ -69,24 +90,16 @@ TEST_P(MenuPageRender, RendersWithoutWarningsAndSavesAScreenshot) {
   page->setCurrentTab(shot.tab);
   QTest::qWait(300);
   quorvel::testing::saveRenderShot(window, QStringLiteral("menu_page_%1_%2.png").arg(shot.name).arg(shot.width));
-  root.reset();
+  shown.reset();
 }
 
 // Each keystroke changes the list under the search field, which sits in the list's header: the
 // field must keep the keyboard so a whole word can be typed.
-TEST_F(MenuPageFixture, TypingAWordInTheSearchKeepsTheField) {
+TEST_F(MenuPageShown, TypingAWordInTheSearchKeepsTheField) {
   container_ = std::make_unique<ProviderContainer>(overrides({}));
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(sampleWindowQml(1280, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///menu_page/search.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [this] { return container_.get(); });
-  component.completeCreate();
-  settle();
+  std::unique_ptr<ShownMenuPage> shown = showPage(1280, QStringLiteral("search"));
+  ASSERT_TRUE(shown);
+  QQuickWindow* window = shown->window;
   feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
        {menuChoice("size", "Size")});
   window->requestActivate();
@@ -103,11 +116,11 @@ TEST_F(MenuPageFixture, TypingAWordInTheSearchKeepsTheField) {
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("dish 1"));
   EXPECT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(window->findChild<MenuManagementModel*>()->dishes()->rows()->rowCount(), 11);
-  root.reset();
+  shown.reset();
 }
 
 // A tapped list row selects its entry; in the one-pane width it also turns the pane to the detail.
-TEST_F(MenuPageFixture, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
+TEST_F(MenuPageShown, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
   struct Case {
     int tab;
     const char* row;
@@ -118,17 +131,9 @@ TEST_F(MenuPageFixture, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
                        Case{2, "choice-row-sauce", "sauce", 1280}, Case{2, "choice-row-sauce", "sauce", 599}}) {
     SCOPED_TRACE(std::string(c.row) + " at " + std::to_string(c.width));
     container_ = std::make_unique<ProviderContainer>(overrides({}));
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(sampleWindowQml(c.width, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
-                      QUrl(QStringLiteral("file:///menu_page/row_tap.qml")));
-    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    provider_scope::install(*window, [this] { return container_.get(); });
-    component.completeCreate();
-    settle();
+    std::unique_ptr<ShownMenuPage> shown = showPage(c.width, QStringLiteral("row_tap"));
+    ASSERT_TRUE(shown);
+    QQuickWindow* window = shown->window;
     feed(sampleDishes(), {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks", {}, 0xFF2A9D8F)},
          {menuChoice("size", "Size"), menuChoice("sauce", "Sauce")});
     auto* page = window->findChild<MenuManagementModel*>();
@@ -153,25 +158,17 @@ TEST_F(MenuPageFixture, TappingAListRowSelectsItAndNarrowOpensItsDetail) {
     QTest::qWait(50);
     tapRow();
     EXPECT_EQ(pane->detailPage(), c.width < 600);
-    root.reset();
+    shown.reset();
   }
 }
 
 // A dish line stays made while the staged changes move under it: its tick shows the model's
 // state after a click, after the model alone undoes it, and once the dish's category carries it.
-TEST_F(MenuPageFixture, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
+TEST_F(MenuPageShown, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
   container_ = std::make_unique<ProviderContainer>(overrides({}));
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(sampleWindowQml(1280, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
-                    QUrl(QStringLiteral("file:///menu_page/dish_tick.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  auto* window = qobject_cast<QQuickWindow*>(root.get());
-  provider_scope::install(*window, [this] { return container_.get(); });
-  component.completeCreate();
-  settle();
+  std::unique_ptr<ShownMenuPage> shown = showPage(1280, QStringLiteral("dish_tick"));
+  ASSERT_TRUE(shown);
+  QQuickWindow* window = shown->window;
   feed({menuDish("d1", "Margherita", "pizza"), menuDish("d2", "Cola", "drinks")},
        {menuCategory("pizza", "Pizza", {"size"}), menuCategory("drinks", "Drinks")}, {menuChoice("size", "Size")});
   auto* page = window->findChild<MenuManagementModel*>();
@@ -204,7 +201,7 @@ TEST_F(MenuPageFixture, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
   QTest::qWait(50);
   EXPECT_TRUE(tick->property("checked").toBool());
   EXPECT_FALSE(tick->isEnabled());
-  root.reset();
+  shown.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
