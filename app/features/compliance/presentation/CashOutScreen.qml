@@ -198,7 +198,6 @@ Rectangle {
                     width: parent.width
                     height: implicitHeight
                     dayId: cashOut.dayId
-                    title: cashOut.texts.takings
                 }
             }
             ClosingChecklistPanel {

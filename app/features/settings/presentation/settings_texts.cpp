@@ -34,7 +34,7 @@ QString SettingsTexts::changeRole() { return QStringLiteral("Change Role"); }
 QString SettingsTexts::changeRoleMessage() { return QStringLiteral("Changes apply immediately."); }
 QString SettingsTexts::copy() { return QStringLiteral("Copy"); }
 QString SettingsTexts::done() { return KitTexts::done(); }
-QString SettingsTexts::choose() { return QStringLiteral("Choose"); }
+QString SettingsTexts::choose() { return KitTexts::choose(); }
 QString SettingsTexts::noPrintersInstalled() { return QStringLiteral("No printers are installed on this device."); }
 QString SettingsTexts::printerSetup() { return QStringLiteral("Printer Setup"); }
 QString SettingsTexts::close() { return KitTexts::close(); }
