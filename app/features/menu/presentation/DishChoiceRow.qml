@@ -6,21 +6,30 @@ import Quorvel
 // its answers with Set Own Price or Use Default Price.
 Rectangle {
     id: card
-    property var row: ({})
+    property string key: ""
+    // "category" or "own".
+    property string kind: ""
+    property string choiceId: ""
+    property string title: ""
+    property string summary: ""
+    property string usage: ""
+    property bool missing: false
+    // {answerId, name, hasOwn, ownPrice, defaultPrice} per answer.
+    property var answers: []
     property DishEditorModel editor: null
     property Item context: null
     // The row's place among the dish's own choices (own rows only).
     property int ownIndex: -1
     property real rowHeightHint: height
-    readonly property bool own: row.kind === "own"
+    readonly property bool own: kind === "own"
 
-    objectName: "dish-choice-" + row.key
+    objectName: "dish-choice-" + key
     implicitHeight: column.implicitHeight + 24
     height: implicitHeight
     radius: 12
     color: "white"
-    border.width: row.missing ? 2 : 1
-    border.color: row.missing ? "#A64F4F" : AppTheme.outline
+    border.width: missing ? 2 : 1
+    border.color: missing ? "#A64F4F" : AppTheme.outline
 
     BusinessCurrency { id: currency }
 
@@ -57,7 +66,7 @@ Rectangle {
                 width: parent.width - (card.own ? handle.width + removeLink.width + 16 : 0)
                 Text {
                     width: parent.width
-                    text: card.row.title || ""
+                    text: card.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -69,7 +78,7 @@ Rectangle {
                 Text {
                     visible: text.length > 0
                     width: parent.width
-                    text: card.row.summary || ""
+                    text: card.summary
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily
@@ -79,7 +88,7 @@ Rectangle {
                 Text {
                     visible: text.length > 0
                     width: parent.width
-                    text: card.row.label || ""
+                    text: card.usage
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily
@@ -93,11 +102,11 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 label: MenuTexts.remove
                 iconName: "delete"
-                handler: function() { card.editor.askRemoveChoice(card.context, card.row.choiceId) }
+                handler: function() { card.editor.askRemoveChoice(card.context, card.choiceId) }
             }
         }
         Repeater {
-            model: card.row.answers || []
+            model: card.answers
             Item {
                 id: answer
                 required property var modelData
@@ -141,9 +150,9 @@ Rectangle {
                         iconName: answer.modelData.hasOwn ? "undo" : "sell"
                         handler: function() {
                             if (answer.modelData.hasOwn)
-                                card.editor.askUseDefaultPrice(card.context, card.row.choiceId, answer.modelData.answerId)
+                                card.editor.askUseDefaultPrice(card.context, card.choiceId, answer.modelData.answerId)
                             else
-                                card.editor.askOwnPrice(card.context, card.row.choiceId, answer.modelData.answerId)
+                                card.editor.askOwnPrice(card.context, card.choiceId, answer.modelData.answerId)
                         }
                     }
                 }

@@ -74,7 +74,7 @@ AppFormDialog {
                             objectName: "dish-category"
                             width: parent.width - addCategory.width - 8
                             height: 48
-                            model: dialog.model ? dialog.model.categoryOptions : []
+                            model: dialog.model ? dialog.model.categoryOptions : null
                             textRole: "name"
                             valueRole: "id"
                             currentIndex: dialog.model ? dialog.model.categoryIndex : -1
@@ -165,12 +165,7 @@ AppFormDialog {
             Column {
                     id: rowColumn
                     // The rows from the category come first; the dish's own follow.
-                    readonly property int categoryRows: {
-                        let n = 0
-                        const rows = dialog.model ? dialog.model.choiceRows : []
-                        for (let i = 0; i < rows.length; ++i) if (rows[i].kind !== "own") ++n
-                        return n
-                    }
+                    readonly property int categoryRows: dialog.model ? dialog.model.categoryRowCount : 0
                     // Counts the column's placings: a row's y means nothing until the column
                     // has placed it once.
                     property int placings: 0
@@ -184,11 +179,11 @@ AppFormDialog {
                     onPositioningComplete: ++placings
                     // A DishChoiceRow's height: its header (the title, summary and label lines,
                     // or the handle and Remove of an own row), then each answer's line of 40.
-                    function cardHeightOf(row) {
-                        const lines = titleLine.height + (row.summary ? smallLine.height : 0)
-                                    + (row.label ? smallLine.height : 0)
-                        const header = Math.max(lines, row.kind === "own" ? 36 : 0)
-                        return 24 + header + 46 * (row.answers ? row.answers.length : 0)
+                    function cardHeightOf(summary: string, usage: string, own: bool, answerCount: int): real {
+                        const lines = titleLine.height + (summary.length > 0 ? smallLine.height : 0)
+                                    + (usage.length > 0 ? smallLine.height : 0)
+                        const header = Math.max(lines, own ? 36 : 0)
+                        return 24 + header + 46 * answerCount
                     }
                     FontMetrics { id: titleLine; font.family: AppTheme.fontFamily; font.pixelSize: 15; font.bold: true }
                     FontMetrics { id: smallLine; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
@@ -209,13 +204,21 @@ AppFormDialog {
                         }
                     }
                     Repeater {
-                        model: dialog.model ? dialog.model.choiceRows : []
+                        model: dialog.model ? dialog.model.choiceRows : null
                         // A missing choice's error blocks the submit until its row is removed: the
                         // field is always made, so the form finds it. Its card, the costly part, is
                         // made once the body's view reaches it, since a dish may ask many choices.
                         AppField {
                             id: rowField
-                            required property var modelData
+                            required property string key
+                            required property string kind
+                            required property string choiceId
+                            required property string title
+                            required property string summary
+                            required property string usage
+                            required property bool missing
+                            required property string missingError
+                            required property var answers
                             required property int index
                             property int bornAt: -1
                             // Set for good once the card is made; scrolling back leaves it made.
@@ -228,18 +231,25 @@ AppFormDialog {
                             onReachedChanged: if (reached) made = true
                             Component.onCompleted: bornAt = rowColumn.placings // qmllint disable unqualified
                             width: rowColumn.width // qmllint disable unqualified
-                            liveError: modelData.error
+                            liveError: missingError
                             Item {
                                 width: parent.width
                                 // Until made, the height the card will have, from its lines
                                 // and answers, so the body scrolls the same length.
-                                height: card.item ? card.height : rowColumn.cardHeightOf(rowField.modelData) // qmllint disable unqualified
+                                height: card.item ? card.height : rowColumn.cardHeightOf(rowField.summary, rowField.usage, rowField.kind === "own", rowField.answers.length) // qmllint disable unqualified
                                 Loader {
                                     id: card
                                     width: parent.width
                                     active: rowField.made || rowField.reached
                                     sourceComponent: DishChoiceRow {
-                                        row: rowField.modelData // qmllint disable unqualified
+                                        key: rowField.key // qmllint disable unqualified
+                                        kind: rowField.kind // qmllint disable unqualified
+                                        choiceId: rowField.choiceId // qmllint disable unqualified
+                                        title: rowField.title // qmllint disable unqualified
+                                        summary: rowField.summary // qmllint disable unqualified
+                                        usage: rowField.usage // qmllint disable unqualified
+                                        missing: rowField.missing // qmllint disable unqualified
+                                        answers: rowField.answers // qmllint disable unqualified
                                         editor: dialog.model // qmllint disable unqualified
                                         context: dialog.contentItem // qmllint disable unqualified
                                         ownIndex: rowField.index - rowColumn.categoryRows // qmllint disable unqualified

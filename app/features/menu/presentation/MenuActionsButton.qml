@@ -32,24 +32,27 @@ AbstractButton {
             onObjectRemoved: function(index, object) { actionsMenu.removeItem(object) }
             delegate: AppMenuItem {
                 id: entry
-                required property var modelData
-                objectName: "menuAction-" + modelData.value
+                required property string value
+                required property string title
+                required property string iconName
+                required property bool danger
+                objectName: "menuAction-" + value
                 contentItem: Row {
                     spacing: 12
                     AppIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: entry.modelData.icon
+                        name: entry.iconName
                         size: 20
-                        color: entry.modelData.danger ? "#8E3434" : AppTheme.ink
+                        color: entry.danger ? "#8E3434" : AppTheme.ink
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.title
+                        text: entry.title
                         font.family: AppTheme.fontFamily; font.pixelSize: 15
-                        color: entry.modelData.danger ? "#8E3434" : AppTheme.ink
+                        color: entry.danger ? "#8E3434" : AppTheme.ink
                     }
                 }
-                onTriggered: button.page.runMenuAction(entry.modelData.value) // qmllint disable unqualified
+                onTriggered: button.page.runMenuAction(entry.value) // qmllint disable unqualified
             }
         }
     }

@@ -90,19 +90,22 @@ AppForm {
                             model: form.tab.swatches
                             delegate: Rectangle {
                                 id: swatch
-                                required property var modelData
-                                objectName: modelData.key
+                                required property string key
+                                required property color colour
+                                required property double value
+                                required property bool selected
+                                objectName: key
                                 width: 40; height: 40; radius: 12
                                 color: "transparent"
                                 border.width: 2
-                                border.color: modelData.selected ? "#111827" : "transparent"
+                                border.color: selected ? "#111827" : "transparent"
                                 Accessible.role: Accessible.Button
                                 Accessible.checkable: true
-                                Accessible.checked: modelData.selected
-                                Rectangle { anchors.centerIn: parent; width: 36 - 4; height: 36 - 4; radius: 9; color: swatch.modelData.colour }
+                                Accessible.checked: selected
+                                Rectangle { anchors.centerIn: parent; width: 36 - 4; height: 36 - 4; radius: 9; color: swatch.colour }
                                 TapHandler {
                                     enabled: form.tab.canEdit // qmllint disable unqualified
-                                    onTapped: form.tab.pickColour(swatch.modelData.value) // qmllint disable unqualified
+                                    onTapped: form.tab.pickColour(swatch.value) // qmllint disable unqualified
                                 }
                             }
                         }
@@ -132,9 +135,10 @@ AppForm {
                         model: form.tab.choiceChips
                         delegate: MenuRemovableChip {
                             id: chip
-                            required property var modelData
-                            objectName: modelData.key
-                            label: modelData.label
+                            required property string key
+                            required property string choiceId
+                            required label
+                            objectName: key
                             colour: form.tab.shownColour // qmllint disable unqualified
                             action: form.tab.canEdit ? takeOff : null // qmllint disable unqualified
                             AppAction {
@@ -142,7 +146,7 @@ AppForm {
                                 label: form.texts.takeOff // qmllint disable unqualified
                                 icon: "close"
                                 kind: AppAction.Action
-                                handler: function() { form.tab.takeOffChoice(chip.modelData.id) }
+                                handler: function() { form.tab.takeOffChoice(chip.choiceId) }
                             }
                         }
                     }
@@ -190,8 +194,12 @@ AppForm {
                     model: form.tab.categoryDishes
                     delegate: Item {
                         id: dishRow
-                        required property var modelData
-                        objectName: modelData.key
+                        required property string key
+                        required property string dishId
+                        required property string name
+                        required property string note
+                        required property double price
+                        objectName: key
                         width: dishes.width // qmllint disable unqualified
                         height: 64
                         Rectangle {
@@ -205,7 +213,7 @@ AppForm {
                                 width: parent.width - price.width - 40
                                 Text {
                                     width: parent.width
-                                    text: dishRow.modelData.name
+                                    text: dishRow.name
                                     textFormat: Text.PlainText
                                     // A dish's name: one line, cut with an ellipsis.
                                     readonly property bool elideAllowed: true
@@ -215,8 +223,8 @@ AppForm {
                                     color: AppTheme.ink
                                 }
                                 Text {
-                                    visible: dishRow.modelData.note.length > 0
-                                    text: dishRow.modelData.note
+                                    visible: dishRow.note.length > 0
+                                    text: dishRow.note
                                     font.family: AppTheme.fontFamily; font.pixelSize: 12
                                     color: AppTheme.muted
                                 }
@@ -226,10 +234,10 @@ AppForm {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                amount: dishRow.modelData.price
+                                amount: dishRow.price
                                 font.weight: Font.DemiBold
                             }
-                            TapHandler { onTapped: form.tab.openDish(dishRow.modelData.id) } // qmllint disable unqualified
+                            TapHandler { onTapped: form.tab.openDish(dishRow.dishId) } // qmllint disable unqualified
                         }
                     }
                 }

@@ -31,21 +31,27 @@ ListView {
 
     delegate: Item {
         id: slot
-        required property var modelData
+        required property string key
+        required property string slotKey
+        required property string categoryId
+        required property string name
+        required property string subtitle
+        required property color colour
+        required property bool selected
         required property int index
-        objectName: modelData.slotKey
+        objectName: slotKey
         width: list.width // qmllint disable unqualified
         height: row.height
         MenuListRow {
             id: row
-            objectName: slot.modelData.key
+            objectName: slot.key
             width: parent.width
             master: list.master // qmllint disable unqualified
-            title: slot.modelData.name
-            subtitle: slot.modelData.subtitle
-            selected: slot.modelData.selected
-            accent: slot.modelData.colour
-            onTapped: list.tab.select(slot.modelData.id) // qmllint disable unqualified
+            title: slot.name
+            subtitle: slot.subtitle
+            selected: slot.selected
+            accent: slot.colour
+            onTapped: list.tab.select(slot.categoryId) // qmllint disable unqualified
             leading: [
                 Item {
                     visible: list.tab.reorderAllowed // qmllint disable unqualified
@@ -74,7 +80,7 @@ ListView {
                         }
                     }
                 },
-                MenuColourDot { anchors.verticalCenter: parent ? parent.verticalCenter : undefined; colour: slot.modelData.colour }
+                MenuColourDot { anchors.verticalCenter: parent ? parent.verticalCenter : undefined; colour: slot.colour }
             ]
         }
     }

@@ -62,25 +62,27 @@ Item {
                             model: root.tab.chips // qmllint disable unqualified
                             delegate: Rectangle {
                                 id: chip
-                                required property var modelData
-                                objectName: "menuChip-" + modelData.key
+                                required property string key
+                                required property string label
+                                required property bool selected
+                                objectName: "menuChip-" + key
                                 height: 34
                                 width: Math.min(chipLabel.implicitWidth + 28, list.width) // qmllint disable unqualified
                                 radius: 14
-                                color: modelData.selected ? AppTheme.ink : AppTheme.surface
+                                color: selected ? AppTheme.ink : AppTheme.surface
                                 border.width: 1
-                                border.color: modelData.selected ? AppTheme.ink : AppTheme.outline
+                                border.color: selected ? AppTheme.ink : AppTheme.outline
                                 Text {
                                     id: chipLabel
                                     anchors.centerIn: parent
                                     width: Math.min(implicitWidth, parent.width - 28)
-                                    text: chip.modelData.label
+                                    text: chip.label
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
-                                    color: chip.modelData.selected ? "white" : AppTheme.ink
+                                    color: chip.selected ? "white" : AppTheme.ink
                                 }
-                                TapHandler { onTapped: root.tab.selectChip(chip.modelData.key) } // qmllint disable unqualified
+                                TapHandler { onTapped: root.tab.selectChip(chip.key) } // qmllint disable unqualified
                             }
                         }
                     }

@@ -55,16 +55,22 @@ AppForm {
                         model: form.tab.uncategorizedDishes
                         delegate: Item {
                             id: line
-                            required property var modelData
-                            objectName: modelData.key
+                            required property string key
+                            required property string dishId
+                            required property string name
+                            required property double price
+                            required property bool ticked
+                            objectName: key
                             width: orphans.width // qmllint disable unqualified
                             height: 56
+                            // The model owns the tick: a click it refuses leaves the box as it was.
                             CheckBox {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
-                                checked: line.modelData.ticked
+                                checkable: false
+                                checked: line.ticked
                                 enabled: form.tab.canEdit // qmllint disable unqualified
-                                onToggled: form.tab.toggleDishToMove(line.modelData.id) // qmllint disable unqualified
+                                onClicked: form.tab.toggleDishToMove(line.dishId) // qmllint disable unqualified
                             }
                             Column {
                                 anchors.left: tick.right
@@ -73,7 +79,7 @@ AppForm {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     width: parent.width
-                                    text: line.modelData.name
+                                    text: line.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
@@ -82,7 +88,7 @@ AppForm {
                                 }
                                 PriceText {
                                     width: parent.width
-                                    amount: line.modelData.price
+                                    amount: line.price
                                     color: AppTheme.muted
                                     font.pixelSize: 12
                                 }

@@ -20,12 +20,14 @@ AppConfirmationDialog {
         Column {
             width: parent.width
             Repeater {
-                model: dialog.model ? dialog.model.rows : []
+                model: dialog.model ? dialog.model.rows : null
                 Item {
                     id: choice
-                    required property var modelData
+                    required property string key
+                    required property string title
+                    required property string subtitle
                     required property int index
-                    objectName: modelData.key
+                    objectName: key
                     width: parent.width
                     height: Math.max(48, lines.implicitHeight + 12)
                     RadioButton {
@@ -43,7 +45,7 @@ AppConfirmationDialog {
                         TapHandler { onTapped: dialog.model.selected = choice.index } // qmllint disable unqualified
                         Text {
                             width: parent.width
-                            text: choice.modelData.title
+                            text: choice.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
@@ -52,7 +54,7 @@ AppConfirmationDialog {
                         }
                         Text {
                             width: parent.width
-                            text: choice.modelData.subtitle
+                            text: choice.subtitle
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13

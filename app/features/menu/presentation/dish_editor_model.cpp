@@ -28,6 +28,19 @@ namespace {
 
 const QString kNoCategory = QStringLiteral("Choose a category.");
 const QString kMissingChoice = QStringLiteral("This choice no longer exists. Remove it from the dish.");
+
+// A row's answers as the card's lines read them.
+QVariantList answerMaps(const std::vector<DishAnswerLine>& answers) {
+  QVariantList maps;
+  maps.reserve(qsizetype(answers.size()));
+  for (const DishAnswerLine& answer : answers)
+    maps.append(QVariantMap{{QStringLiteral("answerId"), answer.answerId},
+                            {QStringLiteral("name"), answer.name},
+                            {QStringLiteral("hasOwn"), answer.hasOwn},
+                            {QStringLiteral("ownPrice"), answer.ownPrice},
+                            {QStringLiteral("defaultPrice"), answer.defaultPrice}});
+  return maps;
+}
 const QString kChargeProblem = QStringLiteral("Enter a number, like 1.50 or -1.00.");
 
 QString dishNameQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
@@ -78,7 +91,26 @@ ChoicePrices withOwnPrice(const ChoicePrices& prices, const std::string& choiceI
 }
 
 DishEditorModel::DishEditorModel(ProviderContainer* container, std::optional<MenuItemModel> existing, QObject* parent)
-    : QObject(parent), container_(container), existing_(std::move(existing)) {
+    : QObject(parent),
+      container_(container),
+      existing_(std::move(existing)),
+      categoryOptions_(new RowList<DishCategoryOption>(
+          std::vector<RowRole<DishCategoryOption>>{
+              {"id", [](const DishCategoryOption& option) { return QVariant(option.id); }},
+              {"name", [](const DishCategoryOption& option) { return QVariant(option.name); }}},
+          [](const DishCategoryOption& option) { return option.id; }, this)),
+      rows_(new RowList<DishChoiceLine>(
+          std::vector<RowRole<DishChoiceLine>>{
+              {"key", [](const DishChoiceLine& row) { return QVariant(row.key()); }},
+              {"kind", [](const DishChoiceLine& row) { return QVariant(row.own ? QStringLiteral("own") : QStringLiteral("category")); }},
+              {"choiceId", [](const DishChoiceLine& row) { return QVariant(row.choiceId); }},
+              {"title", [](const DishChoiceLine& row) { return QVariant(row.title); }},
+              {"summary", [](const DishChoiceLine& row) { return QVariant(row.summary); }},
+              {"usage", [](const DishChoiceLine& row) { return QVariant(row.usage); }},
+              {"missing", [](const DishChoiceLine& row) { return QVariant(row.missing); }},
+              {"missingError", [](const DishChoiceLine& row) { return QVariant(row.error); }},
+              {"answers", [](const DishChoiceLine& row) { return QVariant(answerMaps(row.answers)); }}},
+          [](const DishChoiceLine& row) { return row.key(); }, this)) {
   if (existing_) {
     name_ = QString::fromStdString(existing_->name);
     priceText_ = amountInputText(existing_->basePrice);
@@ -112,10 +144,10 @@ std::optional<MenuChoice> DishEditorModel::knownChoice(const std::string& id) co
 }
 
 void DishEditorModel::rebuild() {
-  rows_.clear();
   anyMissing_ = false;
   std::optional<MenuCategoryModel> category;
   AsyncValue<std::map<std::string, MenuChoice>> choices = AsyncValue<std::map<std::string, MenuChoice>>::loading();
+  std::vector<DishCategoryOption> options;
   if (container_ && !container_->isDisposed()) {
     const auto categories = container_->read(menuCategoriesByIdProvider);
     if (factState(categories) == FactState::known) {
@@ -123,89 +155,77 @@ void DishEditorModel::rebuild() {
       if (found != categories.value().end()) category = found->second;
     }
     choices = container_->read(menuChoicesByIdProvider);
+    const auto listed = container_->read(menuCategoriesProvider);
+    if (factState(listed) == FactState::known) {
+      for (const MenuCategoryModel& each : listed.value())
+        options.push_back({QString::fromStdString(each.id), QString::fromStdString(each.name)});
+    }
   }
+  categoryOptions_->replace(std::move(options));
   const FactState choicesState = factState(choices);
   const QString categoryName = category ? QString::fromStdString(category->name) : QString();
 
   auto rowOf = [&](const std::string& id, bool own) {
-    QVariantMap row{{QStringLiteral("key"), QString::fromStdString((own ? "own-" : "category-") + id)},
-                    {QStringLiteral("kind"), own ? QStringLiteral("own") : QStringLiteral("category")},
-                    {QStringLiteral("choiceId"), QString::fromStdString(id)}};
+    DishChoiceLine row;
+    row.own = own;
+    row.choiceId = QString::fromStdString(id);
     const MenuChoice* choice = nullptr;
-    QString title;
-    bool missing = false;
     if (choicesState == FactState::failed) {
-      title = QStringLiteral("Couldn't load this choice.");
+      row.title = QStringLiteral("Couldn't load this choice.");
     } else if (choicesState == FactState::loading) {
-      title = QStringLiteral("Loading...");
+      row.title = QStringLiteral("Loading...");
     } else {
       const auto found = choices.value().find(id);
       if (found == choices.value().end()) {
-        title = QStringLiteral("Missing choice");
-        missing = true;
+        row.title = QStringLiteral("Missing choice");
+        row.missing = true;
+        row.error = kMissingChoice;
       } else {
         choice = &found->second;
-        title = QString::fromStdString(choice->name);
+        row.title = QString::fromStdString(choice->name);
       }
     }
-    anyMissing_ = anyMissing_ || missing;
-    QString label;
-    if (!own) label = fromCategoryLabel(categoryName);
+    anyMissing_ = anyMissing_ || row.missing;
+    if (!own) row.usage = fromCategoryLabel(categoryName);
     else if (category && holds(std::vector<std::string>(category->choiceIds.begin(), category->choiceIds.end()), id))
-      label = QString::fromStdString(bothWaysLabel(category->name));
-    QVariantList answers;
+      row.usage = QString::fromStdString(bothWaysLabel(category->name));
     if (choice) {
-      const AnswerPrices* own = choicePrices_.find(id);
+      row.summary = QString::fromStdString(choiceSummary(*choice));
+      const AnswerPrices* ownPrices = choicePrices_.find(id);
       for (const ChoiceAnswer& answer : choice->answers) {
-        const double* price = own ? own->find(answer.id) : nullptr;
-        answers.append(QVariantMap{{QStringLiteral("answerId"), QString::fromStdString(answer.id)},
-                                   {QStringLiteral("name"), QString::fromStdString(answer.name)},
-                                   {QStringLiteral("hasOwn"), price != nullptr},
-                                   {QStringLiteral("ownPrice"), price ? *price : 0.0},
-                                   {QStringLiteral("defaultPrice"), answer.priceDelta}});
+        const double* price = ownPrices ? ownPrices->find(answer.id) : nullptr;
+        row.answers.push_back({QString::fromStdString(answer.id), QString::fromStdString(answer.name), price != nullptr,
+                               price ? *price : 0.0, answer.priceDelta});
       }
     }
-    row.insert(QStringLiteral("title"), title);
-    row.insert(QStringLiteral("summary"), choice ? QString::fromStdString(choiceSummary(*choice)) : QString());
-    row.insert(QStringLiteral("label"), label);
-    row.insert(QStringLiteral("missing"), missing);
-    row.insert(QStringLiteral("error"), missing ? kMissingChoice : QString());
-    row.insert(QStringLiteral("answers"), answers);
     return row;
   };
 
+  std::vector<DishChoiceLine> rows;
   if (category)
     for (const std::string& id : category->choiceIds)
-      if (!holds(choiceIds_, id)) rows_.append(rowOf(id, false));
-  for (const std::string& id : choiceIds_) rows_.append(rowOf(id, true));
-  noChoices_ = rows_.isEmpty();
+      if (!holds(choiceIds_, id)) rows.push_back(rowOf(id, false));
+  for (const std::string& id : choiceIds_) rows.push_back(rowOf(id, true));
+  noChoices_ = rows.empty();
+  rows_->replace(std::move(rows));
   Q_EMIT rowsChanged();
   Q_EMIT changed();
+}
+
+int DishEditorModel::categoryRowCount() const {
+  const std::vector<DishChoiceLine>& rows = rows_->rows();
+  return int(std::count_if(rows.begin(), rows.end(), [](const DishChoiceLine& row) { return !row.own; }));
 }
 
 QString DishEditorModel::nameError() const {
   return QString::fromStdString(dishNameProblem(name_.toStdString()).value_or(std::string()));
 }
 
-QVariantList DishEditorModel::categoryOptions() const {
-  QVariantList options;
-  if (!container_ || container_->isDisposed()) return options;
-  const auto categories = container_->read(menuCategoriesProvider);
-  if (factState(categories) != FactState::known) return options;
-  for (const MenuCategoryModel& category : categories.value())
-    options.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
-                               {QStringLiteral("name"), QString::fromStdString(category.name)}});
-  return options;
-}
-
 int DishEditorModel::categoryIndex() const {
-  if (!container_ || container_->isDisposed()) return -1;
-  const auto categories = container_->read(menuCategoriesProvider);
-  if (factState(categories) != FactState::known) return -1;
-  int index = 0;
-  for (const MenuCategoryModel& category : categories.value()) {
-    if (category.id == categoryId_) return index;
-    ++index;
+  const QString wanted = QString::fromStdString(categoryId_);
+  const std::vector<DishCategoryOption>& options = categoryOptions_->rows();
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i].id == wanted) return int(i);
   }
   return -1;
 }
@@ -403,10 +423,8 @@ void DishEditorModel::askRemoveChoice(QQuickItem* context, const QString& choice
 QCoro::Task<void> DishEditorModel::removeChoiceNow(QPointer<QQuickItem> context, std::string choiceId) {
   QPointer<DishEditorModel> self(this);
   QString title = QStringLiteral("Missing choice");
-  for (const QVariant& row : rows_) {
-    const QVariantMap map = row.toMap();
-    if (map.value(QStringLiteral("choiceId")).toString().toStdString() == choiceId)
-      title = map.value(QStringLiteral("title")).toString();
+  for (const DishChoiceLine& row : rows_->rows()) {
+    if (row.choiceId.toStdString() == choiceId) title = row.title;
   }
   RiskQuestion question{QStringLiteral("Remove from this dish?"),
                         QStringLiteral("\"") + title + QStringLiteral("\" is taken off this dish only. The choice stays saved."),

@@ -7,16 +7,17 @@
 #include "core/providers/provider_container.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,39 @@ QString choiceCountText(std::int64_t n);
 ChoicePrices withOwnPrice(const ChoicePrices& prices, const std::string& choiceId, const std::string& answerId,
                           std::optional<double> price, double defaultPrice);
 
+// A category the dish may be put in.
+struct DishCategoryOption {
+  QString id;
+  QString name;
+  bool operator==(const DishCategoryOption&) const = default;
+};
+
+// An answer of a choice the dish asks, with the dish's own price for it if it sets one.
+struct DishAnswerLine {
+  QString answerId;
+  QString name;
+  bool hasOwn = false;
+  double ownPrice = 0;
+  double defaultPrice = 0;
+  bool operator==(const DishAnswerLine&) const = default;
+};
+
+// A choice the dish asks, from its category or its own; a missing one blocks Save.
+struct DishChoiceLine {
+  bool own = false;
+  QString choiceId;
+  QString title;
+  QString summary;
+  // Where the dish has it from ("From Mains"), or that it has it both ways.
+  QString usage;
+  bool missing = false;
+  // Why a missing choice blocks Save.
+  QString error;
+  std::vector<DishAnswerLine> answers;
+  QString key() const { return (own ? QStringLiteral("own-") : QStringLiteral("category-")) + choiceId; }
+  bool operator==(const DishChoiceLine&) const = default;
+};
+
 class DishEditorModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -47,8 +81,8 @@ class DishEditorModel : public QObject {
   Q_PROPERTY(bool isNew READ isNew CONSTANT)
   Q_PROPERTY(QString name READ name NOTIFY changed)
   Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
-  // {id, name} of each listed category, in the owner's order.
-  Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY rowsChanged)
+  // Roles id and name of each listed category, in the owner's order.
+  Q_PROPERTY(quorvel::RowListModel* categoryOptions READ categoryOptionModel CONSTANT)
   Q_PROPERTY(int categoryIndex READ categoryIndex NOTIFY rowsChanged)
   Q_PROPERTY(QString categoryError READ categoryError NOTIFY rowsChanged)
   Q_PROPERTY(QString categoryNote READ categoryNote NOTIFY rowsChanged)
@@ -56,9 +90,10 @@ class DishEditorModel : public QObject {
   Q_PROPERTY(QString priceError READ priceError NOTIFY changed)
   Q_PROPERTY(QString description READ description NOTIFY changed)
   Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
-  // {key, kind ("category" | "own"), choiceId, title, summary, label, missing, error,
-  //  answers: [{answerId, name, hasOwn, ownPrice, defaultPrice}]}
-  Q_PROPERTY(QVariantList choiceRows READ choiceRows NOTIFY rowsChanged)
+  // Roles key, kind ("category" | "own"), choiceId, title, summary, usage, missing, missingError
+  // and answers ([{answerId, name, hasOwn, ownPrice, defaultPrice}]); the category's rows first.
+  Q_PROPERTY(quorvel::RowListModel* choiceRows READ choiceRowModel CONSTANT)
+  Q_PROPERTY(int categoryRowCount READ categoryRowCount NOTIFY rowsChanged)
   Q_PROPERTY(bool noChoices READ noChoices NOTIFY rowsChanged)
   // A row shows a missing choice: the form can't be submitted.
   Q_PROPERTY(QString missingChoiceError READ missingChoiceError NOTIFY rowsChanged)
@@ -73,7 +108,8 @@ class DishEditorModel : public QObject {
   QString submitLabel() const { return isNew() ? QStringLiteral("Add Item") : QStringLiteral("Save Changes"); }
   QString name() const { return name_; }
   QString nameError() const;
-  QVariantList categoryOptions() const;
+  RowListModel* categoryOptionModel() const { return categoryOptions_; }
+  const std::vector<DishCategoryOption>& categoryOptions() const { return categoryOptions_->rows(); }
   int categoryIndex() const;
   QString categoryError() const;
   QString categoryNote() const;
@@ -81,7 +117,9 @@ class DishEditorModel : public QObject {
   QString priceError() const;
   QString description() const { return description_; }
   bool isAvailable() const { return isAvailable_; }
-  QVariantList choiceRows() const { return rows_; }
+  RowListModel* choiceRowModel() const { return rows_; }
+  const std::vector<DishChoiceLine>& choiceRows() const { return rows_->rows(); }
+  int categoryRowCount() const;
   bool noChoices() const { return noChoices_; }
   QString missingChoiceError() const;
   bool saving() const { return saving_; }
@@ -145,7 +183,9 @@ class DishEditorModel : public QObject {
   std::string categoryId_;
   ChoicePrices choicePrices_;
   bool saving_ = false;
-  QVariantList rows_;
+  // Children of this object: the screen's bindings may still read them while it is being destroyed.
+  RowList<DishCategoryOption>* categoryOptions_;
+  RowList<DishChoiceLine>* rows_;
   bool noChoices_ = true;
   bool anyMissing_ = false;
 };

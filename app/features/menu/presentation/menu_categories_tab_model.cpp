@@ -54,6 +54,13 @@ bool holdsCategoryChoice(const SharedList<std::string>& ids, const std::string& 
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+RowList<CategoryTarget>* categoryTargetList(QObject* parent) {
+  return new RowList<CategoryTarget>(
+      std::vector<RowRole<CategoryTarget>>{{"id", [](const CategoryTarget& target) { return QVariant(target.id); }},
+                                           {"name", [](const CategoryTarget& target) { return QVariant(target.name); }}},
+      [](const CategoryTarget& target) { return target.id; }, parent);
+}
+
 QString quotedName(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
 
 }  // namespace
@@ -61,7 +68,48 @@ QString quotedName(const std::string& name) { return QStringLiteral("\"") + QStr
 MenuCategoriesTabModel::MenuCategoriesTabModel(QObject* parent)
     : QObject(parent),
       draftRegistration_(UnsavedDraft::menuCategory,
-                         DraftCheck{this, [self = QPointer<MenuCategoriesTabModel>(this)] { return self && self->hasChanges_; }}) {
+                         DraftCheck{this, [self = QPointer<MenuCategoriesTabModel>(this)] { return self && self->hasChanges_; }}),
+      rows_(new RowList<CategoryListRow>(
+          std::vector<RowRole<CategoryListRow>>{
+              {"key", [](const CategoryListRow& row) { return QVariant(QStringLiteral("category-row-") + row.id); }},
+              {"slotKey", [](const CategoryListRow& row) { return QVariant(QStringLiteral("category-order-") + row.id); }},
+              {"categoryId", [](const CategoryListRow& row) { return QVariant(row.id); }},
+              {"name", [](const CategoryListRow& row) { return QVariant(row.name); }},
+              {"subtitle", [](const CategoryListRow& row) { return QVariant(row.subtitle); }},
+              {"colour", [](const CategoryListRow& row) { return QVariant(row.colour); }},
+              {"selected", [](const CategoryListRow& row) { return QVariant(row.selected); }}},
+          [](const CategoryListRow& row) { return row.id; }, this)),
+      swatches_(new RowList<CategorySwatch>(
+          std::vector<RowRole<CategorySwatch>>{
+              {"key", [](const CategorySwatch& swatch) { return QVariant(QStringLiteral("category-colour-") + QString::number(swatch.colour)); }},
+              {"colour", [](const CategorySwatch& swatch) { return QVariant(QColor::fromRgba(swatch.colour)); }},
+              {"value", [](const CategorySwatch& swatch) { return QVariant(static_cast<qint64>(swatch.colour)); }},
+              {"selected", [](const CategorySwatch& swatch) { return QVariant(swatch.selected); }}},
+          [](const CategorySwatch& swatch) { return QString::number(swatch.colour); }, this)),
+      choiceChips_(new RowList<CategoryChoiceChip>(
+          std::vector<RowRole<CategoryChoiceChip>>{
+              {"key", [](const CategoryChoiceChip& chip) { return QVariant(QStringLiteral("category-choice-") + chip.id); }},
+              {"choiceId", [](const CategoryChoiceChip& chip) { return QVariant(chip.id); }},
+              {"label", [](const CategoryChoiceChip& chip) { return QVariant(chip.label); }}},
+          [](const CategoryChoiceChip& chip) { return chip.id; }, this)),
+      categoryDishes_(new RowList<CategoryDishLine>(
+          std::vector<RowRole<CategoryDishLine>>{
+              {"key", [](const CategoryDishLine& line) { return QVariant(QStringLiteral("category-dish-") + line.id); }},
+              {"dishId", [](const CategoryDishLine& line) { return QVariant(line.id); }},
+              {"name", [](const CategoryDishLine& line) { return QVariant(line.name); }},
+              {"note", [](const CategoryDishLine& line) { return QVariant(line.note); }},
+              {"price", [](const CategoryDishLine& line) { return QVariant(line.price); }}},
+          [](const CategoryDishLine& line) { return line.id; }, this)),
+      moveTargets_(categoryTargetList(this)),
+      uncategorizedDishes_(new RowList<UncategorizedDishLine>(
+          std::vector<RowRole<UncategorizedDishLine>>{
+              {"key", [](const UncategorizedDishLine& line) { return QVariant(QStringLiteral("uncategorized-item-") + line.id); }},
+              {"dishId", [](const UncategorizedDishLine& line) { return QVariant(line.id); }},
+              {"name", [](const UncategorizedDishLine& line) { return QVariant(line.name); }},
+              {"price", [](const UncategorizedDishLine& line) { return QVariant(line.price); }},
+              {"ticked", [](const UncategorizedDishLine& line) { return QVariant(line.ticked); }}},
+          [](const UncategorizedDishLine& line) { return line.id; }, this)),
+      assignTargets_(categoryTargetList(this)) {
   listsFact_.setLoading();
 }
 
@@ -145,6 +193,72 @@ void MenuCategoriesTabModel::rebuild() {
       break;
     }
   }
+  showLists();
+}
+
+void MenuCategoriesTabModel::showLists() {
+  std::map<std::string, std::int64_t> counts;
+  for (const MenuItemModel& dish : dishList_) ++counts[dish.categoryId];
+  std::vector<CategoryListRow> rows;
+  rows.reserve(shown_.size());
+  std::vector<CategoryTarget> others;
+  std::vector<CategoryTarget> all;
+  for (const MenuCategoryModel& category : shown_) {
+    const QString id = QString::fromStdString(category.id);
+    const QString name = QString::fromStdString(category.name);
+    const bool selected = selected_ && *selected_ == category.id;
+    // The selected row's dot follows a staged colour at once.
+    const std::uint32_t colour = selected ? colourDraft_.shown(category.id, category.color) : category.color;
+    rows.push_back({id, name, dishCountText(counts[category.id]), QColor::fromRgba(colour), selected});
+    if (!selected) others.push_back({id, name});
+    all.push_back({id, name});
+  }
+  rows_->replace(std::move(rows));
+  moveTargets_->replace(std::move(others));
+  assignTargets_->replace(std::move(all));
+
+  const MenuCategoryModel* category = selectedCategory();
+  const std::uint32_t shownColour = category ? colourDraft_.shown(category->id, category->color) : 0;
+  std::vector<CategorySwatch> swatches;
+  for (std::uint32_t colour : kCategoryPalette) swatches.push_back({colour, category && colour == shownColour});
+  swatches_->replace(std::move(swatches));
+
+  std::vector<CategoryChoiceChip> chips;
+  const FactState state = factState(choices_);
+  for (const std::string& id : shownChoiceIds()) {
+    QString label;
+    if (state == FactState::loading) {
+      label = QStringLiteral("Loading...");
+    } else if (state == FactState::failed) {
+      label = QStringLiteral("Couldn't load this choice.");
+    } else {
+      label = QStringLiteral("Missing choice");
+      for (const MenuChoice& choice : choices_.value()) {
+        if (choice.id == id) label = QString::fromStdString(choice.name);
+      }
+    }
+    chips.push_back({QString::fromStdString(id), label});
+  }
+  choiceChips_->replace(std::move(chips));
+
+  std::vector<CategoryDishLine> dishes;
+  if (category) {
+    for (const MenuItemModel& dish : dishList_) {
+      if (dish.categoryId != category->id) continue;
+      const auto own = static_cast<std::int64_t>(ownPriceCount(dish));
+      dishes.push_back({QString::fromStdString(dish.id), QString::fromStdString(dish.name),
+                        own > 0 ? ownPricesNote(own) : QString(), dish.basePrice});
+    }
+  }
+  categoryDishes_->replace(std::move(dishes));
+
+  std::vector<UncategorizedDishLine> orphans;
+  orphans.reserve(orphans_.size());
+  for (const MenuItemModel& dish : orphans_) {
+    orphans.push_back({QString::fromStdString(dish.id), QString::fromStdString(dish.name), dish.basePrice,
+                       toMove_.count(dish.id) > 0});
+  }
+  uncategorizedDishes_->replace(std::move(orphans));
   Q_EMIT changed();
 }
 
@@ -188,27 +302,6 @@ std::int64_t MenuCategoriesTabModel::dishCountIn(const std::string& categoryId) 
 QString MenuCategoriesTabModel::shownName() const {
   const MenuCategoryModel* category = selectedCategory();
   return category ? QString::fromStdString(category->name) : QString();
-}
-
-QVariantList MenuCategoriesTabModel::rows() const {
-  std::map<std::string, std::int64_t> counts;
-  for (const MenuItemModel& dish : dishList_) ++counts[dish.categoryId];
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(shown_.size()));
-  for (const MenuCategoryModel& category : shown_) {
-    const QString id = QString::fromStdString(category.id);
-    const bool selected = selected_ && *selected_ == category.id;
-    // The selected row's dot follows a staged colour at once.
-    const std::uint32_t colour = selected ? colourDraft_.shown(category.id, category.color) : category.color;
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("name"), QString::fromStdString(category.name)},
-                            {QStringLiteral("subtitle"), dishCountText(counts[category.id])},
-                            {QStringLiteral("colour"), QColor::fromRgba(colour)},
-                            {QStringLiteral("selected"), selected},
-                            {QStringLiteral("key"), QStringLiteral("category-row-") + id},
-                            {QStringLiteral("slotKey"), QStringLiteral("category-order-") + id}});
-  }
-  return list;
 }
 
 bool MenuCategoriesTabModel::reorderAllowed() const { return categoryReorderAllowed(editable_, busy_, shown_.size()); }
@@ -290,42 +383,6 @@ QString MenuCategoriesTabModel::nameTakenError() const {
   return QStringLiteral("That category name already exists. To merge, delete this category and move its dishes there.");
 }
 
-QVariantList MenuCategoriesTabModel::swatches() const {
-  const MenuCategoryModel* category = selectedCategory();
-  const std::uint32_t shown = category ? colourDraft_.shown(category->id, category->color) : 0;
-  QVariantList list;
-  for (std::uint32_t colour : kCategoryPalette) {
-    list.append(QVariantMap{{QStringLiteral("colour"), QColor::fromRgba(colour)},
-                            {QStringLiteral("value"), static_cast<qint64>(colour)},
-                            {QStringLiteral("selected"), category && colour == shown},
-                            {QStringLiteral("key"), QStringLiteral("category-colour-") + QString::number(colour)}});
-  }
-  return list;
-}
-
-QVariantList MenuCategoriesTabModel::choiceChips() const {
-  QVariantList list;
-  const FactState state = factState(choices_);
-  for (const std::string& id : shownChoiceIds()) {
-    QString label;
-    if (state == FactState::loading) {
-      label = QStringLiteral("Loading...");
-    } else if (state == FactState::failed) {
-      label = QStringLiteral("Couldn't load this choice.");
-    } else {
-      label = QStringLiteral("Missing choice");
-      for (const MenuChoice& choice : choices_.value()) {
-        if (choice.id == id) label = QString::fromStdString(choice.name);
-      }
-    }
-    const QString qid = QString::fromStdString(id);
-    list.append(QVariantMap{{QStringLiteral("id"), qid},
-                            {QStringLiteral("label"), label},
-                            {QStringLiteral("key"), QStringLiteral("category-choice-") + qid}});
-  }
-  return list;
-}
-
 QString MenuCategoriesTabModel::choicesHint() const {
   if (!selectedCategory()) return {};
   return categoryChoicesHint(shownName(), !shownChoiceIds().empty());
@@ -342,43 +399,16 @@ QString MenuCategoriesTabModel::dishesHint() const {
   return category && editable_ && dishCountIn(category->id) > 0 ? QStringLiteral("Tap a dish to edit it.") : QString();
 }
 
-QVariantList MenuCategoriesTabModel::categoryDishes() const {
-  QVariantList list;
-  const MenuCategoryModel* category = selectedCategory();
-  if (!category) return list;
-  for (const MenuItemModel& dish : dishList_) {
-    if (dish.categoryId != category->id) continue;
-    const auto own = static_cast<std::int64_t>(ownPriceCount(dish));
-    const QString id = QString::fromStdString(dish.id);
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("name"), QString::fromStdString(dish.name)},
-                            {QStringLiteral("note"), own > 0 ? ownPricesNote(own) : QString()},
-                            {QStringLiteral("price"), dish.basePrice},
-                            {QStringLiteral("key"), QStringLiteral("category-dish-") + id}});
-  }
-  return list;
-}
-
 bool MenuCategoriesTabModel::canSave() const {
   return hasChanges_ && canEdit() && nameBlankError().isEmpty() && nameTakenError().isEmpty();
 }
 
-QVariantList MenuCategoriesTabModel::moveTargets() const {
-  QVariantList list;
-  for (const MenuCategoryModel& category : shown_) {
-    if (selected_ && category.id == *selected_) continue;
-    list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
-                            {QStringLiteral("name"), QString::fromStdString(category.name)}});
-  }
-  return list;
-}
-
 namespace {
-int indexOfCategoryId(const QVariantList& list, const std::optional<std::string>& id) {
+int indexOfCategoryId(const std::vector<CategoryTarget>& list, const std::optional<std::string>& id) {
   if (!id) return -1;
   const QString wanted = QString::fromStdString(*id);
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    if (list[i].toMap().value(QStringLiteral("id")).toString() == wanted) return static_cast<int>(i);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].id == wanted) return static_cast<int>(i);
   }
   return -1;
 }
@@ -387,28 +417,6 @@ int indexOfCategoryId(const QVariantList& list, const std::optional<std::string>
 int MenuCategoriesTabModel::deleteTargetIndex() const { return indexOfCategoryId(moveTargets(), deleteTarget_); }
 
 int MenuCategoriesTabModel::moveTargetIndex() const { return indexOfCategoryId(assignTargets(), moveTarget_); }
-
-QVariantList MenuCategoriesTabModel::uncategorizedDishList() const {
-  QVariantList list;
-  for (const MenuItemModel& dish : orphans_) {
-    const QString id = QString::fromStdString(dish.id);
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("name"), QString::fromStdString(dish.name)},
-                            {QStringLiteral("price"), dish.basePrice},
-                            {QStringLiteral("ticked"), toMove_.count(dish.id) > 0},
-                            {QStringLiteral("key"), QStringLiteral("uncategorized-item-") + id}});
-  }
-  return list;
-}
-
-QVariantList MenuCategoriesTabModel::assignTargets() const {
-  QVariantList list;
-  for (const MenuCategoryModel& category : shown_) {
-    list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
-                            {QStringLiteral("name"), QString::fromStdString(category.name)}});
-  }
-  return list;
-}
 
 QString MenuCategoriesTabModel::dishesToMoveError() const {
   return toMove_.empty() ? QStringLiteral("Choose at least one dish.") : QString();
@@ -581,20 +589,20 @@ void MenuCategoriesTabModel::openDish(const QString& dishId) {
 
 void MenuCategoriesTabModel::chooseDeleteTarget(const QString& categoryId) {
   deleteTarget_ = categoryId.isEmpty() ? std::nullopt : std::optional<std::string>(categoryId.toStdString());
-  Q_EMIT changed();
+  showLists();
 }
 
 void MenuCategoriesTabModel::toggleDishToMove(const QString& dishId) {
   if (!canEdit()) return;
   const std::string id = dishId.toStdString();
   if (!toMove_.erase(id)) toMove_.insert(id);
-  Q_EMIT changed();
+  showLists();
 }
 
 void MenuCategoriesTabModel::chooseMoveTarget(const QString& categoryId) {
   if (!canEdit()) return;
   moveTarget_ = categoryId.isEmpty() ? std::nullopt : std::optional<std::string>(categoryId.toStdString());
-  Q_EMIT changed();
+  showLists();
 }
 
 void MenuCategoriesTabModel::assign() {

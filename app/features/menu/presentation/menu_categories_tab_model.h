@@ -15,12 +15,12 @@
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_draft.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QColor>
 #include <QQmlComponent>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +34,55 @@
 class QQuickItem;
 
 namespace quorvel {
+
+// A category in the tab's list: its dish count, its colour (a staged one while selected).
+struct CategoryListRow {
+  QString id;
+  QString name;
+  QString subtitle;
+  QColor colour;
+  bool selected = false;
+  bool operator==(const CategoryListRow&) const = default;
+};
+
+// A colour of the palette in the selected category's detail, ringed when it is the shown one.
+struct CategorySwatch {
+  std::uint32_t colour = 0;
+  bool selected = false;
+  bool operator==(const CategorySwatch&) const = default;
+};
+
+// A choice every dish of the selected category asks: its name, or why it can't be named.
+struct CategoryChoiceChip {
+  QString id;
+  QString label;
+  bool operator==(const CategoryChoiceChip&) const = default;
+};
+
+// A dish of the selected category, with how many answer prices it sets itself.
+struct CategoryDishLine {
+  QString id;
+  QString name;
+  QString note;
+  double price = 0;
+  bool operator==(const CategoryDishLine&) const = default;
+};
+
+// A category offered to move dishes to.
+struct CategoryTarget {
+  QString id;
+  QString name;
+  bool operator==(const CategoryTarget&) const = default;
+};
+
+// A dish without a category, ticked while it is to be moved.
+struct UncategorizedDishLine {
+  QString id;
+  QString name;
+  double price = 0;
+  bool ticked = false;
+  bool operator==(const UncategorizedDishLine&) const = default;
+};
 
 class MenuCategoriesTabModel : public QObject {
   Q_OBJECT
@@ -49,7 +98,8 @@ class MenuCategoriesTabModel : public QObject {
   Q_PROPERTY(QStringList dragHint READ dragHint CONSTANT)
   // The detail's fixed words by role: labels, section titles, actions and notes.
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Roles key, slotKey, categoryId, name, subtitle, colour and selected.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
   Q_PROPERTY(bool reorderAllowed READ reorderAllowed NOTIFY changed)
   Q_PROPERTY(bool editable READ editable NOTIFY changed)
@@ -70,20 +120,26 @@ class MenuCategoriesTabModel : public QObject {
   Q_PROPERTY(QString nameText READ nameText NOTIFY changed)
   Q_PROPERTY(QString nameBlankError READ nameBlankError NOTIFY changed)
   Q_PROPERTY(QString nameTakenError READ nameTakenError NOTIFY changed)
-  Q_PROPERTY(QVariantList swatches READ swatches NOTIFY changed)
-  Q_PROPERTY(QVariantList choiceChips READ choiceChips NOTIFY changed)
+  // Roles key, colour, value and selected.
+  Q_PROPERTY(quorvel::RowListModel* swatches READ swatchModel CONSTANT)
+  // Roles key, choiceId and label.
+  Q_PROPERTY(quorvel::RowListModel* choiceChips READ choiceChipModel CONSTANT)
   Q_PROPERTY(QString choicesHint READ choicesHint NOTIFY changed)
   Q_PROPERTY(QString dishesTitle READ dishesTitle NOTIFY changed)
   Q_PROPERTY(QString dishesHint READ dishesHint NOTIFY changed)
-  Q_PROPERTY(QVariantList categoryDishes READ categoryDishes NOTIFY changed)
+  // Roles key, dishId, name, note and price.
+  Q_PROPERTY(quorvel::RowListModel* categoryDishes READ categoryDishModel CONSTANT)
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
   // The delete question's move field.
-  Q_PROPERTY(QVariantList moveTargets READ moveTargets NOTIFY changed)
+  // Roles id and name: the other categories.
+  Q_PROPERTY(quorvel::RowListModel* moveTargets READ moveTargetModel CONSTANT)
   Q_PROPERTY(QString deleteTarget READ deleteTarget NOTIFY changed)
   Q_PROPERTY(int deleteTargetIndex READ deleteTargetIndex NOTIFY changed)
   // The Uncategorized detail.
-  Q_PROPERTY(QVariantList uncategorizedDishes READ uncategorizedDishList NOTIFY changed)
-  Q_PROPERTY(QVariantList assignTargets READ assignTargets NOTIFY changed)
+  // Roles key, dishId, name, price and ticked.
+  Q_PROPERTY(quorvel::RowListModel* uncategorizedDishes READ uncategorizedDishModel CONSTANT)
+  // Roles id and name: every category.
+  Q_PROPERTY(quorvel::RowListModel* assignTargets READ assignTargetModel CONSTANT)
   Q_PROPERTY(QString moveTarget READ moveTargetId NOTIFY changed)
   Q_PROPERTY(int moveTargetIndex READ moveTargetIndex NOTIFY changed)
   Q_PROPERTY(QString dishesToMoveError READ dishesToMoveError NOTIFY changed)
@@ -106,7 +162,8 @@ class MenuCategoriesTabModel : public QObject {
   static QString uncategorizedTitle() { return QStringLiteral("Uncategorized"); }
   static QVariantMap texts();
   static QStringList dragHint() { return {QStringLiteral("Drag "), QStringLiteral(" to change the order.")}; }
-  QVariantList rows() const;
+  RowListModel* rowModel() const { return rows_; }
+  const std::vector<CategoryListRow>& rows() const { return rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
   bool reorderAllowed() const;
   bool editable() const { return editable_; }
@@ -128,19 +185,25 @@ class MenuCategoriesTabModel : public QObject {
   QString nameText() const { return fieldText_; }
   QString nameBlankError() const;
   QString nameTakenError() const;
-  QVariantList swatches() const;
-  QVariantList choiceChips() const;
+  RowListModel* swatchModel() const { return swatches_; }
+  const std::vector<CategorySwatch>& swatches() const { return swatches_->rows(); }
+  RowListModel* choiceChipModel() const { return choiceChips_; }
+  const std::vector<CategoryChoiceChip>& choiceChips() const { return choiceChips_->rows(); }
   QString choicesHint() const;
   QString dishesTitle() const;
   QString dishesHint() const;
-  QVariantList categoryDishes() const;
+  RowListModel* categoryDishModel() const { return categoryDishes_; }
+  const std::vector<CategoryDishLine>& categoryDishes() const { return categoryDishes_->rows(); }
   bool canSave() const;
-  QVariantList moveTargets() const;
+  RowListModel* moveTargetModel() const { return moveTargets_; }
+  const std::vector<CategoryTarget>& moveTargets() const { return moveTargets_->rows(); }
   QString deleteTarget() const { return QString::fromStdString(deleteTarget_.value_or(std::string())); }
   int deleteTargetIndex() const;
   int moveTargetIndex() const;
-  QVariantList uncategorizedDishList() const;
-  QVariantList assignTargets() const;
+  RowListModel* uncategorizedDishModel() const { return uncategorizedDishes_; }
+  const std::vector<UncategorizedDishLine>& uncategorizedDishList() const { return uncategorizedDishes_->rows(); }
+  RowListModel* assignTargetModel() const { return assignTargets_; }
+  const std::vector<CategoryTarget>& assignTargets() const { return assignTargets_->rows(); }
   QString moveTargetId() const { return QString::fromStdString(moveTarget_.value_or(std::string())); }
   QString dishesToMoveError() const;
   QString moveTargetError() const;
@@ -182,6 +245,8 @@ class MenuCategoriesTabModel : public QObject {
 
  private:
   void rebuild();
+  // The lists QML shows, from the lists kept and the drafts; then `changed`.
+  void showLists();
   void settle(const MenuCategoryModel& category);
   void dropDraft();
   void goTo(std::optional<std::string> id);
@@ -225,6 +290,14 @@ class MenuCategoriesTabModel : public QObject {
   std::vector<MenuCategoryModel> shown_;
   std::vector<MenuItemModel> orphans_;
   AsyncFact listsFact_;
+  // Children of this object: the screen's bindings may still read them while it is being destroyed.
+  RowList<CategoryListRow>* rows_;
+  RowList<CategorySwatch>* swatches_;
+  RowList<CategoryChoiceChip>* choiceChips_;
+  RowList<CategoryDishLine>* categoryDishes_;
+  RowList<CategoryTarget>* moveTargets_;
+  RowList<UncategorizedDishLine>* uncategorizedDishes_;
+  RowList<CategoryTarget>* assignTargets_;
 };
 
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 
-#include <QVariantMap>
 
 namespace quorvel {
 
@@ -59,7 +58,23 @@ QString dishCategoryLabel(const MenuCategoryModel* category) {
 
 QString dishStatusText(bool available) { return available ? QStringLiteral("Active") : QStringLiteral("Hidden"); }
 
-MenuDishesTabModel::MenuDishesTabModel(QObject* parent) : QObject(parent), rows_(this) { menuFact_.setLoading(); }
+MenuDishesTabModel::MenuDishesTabModel(QObject* parent)
+    : QObject(parent),
+      rows_(this),
+      chips_(new RowList<DishChipRow>(
+          std::vector<RowRole<DishChipRow>>{{"key", [](const DishChipRow& chip) { return QVariant(chip.key); }},
+                                            {"label", [](const DishChipRow& chip) { return QVariant(chip.label); }},
+                                            {"selected", [](const DishChipRow& chip) { return QVariant(chip.selected); }}},
+          [](const DishChipRow& chip) { return chip.key; }, this)),
+      menuActions_(new RowList<MenuActionEntry>(
+          std::vector<RowRole<MenuActionEntry>>{
+              {"value", [](const MenuActionEntry& entry) { return QVariant(entry.value); }},
+              {"title", [](const MenuActionEntry& entry) { return QVariant(entry.title); }},
+              {"iconName", [](const MenuActionEntry& entry) { return QVariant(entry.icon); }},
+              {"danger", [](const MenuActionEntry& entry) { return QVariant(entry.danger); }}},
+          [](const MenuActionEntry& entry) { return entry.value; }, this)) {
+  menuFact_.setLoading();
+}
 
 MenuDishesTabModel::~MenuDishesTabModel() = default;
 
@@ -80,7 +95,7 @@ void MenuDishesTabModel::follow(ProviderContainer* container) {
         [self](bool editable) {
           if (!self || self->editable_ == editable) return;
           self->editable_ = editable;
-          Q_EMIT self->changed();
+          self->showLists();
         },
         true));
     auto ownerChanged = [self] {
@@ -115,14 +130,14 @@ void MenuDishesTabModel::rebuildLists() {
   switch (factState(both)) {
     case FactState::failed:
       index_.reset();
-      chips_.clear();
+      chipList_.clear();
       offered_ = menuActionsOffered(owner_, !copies_.empty(), false);
       rows_.show(nullptr, nullptr, {});
       menuFact_.setFailed(both.error().error);
       break;
     case FactState::loading:
       index_.reset();
-      chips_.clear();
+      chipList_.clear();
       offered_ = menuActionsOffered(owner_, !copies_.empty(), false);
       rows_.show(nullptr, nullptr, {});
       menuFact_.setLoading();
@@ -133,7 +148,7 @@ void MenuDishesTabModel::rebuildLists() {
       auto list = std::make_shared<const std::vector<MenuItemModel>>(dishes.begin(), dishes.end());
       const std::vector<MenuCategoryModel> categoryList(categories.begin(), categories.end());
       auto index = std::make_unique<DishSearchIndex>(*list, categoryList);
-      chips_ = dishChips(categoryList, index->anyUncategorized());
+      chipList_ = dishChips(categoryList, index->anyUncategorized());
       offered_ = menuActionsOffered(owner_, !copies_.empty(), !list->empty());
       dishList_ = std::move(list);
       index_ = std::move(index);
@@ -142,45 +157,39 @@ void MenuDishesTabModel::rebuildLists() {
       return;
     }
   }
-  Q_EMIT changed();
+  showLists();
 }
 
 void MenuDishesTabModel::refilter() {
-  shownChip_ = quorvel::shownChipKey(chips_, selectedChip_);
+  shownChip_ = quorvel::shownChipKey(chipList_, selectedChip_);
   if (index_) {
     rows_.show(dishList_, index_.get(), index_->shown(search_, shownChip_));
   } else {
     rows_.show(nullptr, nullptr, {});
   }
+  showLists();
+}
+
+void MenuDishesTabModel::showLists() {
+  std::vector<DishChipRow> chips;
+  chips.reserve(chipList_.size());
+  for (const DishChip& chip : chipList_) {
+    chips.push_back({QString::fromStdString(chip.key), QString::fromStdString(chip.label), chip.key == shownChip_});
+  }
+  chips_->replace(std::move(chips));
+  std::vector<MenuActionEntry> entries;
+  if (offered_.importMenu) entries.push_back({QStringLiteral("import"), QStringLiteral("Import Menu"), QStringLiteral("upload"), false});
+  if (offered_.restore) {
+    entries.push_back({QStringLiteral("restore"), QStringLiteral("Restore Deleted Menu"), QStringLiteral("restore"), false});
+  }
+  if (offered_.deleteMenu) {
+    entries.push_back({QStringLiteral("delete"), QStringLiteral("Delete Menu"), QStringLiteral("delete_sweep"), true});
+  }
+  menuActions_->replace(std::move(entries));
   Q_EMIT changed();
 }
 
-QVariantList MenuDishesTabModel::chips() const {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(chips_.size()));
-  for (const DishChip& chip : chips_) {
-    list.append(QVariantMap{{QStringLiteral("key"), QString::fromStdString(chip.key)},
-                            {QStringLiteral("label"), QString::fromStdString(chip.label)},
-                            {QStringLiteral("selected"), chip.key == shownChip_}});
-  }
-  return list;
-}
-
-QVariantList MenuDishesTabModel::menuActions() const {
-  auto entry = [](const char* value, const char* title, const char* icon, bool danger) {
-    return QVariantMap{{QStringLiteral("value"), QString::fromLatin1(value)},
-                       {QStringLiteral("title"), QString::fromLatin1(title)},
-                       {QStringLiteral("icon"), QString::fromLatin1(icon)},
-                       {QStringLiteral("danger"), danger}};
-  };
-  QVariantList list;
-  if (offered_.importMenu) list.append(entry("import", "Import Menu", "upload", false));
-  if (offered_.restore) list.append(entry("restore", "Restore Deleted Menu", "restore", false));
-  if (offered_.deleteMenu) list.append(entry("delete", "Delete Menu", "delete_sweep", true));
-  return list;
-}
-
-QVariantList MenuDishesTabModel::headers() {
+QStringList MenuDishesTabModel::headers() {
   return {QStringLiteral("Item Name"), QStringLiteral("Category"), QStringLiteral("Price"), QStringLiteral("Status")};
 }
 

@@ -12,10 +12,11 @@
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_dish_rules.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/row_list.h"
 
 #include <QAbstractListModel>
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -56,6 +57,23 @@ QString dishCategoryLabel(const MenuCategoryModel* category);
 // "Active" or "Hidden".
 QString dishStatusText(bool available);
 
+// A category chip above the dishes, dark while it filters them.
+struct DishChipRow {
+  QString key;
+  QString label;
+  bool selected = false;
+  bool operator==(const DishChipRow&) const = default;
+};
+
+// An entry of the menu actions button, by its value: "import", "restore" or "delete".
+struct MenuActionEntry {
+  QString value;
+  QString title;
+  QString icon;
+  bool danger = false;
+  bool operator==(const MenuActionEntry&) const = default;
+};
+
 class MenuDishesTabModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -64,18 +82,20 @@ class MenuDishesTabModel : public QObject {
   Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
   Q_PROPERTY(QString searchHint READ searchHint CONSTANT)
   Q_PROPERTY(QString search READ search NOTIFY changed)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+  // Roles key, label and selected.
+  Q_PROPERTY(quorvel::RowListModel* chips READ chipModel CONSTANT)
   Q_PROPERTY(quorvel::MenuDishRows* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
   Q_PROPERTY(QString addItemText READ addItemText CONSTANT)
   Q_PROPERTY(QString addFirstItemText READ addFirstItemText CONSTANT)
-  Q_PROPERTY(QVariantList headers READ headers CONSTANT)
+  // The table's column titles, by column.
+  Q_PROPERTY(QStringList headers READ headers CONSTANT)
   Q_PROPERTY(bool editable READ editable NOTIFY changed)
   Q_PROPERTY(bool offersRestore READ offersRestore NOTIFY changed)
   Q_PROPERTY(bool offersDelete READ offersDelete NOTIFY changed)
-  // The menu actions button's entries: {value, title, icon, danger}.
-  Q_PROPERTY(QVariantList menuActions READ menuActions NOTIFY changed)
+  // The menu actions button's entries: roles value, title, iconName and danger.
+  Q_PROPERTY(quorvel::RowListModel* menuActions READ menuActionModel CONSTANT)
 
  public:
   explicit MenuDishesTabModel(QObject* parent = nullptr);
@@ -88,19 +108,21 @@ class MenuDishesTabModel : public QObject {
   static QString failedTitle() { return QStringLiteral("Couldn't load the menu"); }
   static QString searchHint() { return QStringLiteral("Search menu items..."); }
   QString search() const { return search_; }
-  QVariantList chips() const;
+  RowListModel* chipModel() const { return chips_; }
+  const std::vector<DishChipRow>& chips() const { return chips_->rows(); }
   MenuDishRows* rows() { return &rows_; }
   bool empty() const { return rows_.rowCount() == 0; }
   static QString emptyText() { return QStringLiteral("No menu items found."); }
   static QString addItemText() { return QStringLiteral("Add Item"); }
   static QString addFirstItemText() { return QStringLiteral("Add First Item"); }
-  static QVariantList headers();
+  static QStringList headers();
   bool editable() const { return editable_; }
   bool offersRestore() const { return offered_.restore; }
   bool offersDelete() const { return offered_.deleteMenu; }
-  QVariantList menuActions() const;
+  RowListModel* menuActionModel() const { return menuActions_; }
+  const std::vector<MenuActionEntry>& menuActions() const { return menuActions_->rows(); }
 
-  const std::vector<DishChip>& chipList() const { return chips_; }
+  const std::vector<DishChip>& chipList() const { return chipList_; }
   const std::string& selectedChipKey() const { return selectedChip_; }
   const std::string& shownChipKey() const { return shownChip_; }
   const std::vector<MenuCopySummary>& restorableCopies() const { return copies_; }
@@ -121,6 +143,8 @@ class MenuDishesTabModel : public QObject {
  private:
   void rebuildLists();
   void refilter();
+  // The chips and the menu actions QML shows; then `changed`.
+  void showLists();
 
   ProviderContainer* followed_ = nullptr;
   bool subscribing_ = false;
@@ -134,12 +158,15 @@ class MenuDishesTabModel : public QObject {
 
   std::shared_ptr<const std::vector<MenuItemModel>> dishList_;
   std::unique_ptr<DishSearchIndex> index_;
-  std::vector<DishChip> chips_;
+  std::vector<DishChip> chipList_;
   QString search_;
   std::string selectedChip_ = kAllDishesChip;
   std::string shownChip_ = kAllDishesChip;
   AsyncFact menuFact_;
   MenuDishRows rows_;
+  // Children of this object: the screen's bindings may still read them while it is being destroyed.
+  RowList<DishChipRow>* chips_;
+  RowList<MenuActionEntry>* menuActions_;
 };
 
 }  // namespace quorvel

@@ -59,15 +59,19 @@ QString DeleteMenuConfirmModel::liveError() const { return errors().first; }
 QString DeleteMenuConfirmModel::error() const { return errors().second; }
 
 RestorePickerModel::RestorePickerModel(std::vector<MenuCopySummary> copies, QObject* parent)
-    : QObject(parent), copies_(std::move(copies)) {}
-
-QVariantList RestorePickerModel::rows() const {
-  QVariantList rows;
+    : QObject(parent),
+      copies_(std::move(copies)),
+      rows_(new RowList<RestoreCopyRow>(
+          std::vector<RowRole<RestoreCopyRow>>{
+              {"key", [](const RestoreCopyRow& row) { return QVariant(QStringLiteral("menu-copy-") + row.id); }},
+              {"title", [](const RestoreCopyRow& row) { return QVariant(row.title); }},
+              {"subtitle", [](const RestoreCopyRow& row) { return QVariant(row.subtitle); }}},
+          [](const RestoreCopyRow& row) { return row.id; }, this)) {
+  std::vector<RestoreCopyRow> rows;
+  rows.reserve(copies_.size());
   for (const MenuCopySummary& copy : copies_)
-    rows.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("menu-copy-") + QString::fromStdString(copy.id)},
-                            {QStringLiteral("title"), restoreCopyTitle(copy)},
-                            {QStringLiteral("subtitle"), restoreCopySubtitle(copy)}});
-  return rows;
+    rows.push_back({QString::fromStdString(copy.id), restoreCopyTitle(copy), restoreCopySubtitle(copy)});
+  rows_->replace(std::move(rows));
 }
 
 void RestorePickerModel::setSelected(int index) {

@@ -6,17 +6,18 @@
 
 #include "core/providers/provider_container.h"
 #include "features/menu/models/menu_copy.h"
+#include "shared/widgets/row_list.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,20 +62,29 @@ class DeleteMenuConfirmModel : public QObject {
   QString typed_;
 };
 
+// A deleted-menu copy as a line of the restore picker.
+struct RestoreCopyRow {
+  QString id;
+  QString title;
+  QString subtitle;
+  bool operator==(const RestoreCopyRow&) const = default;
+};
+
 // "Restore deleted menu?": one line per copy; nothing chosen at first.
 class RestorePickerModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by restoreDeletedMenu")
-  // {key, title, subtitle} per copy, in the order given.
-  Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+  // Roles key, title and subtitle per copy, in the order given.
+  Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
   explicit RestorePickerModel(std::vector<MenuCopySummary> copies, QObject* parent = nullptr);
 
-  QVariantList rows() const;
+  RowListModel* rowModel() const { return rows_; }
+  const std::vector<RestoreCopyRow>& rows() const { return rows_->rows(); }
   int selected() const { return selected_; }
   void setSelected(int index);
   QString error() const { return selected_ < 0 ? QStringLiteral("Choose a deleted menu.") : QString(); }
@@ -85,6 +95,8 @@ class RestorePickerModel : public QObject {
 
  private:
   std::vector<MenuCopySummary> copies_;
+  // Children of this object: the screen's bindings may still read them while it is being destroyed.
+  RowList<RestoreCopyRow>* rows_;
   int selected_ = -1;
 };
 

@@ -36,7 +36,9 @@ class DishEditorTest : public testing::MenuEditingTest {
     QTest::qWait(20);
     settle();
   }
-  static QVariantMap row(const DishEditorModel& model, int index) { return model.choiceRows().at(index).toMap(); }
+  static const DishChoiceLine& row(const DishEditorModel& model, int index) {
+    return model.choiceRows().at(std::size_t(index));
+  }
 };
 
 TEST_F(DishEditorTest, ANewDishTakesPlainDigitsAndAnExistingOneKeepsItsId) {
@@ -116,9 +118,9 @@ TEST_F(DishEditorTest, AGoneCategoryOrChoiceBlocksTheSave) {
   EXPECT_EQ(model->saveProblem(), QStringLiteral("Choose a category."));
   model->setCategory(QStringLiteral("mains"));
   EXPECT_EQ(model->categoryIndex(), 1);
-  ASSERT_EQ(model->choiceRows().size(), 3);
-  EXPECT_EQ(row(*model, 2).value("title").toString(), QStringLiteral("Missing choice"));
-  EXPECT_EQ(row(*model, 2).value("error").toString(),
+  ASSERT_EQ(model->choiceRows().size(), 3u);
+  EXPECT_EQ(row(*model, 2).title, QStringLiteral("Missing choice"));
+  EXPECT_EQ(row(*model, 2).error,
             QStringLiteral("This choice no longer exists. Remove it from the dish."));
   EXPECT_FALSE(model->missingChoiceError().isEmpty());
   model->removeChoice("gone");
@@ -129,15 +131,16 @@ TEST_F(DishEditorTest, AGoneCategoryOrChoiceBlocksTheSave) {
 TEST_F(DishEditorTest, CategoryAndOwnRowsCarryTheirLabels) {
   openMenu();
   auto model = editor(dishOf("d1", "Soup", "starters", 4.5, {"sides", "spice"}));
-  ASSERT_EQ(model->choiceRows().size(), 2);
-  EXPECT_EQ(row(*model, 0).value("kind").toString(), QStringLiteral("own"));
-  EXPECT_EQ(row(*model, 0).value("label").toString(), QString());
-  EXPECT_EQ(row(*model, 1).value("label").toString(), QStringLiteral("via Starters \u00B7 also on this dish"));
+  ASSERT_EQ(model->choiceRows().size(), 2u);
+  EXPECT_TRUE(row(*model, 0).own);
+  EXPECT_EQ(row(*model, 0).usage, QString());
+  EXPECT_EQ(row(*model, 1).usage, QStringLiteral("via Starters \u00B7 also on this dish"));
   model->removeChoice("spice");  // back to a row of the category
-  ASSERT_EQ(model->choiceRows().size(), 2);
-  EXPECT_EQ(row(*model, 0).value("kind").toString(), QStringLiteral("category"));
-  EXPECT_EQ(row(*model, 0).value("label").toString(), QStringLiteral("from Starters"));
-  EXPECT_EQ(row(*model, 0).value("summary").toString(), QStringLiteral("Just one \u00B7 Optional \u00B7 2 answers"));
+  ASSERT_EQ(model->choiceRows().size(), 2u);
+  EXPECT_FALSE(row(*model, 0).own);
+  EXPECT_EQ(model->categoryRowCount(), 1);
+  EXPECT_EQ(row(*model, 0).usage, QStringLiteral("from Starters"));
+  EXPECT_EQ(row(*model, 0).summary, QStringLiteral("Just one \u00B7 Optional \u00B7 2 answers"));
 
   auto empty = editor();
   EXPECT_TRUE(empty->noChoices());
@@ -203,8 +206,7 @@ TEST_F(DishEditorTest, OwnPricesAreTypedInAPromptAndPrunedWhenTheCategoryChanges
     ASSERT_NE(prices, nullptr) << c.typed;
     EXPECT_DOUBLE_EQ(*prices->find("hot"), c.price) << c.typed;
   }
-  const QVariantList answers = row(*model, 0).value("answers").toList();
-  EXPECT_TRUE(answers.at(1).toMap().value("hasOwn").toBool());
+  EXPECT_TRUE(row(*model, 0).answers.at(1).hasOwn);
   // Only the old category asked "spice": its prices go at the save.
   model->setCategory(QStringLiteral("mains"));
   EXPECT_NE(model->choicePrices().find("spice"), nullptr);

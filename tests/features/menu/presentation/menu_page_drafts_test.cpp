@@ -21,7 +21,7 @@ class MenuCategoryDrafts : public MenuPageFixture {
   }
   std::vector<std::string> chipIds() {
     std::vector<std::string> ids;
-    for (const QVariant& chip : categories().choiceChips()) ids.push_back(chip.toMap().value("id").toString().toStdString());
+    for (const CategoryChoiceChip& chip : categories().choiceChips()) ids.push_back(chip.id.toStdString());
     return ids;
   }
 };
@@ -43,9 +43,9 @@ TEST_F(MenuCategoryDrafts, AStagedColourShowsAtOnceAndTheStoredOneDropsIt) {
   categories().pickColour(0xFF457B9D);
   EXPECT_TRUE(categories().hasChanges());
   EXPECT_EQ(categories().shownColour(), QColor::fromRgba(0xFF457B9D));
-  EXPECT_EQ(categories().rows().front().toMap().value("colour").value<QColor>(), QColor::fromRgba(0xFF457B9D));
+  EXPECT_EQ(categories().rows().front().colour, QColor::fromRgba(0xFF457B9D));
   int ringed = 0;
-  for (const QVariant& swatch : categories().swatches()) ringed += swatch.toMap().value("selected").toBool();
+  for (const CategorySwatch& swatch : categories().swatches()) ringed += swatch.selected;
   EXPECT_EQ(ringed, 1);
   categories().pickColour(0xFFE76F51);
   EXPECT_FALSE(categories().hasChanges());

@@ -4,6 +4,7 @@
 #include "menu_page_fixture.h"
 
 #include "features/menu/presentation/menu_category_rules.h"
+#include "support/list_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(MenuPageModel, RowsCountEffectiveChoicesAndShowStatus) {
 
 std::vector<QString> actionValues(MenuDishesTabModel& tab) {
   std::vector<QString> values;
-  for (const QVariant& entry : tab.menuActions()) values.push_back(entry.toMap().value("value").toString());
+  for (const MenuActionEntry& entry : tab.menuActions()) values.push_back(entry.value);
   return values;
 }
 
@@ -123,7 +124,64 @@ TEST_F(MenuPageModel, CategoriesSelectTheFirstOrUncategorizedAndSayWhenOneIsGone
   feedCategories({menuCategory("a", "Mains")});
   EXPECT_EQ(categories().detail(), MenuCategoriesTabModel::EmptyDetail);
   EXPECT_EQ(categories().emptyMessage(), "This category was deleted on another tablet. Choose another.");
-  EXPECT_EQ(categories().rows().front().toMap().value("subtitle").toString(), "1 dish");
+  EXPECT_EQ(categories().rows().front().subtitle, "1 dish");
+}
+
+// A menu change repaints only the lines it touches: the open category's dishes and the list's
+// counts keep their rows, so a line being tapped or scrolled to stays where it is.
+TEST_F(MenuPageModel, CategoryListsFollowAChangedDishInPlace) {
+  open();
+  auto burger = menuDish("d1", "Burger", "a", 9);
+  auto chips = menuDish("d2", "Chips", "a", 3);
+  auto pie = menuDish("d3", "Pie", "a", 7);
+  feed({burger, chips, pie}, {menuCategory("a", "Mains"), menuCategory("b", "Drinks")});
+  ASSERT_EQ(categories().selectedId(), "a");
+  ASSERT_EQ(categories().categoryDishes().size(), 3u);
+  ListEdits dishLines(categories().categoryDishModel());
+  ListEdits categoryRows(categories().rowModel());
+
+  chips.basePrice = 3.5;
+  feedDishes({burger, chips, pie});
+  EXPECT_EQ(dishLines.changedRows(), (std::set<int>{1}));
+  EXPECT_FALSE(dishLines.reshaped());
+  EXPECT_EQ(categories().categoryDishes()[1].price, 3.5);
+  EXPECT_TRUE(categoryRows.changedRows().empty());
+  EXPECT_FALSE(categoryRows.reshaped());
+
+  // Moved to Drinks: its line leaves the open category, and both counts change in their rows.
+  dishLines.clear();
+  pie.categoryId = "b";
+  feedDishes({burger, chips, pie});
+  EXPECT_TRUE(dishLines.reshaped());
+  EXPECT_FALSE(dishLines.shownAfresh());
+  EXPECT_TRUE(dishLines.changedRows().empty());
+  EXPECT_EQ(categories().categoryDishes().size(), 2u);
+  EXPECT_EQ(categoryRows.changedRows(), (std::set<int>{0, 1}));
+  EXPECT_FALSE(categoryRows.reshaped());
+  EXPECT_EQ(categories().rows()[1].subtitle, "1 dish");
+
+  // A staged colour repaints the selected row and the two swatches whose ring moves.
+  categoryRows.clear();
+  ListEdits swatches(categories().swatchModel());
+  categories().pickColour(0xFF457B9D);
+  EXPECT_EQ(categoryRows.changedRows(), (std::set<int>{0}));
+  EXPECT_EQ(swatches.changedRows(), (std::set<int>{0, 3}));
+  EXPECT_FALSE(swatches.reshaped());
+}
+
+// Ticking a dish without a category changes that line alone.
+TEST_F(MenuPageModel, AnUncategorizedTickChangesItsLineAlone) {
+  open();
+  feed({menuDish("d1", "Lost", "gone"), menuDish("d2", "Stray", "gone")}, {menuCategory("a", "Mains")});
+  categories().selectUncategorized();
+  settle();
+  ASSERT_EQ(categories().detail(), MenuCategoriesTabModel::UncategorizedDetail);
+  ListEdits lines(categories().uncategorizedDishModel());
+  categories().toggleDishToMove("d2");
+  EXPECT_EQ(lines.changedRows(), (std::set<int>{1}));
+  EXPECT_FALSE(lines.reshaped());
+  EXPECT_TRUE(categories().uncategorizedDishList()[1].ticked);
+  EXPECT_FALSE(categories().uncategorizedDishList()[0].ticked);
 }
 
 TEST_F(MenuPageModel, AFailedReorderShowsTheStoredOrderAndASavedOneIsSent) {

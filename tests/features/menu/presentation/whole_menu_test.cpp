@@ -203,8 +203,10 @@ TEST_F(WholeMenuFlows, ACopyWhoseDishesAllHaveCategoriesRestoresWithoutQuestions
   flow_.emplace(restoreDeletedMenu(screen_, {summaryOf("copy_1", 3), summaryOf("copy_2", 1)}, read));
   ASSERT_TRUE(showing(QStringLiteral("Restore deleted menu?")));
   auto* picker = qobject_cast<RestorePickerModel*>(dialog()->property("model").value<QObject*>());
-  ASSERT_EQ(picker->rows().size(), 2);
-  EXPECT_EQ(picker->rows().at(0).toMap().value("key").toString(), QStringLiteral("menu-copy-copy_1"));
+  ASSERT_EQ(picker->rows().size(), 2u);
+  EXPECT_EQ(picker->rows().at(0).id, QStringLiteral("copy_1"));
+  RowListModel* rows = picker->rowModel();
+  EXPECT_EQ(rows->data(rows->index(0), rows->roleNames().key("key")).toString(), QStringLiteral("menu-copy-copy_1"));
   press(1);  // nothing chosen: refused
   EXPECT_EQ(picker->error(), QStringLiteral("Choose a deleted menu."));
   EXPECT_NE(dialog(), nullptr);
