@@ -47,7 +47,7 @@ std::optional<ChoiceSaveQuestion> choiceSaveQuestion(std::int64_t dishes) {
 }
 
 ChoiceEditorModel::ChoiceEditorModel(ProviderContainer* container, std::optional<MenuChoice> existing, QObject* parent)
-    : QObject(parent), container_(container), existing_(std::move(existing)) {
+    : ScreenModel(parent), existing_(std::move(existing)) {
   if (existing_) {
     id_ = existing_->id;
     name_ = QString::fromStdString(existing_->name);
@@ -59,13 +59,7 @@ ChoiceEditorModel::ChoiceEditorModel(ProviderContainer* container, std::optional
     id_ = nextClockId("choice_");
     answers_.push_back(blankAnswer());
   }
-  if (!container_ || container_->isDisposed()) return;
-  QPointer<ChoiceEditorModel> self(this);
-  auto changed = [self](const auto&...) {
-    if (self) self->touch();
-  };
-  subscriptions_.push_back(container_->listen(menuChoicesProvider, changed));
-  subscriptions_.push_back(container_->listen(choiceUsageProvider, changed));
+  useContainer(container);
 }
 
 ChoiceEditorModel::~ChoiceEditorModel() = default;
@@ -77,9 +71,8 @@ void ChoiceEditorModel::touch() {
 
 std::vector<MenuChoice> ChoiceEditorModel::otherChoices() const {
   std::vector<MenuChoice> others;
-  if (!container_ || container_->isDisposed()) return others;
-  const auto choices = container_->read(menuChoicesProvider);
-  if (factState(choices) != FactState::known) return others;
+  const auto& choices = choiceList_.value();
+  if (!choiceList_.known() || factState(choices) != FactState::known) return others;
   for (const MenuChoice& choice : choices.value())
     if (choice.id != id_) others.push_back(choice);
   return others;
@@ -278,10 +271,10 @@ QCoro::Task<void> ChoiceEditorModel::saveNow(QPointer<QQuickItem> context) {
     notifier.error(*problem);
     co_return;
   }
-  if (!container_ || container_->isDisposed()) co_return;
+  if (!container()) co_return;
   std::int64_t dishes = 0;
   if (existing_) {
-    const auto usage = container_->read(choiceUsageProvider);
+    const auto usage = usage_.value();
     const FactState state = factState(usage);
     if (state != FactState::known) {
       notifier.error(state == FactState::failed ? QStringLiteral("Couldn't load the menu. Try again.")
@@ -299,7 +292,7 @@ QCoro::Task<void> ChoiceEditorModel::saveNow(QPointer<QQuickItem> context) {
   busy_ = true;
   touch();
   const MenuChoice choice = cleaned();
-  std::shared_ptr<MenuChoiceNotifier> choices = container_->read(menuChoicesProvider.notifier());
+  std::shared_ptr<MenuChoiceNotifier> choices = container()->read(menuChoicesProvider.notifier());
   AppNotifier::Work work = [choices, choice]() -> QCoro::Task<void> { co_await choices->saveChoice(choice); };
   auto running = notifier.run(std::move(work), QStringLiteral("Couldn't save the choice. Try again."));
   const bool saved = co_await std::move(running);

@@ -6,6 +6,10 @@
 
 #include "core/providers/provider_container.h"
 #include "features/menu/models/menu_choice.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +36,7 @@ struct ChoiceSaveQuestion {
 };
 std::optional<ChoiceSaveQuestion> choiceSaveQuestion(std::int64_t dishes);
 
-class ChoiceEditorModel : public QObject {
+class ChoiceEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by showChoiceEditor")
@@ -123,8 +127,6 @@ class ChoiceEditorModel : public QObject {
   std::vector<MenuChoice> otherChoices() const;
 
   QPointer<QObject> guard_;
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::optional<MenuChoice> existing_;
   std::string id_;
   QString name_;
@@ -136,6 +138,9 @@ class ChoiceEditorModel : public QObject {
   std::optional<std::set<std::string>> previewPicks_;
   bool busy_ = false;
   int revision_ = 0;
+  // The other choices, for a taken name, and where each is used, for the save's question.
+  WatchedOf<decltype(menuChoicesProvider)> choiceList_{*this, menuChoicesProvider, [this] { touch(); }};
+  WatchedOf<decltype(choiceUsageProvider)> usage_{*this, choiceUsageProvider, [this] { touch(); }};
 };
 
 // Opens the choice editor over the window of `context`: for a new choice without `existing`.

@@ -27,25 +27,20 @@ std::unique_ptr<RowList<ChoicePickerRow>> pickerRows() {
 }  // namespace
 
 ChoicePickerModel::ChoicePickerModel(ProviderContainer* container, std::set<std::string> leaveOut, QObject* parent)
-    : QObject(parent), container_(container), leaveOut_(std::move(leaveOut)), rows_(pickerRows()) {
-  if (container_ && !container_->isDisposed()) {
-    QPointer<ChoicePickerModel> self(this);
-    subscriptions_.push_back(container_->listen(menuChoicesProvider, [self](const auto&...) {
-      if (self) self->rebuild();
-    }));
-  }
-  rebuild();
+    : ScreenModel(parent), leaveOut_(std::move(leaveOut)), rows_(pickerRows()) {
+  useContainer(container);
+  if (!choiceList_.known()) rebuild();
 }
 
 ChoicePickerModel::~ChoicePickerModel() = default;
 
 void ChoicePickerModel::rebuild() {
-  if (!container_ || container_->isDisposed()) {
+  if (!choiceList_.known()) {
     rows_->replace({});
     fact_.setLoading();
     return;
   }
-  const auto choices = container_->read(menuChoicesProvider);
+  const auto& choices = choiceList_.value();
   std::vector<ChoicePickerRow> rows;
   if (factState(choices) == FactState::known) {
     rows.reserve(choices.value().size());
@@ -68,7 +63,7 @@ void ChoicePickerModel::setTicked(const QString& id, bool ticked) {
 }
 
 void ChoicePickerModel::retry() {
-  if (container_ && !container_->isDisposed()) container_->read(menuChoicesProvider.notifier())->resubscribe();
+  if (ProviderContainer* followed = container()) followed->read(menuChoicesProvider.notifier())->resubscribe();
 }
 
 QStringList ChoicePickerModel::pickedList() const {

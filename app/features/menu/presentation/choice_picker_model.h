@@ -5,7 +5,10 @@
 
 #include "core/providers/provider_container.h"
 #include "shared/widgets/async_data_view.h"
+#include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +32,7 @@ struct ChoicePickerRow {
   QString summary;
 };
 
-class ChoicePickerModel : public QObject {
+class ChoicePickerModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by pickChoices")
@@ -74,13 +77,12 @@ class ChoicePickerModel : public QObject {
  private:
   void rebuild();
 
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::set<std::string> leaveOut_;
   std::vector<std::string> picked_;
   AsyncFact fact_;
   // A list model, not a list of maps: QML would convert every saved choice at each read.
   std::unique_ptr<RowList<ChoicePickerRow>> rows_;
+  WatchedOf<decltype(menuChoicesProvider)> choiceList_{*this, menuChoicesProvider, [this] { rebuild(); }};
 };
 
 // The choice picker: the saved choices not in `leaveOut`; gives the ticked ids in the order they

@@ -91,8 +91,7 @@ ChoicePrices withOwnPrice(const ChoicePrices& prices, const std::string& choiceI
 }
 
 DishEditorModel::DishEditorModel(ProviderContainer* container, std::optional<MenuItemModel> existing, QObject* parent)
-    : QObject(parent),
-      container_(container),
+    : ScreenModel(parent),
       existing_(std::move(existing)),
       categoryOptions_(new RowList<DishCategoryOption>(
           std::vector<RowRole<DishCategoryOption>>{
@@ -120,23 +119,15 @@ DishEditorModel::DishEditorModel(ProviderContainer* container, std::optional<Men
     categoryId_ = existing_->categoryId;
     choicePrices_ = existing_->choicePrices;
   }
-  if (container_ && !container_->isDisposed()) {
-    QPointer<DishEditorModel> self(this);
-    auto changed = [self](const auto&...) {
-      if (self) self->rebuild();
-    };
-    subscriptions_.push_back(container_->listen(menuCategoriesProvider, changed));
-    subscriptions_.push_back(container_->listen(menuCategoriesByIdProvider, changed));
-    subscriptions_.push_back(container_->listen(menuChoicesByIdProvider, changed));
-  }
-  rebuild();
+  useContainer(container);
+  if (!listsKnown()) rebuild();
 }
 
 DishEditorModel::~DishEditorModel() = default;
 
 std::optional<MenuChoice> DishEditorModel::knownChoice(const std::string& id) const {
-  if (!container_ || container_->isDisposed()) return std::nullopt;
-  const auto choices = container_->read(menuChoicesByIdProvider);
+  if (!container()) return std::nullopt;
+  const auto choices = choicesById_.value();
   if (factState(choices) != FactState::known) return std::nullopt;
   const auto found = choices.value().find(id);
   if (found == choices.value().end()) return std::nullopt;
@@ -148,14 +139,14 @@ void DishEditorModel::rebuild() {
   std::optional<MenuCategoryModel> category;
   AsyncValue<std::map<std::string, MenuChoice>> choices = AsyncValue<std::map<std::string, MenuChoice>>::loading();
   std::vector<DishCategoryOption> options;
-  if (container_ && !container_->isDisposed()) {
-    const auto categories = container_->read(menuCategoriesByIdProvider);
+  if (container()) {
+    const auto categories = categoriesById_.value();
     if (factState(categories) == FactState::known) {
       const auto found = categories.value().find(categoryId_);
       if (found != categories.value().end()) category = found->second;
     }
-    choices = container_->read(menuChoicesByIdProvider);
-    const auto listed = container_->read(menuCategoriesProvider);
+    choices = choicesById_.value();
+    const auto listed = categoryList_.value();
     if (factState(listed) == FactState::known) {
       for (const MenuCategoryModel& each : listed.value())
         options.push_back({QString::fromStdString(each.id), QString::fromStdString(each.name)});
@@ -233,8 +224,8 @@ int DishEditorModel::categoryIndex() const {
 QString DishEditorModel::categoryError() const { return categoryIndex() < 0 ? kNoCategory : QString(); }
 
 QString DishEditorModel::categoryNote() const {
-  if (!container_ || container_->isDisposed()) return QStringLiteral("Still loading. Try again.");
-  switch (factState(container_->read(menuCategoriesProvider))) {
+  if (!container()) return QStringLiteral("Still loading. Try again.");
+  switch (factState(categoryList_.value())) {
     case FactState::failed: return QStringLiteral("Couldn't load the categories.");
     case FactState::loading: return QStringLiteral("Still loading. Try again.");
     default: return {};
@@ -303,12 +294,12 @@ void DishEditorModel::removeChoice(const std::string& id) {
 }
 
 std::optional<QString> DishEditorModel::saveProblem() const {
-  if (!container_ || container_->isDisposed()) return QStringLiteral("Still loading. Try again.");
-  const FactState listState = factState(container_->read(menuCategoriesProvider));
+  if (!container()) return QStringLiteral("Still loading. Try again.");
+  const FactState listState = factState(categoryList_.value());
   if (listState == FactState::failed) return QStringLiteral("Couldn't load the categories. Try again.");
   if (listState == FactState::loading) return QStringLiteral("Still loading. Try again.");
   if (const Problem problem = dishNameProblem(name_.toStdString())) return QString::fromStdString(*problem);
-  const auto categories = container_->read(menuCategoriesByIdProvider);
+  const auto categories = categoriesById_.value();
   const MenuCategoryModel* category = nullptr;
   if (factState(categories) == FactState::known) {
     const auto found = categories.value().find(categoryId_);
@@ -316,7 +307,7 @@ std::optional<QString> DishEditorModel::saveProblem() const {
   }
   if (!category) return kNoCategory;
   if (const auto problem = priceProblem(priceText_)) return problem;
-  const auto choices = container_->read(menuChoicesByIdProvider);
+  const auto choices = choicesById_.value();
   if (factState(choices) == FactState::known) {
     MenuItemModel dish;
     dish.choiceIds = choiceIds_;
@@ -328,7 +319,7 @@ std::optional<QString> DishEditorModel::saveProblem() const {
 
 MenuItemModel DishEditorModel::dishToSave(std::string id) const {
   const MenuCategoryModel* category = nullptr;
-  AsyncValue<MenuCategoriesById> categories = container_->read(menuCategoriesByIdProvider);
+  AsyncValue<MenuCategoriesById> categories = categoriesById_.value();
   if (factState(categories) == FactState::known) {
     const auto found = categories.value().find(categoryId_);
     if (found != categories.value().end()) category = &found->second;
@@ -343,7 +334,7 @@ MenuItemModel DishEditorModel::dishToSave(std::string id) const {
   dish.choiceIds = choiceIds_;
   MenuItemModel asked = dish;
   const std::vector<std::string> ids = dishChoiceIds(asked, category);
-  const auto choices = container_->read(menuChoicesByIdProvider);
+  const auto choices = choicesById_.value();
   AnswersOf answersOf;
   if (factState(choices) == FactState::known) {
     answersOf = [&choices](const std::string& choiceId) -> std::optional<std::set<std::string>> {
@@ -376,7 +367,7 @@ QCoro::Task<void> DishEditorModel::saveNow(QPointer<QQuickItem> context) {
   const MenuItemModel dish = dishToSave(existing_ ? existing_->id : std::to_string(nextClockIdMicros()));
   saving_ = true;
   Q_EMIT changed();
-  std::shared_ptr<MenuNotifier> dishes = container_->read(menuProvider.notifier());
+  std::shared_ptr<MenuNotifier> dishes = container()->read(menuProvider.notifier());
   AppNotifier::Work work = [dishes, dish]() -> QCoro::Task<void> { co_await dishes->saveItem(dish); };
   auto running = notifier.run(std::move(work), QStringLiteral("Couldn't save the menu item. Try again."));
   const bool saved = co_await std::move(running);
@@ -390,8 +381,8 @@ void DishEditorModel::addNewCategory(QQuickItem* context) { addNewCategoryNow(QP
 
 QCoro::Task<void> DishEditorModel::addNewCategoryNow(QPointer<QQuickItem> context) {
   QPointer<DishEditorModel> self(this);
-  if (!container_ || container_->isDisposed()) co_return;
-  auto prompting = promptNewCategory(context, container_);
+  if (!container()) co_return;
+  auto prompting = promptNewCategory(context, container());
   const std::optional<std::string> id = co_await std::move(prompting);
   if (!self || !id || id->empty()) co_return;
   categoryId_ = *id;
@@ -403,8 +394,8 @@ void DishEditorModel::addChoice(QQuickItem* context) { addChoiceNow(QPointer<QQu
 QCoro::Task<void> DishEditorModel::addChoiceNow(QPointer<QQuickItem> context) {
   QPointer<DishEditorModel> self(this);
   std::set<std::string> leaveOut(choiceIds_.begin(), choiceIds_.end());
-  if (container_ && !container_->isDisposed()) {
-    const auto categories = container_->read(menuCategoriesByIdProvider);
+  if (container()) {
+    const auto categories = categoriesById_.value();
     if (factState(categories) == FactState::known) {
       const auto found = categories.value().find(categoryId_);
       if (found != categories.value().end()) leaveOut.insert(found->second.choiceIds.begin(), found->second.choiceIds.end());
@@ -482,17 +473,17 @@ void DishEditorModel::askDelete(QQuickItem* context) { deleteNow(QPointer<QQuick
 
 QCoro::Task<void> DishEditorModel::deleteNow(QPointer<QQuickItem> context) {
   QPointer<DishEditorModel> self(this);
-  if (!existing_ || saving_ || !container_ || container_->isDisposed()) co_return;
+  if (!existing_ || saving_ || !container()) co_return;
   const MenuItemModel dish = *existing_;
   RiskQuestion question{QStringLiteral("Delete menu item?"),
                         dishNameQuoted(dish.name) + QStringLiteral(" will be removed from the menu. Past orders are not changed."),
                         QStringLiteral("Delete Item"), QStringLiteral("delete"), nullptr};
   auto asking = confirmRisk(context, question);
   const bool confirmed = co_await std::move(asking);
-  if (!self || !confirmed || !container_ || container_->isDisposed()) co_return;
+  if (!self || !confirmed || !container()) co_return;
   saving_ = true;
   Q_EMIT changed();
-  std::shared_ptr<MenuNotifier> dishes = container_->read(menuProvider.notifier());
+  std::shared_ptr<MenuNotifier> dishes = container()->read(menuProvider.notifier());
   const AppNotifier notifier = AppNotifier::forItem(context);
   AppNotifier::Work work = [dishes, id = dish.id]() -> QCoro::Task<void> { co_await dishes->deleteItem(id); };
   auto running = notifier.run(std::move(work), QStringLiteral("Couldn't delete the menu item. Try again."));

@@ -7,7 +7,11 @@
 #include "core/providers/provider_container.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,7 +76,7 @@ struct DishChoiceLine {
   bool operator==(const DishChoiceLine&) const = default;
 };
 
-class DishEditorModel : public QObject {
+class DishEditorModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by openDishEditor")
@@ -172,8 +176,6 @@ class DishEditorModel : public QObject {
   QCoro::Task<void> useDefaultNow(QPointer<QQuickItem> context, std::string choiceId, std::string answerId);
   QCoro::Task<void> deleteNow(QPointer<QQuickItem> context);
 
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::optional<MenuItemModel> existing_;
   QString name_;
   QString priceText_;
@@ -188,6 +190,14 @@ class DishEditorModel : public QObject {
   RowList<DishChoiceLine>* rows_;
   bool noChoices_ = true;
   bool anyMissing_ = false;
+  // The rows are built once all three are given, rather than once per list.
+  bool listsKnown() const { return categoryList_.known() && categoriesById_.known() && choicesById_.known(); }
+  void listsChanged() {
+    if (listsKnown()) rebuild();
+  }
+  WatchedOf<decltype(menuCategoriesProvider)> categoryList_{*this, menuCategoriesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuCategoriesByIdProvider)> categoriesById_{*this, menuCategoriesByIdProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuChoicesByIdProvider)> choicesById_{*this, menuChoicesByIdProvider, [this] { listsChanged(); }};
 };
 
 // Opens the dish editor for `dish` (none: a new dish) when the menu may be edited now, then

@@ -6,7 +6,6 @@
 #include "features/menu/presentation/choice_picker_model.h"
 #include "features/menu/presentation/menu_category_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
-#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/presentation/new_category_prompt.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
@@ -65,8 +64,9 @@ QString quotedName(const std::string& name) { return QStringLiteral("\"") + QStr
 
 }  // namespace
 
-MenuCategoriesTabModel::MenuCategoriesTabModel(QObject* parent)
-    : QObject(parent),
+MenuCategoriesTabModel::MenuCategoriesTabModel(ScreenModel& page)
+    : QObject(&page),
+      page_(page),
       draftRegistration_(UnsavedDraft::menuCategory,
                          DraftCheck{this, [self = QPointer<MenuCategoriesTabModel>(this)] { return self && self->hasChanges_; }}),
       rows_(new RowList<CategoryListRow>(
@@ -135,28 +135,8 @@ QVariantMap MenuCategoriesTabModel::texts() {
           {QStringLiteral("assign"), QStringLiteral("Assign")}};
 }
 
-QQuickItem* MenuCategoriesTabModel::context() const { return qobject_cast<QQuickItem*>(parent()); }
-
-void MenuCategoriesTabModel::follow(ProviderContainer* container) {
-  if (container && container == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  draftRegistration_.follow(container);
-  followed_ = container;
-  if (!container) return;
-  {
-    const SubscribingScope subscribing(subscribing_);
-    auto keep = [this](auto member) { return keepAndRebuild(this, member, &MenuCategoriesTabModel::rebuild); };
-    subscriptions_.push_back(container->listen(menuProvider, keep(&MenuCategoriesTabModel::dishes_), true));
-    subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuCategoriesTabModel::categories_), true));
-    subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuCategoriesTabModel::choices_), true));
-    subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuCategoriesTabModel::editable_), true));
-  }
-  rebuild();
-}
-
 void MenuCategoriesTabModel::rebuild() {
-  if (subscribing_) return;
-  const auto both = bothKnown(dishes_, categories_);
+  const auto both = bothKnown(dishes_.value(), categories_.value());
   switch (factState(both)) {
     case FactState::failed:
       shown_.clear();
@@ -224,7 +204,7 @@ void MenuCategoriesTabModel::showLists() {
   swatches_->replace(std::move(swatches));
 
   std::vector<CategoryChoiceChip> chips;
-  const FactState state = factState(choices_);
+  const FactState state = factState(choices_.value());
   for (const std::string& id : shownChoiceIds()) {
     QString label;
     if (state == FactState::loading) {
@@ -233,7 +213,7 @@ void MenuCategoriesTabModel::showLists() {
       label = QStringLiteral("Couldn't load this choice.");
     } else {
       label = QStringLiteral("Missing choice");
-      for (const MenuChoice& choice : choices_.value()) {
+      for (const MenuChoice& choice : choices_.value().value()) {
         if (choice.id == id) label = QString::fromStdString(choice.name);
       }
     }
@@ -304,7 +284,7 @@ QString MenuCategoriesTabModel::shownName() const {
   return category ? QString::fromStdString(category->name) : QString();
 }
 
-bool MenuCategoriesTabModel::reorderAllowed() const { return categoryReorderAllowed(editable_, busy_, shown_.size()); }
+bool MenuCategoriesTabModel::reorderAllowed() const { return categoryReorderAllowed(editable(), busy_, shown_.size()); }
 
 QString MenuCategoriesTabModel::uncategorizedSubtitle() const {
   return dishCountText(static_cast<std::int64_t>(orphans_.size()));
@@ -396,7 +376,7 @@ QString MenuCategoriesTabModel::dishesTitle() const {
 
 QString MenuCategoriesTabModel::dishesHint() const {
   const MenuCategoryModel* category = selectedCategory();
-  return category && editable_ && dishCountIn(category->id) > 0 ? QStringLiteral("Tap a dish to edit it.") : QString();
+  return category && editable() && dishCountIn(category->id) > 0 ? QStringLiteral("Tap a dish to edit it.") : QString();
 }
 
 bool MenuCategoriesTabModel::canSave() const {
@@ -460,8 +440,8 @@ QCoro::Task<void> MenuCategoriesTabModel::guardThenNewCategory() {
     self->dropDraft();
     self->rebuild();
   }
-  if (!followed_ || followed_->isDisposed()) co_return;
-  const std::optional<std::string> id = co_await promptNewCategory(QPointer<QQuickItem>(context()), followed_);
+  if (!followed()) co_return;
+  const std::optional<std::string> id = co_await promptNewCategory(QPointer<QQuickItem>(context()), followed());
   if (!self || !id || id->empty()) co_return;
   self->selected_ = *id;
   self->dropDraft();
@@ -482,8 +462,8 @@ void MenuCategoriesTabModel::drop(int from, int to) {
 
 QCoro::Task<void> MenuCategoriesTabModel::saveOrder(std::vector<std::string> ids) {
   QPointer<MenuCategoriesTabModel> self(this);
-  if (!followed_ || followed_->isDisposed()) co_return;
-  std::shared_ptr<MenuCategoryNotifier> notifier = followed_->read(menuCategoriesProvider.notifier());
+  if (!followed()) co_return;
+  std::shared_ptr<MenuCategoryNotifier> notifier = followed()->read(menuCategoriesProvider.notifier());
   auto work = [notifier, ids] { return reorderCategoriesWork(notifier, ids); };
   co_await runAndReport(context(), work, QStringLiteral("Couldn't change the order. Try again."));
   if (!self) co_return;
@@ -493,9 +473,9 @@ QCoro::Task<void> MenuCategoriesTabModel::saveOrder(std::vector<std::string> ids
 }
 
 void MenuCategoriesTabModel::retry() {
-  if (!followed_ || followed_->isDisposed()) return;
-  followed_->read(menuProvider.notifier())->resubscribe();
-  followed_->read(menuCategoriesProvider.notifier())->resubscribe();
+  if (!followed()) return;
+  followed()->read(menuProvider.notifier())->resubscribe();
+  followed()->read(menuCategoriesProvider.notifier())->resubscribe();
 }
 
 void MenuCategoriesTabModel::setName(const QString& text) {
@@ -547,14 +527,14 @@ void MenuCategoriesTabModel::save() {
 
 QCoro::Task<void> MenuCategoriesTabModel::runSave() {
   const MenuCategoryModel* category = selectedCategory();
-  if (!category || !followed_ || followed_->isDisposed()) co_return;
+  if (!category || !followed()) co_return;
   const std::string id = category->id;
   // The name goes as typed: the catalogue cleans it.
   std::optional<std::string> name;
   if (nameDraft_.has(id) && cleanCategoryName(fieldText_.toStdString()) != category->name) name = fieldText_.toStdString();
   std::optional<std::uint32_t> colour;
   if (colourDraft_.has(id)) colour = colourDraft_.shown(id, category->color);
-  std::shared_ptr<MenuCategoryNotifier> notifier = followed_->read(menuCategoriesProvider.notifier());
+  std::shared_ptr<MenuCategoryNotifier> notifier = followed()->read(menuCategoriesProvider.notifier());
   auto work = [notifier, id, on = choiceDraft_.changedTo(true), colour, name, off = choiceDraft_.changedTo(false)] {
     return saveCategoryWork(notifier, id, on, colour, name, off);
   };
@@ -583,7 +563,7 @@ QCoro::Task<void> MenuCategoriesTabModel::askCancel() {
 }
 
 void MenuCategoriesTabModel::openDish(const QString& dishId) {
-  if (!editable_) return;
+  if (!editable()) return;
   Q_EMIT dishEditorWanted(dishId);
 }
 
@@ -611,8 +591,8 @@ void MenuCategoriesTabModel::assign() {
 }
 
 QCoro::Task<void> MenuCategoriesTabModel::runAssign() {
-  if (!followed_ || followed_->isDisposed()) co_return;
-  std::shared_ptr<MenuNotifier> notifier = followed_->read(menuProvider.notifier());
+  if (!followed()) co_return;
+  std::shared_ptr<MenuNotifier> notifier = followed()->read(menuProvider.notifier());
   auto work = [notifier, ids = std::vector<std::string>(toMove_.begin(), toMove_.end()), target = *moveTarget_] {
     return assignDishesWork(notifier, ids, target);
   };
@@ -633,7 +613,7 @@ void MenuCategoriesTabModel::deleteCategory(QQmlComponent* moveField) {
 
 QCoro::Task<void> MenuCategoriesTabModel::runDelete(QPointer<QQmlComponent> moveField) {
   const MenuCategoryModel* category = selectedCategory();
-  if (!category || !followed_ || followed_->isDisposed()) co_return;
+  if (!category || !followed()) co_return;
   const std::string id = category->id;
   const std::string name = category->name;
   const std::int64_t count = dishCountIn(id);
@@ -654,7 +634,7 @@ QCoro::Task<void> MenuCategoriesTabModel::runDelete(QPointer<QQmlComponent> move
     question.message = quotedName(name) + QStringLiteral(" will be removed.");
     question.confirmLabel = QStringLiteral("Delete Category");
   }
-  std::shared_ptr<MenuNotifier> notifier = followed_->read(menuProvider.notifier());
+  std::shared_ptr<MenuNotifier> notifier = followed()->read(menuProvider.notifier());
   QPointer<MenuCategoriesTabModel> self(this);
   RiskFlow flow;
   flow.work = [self, notifier, id, count, success = quotedName(name) + QStringLiteral(" deleted.")](AppNotifier notify) {

@@ -9,13 +9,17 @@
 
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
+#include "shared/widgets/screen_model.h"
 #include "core/routes/unsaved_drafts.h"
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_draft.h"
 #include "shared/widgets/async_data_view.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/watched.h"
 
 #include <QColor>
 #include <QQmlComponent>
@@ -149,10 +153,12 @@ class MenuCategoriesTabModel : public QObject {
   enum Detail { EmptyDetail, CategoryDetail, UncategorizedDetail };
   Q_ENUM(Detail)
 
-  explicit MenuCategoriesTabModel(QObject* parent = nullptr);
+  // Follows the menu in the page's container.
+  explicit MenuCategoriesTabModel(ScreenModel& page);
   ~MenuCategoriesTabModel() override;
 
-  void follow(ProviderContainer* container);
+  // The unsaved-changes check is registered in the container the page follows.
+  void registerDraftIn(ProviderContainer* container) { draftRegistration_.follow(container); }
 
   AsyncFact* listsFact() { return &listsFact_; }
   static QString failedTitle() { return QStringLiteral("Couldn't load the categories"); }
@@ -166,9 +172,9 @@ class MenuCategoriesTabModel : public QObject {
   const std::vector<CategoryListRow>& rows() const { return rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
   bool reorderAllowed() const;
-  bool editable() const { return editable_; }
+  bool editable() const { return editable_.value(); }
   // Editing controls work: the menu may be edited and nothing is being saved.
-  bool canEdit() const { return editable_ && !busy_; }
+  bool canEdit() const { return editable() && !busy_; }
   bool busy() const { return busy_; }
   bool hasChanges() const { return hasChanges_; }
   bool showsUncategorized() const { return !orphans_.empty(); }
@@ -245,6 +251,9 @@ class MenuCategoriesTabModel : public QObject {
 
  private:
   void rebuild();
+  void listsChanged() {
+    if (allKnown()) rebuild();
+  }
   // The lists QML shows, from the lists kept and the drafts; then `changed`.
   void showLists();
   void settle(const MenuCategoryModel& category);
@@ -255,7 +264,10 @@ class MenuCategoriesTabModel : public QObject {
   bool storedHasChoice(const std::string& choiceId) const;
   QString shownName() const;
   std::int64_t dishCountIn(const std::string& categoryId) const;
-  QQuickItem* context() const;
+  QQuickItem* context() const { return page_.view(); }
+  ProviderContainer* followed() const { return page_.container(); }
+  // Every list has been given in the followed container.
+  bool allKnown() const { return dishes_.known() && categories_.known() && choices_.known() && editable_.known(); }
   QCoro::Task<void> guardThenSelect(std::optional<std::string> id);
   QCoro::Task<void> guardThenNewCategory();
   QCoro::Task<void> pickThenAdd();
@@ -265,14 +277,8 @@ class MenuCategoriesTabModel : public QObject {
   QCoro::Task<void> runAssign();
   QCoro::Task<void> runDelete(QPointer<QQmlComponent> moveField);
 
-  ProviderContainer* followed_ = nullptr;
-  bool subscribing_ = false;
-  std::vector<ProviderSubscription> subscriptions_;
+  ScreenModel& page_;
   UnsavedDraftRegistration draftRegistration_;
-  AsyncValue<SharedList<MenuItemModel>> dishes_ = AsyncValue<SharedList<MenuItemModel>>::loading();
-  AsyncValue<SharedList<MenuCategoryModel>> categories_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
-  AsyncValue<SharedList<MenuChoice>> choices_ = AsyncValue<SharedList<MenuChoice>>::loading();
-  bool editable_ = false;
 
   std::optional<std::string> selected_;
   MenuDraft<std::string, std::string> nameDraft_;
@@ -298,6 +304,12 @@ class MenuCategoriesTabModel : public QObject {
   RowList<CategoryTarget>* moveTargets_;
   RowList<UncategorizedDishLine>* uncategorizedDishes_;
   RowList<CategoryTarget>* assignTargets_;
+  // Watched in the page's container; the lists are built once all of them are given, so the
+  // first subscription builds them once rather than once per list.
+  WatchedOf<decltype(menuEditableProvider)> editable_{page_, menuEditableProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuChoicesProvider)> choices_{page_, menuChoicesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuCategoriesProvider)> categories_{page_, menuCategoriesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuProvider)> dishes_{page_, menuProvider, [this] { listsChanged(); }};
 };
 
 }  // namespace quorvel

@@ -7,7 +7,6 @@
 #include "features/menu/presentation/choice_editor_model.h"
 #include "features/menu/presentation/menu_choice_rules.h"
 #include "features/menu/presentation/menu_page_texts.h"
-#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/app_notify.h"
@@ -52,8 +51,9 @@ QCoro::Task<bool> runChoiceDelete(AppNotifier notify, std::shared_ptr<MenuChoice
 
 }  // namespace
 
-MenuChoicesTabModel::MenuChoicesTabModel(QObject* parent)
-    : QObject(parent),
+MenuChoicesTabModel::MenuChoicesTabModel(ScreenModel& page)
+    : QObject(&page),
+      page_(page),
       draftRegistration_(UnsavedDraft::menuChoice,
                          DraftCheck{this, [self = QPointer<MenuChoicesTabModel>(this)] { return self && self->hasChanges_; }}),
       rows_(std::make_unique<RowList<ChoiceListRow>>(
@@ -105,30 +105,9 @@ QVariantMap MenuChoicesTabModel::texts() {
           {QStringLiteral("save"), QStringLiteral("Save")}};
 }
 
-QQuickItem* MenuChoicesTabModel::context() const { return qobject_cast<QQuickItem*>(parent()); }
-
-void MenuChoicesTabModel::follow(ProviderContainer* container) {
-  if (container && container == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  draftRegistration_.follow(container);
-  followed_ = container;
-  if (!container) return;
-  {
-    const SubscribingScope subscribing(subscribing_);
-    auto keep = [this](auto member) { return keepAndRebuild(this, member, &MenuChoicesTabModel::rebuild); };
-    subscriptions_.push_back(container->listen(menuChoicesProvider, keep(&MenuChoicesTabModel::choiceValue_), true));
-    subscriptions_.push_back(container->listen(menuProvider, keep(&MenuChoicesTabModel::dishValue_), true));
-    subscriptions_.push_back(container->listen(menuCategoriesProvider, keep(&MenuChoicesTabModel::categoryValue_), true));
-    subscriptions_.push_back(container->listen(menuEditableProvider, keep(&MenuChoicesTabModel::editable_), true));
-    subscriptions_.push_back(container->listen(knownBusinessSettingsProvider, keep(&MenuChoicesTabModel::settings_), true));
-  }
-  rebuild();
-}
-
 void MenuChoicesTabModel::rebuild() {
-  if (subscribing_) return;
   // The dishes and categories first, then the choices with that pair.
-  const auto all = bothKnown(bothKnown(dishValue_, categoryValue_), choiceValue_);
+  const auto all = bothKnown(bothKnown(dishValue_.value(), categoryValue_.value()), choiceValue_.value());
   switch (factState(all)) {
     case FactState::failed:
       dishes_.clear();
@@ -188,10 +167,10 @@ void MenuChoicesTabModel::showLists() {
     // The price part reads the currency as an async text: empty while the settings load.
     int currency = AsyncFact::Loading;
     QString symbol;
-    if (factState(settings_) == FactState::known) {
+    if (factState(settings_.value()) == FactState::known) {
       currency = AsyncFact::Known;
-      symbol = QString::fromStdString(settings_.value().currencySymbol);
-    } else if (factState(settings_) == FactState::failed) {
+      symbol = QString::fromStdString(settings_.value().value().currencySymbol);
+    } else if (factState(settings_.value()) == FactState::failed) {
       currency = AsyncFact::Failed;
     }
     for (const ChoiceAnswer& answer : choice->answers) {
@@ -343,12 +322,12 @@ bool MenuChoicesTabModel::showsOwnPrices() const {
 QString MenuChoicesTabModel::ownPrices() const {
   const MenuChoice* choice = selectedChoice();
   if (!choice) return {};
-  switch (factState(settings_)) {
+  switch (factState(settings_.value())) {
     case FactState::loading: return {};
     case FactState::failed: return asyncText(AsyncFact::Failed, {}, QStringLiteral("the prices"));
     case FactState::known: break;
   }
-  return ownPricesLine(*choice, dishes_, QString::fromStdString(settings_.value().currencySymbol));
+  return ownPricesLine(*choice, dishes_, QString::fromStdString(settings_.value().value().currencySymbol));
 }
 
 void MenuChoicesTabModel::select(const QString& id) { guardThenSelect(id.toStdString()); }
@@ -382,10 +361,10 @@ void MenuChoicesTabModel::setSearch(const QString& text) {
 }
 
 void MenuChoicesTabModel::retry() {
-  if (!followed_ || followed_->isDisposed()) return;
-  followed_->read(menuChoicesProvider.notifier())->resubscribe();
-  followed_->read(menuProvider.notifier())->resubscribe();
-  followed_->read(menuCategoriesProvider.notifier())->resubscribe();
+  if (!followed()) return;
+  followed()->read(menuChoicesProvider.notifier())->resubscribe();
+  followed()->read(menuProvider.notifier())->resubscribe();
+  followed()->read(menuCategoriesProvider.notifier())->resubscribe();
 }
 
 void MenuChoicesTabModel::newChoice() { guardThenNewChoice(); }
@@ -412,7 +391,7 @@ void MenuChoicesTabModel::choiceSaved(const QString& choiceId) {
 
 void MenuChoicesTabModel::editChoice() {
   const MenuChoice* choice = selectedChoice();
-  if (!choice || !editable_) return;
+  if (!choice || !editable()) return;
   // The list follows the store: the editor's result is not needed here.
   editChoiceWork(QPointer<QQuickItem>(context()), *choice);
 }
@@ -438,8 +417,8 @@ void MenuChoicesTabModel::save() {
 
 QCoro::Task<void> MenuChoicesTabModel::runSave() {
   const MenuChoice* choice = selectedChoice();
-  if (!choice || !followed_ || followed_->isDisposed()) co_return;
-  std::shared_ptr<MenuChoiceNotifier> notifier = followed_->read(menuChoicesProvider.notifier());
+  if (!choice || !followed()) co_return;
+  std::shared_ptr<MenuChoiceNotifier> notifier = followed()->read(menuChoicesProvider.notifier());
   auto counts = std::make_shared<ChoiceUsageCounts>();
   auto work = [notifier, id = choice->id, categoriesOn = categoryDraft_.changedTo(true),
                dishesOn = dishDraft_.changedTo(true), categoriesOff = categoryDraft_.changedTo(false),
@@ -475,13 +454,13 @@ QCoro::Task<void> MenuChoicesTabModel::askCancel() {
 }
 
 void MenuChoicesTabModel::deleteChoice() {
-  if (!selectedChoice() || busy_ || !editable_) return;
+  if (!selectedChoice() || busy_ || !editable()) return;
   runDelete();
 }
 
 QCoro::Task<void> MenuChoicesTabModel::runDelete() {
   const MenuChoice* choice = selectedChoice();
-  if (!choice || !followed_ || followed_->isDisposed()) co_return;
+  if (!choice || !followed()) co_return;
   const std::string id = choice->id;
   std::vector<std::string> categoryNames;
   for (const MenuCategoryModel& category : categories_) {
@@ -497,7 +476,7 @@ QCoro::Task<void> MenuChoicesTabModel::runDelete() {
   question.message = QString::fromStdString(choiceDeleteMessage(choice->name, categoryNames, dishNames));
   question.confirmLabel = QStringLiteral("Delete Choice");
   question.icon = QStringLiteral("delete");
-  std::shared_ptr<MenuChoiceNotifier> notifier = followed_->read(menuChoicesProvider.notifier());
+  std::shared_ptr<MenuChoiceNotifier> notifier = followed()->read(menuChoicesProvider.notifier());
   QPointer<MenuChoicesTabModel> self(this);
   RiskFlow flow;
   flow.work = [notifier, id, success = QStringLiteral("\"") + QString::fromStdString(choice->name) +

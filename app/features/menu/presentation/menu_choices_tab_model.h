@@ -15,7 +15,12 @@
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_draft.h"
 #include "shared/widgets/async_data_view.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
+#include "core/data/business/business_settings_provider.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -100,10 +105,12 @@ class MenuChoicesTabModel : public QObject {
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
 
  public:
-  explicit MenuChoicesTabModel(QObject* parent = nullptr);
+  // Follows the menu in the page's container.
+  explicit MenuChoicesTabModel(ScreenModel& page);
   ~MenuChoicesTabModel() override;
 
-  void follow(ProviderContainer* container);
+  // The unsaved-changes check is registered in the container the page follows.
+  void registerDraftIn(ProviderContainer* container) { draftRegistration_.follow(container); }
 
   AsyncFact* listsFact() { return &listsFact_; }
   static QString failedTitle() { return QStringLiteral("Couldn't load the choices"); }
@@ -113,8 +120,8 @@ class MenuChoicesTabModel : public QObject {
   RowListModel* rowModel() const { return shownLists().rows_.get(); }
   const std::vector<ChoiceListRow>& rows() const { return shownLists().rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }
-  bool editable() const { return editable_; }
-  bool canEdit() const { return editable_ && !busy_; }
+  bool editable() const { return editable_.value(); }
+  bool canEdit() const { return editable() && !busy_; }
   bool busy() const { return busy_; }
   bool hasChanges() const { return hasChanges_; }
   // Whether a choice is shown in the detail (else the empty note).
@@ -173,7 +180,14 @@ class MenuChoicesTabModel : public QObject {
   void settle(const MenuChoice& choice);
   void dropDraft();
   void goTo(std::optional<std::string> id);
-  QQuickItem* context() const;
+  QQuickItem* context() const { return page_.view(); }
+  ProviderContainer* followed() const { return page_.container(); }
+  bool allKnown() const {
+    return choiceValue_.known() && dishValue_.known() && categoryValue_.known() && editable_.known() && settings_.known();
+  }
+  void listsChanged() {
+    if (allKnown()) rebuild();
+  }
   const MenuCategoryModel* categoryById(const std::string& id) const;
   const MenuItemModel* dishById(const std::string& id) const;
   bool storedOn(const MenuCategoryModel& category) const;
@@ -184,15 +198,8 @@ class MenuChoicesTabModel : public QObject {
   QCoro::Task<void> askCancel();
   QCoro::Task<void> runDelete();
 
-  ProviderContainer* followed_ = nullptr;
-  bool subscribing_ = false;
-  std::vector<ProviderSubscription> subscriptions_;
+  ScreenModel& page_;
   UnsavedDraftRegistration draftRegistration_;
-  AsyncValue<SharedList<MenuItemModel>> dishValue_ = AsyncValue<SharedList<MenuItemModel>>::loading();
-  AsyncValue<SharedList<MenuCategoryModel>> categoryValue_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
-  AsyncValue<SharedList<MenuChoice>> choiceValue_ = AsyncValue<SharedList<MenuChoice>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  bool editable_ = false;
 
   std::optional<std::string> selected_;
   MenuDraft<std::string, bool> categoryDraft_;
@@ -214,6 +221,13 @@ class MenuChoicesTabModel : public QObject {
   // they missed a change before that.
   mutable bool listsRead_ = false;
   bool listsStale_ = true;
+  // Watched in the page's container; the tab is built once all of them are given, so the first
+  // subscription builds it once rather than once per list.
+  WatchedOf<decltype(menuChoicesProvider)> choiceValue_{page_, menuChoicesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuProvider)> dishValue_{page_, menuProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuCategoriesProvider)> categoryValue_{page_, menuCategoriesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuEditableProvider)> editable_{page_, menuEditableProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{page_, knownBusinessSettingsProvider, [this] { listsChanged(); }};
 };
 
 }  // namespace quorvel

@@ -7,7 +7,6 @@
 #include "features/menu/models/dish_choices.h"
 #include "features/menu/presentation/dish_editor_model.h"
 #include "features/menu/presentation/menu_page_texts.h"
-#include "features/menu/presentation/menu_tab_listening.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 
@@ -58,8 +57,9 @@ QString dishCategoryLabel(const MenuCategoryModel* category) {
 
 QString dishStatusText(bool available) { return available ? QStringLiteral("Active") : QStringLiteral("Hidden"); }
 
-MenuDishesTabModel::MenuDishesTabModel(QObject* parent)
-    : QObject(parent),
+MenuDishesTabModel::MenuDishesTabModel(ScreenModel& page)
+    : QObject(&page),
+      page_(page),
       rows_(this),
       chips_(new RowList<DishChipRow>(
           std::vector<RowRole<DishChipRow>>{{"key", [](const DishChipRow& chip) { return QVariant(chip.key); }},
@@ -78,55 +78,15 @@ MenuDishesTabModel::MenuDishesTabModel(QObject* parent)
 
 MenuDishesTabModel::~MenuDishesTabModel() = default;
 
-void MenuDishesTabModel::follow(ProviderContainer* container) {
-  if (container && container == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  followed_ = container;
-  if (!container) return;
-  QPointer<MenuDishesTabModel> self(this);
-  {
-    const SubscribingScope subscribing(subscribing_);
-    subscriptions_.push_back(container->listen(
-        menuProvider, keepAndRebuild(this, &MenuDishesTabModel::dishes_, &MenuDishesTabModel::rebuildLists), true));
-    subscriptions_.push_back(container->listen(
-        menuCategoriesProvider, keepAndRebuild(this, &MenuDishesTabModel::categories_, &MenuDishesTabModel::rebuildLists), true));
-    subscriptions_.push_back(container->listen(
-        menuEditableProvider,
-        [self](bool editable) {
-          if (!self || self->editable_ == editable) return;
-          self->editable_ = editable;
-          self->showLists();
-        },
-        true));
-    auto ownerChanged = [self] {
-      if (!self || !self->followed_) return;
-      const auto auth = self->followed_->read(authStateProvider);
-      const std::optional<std::string> uid = factState(auth) == FactState::known && auth.value()
-                                                 ? std::optional<std::string>(auth.value()->uid)
-                                                 : std::nullopt;
-      self->owner_ = isOwnerUid(uid, self->followed_->read(currentBusinessIdProvider));
-      self->rebuildLists();
-    };
-    subscriptions_.push_back(container->listen(authStateProvider, [ownerChanged](const auto&) { ownerChanged(); }));
-    subscriptions_.push_back(
-        container->listen(currentBusinessIdProvider, [ownerChanged](const auto&) { ownerChanged(); }));
-    subscriptions_.push_back(container->listen(
-        restorableMenuCopiesProvider,
-        [self](const AsyncValue<std::vector<MenuCopySummary>>& value) {
-          if (!self) return;
-          // Not yet known counts as none.
-          self->copies_ = factState(value) == FactState::known ? value.value() : std::vector<MenuCopySummary>{};
-          self->rebuildLists();
-        },
-        true));
-    ownerChanged();
-  }
-  rebuildLists();
-}
-
 void MenuDishesTabModel::rebuildLists() {
-  if (subscribing_) return;
-  const auto both = bothKnown(dishes_, categories_);
+  const AsyncValue<std::optional<cloud::AuthUser>>& auth = auth_.value();
+  const std::optional<std::string> uid =
+      factState(auth) == FactState::known && auth.value() ? std::optional<std::string>(auth.value()->uid) : std::nullopt;
+  owner_ = isOwnerUid(uid, businessId_.value());
+  // Not yet known counts as none.
+  const AsyncValue<std::vector<MenuCopySummary>>& copies = copyList_.value();
+  copies_ = factState(copies) == FactState::known ? copies.value() : std::vector<MenuCopySummary>{};
+  const auto both = bothKnown(dishes_.value(), categories_.value());
   switch (factState(both)) {
     case FactState::failed:
       index_.reset();
@@ -205,9 +165,10 @@ void MenuDishesTabModel::selectChip(const QString& key) {
 }
 
 void MenuDishesTabModel::retry() {
-  if (!followed_ || followed_->isDisposed()) return;
-  followed_->read(menuProvider.notifier())->resubscribe();
-  followed_->read(menuCategoriesProvider.notifier())->resubscribe();
+  ProviderContainer* container = page_.container();
+  if (!container) return;
+  container->read(menuProvider.notifier())->resubscribe();
+  container->read(menuCategoriesProvider.notifier())->resubscribe();
 }
 
 QString MenuDishesTabModel::dishIdAt(int row) const {

@@ -12,7 +12,13 @@
 #include "features/menu/models/menu_item_model.h"
 #include "features/menu/presentation/menu_dish_rules.h"
 #include "shared/widgets/async_data_view.h"
+#include "core/data/business/business_scope.h"
+#include "core/data/firebase/auth_state_provider.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -98,11 +104,9 @@ class MenuDishesTabModel : public QObject {
   Q_PROPERTY(quorvel::RowListModel* menuActions READ menuActionModel CONSTANT)
 
  public:
-  explicit MenuDishesTabModel(QObject* parent = nullptr);
+  // Follows the menu in the page's container.
+  explicit MenuDishesTabModel(ScreenModel& page);
   ~MenuDishesTabModel() override;
-
-  // Reads the container's lists (none: nothing is read).
-  void follow(ProviderContainer* container);
 
   AsyncFact* menuFact() { return &menuFact_; }
   static QString failedTitle() { return QStringLiteral("Couldn't load the menu"); }
@@ -116,7 +120,7 @@ class MenuDishesTabModel : public QObject {
   static QString addItemText() { return QStringLiteral("Add Item"); }
   static QString addFirstItemText() { return QStringLiteral("Add First Item"); }
   static QStringList headers();
-  bool editable() const { return editable_; }
+  bool editable() const { return editable_.value(); }
   bool offersRestore() const { return offered_.restore; }
   bool offersDelete() const { return offered_.deleteMenu; }
   RowListModel* menuActionModel() const { return menuActions_; }
@@ -142,16 +146,18 @@ class MenuDishesTabModel : public QObject {
 
  private:
   void rebuildLists();
+  // Every list has been given in the followed container.
+  bool allKnown() const {
+    return auth_.known() && businessId_.known() && copyList_.known() && categories_.known() && dishes_.known();
+  }
+  void listsChanged() {
+    if (allKnown()) rebuildLists();
+  }
   void refilter();
   // The chips and the menu actions QML shows; then `changed`.
   void showLists();
 
-  ProviderContainer* followed_ = nullptr;
-  bool subscribing_ = false;
-  std::vector<ProviderSubscription> subscriptions_;
-  AsyncValue<SharedList<MenuItemModel>> dishes_ = AsyncValue<SharedList<MenuItemModel>>::loading();
-  AsyncValue<SharedList<MenuCategoryModel>> categories_ = AsyncValue<SharedList<MenuCategoryModel>>::loading();
-  bool editable_ = false;
+  ScreenModel& page_;
   bool owner_ = false;
   std::vector<MenuCopySummary> copies_;
   MenuActionsOffered offered_;
@@ -167,6 +173,14 @@ class MenuDishesTabModel : public QObject {
   // Children of this object: the screen's bindings may still read them while it is being destroyed.
   RowList<DishChipRow>* chips_;
   RowList<MenuActionEntry>* menuActions_;
+  // Watched in the page's container; the lists are built once all of them are given, so the
+  // first subscription builds them once rather than once per list.
+  WatchedOf<decltype(menuEditableProvider)> editable_{page_, menuEditableProvider, [this] { Q_EMIT changed(); }};
+  WatchedOf<decltype(authStateProvider)> auth_{page_, authStateProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(currentBusinessIdProvider)> businessId_{page_, currentBusinessIdProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(restorableMenuCopiesProvider)> copyList_{page_, restorableMenuCopiesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuCategoriesProvider)> categories_{page_, menuCategoriesProvider, [this] { listsChanged(); }};
+  WatchedOf<decltype(menuProvider)> dishes_{page_, menuProvider, [this] { listsChanged(); }};
 };
 
 }  // namespace quorvel

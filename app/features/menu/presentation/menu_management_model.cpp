@@ -10,9 +10,9 @@ namespace quorvel {
 
 MenuManagementModel::MenuManagementModel(QObject* parent)
     : ScreenModel(parent),
-      dishes_(new MenuDishesTabModel(this)),
-      categories_(new MenuCategoriesTabModel(this)),
-      choices_(new MenuChoicesTabModel(this)) {
+      dishes_(new MenuDishesTabModel(*this)),
+      categories_(new MenuCategoriesTabModel(*this)),
+      choices_(new MenuChoicesTabModel(*this)) {
   connect(categories_, &MenuCategoriesTabModel::dishEditorWanted, this, &MenuManagementModel::openDishEditor);
 }
 
@@ -25,11 +25,12 @@ void MenuManagementModel::setCurrentTab(int tab) {
 }
 
 void MenuManagementModel::follow() {
+  // The tabs' lists are watched members of this page; their unsaved-changes checks are held in
+  // the container's registry, which a watched member can't hold.
   ScreenModel::follow();
   ProviderContainer* found = container();
-  dishes_->follow(found);
-  categories_->follow(found);
-  choices_->follow(found);
+  categories_->registerDraftIn(found);
+  choices_->registerDraftIn(found);
 }
 
 void MenuManagementModel::runMenuAction(const QString& value) {

@@ -17,6 +17,8 @@
 #undef QT_WIDGETS_LIB
 #include <QTest>
 
+#include "support/dialog_answers.h"
+
 namespace quorvel::testing {
 namespace {
 
@@ -201,6 +203,50 @@ TEST_F(MenuPageShown, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
   QTest::qWait(50);
   EXPECT_TRUE(tick->property("checked").toBool());
   EXPECT_FALSE(tick->isEnabled());
+  shown.reset();
+}
+
+// The tabs ask their questions over the page: leaving staged changes for another category or
+// choice asks first, and only a confirmed question moves on.
+TEST_F(MenuPageShown, LeavingStagedChangesAsksOverThePage) {
+  container_ = std::make_unique<ProviderContainer>(overrides({}));
+  std::unique_ptr<ShownMenuPage> shown = showPage(1280, QStringLiteral("discard"));
+  ASSERT_TRUE(shown);
+  feed({menuDish("d1", "Margherita", "pizza")}, {menuCategory("pizza", "Pizza"), menuCategory("drinks", "Drinks")},
+       {menuChoice("size", "Size"), menuChoice("sauce", "Sauce")});
+  auto* page = shown->window->findChild<MenuManagementModel*>();
+  ASSERT_NE(page, nullptr);
+  const QQuickItem* screen = page->view();
+  ASSERT_NE(screen, nullptr);
+  struct Case {
+    int tab;
+    std::function<void()> stage;
+    std::function<void()> leave;
+    std::function<QString()> selected;
+    const char* staged;
+    const char* other;
+  };
+  MenuCategoriesTabModel& categories = *page->categories();
+  MenuChoicesTabModel& choices = *page->choices();
+  const std::vector<Case> cases{
+      {1, [&] { categories.pickColour(0xFF457B9D); }, [&] { categories.select(QStringLiteral("drinks")); },
+       [&] { return categories.selectedId(); }, "pizza", "drinks"},
+      {2, [&] { choices.toggleCategory(QStringLiteral("pizza")); }, [&] { choices.select(QStringLiteral("sauce")); },
+       [&] { return choices.selectedId(); }, "size", "sauce"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.staged);
+    page->setCurrentTab(c.tab);
+    QTest::qWait(50);
+    c.stage();
+    for (int answer : {0, 1}) {
+      c.leave();
+      ASSERT_TRUE(dialogShowing(screen, QStringLiteral("Discard your changes?")));
+      pressDialogAction(openDialogOf(screen), answer);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen) == nullptr; }, 2000));
+      settle();
+      EXPECT_EQ(c.selected(), QString::fromLatin1(answer == 0 ? c.staged : c.other)) << answer;
+    }
+  }
   shown.reset();
 }
 
