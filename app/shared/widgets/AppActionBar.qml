@@ -20,7 +20,8 @@ Item {
 
     AppActionBarModel {
         id: barModel
-        actions: { const list = []; for (let i = 0; i < root.actions.length; ++i) list.push(root.actions[i]); return list }
+        // Passed on as it is: Qt 6.4's linter misreads a list given to a list as another type.
+        actions: root.actions // qmllint disable type
         busy: root.busy
         size: root.size
     }

@@ -183,8 +183,8 @@ Popup {
                 id: bar
                 visible: frame.actions.length > 0 || frame.note.length > 0
                 Layout.fillWidth: true
-                // As an array: the linter cannot match one declared list property to another.
-                actions: Array.from(frame.actions)
+                // Passed on as it is: Qt 6.4's linter misreads a list given to a list as another type.
+                actions: frame.actions // qmllint disable type
                 busy: frame.busy
                 note: frame.note
                 size: AppActionBarModel.Regular

@@ -59,8 +59,8 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         width: implicitWidth
-        // As an array: the linter cannot match one declared list property to another.
-        actions: Array.from(strip.actions)
+        // Passed on as it is: Qt 6.4's linter misreads a list given to a list as another type.
+        actions: strip.actions // qmllint disable type
         alignment: Qt.AlignRight
     }
 }

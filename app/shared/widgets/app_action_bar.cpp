@@ -19,9 +19,11 @@ void AppActionBarModel::setActions(const QList<QObject*>& actions) {
   for (const auto& old : std::as_const(actions_))
     if (old) disconnect(old, nullptr, this, nullptr);
   actions_.clear();
+  listed_.clear();
   for (QObject* object : actions) {
     if (auto* action = qobject_cast<AppAction*>(object)) {
       actions_.append(action);
+      listed_.append(action);
       // An action's own change (a label, busy) mostly leaves the layout as it is; telling the
       // bar's bindings anyway would re-run them while the change is still being bound.
       connect(action, &AppAction::changed, this, [this] { relayout(Announce::whenMoved); });
@@ -55,16 +57,55 @@ AppActionBarModel::AppActionBarModel(QObject* parent)
 
 AppActionBarModel::~AppActionBarModel() = default;
 
-void AppActionBarModel::setActionValues(const QVariantList& actions) {
-  QList<QObject*> objects;
-  for (const QVariant& value : actions) objects.append(value.value<QObject*>());
-  setActions(objects);
+namespace {
+AppActionBarModel* bar(QQmlListProperty<AppAction>* list) { return static_cast<AppActionBarModel*>(list->object); }
+}  // namespace
+
+QQmlListProperty<AppAction> AppActionBarModel::actionList() {
+  return {this,
+          nullptr,
+          [](QQmlListProperty<AppAction>* list, AppAction* action) {
+            bar(list)->listed_.append(action);
+            bar(list)->listEdited();
+          },
+          [](QQmlListProperty<AppAction>* list) -> qsizetype { return bar(list)->listed_.size(); },
+          [](QQmlListProperty<AppAction>* list, qsizetype index) -> AppAction* {
+            return bar(list)->listed_.value(index).data();
+          },
+          [](QQmlListProperty<AppAction>* list) {
+            bar(list)->listed_.clear();
+            bar(list)->listEdited();
+          },
+          [](QQmlListProperty<AppAction>* list, qsizetype index, AppAction* action) {
+            if (index < 0 || index >= bar(list)->listed_.size()) return;
+            bar(list)->listed_[index] = action;
+            bar(list)->listEdited();
+          },
+          [](QQmlListProperty<AppAction>* list) {
+            if (bar(list)->listed_.isEmpty()) return;
+            bar(list)->listed_.removeLast();
+            bar(list)->listEdited();
+          }};
 }
 
-QVariantList AppActionBarModel::values(const QList<QObject*>& objects) {
-  QVariantList list;
-  for (QObject* object : objects) list.append(QVariant::fromValue(object));
-  return list;
+void AppActionBarModel::componentComplete() {
+  complete_ = true;
+  layOutListed();
+}
+
+void AppActionBarModel::listEdited() {
+  // While QML makes the bar, componentComplete lays the list out.
+  if (!complete_ || layoutQueued_) return;
+  layoutQueued_ = true;
+  QMetaObject::invokeMethod(this, &AppActionBarModel::layOutListed, Qt::QueuedConnection);
+}
+
+void AppActionBarModel::layOutListed() {
+  layoutQueued_ = false;
+  QList<QObject*> objects;
+  for (const QPointer<AppAction>& action : std::as_const(listed_))
+    if (action) objects.append(action.data());
+  setActions(objects);
 }
 
 void AppActionBarModel::setBusy(bool busy) {

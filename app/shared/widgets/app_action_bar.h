@@ -7,8 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
+#include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -25,10 +26,12 @@ struct ActionBarButton {
 
 // The decisions behind AppActionBar.qml: which actions go where, how big the buttons are, when
 // they are locked, and what a press does (the form check, the risky flow and its lock).
-class AppActionBarModel : public QObject {
+class AppActionBarModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(QVariantList actions READ actionValues WRITE setActionValues NOTIFY actionsChanged)
+  // The bar's actions, written in QML as a list (`actions: [save, cancel]` or another list).
+  Q_PROPERTY(QQmlListProperty<quorvel::AppAction> actions READ actionList NOTIFY actionsChanged)
   Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY lockChanged)
   Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged)
   Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
@@ -48,7 +51,9 @@ class AppActionBarModel : public QObject {
   ~AppActionBarModel() override;
 
   QList<QObject*> actions() const;
+  // Lays out `actions` at once.
   void setActions(const QList<QObject*>& actions);
+  QQmlListProperty<AppAction> actionList();
   bool busy() const { return busy_; }
   void setBusy(bool busy);
   Size size() const { return size_; }
@@ -60,9 +65,6 @@ class AppActionBarModel : public QObject {
   QList<QObject*> endActions() const { return end_; }
   RowList<ActionBarButton>* startButtons() const { return startButtons_.get(); }
   RowList<ActionBarButton>* endButtons() const { return endButtons_.get(); }
-  // The given actions as QML's linter can type them.
-  QVariantList actionValues() const { return values(actions()); }
-  void setActionValues(const QVariantList& actions);
   // A finishing bar with one main action: the others in a regular row above, the main below.
   bool column() const { return columnMain_ != nullptr; }
   QObject* columnMain() const { return columnMain_; }
@@ -85,17 +87,26 @@ class AppActionBarModel : public QObject {
   // The risky flow; public so tests can await it. Does nothing while one is running.
   QCoro::Task<void> runRisky(QPointer<AppAction> action, QPointer<QQuickItem> barItem);
 
+  void classBegin() override {}
+  void componentComplete() override;
+
  Q_SIGNALS:
   void actionsChanged();
   void lockChanged();
 
  private:
+  // QML writes a list by clearing it and appending each action: the bar lays out the whole
+  // list, once made and then once per change, so a kept action keeps its button.
+  void listEdited();
+  void layOutListed();
   enum class Announce { always, whenMoved };
   void relayout(Announce announce);
   void setRiskLocked(bool locked);
-  static QVariantList values(const QList<QObject*>& objects);
-
   QList<QPointer<AppAction>> actions_;
+  // The list as QML wrote it, laid out by layOutListed.
+  QList<QPointer<AppAction>> listed_;
+  bool complete_ = false;
+  bool layoutQueued_ = false;
   QList<QObject*> start_, end_;
   QObject* columnMain_ = nullptr;
   bool busy_ = false;

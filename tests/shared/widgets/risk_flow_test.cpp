@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -313,6 +314,57 @@ TEST(ActionBarModel, TheGroupsButtonsFollowTheirActionsInPlace) {
   }
   EXPECT_EQ(shown(*bar.endButtons()), std::vector<AppAction*>{&save});
   EXPECT_FALSE(end.shownAfresh());
+}
+
+// QML writes the bar's list by clearing it and appending each action: a bar being made lays its
+// list out at once, and a later list, written literally or passed on from another list, is laid out
+// whole, so an action kept from before keeps its button.
+TEST(ActionBarModel, AListWrittenInQmlIsLaidOutWholeAndKeepsItsButtons) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nimport Quorvel\n"
+                    "Item {\n"
+                    "  id: root\n"
+                    "  property bool more: false\n"
+                    "  AppAction { id: save; kind: AppAction.Main }\n"
+                    "  AppAction { id: printAction; kind: AppAction.Action }\n"
+                    "  property list<AppAction> given: more ? [printAction, save] : [save]\n"
+                    "  AppActionBar { objectName: 'literal'; actions: more ? [save] : [printAction, save] }\n"
+                    "  AppActionBar { objectName: 'passed'; actions: root.given }\n"
+                    "}\n",
+                    QUrl(QStringLiteral("file:///bar_lists.qml")));
+  std::unique_ptr<QObject> root(component.create());
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  const auto bar = [&](const char* name) {
+    QObject* item = root->findChild<QObject*>(QString::fromLatin1(name));
+    return item ? item->property("model").value<AppActionBarModel*>() : nullptr;
+  };
+  const auto shownKinds = [](AppActionBarModel* model) {
+    std::vector<QString> kinds;
+    for (const ActionBarButton& button : model->endButtons()->rows())
+      kinds.push_back(button.action && button.action->kind() == AppAction::Main ? QStringLiteral("save") : QStringLiteral("print"));
+    return kinds;
+  };
+  AppActionBarModel* literal = bar("literal");
+  AppActionBarModel* passed = bar("passed");
+  ASSERT_NE(literal, nullptr);
+  ASSERT_NE(passed, nullptr);
+  EXPECT_EQ(shownKinds(literal), (std::vector<QString>{"print", "save"}));
+  EXPECT_EQ(shownKinds(passed), (std::vector<QString>{"save"}));
+
+  testing::ListEdits literalEdits(literal->endButtons());
+  testing::ListEdits passedEdits(passed->endButtons());
+  QSignalSpy literalRemoved(literal->endButtons(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy passedRemoved(passed->endButtons(), &QAbstractItemModel::rowsRemoved);
+  root->setProperty("more", true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownKinds(literal), (std::vector<QString>{"save"}));
+  EXPECT_EQ(shownKinds(passed), (std::vector<QString>{"print", "save"}));
+  EXPECT_FALSE(literalEdits.shownAfresh());
+  EXPECT_FALSE(passedEdits.shownAfresh());
+  EXPECT_EQ(literalRemoved.count(), 1) << "only the dropped action's button goes";
+  EXPECT_EQ(passedRemoved.count(), 0) << "the kept action's button stays";
 }
 
 }  // namespace
