@@ -37,6 +37,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ std::size_t popplerWords(const QByteArray& pdf) {
 }
 
 std::size_t bareTesseract(const QImage& gray, int dpi) {
+  // One thread, as the reader has tesseract read: its OpenMP runtime comes in with tesseract.
+  if (const auto levels = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) levels(0);
   tesseract::TessBaseAPI api;
   api.Init(nullptr, kMenuOcrLanguages, tesseract::OEM_LSTM_ONLY);  // the models the reader loads
   api.SetVariable("debug_file", "/dev/null");

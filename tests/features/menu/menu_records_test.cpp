@@ -223,6 +223,39 @@ TEST(MenuRecords, CopiesShareListsButChangesStayApart) {
   EXPECT_TRUE(again.answers.size() == 1 && choice.answers.empty());
 }
 
+// Own prices of a choice are held inline up to a few answers and on the heap past them; either
+// way they keep their order, copy apart and read back as written.
+TEST(MenuRecords, OwnPricesOfManyAnswersKeepOrderAndCopyApart) {
+  for (const int count : {1, 4, 5, 9}) {
+    SCOPED_TRACE(count);
+    std::string json = R"({"id":"d1","name":"Soup","categoryId":"c1","basePrice":4.5,"isAvailable":true,)"
+                       R"("description":"","choiceIds":["x"],"choicePrices":{"x":{)";
+    for (int a = count; a > 0; --a)
+      json += std::string(a == count ? "" : ",") + "\"a" + std::to_string(a) + "\":" + std::to_string(a) + ".5";
+    json += "}}}";
+    const MenuItemModel dish = MenuItemModel::fromMap(mapOf(json));
+    EXPECT_EQ(jsonText(dish.toMap()), jsonText(mapOf(json)));
+    ASSERT_NE(dish.choicePrices.find("x"), nullptr);
+    AnswerPrices answers = *dish.choicePrices.find("x");
+    const AnswerPrices kept = answers;
+    answers.set("a1", 0.25);
+    answers.set("new", 7.0);
+    answers.erase("a2");
+    const std::size_t left = std::size_t(count) + (count == 1 ? 1 : 0);
+    EXPECT_EQ(answers.size(), left);
+    EXPECT_FALSE(answers.contains("a2"));
+    EXPECT_EQ(*answers.find("a1"), 0.25);
+    EXPECT_EQ(*kept.find("a1"), 1.5);
+    EXPECT_EQ(kept.size(), std::size_t(count));
+    EXPECT_EQ(kept.begin()->first, "a" + std::to_string(count));
+    AnswerPrices moved = std::move(answers);
+    EXPECT_EQ(moved.size(), left);
+    EXPECT_EQ(*moved.find("new"), 7.0);
+    moved = kept;
+    EXPECT_EQ(moved, kept);
+  }
+}
+
 TEST(MenuRecords, NewIdsCarryTheClockAndACounter) {
   ScopedVirtualClock clock;
   const std::string stamp = std::to_string(Clock::current().now().microsSinceEpoch());

@@ -21,6 +21,9 @@
 #include <memory>
 #include <mutex>
 
+// From the OpenMP runtime tesseract is built with (not every compiler here ships its header).
+extern "C" void omp_set_max_active_levels(int levels) __attribute__((weak));
+
 namespace quorvel {
 
 namespace {
@@ -31,6 +34,14 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline);
 
 void stopAtDeadline(SteadyTime deadline) {
   if (std::chrono::steady_clock::now() >= deadline) throw MenuReadingError(MenuReadingError::Kind::timedOut, kMenuTooSlowText);
+}
+
+// Tesseract spreads each step over a team of OpenMP threads that spin while they wait. On a busy
+// device or server that made a page several times slower than one thread reading it alone, and
+// the spinning took cores from everything else. No parallel region on the calling thread gets
+// a team (the setting is the thread's own, so it is made on every reading thread).
+void readOnThisThreadOnly() {
+  if (omp_set_max_active_levels) omp_set_max_active_levels(0);
 }
 
 // Poppler reports damaged files on stderr by default; the reader answers with its own text.
@@ -205,6 +216,7 @@ int medianHeight(std::vector<int> heights) {
 
 MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline) {
   stopAtDeadline(deadline);
+  readOnThisThreadOnly();
   QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
   double scale = 1;
   if (std::max(gray.width(), gray.height()) > kMenuOcrSideLimit) {

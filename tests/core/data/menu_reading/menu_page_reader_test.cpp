@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace quorvel {
 namespace {
 
@@ -18,6 +20,12 @@ using testing::printedMenuCategories;
 using testing::printedMenuDishes;
 
 std::chrono::steady_clock::time_point soon(std::chrono::seconds within = 120s) { return std::chrono::steady_clock::now() + within; }
+
+double cpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 MenuImportDraft draftOf(const MenuPageFile& file) {
   return MenuImportDraft::fromMap(parseMenuWords(readMenuPages({file}, soon()).pages));
@@ -64,7 +72,14 @@ TEST(MenuPageReader, ReadsThePageAsAPhotoAndAsAScannedPdf) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), threadBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const auto draft = draftOf(c.file);
+    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
+    // Recognition runs on the reading thread alone: a team of OpenMP threads spinning beside it
+    // made a page several times slower on a busy machine. (Qt's image conversion may still use
+    // its pool for a moment.)
+    EXPECT_GT(thread, 0.8 * process) << "thread " << thread << " s of the process's " << process << " s";
     const auto score = scoreOf(draft);
     SCOPED_TRACE(score.report);
     EXPECT_GE(score.right, 36);  // 90 %
