@@ -32,7 +32,6 @@ TablesScreenModel::TablesScreenModel(QObject* parent)
 
 TablesScreenModel::~TablesScreenModel() {
   *alive_ = false;
-  subscriptions_.clear();
 }
 
 void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {

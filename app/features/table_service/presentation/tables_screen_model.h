@@ -15,6 +15,9 @@
 #include "features/table_service/presentation/table_service_texts.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/tables/providers/floor_providers.h"
 
 #include <QMatrix4x4>
 #include <QPointF>
@@ -182,10 +185,14 @@ class TablesScreenModel : public quorvel::ScreenModel {
 
  protected:
   void componentComplete() override;
-  void follow() override;
 
  private:
   void readFloor();
+  // A change reads the floor again; a container's first states are read together by `started_`.
+  void floorChanged(const void* previous) {
+    if (previous) readFloor();
+  }
+  void start(ProviderContainer& container);
   struct Shown;
   const Shown& shown() const;
   std::vector<RoomChipRow> chipsNow() const;
@@ -206,11 +213,13 @@ class TablesScreenModel : public quorvel::ScreenModel {
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
   std::unique_ptr<RowList<RoomChipRow>> chips_;
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   // Set while the screen lives; coroutines check it after every wait.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   FloorLayoutEditorModel* editor_;
+  WatchedOf<decltype(floorTablesProvider)> tablesIn_{*this, floorTablesProvider, [this](const void* p) { floorChanged(p); }};
+  WatchedOf<decltype(tableRoomsProvider)> roomsIn_{*this, tableRoomsProvider, [this](const void* p) { floorChanged(p); }};
+  WatchedOf<decltype(currentMemberProvider)> memberIn_{*this, currentMemberProvider, [this](const void* p) { floorChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }};
 };
 
 }  // namespace quorvel
