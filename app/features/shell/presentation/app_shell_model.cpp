@@ -205,14 +205,19 @@ void AppShellModel::recompute() {
   if (!container()) return;
   ProviderContainer& c = *container();
   // What each signal tells, as shown before: only a group that changed is told.
-  const auto decisionShown = [this] {
-    return std::make_tuple(path_, decision_.gate, decision_.standing, decision_.standingEmail, decision_.body,
-                           viewerIsOwner_, decision_.salesError, decision_.loading.message, decision_.loading.problem,
-                           decision_.loading.error, decision_.loading.problemTitle, decision_.loading.stallMessage,
-                           decision_.loading.retry);
+  const auto gateShown = [this] {
+    return std::make_tuple(decision_.gate, decision_.standing, decision_.standingEmail, decision_.body, viewerIsOwner_,
+                           decision_.salesError);
+  };
+  const auto loadingShown = [this] {
+    const LoadingViewSpec& loading = decision_.loading;
+    return std::make_tuple(loading.message, loading.problem, loading.error, loading.problemTitle, loading.stallMessage,
+                           loading.retry);
   };
   const auto bellShown = [this] { return std::make_tuple(bellColour(), bellIcon(), bellBadge(), bellTooltip()); };
-  const auto decisionBefore = decisionShown();
+  const QString pathBefore = path_;
+  const auto gateBefore = gateShown();
+  const auto loadingBefore = loadingShown();
   const auto bellBefore = bellShown();
   const bool offlineBefore = offline_;
   const QString nameBefore = businessName_;
@@ -302,7 +307,9 @@ void AppShellModel::recompute() {
   versionLabel_ = factState(version) == FactState::known ? QString::fromStdString(version.value().label()) : QString();
   sidebarEntries_->replace(permittedSidebarEntries());
   const QPointer<AppShellModel> self(this);
-  if (decisionShown() != decisionBefore) Q_EMIT decisionChanged();
+  if (path_ != pathBefore) Q_EMIT routeChanged();
+  if (self && gateShown() != gateBefore) Q_EMIT gateChanged();
+  if (self && loadingShown() != loadingBefore) Q_EMIT loadingChanged();
   if (self && offline_ != offlineBefore) Q_EMIT offlineChanged();
   if (self && bellShown() != bellBefore) Q_EMIT alertsChanged();
   if (self && businessName_ != nameBefore) Q_EMIT businessNameChanged();

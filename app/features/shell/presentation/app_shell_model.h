@@ -71,24 +71,26 @@ class AppShellModel : public ScreenModel {
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY routerChanged)
-  // What the route and the gates decide: each told by decisionChanged.
-  Q_PROPERTY(QString path READ path NOTIFY decisionChanged)
-  Q_PROPERTY(int gate READ gate NOTIFY decisionChanged)
+  // The route's path, and what reads it alone.
+  Q_PROPERTY(QString path READ path NOTIFY routeChanged)
+  // The gate and the body the decision shows.
+  Q_PROPERTY(int gate READ gate NOTIFY gateChanged)
   // The account standing gate's standing (a MemberStanding) and e-mail address.
-  Q_PROPERTY(int standing READ standing NOTIFY decisionChanged)
-  Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY decisionChanged)
-  Q_PROPERTY(int body READ body NOTIFY decisionChanged)
-  Q_PROPERTY(QString title READ title NOTIFY decisionChanged)
+  Q_PROPERTY(int standing READ standing NOTIFY gateChanged)
+  Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY gateChanged)
+  Q_PROPERTY(int body READ body NOTIFY gateChanged)
+  Q_PROPERTY(QString title READ title NOTIFY routeChanged)
   // Whether the signed-in person owns the restaurant (the records notice is shown by it).
-  Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY decisionChanged)
+  Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY gateChanged)
   // The error behind "Couldn't open sales records" (a std::exception_ptr; empty without one).
-  Q_PROPERTY(QVariant salesError READ salesError NOTIFY decisionChanged)
-  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY decisionChanged)
-  Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY decisionChanged)
-  Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY decisionChanged)
-  Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY decisionChanged)
-  Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY decisionChanged)
-  Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY decisionChanged)
+  Q_PROPERTY(QVariant salesError READ salesError NOTIFY gateChanged)
+  // The loading gates' view.
+  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY loadingChanged)
+  Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY loadingChanged)
+  Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY loadingChanged)
   // Roles bannerId, colour, icon, message, actionLabel, actionEnabled, belowUpdate.
   Q_PROPERTY(quorvel::RowListModel* banners READ banners CONSTANT)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
@@ -104,8 +106,8 @@ class AppShellModel : public ScreenModel {
   // list (and the views made from it) as it is.
   // Roles title, route, icon.
   Q_PROPERTY(quorvel::RowListModel* sidebarEntries READ sidebarEntries CONSTANT)
-  Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY decisionChanged)
-  Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY decisionChanged)
+  Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY routeChanged)
+  Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY routeChanged)
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
   Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
   Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY versionLabelChanged)
@@ -180,7 +182,9 @@ class AppShellModel : public ScreenModel {
 
  Q_SIGNALS:
   void routerChanged();
-  void decisionChanged();
+  void routeChanged();
+  void gateChanged();
+  void loadingChanged();
   void offlineChanged();
   void alertsChanged();
   void businessNameChanged();
