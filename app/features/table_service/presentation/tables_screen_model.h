@@ -71,20 +71,21 @@ class TablesScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool autoStartPayment READ linkPay WRITE setLinkPay NOTIFY linkChanged)
   Q_PROPERTY(quorvel::AsyncFact* floorFact READ floorFact CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
-  Q_PROPERTY(bool hasTray READ hasTray NOTIFY changed)
-  Q_PROPERTY(bool editing READ editing NOTIFY changed)
-  Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-  Q_PROPERTY(bool actionsBelowChips READ actionsBelowChips NOTIFY changed)
-  Q_PROPERTY(bool floorHidden READ floorHidden NOTIFY changed)
-  Q_PROPERTY(bool showsNoRoomsCard READ showsNoRoomsCard NOTIFY changed)
-  Q_PROPERTY(QString hint READ hint NOTIFY changed)
-  Q_PROPERTY(QString overlapMessage READ overlapMessage NOTIFY changed)
-  Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY changed)
-  Q_PROPERTY(QString shownRoomId READ shownRoomId NOTIFY changed)
+  // Told by group, each only when one of its values changed: the width's, the mode's, the room's.
+  Q_PROPERTY(bool hasTray READ hasTray NOTIFY roomChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
+  Q_PROPERTY(bool narrow READ narrow NOTIFY widthChanged)
+  Q_PROPERTY(bool actionsBelowChips READ actionsBelowChips NOTIFY widthChanged)
+  Q_PROPERTY(bool floorHidden READ floorHidden NOTIFY roomChanged)
+  Q_PROPERTY(bool showsNoRoomsCard READ showsNoRoomsCard NOTIFY roomChanged)
+  Q_PROPERTY(QString hint READ hint NOTIFY modeChanged)
+  Q_PROPERTY(QString overlapMessage READ overlapMessage NOTIFY roomChanged)
+  Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY roomChanged)
+  Q_PROPERTY(QString shownRoomId READ shownRoomId NOTIFY roomChanged)
   Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
-  Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
-  Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
-  Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
+  Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY roomChanged)
+  Q_PROPERTY(int roomColumns READ roomColumns NOTIFY roomChanged)
+  Q_PROPERTY(int roomRows READ roomRows NOTIFY roomChanged)
   Q_PROPERTY(quorvel::FloorTableList* floorTables READ floorTables CONSTANT)
   Q_PROPERTY(quorvel::FloorTableList* trayTableList READ trayTableList CONSTANT)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
@@ -180,7 +181,9 @@ class TablesScreenModel : public quorvel::ScreenModel {
   Q_INVOKABLE void pressAddRoomOnCard();
 
  Q_SIGNALS:
-  void changed();
+  void widthChanged();
+  void modeChanged();
+  void roomChanged();
   void linkChanged();
 
  protected:
@@ -188,6 +191,8 @@ class TablesScreenModel : public quorvel::ScreenModel {
 
  private:
   void readFloor();
+  // Tells each group whose values differ from those last told.
+  void announce();
   // A change reads the floor again; a container's first states are read together by `started_`.
   void floorChanged(const void* previous) {
     if (previous) readFloor();
@@ -213,6 +218,7 @@ class TablesScreenModel : public quorvel::ScreenModel {
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
   std::unique_ptr<RowList<RoomChipRow>> chips_;
+  QVariantList widthTold_, modeTold_, roomTold_;
   // Set while the screen lives; coroutines check it after every wait.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   FloorLayoutEditorModel* editor_;
