@@ -250,7 +250,35 @@ void ProviderSubscription::close() {
 
 ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) : overrides_(std::move(overrides)) {}
 
-ProviderContainer::~ProviderContainer() { dispose(); }
+ProviderContainer::~ProviderContainer() {
+  dispose();
+  // An action destroying the container ends the run that dispose() started: the rest run here.
+  runDisposeActions();
+}
+
+void DisposeSubscription::close() {
+  const auto id = std::exchange(id_, 0);
+  if (id != 0 && !alive_.expired()) container_->disposeActions_.erase(id);
+  container_ = nullptr;
+  alive_.reset();
+}
+
+DisposeSubscription ProviderContainer::onDisposed(std::function<void()> action) {
+  requireNotDisposed();
+  const auto id = ++lastDisposeAction_;
+  disposeActions_.emplace(id, std::move(action));
+  return DisposeSubscription(this, alive_, id);
+}
+
+void ProviderContainer::runDisposeActions() {
+  // Each is taken out before it runs: an action may close others, dispose again or destroy this.
+  const std::weak_ptr<const bool> alive = alive_;
+  while (!alive.expired() && !disposeActions_.empty()) {
+    auto action = std::move(disposeActions_.begin()->second);
+    disposeActions_.erase(disposeActions_.begin());
+    if (action) action();
+  }
+}
 
 void ProviderContainer::requireNotDisposed() const {
   if (disposed_) throw StateError("The provider container was used after it was disposed.");
@@ -352,6 +380,7 @@ void ProviderContainer::dispose() {
   disposed_ = true;
   pendingRebuilds_.clear();
   disposeCandidates_.clear();
+  runDisposeActions();
 }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -41,6 +42,37 @@ class [[nodiscard]] ProviderSubscription {
 
  private:
   std::weak_ptr<provider_detail::ElementBase> element_;
+  std::uint64_t id_ = 0;
+};
+
+class ProviderContainer;
+
+// Runs an action once when its container is disposed (or destroyed), unless closed first. Move-only.
+class [[nodiscard]] DisposeSubscription {
+ public:
+  DisposeSubscription() = default;
+  DisposeSubscription(ProviderContainer* container, std::weak_ptr<const bool> alive, std::uint64_t id)
+      : container_(container), alive_(std::move(alive)), id_(id) {}
+  DisposeSubscription(DisposeSubscription&& other) noexcept
+      : container_(std::exchange(other.container_, nullptr)), alive_(std::move(other.alive_)), id_(std::exchange(other.id_, 0)) {}
+  DisposeSubscription& operator=(DisposeSubscription&& other) noexcept {
+    if (this != &other) {
+      close();
+      container_ = std::exchange(other.container_, nullptr);
+      alive_ = std::move(other.alive_);
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  DisposeSubscription(const DisposeSubscription&) = delete;
+  DisposeSubscription& operator=(const DisposeSubscription&) = delete;
+  ~DisposeSubscription() { close(); }
+
+  void close();
+
+ private:
+  ProviderContainer* container_ = nullptr;
+  std::weak_ptr<const bool> alive_;
   std::uint64_t id_ = 0;
 };
 
@@ -84,6 +116,9 @@ class ProviderContainer {
   // Disposes every provider (watchers before what they watch); reads afterwards throw.
   void dispose();
   bool isDisposed() const { return disposed_; }
+  // Calls `action` once the container is disposed, or as it is destroyed: whoever still follows
+  // it lets go. The action may dispose or destroy the container itself.
+  DisposeSubscription onDisposed(std::function<void()> action);
 
   // Internal: the entry for a provider, created (not built) when absent.
   template <class P>
@@ -102,6 +137,8 @@ class ProviderContainer {
   const ProviderOverride* findOverride(const provider_detail::ProviderKey& key) const;
   void requireNotDisposed() const;
   void removeElement(provider_detail::ElementBase& element);
+  void runDisposeActions();
+  friend class DisposeSubscription;
 
   std::vector<ProviderOverride> overrides_;
   std::map<provider_detail::ProviderKey, std::shared_ptr<provider_detail::ElementBase>> elements_;
@@ -110,6 +147,8 @@ class ProviderContainer {
   bool flushing_ = false;
   bool disposeCheckPosted_ = false;
   bool disposed_ = false;
+  std::map<std::uint64_t, std::function<void()>> disposeActions_;
+  std::uint64_t lastDisposeAction_ = 0;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   QObject eventContext_;  // posted work dies with the container
 };

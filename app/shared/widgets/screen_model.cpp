@@ -60,13 +60,26 @@ void ScreenModel::componentComplete() {
 
 void ScreenModel::follow() {
   ProviderContainer* found = container();
-  // A member's reaction may end the model (its screen closes) or another member.
+  if (found != heard_) {
+    disposeHeard_ = found ? found->onDisposed([this] { containerDisposed(); }) : DisposeSubscription();
+    heard_ = found;
+  }
+  const std::uint64_t round = ++followRound_;
+  // A member's reaction may end the model (its screen closes) or another member, or dispose the
+  // container, which follows again from inside this loop.
   const QPointer<ScreenModel> self(this);
   const std::vector<WatchedBase*> members = watched_;
   for (WatchedBase* member : members) {
-    if (!self) return;
+    if (!self || round != followRound_) return;
     if (std::find(watched_.begin(), watched_.end(), member) != watched_.end()) member->follow(found);
   }
+}
+
+void ScreenModel::containerDisposed() {
+  // A given container may be destroyed right after: it is not read again.
+  if (given_ == heard_) given_ = nullptr;
+  heard_ = nullptr;
+  follow();
 }
 
 void ScreenModel::unwatch(WatchedBase& member) { std::erase(watched_, &member); }

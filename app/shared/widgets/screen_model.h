@@ -5,17 +5,19 @@
 // container may have changed. The screen names itself as the model's `view`; a model declared
 // inside an item without one takes that item.
 
+#include "core/providers/provider_container.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace quorvel {
 
-class ProviderContainer;
 class WatchedBase;
 
 class ScreenModel : public QObject, public QQmlParserStatus {
@@ -48,9 +50,9 @@ class ScreenModel : public QObject, public QQmlParserStatus {
   void viewChanged();
 
  protected:
-  // Subscribes again when the container may have changed: every Watched member follows it. A
-  // model with more to do overrides this and calls it first. Called with the same container
-  // again, and with none.
+  // Subscribes again when the container may have changed: every member follows it, in the
+  // order declared. Called with the same container again, and with none; a container disposed
+  // meanwhile counts as none. Work bound to the container belongs in a ContainerBound member.
   virtual void follow();
 
  private:
@@ -58,11 +60,17 @@ class ScreenModel : public QObject, public QQmlParserStatus {
   void watch(WatchedBase& member) { watched_.push_back(&member); }
   void unwatch(WatchedBase& member);
   void viewFrom(QQuickItem* view);
+  void containerDisposed();
 
   ProviderContainer* given_ = nullptr;
   QPointer<QQuickItem> view_;
   QMetaObject::Connection windowFollow_;
   std::vector<WatchedBase*> watched_;
+  // The container last followed, told of here when it is disposed.
+  ProviderContainer* heard_ = nullptr;
+  DisposeSubscription disposeHeard_;
+  // Bumped by each follow: one started inside a member's reaction ends the outer one.
+  std::uint64_t followRound_ = 0;
   bool complete_ = false;
 };
 

@@ -466,3 +466,43 @@ TEST(NotifierProvider, KeepsItsObjectAcrossRebuildsAndIgnoresStateAfterDisposal)
   EXPECT_FALSE(object->mounted());
   object->bump();  // finished late: nobody to tell, nothing thrown
 }
+
+// Who follows a container hears of its end once: disposed, or destroyed without that. An action
+// may close another's, dispose again or destroy the container; the rest still hear.
+TEST(ProviderContainer, DisposeActionsRunOnceWhateverTheyDo) {
+  std::vector<std::string> heard;
+  {
+    ProviderContainer container;
+    auto closed = container.onDisposed([&] { heard.push_back("closed"); });
+    auto kept = container.onDisposed([&] { heard.push_back("kept"); });
+    closed.close();
+    container.dispose();
+    container.dispose();
+    EXPECT_THROW((void)container.onDisposed([] {}), StateError);
+  }
+  EXPECT_EQ(heard, std::vector<std::string>{"kept"});
+  heard.clear();
+  {
+    DisposeSubscription heardOnDestroy;  // outlives the container
+    ProviderContainer container;
+    heardOnDestroy = container.onDisposed([&] { heard.push_back("destroyed"); });
+  }
+  EXPECT_EQ(heard, std::vector<std::string>{"destroyed"});
+  heard.clear();
+  auto container = std::make_unique<ProviderContainer>();
+  DisposeSubscription third;
+  auto first = container->onDisposed([&] {
+    heard.push_back("first");
+    third.close();
+    container->dispose();
+  });
+  auto second = container->onDisposed([&] {
+    heard.push_back("second");
+    container.reset();
+  });
+  third = container->onDisposed([&] { heard.push_back("third"); });
+  auto fourth = container->onDisposed([&] { heard.push_back("fourth"); });
+  container->dispose();
+  EXPECT_EQ(container, nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "fourth"}));
+}

@@ -27,7 +27,7 @@ class ShellModelTest : public ::testing::Test {
     router.goForced("/dashboard");
     model.setRouter(&router);
     QObject::connect(&model, &AppShellModel::toasted, [this](int, const QString& text) { toasts << text; });
-    model.start(*container);
+    model.useContainer(container.get());
     world.userDocument();
     settle();
   }
@@ -213,7 +213,7 @@ TEST_F(ShellModelTest, LeaveTrainingRunsOnceAndWaitsDisabled) {
 TEST_F(ShellModelTest, AShellThatHasGoneDoesNothingAfterTheFrame) {
   auto gone = std::make_unique<AppShellModel>();
   gone->setRouter(&router);
-  gone->start(*container);
+  gone->useContainer(container.get());
   set(world.today, ShellToday{.openDayId = "2026-12-14", .cashOut = CashOutDue::force});
   gone.reset();
   settle();
@@ -228,7 +228,7 @@ TEST_F(ShellModelTest, AContainerDestroyedUnderTheShellIsNotTouchedAgain) {
   world.ready(*retiring);
   AppShellModel old;
   old.setRouter(&router);
-  old.start(*retiring);
+  old.useContainer(retiring.get());
   settle();
   // A route change posts the old shell's recompute; the container goes before it runs.
   router.goForced("/tables");
@@ -253,7 +253,7 @@ class ShellRefreshTest : public ::testing::Test {
     router.goForced("/settings");
     model = std::make_unique<AppShellModel>();
     model->setRouter(&router);
-    model->start(*container);
+    model->useContainer(container.get());
     world.userDocument();
     // Every state of the settings from here on, as the pull sees them.
     watching = container->listen(businessSettingsProvider, [this](const AsyncValue<MaybeBusinessSettings>& next) {
@@ -320,7 +320,7 @@ TEST_F(ShellRefreshTest, AShellGoneDuringThePullIsNotTouched) {
   // A container disposed under a pull ends it without touching the settings again.
   model = std::make_unique<AppShellModel>();
   model->setRouter(&router);
-  model->start(*container);
+  model->useContainer(container.get());
   container->dispose();
   model->refresh();
   EXPECT_FALSE(model->refreshing());

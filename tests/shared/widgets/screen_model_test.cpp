@@ -9,12 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quorvel {
 namespace {
 
 const Provider<int> tableCountProvider{"tableCount", [](Ref) { return 0; }};
+
+// Covers a count that changes while the model follows it.
+class Covers : public Notifier<int> {
+ public:
+  int build(Ref&) override { return 1; }
+  void set(int value) { setState(value); }
+};
+const NotifierProvider<Covers> coversProvider{"covers"};
 
 // A view model keeping one provider's value, counting what it is told.
 class CountingModel : public ScreenModel {
@@ -61,6 +70,91 @@ TEST(ScreenModel, AContainerDisposedOrAModelEndedInItsOwnReactionIsSafe) {
     model->onChange = [model] { delete model; };
     model->useContainer(&container);
     EXPECT_TRUE(watch.isNull());
+  }
+}
+
+// A model with two inputs and work bound to the container, logging in order what it is told.
+class BoundModel : public ScreenModel {
+ public:
+  std::vector<std::string> log;
+  std::function<void()> onCovers;
+  WatchedOf<decltype(tableCountProvider)> tables{*this, tableCountProvider,
+                                                 [this] { log.push_back("tables " + std::to_string(tables.value())); }};
+  WatchedOf<decltype(coversProvider)> covers{*this, coversProvider, [this](const int* previous) {
+    log.push_back("covers " + (previous ? std::to_string(*previous) : std::string("-")) + ">" +
+                  std::to_string(covers.value()));
+    if (onCovers) onCovers();
+  }};
+  ContainerBound bound{
+      *this,
+      [this](ProviderContainer&) {
+        log.push_back("attach " + std::to_string(tables.value()) + "," + std::to_string(covers.value()));
+      },
+      [this] { log.push_back("detach"); }};
+};
+
+TEST(ScreenModel, ContainerBoundWorkAttachesOnceItsInputsAreInAndDetachesOnLeaving) {
+  ProviderContainer first({tableCountProvider.overrideWithValue(4)});
+  ProviderContainer second({tableCountProvider.overrideWithValue(9)});
+  BoundModel model;
+  model.useContainer(&first);
+  model.useContainer(&first);
+  first.read(coversProvider.notifier())->set(3);
+  EXPECT_EQ(model.bound.attached(), &first);
+  model.useContainer(&second);
+  model.useContainer(nullptr);
+  EXPECT_EQ(model.bound.attached(), nullptr);
+  EXPECT_EQ(model.log, (std::vector<std::string>{"tables 4", "covers ->1", "attach 4,1", "covers 1>3", "tables 9",
+                                                 "covers ->1", "detach", "attach 9,1", "detach"}));
+}
+
+// The container goes while the model follows it: by itself, from a reaction during a change it
+// is delivering (disposed, or destroyed outright), or with the model moved to a new one from the
+// notification of its disposal. The model lets go each time; the sanitizers catch any use of
+// what went.
+TEST(ScreenModel, HearsItsContainerDisposedAndLetsGoOfIt) {
+  {
+    auto container = std::make_unique<ProviderContainer>();
+    BoundModel model;
+    model.useContainer(container.get());
+    container->dispose();
+    EXPECT_EQ(model.container(), nullptr);
+    EXPECT_FALSE(model.covers.known());
+    EXPECT_EQ(model.bound.attached(), nullptr);
+    container.reset();
+    model.useContainer(nullptr);
+    EXPECT_EQ(model.log.back(), "detach");
+  }
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "disposed");
+    auto container = std::make_unique<ProviderContainer>();
+    BoundModel model;
+    model.useContainer(container.get());
+    model.onCovers = [&] {
+      if (model.covers.value() != 5) return;
+      if (destroy) container.reset();
+      else container->dispose();
+    };
+    container->read(coversProvider.notifier())->set(5);
+    EXPECT_EQ(model.container(), nullptr);
+    EXPECT_FALSE(model.tables.known());
+    EXPECT_EQ(model.log.back(), "detach");
+  }
+  {
+    ProviderContainer first({tableCountProvider.overrideWithValue(4)});
+    ProviderContainer second({tableCountProvider.overrideWithValue(9)});
+    BoundModel model;
+    model.useContainer(&first);
+    model.onCovers = [&] {
+      if (model.covers.value() == 7) first.dispose();
+    };
+    auto moveOn = first.onDisposed([&] { model.useContainer(&second); });
+    first.read(coversProvider.notifier())->set(7);
+    EXPECT_EQ(model.container(), &second);
+    EXPECT_EQ(model.bound.attached(), &second);
+    EXPECT_EQ(model.tables.value(), 9);
+    second.read(coversProvider.notifier())->set(2);
+    EXPECT_EQ(model.log.back(), "covers 1>2");
   }
 }
 

@@ -19,12 +19,6 @@ bool PermissionCheck::allows(const MemberValue& member, const QString& permissio
   return value && value->can(permission.toStdString());
 }
 
-void PermissionCheck::follow() {
-  const QPointer<PermissionCheck> self(this);
-  ScreenModel::follow();
-  if (self) decide();
-}
-
 void PermissionCheck::decide() {
   const bool allowed = member_.known() && container() && allows(member_.value(), permission_);
   if (allowed == allowed_) return;

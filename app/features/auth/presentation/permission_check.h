@@ -29,16 +29,14 @@ class PermissionCheck : public ScreenModel {
   void permissionChanged();
   void allowedChanged();
 
- protected:
-  // A container gone (or none yet) allows no one.
-  void follow() override;
-
  private:
   void decide();
 
   QString permission_;
   bool allowed_ = false;
   WatchedOf<decltype(currentMemberProvider)> member_{*this, currentMemberProvider, [this] { decide(); }};
+  // A container gone (or none yet) allows no one.
+  ContainerBound decideWithout_{*this, {}, [this] { decide(); }};
 };
 
 }  // namespace quorvel

@@ -37,12 +37,9 @@ QString RecordsNoticeModel::waitingLine() const {
   return owner_ ? QString() : QStringLiteral("Orders can't be taken until the owner accepts this notice on this device.");
 }
 
-void RecordsNoticeModel::follow() {
-  ProviderContainer* c = container();
-  if (c == signOutFor_ && signOut_) return;
-  signOutFor_ = c;
+void RecordsNoticeModel::useSignOut(AppAction* action) {
   if (signOut_) signOut_->deleteLater();
-  signOut_ = c ? signOutAction(*c, true, this) : nullptr;
+  signOut_ = action;
   Q_EMIT changed();
 }
 

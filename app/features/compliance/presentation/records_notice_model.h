@@ -1,8 +1,10 @@
 #pragma once
 
 #include "features/compliance/presentation/compliance_texts.h"
+#include "features/auth/providers/sign_out.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -48,15 +50,16 @@ class RecordsNoticeModel : public quorvel::ScreenModel {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void follow() override;
-
  private:
+  void useSignOut(AppAction* action);
+
   bool owner_ = false;
   bool busy_ = false;
-  ProviderContainer* signOutFor_ = nullptr;
   QPointer<AppAction> signOut_;
   ComplianceTexts* texts_ = new ComplianceTexts(this);
+  // Signing out acts on the container followed.
+  ContainerBound signOutIn_{*this, [this](ProviderContainer& container) { useSignOut(signOutAction(container, true, this)); },
+                            [this] { useSignOut(nullptr); }};
 };
 
 }  // namespace quorvel

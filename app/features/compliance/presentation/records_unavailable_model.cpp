@@ -72,12 +72,6 @@ QString RecordsUnavailableModel::errorText() const {
   return friendlyError(error_, QStringLiteral("Couldn't read sales records."));
 }
 
-void RecordsUnavailableModel::follow() {
-  if (container() == actionsFor_ && signOut_) return;
-  makeActions();
-  Q_EMIT changed();
-}
-
 void RecordsUnavailableModel::makeActions() {
   ProviderContainer* c = container();
   actionsFor_ = c;

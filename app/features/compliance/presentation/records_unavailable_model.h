@@ -4,6 +4,7 @@
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -61,9 +62,6 @@ class RecordsUnavailableModel : public quorvel::ScreenModel {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void follow() override;
-
  private:
   void makeActions();
 
@@ -72,6 +70,17 @@ class RecordsUnavailableModel : public quorvel::ScreenModel {
   QPointer<AppAction> signOut_;
   QPointer<AppAction> startNew_;
   ComplianceTexts* texts_ = new ComplianceTexts(this);
+  // The actions act on the container followed; leaving it makes them for the next, or none.
+  ContainerBound actionsIn_{*this,
+                            [this](ProviderContainer& container) {
+                              if (&container == actionsFor_ && signOut_) return;
+                              makeActions();
+                              Q_EMIT changed();
+                            },
+                            [this] {
+                              makeActions();
+                              Q_EMIT changed();
+                            }};
 };
 
 }  // namespace quorvel

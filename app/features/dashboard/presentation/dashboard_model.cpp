@@ -13,10 +13,12 @@
 
 #include <QTimer>
 
+#include <tuple>
+
 namespace quorvel {
 
 DashboardModel::DashboardModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       recentOrders_(std::make_unique<RowList<DashboardOrderRow>>(
           std::vector<RowRole<DashboardOrderRow>>{
               {"id", [](const DashboardOrderRow& r) { return QVariant(r.id); }},
@@ -34,51 +36,34 @@ DashboardModel::DashboardModel(QObject* parent)
 
 DashboardModel::~DashboardModel() = default;
 
-void DashboardModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT changed();
-}
-
-void DashboardModel::componentComplete() {
-  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
-}
-
-void DashboardModel::start(ProviderContainer& container) {
-  if (container_) return;
-  container_ = &container;
-  auto changed = [this](const auto&...) { scheduleRecompute(); };
-  subscriptions_.push_back(container.listen(openDayProvider, changed));
-  subscriptions_.push_back(container.listen(todayTakingsProvider, changed));
-  subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
-  subscriptions_.push_back(container.listen(floorTablesProvider, changed));
-  subscriptions_.push_back(container.listen(openVisitsProvider, changed));
-  subscriptions_.push_back(container.listen(openTablesOnFloorProvider, changed));
-  subscriptions_.push_back(container.listen(confirmedOrdersProvider, changed));
-  recompute();
-}
-
 void DashboardModel::scheduleRecompute() {
   if (posted_) return;
   posted_ = true;
   QTimer::singleShot(0, this, [this] {
-    posted_ = false;
-    recompute();
+    if (posted_) recompute();
   });
 }
 
 void DashboardModel::recompute() {
-  if (!container_ || container_->isDisposed()) return;
-  ProviderContainer& c = *container_;
-  const auto openDay = c.read(openDayProvider);
+  // A recompute now stands for one that was posted.
+  posted_ = false;
+  if (!container()) return;
+  const int stateBefore = state_;
+  const QString errorBefore = errorText_;
+  const bool stripBefore = showNoDayStrip_;
+  const auto figuresShown = [this] {
+    return std::make_tuple(figures_.sales, figures_.orders, figures_.openTables, figures_.kitchenQueue);
+  };
+  const auto figuresBefore = figuresShown();
+  const auto& openDay = openDay_.value();
   showNoDayStrip_ = factState(openDay) == FactState::known && !openDay.value();
 
-  const auto takings = c.read(todayTakingsProvider);
-  const auto settings = c.read(knownBusinessSettingsProvider);
-  const auto tables = c.read(floorTablesProvider);
-  const auto visits = c.read(openVisitsProvider);
-  const auto openCount = c.read(openTablesOnFloorProvider);
-  const auto orders = c.read(confirmedOrdersProvider);
+  const auto& takings = takings_.value();
+  const auto& settings = settings_.value();
+  const auto& tables = tables_.value();
+  const auto& visits = visits_.value();
+  const auto& openCount = openCount_.value();
+  const auto& orders = orders_.value();
   // The nesting of the combined fact: the first failure in this order is the one shown.
   const std::vector<std::pair<FactState, const CaughtError*>> facts = {
       {factState(takings), takings.errorOrNull()}, {factState(settings), settings.errorOrNull()},
@@ -112,15 +97,19 @@ void DashboardModel::recompute() {
   }
   recentOrders_->replace(figures_.recentOrders);
   activeTables_->replace(figures_.activeTables);
-  Q_EMIT changed();
+  const QPointer<DashboardModel> self(this);
+  if (state_ != stateBefore || errorText_ != errorBefore) Q_EMIT loadStateChanged();
+  if (self && showNoDayStrip_ != stripBefore) Q_EMIT openDayChanged();
+  if (self && figuresShown() != figuresBefore) Q_EMIT figuresChanged();
 }
 
 void DashboardModel::retry() {
-  if (!container_ || container_->isDisposed()) return;
-  retryFloor(*container_);
-  retryOrderList(*container_);
-  container_->invalidate(todayTakingsProvider);
-  container_->invalidate(businessSettingsProvider);
+  ProviderContainer* c = container();
+  if (!c) return;
+  retryFloor(*c);
+  retryOrderList(*c);
+  c->invalidate(todayTakingsProvider);
+  c->invalidate(businessSettingsProvider);
 }
 
 }  // namespace quorvel

@@ -72,19 +72,6 @@ void DishChoicesModel::setCategory(const QVariant& category) {
   rebuild();
 }
 
-void DishChoicesModel::follow() {
-  ProviderContainer* found = container();
-  if (found == followed_) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  auto changed = [this](const auto&...) { rebuild(); };
-  subscriptions_.push_back(found->listen(menuChoicesByIdProvider, changed));
-  subscriptions_.push_back(found->listen(menuCategoriesByIdProvider, changed));
-  subscriptions_.push_back(found->listen(connectionStatusProvider, changed));
-  rebuild();
-}
-
 void DishChoicesModel::rebuild() {
   ProviderContainer* found = container();
   if (found) {

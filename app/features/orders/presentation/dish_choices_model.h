@@ -11,6 +11,9 @@
 #include "features/menu/models/dish_choice_picks.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "features/menu/providers/menu_derived_providers.h"
 
 #include <QObject>
 #include <QStringList>
@@ -121,20 +124,25 @@ class DishChoicesModel : public quorvel::ScreenModel {
  Q_SIGNALS:
   void changed();
 
- protected:
-  void follow() override;
-
  private:
   void rebuild();
+  // A change decides again; a container's first states are taken together by `started_`.
+  void changed(const void* previous) {
+    if (previous) rebuild();
+  }
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   MenuItemModel dish_;
   std::optional<MenuCategoryModel> category_;
   DishChoicesView view_;
   ChoicePicksMap picks_;
   std::vector<SelectedOptionModel> options_;
   std::unique_ptr<RowList<DishChoiceCard>> cards_;
+  WatchedOf<decltype(menuChoicesByIdProvider)> choicesIn_{*this, menuChoicesByIdProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(menuCategoriesByIdProvider)> categoriesIn_{*this, menuCategoriesByIdProvider,
+                                                                [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(connectionStatusProvider)> connectionIn_{*this, connectionStatusProvider,
+                                                              [this](const void* p) { changed(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer&) { rebuild(); }};
 };
 
 // One choice as a card shows it: the radio or check rows, the hint, the problem.

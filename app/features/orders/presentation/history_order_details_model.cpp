@@ -102,51 +102,37 @@ void HistoryOrderDetailsModel::setGivenTitle(const QString& title) {
   Q_EMIT changed();
 }
 
-void HistoryOrderDetailsModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  followed_ = found;
-  resubscribe();
-}
-
 void HistoryOrderDetailsModel::resubscribe() {
-  subscriptions_.clear();
+  orderSubscription_ = {};
   found_ = AsyncValue<std::optional<OrderModel>>::loading();
-  ProviderContainer* found = followed_ ? container() : nullptr;
+  ProviderContainer* found = orderIn_.attached();
   if (!found || orderId_.isEmpty() || dayId_.isEmpty()) {
     rebuild();
     return;
   }
   QPointer<HistoryOrderDetailsModel> self(this);
-  subscriptions_.push_back(found->listen(
+  ProviderSubscription subscription = found->listen(
       historyOrderProvider({orderId_.toStdString(), dayId_.toStdString()}),
       [self](const AsyncValue<std::optional<OrderModel>>& order) {
         if (!self) return;
         self->found_ = order;
         self->rebuild();
       },
-      true));
-  subscriptions_.push_back(found->listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& settings) {
-        if (!self) return;
-        self->settings_ = settings;
-        self->rebuild();
-      },
-      true));
+      true);
+  if (self) orderSubscription_ = std::move(subscription);
 }
 
 void HistoryOrderDetailsModel::rebuild() {
   const FactState order = factState(found_);
-  const FactState settings = factState(settings_);
+  const FactState settings = factState(settings_.value());
   int view = LoadingView;
   if (order == FactState::failed) fact_.setFailed(found_.error().error);
-  else if (settings == FactState::failed) fact_.setFailed(settings_.error().error);
+  else if (settings == FactState::failed) fact_.setFailed(settings_->error().error);
   else if (order == FactState::loading || settings == FactState::loading) fact_.setLoading();
   else if (!found_.value()) view = GoneView;
   else {
     try {
-      details_ = historyOrderDetails(*found_.value(), QString::fromStdString(settings_.value().currencySymbol));
+      details_ = historyOrderDetails(*found_.value(), QString::fromStdString(settings_->value().currencySymbol));
       order_ = *found_.value();
       view = DetailsView;
     } catch (...) {

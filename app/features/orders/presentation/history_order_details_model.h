@@ -12,6 +12,8 @@
 #include "shared/widgets/payment_controls.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_settings_provider.h"
 
 #include <QString>
 #include <QStringList>
@@ -122,17 +124,15 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   void changed();
 
  private:
-  void follow() override;
   void resubscribe();
   void rebuild();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
+  // The order shown, listened to in the container followed while both keys are given.
+  ProviderSubscription orderSubscription_;
   QString orderId_;
   QString dayId_;
   QString givenTitle_;
   AsyncValue<std::optional<OrderModel>> found_ = AsyncValue<std::optional<OrderModel>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
   int view_ = LoadingView;
   AsyncFact fact_;
   std::optional<OrderModel> order_;
@@ -141,6 +141,8 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   std::unique_ptr<RowList<HistoryDetailsLine>> lines_;
   std::unique_ptr<BillBreakdownList> breakdown_;
   bool goneReported_ = false;
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { rebuild(); }};
+  ContainerBound orderIn_{*this, [this](ProviderContainer&) { resubscribe(); }, [this] { resubscribe(); }};
 };
 
 }  // namespace quorvel

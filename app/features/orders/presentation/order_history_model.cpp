@@ -200,68 +200,36 @@ void OrderHistoryModel::setReadOnly(bool readOnly) {
   Q_EMIT changed();
 }
 
-void OrderHistoryModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  const bool sameContainer = found && found == followed_;
-  subscriptions_.clear();
+void OrderHistoryModel::startAgain() {
   warmSubscriptions_.clear();
-  if (!sameContainer) {
-    // Another container is another till: the screen starts again as on opening.
-    daySubscriptions_.clear();
-    today_.reset();
-    calendar_.reset();
-    repository_ = AsyncValue<SalesRepositoryRef>::loading();
-    lookupWaiting_ = false;
-    shownDay_.reset();
-    filter_ = history_filter::all;
-    ++lookupCounter_;
-    ++stepCounter_;
-    hasData_ = false;
-    dayOrders_ = nullptr;
-    rows_.clear();
-  }
-  followed_ = found;
-  if (!found) return;
-  QPointer<OrderHistoryModel> self(this);
-  subscriptions_.push_back(found->listen(
-      businessTodayProvider,
-      [self](const BusinessToday& today) {
-        if (!self || self->today_ == today.openDayId) return;
-        self->today_ = today.openDayId;
-        // While no day is shown, an opening day becomes the shown day.
-        if (!self->shownDay_ && self->today_) self->showDay(*self->today_);
-        else self->recompute();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      businessCalendarProvider,
-      [self](const std::optional<BusinessCalendar>& calendar) {
-        if (!self) return;
-        self->calendar_ = calendar;
-        self->recompute();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      salesRepositoryProvider,
-      [self](const AsyncValue<SalesRepositoryRef>& repository) {
-        if (!self) return;
-        self->repository_ = repository;
-        if (self->lookupWaiting_ && factState(repository) != FactState::loading) self->launchLookup();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& settings) {
-        if (!self) return;
-        self->settings_ = settings;
-        self->recompute();
-      },
-      true));
+  daySubscriptions_.clear();
+  today_.reset();
+  calendar_.reset();
+  repository_ = AsyncValue<SalesRepositoryRef>::loading();
+  lookupWaiting_ = false;
+  shownDay_.reset();
+  filter_ = history_filter::all;
+  ++lookupCounter_;
+  ++stepCounter_;
+  hasData_ = false;
+  dayOrders_ = nullptr;
+  rows_.clear();
+}
+
+void OrderHistoryModel::takeToday() {
+  const std::optional<std::string>& today = todayIn_->openDayId;
+  if (today_ == today) return;
+  today_ = today;
+  // While no day is shown, an opening day becomes the shown day.
+  if (!shownDay_ && today_) showDay(*today_);
+  else recompute();
+}
+
+void OrderHistoryModel::opened() {
   keepReprintFactsWarm();
   if (!shownDay_) {
     if (today_) showDay(*today_);
-    else if (!sameContainer) startLookup();
+    else startLookup();
   }
   Q_EMIT changed();
 }
@@ -269,7 +237,7 @@ void OrderHistoryModel::follow() {
 // The reprint reads these at once, so they are kept loaded wherever a reprint can happen.
 void OrderHistoryModel::keepReprintFactsWarm() {
   warmSubscriptions_.clear();
-  ProviderContainer* found = followed_ ? container() : nullptr;
+  ProviderContainer* found = opened_.attached();
   if (!found || readOnly_) return;
   warmSubscriptions_.push_back(found->listen(printStationSettingsProvider, [](const auto&) {}));
   warmSubscriptions_.push_back(found->listen(receiptLayoutProvider, [](const auto&) {}));
@@ -348,16 +316,16 @@ void OrderHistoryModel::recompute() {
   }
   const FactState orders = factState(orders_);
   const FactState bills = factState(bills_);
-  const FactState settings = factState(settings_);
+  const FactState settings = factState(settings_.value());
   if (orders == FactState::failed) listFact_.setFailed(orders_.error().error);
   else if (bills == FactState::failed) listFact_.setFailed(bills_.error().error);
-  else if (settings == FactState::failed) listFact_.setFailed(settings_.error().error);
+  else if (settings == FactState::failed) listFact_.setFailed(settings_->error().error);
   else if (orders == FactState::loading || bills == FactState::loading || settings == FactState::loading)
     listFact_.setLoading();
   else listFact_.setKnown(QVariant(true));
 
   // The figures follow any held value, also while the data reloads.
-  if (!orders_.hasValue() || !bills_.hasValue() || !settings_.hasValue()) {
+  if (!orders_.hasValue() || !bills_.hasValue() || !settings_->hasValue()) {
     hasData_ = false;
     dayOrders_ = nullptr;
     paidBills_.clear();
@@ -368,7 +336,7 @@ void OrderHistoryModel::recompute() {
   }
   try {
     const ShiftFigures figures = deriveShiftFigures(bills_.value(), orders_.value(), *shownDay_);
-    currencySymbol_ = QString::fromStdString(settings_.value().currencySymbol);
+    currencySymbol_ = QString::fromStdString(settings_->value().currencySymbol);
     revenueText_ = formatMoney(figures.revenue, currencySymbol_);
     paidBills_ = newestClosedFirst(figures.paidBills);
   } catch (...) {

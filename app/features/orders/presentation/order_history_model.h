@@ -16,6 +16,10 @@
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/shifts/providers/business_calendar_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -157,7 +161,9 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   void detailsRequested(const QString& orderId, const QString& dayId, const QString& title);
 
  private:
-  void follow() override;
+  void startAgain();
+  void takeToday();
+  void opened();
   void keepReprintFactsWarm();
   void startLookup();
   void launchLookup();
@@ -174,8 +180,6 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   static QCoro::Task<void> reprintWork(QPointer<OrderHistoryModel> self, SessionBillModel bill,
                                        std::shared_ptr<bool> printed);
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::vector<ProviderSubscription> daySubscriptions_;
   std::vector<ProviderSubscription> warmSubscriptions_;
   bool readOnly_ = false;
@@ -190,7 +194,6 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   int stepCounter_ = 0;
   AsyncValue<std::vector<OrderModel>> orders_ = AsyncValue<std::vector<OrderModel>>::loading();
   AsyncValue<std::vector<SessionBillModel>> bills_ = AsyncValue<std::vector<SessionBillModel>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
   AsyncFact listFact_;
   bool hasData_ = false;
   // The day's list as last read (inside orders_): the rows point into it, nothing copies it.
@@ -205,6 +208,20 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   QString emptyNote_;
   HistoryRowsModel rows_;
   std::vector<QCoro::Task<void>> running_;
+  // Another container is another till: the screen starts again as on opening.
+  ContainerBound startsAgain_{*this, [this](ProviderContainer&) { startAgain(); }, [this] { startAgain(); }};
+  WatchedOf<decltype(businessTodayProvider)> todayIn_{*this, businessTodayProvider, [this] { takeToday(); }};
+  WatchedOf<decltype(businessCalendarProvider)> calendarIn_{*this, businessCalendarProvider, [this] {
+    calendar_ = calendarIn_.value();
+    recompute();
+  }};
+  WatchedOf<decltype(salesRepositoryProvider)> repositoryIn_{*this, salesRepositoryProvider, [this] {
+    repository_ = repositoryIn_.value();
+    if (lookupWaiting_ && factState(repository_) != FactState::loading) launchLookup();
+  }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { recompute(); }};
+  // Once the inputs are in: the day to show, or the lookup of the latest day with sales.
+  ContainerBound opened_{*this, [this](ProviderContainer&) { opened(); }, [this] { warmSubscriptions_.clear(); }};
 };
 
 }  // namespace quorvel

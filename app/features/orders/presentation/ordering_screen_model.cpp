@@ -199,29 +199,11 @@ OrderFlowNotifier* OrderingScreenModel::flow() const {
   return found ? found->read(orderControllerProvider.notifier()).get() : nullptr;
 }
 
-void OrderingScreenModel::follow() {
-  ProviderContainer* found = container();
-  if (found == followed_) return;
-  subscriptions_.clear();
-  visitSubscriptions_.clear();
-  watchingVisit_ = false;
-  followed_ = found;
-  if (!found) return;
-  auto changed = [this](const auto&...) { rebuild(); };
-  subscriptions_.push_back(found->listen(currentOrderProvider, changed));
-  subscriptions_.push_back(found->listen(tableProvider, changed));
-  subscriptions_.push_back(found->listen(tableSessionProvider, changed));
-  subscriptions_.push_back(found->listen(reservedTablesProvider, changed));
-  subscriptions_.push_back(found->listen(availableMenuItemsProvider, changed));
-  subscriptions_.push_back(found->listen(menuProvider, changed));
-  subscriptions_.push_back(found->listen(menuCategoriesProvider, changed));
-  subscriptions_.push_back(found->listen(categoryColorsProvider, changed));
-  subscriptions_.push_back(found->listen(staffFavouriteIdsProvider, changed));
-  subscriptions_.push_back(found->listen(popularItemIdsProvider, changed));
-  if (!started_) {
+void OrderingScreenModel::start(ProviderContainer& container) {
+  if (!opened_) {
     // The selector starts open for a draft without a table; the note field takes the draft's note.
-    started_ = true;
-    const OrderModel draft = found->read(currentOrderProvider);
+    opened_ = true;
+    const OrderModel draft = container.read(currentOrderProvider);
     selectorOpen_ = QString::fromStdString(draft.tableId).trimmed().isEmpty();
     noteText_ = QString::fromStdString(draft.note);
     draft_ = draft;
@@ -373,13 +355,12 @@ void OrderingScreenModel::rebuildSummary() {
 }
 
 void OrderingScreenModel::watchVisit(const std::string& visitId) {
-  visitSubscriptions_.clear();
+  visitSubscription_ = {};
   watchedVisitId_ = visitId;
   watchingVisit_ = true;
   ProviderContainer* found = container();
   if (!found || visitId.empty()) return;
-  visitSubscriptions_.push_back(
-      found->listen(ordersBySessionProvider(visitId), [this](const auto&...) { rebuildSummary(); }));
+  visitSubscription_ = found->listen(ordersBySessionProvider(visitId), [this](const auto&...) { rebuildSummary(); });
 }
 
 void OrderingScreenModel::setSearchQuery(const QString& query) {

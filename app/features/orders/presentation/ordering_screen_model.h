@@ -15,6 +15,13 @@
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "features/menu/providers/menu_derived_providers.h"
+#include "features/menu/providers/menu_providers.h"
+#include "features/orders/providers/item_sales_provider.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/table_session_provider.h"
 
 #include <QPointer>
 #include <QColor>
@@ -247,12 +254,14 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   void summaryChanged();
   void noteReplaced();
 
- protected:
-  void follow() override;
-
  private:
   struct Menu;
   void rebuild();
+  // A change to an input decides again; a container's first states are taken together by `started_`.
+  void changed(const void* previous) {
+    if (previous) rebuild();
+  }
+  void start(ProviderContainer& container);
   void refilter();
   void rebuildSummary();
   std::vector<TableChoiceRow> tableChoiceRows() const;
@@ -281,9 +290,8 @@ class OrderingScreenModel : public quorvel::ScreenModel {
                                     std::shared_ptr<OrderFlowNotifier> notifier, TableModel table,
                                     QPointer<QQuickItem> root);
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
-  std::vector<ProviderSubscription> visitSubscriptions_;
+  // The visit's orders, listened to while the draft's table has a visit open.
+  ProviderSubscription visitSubscription_;
   std::string watchedVisitId_;
   bool watchingVisit_ = false;
 
@@ -294,7 +302,7 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   std::vector<std::string> popularSnapshot_;
   bool sending_ = false;
   bool selectorOpen_ = false;
-  bool started_ = false;
+  bool opened_ = false;
   QString noteText_;
 
   // What was read.
@@ -325,6 +333,25 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   AskRisk askRisk_;
   PrepareFavourite prepareFavourite_;
   Navigate go_;
+
+  // The inputs, all read together by rebuild().
+  WatchedOf<decltype(currentOrderProvider)> draftIn_{*this, currentOrderProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(tableProvider)> tablesIn_{*this, tableProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(tableSessionProvider)> visitsIn_{*this, tableSessionProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(reservedTablesProvider)> reservedIn_{*this, reservedTablesProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(availableMenuItemsProvider)> availableIn_{*this, availableMenuItemsProvider,
+                                                               [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(menuProvider)> menuIn_{*this, menuProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(menuCategoriesProvider)> categoriesIn_{*this, menuCategoriesProvider,
+                                                            [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(categoryColorsProvider)> coloursIn_{*this, categoryColorsProvider, [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(staffFavouriteIdsProvider)> favouritesIn_{*this, staffFavouriteIdsProvider,
+                                                               [this](const void* p) { changed(p); }};
+  WatchedOf<decltype(popularItemIdsProvider)> popularIn_{*this, popularItemIdsProvider, [this](const void* p) { changed(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }, [this] {
+                            visitSubscription_ = {};
+                            watchingVisit_ = false;
+                          }};
 };
 
 }  // namespace quorvel

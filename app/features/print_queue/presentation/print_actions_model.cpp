@@ -28,24 +28,6 @@ PrintActionsModel::PrintActionsModel(QObject* parent)
 
 PrintActionsModel::~PrintActionsModel() = default;
 
-void PrintActionsModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  process_ = found->read(processStateProvider);
-  QPointer<PrintActionsModel> self(this);
-  subscriptions_.push_back(found->listen(
-      printStaleTimeoutProvider,
-      [self](const StaleTimeout& stale) {
-        if (!self) return;
-        self->staleTimeout_ = stale;
-        self->rebuild();
-      },
-      true));
-}
-
 void PrintActionsModel::setOrder(const QVariant& order) {
   if (!order.canConvert<OrderModel>()) {
     if (!order_) return;
@@ -74,10 +56,10 @@ void PrintActionsModel::setOlderDayLabel(const QString& label) {
 void PrintActionsModel::rebuild() {
   const Instant now = Clock::current().now();
   const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
-  TicketPrintView next = order_ ? TicketPrintView::of(*order_, now, staleTimeout_, inFlight) : TicketPrintView{};
+  TicketPrintView next = order_ ? TicketPrintView::of(*order_, now, staleTimeout_.value(), inFlight) : TicketPrintView{};
   lapseTimer_.reset();
   if (order_) {
-    if (auto delay = printViewRebuildDelay(*order_, now, staleTimeout_, inFlight)) {
+    if (auto delay = printViewRebuildDelay(*order_, now, staleTimeout_.value(), inFlight)) {
       QPointer<PrintActionsModel> self(this);
       lapseTimer_ = Clock::current().startTimer(*delay, [self] {
         // From the event loop: the rebuild plans its next timer in place of this one.
@@ -99,7 +81,7 @@ void PrintActionsModel::rebuild() {
 bool PrintActionsModel::stillFits(PrintAction action) const {
   if (!order_) return false;
   const auto fitting =
-      printActionsFor(*order_, Clock::current().now(), staleTimeout_, process_->part<PrintJobsInFlight>());
+      printActionsFor(*order_, Clock::current().now(), staleTimeout_.value(), process_->part<PrintJobsInFlight>());
   return std::find(fitting.begin(), fitting.end(), action) != fitting.end();
 }
 

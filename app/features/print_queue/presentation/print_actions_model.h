@@ -12,6 +12,8 @@
 #include "features/printing/services/print_actions.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "features/print_queue/providers/print_queue_seams.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -89,20 +91,18 @@ class PrintActionsModel : public quorvel::ScreenModel {
   void done();
 
  private:
-  void follow() override;
   void rebuild();
   bool stillFits(PrintAction action) const;
   void setBusy(bool busy);
   static QCoro::Task<void> run(QPointer<PrintActionsModel> self, OrderModel order, PrintAction action);
   static QCoro::Task<void> runCancelAll(QPointer<PrintActionsModel> self);
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::optional<OrderModel> order_;
   QString olderDayLabel_;
-  StaleTimeout staleTimeout_;
   // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
+  ContainerBound processOf_{*this, [this](ProviderContainer& container) { process_ = container.read(processStateProvider); }};
+  WatchedOf<decltype(printStaleTimeoutProvider)> staleTimeout_{*this, printStaleTimeoutProvider, [this] { rebuild(); }};
   TicketPrintView view_;
   bool busy_ = false;
   std::unique_ptr<ClockTimer> lapseTimer_;

@@ -192,12 +192,6 @@ PrintQueuePanelModel::PrintQueuePanelModel(QObject* parent)
 
 PrintQueuePanelModel::~PrintQueuePanelModel() = default;
 
-void PrintQueuePanelModel::follow() {
-  // Read before the members follow: their reactions plan with it.
-  if (ProviderContainer* found = container()) process_ = found->read(processStateProvider);
-  ScreenModel::follow();
-}
-
 void PrintQueuePanelModel::showStatus() {
   const PrintQueueStatus next = printQueueStatus(printing_.value(), station_.value());
   if (next == status_) return;

@@ -140,7 +140,6 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   void previewChanged();
 
  private:
-  void follow() override;
   void showStatus();
   void showJobs();
   void planLapseRebuild();
@@ -158,6 +157,8 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   std::unique_ptr<ClockTimer> lapseTimer_;  // rebuilds the rows 1 ms after the next claim lapses
+  // Read before the inputs below follow: their reactions plan with it.
+  ContainerBound processOf_{*this, [this](ProviderContainer& container) { process_ = container.read(processStateProvider); }};
   WatchedOf<decltype(panelPrintingSwitchProvider)> printing_{*this, panelPrintingSwitchProvider, [this] { showStatus(); }};
   WatchedOf<decltype(panelPrintStationReadyProvider)> station_{*this, panelPrintStationReadyProvider,
                                                                [this] { showStatus(); }};

@@ -92,7 +92,7 @@ PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent)
           std::vector<RowRole<PrintJobTile>>{{"label", [](const PrintJobTile& tile) { return QVariant(tile.label); }},
                                              {"value", [](const PrintJobTile& tile) { return QVariant(tile.value); }}},
           [](const PrintJobTile& tile) { return tile.label; }, this)) {
-  health_ = printQueueHealth(printing_, station_);
+  health_ = printQueueHealth(printing_.value(), station_.value());
   jobsFact_.setLoading();
   tiles_->replace(printJobTiles(counts_));
   // The counts change only with a rebuild, which ends by telling `changed`.
@@ -101,34 +101,12 @@ PrintQueueScreenModel::PrintQueueScreenModel(QObject* parent)
 
 PrintQueueScreenModel::~PrintQueueScreenModel() = default;
 
-void PrintQueueScreenModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  process_ = found->read(processStateProvider);
-  QPointer<PrintQueueScreenModel> self(this);
-  auto keep = [self](auto member) {
-    return [self, member](const auto& value) {
-      if (!self) return;
-      (self.data()->*member) = value;
-      self->rebuild();
-    };
-  };
-  subscriptions_.push_back(found->listen(printQueueProvider, keep(&PrintQueueScreenModel::queue_), true));
-  subscriptions_.push_back(found->listen(knownBusinessSettingsProvider, keep(&PrintQueueScreenModel::settings_), true));
-  subscriptions_.push_back(found->listen(printingEnabledProvider, keep(&PrintQueueScreenModel::printing_), true));
-  subscriptions_.push_back(found->listen(printStationSettingsProvider, keep(&PrintQueueScreenModel::station_), true));
-  subscriptions_.push_back(found->listen(printStaleTimeoutProvider, keep(&PrintQueueScreenModel::staleTimeout_), true));
-}
-
 void PrintQueueScreenModel::rebuild() {
-  health_ = printQueueHealth(printing_, station_);
-  const FactState queue = factState(queue_);
-  const FactState settings = factState(settings_);
+  health_ = printQueueHealth(printing_.value(), station_.value());
+  const FactState queue = factState(queue_.value());
+  const FactState settings = factState(settings_.value());
   if (queue == FactState::failed || settings == FactState::failed) {
-    jobsFact_.setFailed(queue == FactState::failed ? queue_.error().error : settings_.error().error);
+    jobsFact_.setFailed(queue == FactState::failed ? queue_->error().error : settings_->error().error);
     shownOrders_.clear();
     cards_->replace({});
     counts_ = {};
@@ -139,14 +117,14 @@ void PrintQueueScreenModel::rebuild() {
     counts_ = {};
   } else {
     std::vector<OrderModel> sorted;
-    for (const OrderModel* order : newestFirst(queue_.value())) sorted.push_back(*order);
+    for (const OrderModel* order : newestFirst(queue_->value())) sorted.push_back(*order);
     const Instant now = Clock::current().now();
     const PrintJobsInFlight& inFlight = process_->part<PrintJobsInFlight>();
     std::vector<PrintJobCardRow> cards;
     try {
       for (const OrderModel& order : sorted) {
         cards.push_back(
-            {printJobCard(order, settings_.value(), TicketPrintView::of(order, now, staleTimeout_, inFlight)), order});
+            {printJobCard(order, settings_->value(), TicketPrintView::of(order, now, staleTimeout_.value(), inFlight)), order});
       }
     } catch (...) {
       // An amount beyond money's range: the list shows as failed rather than half drawn.
@@ -156,7 +134,7 @@ void PrintQueueScreenModel::rebuild() {
       Q_EMIT changed();
       return;
     }
-    counts_ = countPrintJobs(queue_.value());
+    counts_ = countPrintJobs(queue_->value());
     shownOrders_ = std::move(sorted);
     cards_->replace(std::move(cards));
     jobsFact_.setKnown(QVariant(true));
@@ -166,7 +144,7 @@ void PrintQueueScreenModel::rebuild() {
 }
 
 void PrintQueueScreenModel::planLapseRebuild() {
-  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_,
+  const auto next = printViewsRebuildDelay(shownOrders_, Clock::current().now(), staleTimeout_.value(),
                                            process_->part<PrintJobsInFlight>());
   lapseTimer_.reset();
   if (!next) return;
@@ -178,8 +156,8 @@ void PrintQueueScreenModel::planLapseRebuild() {
 }
 
 QString PrintQueueScreenModel::printerLine() const {
-  if (factState(station_) != FactState::known || !station_.value().printerName) return {};
-  const QString name = queueTrimmed(*station_.value().printerName);
+  if (factState(station_.value()) != FactState::known || !station_->value().printerName) return {};
+  const QString name = queueTrimmed(*station_->value().printerName);
   return name.isEmpty() ? QString() : QStringLiteral("Assigned printer: ") + name;
 }
 

@@ -14,6 +14,11 @@
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/print_queue/providers/print_queue_seams.h"
+#include "features/printing/data/print_station_providers.h"
 
 #include <QColor>
 #include <QString>
@@ -113,19 +118,17 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   void changed();
 
  private:
-  void follow() override;
   void rebuild();
   void planLapseRebuild();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
-  AsyncValue<std::vector<OrderModel>> queue_ = AsyncValue<std::vector<OrderModel>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
-  AsyncValue<PrintStationSettings> station_ = AsyncValue<PrintStationSettings>::loading();
-  StaleTimeout staleTimeout_;
   // Whose tickets in flight count; the container's once followed (unread while the time-out is unknown).
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
+  ContainerBound processOf_{*this, [this](ProviderContainer& container) { process_ = container.read(processStateProvider); }};
+  WatchedOf<decltype(printQueueProvider)> queue_{*this, printQueueProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(printingEnabledProvider)> printing_{*this, printingEnabledProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(printStationSettingsProvider)> station_{*this, printStationSettingsProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(printStaleTimeoutProvider)> staleTimeout_{*this, printStaleTimeoutProvider, [this] { rebuild(); }};
   PrintQueueHealth health_;
   PrintJobCounts counts_;
   std::vector<OrderModel> shownOrders_;

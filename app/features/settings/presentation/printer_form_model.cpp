@@ -70,10 +70,6 @@ PrinterFormModel::PrinterFormModel(QObject* parent)
 
 PrinterFormModel::~PrinterFormModel() = default;
 
-void PrinterFormModel::follow() {
-  if (!started_ && container()) startFor(printerId_);
-}
-
 void PrinterFormModel::start(const std::optional<PrinterConfig>& printer,
                              const std::optional<PrintStationSettings>& station) {
   started_ = true;

@@ -7,6 +7,7 @@
 
 #include "features/settings/presentation/settings_texts.h"
 #include "features/printing/models/print_station_settings.h"
+#include "shared/widgets/watched.h"
 #include "features/printing/models/printer_config.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
@@ -196,7 +197,6 @@ class PrinterFormModel : public quorvel::ScreenModel {
   void changed();
 
  private:
-  void follow() override;
   void showCards();
   std::shared_ptr<PrinterTestService> testService();
   static QCoro::Task<bool> runSave(QPointer<PrinterFormModel> self, QPointer<DialogResult> result);
@@ -226,6 +226,10 @@ class PrinterFormModel : public quorvel::ScreenModel {
   std::unique_ptr<RowList<PrinterModeCard>> formatCards_;
   std::unique_ptr<RowList<PrinterModeCard>> connectionCards_;
   SettingsTexts* texts_ = new SettingsTexts(this);
+  // The form starts from what the first container knows of the printer.
+  ContainerBound start_{*this, [this](ProviderContainer&) {
+    if (!started_) startFor(printerId_);
+  }};
 };
 
 }  // namespace quorvel

@@ -72,35 +72,16 @@ PrinterSetupPanelModel::PrinterSetupPanelModel(QObject* parent)
               {"tags", [](const PrinterSetupRow& row) { return QVariant(row.tags); }},
               {"removeMessage", [](const PrinterSetupRow& row) { return QVariant(row.removeMessage); }}},
           [](const PrinterSetupRow& row) { return row.id; }, this)) {
-  card_ = printingSwitchCard(printing_);
+  card_ = printingSwitchCard(printing_.value());
   printersFact_.setLoading();
 }
 
 PrinterSetupPanelModel::~PrinterSetupPanelModel() = default;
 
-void PrinterSetupPanelModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  QPointer<PrinterSetupPanelModel> self(this);
-  auto keep = [self](auto member) {
-    return [self, member](const auto& value) {
-      if (!self) return;
-      (self.data()->*member) = value;
-      self->rebuild();
-    };
-  };
-  subscriptions_.push_back(found->listen(printerConfigsProvider, keep(&PrinterSetupPanelModel::printers_), true));
-  subscriptions_.push_back(found->listen(printingEnabledProvider, keep(&PrinterSetupPanelModel::printing_), true));
-  subscriptions_.push_back(found->listen(printStationSettingsProvider, keep(&PrinterSetupPanelModel::station_), true));
-}
-
 void PrinterSetupPanelModel::rebuild() {
-  card_ = printingSwitchCard(printing_);
-  switch (factState(printers_)) {
-    case FactState::failed: printersFact_.setFailed(printers_.error().error); break;
+  card_ = printingSwitchCard(printing_.value());
+  switch (factState(printers_.value())) {
+    case FactState::failed: printersFact_.setFailed(printers_->error().error); break;
     case FactState::loading: printersFact_.setLoading(); break;
     case FactState::known: printersFact_.setKnown(true); break;
   }
@@ -109,7 +90,7 @@ void PrinterSetupPanelModel::rebuild() {
     rows.push_back({QString::fromStdString(printer.id), QString::fromStdString(printer.name),
                     printer.type == PrinterType::thermal ? QStringLiteral("receipt") : QStringLiteral("print"),
                     printer.enabled ? QStringLiteral("Configured") : QStringLiteral("Disabled"), printer.enabled,
-                    printerDetailLine(printer), printerTags(printer, station_), removeMessage(printer)});
+                    printerDetailLine(printer), printerTags(printer, station_.value()), removeMessage(printer)});
   }
   rows_->replace(std::move(rows));
   Q_EMIT changed();
@@ -117,7 +98,7 @@ void PrinterSetupPanelModel::rebuild() {
 
 const std::vector<PrinterConfig>& PrinterSetupPanelModel::printers() const {
   static const std::vector<PrinterConfig> none;
-  return printers_.hasValue() ? printers_.value() : none;
+  return printers_->hasValue() ? printers_->value() : none;
 }
 
 void PrinterSetupPanelModel::setPrintingEnabled(bool on) {

@@ -8,6 +8,9 @@
 #include "core/providers/async_value.h"
 #include "core/providers/provider_container.h"
 #include "features/printing/models/print_station_settings.h"
+#include "features/printing/data/print_station_providers.h"
+#include "features/settings/providers/printer_providers.h"
+#include "shared/widgets/watched.h"
 #include "features/printing/models/printer_config.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/row_list.h"
@@ -79,7 +82,7 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   bool switchMovable() const { return card_.movable; }
   QString switchStatus() const { return card_.status; }
   RowList<PrinterSetupRow>* rows() const { return rows_.get(); }
-  bool empty() const { return printers_.hasValue() && printers_.value().empty(); }
+  bool empty() const { return printers_->hasValue() && printers_->value().empty(); }
   const std::vector<PrinterConfig>& printers() const;
   static QString removeTitle() { return QStringLiteral("Remove printer?"); }
   static QString removeLabel() { return QStringLiteral("Remove"); }
@@ -100,15 +103,12 @@ class PrinterSetupPanelModel : public quorvel::ScreenModel {
   void changed();
 
  private:
-  void follow() override;
   void rebuild();
   std::shared_ptr<PrinterTestService> testService();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
-  AsyncValue<std::vector<PrinterConfig>> printers_ = AsyncValue<std::vector<PrinterConfig>>::loading();
-  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
-  AsyncValue<PrintStationSettings> station_ = AsyncValue<PrintStationSettings>::loading();
+  WatchedOf<decltype(printerConfigsProvider)> printers_{*this, printerConfigsProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(printingEnabledProvider)> printing_{*this, printingEnabledProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(printStationSettingsProvider)> station_{*this, printStationSettingsProvider, [this] { rebuild(); }};
   PrintingSwitchCard card_;
   AsyncFact printersFact_;
   std::shared_ptr<PrinterTestService> testService_;

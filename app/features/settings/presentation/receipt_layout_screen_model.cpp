@@ -194,37 +194,14 @@ void ReceiptLayoutScreenModel::showChips() {
 
 ReceiptLayoutScreenModel::~ReceiptLayoutScreenModel() = default;
 
-void ReceiptLayoutScreenModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty()) return;
-  subscriptions_.clear();
-  draftRegistration_.follow(found);
-  followed_ = found;
-  if (!found) return;
-  QPointer<ReceiptLayoutScreenModel> self(this);
-  auto keep = [self](auto member) {
-    return [self, member](const auto& value) {
-      if (!self) return;
-      (self.data()->*member) = value;
-      self->rebuild();
-    };
-  };
-  subscriptions_.push_back(found->listen(receiptLayoutProvider, keep(&ReceiptLayoutScreenModel::stored_), true));
-  subscriptions_.push_back(
-      found->listen(currentBusinessNameProvider, keep(&ReceiptLayoutScreenModel::businessName_), true));
-  subscriptions_.push_back(
-      found->listen(knownBusinessSettingsProvider, keep(&ReceiptLayoutScreenModel::settings_), true));
-  subscriptions_.push_back(found->listen(trainingModeProvider, keep(&ReceiptLayoutScreenModel::training_), true));
-}
-
 void ReceiptLayoutScreenModel::rebuild() {
-  const FactState states[] = {factState(stored_), factState(businessName_), factState(settings_)};
-  if (factState(stored_) == FactState::failed) {
-    layoutFact_.setFailed(stored_.error().error);
-  } else if (factState(businessName_) == FactState::failed) {
-    layoutFact_.setFailed(businessName_.error().error);
-  } else if (factState(settings_) == FactState::failed) {
-    layoutFact_.setFailed(settings_.error().error);
+  const FactState states[] = {factState(stored_.value()), factState(businessName_.value()), factState(settings_.value())};
+  if (factState(stored_.value()) == FactState::failed) {
+    layoutFact_.setFailed(stored_->error().error);
+  } else if (factState(businessName_.value()) == FactState::failed) {
+    layoutFact_.setFailed(businessName_->error().error);
+  } else if (factState(settings_.value()) == FactState::failed) {
+    layoutFact_.setFailed(settings_->error().error);
   } else if (std::any_of(std::begin(states), std::end(states), [](FactState s) { return s == FactState::loading; })) {
     layoutFact_.setLoading();
   } else {
@@ -235,12 +212,12 @@ void ReceiptLayoutScreenModel::rebuild() {
 }
 
 void ReceiptLayoutScreenModel::relayout() {
-  if (!stored_.hasValue() || !businessName_.hasValue() || !settings_.hasValue()) return;
+  if (!stored_->hasValue() || !businessName_->hasValue() || !settings_->hasValue()) return;
   // Training shows only while its current value is true.
-  const bool training = training_.hasValue() && training_.value();
+  const bool training = training_->hasValue() && training_->value();
   try {
     preview_ = std::make_shared<ReceiptRenderLayout>(
-        layoutEditorSample(businessName_.value(), editedLayout(), settings_.value(), training, paper_));
+        layoutEditorSample(businessName_->value(), editedLayout(), settings_->value(), training, paper_));
   } catch (...) {
     // A sample the builder refuses leaves the last picture; the print would say why.
     return;
@@ -251,7 +228,7 @@ void ReceiptLayoutScreenModel::relayout() {
 
 ReceiptLayoutSettings ReceiptLayoutScreenModel::editedLayout() const {
   if (working_) return *working_;
-  if (stored_.hasValue()) return stored_.value();
+  if (stored_->hasValue()) return stored_->value();
   return ReceiptLayoutSettings::defaults();
 }
 
@@ -479,8 +456,8 @@ QCoro::Task<void> ReceiptLayoutScreenModel::runTestPrint(QPointer<ReceiptLayoutS
   if (!found) co_return;
   self->printing_ = true;
   Q_EMIT self->changed();
-  SamplePrint job{self->dispatcher(), found->read(printStationSettingsProvider), self->businessName_,
-                  self->settings_, self->training_, self->editedLayout()};
+  SamplePrint job{self->dispatcher(), found->read(printStationSettingsProvider), self->businessName_.value(),
+                  self->settings_.value(), self->training_.value(), self->editedLayout()};
   AppNotifier::Work work = [job] { return printLayoutSample(job); };
   auto running = runAndReport(viewOf(self), std::move(work), kSamplePrintFailed,
                               QStringLiteral("Sample receipt sent to the printer."));

@@ -14,6 +14,11 @@
 #include "features/printing/receipts/receipt_render_layout.h"
 #include "features/printing/receipts/receipt_section.h"
 #include "features/printing/models/print_station_settings.h"
+#include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "features/printing/providers/receipt_layout_provider.h"
+#include "shared/widgets/watched.h"
 #include "features/printing/models/printer_paper_size.h"
 #include "features/printing/models/receipt_layout_settings.h"
 #include "shared/widgets/async_data_view.h"
@@ -206,7 +211,6 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   void previewChanged();
 
  private:
-  void follow() override;
   void rebuild();
   void relayout();
   ReceiptSectionStyle style() const;
@@ -216,13 +220,14 @@ class ReceiptLayoutScreenModel : public quorvel::ScreenModel {
   static QCoro::Task<void> runSave(QPointer<ReceiptLayoutScreenModel> self);
   static QCoro::Task<void> runTestPrint(QPointer<ReceiptLayoutScreenModel> self);
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   UnsavedDraftRegistration draftRegistration_;
-  AsyncValue<ReceiptLayoutSettings> stored_ = AsyncValue<ReceiptLayoutSettings>::loading();
-  AsyncValue<std::string> businessName_ = AsyncValue<std::string>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  AsyncValue<bool> training_ = AsyncValue<bool>::loading();
+  // The draft is registered in the container followed, before the inputs below are heard.
+  ContainerBound draftIn_{*this, [this](ProviderContainer& container) { draftRegistration_.follow(&container); },
+                          [this] { draftRegistration_.follow(nullptr); }};
+  WatchedOf<decltype(receiptLayoutProvider)> stored_{*this, receiptLayoutProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(currentBusinessNameProvider)> businessName_{*this, currentBusinessNameProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(trainingModeProvider)> training_{*this, trainingModeProvider, [this] { rebuild(); }};
   std::optional<ReceiptLayoutSettings> working_;
   std::optional<ReceiptSection> selected_;
   PrinterPaperSize paper_ = PrinterPaperSize::mm80;

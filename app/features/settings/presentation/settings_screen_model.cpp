@@ -25,70 +25,22 @@ SettingsScreenModel::SettingsScreenModel(QObject* parent) : ScreenModel(parent) 
 
 SettingsScreenModel::~SettingsScreenModel() = default;
 
-void SettingsScreenModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && !subscriptions_.empty() && subscriptions_.front().isOpen()) return;
-  subscriptions_.clear();
-  followed_ = found;
-  if (!found) return;
-  QPointer<SettingsScreenModel> self(this);
-  subscriptions_.push_back(found->listen(
-      currentMemberProvider,
-      [self](const MemberValue& value) {
-        if (!self) return;
-        // The record as last known: one being reloaded still counts.
-        const MaybeMember* member = value.valueOrNull();
-        self->member_ = member ? *member : MaybeMember();
-        self->tabs_ = settingsTabsFor(self->member_);
-        Q_EMIT self->changed();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      currentUserDocProvider,
-      [self](const AsyncValue<MaybeUserDoc>& value) {
-        if (!self) return;
-        self->userDoc_ = value;
-        Q_EMIT self->changed();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& value) {
-        if (!self) return;
-        self->settings_ = value;
-        Q_EMIT self->changed();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      currentBusinessNameProvider,
-      [self](const AsyncValue<std::string>& value) {
-        if (self) showAsyncValue(self->nameFact_, value, [](const std::string& name) { return QString::fromStdString(name); });
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      printingEnabledProvider,
-      [self](const AsyncValue<bool>& value) {
-        if (!self) return;
-        self->printing_ = value;
-        self->rebuildPrinters();
-      },
-      true));
-  subscriptions_.push_back(found->listen(
-      printerConfigsProvider,
-      [self](const AsyncValue<std::vector<PrinterConfig>>& value) {
-        if (!self) return;
-        self->saved_ = value;
-        self->rebuildPrinters();
-      },
-      true));
+void SettingsScreenModel::takeMember() {
+  // The record as last known: one being reloaded still counts.
+  const MaybeMember* member = memberIn_->valueOrNull();
+  member_ = member ? *member : MaybeMember();
+  tabs_ = settingsTabsFor(member_);
+  const QPointer<SettingsScreenModel> self(this);
+  Q_EMIT memberChanged();
+  if (self) Q_EMIT accountEmailChanged();
 }
 
 void SettingsScreenModel::rebuildPrinters() {
   // Fails when either fails, loads while either loads.
-  const FactState printing = factState(printing_);
-  const FactState saved = factState(saved_);
+  const FactState printing = factState(printing_.value());
+  const FactState saved = factState(saved_.value());
   if (printing == FactState::failed || saved == FactState::failed) {
-    printersFact_.setFailed(printing == FactState::failed ? printing_.error().error : saved_.error().error);
+    printersFact_.setFailed(printing == FactState::failed ? printing_->error().error : saved_->error().error);
     return;
   }
   if (printing == FactState::loading || saved == FactState::loading) {
@@ -96,7 +48,7 @@ void SettingsScreenModel::rebuildPrinters() {
     return;
   }
   QVariantList rows;
-  for (const PrinterStatusRow& row : printerStatusRows(printing_.value(), saved_.value())) {
+  for (const PrinterStatusRow& row : printerStatusRows(printing_->value(), saved_->value())) {
     const QString colour = printerStatusColour(row.tone);
     QColor fill(colour);
     fill.setAlphaF(0.12);
@@ -112,7 +64,7 @@ void SettingsScreenModel::rebuildPrinters() {
 bool SettingsScreenModel::canManagePrinters() const { return member_ && member_->can("printersWrite"); }
 
 QString SettingsScreenModel::accountEmail() const {
-  if (const MaybeUserDoc* doc = userDoc_.valueOrNull(); doc && *doc) {
+  if (const MaybeUserDoc* doc = userDoc_->valueOrNull(); doc && *doc) {
     const QString email = QString::fromStdString((*doc)->email).trimmed();
     if (!email.isEmpty()) return email;
   }
@@ -131,8 +83,8 @@ QString SettingsScreenModel::nameValue() const {
 }
 
 QString SettingsScreenModel::summary() const {
-  switch (factState(settings_)) {
-    case FactState::known: return businessAccountSummary(settings_.value());
+  switch (factState(settings_.value())) {
+    case FactState::known: return businessAccountSummary(settings_->value());
     case FactState::failed: return QStringLiteral("Couldn't load settings");
     case FactState::loading: break;
   }

@@ -12,6 +12,12 @@
 #include "features/settings/presentation/settings_screen_rules.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/printing/data/print_station_providers.h"
+#include "features/settings/providers/printer_providers.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -70,17 +76,19 @@ class SettingsScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::SettingsScreenTexts texts READ texts CONSTANT)
-  Q_PROPERTY(bool businessTab READ businessTab NOTIFY changed)
-  Q_PROPERTY(bool staffPage READ staffPage NOTIFY changed)
-  Q_PROPERTY(bool receiptLayoutCard READ receiptLayoutCard NOTIFY changed)
+  // Each property is told by the signal of the input it reads.
+  Q_PROPERTY(bool businessTab READ businessTab NOTIFY memberChanged)
+  Q_PROPERTY(bool staffPage READ staffPage NOTIFY memberChanged)
+  Q_PROPERTY(bool receiptLayoutCard READ receiptLayoutCard NOTIFY memberChanged)
   // {title, detail, badge, colour} per row.
   Q_PROPERTY(quorvel::AsyncFact* printers READ printers CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* businessName READ businessName CONSTANT)
-  Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY changed)
-  Q_PROPERTY(bool nameShown READ nameShown NOTIFY changed)
-  Q_PROPERTY(QString nameValue READ nameValue NOTIFY changed)
-  Q_PROPERTY(bool canChangeName READ canChangeName NOTIFY changed)
-  Q_PROPERTY(QString summary READ summary NOTIFY changed)
+  // The user's document, else the member's.
+  Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountEmailChanged)
+  Q_PROPERTY(bool nameShown READ nameShown NOTIFY memberChanged)
+  Q_PROPERTY(QString nameValue READ nameValue NOTIFY memberChanged)
+  Q_PROPERTY(bool canChangeName READ canChangeName NOTIFY memberChanged)
+  Q_PROPERTY(QString summary READ summary NOTIFY settingsChanged)
 
  public:
   explicit SettingsScreenModel(QObject* parent = nullptr);
@@ -114,22 +122,28 @@ class SettingsScreenModel : public quorvel::ScreenModel {
   Q_INVOKABLE void signOut();
 
  Q_SIGNALS:
-  void changed();
+  void memberChanged();
+  void accountEmailChanged();
+  void settingsChanged();
 
  private:
-  void follow() override;
   void rebuildPrinters();
+  void takeMember();
 
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   AsyncFact printersFact_;
   AsyncFact nameFact_;
   SettingsTabs tabs_;
   MaybeMember member_;
-  AsyncValue<MaybeUserDoc> userDoc_ = AsyncValue<MaybeUserDoc>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  AsyncValue<bool> printing_ = AsyncValue<bool>::loading();
-  AsyncValue<std::vector<PrinterConfig>> saved_ = AsyncValue<std::vector<PrinterConfig>>::loading();
+  WatchedOf<decltype(currentMemberProvider)> memberIn_{*this, currentMemberProvider, [this] { takeMember(); }};
+  WatchedOf<decltype(currentUserDocProvider)> userDoc_{*this, currentUserDocProvider,
+                                                        [this] { Q_EMIT accountEmailChanged(); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider,
+                                                              [this] { Q_EMIT settingsChanged(); }};
+  WatchedOf<decltype(currentBusinessNameProvider)> name_{*this, currentBusinessNameProvider, [this] {
+    showAsyncValue(nameFact_, name_.value(), [](const std::string& name) { return QString::fromStdString(name); });
+  }};
+  WatchedOf<decltype(printingEnabledProvider)> printing_{*this, printingEnabledProvider, [this] { rebuildPrinters(); }};
+  WatchedOf<decltype(printerConfigsProvider)> saved_{*this, printerConfigsProvider, [this] { rebuildPrinters(); }};
 };
 
 }  // namespace quorvel

@@ -111,55 +111,34 @@ QVariantMap StaffTabModel::layoutFor(double width) const {
           {QStringLiteral("cardsSideBySide"), layout.cardsSideBySide}};
 }
 
-void StaffTabModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && codeSubscription_.isOpen()) return;
-  codeSubscription_ = ProviderSubscription();
-  rolesSubscription_ = ProviderSubscription();
-  membersSubscription_ = ProviderSubscription();
-  followed_ = found;
-  if (!found) return;
-  QPointer<StaffTabModel> self(this);
-  codeSubscription_ = found->listen(
-      staffJoinCodeProvider,
-      [self](const AsyncValue<std::optional<std::string>>& value) {
-        if (!self) return;
-        // Loading or failed: the card offers the generate button.
-        const auto* code = value.valueOrNull();
-        const QString next = code && *code ? staffTabText(**code) : QString();
-        if (next == self->joinCode_) return;
-        self->joinCode_ = next;
-        Q_EMIT self->changed();
-      },
-      true);
-  rolesSubscription_ = found->listen(
-      allRolesProvider,
-      [self](const AsyncValue<std::vector<RoleModel>>& value) {
-        if (!self) return;
-        showAsyncValue(self->rolesFact_, value, [](const std::vector<RoleModel>& roles) {
-          QVariantList cards;
-          for (const RoleModel& role : roles) {
-            cards.append(QVariantMap{{QStringLiteral("id"), staffTabText(role.roleId)},
-                                     {QStringLiteral("name"), staffTabText(role.name)},
-                                     {QStringLiteral("summary"), roleCardSummary(role)}});
-          }
-          return QVariant(cards);
-        });
-      },
-      true);
-  membersSubscription_ = found->listen(
-      membersProvider,
-      [self](const AsyncValue<std::vector<MemberModel>>& value) {
-        if (!self) return;
-        if (const auto* list = value.valueOrNull()) self->members_ = *list;
-        showAsyncValue(self->membersFact_, value, [](const std::vector<MemberModel>& members) {
-          QVariantList rows;
-          for (const MemberModel& member : members) rows.append(memberRowMap(member));
-          return QVariant(rows);
-        });
-      },
-      true);
-  pending_.follow(*found);
+void StaffTabModel::showJoinCode() {
+  // Loading or failed: the card offers the generate button.
+  const auto* code = code_->valueOrNull();
+  const QString next = code && *code ? staffTabText(**code) : QString();
+  if (next == joinCode_) return;
+  joinCode_ = next;
+  Q_EMIT changed();
+}
+
+void StaffTabModel::showRoles() {
+  showAsyncValue(rolesFact_, roles_.value(), [](const std::vector<RoleModel>& roles) {
+    QVariantList cards;
+    for (const RoleModel& role : roles) {
+      cards.append(QVariantMap{{QStringLiteral("id"), staffTabText(role.roleId)},
+                               {QStringLiteral("name"), staffTabText(role.name)},
+                               {QStringLiteral("summary"), roleCardSummary(role)}});
+    }
+    return QVariant(cards);
+  });
+}
+
+void StaffTabModel::showMembers() {
+  if (const auto* list = membersIn_->valueOrNull()) members_ = *list;
+  showAsyncValue(membersFact_, membersIn_.value(), [](const std::vector<MemberModel>& members) {
+    QVariantList rows;
+    for (const MemberModel& member : members) rows.append(memberRowMap(member));
+    return QVariant(rows);
+  });
 }
 
 std::optional<MemberModel> StaffTabModel::memberOf(const QString& uid) const {

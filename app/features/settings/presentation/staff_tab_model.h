@@ -8,6 +8,9 @@
 #include "features/auth/models/member_model.h"
 #include "features/auth/models/role_model.h"
 #include "features/settings/presentation/pending_invites_model.h"
+#include "features/auth/providers/account_providers.h"
+#include "features/settings/providers/staff_providers.h"
+#include "shared/widgets/watched.h"
 #include "features/settings/presentation/settings_texts.h"
 #include "features/settings/presentation/staff_rows.h"
 #include "shared/widgets/async_data_view.h"
@@ -129,7 +132,9 @@ class StaffTabModel : public quorvel::ScreenModel {
   void changed();
 
  private:
-  void follow() override;
+  void showJoinCode();
+  void showRoles();
+  void showMembers();
   std::optional<MemberModel> memberOf(const QString& uid) const;
   std::optional<InviteModel> inviteOf(const QString& code) const;
   std::optional<std::vector<RoleModel>> knownRoles();
@@ -143,16 +148,16 @@ class StaffTabModel : public quorvel::ScreenModel {
   static QCoro::Task<void> runCancel(QPointer<StaffTabModel> self, std::shared_ptr<StaffRepository> repository,
                                      InviteModel invite);
 
-  ProviderContainer* followed_ = nullptr;
-  ProviderSubscription codeSubscription_;
-  ProviderSubscription rolesSubscription_;
-  ProviderSubscription membersSubscription_;
   AsyncFact rolesFact_;
   AsyncFact membersFact_;
   PendingInvitesModel pending_;
   std::vector<MemberModel> members_;
   QString joinCode_;
   bool generating_ = false;
+  WatchedOf<decltype(staffJoinCodeProvider)> code_{*this, staffJoinCodeProvider, [this] { showJoinCode(); }};
+  WatchedOf<decltype(allRolesProvider)> roles_{*this, allRolesProvider, [this] { showRoles(); }};
+  WatchedOf<decltype(membersProvider)> membersIn_{*this, membersProvider, [this] { showMembers(); }};
+  ContainerBound pendingOf_{*this, [this](ProviderContainer& container) { pending_.follow(container); }};
 };
 
 // One member row as QML reads it: the row's texts, its colour key and its menu entries.

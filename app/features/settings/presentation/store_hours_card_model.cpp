@@ -31,24 +31,6 @@ QString StoreHoursCardModel::fieldError() const {
   return lines.join(QLatin1Char('\n'));
 }
 
-void StoreHoursCardModel::follow() {
-  ProviderContainer* found = container();
-  if (found && found == followed_ && subscription_.isOpen()) return;
-  subscription_ = ProviderSubscription();
-  followed_ = found;
-  if (!found) {
-    take(AsyncValue<MaybeBusinessSettings>::loading());
-    return;
-  }
-  QPointer<StoreHoursCardModel> self(this);
-  subscription_ = found->listen(
-      businessSettingsProvider,
-      [self](const AsyncValue<MaybeBusinessSettings>& value) {
-        if (self) self->take(value);
-      },
-      true);
-}
-
 void StoreHoursCardModel::take(const AsyncValue<MaybeBusinessSettings>& value) {
   known_ = value.hasValue() && !value.isLoading();
   const MaybeBusinessSettings* settings = value.valueOrNull();

@@ -11,6 +11,7 @@
 #include "features/settings/presentation/store_hours_editor_model.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QPointer>
 #include <QString>
@@ -90,7 +91,6 @@ class StoreHoursCardModel : public quorvel::ScreenModel {
   void stateChanged();
 
  private:
-  void follow() override;
   void take(const AsyncValue<MaybeBusinessSettings>& value);
   void changeDraft(const HoursDraft& next);
   void reseed();
@@ -98,8 +98,6 @@ class StoreHoursCardModel : public quorvel::ScreenModel {
   static QCoro::Task<void> runSave(QPointer<StoreHoursCardModel> self, std::shared_ptr<SettingsWriter> writer,
                                    StoreHours hours);
 
-  ProviderContainer* followed_ = nullptr;
-  ProviderSubscription subscription_;
   StoreHoursEditorModel editor_;
   AsyncFact settingsFact_;
   HoursDraft draft_;
@@ -108,6 +106,9 @@ class StoreHoursCardModel : public quorvel::ScreenModel {
   bool storedComplete_ = false;
   bool changed_ = false;
   bool saving_ = false;
+  WatchedOf<decltype(businessSettingsProvider)> settings_{*this, businessSettingsProvider, [this] { take(settings_.value()); }};
+  // Without a container the hours are unknown again.
+  ContainerBound unknownWithout_{*this, {}, [this] { take(AsyncValue<MaybeBusinessSettings>::loading()); }};
   bool editingFlag_ = false;
   bool submitted_ = false;
   bool confirming_ = false;

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <tuple>
+
 namespace quorvel {
 
 struct AppShellModel::AlertRow {
@@ -89,7 +91,7 @@ QString alertIcon(AppAlertSeverity severity) {
 }  // namespace
 
 AppShellModel::AppShellModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       banners_(std::make_unique<RowList<BannerSpec>>(
           std::vector<RowRole<BannerSpec>>{
               {"bannerId", [](const BannerSpec& banner) { return QVariant(banner.id); }},
@@ -126,12 +128,6 @@ AppShellModel::AppShellModel(QObject* parent)
 
 AppShellModel::~AppShellModel() = default;
 
-void AppShellModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT viewChanged();
-}
-
 AppRouter* AppShellModel::router() const { return router_ ? router_.data() : &appRouter(); }
 
 void AppShellModel::setRouter(AppRouter* router) {
@@ -139,86 +135,58 @@ void AppShellModel::setRouter(AppRouter* router) {
   if (router_) disconnect(router_, nullptr, this, nullptr);
   router_ = router;
   if (router_) connect(router_, &AppRouter::locationChanged, this, &AppShellModel::scheduleRecompute);
-  Q_EMIT viewChanged();
+  Q_EMIT routerChanged();
 }
 
 void AppShellModel::componentComplete() {
   if (!router_) connect(&appRouter(), &AppRouter::locationChanged, this, &AppShellModel::scheduleRecompute);
-  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
+  ScreenModel::componentComplete();
 }
 
-void AppShellModel::start(ProviderContainer& container) {
-  if (started_) return;
-  started_ = true;
-  container_ = &container;
-  auto changed = [this](const auto&...) { scheduleRecompute(); };
-  QPointer<AppShellModel> self(this);
-  subscriptions_.push_back(container.listen(currentUserDocProvider,
-                                            [self](const AsyncValue<MaybeUserDoc>*, const AsyncValue<MaybeUserDoc>& next) {
-                                              if (!self) return;
-                                              self->scheduleRecompute();
-                                              // The user's document no longer exists: sign out.
-                                              if (next.kind() == AsyncKind::data && !next.isLoading() && !next.value()) {
-                                                QTimer::singleShot(0, self, [self] {
-                                                  if (self) Q_EMIT self->signOutNeeded();
-                                                });
-                                              }
-                                            }));
-  subscriptions_.push_back(container.listen(currentBusinessIdProvider, changed));
-  subscriptions_.push_back(container.listen(currentMemberProvider, changed));
-  subscriptions_.push_back(container.listen(
-      currentStandingProvider,
-      [self](const std::optional<MemberStanding>* previous, const std::optional<MemberStanding>& next) {
-        if (!self) return;
-        self->scheduleRecompute();
-        if (previous && *previous && **previous != MemberStanding::working && next == MemberStanding::working) {
-          QTimer::singleShot(0, self, [self] {
-            if (self) Q_EMIT self->restartNeeded();
-          });
-        }
-      }));
-  subscriptions_.push_back(container.listen(termsReacceptanceRequiredProvider, changed));
-  subscriptions_.push_back(container.listen(signedInUidProvider, changed));
-  subscriptions_.push_back(container.listen(deviceCheckInProvider, [](const auto&) {}));
-  subscriptions_.push_back(container.listen(shellTillAccessProvider, changed));
-  subscriptions_.push_back(container.listen(appUpdateProvider, changed));
-  subscriptions_.push_back(container.listen(openingHoursProvider, changed));
-  subscriptions_.push_back(container.listen(recordsNoticeProvider, changed));
-  subscriptions_.push_back(container.listen(openDayProvider, changed));
-  subscriptions_.push_back(container.listen(shellTodayProvider, changed));
-  subscriptions_.push_back(container.listen(unsavedClosedDaysProvider, changed));
-  subscriptions_.push_back(container.listen(salesRepositoryProvider, changed));
-  subscriptions_.push_back(container.listen(
-      recordsSaveProvider, [self](const RecordsSaveState* previous, const RecordsSaveState& next) {
-        if (!self) return;
-        self->scheduleRecompute();
-        if (!previous || !previous->saving || next.saving) return;
-        if (next.outcomeDestination) {
-          self->toast(NotifyKind::Success, QStringLiteral("Sales saved to ") + *next.outcomeDestination + QLatin1Char('.'));
-        } else if (next.errorText) {
-          self->toast(NotifyKind::Error, *next.errorText);
-        }
-      }));
-  subscriptions_.push_back(container.listen(refusedListenersProvider, changed));
-  subscriptions_.push_back(container.listen(trainingModeProvider, changed));
-  subscriptions_.push_back(container.listen(deviceClockProvider, changed));
-  subscriptions_.push_back(container.listen(deviceStorageProvider, changed));
-  subscriptions_.push_back(container.listen(connectionStatusProvider, changed));
-  subscriptions_.push_back(container.listen(appAlertsProvider, changed));
-  subscriptions_.push_back(container.listen(currentBusinessNameProvider, changed));
-  subscriptions_.push_back(container.listen(appVersionProvider, changed));
-  subscriptions_.push_back(container.listen(
-      salesFileNoticesProvider,
-      [self](const QStringList& notices) {
-        if (!self || notices.isEmpty()) return;
-        QTimer::singleShot(0, self, [self] {
-          if (self) self->showSalesFileNotices();
-        });
-      },
-      /*fireImmediately=*/true));
+void AppShellModel::started() {
   recompute();
+  QPointer<AppShellModel> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self) self->tickClock();
+  });
+}
+
+void AppShellModel::userDocChanged(const AsyncValue<MaybeUserDoc>* previous) {
+  scheduleRecompute();
+  // A change (not the first state) to no document: the user's document no longer exists.
+  const AsyncValue<MaybeUserDoc>& next = userDoc_.value();
+  if (!previous || next.kind() != AsyncKind::data || next.isLoading() || next.value()) return;
+  QPointer<AppShellModel> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) Q_EMIT self->signOutNeeded();
+  });
+}
+
+void AppShellModel::standingChanged(const std::optional<MemberStanding>* previous) {
+  scheduleRecompute();
+  if (!previous || !*previous || **previous == MemberStanding::working || standing_.value() != MemberStanding::working) return;
+  QPointer<AppShellModel> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) Q_EMIT self->restartNeeded();
+  });
+}
+
+void AppShellModel::recordsSaveChanged(const RecordsSaveState* previous) {
+  scheduleRecompute();
+  const RecordsSaveState& next = recordsSave_.value();
+  if (!previous || !previous->saving || next.saving) return;
+  if (next.outcomeDestination) {
+    toast(NotifyKind::Success, QStringLiteral("Sales saved to ") + *next.outcomeDestination + QLatin1Char('.'));
+  } else if (next.errorText) {
+    toast(NotifyKind::Error, *next.errorText);
+  }
+}
+
+void AppShellModel::salesFileNoticesChanged() {
+  if (salesFileNotices_.value().isEmpty()) return;
+  QPointer<AppShellModel> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->showSalesFileNotices();
   });
 }
 
@@ -227,14 +195,33 @@ void AppShellModel::scheduleRecompute() {
   recomputePosted_ = true;
   // Listeners fire while the container is still notifying: decide once it is done.
   QTimer::singleShot(0, this, [this] {
-    recomputePosted_ = false;
-    recompute();
+    if (recomputePosted_) recompute();
   });
 }
 
 void AppShellModel::recompute() {
-  if (!container() || container()->isDisposed()) return;
+  // A decision made now stands for one that was posted.
+  recomputePosted_ = false;
+  if (!container()) return;
   ProviderContainer& c = *container();
+  // What each signal tells, as shown before: only a group that changed is told.
+  const auto gateShown = [this] {
+    return std::make_tuple(decision_.gate, decision_.standing, decision_.standingEmail, decision_.body, viewerIsOwner_,
+                           decision_.salesError);
+  };
+  const auto loadingShown = [this] {
+    const LoadingViewSpec& loading = decision_.loading;
+    return std::make_tuple(loading.message, loading.problem, loading.error, loading.problemTitle, loading.stallMessage,
+                           loading.retry);
+  };
+  const auto bellShown = [this] { return std::make_tuple(bellColour(), bellIcon(), bellBadge(), bellTooltip()); };
+  const QString pathBefore = path_;
+  const auto gateBefore = gateShown();
+  const auto loadingBefore = loadingShown();
+  const auto bellBefore = bellShown();
+  const bool offlineBefore = offline_;
+  const QString nameBefore = businessName_;
+  const QString versionBefore = versionLabel_;
   AppRouter* r = router();
   const RouteLocation* shell = r->shellLocation();
   const QString newPath = shell ? shell->path : r->path();
@@ -319,7 +306,15 @@ void AppShellModel::recompute() {
   const auto version = c.read(appVersionProvider);
   versionLabel_ = factState(version) == FactState::known ? QString::fromStdString(version.value().label()) : QString();
   sidebarEntries_->replace(permittedSidebarEntries());
-  Q_EMIT changed();
+  const QPointer<AppShellModel> self(this);
+  if (path_ != pathBefore) Q_EMIT routeChanged();
+  if (self && gateShown() != gateBefore) Q_EMIT gateChanged();
+  if (self && loadingShown() != loadingBefore) Q_EMIT loadingChanged();
+  if (self && offline_ != offlineBefore) Q_EMIT offlineChanged();
+  if (self && bellShown() != bellBefore) Q_EMIT alertsChanged();
+  if (self && businessName_ != nameBefore) Q_EMIT businessNameChanged();
+  if (self && versionLabel_ != versionBefore) Q_EMIT versionLabelChanged();
+  if (!self || !container()) return;
 
   // A new owner is offered the menu import once, on the first build of the workspace.
   PostRegistrationMenuPrompt& prompt = c.read(processStateProvider)->part<PostRegistrationMenuPrompt>();
@@ -328,7 +323,7 @@ void AppShellModel::recompute() {
     menuPromptShown_ = true;
     QPointer<AppShellModel> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->view_) auto offering = offerMenuImport(self);
+      if (self && self->view()) auto offering = offerMenuImport(self);
     });
   }
 
@@ -342,7 +337,7 @@ void AppShellModel::recompute() {
 }
 
 QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
-  QPointer<QQuickItem> view = self->view_;
+  QPointer<QQuickItem> view = self->view();
   // Built before the await: this compiler mishandles a braced map inside a co_await expression.
   QVariantMap question;
   question.insert(QStringLiteral("title"), QStringLiteral("Import your menu with AI?"));
@@ -373,7 +368,7 @@ void AppShellModel::leaveForced(const QString& location) {
 
 void AppShellModel::toast(int kind, const QString& text) {
   Q_EMIT toasted(kind, text);
-  if (view_) ToastOverlay::showOn(ToastOverlay::of(view_), text, NotifyKind::Value(kind));
+  if (view()) ToastOverlay::showOn(ToastOverlay::of(view()), text, NotifyKind::Value(kind));
 }
 
 void AppShellModel::showSalesFileNotices() {
@@ -482,7 +477,7 @@ void AppShellModel::bannerAction(const QString& id) {
         flow.work = [self, training](AppNotifier notifier) {
           return startNewSalesRecordsWork([self] { return self ? self->container() : nullptr; }, training, notifier);
         };
-        askRisk(view_, startNewSalesRecordsCheck(), std::move(flow));
+        askRisk(view(), startNewSalesRecordsCheck(), std::move(flow));
         break;
       }
       case BannerAction::reloadRefusedListeners:
@@ -525,7 +520,7 @@ QCoro::Task<void> AppShellModel::leaveTraining() {
     leavingTraining_ = false;
     co_return;
   }
-  auto leaving = leaveTrainingMode(view_, *container);
+  auto leaving = leaveTrainingMode(view(), *container);
   co_await std::move(leaving);
   if (!self) co_return;
   self->leavingTraining_ = false;

@@ -1,9 +1,32 @@
 #pragma once
 
+#include "core/data/business/business_scope.h"
+#include "core/data/business/signed_in_user.h"
+#include "core/data/firebase/connection_status_provider.h"
+#include "core/data/firestore/refused_listeners.h"
+#include "core/data/sales/sales_file_notice.h"
+#include "core/data/sales/sales_repository_providers.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "core/fleet/device_check_in_provider.h"
+#include "core/platform/app_version_provider.h"
+#include "core/platform/health/device_clock_provider.h"
+#include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
+#include "core/update/app_update_provider.h"
+#include "features/alerts/providers/alert_providers.h"
+#include "features/auth/providers/account_providers.h"
+#include "features/auth/providers/identity_providers.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/compliance/records/records_export.h"
+#include "features/compliance/records/records_notice_provider.h"
 #include "features/shell/models/shell_banners.h"
 #include "features/shell/models/shell_gates.h"
+#include "features/shell/providers/neighbour_defaults.h"
+#include "features/shifts/providers/business_today_provider.h"
+#include "features/shifts/providers/opening_hours_provider.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,37 +66,39 @@ struct SidebarRow {
 // the header's indicators and the bell, and the sidebar. Every build decision is a function of
 // the watched values (decideShell, shellBanners); the moves it decides run after the frame and
 // only while the shell is still there.
-class AppShellModel : public QObject, public QQmlParserStatus {
+class AppShellModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
-  Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY viewChanged)
-  Q_PROPERTY(QString path READ path NOTIFY changed)
-  Q_PROPERTY(int gate READ gate NOTIFY changed)
+  Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY routerChanged)
+  // The route's path, and what reads it alone.
+  Q_PROPERTY(QString path READ path NOTIFY routeChanged)
+  // The gate and the body the decision shows.
+  Q_PROPERTY(int gate READ gate NOTIFY gateChanged)
   // The account standing gate's standing (a MemberStanding) and e-mail address.
-  Q_PROPERTY(int standing READ standing NOTIFY changed)
-  Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY changed)
-  Q_PROPERTY(int body READ body NOTIFY changed)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(int standing READ standing NOTIFY gateChanged)
+  Q_PROPERTY(QString standingEmail READ standingEmail NOTIFY gateChanged)
+  Q_PROPERTY(int body READ body NOTIFY gateChanged)
+  Q_PROPERTY(QString title READ title NOTIFY routeChanged)
   // Whether the signed-in person owns the restaurant (the records notice is shown by it).
-  Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY changed)
+  Q_PROPERTY(bool viewerIsOwner READ viewerIsOwner NOTIFY gateChanged)
   // The error behind "Couldn't open sales records" (a std::exception_ptr; empty without one).
-  Q_PROPERTY(QVariant salesError READ salesError NOTIFY changed)
-  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY changed)
-  Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY changed)
-  Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY changed)
-  Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY changed)
-  Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY changed)
-  Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY changed)
+  Q_PROPERTY(QVariant salesError READ salesError NOTIFY gateChanged)
+  // The loading gates' view.
+  Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY loadingChanged)
+  Q_PROPERTY(int loadingProblem READ loadingProblem NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingErrorText READ loadingErrorText NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingProblemTitle READ loadingProblemTitle NOTIFY loadingChanged)
+  Q_PROPERTY(QString loadingStallMessage READ loadingStallMessage NOTIFY loadingChanged)
+  Q_PROPERTY(bool loadingOwnRetry READ loadingOwnRetry NOTIFY loadingChanged)
   // Roles bannerId, colour, icon, message, actionLabel, actionEnabled, belowUpdate.
   Q_PROPERTY(quorvel::RowListModel* banners READ banners CONSTANT)
-  Q_PROPERTY(bool offline READ offline NOTIFY changed)
-  Q_PROPERTY(QColor bellColour READ bellColour NOTIFY changed)
-  Q_PROPERTY(QString bellIcon READ bellIcon NOTIFY changed)
-  Q_PROPERTY(int bellBadge READ bellBadge NOTIFY changed)
-  Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  // The bell reads the alerts.
+  Q_PROPERTY(QColor bellColour READ bellColour NOTIFY alertsChanged)
+  Q_PROPERTY(QString bellIcon READ bellIcon NOTIFY alertsChanged)
+  Q_PROPERTY(int bellBadge READ bellBadge NOTIFY alertsChanged)
+  Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY alertsChanged)
   // Roles alertId, icon, colour, title, detail, buttonLabel.
   Q_PROPERTY(quorvel::RowListModel* alerts READ alerts CONSTANT)
   Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
@@ -81,11 +106,11 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   // list (and the views made from it) as it is.
   // Roles title, route, icon.
   Q_PROPERTY(quorvel::RowListModel* sidebarEntries READ sidebarEntries CONSTANT)
-  Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY changed)
-  Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY changed)
+  Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY routeChanged)
+  Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY routeChanged)
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
-  Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
-  Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
+  Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
+  Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY versionLabelChanged)
   // A pull on the workspace body is reading the business settings again.
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
  public:
@@ -100,12 +125,8 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   explicit AppShellModel(QObject* parent = nullptr);
   ~AppShellModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
   AppRouter* router() const;
   void setRouter(AppRouter* router);
-  // Tests give the container directly; the QML element finds it through its view's window.
-  void start(ProviderContainer& container);
 
   QString path() const { return path_; }
   int gate() const { return int(decision_.gate); }
@@ -157,13 +178,17 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   // while one runs joins it.
   Q_INVOKABLE void refresh();
 
-  void classBegin() override {}
   void componentComplete() override;
 
  Q_SIGNALS:
-  void viewChanged();
-  void changed();
-  // Told apart from changed(): their views are rebuilt from the list each time they are told.
+  void routerChanged();
+  void routeChanged();
+  void gateChanged();
+  void loadingChanged();
+  void offlineChanged();
+  void alertsChanged();
+  void businessNameChanged();
+  void versionLabelChanged();
   void clockChanged();
   void collapsedChanged();
   void refreshingChanged();
@@ -185,17 +210,12 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QCoro::Task<void> leaveTraining();
   static QCoro::Task<void> offerMenuImport(QPointer<AppShellModel> self);
   std::vector<SidebarRow> permittedSidebarEntries() const;
-  // The container the shell started on; none once it is disposed, as a restart does while this
-  // model may still have work posted (the container is destroyed right after). The first
-  // subscription's entry lives exactly as long as the container holds it.
-  ProviderContainer* container() const {
-    return !subscriptions_.empty() && subscriptions_.front().isOpen() ? container_ : nullptr;
-  }
+  void userDocChanged(const AsyncValue<MaybeUserDoc>* previous);
+  void standingChanged(const std::optional<MemberStanding>* previous);
+  void recordsSaveChanged(const RecordsSaveState* previous);
+  void salesFileNoticesChanged();
 
-  QPointer<QQuickItem> view_;
   QPointer<AppRouter> router_;
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   bool recomputePosted_ = false;
   QString path_;
   ShellMemory memory_;
@@ -211,12 +231,50 @@ class AppShellModel : public QObject, public QQmlParserStatus {
   QString businessName_;
   QString versionLabel_;
   std::unique_ptr<ClockTimer> clockTimer_;
-  bool started_ = false;
   bool leavingTraining_ = false;
   bool viewerIsOwner_ = false;
   bool menuPromptShown_ = false;
   bool refreshing_ = false;
   ProviderSubscription refreshListening_;
+
+  // The inputs of the decision, the banners and the header; any change decides again once the
+  // container has told everyone. The check-in is kept running and read by nothing here.
+  WatchedOf<decltype(currentUserDocProvider)> userDoc_{*this, currentUserDocProvider,
+                                                        [this](const auto* previous) { userDocChanged(previous); }};
+  WatchedOf<decltype(currentBusinessIdProvider)> businessId_{*this, currentBusinessIdProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(currentMemberProvider)> member_{*this, currentMemberProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(currentStandingProvider)> standing_{*this, currentStandingProvider,
+                                                         [this](const auto* previous) { standingChanged(previous); }};
+  WatchedOf<decltype(termsReacceptanceRequiredProvider)> termsRequired_{*this, termsReacceptanceRequiredProvider,
+                                                                         [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(signedInUidProvider)> uid_{*this, signedInUidProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(deviceCheckInProvider)> checkIn_{*this, deviceCheckInProvider};
+  WatchedOf<decltype(shellTillAccessProvider)> till_{*this, shellTillAccessProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(appUpdateProvider)> update_{*this, appUpdateProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(openingHoursProvider)> openingHours_{*this, openingHoursProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(recordsNoticeProvider)> recordsNotice_{*this, recordsNoticeProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(openDayProvider)> openDay_{*this, openDayProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(shellTodayProvider)> today_{*this, shellTodayProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(unsavedClosedDaysProvider)> unsavedClosedDays_{*this, unsavedClosedDaysProvider,
+                                                                     [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(salesRepositoryProvider)> salesRepository_{*this, salesRepositoryProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(recordsSaveProvider)> recordsSave_{*this, recordsSaveProvider,
+                                                        [this](const auto* previous) { recordsSaveChanged(previous); }};
+  WatchedOf<decltype(refusedListenersProvider)> refusedListeners_{*this, refusedListenersProvider,
+                                                                   [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(trainingModeProvider)> training_{*this, trainingModeProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(deviceClockProvider)> deviceClock_{*this, deviceClockProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(deviceStorageProvider)> deviceStorage_{*this, deviceStorageProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(connectionStatusProvider)> connection_{*this, connectionStatusProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(appAlertsProvider)> appAlerts_{*this, appAlertsProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(currentBusinessNameProvider)> businessNameInput_{*this, currentBusinessNameProvider,
+                                                                       [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(appVersionProvider)> version_{*this, appVersionProvider, [this] { scheduleRecompute(); }};
+  WatchedOf<decltype(salesFileNoticesProvider)> salesFileNotices_{*this, salesFileNoticesProvider,
+                                                                   [this] { salesFileNoticesChanged(); }};
+  // Decides at once on a new container, then keeps the header's clock.
+  ContainerBound started_{*this, [this](ProviderContainer&) { started(); }};
+  void started();
 };
 
 }  // namespace quorvel

@@ -32,7 +32,6 @@ TablesScreenModel::TablesScreenModel(QObject* parent)
 
 TablesScreenModel::~TablesScreenModel() {
   *alive_ = false;
-  subscriptions_.clear();
 }
 
 void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
@@ -59,7 +58,7 @@ void TablesScreenModel::setLinkPay(bool pay) {
 void TablesScreenModel::setMayEditTables(bool may) {
   if (may == mayEdit_) return;
   mayEdit_ = may;
-  Q_EMIT changed();
+  announce();
 }
 
 QCoro::Task<void> TablesScreenModel::runDeepLink() {
@@ -220,7 +219,22 @@ void TablesScreenModel::refresh() {
   // Only the chips that differ change.
   chips_->replace(chipsNow());
   editor_->pageChanged();
-  Q_EMIT changed();
+  announce();
+}
+
+void TablesScreenModel::announce() {
+  const QPointer<TablesScreenModel> self(this);
+  const auto tell = [&](QVariantList& told, QVariantList now, void (TablesScreenModel::*signal)()) {
+    if (!self || now == told) return;
+    told = std::move(now);
+    Q_EMIT(this->*signal)();
+  };
+  tell(widthTold_, {narrow(), actionsBelowChips()}, &TablesScreenModel::widthChanged);
+  tell(modeTold_, {editing(), hint()}, &TablesScreenModel::modeChanged);
+  tell(roomTold_,
+       {hasTray(), floorHidden(), showsNoRoomsCard(), overlapMessage(), chipLabels(), shownRoomId(), hasRoom(),
+        roomColumns(), roomRows()},
+       &TablesScreenModel::roomChanged);
 }
 
 // The selection is not part of a chip: switching rooms keeps the chips (shownRoomId marks one).

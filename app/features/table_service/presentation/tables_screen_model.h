@@ -15,6 +15,9 @@
 #include "features/table_service/presentation/table_service_texts.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/tables/providers/floor_providers.h"
 
 #include <QMatrix4x4>
 #include <QPointF>
@@ -68,20 +71,21 @@ class TablesScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool autoStartPayment READ linkPay WRITE setLinkPay NOTIFY linkChanged)
   Q_PROPERTY(quorvel::AsyncFact* floorFact READ floorFact CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
-  Q_PROPERTY(bool hasTray READ hasTray NOTIFY changed)
-  Q_PROPERTY(bool editing READ editing NOTIFY changed)
-  Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-  Q_PROPERTY(bool actionsBelowChips READ actionsBelowChips NOTIFY changed)
-  Q_PROPERTY(bool floorHidden READ floorHidden NOTIFY changed)
-  Q_PROPERTY(bool showsNoRoomsCard READ showsNoRoomsCard NOTIFY changed)
-  Q_PROPERTY(QString hint READ hint NOTIFY changed)
-  Q_PROPERTY(QString overlapMessage READ overlapMessage NOTIFY changed)
-  Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY changed)
-  Q_PROPERTY(QString shownRoomId READ shownRoomId NOTIFY changed)
+  // Told by group, each only when one of its values changed: the width's, the mode's, the room's.
+  Q_PROPERTY(bool hasTray READ hasTray NOTIFY roomChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
+  Q_PROPERTY(bool narrow READ narrow NOTIFY widthChanged)
+  Q_PROPERTY(bool actionsBelowChips READ actionsBelowChips NOTIFY widthChanged)
+  Q_PROPERTY(bool floorHidden READ floorHidden NOTIFY roomChanged)
+  Q_PROPERTY(bool showsNoRoomsCard READ showsNoRoomsCard NOTIFY roomChanged)
+  Q_PROPERTY(QString hint READ hint NOTIFY modeChanged)
+  Q_PROPERTY(QString overlapMessage READ overlapMessage NOTIFY roomChanged)
+  Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY roomChanged)
+  Q_PROPERTY(QString shownRoomId READ shownRoomId NOTIFY roomChanged)
   Q_PROPERTY(quorvel::RowListModel* chips READ chips CONSTANT)
-  Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
-  Q_PROPERTY(int roomColumns READ roomColumns NOTIFY changed)
-  Q_PROPERTY(int roomRows READ roomRows NOTIFY changed)
+  Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY roomChanged)
+  Q_PROPERTY(int roomColumns READ roomColumns NOTIFY roomChanged)
+  Q_PROPERTY(int roomRows READ roomRows NOTIFY roomChanged)
   Q_PROPERTY(quorvel::FloorTableList* floorTables READ floorTables CONSTANT)
   Q_PROPERTY(quorvel::FloorTableList* trayTableList READ trayTableList CONSTANT)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
@@ -177,15 +181,23 @@ class TablesScreenModel : public quorvel::ScreenModel {
   Q_INVOKABLE void pressAddRoomOnCard();
 
  Q_SIGNALS:
-  void changed();
+  void widthChanged();
+  void modeChanged();
+  void roomChanged();
   void linkChanged();
 
  protected:
   void componentComplete() override;
-  void follow() override;
 
  private:
   void readFloor();
+  // Tells each group whose values differ from those last told.
+  void announce();
+  // A change reads the floor again; a container's first states are read together by `started_`.
+  void floorChanged(const void* previous) {
+    if (previous) readFloor();
+  }
+  void start(ProviderContainer& container);
   struct Shown;
   const Shown& shown() const;
   std::vector<RoomChipRow> chipsNow() const;
@@ -206,11 +218,14 @@ class TablesScreenModel : public quorvel::ScreenModel {
   std::unique_ptr<AsyncFact> fact_;
   mutable std::shared_ptr<const Shown> shown_;
   std::unique_ptr<RowList<RoomChipRow>> chips_;
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
+  QVariantList widthTold_, modeTold_, roomTold_;
   // Set while the screen lives; coroutines check it after every wait.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   FloorLayoutEditorModel* editor_;
+  WatchedOf<decltype(floorTablesProvider)> tablesIn_{*this, floorTablesProvider, [this](const void* p) { floorChanged(p); }};
+  WatchedOf<decltype(tableRoomsProvider)> roomsIn_{*this, tableRoomsProvider, [this](const void* p) { floorChanged(p); }};
+  WatchedOf<decltype(currentMemberProvider)> memberIn_{*this, currentMemberProvider, [this](const void* p) { floorChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }};
 };
 
 }  // namespace quorvel

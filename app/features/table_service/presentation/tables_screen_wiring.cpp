@@ -109,17 +109,8 @@ void TablesScreenModel::componentComplete() {
   QTimer::singleShot(0, this, [this] { runDeepLink(); });
 }
 
-void TablesScreenModel::follow() {
-  ProviderContainer* now = container();
-  if (now == followed_) return;
-  subscriptions_.clear();
-  followed_ = now;
-  if (!now) return;
-  if (!hooksGiven_) hooks_ = tablesScreenHooksFor(*now, QPointer<TablesScreenModel>(this));
-  auto changed = [this](const auto&...) { readFloor(); };
-  subscriptions_.push_back(now->listen(floorTablesProvider, changed));
-  subscriptions_.push_back(now->listen(tableRoomsProvider, changed));
-  subscriptions_.push_back(now->listen(currentMemberProvider, changed));
+void TablesScreenModel::start(ProviderContainer& container) {
+  if (!hooksGiven_) hooks_ = tablesScreenHooksFor(container, QPointer<TablesScreenModel>(this));
   readFloor();
 }
 

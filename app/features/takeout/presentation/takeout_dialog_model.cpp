@@ -40,7 +40,7 @@ std::string buildDeliveryAddress(const QStringList& parts) {
 }
 
 TakeoutDialogModel::TakeoutDialogModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       fact_(std::make_unique<AsyncFact>()),
       breakdown_(newBillBreakdownList(this)),
       suggestionRows_(std::make_unique<RowList<AddressSuggestionRow>>(
@@ -77,15 +77,6 @@ void TakeoutDialogModel::showLists() {
 // Closing the dialog cancels a pending search; answers still on their way find it gone.
 TakeoutDialogModel::~TakeoutDialogModel() = default;
 
-void TakeoutDialogModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  if (view_) disconnect(view_, &QQuickItem::windowChanged, this, nullptr);
-  view_ = view;
-  // A dialog's body reaches its window only once the popup opens.
-  if (view_) connect(view_, &QQuickItem::windowChanged, this, [this] { componentComplete(); });
-  Q_EMIT changed();
-}
-
 void TakeoutDialogModel::setOpeningDeliveryFee(double fee) {
   if (openingFee_ == fee) return;
   openingFee_ = fee;
@@ -100,40 +91,32 @@ void TakeoutDialogModel::setOpeningCountry(const QString& country) {
   Q_EMIT changed();
 }
 
-void TakeoutDialogModel::componentComplete() {
-  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
-}
 
 void TakeoutDialogModel::start(ProviderContainer& container) {
-  if (container_) return;
-  container_ = &container;
   // Read once: the dialog keeps the lookup it opened with.
-  service_ = container.read(googlePlacesServiceProvider);
-  auto changed = [this](const auto&...) { recompute(); };
-  subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
-  subscriptions_.push_back(container.listen(currentMemberProvider, changed));
-  subscriptions_.push_back(container.listen(currentOrderProvider, changed));
+  if (!service_) service_ = container.read(googlePlacesServiceProvider);
   recompute();
 }
 
 void TakeoutDialogModel::recompute() {
-  if (!container_ || container_->isDisposed()) return;
-  const AsyncValue<BusinessSettings> settings = container_->read(knownBusinessSettingsProvider);
+  ProviderContainer* c = container();
+  if (!c) return;
+  const AsyncValue<BusinessSettings> settings = c->read(knownBusinessSettingsProvider);
   if (factState(settings) == FactState::known) {
     symbol_ = QString::fromStdString(settings.value().currencySymbol);
     taxRate_ = settings.value().taxRate;
     bagFeePerBag_ = settings.value().bagFeePerBag;
   }
   showAsyncValue(*fact_, settings, [](const auto&) { return QVariant(true); });
-  const AsyncValue<MaybeMember> member = container_->read(currentMemberProvider);
+  const AsyncValue<MaybeMember> member = c->read(currentMemberProvider);
   memberLimit_ = member.hasValue() && member.value() ? member.value()->discountLimit() : 0;
-  subtotal_ = container_->read(currentOrderProvider).total();
+  subtotal_ = c->read(currentOrderProvider).total();
   if (!bagsShown()) bagCount_ = 0;
   Q_EMIT changed();
 }
 
 void TakeoutDialogModel::retrySettings() {
-  if (container_ && !container_->isDisposed()) container_->invalidate(businessSettingsProvider);
+  if (ProviderContainer* c = container()) c->invalidate(businessSettingsProvider);
 }
 
 void TakeoutDialogModel::setText(QString& field, const QString& text) {
@@ -379,7 +362,7 @@ std::int64_t TakeoutDialogModel::totalPence() const { return charges().totalPenc
 // ---- Confirm ----
 
 std::optional<TakeoutResult> TakeoutDialogModel::submit() {
-  AppNotifier notifier = AppNotifier::forItem(view_);
+  AppNotifier notifier = AppNotifier::forItem(view());
   if (!method_) {
     notifier.error(paymentMethodError(std::nullopt));
     return std::nullopt;

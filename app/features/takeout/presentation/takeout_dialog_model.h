@@ -6,6 +6,11 @@
 #include "core/sales_domain/takeout_result.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/payment_controls.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/orders/providers/order_providers.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,12 +52,10 @@ std::string buildDeliveryAddress(const QStringList& parts);
 
 // The brain of the "Takeout Details" dialog: pickup or delivery, the customer, the address
 // search with its 500 ms wait and its guarded answers, the fee, discount, bags, payment and bill.
-class TakeoutDialogModel : public QObject, public QQmlParserStatus {
+class TakeoutDialogModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(quorvel::TakeoutTexts* texts READ texts CONSTANT)
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   // From the settings the ordering screen read when it opened the dialog.
   Q_PROPERTY(double openingDeliveryFee READ openingDeliveryFee WRITE setOpeningDeliveryFee NOTIFY changed)
   Q_PROPERTY(QString openingCountry READ openingCountry WRITE setOpeningCountry NOTIFY changed)
@@ -109,13 +112,10 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   explicit TakeoutDialogModel(QObject* parent = nullptr);
   ~TakeoutDialogModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
   double openingDeliveryFee() const { return openingFee_; }
   void setOpeningDeliveryFee(double fee);
   QString openingCountry() const { return openingCountry_; }
   void setOpeningCountry(const QString& country);
-  void start(ProviderContainer& container);
 
   AsyncFact* settings() const { return fact_.get(); }
   bool ready() const { return fact_->state() == AsyncFact::Known; }
@@ -205,25 +205,24 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE QVariantMap confirm();
   Q_INVOKABLE void retrySettings();
 
-  void classBegin() override {}
-  void componentComplete() override;
-
  Q_SIGNALS:
   void changed();
 
  private:
   void setText(QString& field, const QString& text);
   void showLists();
+  void start(ProviderContainer& container);
   void recompute();
+  // A change recomputes; a container's first states are taken together by `started_`.
+  void inputChanged(const void* previous) {
+    if (previous) recompute();
+  }
   void searchNow(QString text);
   static QCoro::Task<void> runSearch(QPointer<TakeoutDialogModel> self, std::shared_ptr<GooglePlacesService> service,
                                      std::string text, std::string token, int generation);
   static QCoro::Task<void> runDetails(QPointer<TakeoutDialogModel> self, std::shared_ptr<GooglePlacesService> service,
                                       GooglePlaceSuggestion suggestion, std::string token, int request);
 
-  QPointer<QQuickItem> view_;
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AsyncFact> fact_;
   std::unique_ptr<BillBreakdownList> breakdown_;
   std::unique_ptr<RowList<AddressSuggestionRow>> suggestionRows_;
@@ -254,6 +253,11 @@ class TakeoutDialogModel : public QObject, public QQmlParserStatus {
   int detailCounter_ = 0;
   std::unique_ptr<ClockTimer> searchTimer_;
   TakeoutTexts* texts_ = new TakeoutTexts(this);
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider,
+                                                                [this](const void* p) { inputChanged(p); }};
+  WatchedOf<decltype(currentMemberProvider)> memberIn_{*this, currentMemberProvider, [this](const void* p) { inputChanged(p); }};
+  WatchedOf<decltype(currentOrderProvider)> orderIn_{*this, currentOrderProvider, [this](const void* p) { inputChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }};
 };
 
 }  // namespace quorvel

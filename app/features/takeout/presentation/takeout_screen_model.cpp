@@ -106,7 +106,7 @@ QCoro::Task<bool> askDraftMoveOn(QPointer<QQuickItem> view, QVariantMap question
 }  // namespace
 
 TakeoutScreenModel::TakeoutScreenModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       fact_(std::make_unique<AsyncFact>()),
       columns_(std::make_unique<RowList<TakeoutColumn>>(
           std::vector<RowRole<TakeoutColumn>>{
@@ -125,19 +125,7 @@ TakeoutScreenModel::TakeoutScreenModel(QObject* parent)
 
 TakeoutScreenModel::~TakeoutScreenModel() = default;
 
-void TakeoutScreenModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT viewChanged();
-}
-
-void TakeoutScreenModel::componentComplete() {
-  if (ProviderContainer* container = provider_scope::containerOf(view_)) start(*container);
-}
-
 void TakeoutScreenModel::start(ProviderContainer& container) {
-  if (container_) return;
-  container_ = &container;
   if (!move_) {
     move_ = [c = &container](OrderModel order, Fulfilment target) {
       return c->read(orderControllerProvider.notifier())->setTakeoutFulfilment(std::move(order), target);
@@ -148,18 +136,15 @@ void TakeoutScreenModel::start(ProviderContainer& container) {
       return c->read(orderControllerProvider.notifier())->voidOrder(std::move(order), std::move(reason));
     };
   }
-  auto changed = [this](const auto&...) { recompute(); };
-  subscriptions_.push_back(container.listen(takeoutQueueProvider, changed));
-  subscriptions_.push_back(container.listen(knownBusinessSettingsProvider, changed));
-  subscriptions_.push_back(container.listen(currentMemberProvider, changed));
   recompute();
 }
 
 void TakeoutScreenModel::recompute() {
-  if (!container_ || container_->isDisposed()) return;
-  const AsyncValue<MaybeMember> member = container_->read(currentMemberProvider);
+  ProviderContainer* c = container();
+  if (!c) return;
+  const AsyncValue<MaybeMember> member = c->read(currentMemberProvider);
   canWork_ = member.hasValue() && member.value() && member.value()->canWork();
-  const auto both = bothKnown(container_->read(takeoutQueueProvider), container_->read(knownBusinessSettingsProvider));
+  const auto both = bothKnown(c->read(takeoutQueueProvider), c->read(knownBusinessSettingsProvider));
   std::vector<TakeoutColumn> columns;
   std::vector<OrderModel> tickets;
   std::set<std::string> stillShown;
@@ -229,7 +214,7 @@ void TakeoutScreenModel::move(const QString& orderId, int target) {
 
 QCoro::Task<void> TakeoutScreenModel::runMove(QPointer<TakeoutScreenModel> self, OrderModel order, Fulfilment target) {
   if (!self || !self->move_) co_return;
-  AppNotifier notifier = AppNotifier::forItem(self->view_);
+  AppNotifier notifier = AppNotifier::forItem(self->view());
   AppNotifier::Work work = [mover = self->move_, order = std::move(order), target] { return mover(order, target); };
   auto running = notifier.run(std::move(work), QStringLiteral("Couldn't update the ticket. Try again."));
   co_await std::move(running);
@@ -245,7 +230,7 @@ void TakeoutScreenModel::voidTicket(const QString& orderId, const QString& reaso
 QCoro::Task<void> TakeoutScreenModel::runVoidOf(QPointer<TakeoutScreenModel> self, OrderModel order,
                                                 std::string reason) {
   if (!self || !self->void_) co_return;
-  AppNotifier notifier = AppNotifier::forItem(self->view_);
+  AppNotifier notifier = AppNotifier::forItem(self->view());
   std::function<QCoro::Task<VoidPrintOutcome>()> work = [voider = self->void_, order = std::move(order),
                                                           reason = std::move(reason)]() { return voider(order, reason); };
   auto running = runVoid(notifier, std::move(work), QStringLiteral("Couldn't void the ticket. Try again."));
@@ -253,13 +238,13 @@ QCoro::Task<void> TakeoutScreenModel::runVoidOf(QPointer<TakeoutScreenModel> sel
 }
 
 void TakeoutScreenModel::newOrder() {
-  if (!canWork_ || !container_) return;
+  if (!canWork_ || !container()) return;
   runNewOrder(this);
 }
 
 QCoro::Task<void> TakeoutScreenModel::runNewOrder(QPointer<TakeoutScreenModel> self) {
-  if (!self || !self->container_) co_return;
-  QPointer<QQuickItem> view = self->view_;
+  if (!self || !self->container()) co_return;
+  QPointer<QQuickItem> view = self->view();
   AskDraftMove ask = [view](DraftMoveQuestion question) {
     return askDraftMoveOn(view, QVariantMap{{QStringLiteral("title"), question.title},
                                             {QStringLiteral("message"), question.message},
@@ -268,7 +253,7 @@ QCoro::Task<void> TakeoutScreenModel::runNewOrder(QPointer<TakeoutScreenModel> s
                                             {QStringLiteral("icon"), question.icon},
                                             {QStringLiteral("risky"), question.risky}});
   };
-  auto opening = openOrderFor(*self->container_, "takeout", std::move(ask), [self] { return !self.isNull(); },
+  auto opening = openOrderFor(*self->container(), "takeout", std::move(ask), [self] { return !self.isNull(); },
                               [self](QString route) {
                                 if (self && self->go_) self->go_(route);
                               });
@@ -276,9 +261,10 @@ QCoro::Task<void> TakeoutScreenModel::runNewOrder(QPointer<TakeoutScreenModel> s
 }
 
 void TakeoutScreenModel::retry() {
-  if (!container_ || container_->isDisposed()) return;
-  retryOrderList(*container_);
-  container_->invalidate(businessSettingsProvider);
+  ProviderContainer* c = container();
+  if (!c) return;
+  retryOrderList(*c);
+  c->invalidate(businessSettingsProvider);
 }
 
 }  // namespace quorvel

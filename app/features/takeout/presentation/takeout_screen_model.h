@@ -6,6 +6,11 @@
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/payment_controls.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/auth/providers/member_providers.h"
+#include "features/takeout/providers/takeout_queue_provider.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,11 +48,9 @@ struct TakeoutColumn {
 
 // The counter: three columns of takeout tickets, the moves and the void a working member may
 // make, and the cards' expanded flags.
-class TakeoutScreenModel : public QObject, public QQmlParserStatus {
+class TakeoutScreenModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
   Q_PROPERTY(quorvel::AsyncFact* fact READ fact CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
   Q_PROPERTY(QString heading READ heading CONSTANT)
@@ -59,9 +62,6 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   explicit TakeoutScreenModel(QObject* parent = nullptr);
   ~TakeoutScreenModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
-  void start(ProviderContainer& container);
   // The router's navigation unless a test gives its own.
   void setNavigator(std::function<void(QString)> go) { go_ = std::move(go); }
   // The order flow's move and void unless a test gives its own.
@@ -88,23 +88,21 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void toggleExpanded(const QString& orderId);
   Q_INVOKABLE void retry();
 
-  void classBegin() override {}
-  void componentComplete() override;
-
  Q_SIGNALS:
-  void viewChanged();
   void changed();
 
  private:
+  void start(ProviderContainer& container);
   void recompute();
+  // A change recomputes; a container's first states are taken together by `started_`.
+  void inputChanged(const void* previous) {
+    if (previous) recompute();
+  }
   const OrderModel* find(const QString& orderId) const;
   static QCoro::Task<void> runMove(QPointer<TakeoutScreenModel> self, OrderModel order, Fulfilment target);
   static QCoro::Task<void> runVoidOf(QPointer<TakeoutScreenModel> self, OrderModel order, std::string reason);
   static QCoro::Task<void> runNewOrder(QPointer<TakeoutScreenModel> self);
 
-  QPointer<QQuickItem> view_;
-  ProviderContainer* container_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::unique_ptr<AsyncFact> fact_;
   bool canWork_ = false;
   std::unique_ptr<RowList<TakeoutColumn>> columns_;
@@ -116,6 +114,11 @@ class TakeoutScreenModel : public QObject, public QQmlParserStatus {
   std::function<void(QString)> go_;
   Mover move_;
   Voider void_;
+  WatchedOf<decltype(takeoutQueueProvider)> queueIn_{*this, takeoutQueueProvider, [this](const void* p) { inputChanged(p); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider,
+                                                                [this](const void* p) { inputChanged(p); }};
+  WatchedOf<decltype(currentMemberProvider)> memberIn_{*this, currentMemberProvider, [this](const void* p) { inputChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }};
 };
 
 }  // namespace quorvel

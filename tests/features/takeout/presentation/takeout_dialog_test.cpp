@@ -118,7 +118,7 @@ class DialogRun {
     model = std::make_unique<TakeoutDialogModel>();
     model->setOpeningDeliveryFee(2.5);
     model->setOpeningCountry("United Kingdom");
-    model->start(*container);
+    model->useContainer(container.get());
   }
   ~DialogRun() {
     model.reset();  // the dialog closes first: answers still on their way find it gone
@@ -384,7 +384,7 @@ TEST(TakeoutDialog, WaitsForTheSettingsBeforeAnyOrderDataCanBeEntered) {
                                  googlePlacesServiceProvider.overrideWithValue(std::shared_ptr<GooglePlacesService>())});
     {
       TakeoutDialogModel model;
-      model.start(container);
+      model.useContainer(&container);
       EXPECT_FALSE(model.ready()) << failed;
       EXPECT_EQ(model.settings()->state(), failed ? AsyncFact::Failed : AsyncFact::Loading);
       EXPECT_EQ(model.title(), "Takeout Details");

@@ -102,7 +102,7 @@ QVariantMap cardOf(const TakeoutScreenModel& model, int column, int index) {
 TEST(TakeoutScreenModel, BuildsTheThreeColumnsWithTheirCards) {
   auto container = counterContainer(AsyncValue<TakeoutQueue>::data(sampleQueue()), testing::knownMember(false, "active"));
   TakeoutScreenModel model;
-  model.start(*container);
+  model.useContainer(container.get());
   ASSERT_EQ(model.fact()->state(), AsyncFact::Known);
   EXPECT_TRUE(model.canWork());
   const std::vector<TakeoutColumn>& columns = model.columns()->rows();
@@ -186,7 +186,7 @@ TEST(TakeoutScreenModel, AMemberWhoCannotWorkSeesTheColumnsButNoButtons) {
           co_return;
         },
         [](OrderModel, std::string) -> QCoro::Task<VoidPrintOutcome> { co_return VoidPrintOutcome::nothingToRecall; });
-    model.start(*container);
+    model.useContainer(container.get());
     EXPECT_EQ(model.canWork(), c.canWork) << c.what;
     EXPECT_EQ(model.columns()->rows().size(), 3u) << c.what;
     EXPECT_EQ(cardOf(model, 0, 0)["canVoid"].toBool(), c.canWork) << c.what;
@@ -217,7 +217,7 @@ TEST(TakeoutScreenModel, MovesOnlyAlongTheLegalTableAndReportsTheOutcome) {
         if (!outcome) throw std::runtime_error("disk full");
         co_return *outcome;
       });
-  model.start(*container);
+  model.useContainer(container.get());
   // The toasts go to the overlay the screen's window would give; here the model has no view.
   QQuickItem view;
   model.setView(&view);
