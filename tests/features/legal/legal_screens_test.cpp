@@ -146,8 +146,7 @@ TEST(LegalList, EntriesAndAppVersion) {
   for (const Case& c : cases) {
     ProviderContainer container({appVersionReaderProvider.overrideWithValue(AppVersionReader(c.read))});
     LegalListModel model;
-    model.setContainer(&container);
-    model.start();
+    model.useContainer(&container);
     settleLegal();
     EXPECT_EQ(model.appLine(), QString::fromUtf8(c.line)) << c.name;
     EXPECT_EQ(model.licencesVersion(), model.appLine().mid(8)) << c.name;

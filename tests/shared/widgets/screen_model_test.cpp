@@ -125,6 +125,16 @@ TEST(ScreenModel, HearsItsContainerDisposedAndLetsGoOfIt) {
     model.useContainer(nullptr);
     EXPECT_EQ(model.log.back(), "detach");
   }
+  {
+    // Disposed by the first state of its second input: the work after it never attaches.
+    ProviderContainer container;
+    BoundModel model;
+    model.onCovers = [&] { container.dispose(); };
+    model.useContainer(&container);
+    EXPECT_EQ(model.container(), nullptr);
+    EXPECT_EQ(model.bound.attached(), nullptr);
+    EXPECT_EQ(model.log, (std::vector<std::string>{"tables 0", "covers ->1"}));
+  }
   for (const bool destroy : {false, true}) {
     SCOPED_TRACE(destroy ? "destroyed" : "disposed");
     auto container = std::make_unique<ProviderContainer>();

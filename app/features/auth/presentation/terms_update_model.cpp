@@ -13,15 +13,9 @@
 
 namespace quorvel {
 
-TermsUpdateModel::TermsUpdateModel(QObject* parent) : QObject(parent) {}
+TermsUpdateModel::TermsUpdateModel(QObject* parent) : ScreenModel(parent) {}
 
-TermsUpdateModel::~TermsUpdateModel() { subscriptions_.clear(); }
-
-void TermsUpdateModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT changed();
-}
+TermsUpdateModel::~TermsUpdateModel() = default;
 
 AppRouter* TermsUpdateModel::router() const { return router_ ? router_.data() : &appRouter(); }
 
@@ -31,29 +25,15 @@ void TermsUpdateModel::setRouter(AppRouter* router) {
   Q_EMIT changed();
 }
 
-ProviderContainer* TermsUpdateModel::container() const {
-  return container_ ? container_ : provider_scope::containerOf(view_);
-}
-
 void TermsUpdateModel::setTicked(bool ticked) {
   if (busy_ || ticked_ == ticked) return;
   ticked_ = ticked;
   Q_EMIT changed();
 }
 
-void TermsUpdateModel::start() {
+void TermsUpdateModel::decide() {
   ProviderContainer* c = container();
-  if (!c || !subscriptions_.empty()) return;
-  QPointer<TermsUpdateModel> self(this);
-  subscriptions_.push_back(c->listen(currentUserDocProvider, [self](const AsyncValue<MaybeUserDoc>&) {
-    if (self) self->follow();
-  }));
-  follow();
-}
-
-void TermsUpdateModel::follow() {
-  ProviderContainer* c = container();
-  if (!c || c->isDisposed()) return;
+  if (!c) return;
   const AsyncValue<MaybeUserDoc> doc = c->read(currentUserDocProvider);
   Variant variant = Variant::staff;
   if (factState(doc) == FactState::known && doc.value()) {
@@ -128,7 +108,7 @@ QCoro::Task<void> TermsUpdateModel::acceptSteps(QPointer<TermsUpdateModel> self,
     if (self->toasts_) {
       self->toasts_(NotifyKind::Error, text);
     } else {
-      windowToasts(self->view_)(NotifyKind::Error, text);
+      windowToasts(self->view())(NotifyKind::Error, text);
     }
   }
   self->busy_ = false;
@@ -139,8 +119,8 @@ void TermsUpdateModel::openLegal() { router()->pushPage(QStringLiteral("/legal")
 
 void TermsUpdateModel::signOut() {
   ProviderContainer* c = container();
-  if (busy_ || !c || c->isDisposed() || !view_) return;
-  askAndSignOut(view_, *c);
+  if (busy_ || !c || c->isDisposed() || !view()) return;
+  askAndSignOut(view(), *c);
 }
 
 }  // namespace quorvel

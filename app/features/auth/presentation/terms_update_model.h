@@ -4,6 +4,11 @@
 #include "core/providers/providers.h"
 #include "features/auth/presentation/screen_toasts.h"
 
+#include "core/data/business/business_scope.h"
+#include "core/data/business/signed_in_user.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -19,13 +24,11 @@ class AppRouter;
 
 // The brain of the terms page: which of the three variants the signed-in person sees, the tick
 // box, and storing the acceptance. The shell moves on once the user document has it.
-class TermsUpdateModel : public QObject, public QQmlParserStatus {
+class TermsUpdateModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
   Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(bool ticked READ ticked WRITE setTicked NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -41,11 +44,8 @@ class TermsUpdateModel : public QObject, public QQmlParserStatus {
   explicit TermsUpdateModel(QObject* parent = nullptr);
   ~TermsUpdateModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
   AppRouter* router() const;
   void setRouter(AppRouter* router);
-  void setContainer(ProviderContainer* container) { container_ = container; }
   void setToasts(ScreenToasts toasts) { toasts_ = std::move(toasts); }
 
   bool ticked() const { return ticked_; }
@@ -59,32 +59,30 @@ class TermsUpdateModel : public QObject, public QQmlParserStatus {
   QString readingLabel() const;
   QString tickError() const;
 
-  void start();
   // After the form validated: stores the acceptance. Nothing without the tick.
   Q_INVOKABLE void accept();
   Q_INVOKABLE void openLegal();
   Q_INVOKABLE void signOut();
 
-  void classBegin() override {}
-  void componentComplete() override { start(); }
-
  Q_SIGNALS:
   void changed();
 
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void decide();
+  // A change decides again; a container's first states are decided on together by `started_`.
+  void inputChanged(const void* previous) {
+    if (previous) decide();
+  }
   static QCoro::Task<void> acceptSteps(QPointer<TermsUpdateModel> self, ProviderContainer* container, bool owner);
 
-  QPointer<QQuickItem> view_;
   QPointer<AppRouter> router_;
-  ProviderContainer* container_ = nullptr;
   ScreenToasts toasts_;
   bool ticked_ = false;
   bool busy_ = false;
   Variant variant_ = Variant::staff;
-  std::vector<ProviderSubscription> subscriptions_;
   AuthTexts* texts_ = new AuthTexts(this);
+  WatchedOf<decltype(currentUserDocProvider)> userDoc_{*this, currentUserDocProvider, [this](const void* p) { inputChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer&) { decide(); }};
 };
 
 }  // namespace quorvel

@@ -9,17 +9,10 @@
 
 namespace quorvel {
 
-WelcomeModel::WelcomeModel(QObject* parent) : QObject(parent) {}
+WelcomeModel::WelcomeModel(QObject* parent) : ScreenModel(parent) {}
 
 WelcomeModel::~WelcomeModel() {
   handoff_.reset();
-  subscriptions_.clear();
-}
-
-void WelcomeModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT changed();
 }
 
 AppRouter* WelcomeModel::router() const { return router_ ? router_.data() : &appRouter(); }
@@ -30,25 +23,9 @@ void WelcomeModel::setRouter(AppRouter* router) {
   Q_EMIT changed();
 }
 
-ProviderContainer* WelcomeModel::container() const {
-  return container_ ? container_ : provider_scope::containerOf(view_);
-}
-
-void WelcomeModel::start() {
+void WelcomeModel::decide() {
   ProviderContainer* c = container();
-  if (!c || !subscriptions_.empty()) return;
-  QPointer<WelcomeModel> self(this);
-  auto changed = [self](const auto&) {
-    if (self) self->follow();
-  };
-  subscriptions_.push_back(c->listen(currentUserDocProvider, changed));
-  subscriptions_.push_back(c->listen(currentBusinessIdProvider, changed));
-  follow();
-}
-
-void WelcomeModel::follow() {
-  ProviderContainer* c = container();
-  if (!c || c->isDisposed()) return;
+  if (!c) return;
   const AsyncValue<MaybeUserDoc> doc = c->read(currentUserDocProvider);
   std::string businessId;
   try {

@@ -4,6 +4,11 @@
 #include "core/platform/clock.h"
 #include "core/providers/providers.h"
 
+#include "core/data/business/business_scope.h"
+#include "core/data/business/signed_in_user.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -21,13 +26,11 @@ class AppRouter;
 
 // The brain of "/welcome": waits until the user document and the restaurant id are known, then
 // hands off to the dashboard 700 ms later, once per page; says so when there is a problem.
-class WelcomeModel : public QObject, public QQmlParserStatus {
+class WelcomeModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
   Q_PROPERTY(quorvel::AuthTexts* texts READ texts CONSTANT)
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString loadingLine READ loadingLine CONSTANT)
@@ -42,11 +45,8 @@ class WelcomeModel : public QObject, public QQmlParserStatus {
   explicit WelcomeModel(QObject* parent = nullptr);
   ~WelcomeModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
   AppRouter* router() const;
   void setRouter(AppRouter* router);
-  void setContainer(ProviderContainer* container) { container_ = container; }
 
   static QString title() { return QStringLiteral("Welcome to Quorvel"); }
   static QString loadingLine() { return QStringLiteral("Loading your restaurant..."); }
@@ -54,26 +54,26 @@ class WelcomeModel : public QObject, public QQmlParserStatus {
   QString errorText() const { return errorText_; }
   bool handoffScheduled() const { return scheduled_; }
 
-  void start();
-  void classBegin() override {}
-  void componentComplete() override { start(); }
-
  Q_SIGNALS:
   void changed();
 
  private:
-  ProviderContainer* container() const;
-  void follow();
+  void decide();
+  // A change decides again; a container's first states are decided on together by `started_`.
+  void inputChanged(const void* previous) {
+    if (previous) decide();
+  }
 
-  QPointer<QQuickItem> view_;
   QPointer<AppRouter> router_;
-  ProviderContainer* container_ = nullptr;
   int problem_ = 0;
   QString errorText_;
   bool scheduled_ = false;
   std::unique_ptr<ClockTimer> handoff_;
-  std::vector<ProviderSubscription> subscriptions_;
   AuthTexts* texts_ = new AuthTexts(this);
+  WatchedOf<decltype(currentUserDocProvider)> userDoc_{*this, currentUserDocProvider, [this](const void* p) { inputChanged(p); }};
+  WatchedOf<decltype(currentBusinessIdProvider)> businessId_{*this, currentBusinessIdProvider,
+                                                             [this](const void* p) { inputChanged(p); }};
+  ContainerBound started_{*this, [this](ProviderContainer&) { decide(); }};
 };
 
 }  // namespace quorvel

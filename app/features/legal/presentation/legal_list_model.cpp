@@ -14,7 +14,7 @@
 namespace quorvel {
 
 LegalListModel::LegalListModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       entries_(std::make_unique<RowList<LegalEntryRow>>(
           std::vector<RowRole<LegalEntryRow>>{
               {"icon", [](const LegalEntryRow& row) { return QVariant(row.icon); }},
@@ -29,13 +29,7 @@ LegalListModel::LegalListModel(QObject* parent)
   entries_->replace(legalEntries());
 }
 
-LegalListModel::~LegalListModel() { subscriptions_.clear(); }
-
-void LegalListModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT changed();
-}
+LegalListModel::~LegalListModel() = default;
 
 AppRouter* LegalListModel::router() const { return router_ ? router_.data() : &appRouter(); }
 
@@ -43,11 +37,6 @@ void LegalListModel::setRouter(AppRouter* router) {
   if (router_ == router) return;
   router_ = router;
   Q_EMIT changed();
-}
-
-ProviderContainer* LegalListModel::container() const {
-  if (container_) return container_;
-  return provider_scope::containerOf(view_);
 }
 
 std::vector<LegalEntryRow> legalEntries() {
@@ -70,20 +59,8 @@ QString LegalListModel::tradingDetails() { return operatorTradingDetails(); }
 
 QString LegalListModel::legalNotice() { return operatorLegalNotice(); }
 
-void LegalListModel::start() {
-  ProviderContainer* c = container();
-  if (!c || !subscriptions_.empty()) return;
-  QPointer<LegalListModel> self(this);
-  subscriptions_.push_back(c->listen(appVersionProvider, [self](const AsyncValue<AppVersion>&) {
-    if (self) self->followVersion();
-  }));
-  followVersion();
-}
-
 void LegalListModel::followVersion() {
-  ProviderContainer* c = container();
-  if (!c || c->isDisposed()) return;
-  const AsyncValue<AppVersion> version = c->read(appVersionProvider);
+  const AsyncValue<AppVersion>& version = appVersion_.value();
   QString text;
   switch (factState(version)) {
     case FactState::known: text = QString::fromStdString(version.value().label()); break;
@@ -107,7 +84,7 @@ void LegalListModel::openLicences() {
     }
   } catch (...) {
     ErrorReporter::report(std::current_exception(), {}, QStringLiteral("licences page"));
-    showAppError(view_, QStringLiteral("Couldn't open the licences. Try again."));
+    showAppError(view(), QStringLiteral("Couldn't open the licences. Try again."));
     return;
   }
   licences_->replace(std::move(list));

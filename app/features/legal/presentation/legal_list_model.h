@@ -3,6 +3,10 @@
 #include "core/providers/providers.h"
 #include "shared/widgets/row_list.h"
 
+#include "core/platform/app_version_provider.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -36,12 +40,10 @@ struct LicenceRow {
 
 // The brain of "About & legal": the documents' entries, the licences entry and page, the app's
 // version and the operator's trading details (settings of the build).
-class LegalListModel : public QObject, public QQmlParserStatus {
+class LegalListModel : public ScreenModel {
   Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
   Q_PROPERTY(quorvel::AppRouter* router READ router WRITE setRouter NOTIFY changed)
   Q_PROPERTY(QString title READ title CONSTANT)
   // The documents' entries (roles icon, title, subtitle, route).
@@ -60,12 +62,8 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   explicit LegalListModel(QObject* parent = nullptr);
   ~LegalListModel() override;
 
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
   AppRouter* router() const;
   void setRouter(AppRouter* router);
-  // Tests give the container directly; screens find it through their view.
-  void setContainer(ProviderContainer* container) { container_ = container; }
 
   static QString title() { return QStringLiteral("About & legal"); }
   RowList<LegalEntryRow>* entries() const { return entries_.get(); }
@@ -78,29 +76,22 @@ class LegalListModel : public QObject, public QQmlParserStatus {
   QString licencesVersion() const { return version_; }
   RowList<LicenceRow>* licences() const { return licences_.get(); }
 
-  void start();
   Q_INVOKABLE void open(const QString& route);
   Q_INVOKABLE void openLicences();
   Q_INVOKABLE void closeLicences();
-
-  void classBegin() override {}
-  void componentComplete() override { start(); }
 
  Q_SIGNALS:
   void changed();
 
  private:
-  ProviderContainer* container() const;
   void followVersion();
 
-  QPointer<QQuickItem> view_;
   QPointer<AppRouter> router_;
-  ProviderContainer* container_ = nullptr;
   QString version_;
   bool licencesShown_ = false;
   std::unique_ptr<RowList<LegalEntryRow>> entries_;
   std::unique_ptr<RowList<LicenceRow>> licences_;
-  std::vector<ProviderSubscription> subscriptions_;
+  WatchedOf<decltype(appVersionProvider)> appVersion_{*this, appVersionProvider, [this] { followVersion(); }};
 };
 
 }  // namespace quorvel

@@ -260,7 +260,18 @@ void TableDetailsModel::refresh() {
     return QVariant(billSoFarLine(totals, QString::fromStdString(both.second.currencySymbol)));
   });
   rebuildActions();
-  Q_EMIT changed();
+  const QPointer<TableDetailsModel> told(this);
+  QVariantList table{view(), title(), subtitle(), statusLabel(), statusColor(), hasVisit()};
+  if (table != tableTold_) {
+    tableTold_ = std::move(table);
+    Q_EMIT tableChanged();
+  }
+  if (!told) return;
+  if (QString note = memberNote(); note != memberNoteTold_) {
+    memberNoteTold_ = std::move(note);
+    Q_EMIT memberChanged();
+  }
+  if (!told) return;
   if (view() == Gone && open_) {
     // A table that no longer exists: nothing to show, so the dialog closes rather than leaving
     // an empty modal over the floor.
@@ -429,13 +440,13 @@ void TableDetailsModel::setJob(Job job) {
   if (job_ == job) return;
   job_ = job;
   rebuildActions();
-  Q_EMIT changed();
+  Q_EMIT busyChanged();
 }
 
 void TableDetailsModel::setError(std::optional<QString> text) {
   if (errorLine_ == text) return;
   errorLine_ = std::move(text);
-  Q_EMIT changed();
+  Q_EMIT errorChanged();
 }
 
 void TableDetailsModel::toast(NotifyKind::Value kind, const QString& text) {

@@ -124,19 +124,21 @@ class TableDetailsModel : public QQuickItem {
   QML_ELEMENT
   Q_PROPERTY(QString tableId READ tableId WRITE setTableId NOTIFY inputsChanged)
   Q_PROPERTY(bool autoStartPayment READ autoStartPayment WRITE setAutoStartPayment NOTIFY inputsChanged)
-  Q_PROPERTY(int view READ view NOTIFY changed)
+  // The table, its visit and rooms (told only when what they show changed); the member; the
+  // running job; its error.
+  Q_PROPERTY(int view READ view NOTIFY tableChanged)
   Q_PROPERTY(quorvel::AsyncFact* tableFact READ tableFact CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* ordersFact READ ordersFact CONSTANT)
   Q_PROPERTY(quorvel::AsyncFact* billFact READ billFact CONSTANT)
   Q_PROPERTY(quorvel::TableOrderListModel* orders READ orders CONSTANT)
-  Q_PROPERTY(QString title READ title NOTIFY changed)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-  Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
-  Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
-  Q_PROPERTY(QString memberNote READ memberNote NOTIFY changed)
-  Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY tableChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY tableChanged)
+  Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY tableChanged)
+  Q_PROPERTY(QColor statusColor READ statusColor NOTIFY tableChanged)
+  Q_PROPERTY(QString memberNote READ memberNote NOTIFY memberChanged)
+  Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(bool hasVisit READ hasVisit NOTIFY tableChanged)
   Q_PROPERTY(QString voidHint READ voidHint CONSTANT)
   Q_PROPERTY(QQmlListProperty<quorvel::AppAction> actions READ actionList NOTIFY actionsChanged)
   Q_PROPERTY(quorvel::TableServiceTexts* texts READ texts CONSTANT)
@@ -198,7 +200,10 @@ class TableDetailsModel : public QQuickItem {
 
  Q_SIGNALS:
   void inputsChanged();
-  void changed();
+  void tableChanged();
+  void memberChanged();
+  void busyChanged();
+  void errorChanged();
   void actionsChanged();
   // Close the dialog with this answer (an Answer).
   void closeRequested(int answer);
@@ -257,6 +262,8 @@ class TableDetailsModel : public QQuickItem {
 
   Job job_ = Job::none;
   std::optional<QString> errorLine_;
+  QVariantList tableTold_;
+  QString memberNoteTold_;
   AsyncFact tableFact_;
   AsyncFact ordersFact_;
   AsyncFact billFact_;

@@ -496,9 +496,8 @@ TEST_F(AccountScreens, TermsVariantsAndOwnerFlag) {
     auto container = makeContainer({currentUserDocProvider.overrideWith(
         [doc](Ref) { return Stream<MaybeUserDoc>::value(MaybeUserDoc(doc)); })});
     TermsUpdateModel terms;
-    terms.setContainer(container.get());
     terms.setToasts(toasts.sink());
-    terms.start();
+    terms.useContainer(container.get());
     settleScreens();
     EXPECT_EQ(terms.title(), QString::fromUtf8(c.title)) << c.name;
     EXPECT_EQ(terms.readingLabel(), QString::fromUtf8(c.reading)) << c.name;
@@ -523,9 +522,8 @@ TEST_F(AccountScreens, TermsSaveFailureKeepsTheTick) {
   auto container = makeContainer({currentUserDocProvider.overrideWith(
       [](Ref) { return Stream<MaybeUserDoc>::value(std::nullopt); })});
   TermsUpdateModel terms;
-  terms.setContainer(container.get());
   terms.setToasts(toasts.sink());
-  terms.start();
+  terms.useContainer(container.get());
   terms.setTicked(true);
   terms.accept();
   settleScreens();
@@ -562,9 +560,8 @@ class WelcomeHandoff : public AccountScreens {
 TEST_F(WelcomeHandoff, AfterSevenHundredMillisecondsOnce) {
   auto container = containerWith("uid_owner");
   WelcomeModel welcome;
-  welcome.setContainer(container.get());
   welcome.setRouter(&router);
-  welcome.start();
+  welcome.useContainer(container.get());
   docs.add(ownerDoc());
   settleScreens();
   EXPECT_TRUE(welcome.handoffScheduled());
@@ -597,9 +594,8 @@ TEST_F(WelcomeHandoff, WaitsOrShowsTheProblem) {
   for (const Case& c : cases) {
     auto container = containerWith(c.businessId);
     WelcomeModel welcome;
-    welcome.setContainer(container.get());
     welcome.setRouter(&router);
-    welcome.start();
+    welcome.useContainer(container.get());
     c.feed(docs);
     settleScreens();
     clock->advance(std::chrono::seconds(2));
@@ -618,9 +614,8 @@ TEST_F(WelcomeHandoff, WaitsOrShowsTheProblem) {
 TEST_F(WelcomeHandoff, LeavingWithinTheDelayMakesItDoNothing) {
   auto container = containerWith("uid_owner");
   auto welcome = std::make_unique<WelcomeModel>();
-  welcome->setContainer(container.get());
   welcome->setRouter(&router);
-  welcome->start();
+  welcome->useContainer(container.get());
   docs.add(ownerDoc());
   settleScreens();
   welcome.reset();
