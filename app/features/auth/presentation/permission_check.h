@@ -10,7 +10,7 @@ namespace quorvel {
 // Whether the current member may use one permission switch, kept current from the container the
 // check follows: only a member known and allowed (`MemberModel::can`) is; while the member loads,
 // can't be read, or there is no container, no one is.
-class PermissionCheck : public ScreenModel {
+class PermissionCheck : public quorvel::ScreenModel {
   Q_OBJECT
   Q_PROPERTY(QString permission READ permission WRITE setPermission NOTIFY permissionChanged)
   Q_PROPERTY(bool allowed READ allowed NOTIFY allowedChanged)

@@ -24,7 +24,7 @@ class AppRouter;
 
 // The brain of the terms page: which of the three variants the signed-in person sees, the tick
 // box, and storing the acceptance. The shell moves on once the user document has it.
-class TermsUpdateModel : public ScreenModel {
+class TermsUpdateModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")

@@ -26,7 +26,7 @@ class AppRouter;
 
 // The brain of "/welcome": waits until the user document and the restaurant id are known, then
 // hands off to the dashboard 700 ms later, once per page; says so when there is a problem.
-class WelcomeModel : public ScreenModel {
+class WelcomeModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")

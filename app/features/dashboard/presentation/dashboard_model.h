@@ -27,7 +27,7 @@ namespace quorvel {
 
 // The dashboard's brain: one state over its seven values (any failed: the failed view; else any
 // loading: the loading view), the figures and rows, and the "No business day open" strip.
-class DashboardModel : public ScreenModel {
+class DashboardModel : public quorvel::ScreenModel {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT

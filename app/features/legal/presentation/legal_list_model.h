@@ -40,7 +40,7 @@ struct LicenceRow {
 
 // The brain of "About & legal": the documents' entries, the licences entry and page, the app's
 // version and the operator's trading details (settings of the build).
-class LegalListModel : public ScreenModel {
+class LegalListModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")

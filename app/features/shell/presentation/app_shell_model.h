@@ -66,7 +66,7 @@ struct SidebarRow {
 // the header's indicators and the bell, and the sidebar. Every build decision is a function of
 // the watched values (decideShell, shellBanners); the moves it decides run after the frame and
 // only while the shell is still there.
-class AppShellModel : public ScreenModel {
+class AppShellModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("core/routes/app_routes.h")

@@ -52,7 +52,7 @@ std::string buildDeliveryAddress(const QStringList& parts);
 
 // The brain of the "Takeout Details" dialog: pickup or delivery, the customer, the address
 // search with its 500 ms wait and its guarded answers, the fee, discount, bags, payment and bill.
-class TakeoutDialogModel : public ScreenModel {
+class TakeoutDialogModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::TakeoutTexts* texts READ texts CONSTANT)

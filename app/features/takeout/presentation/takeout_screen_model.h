@@ -48,7 +48,7 @@ struct TakeoutColumn {
 
 // The counter: three columns of takeout tickets, the moves and the void a working member may
 // make, and the cards' expanded flags.
-class TakeoutScreenModel : public ScreenModel {
+class TakeoutScreenModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quorvel::AsyncFact* fact READ fact CONSTANT)
