@@ -430,41 +430,41 @@ std::map<std::string, double> itemSalesOf(LedgerDatabase& db, const std::string&
   const std::int64_t lastSeq = ends.front().integer("last_seq");
   const LedgerValue from = month + "-";
   const LedgerValue to = month + ".";
-  // Composed once: each read after a sale looks its statements up by these texts.
-  static const std::string wholeMonth = std::string(kItemLinesSelect) + "FROM orders" +
-                                        std::string(kItemLinesOfOrders) +
-                                        "AND orders.rowid <= ?3 AND orders.status <> 'cancelled' GROUP BY menu_item_id";
-  static const std::string storedSince = std::string(kItemLinesSelect) + "FROM orders NOT INDEXED" +
-                                         std::string(kItemLinesOfOrders) +
-                                         "AND orders.rowid > ?3 AND orders.rowid <= ?4 AND orders.status <> "
-                                         "'cancelled' GROUP BY menu_item_id";
-  static const std::string voidedSince = std::string(kItemLinesSelect) +
-                                         "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id "
-                                         "AND orders.void_seq = voids.seq" +
-                                         std::string(kItemLinesOfOrders) +
-                                         "AND voids.kind = 'order_voided' AND voids.seq > ?3 AND voids.seq <= ?4 "
-                                         "AND orders.rowid <= ?5 GROUP BY menu_item_id";
-  if (tally.file != db.fileId()) {
+  ItemSalesTally next = tally.file == db.fileId() ? tally : ItemSalesTally{db.fileId(), 0, 0, {}};
+  if (next.file != tally.file) {
     // The whole month once, through the day index.
-    ItemSalesTally fresh{db.fileId(), 0, 0, {}};
-    tallyItemLines(fresh.quantities, db.select(wholeMonth, {from, to, lastRow}), 1);
-    tally = std::move(fresh);
+    tallyItemLines(next.quantities,
+                   db.select(std::string(kItemLinesSelect) + "FROM orders" + std::string(kItemLinesOfOrders) +
+                                 "AND orders.rowid <= ?3 AND orders.status <> 'cancelled' GROUP BY menu_item_id",
+                             {from, to, lastRow}),
+                   1);
   } else {
-    // What changed since is summed apart and added only once both reads are through, so a failed
-    // read leaves the kept counts as they were without copying them first.
-    std::map<std::string, double> changed;
     // Orders stored since: a range of rowids, not the month's days.
-    if (lastRow > tally.lastRow) {
-      tallyItemLines(changed, db.select(storedSince, {from, to, tally.lastRow, lastRow}), 1);
+    if (lastRow > next.lastRow) {
+      tallyItemLines(next.quantities,
+                     db.select(std::string(kItemLinesSelect) + "FROM orders NOT INDEXED" +
+                                   std::string(kItemLinesOfOrders) +
+                                   "AND orders.rowid > ?3 AND orders.rowid <= ?4 AND orders.status <> 'cancelled' "
+                                   "GROUP BY menu_item_id",
+                               {from, to, next.lastRow, lastRow}),
+                     1);
     }
     // Orders counted before and voided since, found through their void events.
-    if (lastSeq > tally.lastSeq) {
-      tallyItemLines(changed, db.select(voidedSince, {from, to, tally.lastSeq, lastSeq, tally.lastRow}), -1);
+    if (lastSeq > next.lastSeq) {
+      tallyItemLines(next.quantities,
+                     db.select(std::string(kItemLinesSelect) +
+                                   "FROM fiscal_events AS voids CROSS JOIN orders ON orders.id = voids.ref_id "
+                                   "AND orders.void_seq = voids.seq" +
+                                   std::string(kItemLinesOfOrders) +
+                                   "AND voids.kind = 'order_voided' AND voids.seq > ?3 AND voids.seq <= ?4 "
+                                   "AND orders.rowid <= ?5 GROUP BY menu_item_id",
+                               {from, to, next.lastSeq, lastSeq, next.lastRow}),
+                     -1);
     }
-    for (const auto& [id, quantity] : changed) tally.quantities[id] += quantity;
   }
-  tally.lastRow = lastRow;
-  tally.lastSeq = lastSeq;
+  next.lastRow = lastRow;
+  next.lastSeq = lastSeq;
+  tally = std::move(next);
   std::map<std::string, double> sales;
   for (const auto& [id, quantity] : tally.quantities) {
     if (quantity > 0 && !isBlankText(id)) sales.emplace_hint(sales.end(), id, quantity);
