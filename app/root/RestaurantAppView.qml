@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The root view: the router's page for the person at the till under the offline strip, the

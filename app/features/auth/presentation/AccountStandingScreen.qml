@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Instead of the workspace while the member's standing is not working: what is wrong and what

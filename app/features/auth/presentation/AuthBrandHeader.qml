@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The app icon and name inside the brand link, then the page's subtitle.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The sign-in pages' layout: brand header beside the card from 712 wide, else above it;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The acceptance tick box: its sentence's linked words open "About & legal"; inside a form it

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
+import Quorvel.Legal
 import Quorvel
 
 // "/login": sign in with e-mail and password, or send a password-reset link.

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
+import Quorvel.Legal
 import Quorvel
 
 // The registration form: restaurant, place, owner, login and the acceptance tick box.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The registration's last check: the details as they will be sent, then "Confirm and Create".

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Instead of the workspace while the person must accept the current terms or privacy notice.

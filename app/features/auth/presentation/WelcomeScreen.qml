@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "/welcome": a greeting while the restaurant loads, then the dashboard.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
+import Quorvel.Kit
 import Quorvel
 
 // The system's open-file dialog for menu pages; answers through the DialogResult it is given

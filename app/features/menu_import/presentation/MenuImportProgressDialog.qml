@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Reading the pages: no buttons, and busy so neither the back key nor a tap closes it.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Where an import's pages come from: a previous import, the camera or files. Closes with the

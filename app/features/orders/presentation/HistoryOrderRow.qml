@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One order of the shown day: on one line from 680 wide, stacked when narrower. Tapping it opens

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Cash received" with the currency in front, "Exact" and the quick amounts; the caller owns

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Paid by": Cash or Card; a tap reports the method, also when it is already chosen.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel
 
 // The question a print action asks before it runs (a risky cancel, an older day's print); yes

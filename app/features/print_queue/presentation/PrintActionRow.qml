@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The buttons of a list of print actions (roles name, label, iconName, risky), laid out in a row that wraps.

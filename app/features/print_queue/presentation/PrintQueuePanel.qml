@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel
 
 // The Settings page's compact print queue: this device's printing status, the open day's

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One banner strip: icon and message in white on the banner's colour, an optional outlined

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The workspace's wait: a quiet spinner, or a panel once a problem is known or loading stalls.

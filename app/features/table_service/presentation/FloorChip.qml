@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // A room chip: teal when selected, the open-bill mark, and while editing a drag handle: a room

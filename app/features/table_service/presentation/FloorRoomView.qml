@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The shown room drawn to scale: in Edit Layout the Width and Height sliders, then the floor box

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A drawn table's label: its name (bold, one line) over its live status, scaled down as needed to

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The tables without a valid place: "Not Placed", then one chip per table in a scrolling row.

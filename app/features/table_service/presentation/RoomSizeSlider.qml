@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // One room-size slider: 12 to 100 in steps of 2. Horizontal: label, slider, value in a row.

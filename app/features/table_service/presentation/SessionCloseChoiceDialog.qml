@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A table still has unpaid orders: take payment, void them all, or cancel.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // Paying a table: discount, bags, cash or card, and the cash received. Answers the payment

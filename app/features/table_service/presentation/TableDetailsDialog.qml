@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One table in service: its status, the open visit's orders and bill so far, the last failure,

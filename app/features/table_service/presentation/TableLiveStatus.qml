@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A table's live status on the floor: the label in its colour and, when occupied, the bill so

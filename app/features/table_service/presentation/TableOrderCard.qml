@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One order of a table's visit: when it was sent (or voided), its total, its lines and note,

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // The Tables page: room chips and actions, the hint and overlap lines, the floor of the shown

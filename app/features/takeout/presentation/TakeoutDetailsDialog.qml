@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // "Takeout Details": pickup or delivery, the customer, the address, fee, discount, bags, payment

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The counter queue: placed, ready and collected tickets; side by side when wide, stacked and

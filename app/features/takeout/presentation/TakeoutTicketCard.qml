@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One takeout ticket as its view model describes it (`card`); a tap anywhere toggles the bill.

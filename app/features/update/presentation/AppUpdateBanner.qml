@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The shell's update banner: an offered release, "Update" and "Not now". Takes no room while

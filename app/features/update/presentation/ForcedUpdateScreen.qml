@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The full-screen gate of a required release; the sales records stay reachable where they can.

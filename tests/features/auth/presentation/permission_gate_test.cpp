@@ -157,6 +157,7 @@ TEST(PermissionGateRender, ARowClosesUpAroundAShutGate) {
   QQmlComponent component(&engine);
   component.setData(R"(
       import QtQuick
+      import Quorvel.Kit
       import Quorvel
       Window {
           width: 360; height: 120; visible: true; color: "white"

@@ -99,7 +99,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
     case Shot::reserved:
     case Shot::loading:
     case Shot::memberNotActive:
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("TableDetailsDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("TableDetailsDialog")},
                                           {{QStringLiteral("tableId"), QStringLiteral("t1")}})));
       break;
     case Shot::payment: {
@@ -109,7 +109,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
       payment->setMethod(SessionPaymentModel::Cash);
       payment->setCashText(QStringLiteral("20"));
       model.reset(payment);
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionPaymentDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("SessionPaymentDialog")},
                                           {{QStringLiteral("model"), QVariant::fromValue<QObject*>(payment)}})));
       break;
     }
@@ -122,7 +122,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
       auto* choice = new SessionCloseChoiceModel(CloseChoiceAsk{
           unpaid, QString("\u00A3"), [](QString, AppNotifier) -> QCoro::Task<bool> { co_return false; }, true});
       model.reset(choice);
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionCloseChoiceDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("SessionCloseChoiceDialog")},
                                           {{QStringLiteral("model"), QVariant::fromValue<QObject*>(choice)}})));
       break;
     }
