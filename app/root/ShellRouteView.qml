@@ -1,4 +1,7 @@
 import QtQuick
+import Quorvel.Payments
+import Quorvel.PrintQueue
+import Quorvel.Takeout
 import Quorvel
 
 // The working pages: the shell, with the route's page in its body. A file of its own, so that

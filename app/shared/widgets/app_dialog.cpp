@@ -22,6 +22,11 @@ QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, Qm
   QPointer<QQuickWindow> window = context->window();
 
   QQmlComponent component(engine, file.url());
+  // Qt 6.4 crashes creating from a component that failed to load (a file not in that module).
+  if (component.isError()) {
+    qWarning().noquote() << component.errorString();
+    co_return std::nullopt;
+  }
   DialogResult result;
   properties.insert(QStringLiteral("result"), QVariant::fromValue(&result));
   properties.insert(QStringLiteral("closeOnTapOutside"), dismiss == DialogDismiss::tapOutside);

@@ -94,7 +94,7 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
 
   MenuImportReviewModel review(renderDraft(12), {"Mains", "Desserts"}, renderChanges());
   review.togglePriceChange(0);
-  auto opening = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("MenuImportReviewScreen")},
+  auto opening = showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportReviewScreen")},
                                QVariantMap{{QStringLiteral("review"), QVariant::fromValue(static_cast<QObject*>(&review))}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
   QObject* dialog = openDialogOf(context);
@@ -136,13 +136,13 @@ TEST_P(ReviewRender, FlowDialogs) {
     const char* type;
     QVariantMap properties;
   } dialogs[] = {
-      {"intro", "Quorvel", "MenuImportIntroDialog", {}},
-      {"progress", "Quorvel", "MenuImportProgressDialog", {{"progressText", "Uploading page 2 of 3..."}}},
+      {"intro", "Quorvel.MenuImport", "MenuImportIntroDialog", {}},
+      {"progress", "Quorvel.MenuImport", "MenuImportProgressDialog", {{"progressText", "Uploading page 2 of 3..."}}},
       {"retry", "Quorvel.Kit", "AppConfirmationDialog",
        {{"title", "Couldn't read the menu"}, {"message", "Menu import failed."}, {"icon", "refresh"},
         {"confirmLabel", "Try Again"}, {"cancelLabel", "Cancel"}}},
-      {"history", "Quorvel", "MenuImportHistoryDialog", {{"tiles", tiles}}},
-      {"preparing", "Quorvel", "MenuImportPreparingDialog", {}},
+      {"history", "Quorvel.MenuImport", "MenuImportHistoryDialog", {{"tiles", tiles}}},
+      {"preparing", "Quorvel.MenuImport", "MenuImportPreparingDialog", {}},
   };
   for (const auto& d : dialogs) {
     auto opening = showAppDialog(context, {QString::fromUtf8(d.module), QString::fromUtf8(d.type)}, d.properties);

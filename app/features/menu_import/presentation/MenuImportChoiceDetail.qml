@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // One choice as read: its name, how it is asked, and a chip per answer.
 Column {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // "Previous Imports": a tapped tile closes the dialog with its position.
 AppNoticeDialog {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // The introduction to a menu import: yes starts it.
 AppConfirmationDialog {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // Shown for the whole menu write; only the import closes it.
 AppDialogFrame {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // Reading the pages: no buttons, and busy so neither the back key nor a tap closes it.
 AppNoticeDialog {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // One row of the review's list: a shared choice with its tick, a group heading, or a dish with its
 // inline edits and the fields it still needs.

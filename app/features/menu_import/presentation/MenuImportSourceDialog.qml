@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.MenuImport
 
 // Where an import's pages come from: a previous import, the camera or files. Closes with the
 // tile's action, or nothing on Cancel.

@@ -49,7 +49,7 @@ QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view
   properties.insert(QStringLiteral("openingDeliveryFee"), settings.deliveryFee);
   properties.insert(QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName));
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, {QStringLiteral("Quorvel"), QStringLiteral("TakeoutDetailsDialog")}, std::move(properties));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel.Takeout"), QStringLiteral("TakeoutDetailsDialog")}, std::move(properties));
   if (!answer) co_return std::nullopt;
   const QVariantMap map = answer->toMap();
   if (map.isEmpty()) co_return std::nullopt;

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Payments
 
 // "Paid by": Cash or Card; a tap reports the method, also when it is already chosen.
 AppField {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
+import Quorvel.PrintQueue
 import Quorvel
 
 // The Settings page: the General tab for everyone, and a Business tab for the owner (the staff

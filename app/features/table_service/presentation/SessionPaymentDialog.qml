@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
+import Quorvel.Payments
 import Quorvel
 
 // Paying a table: discount, bags, cash or card, and the cash received. Answers the payment

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Takeout
 
 // One takeout ticket as its view model describes it (`card`); a tap anywhere toggles the bill.
 Rectangle {
