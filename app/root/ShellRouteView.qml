@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Payments
 import Quorvel.PrintQueue
+import Quorvel.TableService
 import Quorvel.Takeout
 import Quorvel
 

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Auth
 
 // The app icon and name inside the brand link, then the page's subtitle.
 Column {

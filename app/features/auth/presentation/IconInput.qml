@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Auth
 
 // A text box with an icon at its start.
 AppTextField {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
 import Quorvel.Legal
-import Quorvel
+import Quorvel.Auth
 
 // "/login": sign in with e-mail and password, or send a password-reset link.
 Rectangle {

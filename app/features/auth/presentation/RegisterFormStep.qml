@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
 import Quorvel.Legal
-import Quorvel
+import Quorvel.Auth
 
 // The registration form: restaurant, place, owner, login and the acceptance tick box.
 AppForm {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Auth
 
 // Instead of the workspace while the person must accept the current terms or privacy notice.
 DayGateCard {

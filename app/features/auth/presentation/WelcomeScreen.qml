@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Auth
 
 // "/welcome": a greeting while the restaurant loads, then the dashboard.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.TableService
 
 // A table still has unpaid orders: take payment, void them all, or cancel.
 AppFormDialog {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.TableService
 
 // The open table's panel in Edit Layout: a table of the plan ("Table") or the new one ("New
 // Table"); name, seats, shape and room, and its actions. The model checks and applies each.

@@ -46,7 +46,7 @@ QCoro::Task<void> wiringSave(std::shared_ptr<TableNotifier> tables, FloorPlanCha
 }
 
 QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string tableId, bool pay) {
-  auto showing = showAppDialog(view, {QStringLiteral("Quorvel"), QStringLiteral("TableDetailsDialog")},
+  auto showing = showAppDialog(view, {QStringLiteral("Quorvel.TableService"), QStringLiteral("TableDetailsDialog")},
                                QVariantMap{{QStringLiteral("tableId"), QString::fromStdString(tableId)},
                                            {QStringLiteral("autoStartPayment"), pay}});
   const std::optional<QVariant> answer = co_await std::move(showing);

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Update
 
 // The App card: the running app's version on one line. No actions.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Update
 
 // The full-screen gate of a required release; the sales records stay reachable where they can.
 DayGateCard {

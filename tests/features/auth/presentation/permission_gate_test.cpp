@@ -158,7 +158,7 @@ TEST(PermissionGateRender, ARowClosesUpAroundAShutGate) {
   component.setData(R"(
       import QtQuick
       import Quorvel.Kit
-      import Quorvel
+      import Quorvel.Auth
       Window {
           width: 360; height: 120; visible: true; color: "white"
           Row {
