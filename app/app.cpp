@@ -4,6 +4,7 @@
 #include "core/config/app_wrapper.h"
 #include "core/theme/app_fonts.h"
 #include "shared/widgets/provider_scope.h"
+#include "shared/widgets/qml_file.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -17,7 +18,7 @@ void loadRootView(QQmlApplicationEngine& engine, AppStartup* startup, const QStr
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(startup)},
                                {QStringLiteral("refusal"), refusal}});
-  engine.load(QUrl(QStringLiteral("qrc:/Quorvel/RootView.qml")));
+  engine.load(QmlFile{QStringLiteral("Quorvel"), QStringLiteral("RootView")}.url());
   // The kit's items read the app wrapper's current container, once start-up has made it.
   const QList<QObject*> roots = engine.rootObjects();
   auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());

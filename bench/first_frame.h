@@ -10,6 +10,7 @@
 
 #include "core/providers/provider_container.h"
 #include "shared/widgets/provider_scope.h"
+#include "shared/widgets/qml_file.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -136,16 +137,16 @@ struct PlainItemsOver {
   }
 };
 
-inline QString screenWindowQml(const QString& screen) {
+inline QString screenWindowQml(const quorvel::QmlFile& screen) {
   return QStringLiteral(
-             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+             "import QtQuick\nimport QtQuick.Controls.Basic\nimport %1\n"
              "ApplicationWindow { width: 1280; height: 720; visible: true\n"
-             "  %1 { anchors.fill: parent } }\n")
-      .arg(screen);
+             "  %2 { anchors.fill: parent } }\n")
+      .arg(screen.module, screen.type);
 }
 
-// `screen` is the QML type shown; `shown` runs after the screen completes (a tab chosen).
-inline void interleaveFirstFrames(const std::string& title, const QString& screen, FrameSide small, FrameSide large,
+// `screen` is the QML file shown; `shown` runs after the screen completes (a tab chosen).
+inline void interleaveFirstFrames(const std::string& title, const quorvel::QmlFile& screen, FrameSide small, FrameSide large,
                                   double target, const std::function<void(QQuickWindow*)>& shown = {}) {
   WindowFrames frames(screenWindowQml(screen), QStringLiteral("first_frame_bench"));
   auto frameOf = [&](quorvel::ProviderContainer* container) {
@@ -158,7 +159,7 @@ inline void interleaveFirstFrames(const std::string& title, const QString& scree
 
 // The screen's first frame over `subject` against a bare window of as many plain rectangles with
 // a text as the screen shows texts, counted from one frame drawn before.
-inline void firstFrameAgainstPlainItems(const std::string& title, const QString& screen, FrameSide subject,
+inline void firstFrameAgainstPlainItems(const std::string& title, const quorvel::QmlFile& screen, FrameSide subject,
                                         double target, const std::function<void(QQuickWindow*)>& shown = {}) {
   WindowFrames frames(screenWindowQml(screen), QStringLiteral("first_frame_bench"));
   const int texts = shownTexts(frames.frame(subject.container, shown));

@@ -277,7 +277,7 @@ struct ReviewWindow {
   void open(const MenuImportDraft& draft) {
     review = std::make_unique<MenuImportReviewModel>(draft, std::vector<std::string>{"Section 0", "Section 1"},
                                                      std::vector<MenuImportPriceChange>{});
-    opening.emplace(showAppDialog(context, QStringLiteral("MenuImportReviewScreen"),
+    opening.emplace(showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportReviewScreen")},
                                   QVariantMap{{QStringLiteral("review"),
                                                QVariant::fromValue(static_cast<QObject*>(review.get()))}}));
     if (!openDialogOf(context)) std::abort();

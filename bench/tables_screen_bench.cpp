@@ -56,7 +56,7 @@ FloorPlan benchPlan(int roomCount, int tablesPerRoom) {
 
 std::unique_ptr<QObject> openWindow(QQmlEngine& engine, const QString& body, const QString& name) {
   QQmlComponent component(&engine);
-  component.setData(QStringLiteral("import QtQuick\nimport Quorvel\n"
+  component.setData(QStringLiteral("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.TableService\n"
                                    "Window { width: 1280; height: 720; visible: true; color: 'white'\n%1\n}\n")
                         .arg(body)
                         .toUtf8(),

@@ -3,12 +3,17 @@
 #
 #   quorvel_library(app_core_ledger SOURCES a.cpp a.h DEPS app_core_platform Qt6::Core)
 #
-# Screens and their view models (QML_ELEMENT types) join the one QML module "Quorvel",
-# backed by `app` itself so the type registrar sees them; their sources compile in one more
-# OBJECT library per folder (app_<folder>_qml) with its own DEPS:
+# Screens and their view models (QML_ELEMENT types) join the QML module MODULE: the kit's
+# (Quorvel.Kit: app/shared/widgets and the core's QML types), one per feature (Quorvel.Orders)
+# and the root's (Quorvel, backed by `app` itself). IMPORTS names the app's other modules its QML
+# files import; every module imports the kit. A module's headers go to its type registrar, and
+# its sources compile in one more OBJECT library per folder (app_<folder>_qml) with its own DEPS:
 #
-#   quorvel_qml(FILES OrderScreen.qml SOURCES order_screen_model.cpp order_screen_model.h
+#   quorvel_qml(MODULE Quorvel.Orders IMPORTS Quorvel.Menu
+#               FILES OrderScreen.qml SOURCES order_screen_model.cpp order_screen_model.h
 #               DEPS app_features_orders_providers)
+#
+# app/CMakeLists.txt makes the modules once every folder has declared its part.
 #
 # Build time: every target made here shares one precompiled header of the heavy, stable headers
 # (the standard library, Qt, QCoro, nlohmann/json; the tests add GoogleTest), and each app folder
@@ -154,22 +159,32 @@ function(quorvel_module name)
 endfunction()
 
 function(quorvel_qml)
-  cmake_parse_arguments(ARG "" "" "FILES;SOURCES;RESOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODULE" "IMPORTS;FILES;SOURCES;RESOURCES;DEPS" ${ARGN})
+  if(NOT ARG_MODULE)
+    message(FATAL_ERROR "quorvel_qml in ${CMAKE_CURRENT_SOURCE_DIR} names no MODULE")
+  endif()
+  string(MAKE_C_IDENTIFIER "${ARG_MODULE}" id)
+  get_property(modules GLOBAL PROPERTY QUORVEL_QML_MODULES)
+  if(NOT ARG_MODULE IN_LIST modules)
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_MODULES ${ARG_MODULE})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_IMPORTS_${id} ${ARG_IMPORTS})
   foreach(f IN LISTS ARG_FILES)
-    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_FILES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_FILES_${id} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
-  # Headers join `app`, whose moc and type registrar must see every QML_ELEMENT; the sources
-  # compile in the folder's own target, so its DEPS show what the screens use.
+  # Headers go to the module's backing target, whose moc and type registrar must see every
+  # QML_ELEMENT; the sources compile in the folder's own target, so its DEPS show what the screens
+  # use.
   set(compiled "")
   foreach(f IN LISTS ARG_SOURCES)
     if(f MATCHES "\\.cpp$")
       list(APPEND compiled ${f})
     else()
-      set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_SOURCES_${id} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
     endif()
   endforeach()
   foreach(f IN LISTS ARG_RESOURCES)
-    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_QML_RESOURCES_${id} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
   if(compiled)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR})
@@ -178,7 +193,7 @@ function(quorvel_qml)
       add_library(${name} OBJECT)
       target_link_libraries(${name} PUBLIC quorvel_base)
       quorvel_use_pch(${name} quorvel_pch)
-      # Their moc output is compiled in `app` with the headers.
+      # Their moc output is compiled in the module's backing target with the headers.
       set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
       set_property(GLOBAL APPEND PROPERTY QUORVEL_APP_LIBRARIES ${name})
     endif()

@@ -10,6 +10,11 @@
   and may include any of them. The written edges and the shell's includes make no loop.
 - No loop between folders: if a folder's file includes one of another folder, no file of that
   other folder reaches back, directly or round a longer way.
+- The QML modules follow the same edges: a feature's QML file imports the kit (Quorvel.Kit), its
+  own module and a neighbour's module (Quorvel.MenuImport is features/menu_import) only along an
+  edge; the kit imports only the kit; only the root's module (Quorvel) and the shell import the
+  features freely. C++ that opens a module's file by name (a QmlFile naming "Quorvel.Orders")
+  counts as an import of it.
 
 app/layers.txt may also name what is still to undo, so the check passes on today's tree and
 fails on anything new: "undo a -> b: why" lets feature a include feature b (its presentation too)
@@ -27,6 +32,9 @@ import sys
 from collections import defaultdict
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+QML_IMPORT = re.compile(r'^\s*import\s+(Quorvel(?:\.\w+)?)\s*(?://.*)?$')
+QML_FILE_NAMED = re.compile(r'QStringLiteral\("(Quorvel(?:\.\w+)?)"\), Q')
+OWN_MODULE = re.compile(r'quorvel_qml\(\s*MODULE\s+(Quorvel(?:\.\w+)?)\b')
 SOURCE_SUFFIXES = ('.h', '.cpp')
 TOP_FEATURES = {'shell'}
 LAYERS_FILE = 'app/layers.txt'
@@ -59,6 +67,41 @@ def read_sources(app):
                 found.append((number, target))
         includes[rel] = found
     return includes
+
+
+def module_folder(uri):
+    """The folder a QML module's URI names: the kit, a feature, or the root for Quorvel itself."""
+    if uri == 'Quorvel':
+        return 'root'
+    name = uri.split('.', 1)[1]
+    if name == 'Kit':
+        return 'shared/widgets'
+    return 'features/' + re.sub(r'(?<!^)([A-Z])', r'_\1', name).lower() + '/presentation'
+
+
+def read_qml_imports(app):
+    """{path relative to app/: [(line number, folder of the module it imports or names)]}, for
+    the QML files and for the C++ that names a module's file, with {feature: its module's URI}."""
+    found = defaultdict(list)
+    own = {}
+    for folder, dirs, names in os.walk(app):
+        dirs.sort()
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, app)
+            if name == 'CMakeLists.txt' and feature(rel):
+                with open(path, encoding='utf-8') as listing:
+                    for uri in OWN_MODULE.findall(listing.read()):
+                        own[feature(rel)] = uri
+                continue
+            pattern = QML_IMPORT if name.endswith('.qml') else QML_FILE_NAMED if name.endswith('.cpp') else None
+            if not pattern:
+                continue
+            with open(path, encoding='utf-8', errors='replace') as source:
+                for number, line in enumerate(source, 1):
+                    for uri in pattern.findall(line):
+                        found[rel].append((number, uri))
+    return found, own
 
 
 def layer(path):
@@ -187,6 +230,26 @@ def check(root):
             if a != b:
                 folder_edges[a].add(b)
                 folder_witness.setdefault((a, b), f'app/{source}:{number} includes "{target}"')
+    imports, own_modules = read_qml_imports(app)
+    for source, found in sorted(imports.items()):
+        for number, uri in found:
+            where = f'app/{source}:{number}: uses the QML module {uri}'
+            target = module_folder(uri) + '/'
+            low, high = layer(source), layer(target)
+            mine, theirs = feature(source), feature(target)
+            if low in ('core', 'shared') and high != 'shared':
+                problems.append(f'{where}: the kit imports only the kit')
+            elif low == 'features' and high == 'top':
+                # A feature still inside the root's module imports it as its own.
+                if own_modules.get(mine) != 'Quorvel':
+                    problems.append(f'{where}: a feature imports no root module')
+            elif mine and theirs and mine != theirs:
+                if mine in TOP_FEATURES:
+                    shell_edges.add((mine, theirs))
+                elif (mine, theirs) in undo or (mine, theirs) in allowed:
+                    used.add((mine, theirs))
+                elif own_modules.get(mine) != 'Quorvel':
+                    problems.append(f'{where}: "{mine} -> {theirs}" is not in {LAYERS_FILE}')
     for edges in (allowed, undo):
         for mine, theirs in sorted(set(edges) - used):
             problems.append(f'{LAYERS_FILE}:{edges[(mine, theirs)]}: no include needs "{mine} -> {theirs}"; '

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The root view: the router's page for the person at the till under the offline strip, the
@@ -29,9 +30,9 @@ Item {
         }
     }
     function compilePages() {
-        for (const file of ["ShellRouteView.qml", "WelcomeScreen.qml", "LoginScreen.qml", "RegisterScreen.qml",
-                            "JoinWithInviteScreen.qml", "SalesRecordsPage.qml", "LegalScreen.qml",
-                            "LegalDocumentScreen.qml"])
+        for (const file of ["ShellRouteView.qml", "Auth/WelcomeScreen.qml", "Auth/LoginScreen.qml", "Auth/RegisterScreen.qml",
+                            "Auth/JoinWithInviteScreen.qml", "SalesRecordsPage.qml", "Legal/LegalScreen.qml",
+                            "Legal/LegalDocumentScreen.qml"])
             Qt.createComponent(file, Component.Asynchronous, root)
     }
 
@@ -41,32 +42,33 @@ Item {
 
         // Each page's Loader makes its screen from the screen's file, by name, when the page
         // shows. Naming the screens' types here would load every screen of the till, and
-        // everything they use, before the window's first frame.
+        // everything they use, before the window's first frame. A feature's file is in its
+        // module's folder beside this one: Auth/LoginScreen.qml is Quorvel.Auth's LoginScreen.
         Loader {
             objectName: "loginPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.SignedOut
-            Component.onCompleted: setSource("LoginScreen.qml", {objectName: "loginScreen", router: app.router})
+            Component.onCompleted: setSource("Auth/LoginScreen.qml", {objectName: "loginScreen", router: app.router})
         }
 
         Loader {
             objectName: "registerPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Register
-            Component.onCompleted: setSource("RegisterScreen.qml", {objectName: "registerScreen", router: app.router})
+            Component.onCompleted: setSource("Auth/RegisterScreen.qml", {objectName: "registerScreen", router: app.router})
         }
 
         Loader {
             anchors.fill: parent
             active: app.page === RestaurantApp.LoadingRestaurant
-            Component.onCompleted: setSource("WelcomeScreen.qml", {objectName: "welcomeScreen", router: app.router})
+            Component.onCompleted: setSource("Auth/WelcomeScreen.qml", {objectName: "welcomeScreen", router: app.router})
         }
 
         Loader {
             objectName: "joinPage"
             anchors.fill: parent
             active: app.page === RestaurantApp.Join
-            Component.onCompleted: setSource("JoinWithInviteScreen.qml", {objectName: "joinScreen", router: app.router})
+            Component.onCompleted: setSource("Auth/JoinWithInviteScreen.qml", {objectName: "joinScreen", router: app.router})
         }
 
         UnavailablePage {
@@ -94,9 +96,9 @@ Item {
             Component.onCompleted: choose()
             function choose() {
                 if (showsDocument)
-                    setSource("LegalDocumentScreen.qml", {router: app.router, slug: Qt.binding(() => app.legalSlug)})
+                    setSource("Legal/LegalDocumentScreen.qml", {router: app.router, slug: Qt.binding(() => app.legalSlug)})
                 else
-                    setSource("LegalScreen.qml", {router: app.router})
+                    setSource("Legal/LegalScreen.qml", {router: app.router})
             }
         }
 

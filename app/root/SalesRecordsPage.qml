@@ -1,4 +1,6 @@
 import QtQuick
+import Quorvel.Kit
+import Quorvel.Legal
 import Quorvel
 
 // The sales records opened from the legal pages: the order history, read-only, under a header

@@ -1,4 +1,8 @@
 import QtQuick
+import Quorvel.Payments
+import Quorvel.PrintQueue
+import Quorvel.TableService
+import Quorvel.Takeout
 import Quorvel
 
 // The working pages: the shell, with the route's page in its body. A file of its own, so that

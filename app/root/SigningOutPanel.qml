@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Covers the whole window while sign-out runs; it has no controls and takes every tap.

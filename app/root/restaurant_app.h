@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/app_wrapper.h"
 #include "core/providers/providers.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@
 namespace quorvel {
 
 class AppRouter;
-class AppWrapper;
 class AutoPrintBootstrap;
 
 // The root view inside the provider container: the router's page for the person at the till,

@@ -26,10 +26,22 @@ CLEAN = {
     'app/root/root_view.cpp': ['features/shell/presentation/shell.cpp'],
 }
 LAYERS = 'orders -> menu: orders are made of dishes\n'
+# Their QML modules: the kit's, one per feature, the root's importing them all.
+QML = {
+    'app/shared/widgets/PriceText.qml': 'import QtQuick\nimport Quorvel.Kit\nText {}\n',
+    'app/features/menu/presentation/CMakeLists.txt': 'quorvel_qml(MODULE Quorvel.Menu FILES DishCard.qml)\n',
+    'app/features/menu/presentation/DishCard.qml': 'import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Menu\nItem {}\n',
+    'app/features/orders/presentation/CMakeLists.txt': 'quorvel_qml(MODULE Quorvel.Orders IMPORTS Quorvel.Menu)\n',
+    'app/features/orders/presentation/OrderingScreen.qml':
+        'import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Menu  // its dish cards\nItem { DishCard {} }\n',
+    'app/features/shell/presentation/AppShellView.qml': 'import Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen {}\n',
+    'app/root/RootView.qml': 'import Quorvel.Kit\nimport Quorvel.Menu\nimport Quorvel.Orders\nimport Quorvel\nItem {}\n',
+}
 
 
 class LayerCheckTest(unittest.TestCase):
-    def check(self, extra=None, layers=LAYERS):
+    def check(self, extra=None, layers=LAYERS, texts=None):
+        """`texts` are files written as given (QML files, CMakeLists.txt), beside the C++ ones."""
         files = dict(CLEAN)
         files.update(extra or {})
         with tempfile.TemporaryDirectory() as root:
@@ -37,6 +49,10 @@ class LayerCheckTest(unittest.TestCase):
                 os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
                 with open(os.path.join(root, path), 'w') as source:
                     source.write('#pragma once\n' + ''.join(f'#include "{i}"\n' for i in includes))
+            for path, text in dict(QML, **(texts or {})).items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), 'w') as source:
+                    source.write(text)
             with open(os.path.join(root, 'app', 'layers.txt'), 'w') as listing:
                 listing.write(layers)
             problems, _ = check_layers.check(root)
@@ -84,6 +100,34 @@ class LayerCheckTest(unittest.TestCase):
                                        'app/features/shell/models/shell_state.h': []},
                                       layers=LAYERS + 'menu -> shell: a loop through the shell\n'),
                            'reach each other: menu, orders, shell')
+
+    def test_the_qml_modules_follow_the_same_edges(self):
+        cases = [
+            ('a feature\'s module into one it may not use',
+             {'app/features/menu/presentation/DishCard.qml': 'import Quorvel.Kit\nimport Quorvel.Orders\nItem {}\n'},
+             ('app/features/menu/presentation/DishCard.qml:2', 'Quorvel.Orders', '"menu -> orders" is not in')),
+            ('C++ that opens a file of a module it may not use',
+             {'app/features/menu/presentation/dish_editor.cpp':
+                  'auto done = showAppDialog(view, {QStringLiteral("Quorvel.Orders"), QStringLiteral("Pick")}, {});\n'},
+             ('app/features/menu/presentation/dish_editor.cpp:1', '"menu -> orders" is not in')),
+            ('the kit into a feature',
+             {'app/shared/widgets/PriceText.qml': 'import Quorvel.Kit\nimport Quorvel.Menu\nText {}\n'},
+             ('app/shared/widgets/PriceText.qml:2', 'the kit imports only the kit')),
+            ('a feature into the root\'s module',
+             {'app/features/menu/presentation/DishCard.qml': 'import Quorvel.Kit\nimport Quorvel\nItem {}\n'},
+             ('app/features/menu/presentation/DishCard.qml:2', 'a feature imports no root module')),
+        ]
+        self.assertEqual(self.check(), [])
+        for name, texts, words in cases:
+            with self.subTest(name):
+                self.assertRefused(self.check(texts=texts), *words)
+        # An edge only the QML needs is in use; a feature still inside the root's module imports it.
+        legal = {'app/features/legal/presentation/LegalLink.qml': 'import Quorvel.Kit\nimport Quorvel.Legal\nText {}\n',
+                 'app/features/menu/presentation/DishCard.qml': 'import Quorvel.Kit\nimport Quorvel.Legal\nItem {}\n'}
+        self.assertEqual(self.check(texts=legal, layers=LAYERS + 'menu -> legal: a link to the terms\n'), [])
+        self.assertEqual(self.check(texts={
+            'app/features/menu/presentation/CMakeLists.txt': 'quorvel_qml(MODULE Quorvel FILES DishCard.qml)\n',
+            'app/features/menu/presentation/DishCard.qml': 'import Quorvel.Kit\nimport Quorvel\nItem {}\n'}), [])
 
     def test_what_is_still_to_undo_passes_until_it_is_gone(self):
         back = {'app/features/menu/presentation/menu_screen.h': ['features/orders/presentation/ordering.cpp']}

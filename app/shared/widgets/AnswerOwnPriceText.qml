@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // An answer's own price beside the dish's default price, both signed, in the restaurant's currency.
 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A row of actions: risky ones apart at the start, the main one last at the end; a finishing
 // bar puts its main action full width under the others; the icons size draws icon buttons.

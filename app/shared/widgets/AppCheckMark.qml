@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic  // whose files hold the mark drawn below
-import Quorvel
+import Quorvel.Kit
 
 // A tick box in the look of the standard check box, built of a box and its mark alone: a list
 // that shows one per row (a picker, a review) makes them by the dozen, and the full control

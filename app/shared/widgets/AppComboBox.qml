@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // The theme's picker, drawn as a field: white fill, the outline border and 16 px corners like
 // AppTextField, an optional icon at its start and a chevron at its end; its list is a white

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A yes-or-no question, plain or risky. Confirm closes it with true, cancel with false.
 AppDialogFrame {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
 
 // Every dialog's frame: an optional icon tile, the title and message, the body, and an action
 // bar at the end. On a narrow window a wide frame becomes a full-screen page.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A labelled field: its label with a required marker, the input, and its error once the form
 // was submitted (a live error at once). The caller computes the errors.

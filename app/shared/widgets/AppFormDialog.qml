@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A form: "Cancel", any extra actions, then the submit button, which validates the form first.
 // Without a submit handler the button is disabled and the note says why.

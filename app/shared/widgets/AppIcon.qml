@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A named icon from the bundled Material icon font; "money" follows the restaurant's currency.
 Text {

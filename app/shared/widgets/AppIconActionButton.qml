@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // An icon-only action button; its label is the tooltip.
 Button {

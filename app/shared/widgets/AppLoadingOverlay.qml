@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Blocks its content while busy: a dim layer that takes every tap and key, with the loading
 // panel on it. Not busy, the content alone, with every tap let through.

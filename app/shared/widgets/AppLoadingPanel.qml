@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // The app icon, a spinner and a message on a white panel.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A whole page waiting: the loading panel centred on the page background.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // The app's pop-up menu: a white card with rounded corners and the outline border, holding
 // AppMenuItem entries. It opens under the button that opens it.

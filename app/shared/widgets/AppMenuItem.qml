@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // An entry of AppMenu: its text and, when given, a grey line under it; at the touch height,
 // tinted teal while highlighted.

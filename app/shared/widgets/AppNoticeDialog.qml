@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Information with one closing button, or a few actions of its own.
 AppDialogFrame {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // The app's icon as the loading and refusal panels show it: a teal tile with the brand letter.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // A scrolling page, panel or dialog body: scrolls by drag, wheel and touchpad whenever its
 // content overflows, shows its scroll bar then, and brings a focused field into view.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // The vertical scroll bar of every scrolling view (`ScrollBar.vertical: AppScrollBar {}`): shown
 // whenever the content overflows, not only while it moves, so a mouse user sees there is more;

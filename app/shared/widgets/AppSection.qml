@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A titled section of a page or dialog, boxed in a card or bare.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A section's title on one line, with an optional trailing part after it.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // Shown when the app refuses to start: the reason, selectable so it can be copied. No button.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // A 38 px outlined step button in the neutral look; disabled without a handler.
 Button {

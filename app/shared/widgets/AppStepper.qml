@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A whole-number stepper: "−", the value (or "Choose"), "+". It keeps no value of its own.
 Item {

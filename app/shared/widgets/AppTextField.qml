@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // The theme's text input: white fill, muted hint, 16 px corners, a teal border while focused.
 TextField {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Quorvel
+import Quorvel.Kit
 
 // The window's toast layer: one toast at the top centre, sliding in and out.
 ToastOverlay {

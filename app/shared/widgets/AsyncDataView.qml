@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Shows one asynchronous fact: a spinner while it loads ("Still loading..." after 15 s), the
 // failure with "Try Again", or the loaded view.

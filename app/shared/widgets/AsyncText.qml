@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // One line of text from an asynchronous fact: empty while loading, "Couldn't load <what>".
 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Bags for a takeout or a table payment: chips 1 to 5; tapping the chosen one clears it.
 Column {

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 
 // Wraps the brand header. This build has no website link, so it shows its content unchanged.
 Item {

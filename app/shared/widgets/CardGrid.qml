@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Equal cards in rows: 4, 2 or 1 columns by width, never more columns than cards. Cells of a
 // row stretch to its tallest card; a short last row keeps the others' card width.

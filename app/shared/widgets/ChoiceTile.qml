@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // One pick among a few options: icon and label; teal when selected.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // Picks one day between `firstDay` and `lastDay`, opening on `initialDay`; "OK" gives
 // picked(day); "Cancel", Escape or a tap outside dismiss it without a change.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 
 // The dim behind a modal dialog or drawer. Qt 6.4 still hands a press the dialog took to the
 // tap handlers of the page beneath (a tap on a form's tile also tapped the sidebar entry under

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A full-width strip: icon, title and message, with its actions at the end.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A small rounded chip; teal when selected.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // An amount in the restaurant's currency, read from the business settings.
 Text {

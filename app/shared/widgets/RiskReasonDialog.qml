@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A risky question that also asks why; answers with the trimmed reason.
 AppConfirmationDialog {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A figure with its title: the value large and never wrapped, shrunk to fit.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // A status line on a light panel: coloured icon, title, subtitle and an optional action.
 Item {

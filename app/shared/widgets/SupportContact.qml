@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // "Need help? Email <address>", selectable; tapping the address opens a mail link.
 TextEdit {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Asks for one line of text. Submitting validates first and runs the submit once at a time;
 // the submit closes the dialog itself, or leaves it open after saying why.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
 
 // Picks a time of day on a 12-hour clock with AM and PM. `helpText` heads it; it opens at
 // `startMinutes`; "OK" gives picked(hour 0-23, minute); "Cancel", Escape or a tap outside

@@ -14,14 +14,19 @@ namespace {
 constexpr double kNarrowWindow = 600;
 constexpr double kWideFrame = 420;
 
-QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QString dialogType,
+QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QmlFile file,
                                                 QVariantMap properties, DialogDismiss dismiss) {
   if (!context || !context->window()) co_return std::nullopt;
   QQmlEngine* engine = qmlEngine(context);
   if (!engine) co_return std::nullopt;
   QPointer<QQuickWindow> window = context->window();
 
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quorvel/%1.qml").arg(dialogType)));
+  QQmlComponent component(engine, file.url());
+  // Qt 6.4 crashes creating from a component that failed to load (a file not in that module).
+  if (component.isError()) {
+    qWarning().noquote() << component.errorString();
+    co_return std::nullopt;
+  }
   DialogResult result;
   properties.insert(QStringLiteral("result"), QVariant::fromValue(&result));
   properties.insert(QStringLiteral("closeOnTapOutside"), dismiss == DialogDismiss::tapOutside);
@@ -68,14 +73,14 @@ void DialogResult::dismiss() {
   Q_EMIT finished();
 }
 
-QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QString dialogType,
+QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties) {
-  return openDialog(std::move(context), std::move(dialogType), std::move(properties), DialogDismiss::buttonsOnly);
+  return openDialog(std::move(context), std::move(dialog), std::move(properties), DialogDismiss::buttonsOnly);
 }
 
-QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QString dialogType,
+QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties) {
-  return openDialog(std::move(context), std::move(dialogType), std::move(properties), DialogDismiss::tapOutside);
+  return openDialog(std::move(context), std::move(dialog), std::move(properties), DialogDismiss::tapOutside);
 }
 
 QObject* openDialogOf(const QQuickItem* context) {

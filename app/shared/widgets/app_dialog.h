@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/qml_file.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -50,13 +52,13 @@ class DialogResult : public QObject {
 
 enum class DialogDismiss { buttonsOnly, tapOutside };
 
-// Opens the QML dialog `dialogType` (a file of this module whose root is an AppDialogFrame)
-// over the window of `context` with the given properties and waits until it closes. Gives the
-// value it was closed with, or none. Without a window nothing opens and the result is none.
-QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QString dialogType,
+// Opens the QML dialog `dialog` (a file whose root is an AppDialogFrame) over the window of
+// `context` with the given properties and waits until it closes. Gives the value it was closed
+// with, or none. Without a window nothing opens and the result is none.
+QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties);
 // The same, but a tap on the dimmed background closes it without a result.
-QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QString dialogType,
+QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties);
 
 // The dialog that is open right now in the window of `context` (tests drive dialogs with it).

@@ -25,7 +25,7 @@ QString reasonError(const QString& text) { return text.trimmed().isEmpty() ? kRe
 QCoro::Task<bool> confirmRisk(QPointer<QQuickItem> context, RiskQuestion question) {
   QVariantMap properties = questionProperties(question);
   if (question.content) properties.insert(QStringLiteral("content"), QVariant::fromValue(question.content.data()));
-  auto asking = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), properties);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, properties);
   const std::optional<QVariant> answer = co_await std::move(asking);
   co_return answer && answer->toBool();
 }
@@ -72,7 +72,7 @@ QCoro::Task<void> askRiskWithReason(QPointer<QQuickItem> context, RiskQuestion q
   QVariantMap properties = questionProperties(question);
   properties.insert(QStringLiteral("hint"), reason.hint);
   properties.insert(QStringLiteral("notice"), reason.notice);
-  auto asking = showAppDialog(context, QStringLiteral("RiskReasonDialog"), properties);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("RiskReasonDialog")}, properties);
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer) co_return;
   const QString text = answer->toString().trimmed();

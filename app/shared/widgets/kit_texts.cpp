@@ -13,6 +13,7 @@ QString KitTexts::am() { return QStringLiteral("AM"); }
 QString KitTexts::pm() { return QStringLiteral("PM"); }
 QString KitTexts::stillLoading() { return QStringLiteral("Still loading..."); }
 QString KitTexts::tryAgain() { return QStringLiteral("Try Again"); }
+QString KitTexts::notNow() { return QStringLiteral("Not now"); }
 QString KitTexts::choose() { return QStringLiteral("Choose"); }
 QString KitTexts::reason() { return QStringLiteral("Reason"); }
 QString KitTexts::cantStart() { return QStringLiteral("Quorvel can't start"); }

@@ -23,6 +23,7 @@ class KitTexts : public QObject {
   Q_PROPERTY(QString pm READ pm CONSTANT)
   Q_PROPERTY(QString stillLoading READ stillLoading CONSTANT)
   Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
+  Q_PROPERTY(QString notNow READ notNow CONSTANT)
   Q_PROPERTY(QString choose READ choose CONSTANT)
   Q_PROPERTY(QString reason READ reason CONSTANT)
   Q_PROPERTY(QString cantStart READ cantStart CONSTANT)
@@ -43,6 +44,7 @@ class KitTexts : public QObject {
   static QString pm();
   static QString stillLoading();
   static QString tryAgain();
+  static QString notNow();
   static QString choose();
   static QString reason();
   static QString cantStart();

@@ -17,7 +17,7 @@ namespace {
 QString penceText(std::int64_t pence, const QString& symbol) { return formatMoney(double(pence) / 100.0, symbol); }
 
 QCoro::Task<void> openChangeNotice(QPointer<QQuickItem> context, QVariantMap properties) {
-  co_await showAppNotice(context, QStringLiteral("CashChangeNotice"), std::move(properties));
+  co_await showAppNotice(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("CashChangeNotice")}, std::move(properties));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> c
                                {QStringLiteral("initialText"), options.initialText},
                                {QStringLiteral("maxLength"), options.maxLength.value_or(32767)},
                                {QStringLiteral("capitalizeWords"), options.capitalizeWords}};
-  auto asking = showAppDialog(context, QStringLiteral("TextPromptDialog"), properties);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("TextPromptDialog")}, properties);
   co_return co_await std::move(asking);
 }
 

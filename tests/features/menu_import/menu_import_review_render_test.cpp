@@ -94,7 +94,7 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
 
   MenuImportReviewModel review(renderDraft(12), {"Mains", "Desserts"}, renderChanges());
   review.togglePriceChange(0);
-  auto opening = showAppDialog(context, QStringLiteral("MenuImportReviewScreen"),
+  auto opening = showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportReviewScreen")},
                                QVariantMap{{QStringLiteral("review"), QVariant::fromValue(static_cast<QObject*>(&review))}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));
   QObject* dialog = openDialogOf(context);
@@ -132,19 +132,20 @@ TEST_P(ReviewRender, FlowDialogs) {
                   {"files", "page 1.jpg, page 2.jpg, <b>page</b> 3.jpg"}}};
   const struct {
     const char* name;
+    const char* module;
     const char* type;
     QVariantMap properties;
   } dialogs[] = {
-      {"intro", "MenuImportIntroDialog", {}},
-      {"progress", "MenuImportProgressDialog", {{"progressText", "Uploading page 2 of 3..."}}},
-      {"retry", "AppConfirmationDialog",
+      {"intro", "Quorvel.MenuImport", "MenuImportIntroDialog", {}},
+      {"progress", "Quorvel.MenuImport", "MenuImportProgressDialog", {{"progressText", "Uploading page 2 of 3..."}}},
+      {"retry", "Quorvel.Kit", "AppConfirmationDialog",
        {{"title", "Couldn't read the menu"}, {"message", "Menu import failed."}, {"icon", "refresh"},
         {"confirmLabel", "Try Again"}, {"cancelLabel", "Cancel"}}},
-      {"history", "MenuImportHistoryDialog", {{"tiles", tiles}}},
-      {"preparing", "MenuImportPreparingDialog", {}},
+      {"history", "Quorvel.MenuImport", "MenuImportHistoryDialog", {{"tiles", tiles}}},
+      {"preparing", "Quorvel.MenuImport", "MenuImportPreparingDialog", {}},
   };
   for (const auto& d : dialogs) {
-    auto opening = showAppDialog(context, QString::fromUtf8(d.type), d.properties);
+    auto opening = showAppDialog(context, {QString::fromUtf8(d.module), QString::fromUtf8(d.type)}, d.properties);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000)) << d.name;
     QTest::qWait(200);
     quorvel::testing::saveRenderShot(window, QStringLiteral("menu_import_%1_%2.png").arg(d.name).arg(GetParam()));

@@ -265,7 +265,7 @@ struct MenuImportRenders : ::testing::TestWithParam<int> {
   void SetUp() override {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.MenuImport\n"
                                      "ApplicationWindow {\n width: %1; height: 720; visible: true\n"
                                      " color: AppTheme.pageBackground\n font: AppTheme.bodyFont\n"
                                      " Item { objectName: \"anchor\"; anchors.fill: parent }\n AppToastLayer {}\n}\n")

@@ -3,7 +3,7 @@
 #include "core/routes/app_routes.h"
 #include "core/routes/unsaved_drafts.h"
 #include "features/shell/presentation/app_shell_model.h"
-#include "features/shell/presentation/workspace_loading_model.h"
+#include "features/auth/presentation/workspace_loading_model.h"
 #include "core/data/firebase/cloud_app_provider.h"
 #include "core/data/firestore/cloud_fixture.h"
 #include "shell_fixture.h"

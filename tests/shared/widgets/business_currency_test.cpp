@@ -43,7 +43,7 @@ class MoneyScene {
     QQmlComponent component(&engine_);
     component.setData(R"(
         import QtQuick
-        import Quorvel
+        import Quorvel.Kit
         Window {
             width: 300; height: 200
             Column {

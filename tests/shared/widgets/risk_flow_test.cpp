@@ -36,7 +36,7 @@ class RiskFlows : public ::testing::Test {
   std::unique_ptr<QQuickWindow> makeWindow() {
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\n"
         "ApplicationWindow { width: 640; height: 480; visible: true\n"
         "  AppToastLayer { objectName: 'toasts' }\n"
         "  Item { objectName: 'screen'; anchors.fill: parent } }\n",

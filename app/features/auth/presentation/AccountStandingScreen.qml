@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // Instead of the workspace while the member's standing is not working: what is wrong and what
 // the person can do.

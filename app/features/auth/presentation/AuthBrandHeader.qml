@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The app icon and name inside the brand link, then the page's subtitle.
 Column {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The white card with curved corners that holds a sign-in page's form.
 Rectangle {

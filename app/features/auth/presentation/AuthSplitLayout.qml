@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The sign-in pages' layout: brand header beside the card from 712 wide, else above it;
 // centred and scrollable with 32 of space on every side.

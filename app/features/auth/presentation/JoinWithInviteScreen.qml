@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // "/join": the restaurant's join code and a personal invite code, then the person's name,
 // password and privacy tick.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The acceptance tick box: its sentence's linked words open "About & legal"; inside a form it
 // is a field whose message is "Tick the box to continue." while unticked.

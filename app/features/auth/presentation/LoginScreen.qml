@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
+import Quorvel.Auth
 
 // "/login": sign in with e-mail and password, or send a password-reset link.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // A password box with a lock icon and an eye button that shows or hides the text.
 AppTextField {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
+import Quorvel.Auth
 
 // The registration form: restaurant, place, owner, login and the acceptance tick box.
 AppForm {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The registration's last check: the details as they will be sent, then "Confirm and Create".
 Column {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // "/register": a new owner's details and the restaurant's place, then a review step that
 // creates the restaurant and the owner's login together.

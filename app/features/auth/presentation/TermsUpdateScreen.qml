@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // Instead of the workspace while the person must accept the current terms or privacy notice.
 DayGateCard {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // "/welcome": a greeting while the restaurant loads, then the dashboard.
 Rectangle {

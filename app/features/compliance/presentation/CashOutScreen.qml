@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Cash Out: the day's header, takings and the checklist; then the result of the cash out.

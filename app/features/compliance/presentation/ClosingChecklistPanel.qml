@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // What must be right before the day is cashed out, the main action and its caption. Nothing

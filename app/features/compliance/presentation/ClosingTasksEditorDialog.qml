@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The restaurant's closing jobs: reorder, rename, delete and add, then one Save.

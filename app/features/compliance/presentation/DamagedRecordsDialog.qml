@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The records of a business day that could not be read, with what can be done about each.

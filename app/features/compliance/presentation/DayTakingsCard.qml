@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One business day's takings: the total, cash against card, voids, refunds, discounts and the

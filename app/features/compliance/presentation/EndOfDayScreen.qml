@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // End of Day: the open day's summary beside the closing checklist, or the last cash out; the

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The records notice: the owner accepts it; anyone else waits for the owner.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Couldn't open sales records": stands in for the sales screens while the sales file, its

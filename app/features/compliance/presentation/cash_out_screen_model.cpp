@@ -150,7 +150,7 @@ QCoro::Task<void> CashOutScreenModel::confirmAndCashOut(std::string dayId) {
                              {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")},
                              {QStringLiteral("icon"), QStringLiteral("event_available")},
                              {QStringLiteral("risky"), false}};
-  auto asking = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), question);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, question);
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !answer->toBool() || !self || !context) co_return;
   // The result view from here on, so the action can't start twice from this screen.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string>

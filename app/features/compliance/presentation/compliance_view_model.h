@@ -2,6 +2,7 @@
 
 #include "features/compliance/presentation/compliance_texts.h"
 #include "core/providers/provider_container.h"
+#include "core/routes/app_routes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace quorvel {
-
-class AppRouter;
 
 // What the compliance screens' models share: they find the window's container through their
 // view (tests hand one in), listen to what they show, and recompute once per turn of the event

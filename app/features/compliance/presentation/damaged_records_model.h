@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <map>
 #include <memory>

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A white card with a title and its rows, or a grey line when it has none.

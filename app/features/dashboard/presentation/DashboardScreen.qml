@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // The day at a glance: four figures, the newest orders and the open tables. It only shows.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // One legal document: a spinner while it reads, "This document couldn't be opened." with
 // "Try Again" when it failed, else the version banner and the document in a white card.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // One card of the legal list: an icon in a tinted square, a title, a subtitle; a chevron and a
 // tap when it leads somewhere.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // "Terms · Privacy" under the sign-in and registration cards: opens "About & legal".
 AppLink {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // The blocks of a legal document, top to bottom. Texts are styled text built from escaped runs.
 Column {

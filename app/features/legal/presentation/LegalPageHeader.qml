@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // The legal pages' top bar: a back button and the page's title on one line.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // "About & legal": the documents, the licences, the app's version and the trading details.
 Rectangle {

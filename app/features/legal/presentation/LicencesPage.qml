@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Legal
 
 // The open-source licences: the app's name, version and legal notice, then every registered
 // licence with its packages and text.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // One answer of the choice editor: its name, its extra charge, the remove button and, for a

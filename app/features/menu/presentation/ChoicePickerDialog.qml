@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // "Add a Choice": tick saved choices to add to the dish, or make a new one.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The second Delete Menu question: the restaurant's name must be typed to confirm.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // One choice the dish asks, from its category or its own (with a drag handle and Remove), and

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The Categories tab: the categories in the owner's order, reordered by their handles, beside,

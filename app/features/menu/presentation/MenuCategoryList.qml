@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The categories as rows with their drag handles, the Uncategorized row and the drag hint. A

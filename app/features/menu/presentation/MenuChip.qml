@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A rounded label that can be selected: filled with its colour when selected, white otherwise.

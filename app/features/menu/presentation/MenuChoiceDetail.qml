@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The selected choice: its answers, the categories on whose every dish it is asked, the dishes

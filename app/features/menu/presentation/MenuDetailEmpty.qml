@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // What a menu tab's detail shows with nothing to show: a boxed section, title and message centred.

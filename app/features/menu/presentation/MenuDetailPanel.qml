@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The detail card of a menu tab: a tinted header (colour dot, title, subtitle, gated action and

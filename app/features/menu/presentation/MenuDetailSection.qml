@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One section of a MenuDetailPanel: a divider above 20 px of padding around the content.

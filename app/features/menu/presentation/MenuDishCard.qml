@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A dish as a card, below 860 px: name and category with the status, the choices, the price.

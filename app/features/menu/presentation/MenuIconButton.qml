@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // A 48 px icon button of the menu's editors, plain or risky, with a tooltip.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One row of a menu list. Beside the detail, a selected row reaches into the detail card's

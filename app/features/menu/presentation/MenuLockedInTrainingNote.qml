@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Leave training mode to edit the menu." beside an academic cap, never wider than its text.

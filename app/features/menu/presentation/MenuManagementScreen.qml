@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // "/menu-management": the Dishes, Categories and Choices tabs. The tabs' view models live as

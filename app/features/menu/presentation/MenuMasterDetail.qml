@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The list and detail of the Categories and Choices tabs. From 720 px the list (362 px) stands

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A tinted label in its colour with an optional icon-only action (normally "remove") after it.

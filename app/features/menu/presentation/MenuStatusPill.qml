@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Active" in green or "Hidden" in amber, on the same colour at 12%.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // One choice as read: its name, how it is asked, and a chip per answer.
 Column {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // The system's open-file dialog for menu pages; answers through the DialogResult it is given
 // (named `reply`: a dialog's own `result` is Qt's and final).

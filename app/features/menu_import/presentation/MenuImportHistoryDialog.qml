@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // "Previous Imports": a tapped tile closes the dialog with its position.
 AppNoticeDialog {

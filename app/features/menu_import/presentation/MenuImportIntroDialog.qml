@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // The introduction to a menu import: yes starts it.
 AppConfirmationDialog {

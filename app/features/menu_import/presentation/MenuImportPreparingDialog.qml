@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // Shown for the whole menu write; only the import closes it.
 AppDialogFrame {

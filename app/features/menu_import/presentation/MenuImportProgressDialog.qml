@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // Reading the pages: no buttons, and busy so neither the back key nor a tap closes it.
 AppNoticeDialog {

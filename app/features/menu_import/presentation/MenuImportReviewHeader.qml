@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // Everything above the list's rows: the summary, the reading's warnings, the price changes and
 // the categories. The shared choices and the dishes are the list's rows.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // One row of the review's list: a shared choice with its tick, a group heading, or a dish with its
 // inline edits and the fields it still needs.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // "Review Menu Import": what the reading found, grouped and editable, before one write. The shared
 // choices and the dish rows are a lazy list; the view model checks every dish before "Import Menu".

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // Where an import's pages come from: a previous import, the camera or files. Closes with the
 // tile's action, or nothing on Cancel.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.MenuImport
 
 // The photos of one import in page order: move, remove, add more or take more, then Import.
 // Closes with the final list of photos, or nothing on Cancel.

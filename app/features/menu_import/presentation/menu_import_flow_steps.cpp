@@ -33,8 +33,8 @@ void closeTopDialog(const Context& context) {
   if (QObject* dialog = openDialogOf(context.data())) QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
 }
 
-QCoro::Task<bool> askYes(Context context, QString dialogType, QVariantMap properties) {
-  const std::optional<QVariant> answer = co_await showAppDialog(context, std::move(dialogType), std::move(properties));
+QCoro::Task<bool> askYes(Context context, QmlFile dialog, QVariantMap properties) {
+  const std::optional<QVariant> answer = co_await showAppDialog(context, std::move(dialog), std::move(properties));
   co_return answer && answer->toBool();
 }
 
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<MenuImportDraftHistoryEntry>> pickPreviousImport(Conte
   QVariantMap properties;
   properties.insert(QStringLiteral("tiles"), historyTiles(entries));
   const std::optional<QVariant> picked =
-      co_await showAppNotice(context, QStringLiteral("MenuImportHistoryDialog"), std::move(properties));
+      co_await showAppNotice(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportHistoryDialog")}, std::move(properties));
   if (!picked) co_return std::nullopt;
   const int index = picked->toInt();
   if (index < 0 || std::size_t(index) >= entries.size()) co_return std::nullopt;
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<MenuImportReview>> reviewImport(Context context, MenuI
   QVariantMap properties;
   properties.insert(QStringLiteral("review"), QVariant::fromValue(static_cast<QObject*>(review.get())));
   const std::optional<QVariant> closed =
-      co_await showAppDialog(context, QStringLiteral("MenuImportReviewScreen"), std::move(properties));
+      co_await showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportReviewScreen")}, std::move(properties));
   if (!closed || !closed->toBool()) co_return std::nullopt;
   co_return review->result();
 }
@@ -119,7 +119,7 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
   steps.requireMenuWrite = [container] { requireSwitch(container->read(currentMemberProvider), "menuWrite"); };
   steps.trainingMode = [container] { return container->read(trainingModeProvider); };
   steps.history = [container] { return container->read(menuImportHistoryRepositoryProvider)->fetchEntries(); };
-  steps.intro = [](Context context) { return askYes(context, QStringLiteral("MenuImportIntroDialog"), {}); };
+  steps.intro = [](Context context) { return askYes(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportIntroDialog")}, {}); };
   steps.chooseStart = askMenuImportSource;
   steps.pickPrevious = pickPreviousImport;
   steps.pickSource = [container](Context context, std::optional<MenuImportSourceType> type, bool camera) {
@@ -133,7 +133,7 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
     return api.parse(std::move(source), std::move(onProgress));
   };
   steps.openProgress = [](Context context, std::shared_ptr<QString> text, std::function<void()>* changed) {
-    auto showing = showAppDialog(context, QStringLiteral("MenuImportProgressDialog"), QVariantMap{{"progressText", *text}});
+    auto showing = showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportProgressDialog")}, QVariantMap{{"progressText", *text}});
     *changed = [context, text] {
       if (context.isNull()) return;
       if (QObject* dialog = openDialogOf(context.data())) dialog->setProperty("progressText", *text);
@@ -141,7 +141,7 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
   };
   steps.closeProgress = closeTopDialog;
   steps.askRetry = [](Context context, QString message) {
-    return askYes(context, QStringLiteral("AppConfirmationDialog"),
+    return askYes(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")},
                   QVariantMap{{"title", QStringLiteral("Couldn't read the menu")},
                               {"message", message},
                               {"icon", QStringLiteral("refresh")},
@@ -154,7 +154,7 @@ MenuImportFlowSteps menuImportFlowSteps(ProviderContainer* container) {
   };
   steps.review = reviewImport;
   steps.showPreparing = [](Context context) {
-    auto showing = showAppDialog(context, QStringLiteral("MenuImportPreparingDialog"), {});
+    auto showing = showAppDialog(context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportPreparingDialog")}, {});
   };
   steps.hidePreparing = closeTopDialog;
   steps.importMenu = [container](MenuImportMappedData mapped, std::vector<MenuPriceChange> prices) {

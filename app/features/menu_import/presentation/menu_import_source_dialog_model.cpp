@@ -49,7 +49,7 @@ std::optional<MenuImportStartAction> menuImportStartActionOf(const std::optional
 
 QCoro::Task<std::optional<MenuImportStartAction>> askMenuImportSource(QPointer<QQuickItem> context,
                                                                      bool hasPreviousImports) {
-  auto showing = showAppNotice(std::move(context), QStringLiteral("MenuImportSourceDialog"),
+  auto showing = showAppNotice(std::move(context), {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportSourceDialog")},
                                QVariantMap{{"hasPreviousImports", hasPreviousImports}});
   co_return menuImportStartActionOf(co_await std::move(showing));
 }

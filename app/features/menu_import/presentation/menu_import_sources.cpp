@@ -1,6 +1,7 @@
 #include "features/menu_import/presentation/menu_import_sources.h"
 
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/qml_file.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -17,7 +18,7 @@ QCoro::Task<std::vector<MenuImportChosenFile>> QmlMenuImportFileChooser::chooseF
   std::vector<MenuImportChosenFile> chosen;
   QQmlEngine* engine = context ? qmlEngine(context.data()) : nullptr;
   if (!engine || !context->window()) co_return chosen;
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quorvel/MenuImportFileDialog.qml")));
+  QQmlComponent component(engine, QmlFile{QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportFileDialog")}.url());
   QStringList patterns;
   for (const auto& extension : extensions) patterns << QStringLiteral("*.") + QString::fromStdString(extension);
   std::unique_ptr<QObject> dialog(component.beginCreate(qmlContext(context.data())));

@@ -176,7 +176,7 @@ std::optional<MenuImportPhotos> menuImportPhotosOf(const std::optional<QVariant>
 }
 
 QCoro::Task<std::optional<MenuImportPhotos>> showSelectedPhotos(QPointer<QQuickItem> context, MenuImportPhotos files) {
-  auto showing = showAppDialog(std::move(context), QStringLiteral("SelectedPhotosScreen"),
+  auto showing = showAppDialog(std::move(context), {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("SelectedPhotosScreen")},
                                QVariantMap{{"photos", QVariant::fromValue(std::move(files))}});
   co_return menuImportPhotosOf(co_await std::move(showing));
 }

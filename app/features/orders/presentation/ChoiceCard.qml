@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One choice of a dish as the waiter asks it: its name (marked when it must be asked), the hint

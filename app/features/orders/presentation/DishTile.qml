@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One dish of the grid in its category's colour: the category pill, the name, the price, the

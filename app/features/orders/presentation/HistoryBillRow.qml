@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // One paid bill of the shown day, with its reprint (a progress arc while it prints).

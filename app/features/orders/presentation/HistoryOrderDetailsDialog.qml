@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Quorvel.Kit
+import Quorvel.PrintQueue
 import Quorvel
 
 // One order of a shown day, followed live: its customer, lines, charges and note, and the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel
 
 // "/history", and the read-only body of "Sales records": one business day at a time. Every text

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
+import Quorvel.PrintQueue
 import Quorvel
 
 // "Current Order": the table selector, the draft's lines with their steps, the note for the

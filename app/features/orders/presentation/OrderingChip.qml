@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One chip over the dish grid: "All" dark, Favourites gold, Popular orange, a category in its

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // "/order": the menu (search, chips, dish grid) beside the order summary from 820 wide, above

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The table selector at the top of the summary: the draft's table (or "Step 1") as a header that

@@ -39,7 +39,7 @@ QCoro::Task<std::optional<DishChoicesResult>> askDishChoicesOn(QPointer<QQuickIt
   properties.insert(QStringLiteral("dish"), QVariant::fromValue(dish));
   properties.insert(QStringLiteral("category"), category ? QVariant::fromValue(*category) : QVariant());
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, QStringLiteral("DishChoicesDialog"), std::move(properties));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel"), QStringLiteral("DishChoicesDialog")}, std::move(properties));
   if (!answer || !answer->canConvert<DishChoicesResult>()) co_return std::nullopt;
   co_return answer->value<DishChoicesResult>();
 }
@@ -49,7 +49,7 @@ QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view
   properties.insert(QStringLiteral("openingDeliveryFee"), settings.deliveryFee);
   properties.insert(QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName));
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, QStringLiteral("TakeoutDetailsDialog"), std::move(properties));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel.Takeout"), QStringLiteral("TakeoutDetailsDialog")}, std::move(properties));
   if (!answer) co_return std::nullopt;
   const QVariantMap map = answer->toMap();
   if (map.isEmpty()) co_return std::nullopt;
@@ -65,7 +65,7 @@ QCoro::Task<bool> askMoveOn(QPointer<QQuickItem> view, DraftMoveQuestion questio
   properties.insert(QStringLiteral("icon"), question.icon);
   properties.insert(QStringLiteral("risky"), question.risky);
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(properties));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, std::move(properties));
   co_return answer && answer->toBool();
 }
 

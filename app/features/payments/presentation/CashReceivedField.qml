@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Payments
 
 // "Cash received" with the currency in front, "Exact" and the quick amounts; the caller owns
 // the text. Its error shows at all times and fails the enclosing form.

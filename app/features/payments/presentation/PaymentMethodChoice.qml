@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Payments
 
 // "Paid by": Cash or Card; a tap reports the method, also when it is already chosen.
 AppField {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Payments
 
 // The Payments page: one card per table with orders to settle; a tap opens its pay flow.
 Rectangle {

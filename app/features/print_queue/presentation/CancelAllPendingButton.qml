@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.PrintQueue
 
 // "Cancel All Pending", at the end side: cancels every ticket still waiting to print, after its
 // question. Compact in panels, regular on pages.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.PrintQueue
 
 // The buttons of a list of print actions (roles name, label, iconName, risky), laid out in a row that wraps.
 Flow {

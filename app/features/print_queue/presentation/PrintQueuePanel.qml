@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Quorvel
+import Quorvel.Kit
+import Quorvel.PrintQueue
 
 // The Settings page's compact print queue: this device's printing status, the open day's
 // tickets newest first with their print actions, and a read-only receipt preview of a tapped

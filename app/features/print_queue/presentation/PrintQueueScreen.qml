@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.PrintQueue
 
 // "/print-queue": this device's printing health, the ticket counts and a card per ticket with
 // its print actions. Every text and decision comes from PrintQueueScreenModel.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The restaurant's name, the signed-in person's name and e-mail, and a summary of the business

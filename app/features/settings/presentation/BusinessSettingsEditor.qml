@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The Business & Tax dialog: country, state or province, tax rate and bag fee. Opened with the

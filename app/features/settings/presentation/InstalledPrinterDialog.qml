@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // A list of this device's installed printers with one to pick: "Choose Printer" for the printer

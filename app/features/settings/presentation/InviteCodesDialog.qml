@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Both codes a new member needs: the restaurant's join code and their own invite code.

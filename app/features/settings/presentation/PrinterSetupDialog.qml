@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "Manage Printers": the printer settings panel in a dialog that a tap outside closes.

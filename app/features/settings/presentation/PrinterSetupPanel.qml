@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The "Printer Setup" dialog's content: this device's printing switch, then the restaurant's

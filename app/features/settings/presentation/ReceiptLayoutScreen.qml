@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // "/receipt-layout": the receipt layout editor. The sample order printed with the layout being

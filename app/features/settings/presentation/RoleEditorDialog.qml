@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // The role editor: name, highest discount and the five switches; a custom role can be deleted.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The roles to move a member to; a tap closes it with the role's id.

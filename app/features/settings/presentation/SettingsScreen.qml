@@ -1,5 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
+import Quorvel.Auth
+import Quorvel.PrintQueue
+import Quorvel.Update
 import Quorvel
 
 // The Settings page: the General tab for everyone, and a Business tab for the owner (the staff

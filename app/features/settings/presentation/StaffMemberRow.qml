@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel.Kit
 import Quorvel
 
 // One member: initial, name, e-mail and standing note, the role chip, the status dot and the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel
 
 // The restaurant's weekly store hours: shown, or edited by the owner and saved after a

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel
 
 // The week's opening times: a switch per day and two time chips per open day. Every change goes

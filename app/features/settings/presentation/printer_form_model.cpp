@@ -437,7 +437,7 @@ void PrinterFormModel::showInfo(int entry) {
   const std::vector<PrinterFormInfo> texts = infoTexts();
   if (entry < 0 || entry >= int(texts.size())) return;
   const PrinterFormInfo& info = texts[std::size_t(entry)];
-  showAppNotice(QPointer<QQuickItem>(view()), QStringLiteral("AppNoticeDialog"),
+  showAppNotice(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppNoticeDialog")},
                 QVariantMap{{QStringLiteral("title"), info.title},
                             {QStringLiteral("message"), info.text},
                             {QStringLiteral("buttonLabel"), QStringLiteral("Got It")},

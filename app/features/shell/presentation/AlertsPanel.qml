@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The Notifications panel: every alert with the button that fixes it, live while it is open.

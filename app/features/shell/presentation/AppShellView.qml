@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Quorvel.Kit
+import Quorvel.Auth
+import Quorvel.Update
 import Quorvel
 
 // The frame of every working screen: a full-screen gate, or the workspace with its sidebar (a

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // One entry of the sidebar: teal when selected; the icon alone when collapsed.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // "No internet connection" above the whole app while offline; the content keeps its slot, so

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The round badge that comes down with a pull: an arrow that turns as the pull nears the

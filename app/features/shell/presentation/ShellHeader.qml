@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel.Kit
 import Quorvel
 
 // The workspace header: menu button, title, connection, (wide) battery and clock, the bell.

@@ -347,7 +347,7 @@ QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
   question.insert(QStringLiteral("cancelLabel"), QStringLiteral("Not Now"));
   question.insert(QStringLiteral("icon"), QStringLiteral("sparkle"));
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(question));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, std::move(question));
   if (!answer || !answer->toBool() || !self || !view || !self->container() || self->container()->isDisposed()) co_return;
   co_await MenuImportFlow::start(view);
 }
@@ -508,7 +508,7 @@ void AppShellModel::bannerAction(const QString& id) {
 }
 
 void AppShellModel::openAlerts(QQuickItem* context) {
-  showAppNotice(context, QStringLiteral("AlertsPanel"), QVariantMap{{"shell", QVariant::fromValue<QObject*>(this)}});
+  showAppNotice(context, {QStringLiteral("Quorvel"), QStringLiteral("AlertsPanel")}, QVariantMap{{"shell", QVariant::fromValue<QObject*>(this)}});
 }
 
 QCoro::Task<void> AppShellModel::leaveTraining() {

@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-QString ShellTexts::notNow() { return QStringLiteral("Not now"); }
 QString ShellTexts::openNavigationMenu() { return QStringLiteral("Open navigation menu"); }
 QString ShellTexts::noInternetConnection() { return QStringLiteral("No internet connection"); }
 QString ShellTexts::notifications() { return QStringLiteral("Notifications"); }
@@ -12,6 +11,5 @@ QString ShellTexts::close() { return KitTexts::close(); }
 QString ShellTexts::nothingNeedsAttention() { return QStringLiteral("Nothing needs attention."); }
 QString ShellTexts::appName() { return QStringLiteral("Quorvel"); }
 QString ShellTexts::endOfDay() { return QStringLiteral("End of Day"); }
-QString ShellTexts::tryAgain() { return KitTexts::tryAgain(); }
 
 }  // namespace quorvel

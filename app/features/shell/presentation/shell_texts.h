@@ -13,7 +13,6 @@ class ShellTexts : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString notNow READ notNow CONSTANT)
   Q_PROPERTY(QString openNavigationMenu READ openNavigationMenu CONSTANT)
   Q_PROPERTY(QString noInternetConnection READ noInternetConnection CONSTANT)
   Q_PROPERTY(QString notifications READ notifications CONSTANT)
@@ -21,12 +20,10 @@ class ShellTexts : public QObject {
   Q_PROPERTY(QString nothingNeedsAttention READ nothingNeedsAttention CONSTANT)
   Q_PROPERTY(QString appName READ appName CONSTANT)
   Q_PROPERTY(QString endOfDay READ endOfDay CONSTANT)
-  Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
 
  public:
   explicit ShellTexts(QObject* parent = nullptr) : QObject(parent) {}
 
-  static QString notNow();
   static QString openNavigationMenu();
   static QString noInternetConnection();
   static QString notifications();
@@ -34,7 +31,6 @@ class ShellTexts : public QObject {
   static QString nothingNeedsAttention();
   static QString appName();
   static QString endOfDay();
-  static QString tryAgain();
 };
 
 }  // namespace quorvel

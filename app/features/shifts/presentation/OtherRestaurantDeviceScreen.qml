@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // A till that holds another restaurant's sales records; signing out is the only way on.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // The owner's store-hours gate: the week is edited and saved in the store hours card; the gate

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Kit
 import Quorvel
 
 // Everybody but the owner waits here until the owner sets the store hours.

@@ -34,7 +34,7 @@ QCoro::Task<void> startCashIn(QPointer<QQuickItem> context) {
                              {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")},
                              {QStringLiteral("icon"), QStringLiteral("sun")},
                              {QStringLiteral("risky"), false}};
-  auto asking = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), question);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, question);
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || !answer->toBool() || !context || !context->window()) co_return;
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // A room chip: teal when selected, the open-bill mark, and while editing a drag handle: a room
 // chip dragged onto another room's chip moves the room there.

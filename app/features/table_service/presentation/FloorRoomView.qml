@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // The shown room drawn to scale: in Edit Layout the Width and Height sliders, then the floor box
 // (background, grid, drop outline, tables painted at the cell size) in a pan-and-zoom viewport,

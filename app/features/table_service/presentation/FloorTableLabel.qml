@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // A drawn table's label: its name (bold, one line) over its live status, scaled down as needed to
 // fit the box inside the table's top. When that would take the name below a readable size (a

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // The tables without a valid place: "Not Placed", then one chip per table in a scrolling row.
 // Tappable always; draggable onto the floor in Edit Layout through the room view that hosts it.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // One room-size slider: 12 to 100 in steps of 2. Horizontal: label, slider, value in a row.
 // Vertical: label, value, then the slider with its smallest value at the top.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // A table still has unpaid orders: take payment, void them all, or cancel.
 AppFormDialog {

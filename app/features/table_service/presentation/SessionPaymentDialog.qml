@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Payments
+import Quorvel.TableService
 
 // Paying a table: discount, bags, cash or card, and the cash received. Answers the payment
 // asked for; the form's own problems keep it open.

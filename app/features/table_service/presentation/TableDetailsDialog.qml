@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // One table in service: its status, the open visit's orders and bill so far, the last failure,
 // and the actions staff take. Answers TakeOrder when staff want the order screen.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // A table's live status on the floor: the label in its colour and, when occupied, the bill so
 // far or "No bill yet".

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // One order of a table's visit: when it was sent (or voided), its total, its lines and note,
 // and Void for an order that was sent and not yet paid.

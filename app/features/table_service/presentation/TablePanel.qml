@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.TableService
 
 // The open table's panel in Edit Layout: a table of the plan ("Table") or the new one ("New
 // Table"); name, seats, shape and room, and its actions. The model checks and applies each.

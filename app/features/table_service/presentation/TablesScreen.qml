@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
+import Quorvel.TableService
 
 // The Tables page: room chips and actions, the hint and overlap lines, the floor of the shown
 // room with its tray, and the open table panel. Every decision is the model's.

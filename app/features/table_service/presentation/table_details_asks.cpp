@@ -23,7 +23,7 @@ QCoro::Task<std::optional<SessionPaymentResult>> askPayment(QPointer<QQuickItem>
   std::unique_ptr<SessionPaymentModel, LaterDelete> model(
       new SessionPaymentModel(provider_scope::containerOf(context), ask));
   QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model.get()))}};
-  auto showing = showAppDialog(context, QStringLiteral("SessionPaymentDialog"), properties);
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("SessionPaymentDialog")}, properties);
   co_await showing;
   model->closeUnanswered();
   auto answer = model->answer();
@@ -34,7 +34,7 @@ QCoro::Task<CloseChoice> askCloseChoice(QPointer<QQuickItem> context, CloseChoic
   if (!context) co_return CloseChoice::none;
   std::unique_ptr<SessionCloseChoiceModel, LaterDelete> model(new SessionCloseChoiceModel(std::move(ask)));
   QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model.get()))}};
-  auto showing = showAppDialog(context, QStringLiteral("SessionCloseChoiceDialog"), properties);
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("SessionCloseChoiceDialog")}, properties);
   const std::optional<QVariant> answer = co_await showing;
   co_return closeChoiceOf(answer);
 }
@@ -47,7 +47,7 @@ QCoro::Task<bool> askConfirm(QPointer<QQuickItem> context, RiskQuestion question
                          {QStringLiteral("cancelLabel"), TableServiceTexts::cancel()},
                          {QStringLiteral("icon"), question.icon},
                          {QStringLiteral("risky"), false}};
-  auto showing = showAppDialog(context, QStringLiteral("AppConfirmationDialog"), properties);
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, properties);
   const std::optional<QVariant> answer = co_await showing;
   co_return answer && answer->toBool();
 }

@@ -46,7 +46,7 @@ QCoro::Task<void> wiringSave(std::shared_ptr<TableNotifier> tables, FloorPlanCha
 }
 
 QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string tableId, bool pay) {
-  auto showing = showAppDialog(view, QStringLiteral("TableDetailsDialog"),
+  auto showing = showAppDialog(view, {QStringLiteral("Quorvel.TableService"), QStringLiteral("TableDetailsDialog")},
                                QVariantMap{{QStringLiteral("tableId"), QString::fromStdString(tableId)},
                                            {QStringLiteral("autoStartPayment"), pay}});
   const std::optional<QVariant> answer = co_await std::move(showing);
@@ -54,7 +54,7 @@ QCoro::Task<bool> wiringShowDetails(QPointer<QQuickItem> view, std::string table
 }
 
 QCoro::Task<bool> wiringAskDraftMove(QPointer<QQuickItem> view, DraftMoveQuestion question) {
-  auto asking = showAppDialog(view, QStringLiteral("AppConfirmationDialog"),
+  auto asking = showAppDialog(view, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")},
                               QVariantMap{{QStringLiteral("title"), question.title},
                                           {QStringLiteral("message"), question.message},
                                           {QStringLiteral("confirmLabel"), question.confirmLabel},

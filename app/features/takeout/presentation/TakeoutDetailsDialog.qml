@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Payments
+import Quorvel.Takeout
 
 // "Takeout Details": pickup or delivery, the customer, the address, fee, discount, bags, payment
 // and the bill. Closes with the result map, or nothing when cancelled.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Takeout
 
 // The counter queue: placed, ready and collected tickets; side by side when wide, stacked and
 // scrolling when narrow.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Takeout
 
 // One takeout ticket as its view model describes it (`card`); a tap anywhere toggles the bill.
 Rectangle {

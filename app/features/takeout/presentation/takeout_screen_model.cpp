@@ -98,7 +98,7 @@ QVariantMap ticketCard(const OrderModel& order, const QString& symbol, std::opti
 }
 
 QCoro::Task<bool> askDraftMoveOn(QPointer<QQuickItem> view, QVariantMap question) {
-  auto asking = showAppDialog(view, QStringLiteral("AppConfirmationDialog"), std::move(question));
+  auto asking = showAppDialog(view, {QStringLiteral("Quorvel.Kit"), QStringLiteral("AppConfirmationDialog")}, std::move(question));
   const std::optional<QVariant> answer = co_await std::move(asking);
   co_return answer && answer->toBool();
 }

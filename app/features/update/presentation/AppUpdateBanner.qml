@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Update
 
 // The shell's update banner: an offered release, "Update" and "Not now". Takes no room while
 // there is nothing to offer.

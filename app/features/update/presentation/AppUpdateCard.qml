@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Update
 
 // The App card: the running app's version on one line. No actions.
 Rectangle {

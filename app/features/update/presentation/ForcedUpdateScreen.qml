@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Update
 
 // The full-screen gate of a required release; the sales records stay reachable where they can.
 DayGateCard {

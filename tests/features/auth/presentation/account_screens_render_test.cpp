@@ -150,7 +150,7 @@ TEST_P(AuthRender, ShowsWithoutWarnings) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router);
   QQmlComponent component(&engine);
-  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Auth\n"
                                    "ApplicationWindow {\n width: %1; height: 720; visible: true\n"
                                    " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n %2\n AppToastLayer {}\n}\n")
                         .arg(width)

@@ -157,7 +157,8 @@ TEST(PermissionGateRender, ARowClosesUpAroundAShutGate) {
   QQmlComponent component(&engine);
   component.setData(R"(
       import QtQuick
-      import Quorvel
+      import Quorvel.Kit
+      import Quorvel.Auth
       Window {
           width: 360; height: 120; visible: true; color: "white"
           Row {

@@ -51,7 +51,7 @@ class Shown {
   Shown(ProviderContainer& container, int width, const char* body) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
-    component.setData(testing::sampleWindowQml(width, 720, body).toUtf8(), QUrl(QStringLiteral("file:///payments.qml")));
+    component.setData(testing::sampleWindowQml(width, 720, body, {QStringLiteral("Quorvel.Payments")}).toUtf8(), QUrl(QStringLiteral("file:///payments.qml")));
     root_.reset(component.beginCreate(engine_.rootContext()));
     EXPECT_TRUE(root_) << component.errorString().toStdString();
     if (!root_) return;

@@ -49,7 +49,7 @@ TEST_P(PrintQueueRender, RendersWithoutWarningsAndSavesAScreenshot) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
-  component.setData(testing::sampleWindowQml(shot.width, shot.height, "PrintQueueScreen { anchors.fill: parent }").toUtf8(),
+  component.setData(testing::sampleWindowQml(shot.width, shot.height, "PrintQueueScreen { anchors.fill: parent }", {QStringLiteral("Quorvel.PrintQueue")}).toUtf8(),
                     QUrl(QStringLiteral("file:///print_queue/%1.qml").arg(shot.name)));
   std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(root) << component.errorString().toStdString();

@@ -254,7 +254,11 @@ struct Shot {
   int width;
 };
 
-QString wrap(const Shot& shot) { return testing::sampleWindowQml(shot.width, kHeight, shot.sample.body); }
+// The settings screens, and the print queue's panel that the General tab shows.
+QString wrap(const Shot& shot) {
+  return testing::sampleWindowQml(shot.width, kHeight, shot.sample.body,
+                                  {QStringLiteral("Quorvel"), QStringLiteral("Quorvel.PrintQueue")});
+}
 
 class SettingsScreens : public ::testing::TestWithParam<Shot> {};
 

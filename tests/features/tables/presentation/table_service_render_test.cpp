@@ -80,7 +80,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(c.width, 720, body).toUtf8(),
+  component.setData(quorvel::testing::sampleWindowQml(c.width, 720, body, {QStringLiteral("Quorvel.TableService")}).toUtf8(),
                     QUrl(QStringLiteral("file:///tables/%1.qml").arg(c.name)));
   std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(root) << component.errorString().toStdString();
@@ -99,7 +99,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
     case Shot::reserved:
     case Shot::loading:
     case Shot::memberNotActive:
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("TableDetailsDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("TableDetailsDialog")},
                                           {{QStringLiteral("tableId"), QStringLiteral("t1")}})));
       break;
     case Shot::payment: {
@@ -109,7 +109,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
       payment->setMethod(SessionPaymentModel::Cash);
       payment->setCashText(QStringLiteral("20"));
       model.reset(payment);
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionPaymentDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("SessionPaymentDialog")},
                                           {{QStringLiteral("model"), QVariant::fromValue<QObject*>(payment)}})));
       break;
     }
@@ -122,7 +122,7 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
       auto* choice = new SessionCloseChoiceModel(CloseChoiceAsk{
           unpaid, QString("\u00A3"), [](QString, AppNotifier) -> QCoro::Task<bool> { co_return false; }, true});
       model.reset(choice);
-      open.emplace(keepOpen(showAppDialog(context, QStringLiteral("SessionCloseChoiceDialog"),
+      open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("SessionCloseChoiceDialog")},
                                           {{QStringLiteral("model"), QVariant::fromValue<QObject*>(choice)}})));
       break;
     }

@@ -83,7 +83,7 @@ struct ScreenWindow {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.TableService\n"
         "ApplicationWindow { width: 1280; height: 800; visible: true\n"
         "  AppToastLayer {}\n"
         "  Item { objectName: 'screen'; anchors.fill: parent } }\n",

@@ -131,7 +131,7 @@ void openScreen(OpenScreen& out, QQmlEngine& engine, int width, const QString& n
   const char* body = R"(TablesScreenModel { id: screenModel; objectName: "screenModel" }
                         TablesScreen { anchors.fill: parent; model: screenModel })";
   QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(width, 720, body).toUtf8(),
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, body, {QStringLiteral("Quorvel.TableService")}).toUtf8(),
                     QUrl(QStringLiteral("file:///tables/screen_%1.qml").arg(name)));
   out.root.reset(component.create());
   ASSERT_TRUE(out.root) << component.errorString().toStdString();
@@ -515,7 +515,7 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(width, 720, R"(TablesScreen { anchors.fill: parent })").toUtf8(),
+  component.setData(quorvel::testing::sampleWindowQml(width, 720, R"(TablesScreen { anchors.fill: parent })", {QStringLiteral("Quorvel.TableService")}).toUtf8(),
                     QUrl(QStringLiteral("file:///tables/floor_%1.qml").arg(width)));
   std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(root) << component.errorString().toStdString();

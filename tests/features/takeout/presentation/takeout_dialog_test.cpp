@@ -417,7 +417,7 @@ struct ShownDialog {
     provider_scope::install(*window, [&run] { return run.container.get(); });
     component.completeCreate();
     auto* context = root->findChild<QQuickItem*>(QStringLiteral("context"));
-    opening.emplace(showAppDialog(context, QStringLiteral("TakeoutDetailsDialog"),
+    opening.emplace(showAppDialog(context, {QStringLiteral("Quorvel.Takeout"), QStringLiteral("TakeoutDetailsDialog")},
                                   QVariantMap{{QStringLiteral("openingDeliveryFee"), 2.5},
                                               {QStringLiteral("openingCountry"), QStringLiteral("United Kingdom")}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) != nullptr; }, 2000));

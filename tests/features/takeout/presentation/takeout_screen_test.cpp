@@ -277,7 +277,7 @@ class CounterWindow {
   CounterWindow(ProviderContainer& container, int width) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
-    component.setData(testing::sampleWindowQml(width, 720, "TakeoutScreen { objectName: 'counter'; anchors.fill: parent }").toUtf8(),
+    component.setData(testing::sampleWindowQml(width, 720, "TakeoutScreen { objectName: 'counter'; anchors.fill: parent }", {QStringLiteral("Quorvel.Takeout")}).toUtf8(),
                       QUrl(QStringLiteral("file:///counter.qml")));
     root_.reset(component.beginCreate(engine_.rootContext()));
     EXPECT_TRUE(root_) << component.errorString().toStdString();

@@ -55,7 +55,7 @@ class UpdateViews : public ::testing::Test {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     engine_.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router_);
     QQmlComponent component(&engine_);
-    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\n"
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Update\n"
                                      "ApplicationWindow { width: %1; height: 720; visible: true\n"
                                      " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
                                      " Column { anchors.fill: parent\n"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The router, named to QML so that the `router` properties are typed; it is built in a library
-// of its own, outside the QML module's sources, and made once by the app.
+// The router, named to QML so that every screen's `router` property is typed; it is built in a
+// library of its own, outside the QML modules' sources, and made once by the app.
 
 #include "core/routes/app_routes.h"
 

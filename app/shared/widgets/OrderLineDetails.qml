@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // Under an order line: its options ("+ Large  (+£1.00)") and its note in italics.
 Column {

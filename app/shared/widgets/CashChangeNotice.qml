@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // The change to give after a cash payment, with what was received and the total.
 AppNoticeDialog {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
+import Quorvel.Auth
 
 // The workspace's wait: a quiet spinner, or a panel once a problem is known or loading stalls.
 Rectangle {
@@ -74,7 +75,7 @@ Rectangle {
 
     AppAction {
         id: tryAgainAction
-        label: ShellTexts.tryAgain
+        label: KitTexts.tryAgain
         kind: AppAction.Main
         icon: "refresh"
         handler: function() { model.tryAgain() }

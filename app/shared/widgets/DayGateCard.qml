@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // A centred, scrollable card on the page: an icon tile, a title, a message, the caller's
 // content, and the support contact line.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
+import Quorvel.Kit
 
 // One banner strip: icon and message in white on the banner's colour, an optional outlined
 // button and an optional "Not now" close. Narrower than 420 with a button: the buttons go on
@@ -82,7 +82,7 @@ Rectangle {
             ToolButton {
                 visible: banner.closable
                 ToolTip.visible: hovered
-                ToolTip.text: ShellTexts.notNow
+                ToolTip.text: KitTexts.notNow
                 // A touch target as large as the compact buttons, however small the icon.
                 implicitWidth: 34
                 implicitHeight: 34

@@ -1,4 +1,4 @@
-#include "features/shell/presentation/workspace_loading_model.h"
+#include "features/auth/presentation/workspace_loading_model.h"
 
 #include "core/data/business/signed_in_user.h"
 #include "core/providers/provider_container.h"

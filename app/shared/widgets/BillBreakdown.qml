@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Kit
 
 // The bill's rows as the caller's view model gives them (a breakdown list: label, amount,
 // total): grey rows, the total in bold.
