@@ -49,13 +49,12 @@ class ScreenModel : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void viewChanged();
 
- protected:
+ private:
   // Subscribes again when the container may have changed: every member follows it, in the
   // order declared. Called with the same container again, and with none; a container disposed
   // meanwhile counts as none. Work bound to the container belongs in a ContainerBound member.
-  virtual void follow();
+  void follow();
 
- private:
   friend class WatchedBase;
   void watch(WatchedBase& member) { watched_.push_back(&member); }
   void unwatch(WatchedBase& member);

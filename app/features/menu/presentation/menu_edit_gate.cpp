@@ -16,12 +16,6 @@ MenuGateShows menuGateShows(bool editable, const MemberValue& member, const Asyn
 
 MenuEditGateModel::MenuEditGateModel(QObject* parent) : ScreenModel(parent) {}
 
-void MenuEditGateModel::follow() {
-  const QPointer<MenuEditGateModel> self(this);
-  ScreenModel::follow();
-  if (self) decide();
-}
-
 void MenuEditGateModel::decide() {
   // Until each of the three has been read in the followed container, nothing shows.
   const MenuGateShows next = editable_.known() && member_.known() && training_.known()

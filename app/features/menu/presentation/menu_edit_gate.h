@@ -39,10 +39,6 @@ class MenuEditGateModel : public quorvel::ScreenModel {
  Q_SIGNALS:
   void showsChanged();
 
- protected:
-  // A container gone (or none yet) shows nothing.
-  void follow() override;
-
  private:
   void decide();
 
@@ -50,6 +46,8 @@ class MenuEditGateModel : public quorvel::ScreenModel {
   WatchedOf<decltype(menuEditableProvider)> editable_{*this, menuEditableProvider, [this] { decide(); }};
   WatchedOf<decltype(currentMemberProvider)> member_{*this, currentMemberProvider, [this] { decide(); }};
   WatchedOf<decltype(trainingModeProvider)> training_{*this, trainingModeProvider, [this] { decide(); }};
+  // A container gone (or none yet) shows nothing.
+  ContainerBound decided_{*this, [this](ProviderContainer&) { decide(); }, [this] { decide(); }};
 };
 
 }  // namespace quorvel

@@ -12,7 +12,17 @@ MenuManagementModel::MenuManagementModel(QObject* parent)
     : ScreenModel(parent),
       dishes_(new MenuDishesTabModel(*this)),
       categories_(new MenuCategoriesTabModel(*this)),
-      choices_(new MenuChoicesTabModel(*this)) {
+      choices_(new MenuChoicesTabModel(*this)),
+      drafts_(
+          *this,
+          [this](ProviderContainer& container) {
+            categories_->registerDraftIn(&container);
+            choices_->registerDraftIn(&container);
+          },
+          [this] {
+            categories_->registerDraftIn(nullptr);
+            choices_->registerDraftIn(nullptr);
+          }) {
   connect(categories_, &MenuCategoriesTabModel::dishEditorWanted, this, &MenuManagementModel::openDishEditor);
 }
 
@@ -22,15 +32,6 @@ void MenuManagementModel::setCurrentTab(int tab) {
   if (tab < 0 || tab > 2 || tab == currentTab_) return;
   currentTab_ = tab;
   Q_EMIT currentTabChanged();
-}
-
-void MenuManagementModel::follow() {
-  // The tabs' lists are watched members of this page; their unsaved-changes checks are held in
-  // the container's registry, which a watched member can't hold.
-  ScreenModel::follow();
-  ProviderContainer* found = container();
-  categories_->registerDraftIn(found);
-  choices_->registerDraftIn(found);
 }
 
 void MenuManagementModel::runMenuAction(const QString& value) {

@@ -5,6 +5,7 @@
 // edits, and the menu actions the page starts.
 
 #include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,14 +55,13 @@ class MenuManagementModel : public quorvel::ScreenModel {
   void currentTabChanged();
   void importMenuAsked();
 
- protected:
-  void follow() override;
-
  private:
   int currentTab_ = 0;
   MenuDishesTabModel* dishes_;
   MenuCategoriesTabModel* categories_;
   MenuChoicesTabModel* choices_;
+  // The tabs' unsaved-changes checks, held in the followed container's registry.
+  ContainerBound drafts_;
 };
 
 }  // namespace quorvel
