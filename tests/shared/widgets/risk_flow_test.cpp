@@ -323,7 +323,7 @@ TEST(ActionBarModel, AListWrittenInQmlIsLaidOutWholeAndKeepsItsButtons) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport Quorvel\n"
+  component.setData("import QtQuick\nimport Quorvel.Kit\n"
                     "Item {\n"
                     "  id: root\n"
                     "  property bool more: false\n"
