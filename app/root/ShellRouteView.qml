@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Payments
 import Quorvel.PrintQueue
+import Quorvel.Settings
 import Quorvel.TableService
 import Quorvel.Takeout
 import Quorvel
@@ -86,6 +87,10 @@ AppShellView {
     }
     Component {
         id: settingsPage
-        SettingsScreen { objectName: "settingsScreen"; router: shell.app.router } // qmllint disable unqualified
+        SettingsScreen {
+            objectName: "settingsScreen"
+            router: shell.app.router // qmllint disable unqualified
+            printQueuePanel: PrintQueuePanel {}
+        }
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The restaurant's name, the signed-in person's name and e-mail, and a summary of the business
 // and tax settings, with "Edit" for the Business & Tax editor.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The Business & Tax dialog: country, state or province, tax rate and bag fee. Opened with the
 // settings known at that moment; a successful save closes it.

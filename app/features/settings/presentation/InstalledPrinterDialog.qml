@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // A list of this device's installed printers with one to pick: "Choose Printer" for the printer
 // form and the print dialog of a full-page print. Closes with the picked row's index.

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // Both codes a new member needs: the restaurant's join code and their own invite code.
 AppNoticeDialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The invite form: the person's name, e-mail and role; closes with the new invite's code.
 AppFormDialog {

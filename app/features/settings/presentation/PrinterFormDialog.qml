@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // "Add Printer" / "Edit Printer": format and connection, the connection's details, the
 // restaurant-wide flags and this device's auto-print. Every text and decision is

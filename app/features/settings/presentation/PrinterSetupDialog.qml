@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // "Manage Printers": the printer settings panel in a dialog that a tap outside closes.
 AppNoticeDialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The "Printer Setup" dialog's content: this device's printing switch, then the restaurant's
 // printers with Remove, Edit and Test, and the way to add one. PrinterSetupPanelModel decides.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // "/receipt-layout": the receipt layout editor. The sample order printed with the layout being
 // edited, at the paper's real width; tap a part to style it in the toolbar. Every text and

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The role editor: name, highest discount and the five switches; a custom role can be deleted.
 AppFormDialog {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The roles to move a member to; a tap closes it with the role's id.
 AppNoticeDialog {

@@ -2,15 +2,17 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
 import Quorvel.Auth
-import Quorvel.PrintQueue
 import Quorvel.Update
-import Quorvel
+import Quorvel.Settings
 
 // The Settings page: the General tab for everyone, and a Business tab for the owner (the staff
 // page) and for members who may change the settings (the account card alone).
 Item {
     id: screen
     property AppRouter router: null
+    // The print queue's panel beside the General tab's cards, handed in by the page above: the
+    // print queue sits above settings.
+    property Component printQueuePanel: null
     readonly property SettingsScreenModel model: screenModel
     property alias tabIndex: tabs.currentIndex
 
@@ -231,10 +233,11 @@ Item {
     Component {
         id: wideGeneral
         Item {
-            PrintQueuePanel {
+            Loader {
                 id: widePanel
                 width: (parent.width - 24) * 3 / 5
                 height: parent.height
+                sourceComponent: screen.printQueuePanel // qmllint disable unqualified
             }
             AppScrollArea {
                 x: widePanel.width + 24
@@ -258,9 +261,10 @@ Item {
                 id: narrowColumn
                 width: parent.width
                 spacing: 24
-                PrintQueuePanel {
+                Loader {
                     width: parent.width
                     height: 480
+                    sourceComponent: screen.printQueuePanel // qmllint disable unqualified
                 }
                 Loader {
                     width: parent.width

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // One member: initial, name, e-mail and standing note, the role chip, the status dot and the
 // account menu. Takes a row of StaffTabModel.members.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The owner's staff page: account and join code, store hours, roles, team members and the
 // invites waiting to be used. Lays itself out by its width.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The restaurant's weekly store hours: shown, or edited by the owner and saved after a
 // confirmation. Takes no inputs; placed on the Staff tab and in the business day's gate.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Settings
 
 // The week's opening times: a switch per day and two time chips per open day. Every change goes
 // to the editor model's change callback; the editor itself keeps nothing.

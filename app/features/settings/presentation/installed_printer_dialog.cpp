@@ -26,7 +26,7 @@ QCoro::Task<std::optional<InstalledPrinter>> pickInstalledPrinter(QPointer<QQuic
                          {QStringLiteral("cancelLabel"), SettingsTexts::cancel()},
                          {QStringLiteral("emptyNote"), SettingsTexts::noPrintersInstalled()},
                          {QStringLiteral("printers"), installedPrinterRows(printers)}};
-  auto asking = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("InstalledPrinterDialog")}, properties);
+  auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Settings"), QStringLiteral("InstalledPrinterDialog")}, properties);
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer) co_return std::nullopt;
   bool ok = false;

@@ -117,13 +117,13 @@ void PrinterSetupPanelModel::retry() {
 }
 
 void PrinterSetupPanelModel::addPrinter() {
-  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel"), QStringLiteral("PrinterFormDialog")},
+  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Settings"), QStringLiteral("PrinterFormDialog")},
                 QVariantMap{{QStringLiteral("printerId"), QString()}});
 }
 
 void PrinterSetupPanelModel::editPrinter(int row) {
   if (row < 0 || row >= int(printers().size())) return;
-  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel"), QStringLiteral("PrinterFormDialog")},
+  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Settings"), QStringLiteral("PrinterFormDialog")},
                 QVariantMap{{QStringLiteral("printerId"), QString::fromStdString(printers()[std::size_t(row)].id)}});
 }
 

@@ -108,7 +108,7 @@ void SettingsScreenModel::editBusiness() {
     return;
   }
   // The editor starts from the settings known when it opens.
-  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel"), QStringLiteral("BusinessSettingsEditor")}, QVariantMap{});
+  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Settings"), QStringLiteral("BusinessSettingsEditor")}, QVariantMap{});
 }
 
 void SettingsScreenModel::changeOwnName() {
@@ -126,7 +126,7 @@ void SettingsScreenModel::changeOwnName() {
 
 void SettingsScreenModel::managePrinters() {
   if (!canManagePrinters()) return;
-  showAppNotice(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel"), QStringLiteral("PrinterSetupDialog")},
+  showAppNotice(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Settings"), QStringLiteral("PrinterSetupDialog")},
                 QVariantMap{{QStringLiteral("title"), SettingsTexts::printerSetup()},
                             {QStringLiteral("buttonLabel"), SettingsTexts::close()}});
 }

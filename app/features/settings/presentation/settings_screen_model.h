@@ -7,6 +7,7 @@
 #include "core/data/business/signed_in_user.h"
 #include "core/data/business/business_settings.h"
 #include "core/providers/async_value.h"
+#include "core/routes/app_routes.h"
 #include "features/auth/models/member_model.h"
 #include "features/printing/models/printer_config.h"
 #include "features/settings/presentation/settings_screen_rules.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace quorvel {
-
-class AppRouter;
 
 // The settings page's fixed words.
 struct SettingsScreenTexts {

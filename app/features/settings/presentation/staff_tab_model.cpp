@@ -186,7 +186,7 @@ QCoro::Task<void> StaffTabModel::runGenerate(QPointer<StaffTabModel> self, std::
 }
 
 void StaffTabModel::editRole(const QString& roleId) {
-  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel"), QStringLiteral("RoleEditorDialog")},
+  showAppDialog(QPointer<QQuickItem>(view()), {QStringLiteral("Quorvel.Settings"), QStringLiteral("RoleEditorDialog")},
                 QVariantMap{{QStringLiteral("roleId"), roleId}});
 }
 
@@ -240,7 +240,7 @@ void StaffTabModel::changeRole(const QString& uid) {
 
 QCoro::Task<void> StaffTabModel::runRoleChange(QPointer<StaffTabModel> self, MemberModel member,
                                                std::vector<RoleModel> roles) {
-  auto picking = showAppNotice(viewOf(self), {QStringLiteral("Quorvel"), QStringLiteral("RolePickerDialog")},
+  auto picking = showAppNotice(viewOf(self), {QStringLiteral("Quorvel.Settings"), QStringLiteral("RolePickerDialog")},
                                QVariantMap{{QStringLiteral("title"), SettingsTexts::changeRole()},
                                            {QStringLiteral("message"), SettingsTexts::changeRoleMessage()},
                                            {QStringLiteral("buttonLabel"), SettingsTexts::cancel()},
@@ -290,12 +290,12 @@ QCoro::Task<void> StaffTabModel::runInvite(QPointer<StaffTabModel> self, std::sh
     return repository->createInvite(uid, std::move(email), std::move(name), std::move(role));
   };
   InviteDialogModel model(std::move(roles), std::move(create), viewOf(self));
-  auto asking = showAppDialog(viewOf(self), {QStringLiteral("Quorvel"), QStringLiteral("InviteDialog")},
+  auto asking = showAppDialog(viewOf(self), {QStringLiteral("Quorvel.Settings"), QStringLiteral("InviteDialog")},
                               QVariantMap{{QStringLiteral("invite"), QVariant::fromValue(&model)}});
   co_await std::move(asking);
   if (!model.created() || !shownOn(self)) co_return;
   const InviteCodesTexts texts = inviteCodesTexts(*model.created());
-  auto showing = showAppNotice(viewOf(self), {QStringLiteral("Quorvel"), QStringLiteral("InviteCodesDialog")},
+  auto showing = showAppNotice(viewOf(self), {QStringLiteral("Quorvel.Settings"), QStringLiteral("InviteCodesDialog")},
                                inviteCodesDialog(texts, joinCode, staffTabText(model.created()->inviteCode)));
   co_await std::move(showing);
 }
@@ -304,7 +304,7 @@ void StaffTabModel::showInviteCodes(const QString& inviteCode) {
   const auto invite = inviteOf(inviteCode);
   if (!invite || !hasJoinCode()) return;
   const InviteCodesTexts texts = inviteCodesTexts(*invite);
-  showAppNotice(view(), {QStringLiteral("Quorvel"), QStringLiteral("InviteCodesDialog")}, inviteCodesDialog(texts, joinCode_, inviteCode));
+  showAppNotice(view(), {QStringLiteral("Quorvel.Settings"), QStringLiteral("InviteCodesDialog")}, inviteCodesDialog(texts, joinCode_, inviteCode));
 }
 
 void StaffTabModel::cancelInvite(const QString& inviteCode) {

@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Kit
+import Quorvel.Settings
 import Quorvel
 
 // The owner's store-hours gate: the week is edited and saved in the store hours card; the gate

@@ -69,7 +69,7 @@ class PrinterSetupWindow {
   PrinterSetupWindow(PrinterSetupWorld& world, int width, int height, const QString& body) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
-    const QString qml = testing::sampleWindowQml(width, height, body.toUtf8().constData());
+    const QString qml = testing::sampleWindowQml(width, height, body.toUtf8().constData(), {QStringLiteral("Quorvel.Settings")});
     component.setData(qml.toUtf8(), QUrl(QStringLiteral("file:///printer_setup/sample.qml")));
     root_.reset(component.beginCreate(engine_.rootContext()));
     if (!root_) {

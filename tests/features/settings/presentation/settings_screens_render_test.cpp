@@ -74,13 +74,13 @@ const Sample kSamples[] = {
         PrintQueuePanel { id: queue; x: 20; y: 20; width: Math.min(720, win.width - 40); height: 480
             Component.onCompleted: Qt.callLater(function() { queue.model.openPreview(1) }) })"},
     {"SettingsGeneral", Fixture::staff, R"(
-        SettingsScreen { anchors.fill: parent })"},
+        SettingsScreen { anchors.fill: parent; printQueuePanel: PrintQueuePanel {} })"},
     {"SettingsGeneralManager", Fixture::manager, R"(
-        SettingsScreen { anchors.fill: parent })"},
+        SettingsScreen { anchors.fill: parent; printQueuePanel: PrintQueuePanel {} })"},
     {"SettingsBusiness", Fixture::staff, R"(
-        SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
+        SettingsScreen { anchors.fill: parent; tabIndex: 1; printQueuePanel: PrintQueuePanel {} })"},
     {"SettingsManager", Fixture::manager, R"(
-        SettingsScreen { anchors.fill: parent; tabIndex: 1 })"},
+        SettingsScreen { anchors.fill: parent; tabIndex: 1; printQueuePanel: PrintQueuePanel {} })"},
     {"StaffTeam", Fixture::staff, R"(
         StaffTab { id: tab; anchors.fill: parent; anchors.margins: 16
             Timer { running: true; interval: 200; onTriggered: tab.contentY = Math.max(0, tab.contentHeight - tab.height) } })"},
@@ -254,10 +254,11 @@ struct Shot {
   int width;
 };
 
-// The settings screens, and the print queue's panel that the General tab shows.
+// The settings screens, and the print queue's panel that the General tab shows: the samples hand
+// it in as the shell does.
 QString wrap(const Shot& shot) {
   return testing::sampleWindowQml(shot.width, kHeight, shot.sample.body,
-                                  {QStringLiteral("Quorvel"), QStringLiteral("Quorvel.PrintQueue")});
+                                  {QStringLiteral("Quorvel.Settings"), QStringLiteral("Quorvel.PrintQueue")});
 }
 
 class SettingsScreens : public ::testing::TestWithParam<Shot> {};
