@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Kit
+import Quorvel.Shifts
 import Quorvel
 
 // Cash Out: the day's header, takings and the checklist; then the result of the cash out.

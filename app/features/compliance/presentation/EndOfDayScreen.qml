@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
+import Quorvel.Shifts
 import Quorvel
 
 // End of Day: the open day's summary beside the closing checklist, or the last cash out; the

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Shifts
 
 // Shown on the routes that need an open day while none is open.
 DayGateCard {

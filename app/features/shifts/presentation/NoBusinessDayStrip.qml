@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Shifts
 
 // On the dashboard while no day is open.
 PageStrip {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Shifts
 
 // Inside Cash Out and End of Day while no day is open.
 Rectangle {

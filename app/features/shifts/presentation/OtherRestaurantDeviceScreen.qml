@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Shifts
 
 // A till that holds another restaurant's sales records; signing out is the only way on.
 DayGateCard {

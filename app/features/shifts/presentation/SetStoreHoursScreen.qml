@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Settings
-import Quorvel
+import Quorvel.Shifts
 
 // The owner's store-hours gate: the week is edited and saved in the store hours card; the gate
 // leaves by itself once the saved settings hold complete hours.

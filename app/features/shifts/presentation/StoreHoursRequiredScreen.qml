@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Shifts
 
 // Everybody but the owner waits here until the owner sets the store hours.
 DayGateCard {

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string>

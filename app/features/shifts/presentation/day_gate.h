@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 namespace quorvel {
 

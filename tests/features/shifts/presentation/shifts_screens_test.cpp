@@ -159,7 +159,7 @@ class CashInFlowTest : public ::testing::Test {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
     component.setData(
-        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Shifts\n"
         "ApplicationWindow { width: 800; height: 600; visible: true\n"
         "  AppToastLayer { objectName: 'toasts' }\n"
         "  CashInPlace { objectName: 'place'; place: CashInPlace.Strip } }\n",
@@ -308,7 +308,7 @@ TEST_P(ShiftsScreens, RenderWithoutWarnings) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
   const QString source = QStringLiteral(
-                             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+                             "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Shifts\n"
                              "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true; color: "
                              "AppTheme.pageBackground\n font: AppTheme.bodyFont\n %2\n AppToastLayer {}\n}\n")
                              .arg(width)
