@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Compliance
 import Quorvel.Payments
 import Quorvel.PrintQueue
 import Quorvel.Settings

@@ -336,7 +336,7 @@ class ComplianceScreens : public ::testing::Test {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     const QString source = QStringLiteral(
-                               "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+                               "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Compliance\n"
                                "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true; color: "
                                "AppTheme.pageBackground\n font: AppTheme.bodyFont\n %2\n AppToastLayer {}\n}\n")
                                .arg(width)

@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Shifts
-import Quorvel
+import Quorvel.Compliance
 
 // Cash Out: the day's header, takings and the checklist; then the result of the cash out.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // What must be right before the day is cashed out, the main action and its caption. Nothing
 // while no day is open.

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // The restaurant's closing jobs: reorder, rename, delete and add, then one Save.
 AppFormDialog {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // The records of a business day that could not be read, with what can be done about each.
 AppNoticeDialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // One business day's takings: the total, cash against card, voids, refunds, discounts and the
 // paid orders.

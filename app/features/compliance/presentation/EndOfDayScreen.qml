@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
 import Quorvel.Shifts
-import Quorvel
+import Quorvel.Compliance
 
 // End of Day: the open day's summary beside the closing checklist, or the last cash out; the
 // sales records card in both.

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // Stands in for a screen that training mode refuses.
 DayGateCard {

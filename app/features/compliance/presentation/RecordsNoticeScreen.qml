@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // The records notice: the owner accepts it; anyone else waits for the owner.
 DayGateCard {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // "Couldn't open sales records": stands in for the sales screens while the sales file, its
 // open day or its notice can't be read.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Compliance
 
 // The sales sheets saved to Documents, and "Export Records" of every day.
 Rectangle {

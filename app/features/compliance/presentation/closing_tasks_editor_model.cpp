@@ -130,7 +130,7 @@ QCoro::Task<void> ClosingTasksEditorModel::saveNow(QPointer<QObject> dialog) {
 }
 
 void showClosingTasksEditor(QQuickItem* context) {
-  showAppDialog(QPointer<QQuickItem>(context), {QStringLiteral("Quorvel"), QStringLiteral("ClosingTasksEditorDialog")}, QVariantMap{});
+  showAppDialog(QPointer<QQuickItem>(context), {QStringLiteral("Quorvel.Compliance"), QStringLiteral("ClosingTasksEditorDialog")}, QVariantMap{});
 }
 
 }  // namespace quorvel

@@ -211,7 +211,7 @@ QCoro::Task<void> DamagedRecordsModel::run(DamagedRecordAction action, Unreadabl
 }
 
 void showDamagedRecords(QQuickItem* context, const QString& dayId) {
-  showAppNotice(QPointer<QQuickItem>(context), {QStringLiteral("Quorvel"), QStringLiteral("DamagedRecordsDialog")}, QVariantMap{{"dayId", dayId}});
+  showAppNotice(QPointer<QQuickItem>(context), {QStringLiteral("Quorvel.Compliance"), QStringLiteral("DamagedRecordsDialog")}, QVariantMap{{"dayId", dayId}});
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel.Kit
 import Quorvel.Auth
+import Quorvel.Compliance
 import Quorvel.Shifts
 import Quorvel.Update
 import Quorvel
