@@ -152,7 +152,7 @@ struct RouteWindow {
 
 RouteWindow openWindow(QQmlEngine& engine, ProviderContainer& container, const QString& body, const QString& name) {
   QQmlComponent component(&engine);
-  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+  component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Dashboard\nimport Quorvel\n"
                                    "ApplicationWindow { width: 1280; height: 720; visible: true\n"
                                    " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
                                    " property bool onDashboard: true\n"

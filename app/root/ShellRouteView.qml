@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Compliance
+import Quorvel.Dashboard
 import Quorvel.Payments
 import Quorvel.PrintQueue
 import Quorvel.Settings

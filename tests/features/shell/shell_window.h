@@ -46,7 +46,7 @@ struct ShellWindow {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router);
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Dashboard\nimport Quorvel\n"
                                      "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true\n"
                                      " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
                                      " AppShellView { objectName: 'shell'; anchors.fill: parent; router: testRouter\n"

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Dashboard
 
 // A white card with a title and its rows, or a grey line when it has none.
 Rectangle {

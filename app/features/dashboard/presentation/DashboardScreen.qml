@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
 import Quorvel.Shifts
-import Quorvel
+import Quorvel.Dashboard
 
 // The day at a glance: four figures, the newest orders and the open tables. It only shows.
 Rectangle {
