@@ -95,7 +95,6 @@ class TableDetailsTest : public testing::TableServiceTest {
     details_->setAutoStartPayment(autoStart);
     QObject::connect(details_.get(), &TableDetailsModel::closeRequested,
                      [this](int answer) { answers_.push_back(answer); });
-    details_->start();
     settle();
     return *details_;
   }
