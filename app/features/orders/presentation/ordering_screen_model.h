@@ -40,7 +40,6 @@
 namespace quorvel {
 
 class DishTileList;
-class ProviderSubscription;
 struct BusinessSettings;
 struct FavouriteToggle;
 struct RiskQuestion;
