@@ -402,6 +402,20 @@ TEST_F(TableDetailsTest, LiveStatusShowsTheRunningBillOfAnOccupiedTable) {
   EXPECT_TRUE(status.showsBill());
   EXPECT_FALSE(status.showsAmount());
   EXPECT_EQ(status.noBillText(), "No bill yet");
+
+  // Pointed at a table that is not on the floor, then none, then back: nothing stays of the
+  // table before.
+  for (const char* other : {"no_such_table", ""}) {
+    SCOPED_TRACE(other);
+    status.setTableId(other);
+    settle();
+    EXPECT_EQ(status.label(), "");
+    EXPECT_FALSE(status.showsBill());
+  }
+  status.setTableId("t1");
+  settle();
+  EXPECT_EQ(status.label(), "Occupied");
+  EXPECT_TRUE(status.showsBill());
 }
 
 }  // namespace
