@@ -65,7 +65,7 @@ class ScreenModel : public QObject, public QQmlParserStatus {
   QPointer<QQuickItem> view_;
   QMetaObject::Connection windowFollow_;
   std::vector<WatchedBase*> watched_;
-  // The container last followed, told of here when it is disposed.
+  // The container last followed (keyed members subscribe in it), told of here when it is disposed.
   ProviderContainer* heard_ = nullptr;
   DisposeSubscription disposeHeard_;
   // Bumped by each follow: one started inside a member's reaction ends the outer one.

@@ -389,7 +389,7 @@ class ComplianceScreens : public ::testing::Test {
 TEST_F(ComplianceScreens, CashOutModelFollowsTheDay) {
   start({});
   CashOutScreenModel model;
-  model.start(*container_);
+  model.useContainer(container_.get());
   settle();
   model.recompute();
   EXPECT_EQ(model.mode(), CashOutScreenModel::Checklist);
@@ -407,7 +407,7 @@ TEST_F(ComplianceScreens, CashOutModelFollowsTheDay) {
 TEST_F(ComplianceScreens, EndOfDayModelSummary) {
   start({});
   EndOfDayModel model;
-  model.start(*container_);
+  model.useContainer(container_.get());
   settle();
   model.recompute();
   ASSERT_EQ(model.mode(), EndOfDayModel::OpenDay);
@@ -437,7 +437,7 @@ TEST_F(ComplianceScreens, EndOfDayModelSummary) {
 TEST_F(ComplianceScreens, ClosingJobsEditorEditsItsRowsInPlace) {
   start({});
   ClosingTasksEditorModel editor;
-  editor.start(*container_);
+  editor.useContainer(container_.get());
   settle();
   editor.recompute();
   using Row = ClosingTaskEditRow;
@@ -468,7 +468,7 @@ TEST_F(ComplianceScreens, ClosingJobsEditorEditsItsRowsInPlace) {
 TEST_F(ComplianceScreens, TickingAJobChangesOnlyItsChecklistRow) {
   start({});
   ClosingChecklistModel checklist;
-  checklist.start(*container_);
+  checklist.useContainer(container_.get());
   settle();
   checklist.recompute();
   const auto& rows = checklist.rows()->rows();

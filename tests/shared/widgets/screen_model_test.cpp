@@ -168,6 +168,129 @@ TEST(ScreenModel, HearsItsContainerDisposedAndLetsGoOfIt) {
   }
 }
 
+// Covers times a factor: a family whose members all change with the covers.
+const ProviderFamily<Provider<int>, int> scaledProvider{
+    "scaled", [](Ref& ref, const int& factor) { return factor * ref.watch(coversProvider); }};
+
+// A model whose input is picked while it runs, logging "previous>next" ("-" for a first state).
+class KeyedModel : public ScreenModel {
+ public:
+  std::vector<std::string> log;
+  std::function<void()> onScaled;
+  // Keys the scaled input by the covers, as a model keys a visit's orders by the visit.
+  bool keyFromCovers = false;
+  WatchedOf<decltype(coversProvider)> covers{*this, coversProvider, [this] {
+    if (keyFromCovers) scaled.watch(scaledProvider(covers.value()));
+  }};
+  WatchedKeyed<decltype(scaledProvider(1))> scaled{*this,
+                                                   [this](const int* previous) {
+                                                     log.push_back((previous ? std::to_string(*previous) : "-") +
+                                                                   ">" + std::to_string(scaled.value()));
+                                                     if (onScaled) onScaled();
+                                                   },
+                                                   -1};
+};
+
+TEST(ScreenModel, AKeyedInputFollowsItsProviderAndTheContainer) {
+  ProviderContainer first;
+  ProviderContainer second;
+  second.read(coversProvider.notifier())->set(4);
+  KeyedModel model;
+  model.scaled.watch(scaledProvider(3));  // no container yet: subscribes once there is one
+  EXPECT_TRUE(model.log.empty());
+  EXPECT_EQ(model.scaled.value(), -1);
+  model.useContainer(&first);
+  model.scaled.watch(scaledProvider(3));  // the same provider again: nothing
+  model.scaled.watch(scaledProvider(5));
+  first.read(coversProvider.notifier())->set(2);  // heard for 5 only: 3 was let go
+  model.useContainer(&second);
+  EXPECT_EQ(model.log, (std::vector<std::string>{"->3", "->5", "5>10", "->20"}));
+  EXPECT_TRUE(model.scaled.known());
+
+  model.scaled.clear();
+  EXPECT_EQ(model.scaled.provider(), nullptr);
+  EXPECT_EQ(model.scaled.value(), -1);
+  EXPECT_FALSE(model.scaled.known());
+  second.read(coversProvider.notifier())->set(5);
+  model.useContainer(nullptr);
+  model.scaled.watch(scaledProvider(2));
+  EXPECT_EQ(model.log.size(), 4u) << "nothing heard while cleared or without a container";
+  model.useContainer(&first);
+  EXPECT_EQ(model.log.back(), "->4");
+}
+
+// Keyed by another input's reaction while the model moves to a new container: the key is
+// watched in the new container only.
+TEST(ScreenModel, AKeyedInputPickedWhileFollowingSubscribesInTheNewContainer) {
+  ProviderContainer first;
+  ProviderContainer second;
+  second.read(coversProvider.notifier())->set(4);
+  KeyedModel model;
+  model.keyFromCovers = true;
+  model.useContainer(&first);
+  model.useContainer(&second);
+  first.read(coversProvider.notifier())->set(9);
+  EXPECT_EQ(model.log, (std::vector<std::string>{"->1", "->16"}));
+  second.read(coversProvider.notifier())->set(3);  // a new key from the covers, then its state
+  EXPECT_EQ(model.log, (std::vector<std::string>{"->1", "->16", "->9"}));
+}
+
+// What a reaction of a keyed input may do: point it elsewhere or at nothing, dispose or destroy
+// the container, end the model; at the input's first state (while it subscribes) or a later one.
+// The sanitizers catch any use of what went.
+TEST(ScreenModel, AKeyedInputsReactionMayRepointItOrEndWhatItBelongsTo) {
+  enum class Act { repoint, clear, dispose, destroyContainer, destroyModel };
+  struct Case {
+    const char* name;
+    int trigger;  // 1 at the first state; 5 once the covers become 5
+    Act act;
+    std::vector<std::string> log;
+    int value;  // after the covers then become 3
+  };
+  const std::vector<Case> cases = {
+      {"re-pointed at its first state", 1, Act::repoint, {"->1", "->2", "2>10", "10>6"}, 6},
+      {"re-pointed at a later state", 5, Act::repoint, {"->1", "1>5", "->10", "10>6"}, 6},
+      {"cleared at its first state", 1, Act::clear, {"->1"}, -1},
+      {"cleared at a later state", 5, Act::clear, {"->1", "1>5"}, -1},
+      {"container disposed at its first state", 1, Act::dispose, {"->1"}, 1},
+      {"container disposed at a later state", 5, Act::dispose, {"->1", "1>5"}, 5},
+      {"container destroyed at a later state", 5, Act::destroyContainer, {"->1", "1>5"}, 5},
+      {"model ended at its first state", 1, Act::destroyModel, {}, 0},
+      {"model ended at a later state", 5, Act::destroyModel, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto container = std::make_unique<ProviderContainer>();
+    auto* model = new KeyedModel;
+    const QPointer<KeyedModel> alive(model);
+    bool acted = false;
+    model->onScaled = [&, model] {
+      if (acted || model->scaled.value() != c.trigger) return;
+      acted = true;
+      switch (c.act) {
+        case Act::repoint: model->scaled.watch(scaledProvider(2)); break;
+        case Act::clear: model->scaled.clear(); break;
+        case Act::dispose: container->dispose(); break;
+        case Act::destroyContainer: container.reset(); break;
+        case Act::destroyModel: delete model; break;
+      }
+    };
+    model->scaled.watch(scaledProvider(1));
+    model->useContainer(container.get());
+    if (container && !container->isDisposed()) container->read(coversProvider.notifier())->set(5);
+    if (container && !container->isDisposed()) container->read(coversProvider.notifier())->set(3);
+    if (c.act == Act::destroyModel) {
+      EXPECT_TRUE(alive.isNull());
+      continue;
+    }
+    EXPECT_EQ(model->log, c.log);
+    EXPECT_EQ(model->scaled.value(), c.value);
+    EXPECT_EQ(model->scaled.known(), c.act == Act::repoint);
+    EXPECT_EQ(model->container() != nullptr, c.act == Act::repoint || c.act == Act::clear);
+    delete model;
+  }
+}
+
 // On a screen, a model declared inside an item (QML makes the item its parent) reads the
 // container of that item's window; one whose view is in no window reads none.
 TEST(ScreenModel, DeclaredInsideAnItemItTakesThatItemAsItsView) {

@@ -173,7 +173,9 @@ void RegisterViewModel::chooseCountry(int index) {
   Q_EMIT changed();
 }
 
-void RegisterViewModel::chooseProvince(int index) { set(provinceIndex_, index); }
+void RegisterViewModel::chooseProvince(int index) {
+  if (assignIfNew(provinceIndex_, index)) Q_EMIT changed();
+}
 
 bool RegisterViewModel::reviewDetails() {
   const QString errors[] = {businessNameError(), countryError(),      provinceError(),    displayNameError(),
@@ -181,13 +183,13 @@ bool RegisterViewModel::reviewDetails() {
   for (const QString& error : errors) {
     if (!error.isEmpty()) return false;
   }
-  set(review_, true);
+  if (assignIfNew(review_, true)) Q_EMIT changed();
   return true;
 }
 
 void RegisterViewModel::editDetails() {
   if (busy_) return;
-  set(review_, false);
+  if (assignIfNew(review_, false)) Q_EMIT changed();
 }
 
 void RegisterViewModel::goSignIn() { router()->navigate(QStringLiteral("/login")); }

@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/screen_toasts.h"
+#include "shared/widgets/model_field.h"
 #include "shared/widgets/row_list.h"
 
 #include <QObject>
@@ -86,17 +87,17 @@ class RegisterViewModel : public QObject {
   void setToasts(ScreenToasts toasts) { toasts_ = std::move(toasts); }
 
   QString businessName() const { return businessName_; }
-  void setBusinessName(const QString& v) { set(businessName_, v); }
+  void setBusinessName(const QString& v) { if (assignIfNew(businessName_, v)) Q_EMIT changed(); }
   QString displayName() const { return displayName_; }
-  void setDisplayName(const QString& v) { set(displayName_, v); }
+  void setDisplayName(const QString& v) { if (assignIfNew(displayName_, v)) Q_EMIT changed(); }
   QString email() const { return email_; }
-  void setEmail(const QString& v) { set(email_, v); }
+  void setEmail(const QString& v) { if (assignIfNew(email_, v)) Q_EMIT changed(); }
   QString password() const { return password_; }
-  void setPassword(const QString& v) { set(password_, v); }
+  void setPassword(const QString& v) { if (assignIfNew(password_, v)) Q_EMIT changed(); }
   QString confirmation() const { return confirmation_; }
-  void setConfirmation(const QString& v) { set(confirmation_, v); }
+  void setConfirmation(const QString& v) { if (assignIfNew(confirmation_, v)) Q_EMIT changed(); }
   bool accepted() const { return accepted_; }
-  void setAccepted(bool v) { set(accepted_, v); }
+  void setAccepted(bool v) { if (assignIfNew(accepted_, v)) Q_EMIT changed(); }
 
   static QStringList countryNames();
   int countryIndex() const { return countryIndex_; }
@@ -136,8 +137,14 @@ class RegisterViewModel : public QObject {
 
   Q_INVOKABLE void chooseCountry(int index);
   Q_INVOKABLE void chooseProvince(int index);
-  Q_INVOKABLE void togglePasswordHidden() { set(passwordHidden_, !passwordHidden_); }
-  Q_INVOKABLE void toggleConfirmationHidden() { set(confirmationHidden_, !confirmationHidden_); }
+  Q_INVOKABLE void togglePasswordHidden() {
+    passwordHidden_ = !passwordHidden_;
+    Q_EMIT changed();
+  }
+  Q_INVOKABLE void toggleConfirmationHidden() {
+    confirmationHidden_ = !confirmationHidden_;
+    Q_EMIT changed();
+  }
   // After the form's checks passed: shows the review step. Refuses (false) when a check fails.
   Q_INVOKABLE bool reviewDetails();
   Q_INVOKABLE void editDetails();
@@ -148,12 +155,6 @@ class RegisterViewModel : public QObject {
   void changed();
 
  private:
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    Q_EMIT changed();
-  }
   const CountryData* country() const;
   const ProvinceData* province() const;
   void showReviewRows();

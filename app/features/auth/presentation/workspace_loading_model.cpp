@@ -59,12 +59,12 @@ void WorkspaceLoadingModel::start() {
 void WorkspaceLoadingModel::startStallTimer() {
   QPointer<WorkspaceLoadingModel> self(this);
   stallTimer_ = Clock::current().startTimer(stallTime, [self] {
-    if (self) self->set(self->stalled_, true);
+    if (self && assignIfNew(self->stalled_, true)) Q_EMIT self->changed();
   });
 }
 
 void WorkspaceLoadingModel::tryAgain() {
-  set(stalled_, false);
+  if (assignIfNew(stalled_, false)) Q_EMIT changed();
   startStallTimer();
   if (ownerRetries_) {
     Q_EMIT retryRequested();

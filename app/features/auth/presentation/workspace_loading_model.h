@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "shared/widgets/app_action.h"
+#include "shared/widgets/model_field.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,17 +49,17 @@ class WorkspaceLoadingModel : public QObject, public QQmlParserStatus {
   ~WorkspaceLoadingModel() override;
 
   QString message() const { return message_; }
-  void setMessage(const QString& v) { set(message_, v); }
+  void setMessage(const QString& v) { if (assignIfNew(message_, v)) Q_EMIT changed(); }
   int problem() const { return problem_; }
-  void setProblem(int v) { set(problem_, v); }
+  void setProblem(int v) { if (assignIfNew(problem_, v)) Q_EMIT changed(); }
   QString errorText() const { return errorText_; }
-  void setErrorText(const QString& v) { set(errorText_, v); }
+  void setErrorText(const QString& v) { if (assignIfNew(errorText_, v)) Q_EMIT changed(); }
   QString problemTitle() const { return problemTitle_; }
-  void setProblemTitle(const QString& v) { set(problemTitle_, v); }
+  void setProblemTitle(const QString& v) { if (assignIfNew(problemTitle_, v)) Q_EMIT changed(); }
   QString stallMessage() const { return stallMessage_; }
-  void setStallMessage(const QString& v) { set(stallMessage_, v); }
+  void setStallMessage(const QString& v) { if (assignIfNew(stallMessage_, v)) Q_EMIT changed(); }
   bool ownerRetries() const { return ownerRetries_; }
-  void setOwnerRetries(bool v) { set(ownerRetries_, v); }
+  void setOwnerRetries(bool v) { if (assignIfNew(ownerRetries_, v)) Q_EMIT changed(); }
   QQuickItem* view() const { return view_; }
   void setView(QQuickItem* v);
   // Tests give the container directly; screens find it through their view.
@@ -84,12 +85,6 @@ class WorkspaceLoadingModel : public QObject, public QQmlParserStatus {
   void retryRequested();
 
  private:
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    Q_EMIT changed();
-  }
   void startStallTimer();
   ProviderContainer* container() const;
 

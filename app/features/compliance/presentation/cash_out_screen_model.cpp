@@ -62,17 +62,6 @@ QString cashOutQuestionMessage(const std::string& dayId, const ClosingJobsCheck&
   return message;
 }
 
-void CashOutScreenModel::subscribe(ProviderContainer& container) {
-  follow(container, trainingModeProvider);
-  follow(container, openDayProvider);
-  follow(container, businessTodayProvider);
-  follow(container, businessCalendarProvider);
-  follow(container, recordsSaveProvider);
-  // The verdict is read at the press; keep both facts alive meanwhile.
-  follow(container, closingTasksProvider);
-  follow(container, closingTaskTicksProvider);
-}
-
 void CashOutScreenModel::compute(ProviderContainer& c) {
   const RecordsSaveState records = c.read(recordsSaveProvider);
   saving_ = records.saving;

@@ -2,6 +2,11 @@
 
 #include "features/compliance/closing_tasks/closing_jobs_rule.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "features/compliance/closing_tasks/closing_tasks_providers.h"
+#include "features/compliance/records/records_export.h"
+#include "features/shifts/providers/business_calendar_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -80,7 +85,6 @@ class CashOutScreenModel : public quorvel::ComplianceViewModel {
   Q_INVOKABLE void done();
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
@@ -98,6 +102,16 @@ class CashOutScreenModel : public quorvel::ComplianceViewModel {
   bool saving_ = false;
   std::optional<QString> saveError_;
   std::optional<QString> destination_;
+
+  // The inputs; the closing jobs and their ticks are read at the press and kept alive meanwhile.
+  WatchedOf<decltype(trainingModeProvider)> trainingIn_{*this, trainingModeProvider, recomputes()};
+  WatchedOf<decltype(openDayProvider)> openDayIn_{*this, openDayProvider, recomputes()};
+  WatchedOf<decltype(businessTodayProvider)> todayIn_{*this, businessTodayProvider, recomputes()};
+  WatchedOf<decltype(businessCalendarProvider)> calendarIn_{*this, businessCalendarProvider, recomputes()};
+  WatchedOf<decltype(recordsSaveProvider)> saveIn_{*this, recordsSaveProvider, recomputes()};
+  WatchedOf<decltype(closingTasksProvider)> tasksIn_{*this, closingTasksProvider, recomputes()};
+  WatchedOf<decltype(closingTaskTicksProvider)> ticksIn_{*this, closingTaskTicksProvider, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 }  // namespace quorvel

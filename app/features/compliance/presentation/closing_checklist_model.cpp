@@ -35,23 +35,10 @@ ClosingChecklistModel::ClosingChecklistModel(QObject* parent)
 
 ClosingChecklistModel::~ClosingChecklistModel() = default;
 
-void ClosingChecklistModel::subscribe(ProviderContainer& container) {
-  follow(container, openDayIdProvider);
-  follow(container, realRecordsExportStatusProvider);
-  follow(container, cashOutBlockersProvider);
-  follow(container, closingTasksProvider);
-  follow(container, closingTaskTicksProvider);
-  follow(container, canEditClosingTasksProvider);
-  followedDay_ = container.read(openDayIdProvider).value_or("");
-  if (!followedDay_.empty()) follow(container, unreadableRecordsProvider(followedDay_));
-}
-
 void ClosingChecklistModel::compute(ProviderContainer& c) {
   const std::string day = c.read(openDayIdProvider).value_or("");
-  if (day != followedDay_) {
-    resubscribe();
-    return;
-  }
+  if (day.empty()) unreadableIn_.clear();
+  else unreadableIn_.watch(unreadableRecordsProvider(day));
   ChecklistFacts facts;
   facts.openDayId = day;
   const auto status = c.read(realRecordsExportStatusProvider);

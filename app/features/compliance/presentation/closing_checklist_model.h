@@ -2,6 +2,10 @@
 
 #include "features/compliance/presentation/closing_checklist.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "features/compliance/closing_tasks/closing_tasks_providers.h"
+#include "features/compliance/records/records_export.h"
+#include "features/compliance/records/unreadable_records_provider.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "shared/widgets/row_list.h"
 
 #include <QString>
@@ -58,17 +62,25 @@ class ClosingChecklistModel : public quorvel::ComplianceViewModel {
   void mainPressed(const QString& dayId);
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
   QString ownCaption_;
-  std::string followedDay_;
   ChecklistFacts facts_;
   int statusState_ = 0;
   QString statusErrorText_;
   std::unique_ptr<RowList<ChecklistRow>> rows_;
   ChecklistCaption computed_;
+
+  // The inputs; the open day's damaged records are picked as it opens.
+  WatchedOf<decltype(openDayIdProvider)> openDayIn_{*this, openDayIdProvider, recomputes()};
+  WatchedOf<decltype(realRecordsExportStatusProvider)> exportIn_{*this, realRecordsExportStatusProvider, recomputes()};
+  WatchedOf<decltype(cashOutBlockersProvider)> blockersIn_{*this, cashOutBlockersProvider, recomputes()};
+  WatchedOf<decltype(closingTasksProvider)> tasksIn_{*this, closingTasksProvider, recomputes()};
+  WatchedOf<decltype(closingTaskTicksProvider)> ticksIn_{*this, closingTaskTicksProvider, recomputes()};
+  WatchedOf<decltype(canEditClosingTasksProvider)> canEditIn_{*this, canEditClosingTasksProvider, recomputes()};
+  WatchedKeyed<decltype(unreadableRecordsProvider(std::string()))> unreadableIn_{*this, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 }  // namespace quorvel

@@ -34,8 +34,6 @@ ClosingTasksEditorModel::ClosingTasksEditorModel(QObject* parent)
 
 ClosingTasksEditorModel::~ClosingTasksEditorModel() = default;
 
-void ClosingTasksEditorModel::subscribe(ProviderContainer& container) { follow(container, closingTasksProvider); }
-
 void ClosingTasksEditorModel::compute(ProviderContainer& c) {
   const auto live = c.read(closingTasksProvider);
   switch (factState(live)) {

@@ -2,6 +2,7 @@
 
 #include "features/compliance/closing_tasks/closing_task.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "features/compliance/closing_tasks/closing_tasks_providers.h"
 #include "shared/widgets/row_list.h"
 
 #include <QString>
@@ -62,7 +63,6 @@ class ClosingTasksEditorModel : public quorvel::ComplianceViewModel {
   Q_INVOKABLE void save(QObject* dialog);
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
@@ -76,6 +76,9 @@ class ClosingTasksEditorModel : public quorvel::ComplianceViewModel {
   std::optional<std::vector<ClosingTask>> working_;
   bool busy_ = false;
   std::unique_ptr<RowList<ClosingTaskEditRow>> rows_;
+
+  WatchedOf<decltype(closingTasksProvider)> tasksIn_{*this, closingTasksProvider, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 // Opens the editor as a modal dialog.

@@ -1,22 +1,14 @@
 #include "features/compliance/presentation/compliance_view_model.h"
 
 #include "core/routes/app_routes.h"
-#include "shared/widgets/provider_scope.h"
 
 #include <QTimer>
 
 namespace quorvel {
 
-ComplianceViewModel::ComplianceViewModel(QObject* parent) : QObject(parent) {}
+ComplianceViewModel::ComplianceViewModel(QObject* parent) : ScreenModel(parent) {}
 
 ComplianceViewModel::~ComplianceViewModel() = default;
-
-void ComplianceViewModel::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT viewChanged();
-  if (completed_) tryStart();
-}
 
 AppRouter* ComplianceViewModel::router() const { return router_; }
 
@@ -24,43 +16,6 @@ void ComplianceViewModel::setRouter(AppRouter* router) {
   if (router_ == router) return;
   router_ = router;
   Q_EMIT viewChanged();
-}
-
-void ComplianceViewModel::componentComplete() {
-  completed_ = true;
-  tryStart();
-}
-
-// A dialog's items reach their window only once it opens: wait for it.
-void ComplianceViewModel::tryStart() {
-  if (container_ || !view_) return;
-  if (ProviderContainer* found = provider_scope::containerOf(view_)) {
-    start(*found);
-    return;
-  }
-  if (!waitingForWindow_) {
-    waitingForWindow_ = true;
-    connect(view_, &QQuickItem::windowChanged, this, [this] { tryStart(); });
-  }
-}
-
-void ComplianceViewModel::start(ProviderContainer& container) {
-  if (container_) return;
-  container_ = &container;
-  subscribe(container);
-  recompute();
-}
-
-ProviderContainer* ComplianceViewModel::container() const {
-  return container_ && !container_->isDisposed() ? container_ : nullptr;
-}
-
-void ComplianceViewModel::resubscribe() {
-  ProviderContainer* c = container();
-  if (!c) return;
-  subscriptions_.clear();
-  subscribe(*c);
-  scheduleRecompute();
 }
 
 void ComplianceViewModel::scheduleRecompute() {

@@ -97,13 +97,10 @@ DamagedRecordsModel::~DamagedRecordsModel() = default;
 void DamagedRecordsModel::setDayId(const QString& dayId) {
   if (dayId_ == dayId) return;
   dayId_ = dayId;
-  resubscribe();
+  if (dayId_.isEmpty()) recordsIn_.clear();
+  else recordsIn_.watch(unreadableRecordsProvider(dayId_.toStdString()));
+  scheduleRecompute();
   Q_EMIT changed();
-}
-
-void DamagedRecordsModel::subscribe(ProviderContainer& container) {
-  follow(container, floorTablesProvider);
-  if (!dayId_.isEmpty()) follow(container, unreadableRecordsProvider(dayId_.toStdString()));
 }
 
 void DamagedRecordsModel::compute(ProviderContainer& c) {

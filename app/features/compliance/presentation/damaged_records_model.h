@@ -2,6 +2,8 @@
 
 #include "core/data/sales/unreadable_record.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "features/compliance/records/unreadable_records_provider.h"
+#include "features/tables/providers/floor_providers.h"
 #include "shared/widgets/row_list.h"
 
 #include <QString>
@@ -59,7 +61,6 @@ class DamagedRecordsModel : public quorvel::ComplianceViewModel {
   Q_INVOKABLE void act(int index);
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
@@ -69,6 +70,11 @@ class DamagedRecordsModel : public quorvel::ComplianceViewModel {
   int state_ = 0;
   std::vector<UnreadableRecord> records_;
   std::unique_ptr<RowList<DamagedRecordRow>> rows_;
+
+  // The inputs; the records are those of the day given.
+  WatchedOf<decltype(floorTablesProvider)> tablesIn_{*this, floorTablesProvider, recomputes()};
+  WatchedKeyed<decltype(unreadableRecordsProvider(std::string()))> recordsIn_{*this, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 // Opens the panel for a business day as a modal dialog.

@@ -22,13 +22,10 @@ DayTakingsCardModel::~DayTakingsCardModel() = default;
 void DayTakingsCardModel::setDayId(const QString& dayId) {
   if (dayId_ == dayId) return;
   dayId_ = dayId;
-  resubscribe();
+  if (dayId_.isEmpty()) takingsIn_.clear();
+  else takingsIn_.watch(dayTakingsProvider(dayId_.toStdString()));
+  scheduleRecompute();
   Q_EMIT changed();
-}
-
-void DayTakingsCardModel::subscribe(ProviderContainer& container) {
-  follow(container, knownBusinessSettingsProvider);
-  if (!dayId_.isEmpty()) follow(container, dayTakingsProvider(dayId_.toStdString()));
 }
 
 void DayTakingsCardModel::compute(ProviderContainer& c) {

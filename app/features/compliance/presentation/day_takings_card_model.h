@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "core/data/business/business_settings_provider.h"
+#include "features/compliance/takings/takings_providers.h"
 #include "features/compliance/presentation/takings_card_texts.h"
 #include "shared/widgets/row_list.h"
 
@@ -60,7 +62,6 @@ class DayTakingsCardModel : public quorvel::ComplianceViewModel {
   Q_INVOKABLE void retry();
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
@@ -69,6 +70,11 @@ class DayTakingsCardModel : public quorvel::ComplianceViewModel {
   QString errorText_;
   TakingsCardTexts figures_;
   std::unique_ptr<RowList<TakingsTile>> tiles_;
+
+  // The inputs; the takings are those of the day given.
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider, recomputes()};
+  WatchedKeyed<decltype(dayTakingsProvider(std::string()))> takingsIn_{*this, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 }  // namespace quorvel

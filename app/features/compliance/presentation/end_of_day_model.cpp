@@ -89,26 +89,10 @@ QString EndOfDayModel::lastCashOutTitle() const {
   return QStringLiteral("Last cash out · ") + formatBusinessDay(lastDay_);
 }
 
-void EndOfDayModel::subscribe(ProviderContainer& container) {
-  follow(container, trainingModeProvider);
-  follow(container, openDayIdProvider);
-  follow(container, lastCashedOutDayProvider);
-  follow(container, businessTodayProvider);
-  follow(container, exportedFilesProvider);
-  follow(container, knownBusinessSettingsProvider);
-  follow(container, floorTablesProvider);
-  follow(container, openTablesOnFloorProvider);
-  follow(container, menuCountsProvider);
-  followedDay_ = container.read(openDayIdProvider).value_or("");
-  if (!followedDay_.empty()) follow(container, dayTakingsProvider(followedDay_));
-}
-
 void EndOfDayModel::compute(ProviderContainer& c) {
   const std::string day = c.read(openDayIdProvider).value_or("");
-  if (day != followedDay_) {
-    resubscribe();
-    return;
-  }
+  if (day.empty()) takingsIn_.clear();
+  else takingsIn_.watch(dayTakingsProvider(day));
   const auto listing = c.read(exportedFilesProvider);
   switch (factState(listing)) {
     case FactState::loading: recordsState_ = 0; break;

@@ -4,6 +4,12 @@
 #include "core/providers/async_value.h"
 #include "core/providers/provider.h"
 #include "features/compliance/presentation/compliance_view_model.h"
+#include "core/data/business/business_settings_provider.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "features/compliance/records/records_export.h"
+#include "features/compliance/takings/takings_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
+#include "features/tables/providers/floor_providers.h"
 #include "features/compliance/takings/day_takings.h"
 #include "shared/widgets/row_list.h"
 
@@ -126,7 +132,6 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
   Q_INVOKABLE void exportRecords();
 
  protected:
-  void subscribe(ProviderContainer& container) override;
   void compute(ProviderContainer& container) override;
 
  private:
@@ -135,7 +140,6 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
 
   Mode mode_ = Loading;
   std::string dayId_;
-  std::string followedDay_;
   int lastState_ = 0;
   QString lastDay_;
   QString lastError_;
@@ -153,6 +157,19 @@ class EndOfDayModel : public quorvel::ComplianceViewModel {
   int recordsState_ = 0;
   SalesRecordsLines records_;
   std::unique_ptr<RowList<RecordFileRow>> recordFiles_;
+
+  // The inputs; the open day's takings are picked as it opens.
+  WatchedOf<decltype(trainingModeProvider)> trainingIn_{*this, trainingModeProvider, recomputes()};
+  WatchedOf<decltype(openDayIdProvider)> openDayIn_{*this, openDayIdProvider, recomputes()};
+  WatchedOf<decltype(lastCashedOutDayProvider)> lastCashOutIn_{*this, lastCashedOutDayProvider, recomputes()};
+  WatchedOf<decltype(businessTodayProvider)> todayIn_{*this, businessTodayProvider, recomputes()};
+  WatchedOf<decltype(exportedFilesProvider)> filesIn_{*this, exportedFilesProvider, recomputes()};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider, recomputes()};
+  WatchedOf<decltype(floorTablesProvider)> tablesIn_{*this, floorTablesProvider, recomputes()};
+  WatchedOf<decltype(openTablesOnFloorProvider)> openTablesIn_{*this, openTablesOnFloorProvider, recomputes()};
+  WatchedOf<decltype(menuCountsProvider)> menuCountsIn_{*this, menuCountsProvider, recomputes()};
+  WatchedKeyed<decltype(dayTakingsProvider(std::string()))> takingsIn_{*this, recomputes()};
+  ContainerBound recomputed_{*this, [this](ProviderContainer&) { recompute(); }};
 };
 
 }  // namespace quorvel

@@ -29,8 +29,6 @@
 
 namespace quorvel {
 
-class ProviderSubscription;
-
 // What the dialog shows of a dish's choices, given what has loaded.
 struct DishChoicesView {
   bool loading = false;

@@ -103,37 +103,26 @@ void HistoryOrderDetailsModel::setGivenTitle(const QString& title) {
 }
 
 void HistoryOrderDetailsModel::resubscribe() {
-  orderSubscription_ = {};
-  found_ = AsyncValue<std::optional<OrderModel>>::loading();
-  ProviderContainer* found = orderIn_.attached();
-  if (!found || orderId_.isEmpty() || dayId_.isEmpty()) {
-    rebuild();
-    return;
-  }
-  QPointer<HistoryOrderDetailsModel> self(this);
-  ProviderSubscription subscription = found->listen(
-      historyOrderProvider({orderId_.toStdString(), dayId_.toStdString()}),
-      [self](const AsyncValue<std::optional<OrderModel>>& order) {
-        if (!self) return;
-        self->found_ = order;
-        self->rebuild();
-      },
-      true);
-  if (self) orderSubscription_ = std::move(subscription);
+  if (orderId_.isEmpty() || dayId_.isEmpty()) found_.clear();
+  else found_.watch(historyOrderProvider({orderId_.toStdString(), dayId_.toStdString()}));
+  // Not subscribed (no container just now): shown as loading.
+  if (!found_.known()) rebuild();
 }
 
 void HistoryOrderDetailsModel::rebuild() {
-  const FactState order = factState(found_);
+  static const auto loading = AsyncValue<std::optional<OrderModel>>::loading();
+  const AsyncValue<std::optional<OrderModel>>& found = found_.known() ? found_.value() : loading;
+  const FactState order = factState(found);
   const FactState settings = factState(settings_.value());
   int view = LoadingView;
-  if (order == FactState::failed) fact_.setFailed(found_.error().error);
+  if (order == FactState::failed) fact_.setFailed(found.error().error);
   else if (settings == FactState::failed) fact_.setFailed(settings_->error().error);
   else if (order == FactState::loading || settings == FactState::loading) fact_.setLoading();
-  else if (!found_.value()) view = GoneView;
+  else if (!found.value()) view = GoneView;
   else {
     try {
-      details_ = historyOrderDetails(*found_.value(), QString::fromStdString(settings_->value().currencySymbol));
-      order_ = *found_.value();
+      details_ = historyOrderDetails(*found.value(), QString::fromStdString(settings_->value().currencySymbol));
+      order_ = *found.value();
       view = DetailsView;
     } catch (...) {
       fact_.setFailed(std::current_exception());

@@ -14,6 +14,7 @@
 #include "shared/widgets/screen_model.h"
 #include "shared/widgets/watched.h"
 #include "core/data/business/business_settings_provider.h"
+#include "features/orders/providers/order_providers.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,12 +128,9 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   void resubscribe();
   void rebuild();
 
-  // The order shown, listened to in the container followed while both keys are given.
-  ProviderSubscription orderSubscription_;
   QString orderId_;
   QString dayId_;
   QString givenTitle_;
-  AsyncValue<std::optional<OrderModel>> found_ = AsyncValue<std::optional<OrderModel>>::loading();
   int view_ = LoadingView;
   AsyncFact fact_;
   std::optional<OrderModel> order_;
@@ -142,7 +140,9 @@ class HistoryOrderDetailsModel : public quorvel::ScreenModel {
   std::unique_ptr<BillBreakdownList> breakdown_;
   bool goneReported_ = false;
   WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { rebuild(); }};
-  ContainerBound orderIn_{*this, [this](ProviderContainer&) { resubscribe(); }, [this] { resubscribe(); }};
+  // The order shown, while both keys are given; loading while no container gives it.
+  WatchedKeyed<decltype(historyOrderProvider({}))> found_{*this, [this] { rebuild(); }};
+  ContainerBound left_{*this, {}, [this] { rebuild(); }};
 };
 
 }  // namespace quorvel

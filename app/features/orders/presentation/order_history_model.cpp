@@ -201,8 +201,11 @@ void OrderHistoryModel::setReadOnly(bool readOnly) {
 }
 
 void OrderHistoryModel::startAgain() {
-  warmSubscriptions_.clear();
-  daySubscriptions_.clear();
+  warmStations_.clear();
+  warmLayout_.clear();
+  warmName_.clear();
+  dayOrdersIn_.clear();
+  dayBillsIn_.clear();
   today_.reset();
   calendar_.reset();
   repository_ = AsyncValue<SalesRepositoryRef>::loading();
@@ -236,12 +239,15 @@ void OrderHistoryModel::opened() {
 
 // The reprint reads these at once, so they are kept loaded wherever a reprint can happen.
 void OrderHistoryModel::keepReprintFactsWarm() {
-  warmSubscriptions_.clear();
-  ProviderContainer* found = opened_.attached();
-  if (!found || readOnly_) return;
-  warmSubscriptions_.push_back(found->listen(printStationSettingsProvider, [](const auto&) {}));
-  warmSubscriptions_.push_back(found->listen(receiptLayoutProvider, [](const auto&) {}));
-  warmSubscriptions_.push_back(found->listen(currentBusinessNameProvider, [](const auto&) {}));
+  if (!opened_.attached() || readOnly_) {
+    warmStations_.clear();
+    warmLayout_.clear();
+    warmName_.clear();
+    return;
+  }
+  warmStations_.watch(printStationSettingsProvider);
+  warmLayout_.watch(receiptLayoutProvider);
+  warmName_.watch(currentBusinessNameProvider);
 }
 
 void OrderHistoryModel::startLookup() {
@@ -282,30 +288,12 @@ void OrderHistoryModel::showDay(const std::string& day) {
   shownDay_ = day;
   filter_ = history_filter::all;
   ++stepCounter_;  // a step still running was asked from another day
-  daySubscriptions_.clear();
   dayOrders_ = nullptr;
-  orders_ = AsyncValue<std::vector<OrderModel>>::loading();
-  bills_ = AsyncValue<std::vector<SessionBillModel>>::loading();
-  if (ProviderContainer* found = container()) {
-    QPointer<OrderHistoryModel> self(this);
-    daySubscriptions_.push_back(found->listen(
-        historyOrdersProvider(day),
-        [self](const AsyncValue<std::vector<OrderModel>>& orders) {
-          if (!self) return;
-          self->dayOrders_ = nullptr;
-          self->orders_ = orders;
-          self->recompute();
-        },
-        true));
-    daySubscriptions_.push_back(found->listen(
-        historyBillsProvider(day),
-        [self](const AsyncValue<std::vector<SessionBillModel>>& bills) {
-          if (!self) return;
-          self->bills_ = bills;
-          self->recompute();
-        },
-        true));
-  }
+  // Both let go of the day before first, so neither first state is shown with the other's old day.
+  dayOrdersIn_.clear();
+  dayBillsIn_.clear();
+  dayOrdersIn_.watch(historyOrdersProvider(day));
+  dayBillsIn_.watch(historyBillsProvider(day));
   recompute();
 }
 
@@ -314,18 +302,18 @@ void OrderHistoryModel::recompute() {
     Q_EMIT changed();
     return;
   }
-  const FactState orders = factState(orders_);
-  const FactState bills = factState(bills_);
+  const FactState orders = factState(dayOrdersIn_.value());
+  const FactState bills = factState(dayBillsIn_.value());
   const FactState settings = factState(settings_.value());
-  if (orders == FactState::failed) listFact_.setFailed(orders_.error().error);
-  else if (bills == FactState::failed) listFact_.setFailed(bills_.error().error);
+  if (orders == FactState::failed) listFact_.setFailed(dayOrdersIn_->error().error);
+  else if (bills == FactState::failed) listFact_.setFailed(dayBillsIn_->error().error);
   else if (settings == FactState::failed) listFact_.setFailed(settings_->error().error);
   else if (orders == FactState::loading || bills == FactState::loading || settings == FactState::loading)
     listFact_.setLoading();
   else listFact_.setKnown(QVariant(true));
 
   // The figures follow any held value, also while the data reloads.
-  if (!orders_.hasValue() || !bills_.hasValue() || !settings_->hasValue()) {
+  if (!dayOrdersIn_->hasValue() || !dayBillsIn_->hasValue() || !settings_->hasValue()) {
     hasData_ = false;
     dayOrders_ = nullptr;
     paidBills_.clear();
@@ -335,7 +323,7 @@ void OrderHistoryModel::recompute() {
     return;
   }
   try {
-    const ShiftFigures figures = deriveShiftFigures(bills_.value(), orders_.value(), *shownDay_);
+    const ShiftFigures figures = deriveShiftFigures(dayBillsIn_->value(), dayOrdersIn_->value(), *shownDay_);
     currencySymbol_ = QString::fromStdString(settings_->value().currencySymbol);
     revenueText_ = formatMoney(figures.revenue, currencySymbol_);
     paidBills_ = newestClosedFirst(figures.paidBills);
@@ -351,7 +339,7 @@ void OrderHistoryModel::recompute() {
     return;
   }
   hasData_ = true;
-  dayOrders_ = &orders_.value();
+  dayOrders_ = &dayOrdersIn_->value();
   const std::vector<OrderModel>& dayOrders = *dayOrders_;
   paidOrders_ = int(std::count_if(dayOrders.begin(), dayOrders.end(),
                                   [](const OrderModel& order) { return order.status == OrderStatus::paid; }));

@@ -17,7 +17,11 @@
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 #include "shared/widgets/watched.h"
+#include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"
+#include "features/orders/providers/order_providers.h"
+#include "features/printing/data/print_station_providers.h"
+#include "features/printing/providers/receipt_layout_provider.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/providers/business_today_provider.h"
 
@@ -180,8 +184,6 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   static QCoro::Task<void> reprintWork(QPointer<OrderHistoryModel> self, SessionBillModel bill,
                                        std::shared_ptr<bool> printed);
 
-  std::vector<ProviderSubscription> daySubscriptions_;
-  std::vector<ProviderSubscription> warmSubscriptions_;
   bool readOnly_ = false;
   std::optional<std::string> today_;
   std::optional<BusinessCalendar> calendar_;
@@ -192,11 +194,9 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   bool lookupWaiting_ = false;
   AsyncFact lookupFact_;
   int stepCounter_ = 0;
-  AsyncValue<std::vector<OrderModel>> orders_ = AsyncValue<std::vector<OrderModel>>::loading();
-  AsyncValue<std::vector<SessionBillModel>> bills_ = AsyncValue<std::vector<SessionBillModel>>::loading();
   AsyncFact listFact_;
   bool hasData_ = false;
-  // The day's list as last read (inside orders_): the rows point into it, nothing copies it.
+  // The day's list as last read (inside dayOrdersIn_): the rows point into it, nothing copies it.
   const std::vector<OrderModel>* dayOrders_ = nullptr;
   const std::vector<OrderModel>& dayOrders() const;
   std::vector<SessionBillModel> paidBills_;
@@ -221,7 +221,17 @@ class OrderHistoryModel : public quorvel::ScreenModel {
   }};
   WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { recompute(); }};
   // Once the inputs are in: the day to show, or the lookup of the latest day with sales.
-  ContainerBound opened_{*this, [this](ProviderContainer&) { opened(); }, [this] { warmSubscriptions_.clear(); }};
+  // The shown day's orders and bills.
+  WatchedKeyed<decltype(historyOrdersProvider(std::string()))> dayOrdersIn_{*this, [this] {
+    dayOrders_ = nullptr;
+    recompute();
+  }};
+  WatchedKeyed<decltype(historyBillsProvider(std::string()))> dayBillsIn_{*this, [this] { recompute(); }};
+  // What a reprint reads at once, kept loaded while one can happen.
+  WatchedKeyed<NotifierProvider<PrintStationSettingsController>> warmStations_{*this};
+  WatchedKeyed<StreamProvider<ReceiptLayoutSettings>> warmLayout_{*this};
+  WatchedKeyed<StreamProvider<std::string>> warmName_{*this};
+  ContainerBound opened_{*this, [this](ProviderContainer&) { opened(); }, [this] { keepReprintFactsWarm(); }};
 };
 
 }  // namespace quorvel

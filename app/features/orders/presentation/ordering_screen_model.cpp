@@ -338,12 +338,13 @@ void OrderingScreenModel::rebuildSummary() {
   ProviderContainer* found = container();
   if (!found) return;
   const std::string visitId = visit_ ? visit_->id : std::string();
-  if (!watchingVisit_ || visitId != watchedVisitId_) watchVisit(visitId);
   std::vector<VisitOrderRow> cards;
   if (visitId.empty()) {
+    visitOrdersIn_.clear();
     visitOrdersFact_.setKnown(true);
   } else {
-    const auto orders = found->read(ordersBySessionProvider(visitId));
+    visitOrdersIn_.watch(ordersBySessionProvider(visitId));
+    const auto& orders = visitOrdersIn_.value();
     showAsyncValue(visitOrdersFact_, orders, [](const auto&) { return QVariant(true); });
     if (factState(orders) == FactState::known)
       for (const OrderModel& order : orders.value()) cards.push_back(visitOrderRow(order));
@@ -352,15 +353,6 @@ void OrderingScreenModel::rebuildSummary() {
   lines_->replace(lineRows());
   visitOrders_->replace(std::move(cards));
   Q_EMIT summaryChanged();
-}
-
-void OrderingScreenModel::watchVisit(const std::string& visitId) {
-  visitSubscription_ = {};
-  watchedVisitId_ = visitId;
-  watchingVisit_ = true;
-  ProviderContainer* found = container();
-  if (!found || visitId.empty()) return;
-  visitSubscription_ = found->listen(ordersBySessionProvider(visitId), [this](const auto&...) { rebuildSummary(); });
 }
 
 void OrderingScreenModel::setSearchQuery(const QString& query) {

@@ -40,7 +40,6 @@
 namespace quorvel {
 
 class DishTileList;
-class ProviderSubscription;
 struct BusinessSettings;
 struct FavouriteToggle;
 struct RiskQuestion;
@@ -266,7 +265,6 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   void rebuildSummary();
   std::vector<TableChoiceRow> tableChoiceRows() const;
   std::vector<OrderLineRow> lineRows() const;
-  void watchVisit(const std::string& visitId);
   const MenuItemModel* dishById(const std::string& id) const;
   std::optional<MenuCategoryModel> categoryOf(const MenuItemModel& dish) const;
   std::string categoryNameOf(const MenuItemModel& dish) const;
@@ -289,11 +287,6 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   static QCoro::Task<void> sendWork(QPointer<OrderingScreenModel> self, ProviderContainer* container,
                                     std::shared_ptr<OrderFlowNotifier> notifier, TableModel table,
                                     QPointer<QQuickItem> root);
-
-  // The visit's orders, listened to while the draft's table has a visit open.
-  ProviderSubscription visitSubscription_;
-  std::string watchedVisitId_;
-  bool watchingVisit_ = false;
 
   // View state.
   QString query_;
@@ -348,10 +341,12 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   WatchedOf<decltype(staffFavouriteIdsProvider)> favouritesIn_{*this, staffFavouriteIdsProvider,
                                                                [this](const void* p) { changed(p); }};
   WatchedOf<decltype(popularItemIdsProvider)> popularIn_{*this, popularItemIdsProvider, [this](const void* p) { changed(p); }};
-  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }, [this] {
-                            visitSubscription_ = {};
-                            watchingVisit_ = false;
-                          }};
+  // The visit's orders, while the draft's table has a visit open: picked by rebuildSummary, which
+  // reads them at once, so only later states call it again.
+  WatchedKeyed<decltype(ordersBySessionProvider(std::string()))> visitOrdersIn_{*this, [this](const void* previous) {
+    if (previous) rebuildSummary();
+  }};
+  ContainerBound started_{*this, [this](ProviderContainer& container) { start(container); }};
 };
 
 }  // namespace quorvel

@@ -571,18 +571,7 @@ void AppShellModel::refresh() {
   refreshing_ = true;
   Q_EMIT refreshingChanged();
   c->invalidate(businessSettingsProvider);
-  QPointer<AppShellModel> self(this);
-  ProviderSubscription listening = c->listen(
-      businessSettingsProvider,
-      [self](const AsyncValue<MaybeBusinessSettings>& next) {
-        if (!self || !self->refreshing_ || next.isLoading()) return;
-        self->refreshing_ = false;
-        self->refreshListening_.close();
-        Q_EMIT self->refreshingChanged();
-      },
-      true);
-  // Kept only while the read goes on; one that ended at once closes here.
-  if (refreshing_) refreshListening_ = std::move(listening);
+  refreshRead_.watch(businessSettingsProvider);
 }
 
 }  // namespace quorvel

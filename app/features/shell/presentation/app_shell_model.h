@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/business/business_scope.h"
+#include "core/data/business/business_settings_provider.h"
 #include "core/data/business/signed_in_user.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/refused_listeners.h"
@@ -235,7 +236,6 @@ class AppShellModel : public quorvel::ScreenModel {
   bool viewerIsOwner_ = false;
   bool menuPromptShown_ = false;
   bool refreshing_ = false;
-  ProviderSubscription refreshListening_;
 
   // The inputs of the decision, the banners and the header; any change decides again once the
   // container has told everyone. The check-in is kept running and read by nothing here.
@@ -275,6 +275,13 @@ class AppShellModel : public quorvel::ScreenModel {
   // Decides at once on a new container, then keeps the header's clock.
   ContainerBound started_{*this, [this](ProviderContainer&) { started(); }};
   void started();
+  // The business settings, watched only while a pull to refresh reads them again.
+  WatchedKeyed<StreamProvider<MaybeBusinessSettings>> refreshRead_{*this, [this] {
+    if (!refreshing_ || refreshRead_->isLoading()) return;
+    refreshing_ = false;
+    refreshRead_.clear();
+    Q_EMIT refreshingChanged();
+  }};
 };
 
 }  // namespace quorvel

@@ -54,7 +54,7 @@ QCoro::Task<bool> askConfirm(QPointer<QQuickItem> context, RiskQuestion question
 
 }  // namespace
 
-TableDetailsAsks windowAsks(QQuickItem*) {
+TableDetailsAsks windowAsks() {
   TableDetailsAsks asks;
   asks.payment = askPayment;
   asks.closeChoice = askCloseChoice;

@@ -19,7 +19,6 @@
 #include "features/tables/providers/floor_providers.h"
 #include "features/tables/providers/table_member_provider.h"
 #include "features/tables/providers/table_session_provider.h"
-#include "shared/widgets/provider_scope.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -95,7 +94,7 @@ QHash<int, QByteArray> TableOrderListModel::roleNames() const {
           {VoidTitleRole, "voidTitle"}, {VoidMessageRole, "voidMessage"}, {VoidConfirmRole, "voidConfirm"}};
 }
 
-TableDetailsModel::TableDetailsModel(QQuickItem* parent) : QQuickItem(parent) {}
+TableDetailsModel::TableDetailsModel(QObject* parent) : ScreenModel(parent) {}
 
 TableDetailsModel::~TableDetailsModel() = default;
 
@@ -103,158 +102,71 @@ void TableDetailsModel::setTableId(const QString& id) {
   if (id.toStdString() == tableId_) return;
   tableId_ = id.toStdString();
   Q_EMIT inputsChanged();
-  if (started_) follow();
+  pickInputs();
 }
 
 void TableDetailsModel::setAutoStartPayment(bool value) {
   if (value == autoStart_) return;
   autoStart_ = value;
   Q_EMIT inputsChanged();
-  if (started_) follow();
+  pickInputs();
 }
 
-void TableDetailsModel::componentComplete() {
-  QQuickItem::componentComplete();
-  start();
+void TableDetailsModel::pickInputs() {
+  if (!open_) return;
+  tableIn_.watch(tableByIdProvider(tableId_));
+  visitIn_.watch(activeSessionForTableProvider(tableId_));
+  if (!open_) return;
+  if (autoStart_ && !autoStarted_) readyIn_.watch(paymentReadyProvider(tableId_));
+  else readyIn_.clear();
 }
 
-void TableDetailsModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  // A dialog's body reaches its window only once it opens.
-  if (change == ItemSceneChange && started_ && container() != followed_) follow();
-}
-
-void TableDetailsModel::start() {
-  started_ = true;
-  if (!asks_.payment) asks_ = windowAsks(this);
-  follow();
-}
-
-ProviderContainer* TableDetailsModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
-
-void TableDetailsModel::follow() {
-  subscriptions_.clear();
-  visitSubscriptions_.clear();
-  readySubscription_ = {};
-  followedVisitId_.reset();
-  followed_ = container();
-  if (!followed_ || !open_) return;
-  QPointer<TableDetailsModel> self(this);
-  ProviderContainer& c = *followed_;
-  subscriptions_.push_back(c.listen(
-      tableByIdProvider(tableId_),
-      [self](const AsyncValue<std::optional<TableModel>>& v) {
-        if (!self) return;
-        self->table_ = v;
-        self->refresh();
-      },
-      true));
-  subscriptions_.push_back(c.listen(
-      tableRoomsProvider,
-      [self](const AsyncValue<std::vector<RoomModel>>& v) {
-        if (!self) return;
-        self->rooms_ = v;
-        self->refresh();
-      },
-      true));
-  subscriptions_.push_back(c.listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& v) {
-        if (!self) return;
-        self->settings_ = v;
-        self->refresh();
-      },
-      true));
-  subscriptions_.push_back(c.listen(
-      tableMemberProvider,
-      [self](const MemberValue& v) {
-        if (!self) return;
-        self->member_ = v;
-        self->refresh();
-      },
-      true));
-  subscriptions_.push_back(c.listen(
-      activeSessionForTableProvider(tableId_),
-      [self](const AsyncValue<std::optional<TableSessionModel>>& v) {
-        if (!self) return;
-        self->visit_ = v;
-        self->followVisit();
-        self->refresh();
-      },
-      true));
-  if (autoStart_ && !autoStarted_) {
-    readySubscription_ = c.listen(
-        paymentReadyProvider(tableId_),
-        [self](const bool& ready) {
-          if (!self || !ready || self->autoStarted_) return;
-          self->autoStarted_ = true;
-          // After the current frame, and only while the dialog is still open.
-          QTimer::singleShot(0, self.data(), [self] {
-            if (self) self->autoStart();
-          });
-        },
-        true);
-  }
+std::optional<std::string> TableDetailsModel::visitId() const {
+  if (visitIn_->hasValue() && visitIn_->value()) return visitIn_->value()->id;
+  return std::nullopt;
 }
 
 void TableDetailsModel::followVisit() {
-  std::optional<std::string> visitId;
-  if (visit_.hasValue() && visit_.value()) visitId = visit_.value()->id;
-  if (visitId == followedVisitId_ && (visitId || !visitSubscriptions_.empty() || billable_.hasValue())) return;
-  followedVisitId_ = visitId;
-  visitSubscriptions_.clear();
-  if (!visitId) {
-    // No visit (or not known yet): nothing to list.
-    visitOrders_ = AsyncValue<std::vector<OrderModel>>::data({});
-    billable_ = AsyncValue<std::vector<OrderModel>>::data({});
+  const std::optional<std::string> id = visitId();
+  if (!id) {
+    visitOrdersIn_.clear();
+    billableIn_.clear();
     return;
   }
-  visitOrders_ = AsyncValue<std::vector<OrderModel>>::loading();
-  billable_ = AsyncValue<std::vector<OrderModel>>::loading();
-  ProviderContainer* c = container();
-  if (!c) return;
-  QPointer<TableDetailsModel> self(this);
-  visitSubscriptions_.push_back(c->listen(
-      ordersBySessionProvider(*visitId),
-      [self](const AsyncValue<std::vector<OrderModel>>& v) {
-        if (!self) return;
-        self->visitOrders_ = v;
-        self->refresh();
-      },
-      true));
-  visitSubscriptions_.push_back(c->listen(
-      billableOrdersBySessionProvider(*visitId),
-      [self](const AsyncValue<std::vector<OrderModel>>& v) {
-        if (!self) return;
-        self->billable_ = v;
-        self->refresh();
-      },
-      true));
+  visitOrdersIn_.watch(ordersBySessionProvider(*id));
+  billableIn_.watch(billableOrdersBySessionProvider(*id));
+}
+
+const AsyncValue<std::vector<OrderModel>>& TableDetailsModel::visitOrders() const {
+  static const auto none = AsyncValue<std::vector<OrderModel>>::data({});
+  return visitOrdersIn_.provider() ? visitOrdersIn_.value() : none;
+}
+
+const AsyncValue<std::vector<OrderModel>>& TableDetailsModel::billable() const {
+  static const auto none = AsyncValue<std::vector<OrderModel>>::data({});
+  return billableIn_.provider() ? billableIn_.value() : none;
 }
 
 int TableDetailsModel::view() const {
-  const auto combined = bothKnown(bothKnown(table_, rooms_), visit_);
+  const auto combined = bothKnown(bothKnown(tableIn_.value(), roomsIn_.value()), visitIn_.value());
   switch (factState(combined)) {
     case FactState::failed: return Failed;
     case FactState::loading: return Loading;
     case FactState::known: break;
   }
-  return table_.value() ? Shown : Gone;
+  return tableIn_->value() ? Shown : Gone;
 }
 
 void TableDetailsModel::refresh() {
-  const auto combined = bothKnown(bothKnown(table_, rooms_), visit_);
+  const auto combined = bothKnown(bothKnown(tableIn_.value(), roomsIn_.value()), visitIn_.value());
   showAsyncValue(tableFact_, combined, [](const auto&) { return QVariant(true); });
   const std::optional<QString> symbol = knownSymbol();
-  showAsyncValue(ordersFact_, visitOrders_, [](const auto& list) { return QVariant(int(list.size())); });
-  if (knownFact(visitOrders_).isKnown()) {
-    shownOrders_ = visitOrders_.value();
+  showAsyncValue(ordersFact_, visitOrders(), [](const auto& list) { return QVariant(int(list.size())); });
+  if (knownFact(visitOrders()).isKnown()) {
+    shownOrders_ = visitOrders().value();
     orders_.replace(tableOrderRows(shownOrders_, symbol));
   }
-  showAsyncValue(billFact_, bothKnown(billable_, settings_), [](const auto& both) {
+  showAsyncValue(billFact_, bothKnown(billable(), settingsIn_.value()), [](const auto& both) {
     std::vector<double> totals;
     for (const OrderModel& order : both.first) totals.push_back(order.total());
     return QVariant(billSoFarLine(totals, QString::fromStdString(both.second.currencySymbol)));
@@ -283,45 +195,45 @@ void TableDetailsModel::refresh() {
 }
 
 QString TableDetailsModel::title() const {
-  return view() == Shown ? QString::fromStdString(table_.value()->name) : TableServiceTexts::tableTitle();
+  return view() == Shown ? QString::fromStdString(tableIn_->value()->name) : TableServiceTexts::tableTitle();
 }
 
 QString TableDetailsModel::subtitle() const {
-  if (!table_.hasValue() || !table_.value()) return {};
+  if (!tableIn_->hasValue() || !tableIn_->value()) return {};
   return QString::fromStdString(
-      tableDetailsSubtitle(*table_.value(), rooms_.hasValue() ? rooms_.value() : std::vector<RoomModel>{}));
+      tableDetailsSubtitle(*tableIn_->value(), roomsIn_->hasValue() ? roomsIn_->value() : std::vector<RoomModel>{}));
 }
 
 QString TableDetailsModel::statusLabel() const {
-  if (!table_.hasValue() || !table_.value()) return {};
-  return QString::fromStdString(tableStatusLabel(table_.value()->status));
+  if (!tableIn_->hasValue() || !tableIn_->value()) return {};
+  return QString::fromStdString(tableStatusLabel(tableIn_->value()->status));
 }
 
 QColor TableDetailsModel::statusColor() const {
-  const TableStatus status = table_.hasValue() && table_.value() ? table_.value()->status : TableStatus::available;
+  const TableStatus status = tableIn_->hasValue() && tableIn_->value() ? tableIn_->value()->status : TableStatus::available;
   return QColor::fromRgba(tableStatusColour(status));
 }
 
 QString TableDetailsModel::voidHint() { return voidReason().hint; }
 
 QString TableDetailsModel::memberNote() const {
-  if (!knownFact(member_).isKnown() || memberMayWork()) return {};
+  if (!knownFact(memberIn_.value()).isKnown() || memberMayWork()) return {};
   return TableServiceTexts::memberNotActive();
 }
 
 bool TableDetailsModel::memberMayWork() const {
-  return knownFact(member_).isKnown() && member_.value() && member_.value()->canWork();
+  return knownFact(memberIn_.value()).isKnown() && memberIn_->value() && memberIn_->value()->canWork();
 }
 
-bool TableDetailsModel::hasVisit() const { return visit_.hasValue() && visit_.value().has_value(); }
+bool TableDetailsModel::hasVisit() const { return visitIn_->hasValue() && visitIn_->value().has_value(); }
 
 std::optional<bool> TableDetailsModel::hasBillableOrders() const {
   if (!hasVisit()) return false;
-  if (!knownFact(billable_).isKnown()) return std::nullopt;
-  return !billable_.value().empty();
+  if (!knownFact(billable()).isKnown()) return std::nullopt;
+  return !billable().value().empty();
 }
 
-std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurrencySymbol(settings_); }
+std::optional<QString> TableDetailsModel::knownSymbol() const { return knownCurrencySymbol(settingsIn_.value()); }
 
 QList<QObject*> TableDetailsModel::actionObjects() const {
   QList<QObject*> list;
@@ -352,7 +264,7 @@ void TableDetailsModel::rebuildActions() {
     TableActionsInput input;
     input.hasVisit = hasVisit();
     input.hasBillableOrders = hasBillableOrders();
-    input.status = table_.value()->status;
+    input.status = tableIn_->value()->status;
     input.memberMayWork = memberMayWork();
     offered = tableDetailsActions(input);
   }
@@ -410,7 +322,7 @@ void TableDetailsModel::retryFloor() {
 
 void TableDetailsModel::retryOrders() {
   ProviderContainer* c = container();
-  if (c && followedVisitId_) c->invalidate(sessionOrdersProvider(*followedVisitId_));
+  if (const std::optional<std::string> id = visitId(); c && id) c->invalidate(sessionOrdersProvider(*id));
 }
 
 void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
@@ -421,18 +333,18 @@ void TableDetailsModel::voidOrderAt(int row, const QString& reason) {
   auto flow = c->read(orderControllerProvider.notifier());
   const std::string why = reason.trimmed().toStdString();
   std::function<QCoro::Task<VoidPrintOutcome>()> work = [flow, order, why] { return flow->voidOrder(order, why); };
-  runVoid(AppNotifier::forItem(this), std::move(work), TableServiceTexts::voidOrderFailed());
+  runVoid(AppNotifier::forItem(ScreenModel::view()), std::move(work), TableServiceTexts::voidOrderFailed());
 }
 
 void TableDetailsModel::dialogClosed() {
   open_ = false;
-  readySubscription_ = {};
+  readyIn_.clear();
 }
 
 void TableDetailsModel::closeWith(Answer answer) {
   if (!open_) return;
   open_ = false;
-  readySubscription_ = {};
+  readyIn_.clear();
   Q_EMIT closeRequested(answer);
 }
 
@@ -454,23 +366,23 @@ void TableDetailsModel::toast(NotifyKind::Value kind, const QString& text) {
     asks_.toast(kind, text);
     return;
   }
-  ToastOverlay::showOn(ToastOverlay::of(this), text, kind);
+  ToastOverlay::showOn(ToastOverlay::of(ScreenModel::view()), text, kind);
 }
 
-QPointer<QQuickItem> TableDetailsModel::askContext() { return QPointer<QQuickItem>(this); }
+QPointer<QQuickItem> TableDetailsModel::askContext() { return QPointer<QQuickItem>(ScreenModel::view()); }
 
 // Billable orders as known now; on a stop the error line says why.
 std::optional<std::vector<OrderModel>> TableDetailsModel::billableNow() {
-  if (!knownFact(visit_).isKnown()) {
+  if (!knownFact(visitIn_.value()).isKnown()) {
     setError(TableServiceTexts::stillLoading());
     return std::nullopt;
   }
-  if (!visit_.value()) {
+  if (!visitIn_->value()) {
     setError(std::nullopt);
     return std::vector<OrderModel>{};
   }
   try {
-    std::vector<OrderModel> list = requireKnown(billable_);
+    std::vector<OrderModel> list = requireKnown(billable());
     setError(std::nullopt);
     return list;
   } catch (...) {
@@ -484,7 +396,7 @@ QCoro::Task<void> TableDetailsModel::changeStatus(QPointer<TableDetailsModel> se
   const std::optional<std::vector<OrderModel>> billable = self->billableNow();
   if (!billable) co_return;
   try {
-    requireActiveMember(self->member_, "change table status");
+    requireActiveMember(self->memberIn_.value(), "change table status");
   } catch (...) {
     self->setError(friendlyError(std::current_exception()));
     co_return;
@@ -568,16 +480,16 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
   if (!self || !self->open_) co_return;
   std::optional<TableSessionModel> visit;
   try {
-    visit = requireKnown(self->visit_);
+    visit = requireKnown(self->visitIn_.value());
   } catch (...) {
     self->setError(friendlyError(std::current_exception()));
     co_return;
   }
-  if (!visit || !self->table_.hasValue() || !self->table_.value()) {
+  if (!visit || !self->tableIn_->hasValue() || !self->tableIn_->value()) {
     self->setError(TableServiceTexts::tableAlreadyClosed());
     co_return;
   }
-  const TableModel table = *self->table_.value();
+  const TableModel table = *self->tableIn_->value();
   if (billable.empty()) {
     auto closing = closeNothingToCharge(self, table, *visit);
     co_await closing;
@@ -585,8 +497,8 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
   }
   double discountLimit = 0;
   try {
-    requireKnown(self->settings_);
-    discountLimit = requireActiveMember(self->member_, "take payments").discountLimit();
+    requireKnown(self->settingsIn_.value());
+    discountLimit = requireActiveMember(self->memberIn_.value(), "take payments").discountLimit();
   } catch (...) {
     self->toast(NotifyKind::Error, friendlyError(std::current_exception()));
     co_return;
@@ -602,7 +514,7 @@ QCoro::Task<void> TableDetailsModel::takeThePayment(QPointer<TableDetailsModel> 
   if (!c) co_return;
   // Toasts go on the window's layer, which outlives this dialog.
   const auto toast = self->asks_.toast;
-  const AppNotifier notifier = AppNotifier::forItem(self);
+  const AppNotifier notifier = AppNotifier::forItem(self->ScreenModel::view());
   const auto tell = [toast, notifier](NotifyKind::Value kind, const QString& text) {
     if (toast) toast(kind, text);
     else ToastOverlay::showOn(notifier.overlay(), text, kind);
@@ -643,7 +555,7 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
                                                           TableSessionModel visit) {
   std::vector<OrderModel> all;
   try {
-    all = requireKnown(self->visitOrders_);
+    all = requireKnown(self->visitOrders());
   } catch (...) {
     self->setError(friendlyError(std::current_exception(), TableServiceTexts::ordersLoadFailedTryAgain()));
     co_return;
@@ -682,8 +594,8 @@ QCoro::Task<void> TableDetailsModel::closeNothingToCharge(QPointer<TableDetailsM
 void TableDetailsModel::autoStart() {
   if (!open_ || busy()) return;
   try {
-    const std::optional<TableModel> table = requireKnown(table_);
-    const std::optional<TableSessionModel> visit = requireKnown(visit_);
+    const std::optional<TableModel> table = requireKnown(tableIn_.value());
+    const std::optional<TableSessionModel> visit = requireKnown(visitIn_.value());
     if (!table || !visit) return;
   } catch (...) {
     return;

@@ -6,9 +6,9 @@
 // closing a table with nothing to charge) and the automatic payment start. The questions it asks
 // go through `TableDetailsAsks`, so tests answer them without a window.
 
-#include "core/data/business/business_settings.h"
+#include "core/data/business/business_settings_provider.h"
 #include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
+#include "features/orders/providers/order_providers.h"
 #include "features/auth/models/member_model.h"
 #include "core/sales_domain/order_model.h"
 #include "features/tables/models/room_model.h"
@@ -16,12 +16,18 @@
 #include "features/tables/models/table_model.h"
 #include "core/sales_domain/table_session_model.h"
 #include "features/tables/models/table_status.h"
+#include "features/table_service/presentation/payment_ready.h"
 #include "features/table_service/presentation/table_service_texts.h"
 #include "features/table_service/providers/pay_table.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/table_member_provider.h"
+#include "features/tables/providers/table_session_provider.h"
 #include "features/tables/services/session_payment_form.h"
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/async_data_view.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -29,6 +35,7 @@
 #include <QQmlListProperty>
 #include <QQuickItem>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -72,7 +79,7 @@ struct TableDetailsAsks {
 };
 
 // The asks of a real window: the session payment, close-choice and confirmation dialogs.
-TableDetailsAsks windowAsks(QQuickItem* context);
+TableDetailsAsks windowAsks();
 
 // The visit's orders as the dialog lists them.
 struct TableOrderRow {
@@ -119,7 +126,7 @@ class TableOrderListModel : public QAbstractListModel {
   std::vector<TableOrderRow> rows_;
 };
 
-class TableDetailsModel : public QQuickItem {
+class TableDetailsModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString tableId READ tableId WRITE setTableId NOTIFY inputsChanged)
@@ -151,14 +158,11 @@ class TableDetailsModel : public QQuickItem {
   Q_ENUM(Answer)
   enum class Job { none, payment, status };
 
-  explicit TableDetailsModel(QQuickItem* parent = nullptr);
+  explicit TableDetailsModel(QObject* parent = nullptr);
   ~TableDetailsModel() override;
 
-  // Tests give the container and the asks; in a window both are found there.
-  void useContainer(ProviderContainer* container) { given_ = container; }
+  // Tests give the asks; a window's are its dialogs.
   void useAsks(TableDetailsAsks asks) { asks_ = std::move(asks); }
-  // Starts following the table (QML: on completion).
-  void start();
 
   QString tableId() const { return QString::fromStdString(tableId_); }
   void setTableId(const QString& id);
@@ -208,14 +212,15 @@ class TableDetailsModel : public QQuickItem {
   // Close the dialog with this answer (an Answer).
   void closeRequested(int answer);
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  // Points the table's own inputs at the table given, and the payment's readiness while it is
+  // still to start itself.
+  void pickInputs();
   void followVisit();
+  std::optional<std::string> visitId() const;
+  // The visit's orders, and those on its bill: none while there is no visit (or none known yet).
+  const AsyncValue<std::vector<OrderModel>>& visitOrders() const;
+  const AsyncValue<std::vector<OrderModel>>& billable() const;
   void refresh();
   void rebuildActions();
   void setJob(Job job);
@@ -239,26 +244,11 @@ class TableDetailsModel : public QQuickItem {
                                    std::vector<OrderModel> orders, QString reason, AppNotifier notifier);
   void autoStart();
 
-  ProviderContainer* given_ = nullptr;
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
-  std::vector<ProviderSubscription> visitSubscriptions_;
-  ProviderSubscription readySubscription_;
-  std::optional<std::string> followedVisitId_;
-  TableDetailsAsks asks_;
+  TableDetailsAsks asks_ = windowAsks();
   std::string tableId_;
   bool autoStart_ = false;
   bool autoStarted_ = false;
-  bool started_ = false;
   bool open_ = true;
-
-  AsyncValue<std::optional<TableModel>> table_ = AsyncValue<std::optional<TableModel>>::loading();
-  AsyncValue<std::vector<RoomModel>> rooms_ = AsyncValue<std::vector<RoomModel>>::loading();
-  AsyncValue<std::optional<TableSessionModel>> visit_ = AsyncValue<std::optional<TableSessionModel>>::loading();
-  AsyncValue<std::vector<OrderModel>> visitOrders_ = AsyncValue<std::vector<OrderModel>>::loading();
-  AsyncValue<std::vector<OrderModel>> billable_ = AsyncValue<std::vector<OrderModel>>::loading();
-  AsyncValue<BusinessSettings> settings_ = AsyncValue<BusinessSettings>::loading();
-  MemberValue member_ = MemberValue::loading();
 
   Job job_ = Job::none;
   std::optional<QString> errorLine_;
@@ -272,6 +262,28 @@ class TableDetailsModel : public QQuickItem {
   TableServiceTexts* texts_ = new TableServiceTexts(this);
   std::map<TableActionKind, QPointer<AppAction>> actionsByKind_;
   std::vector<std::pair<TableActionKind, QPointer<AppAction>>> shownActions_;
+
+  // The inputs, each refreshing what is shown; the visit's orders follow the visit.
+  WatchedKeyed<decltype(tableByIdProvider(std::string()))> tableIn_{*this, [this] { refresh(); }};
+  WatchedOf<decltype(tableRoomsProvider)> roomsIn_{*this, tableRoomsProvider, [this] { refresh(); }};
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider,
+                                                               [this] { refresh(); }};
+  WatchedOf<decltype(tableMemberProvider)> memberIn_{*this, tableMemberProvider, [this] { refresh(); }};
+  WatchedKeyed<decltype(activeSessionForTableProvider(std::string()))> visitIn_{*this, [this] {
+    followVisit();
+    refresh();
+  }};
+  WatchedKeyed<decltype(ordersBySessionProvider(std::string()))> visitOrdersIn_{*this, [this] { refresh(); }};
+  WatchedKeyed<decltype(billableOrdersBySessionProvider(std::string()))> billableIn_{*this, [this] { refresh(); }};
+  WatchedKeyed<decltype(paymentReadyProvider(std::string()))> readyIn_{*this, [this] {
+    if (!readyIn_.value() || autoStarted_) return;
+    autoStarted_ = true;
+    // After the current frame, and only while the dialog is still open.
+    QPointer<TableDetailsModel> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self) self->autoStart();
+    });
+  }};
 };
 
 }  // namespace quorvel

@@ -3,15 +3,12 @@
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
 #include "features/tables/models/table_details.h"
-#include "features/tables/providers/floor_providers.h"
-#include "features/tables/providers/table_session_provider.h"
-#include "shared/widgets/provider_scope.h"
 
 #include <variant>
 
 namespace quorvel {
 
-TableLiveStatusModel::TableLiveStatusModel(QQuickItem* parent) : QQuickItem(parent) {}
+TableLiveStatusModel::TableLiveStatusModel(QObject* parent) : ScreenModel(parent) {}
 
 TableLiveStatusModel::~TableLiveStatusModel() = default;
 
@@ -19,68 +16,45 @@ void TableLiveStatusModel::setTableId(const QString& id) {
   if (id.toStdString() == tableId_) return;
   tableId_ = id.toStdString();
   Q_EMIT tableIdChanged();
-  if (isComponentComplete() || given_) follow();
+  if (tableId_.empty()) {
+    table_.clear();
+    visit_.clear();
+  } else {
+    table_.watch(tableByIdProvider(tableId_));
+    visit_.watch(activeSessionForTableProvider(tableId_));
+  }
+  Q_EMIT changed();
 }
 
-void TableLiveStatusModel::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
+const std::optional<TableModel>& TableLiveStatusModel::table() const {
+  static const std::optional<TableModel> none;
+  return knownFact(table_.value()).isKnown() ? table_->value() : none;
 }
 
-void TableLiveStatusModel::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-void TableLiveStatusModel::start() { follow(); }
-
-ProviderContainer* TableLiveStatusModel::container() const {
-  ProviderContainer* found = given_ ? given_ : provider_scope::containerOf(this);
-  return found && !found->isDisposed() ? found : nullptr;
-}
-
-void TableLiveStatusModel::follow() {
-  subscriptions_.clear();
-  followed_ = container();
-  if (!followed_ || tableId_.empty()) return;
-  QPointer<TableLiveStatusModel> self(this);
-  subscriptions_.push_back(followed_->listen(
-      tableByIdProvider(tableId_),
-      [self](const AsyncValue<std::optional<TableModel>>& v) {
-        if (!self) return;
-        self->table_ = knownFact(v).isKnown() ? v.value() : std::nullopt;
-        Q_EMIT self->changed();
-      },
-      true));
-  subscriptions_.push_back(followed_->listen(
-      activeSessionForTableProvider(tableId_),
-      [self](const AsyncValue<std::optional<TableSessionModel>>& v) {
-        if (!self) return;
-        self->visit_ = knownFact(v).isKnown() ? v.value() : std::nullopt;
-        Q_EMIT self->changed();
-      },
-      true));
+const std::optional<TableSessionModel>& TableLiveStatusModel::visit() const {
+  static const std::optional<TableSessionModel> none;
+  return knownFact(visit_.value()).isKnown() ? visit_->value() : none;
 }
 
 QString TableLiveStatusModel::label() const {
-  return table_ ? QString::fromStdString(tableStatusLabel(table_->status)) : QString();
+  return table() ? QString::fromStdString(tableStatusLabel(table()->status)) : QString();
 }
 
 QColor TableLiveStatusModel::color() const {
-  return QColor::fromRgba(tableStatusColour(table_ ? table_->status : TableStatus::available));
+  return QColor::fromRgba(tableStatusColour(table() ? table()->status : TableStatus::available));
 }
 
 bool TableLiveStatusModel::showsBill() const {
-  return table_ && !std::holds_alternative<std::monostate>(tableLiveBill(*table_, visit_));
+  return table() && !std::holds_alternative<std::monostate>(tableLiveBill(*table(), visit()));
 }
 
 bool TableLiveStatusModel::showsAmount() const {
-  return table_ && std::holds_alternative<double>(tableLiveBill(*table_, visit_));
+  return table() && std::holds_alternative<double>(tableLiveBill(*table(), visit()));
 }
 
 double TableLiveStatusModel::amount() const {
-  if (!table_) return 0;
-  const LiveBill bill = tableLiveBill(*table_, visit_);
+  if (!table()) return 0;
+  const LiveBill bill = tableLiveBill(*table(), visit());
   return std::holds_alternative<double>(bill) ? std::get<double>(bill) : 0;
 }
 

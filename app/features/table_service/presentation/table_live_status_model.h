@@ -5,13 +5,13 @@
 // "No bill yet".
 
 #include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
 #include "features/table_service/presentation/table_service_texts.h"
-#include "features/tables/models/table_model.h"
-#include "core/sales_domain/table_session_model.h"
+#include "features/tables/providers/floor_providers.h"
+#include "features/tables/providers/table_session_provider.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QColor>
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,7 +20,7 @@
 
 namespace quorvel {
 
-class TableLiveStatusModel : public QQuickItem {
+class TableLiveStatusModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString tableId READ tableId WRITE setTableId NOTIFY tableIdChanged)
@@ -32,11 +32,8 @@ class TableLiveStatusModel : public QQuickItem {
   Q_PROPERTY(QString noBillText READ noBillText CONSTANT)
 
  public:
-  explicit TableLiveStatusModel(QQuickItem* parent = nullptr);
+  explicit TableLiveStatusModel(QObject* parent = nullptr);
   ~TableLiveStatusModel() override;
-
-  void useContainer(ProviderContainer* container) { given_ = container; }
-  void start();
 
   QString tableId() const { return QString::fromStdString(tableId_); }
   void setTableId(const QString& id);
@@ -51,20 +48,15 @@ class TableLiveStatusModel : public QQuickItem {
   void tableIdChanged();
   void changed();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  ProviderContainer* container() const;
-  void follow();
+  // What is shown of each: only a known value, else none.
+  const std::optional<TableModel>& table() const;
+  const std::optional<TableSessionModel>& visit() const;
 
-  ProviderContainer* given_ = nullptr;
-  ProviderContainer* followed_ = nullptr;
-  std::vector<ProviderSubscription> subscriptions_;
   std::string tableId_;
-  std::optional<TableModel> table_;
-  std::optional<TableSessionModel> visit_;
+  // The table's own entries, while it has an id.
+  WatchedKeyed<decltype(tableByIdProvider(std::string()))> table_{*this, [this] { Q_EMIT changed(); }};
+  WatchedKeyed<decltype(activeSessionForTableProvider(std::string()))> visit_{*this, [this] { Q_EMIT changed(); }};
 };
 
 }  // namespace quorvel

@@ -95,7 +95,6 @@ class TableDetailsTest : public testing::TableServiceTest {
     details_->setAutoStartPayment(autoStart);
     QObject::connect(details_.get(), &TableDetailsModel::closeRequested,
                      [this](int answer) { answers_.push_back(answer); });
-    details_->start();
     settle();
     return *details_;
   }
@@ -403,6 +402,20 @@ TEST_F(TableDetailsTest, LiveStatusShowsTheRunningBillOfAnOccupiedTable) {
   EXPECT_TRUE(status.showsBill());
   EXPECT_FALSE(status.showsAmount());
   EXPECT_EQ(status.noBillText(), "No bill yet");
+
+  // Pointed at a table that is not on the floor, then none, then back: nothing stays of the
+  // table before.
+  for (const char* other : {"no_such_table", ""}) {
+    SCOPED_TRACE(other);
+    status.setTableId(other);
+    settle();
+    EXPECT_EQ(status.label(), "");
+    EXPECT_FALSE(status.showsBill());
+  }
+  status.setTableId("t1");
+  settle();
+  EXPECT_EQ(status.label(), "Occupied");
+  EXPECT_TRUE(status.showsBill());
 }
 
 }  // namespace
