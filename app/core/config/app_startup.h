@@ -29,7 +29,7 @@ class AppStartup : public QObject {
   Q_PROPERTY(bool failed READ isFailed NOTIFY phaseChanged)
   Q_PROPERTY(QString message READ message NOTIFY phaseChanged)
   // The app wrapper with its provider container, once start-up is done; null before.
-  Q_PROPERTY(AppWrapper* wrapper READ wrapper NOTIFY phaseChanged)
+  Q_PROPERTY(quorvel::AppWrapper* wrapper READ wrapper NOTIFY phaseChanged)
  public:
   enum class Phase { running, failed, done };
 

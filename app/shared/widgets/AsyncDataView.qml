@@ -8,12 +8,12 @@ Item {
     property AsyncFact fact: null
     property int source: AsyncDataSource.Cloud
     property string errorTitle: ""
-    property var retry: null
+    // Every view offers "Try Again" after a failure; its owner runs the retry.
+    signal retry()
     property Component loaded: null
     property Component loading: null
 
     readonly property int view: model.view
-    readonly property bool canRetry: typeof retry === "function"
 
     implicitWidth: shown.implicitWidth
     implicitHeight: shown.implicitHeight
@@ -103,7 +103,6 @@ Item {
                 font.pixelSize: 14
             }
             AppActionBar {
-                visible: root.canRetry // qmllint disable unqualified
                 width: parent.width
                 alignment: Qt.AlignHCenter
                 actions: [

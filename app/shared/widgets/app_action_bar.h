@@ -40,7 +40,7 @@ class AppActionBarModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(quorvel::RowListModel* startActions READ startButtons CONSTANT)
   Q_PROPERTY(quorvel::RowListModel* endActions READ endButtons CONSTANT)
   Q_PROPERTY(bool column READ column NOTIFY actionsChanged)
-  Q_PROPERTY(QObject* columnMain READ columnMain NOTIFY actionsChanged)
+  Q_PROPERTY(quorvel::AppAction* columnMain READ columnMain NOTIFY actionsChanged)
   Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged)
 
  public:
@@ -67,7 +67,7 @@ class AppActionBarModel : public QObject, public QQmlParserStatus {
   RowList<ActionBarButton>* endButtons() const { return endButtons_.get(); }
   // A finishing bar with one main action: the others in a regular row above, the main below.
   bool column() const { return columnMain_ != nullptr; }
-  QObject* columnMain() const { return columnMain_; }
+  AppAction* columnMain() const { return columnMain_; }
   Size rowSize() const { return size_ == Finishing ? Regular : size_; }
 
   // Button metrics of a size, for the QML buttons.
@@ -108,7 +108,7 @@ class AppActionBarModel : public QObject, public QQmlParserStatus {
   bool complete_ = false;
   bool layoutQueued_ = false;
   QList<QObject*> start_, end_;
-  QObject* columnMain_ = nullptr;
+  AppAction* columnMain_ = nullptr;
   bool busy_ = false;
   bool riskLocked_ = false;
   Size size_ = Regular;

@@ -238,7 +238,7 @@ const Sample kSamples[] = {
                 id: failed
                 width: 300; height: 240; source: AsyncDataSource.Ledger
                 errorTitle: "Couldn't load the tables"
-                retry: function() {}
+                onRetry: {}
                 fact: failedFact
             }
         }

@@ -37,7 +37,7 @@ AppFormDialog {
             fact: dialog.model ? dialog.model.choices : null
             source: AsyncDataSource.Cloud
             errorTitle: dialog.model ? dialog.model.errorTitle : ""
-            retry: function() { dialog.model.retry() }
+            onRetry: dialog.model.retry()
             loaded: Component {
                 Column {
                     width: parent ? parent.width : 0
@@ -68,6 +68,7 @@ AppFormDialog {
                             required property string choiceId
                             required property string name
                             required property string summary
+                            required property bool picked
                             objectName: key
                             width: list.width // qmllint disable unqualified
                             height: 56
@@ -75,7 +76,7 @@ AppFormDialog {
                                 id: tick
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: entry.name
-                                checked: dialog.model !== null && dialog.model.pickedIds.indexOf(entry.choiceId) >= 0 // qmllint disable unqualified
+                                checked: entry.picked
                                 onToggled: dialog.model.setTicked(entry.choiceId, !checked) // qmllint disable unqualified
                             }
                             Column {

@@ -23,7 +23,7 @@ Item {
         fact: root.tab.listsFact
         source: AsyncDataSource.Cloud
         errorTitle: root.tab.failedTitle
-        retry: function() { root.tab.retry() }
+        onRetry: root.tab.retry()
         loaded: Component {
             MenuMasterDetail {
                 id: masterView

@@ -8,34 +8,33 @@ import Quorvel
 AppForm {
     id: form
     required property MenuCategoriesTabModel tab
-    readonly property var texts: tab.texts
 
     objectName: tab.detailKey
 
     AppAction {
         id: deleteAction
-        label: form.texts.deleteCategory
+        label: MenuTexts.deleteCategory
         icon: "delete"
         kind: AppAction.Risky
         handler: function() { form.tab.deleteCategory(moveField) }
     }
     AppAction {
         id: cancelAction
-        label: form.texts.cancel
+        label: KitTexts.cancel
         icon: "undo"
         kind: AppAction.Risky
         handler: form.tab.hasChanges ? function() { form.tab.cancel() } : null
     }
     AppAction {
         id: saveAction
-        label: form.texts.save
+        label: KitTexts.save
         kind: AppAction.Main
         submitsForm: true
         handler: form.tab.hasChanges ? function() { form.tab.save() } : null
     }
     AppAction {
         id: addChoiceAction
-        label: form.texts.addChoice
+        label: MenuTexts.addChoice
         icon: "add"
         kind: AppAction.Action
         handler: form.tab.canEdit ? function() { form.tab.addChoices() } : null
@@ -64,10 +63,10 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 16
-                AppSectionTitle { width: parent.width; text: form.texts.nameAndColour }
+                AppSectionTitle { width: parent.width; text: MenuTexts.nameAndColour }
                 AppField {
                     width: parent.width
-                    label: form.texts.name
+                    label: MenuTexts.nameLabel
                     required: true
                     error: form.tab.nameBlankError
                     liveError: form.tab.nameTakenError
@@ -83,7 +82,7 @@ AppForm {
                 }
                 AppField {
                     width: parent.width
-                    label: form.texts.colour
+                    label: MenuTexts.colour
                     Flow {
                         width: parent.width
                         spacing: 8
@@ -120,7 +119,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; text: form.texts.everyDishAsks }
+                AppSectionTitle { width: parent.width; text: MenuTexts.everyDishAsks }
                 Text {
                     width: parent.width
                     text: form.tab.choicesHint
@@ -144,7 +143,7 @@ AppForm {
                             action: form.tab.canEdit ? takeOff : null // qmllint disable unqualified
                             AppAction {
                                 id: takeOff
-                                label: form.texts.takeOff // qmllint disable unqualified
+                                label: MenuTexts.takeOff
                                 icon: "close"
                                 kind: AppAction.Action
                                 handler: function() { form.tab.takeOffChoice(chip.choiceId) }
@@ -179,7 +178,7 @@ AppForm {
                 }
                 Text {
                     visible: dishes.count === 0
-                    text: form.texts.noDishes
+                    text: MenuTexts.noDishesInCategory
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.muted
                 }

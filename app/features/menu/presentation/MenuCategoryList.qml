@@ -24,7 +24,7 @@ ListView {
         Text {
             id: emptyText
             visible: list.count === 0 // qmllint disable unqualified
-            text: list.tab.noCategoriesText // qmllint disable unqualified
+            text: MenuTexts.noCategories
             font.family: AppTheme.fontFamily; font.pixelSize: 14
             color: AppTheme.muted
         }

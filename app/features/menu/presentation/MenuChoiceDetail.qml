@@ -8,34 +8,33 @@ import Quorvel
 AppForm {
     id: form
     required property MenuChoicesTabModel tab
-    readonly property var texts: tab.texts
 
     objectName: tab.detailKey
 
     AppAction {
         id: deleteAction
-        label: form.texts.deleteChoice
+        label: MenuTexts.deleteChoice
         icon: "delete"
         kind: AppAction.Risky
         handler: function() { form.tab.deleteChoice() }
     }
     AppAction {
         id: cancelAction
-        label: form.texts.cancel
+        label: KitTexts.cancel
         icon: "undo"
         kind: AppAction.Risky
         handler: form.tab.hasChanges ? function() { form.tab.cancel() } : null
     }
     AppAction {
         id: saveAction
-        label: form.texts.save
+        label: KitTexts.save
         kind: AppAction.Main
         submitsForm: true
         handler: form.tab.hasChanges ? function() { form.tab.save() } : null
     }
     AppAction {
         id: editAction
-        label: form.texts.editChoice
+        label: MenuTexts.editChoice
         icon: "edit"
         kind: AppAction.Action
         handler: function() { form.tab.editChoice() }
@@ -89,7 +88,7 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; text: form.texts.inCategories }
+                AppSectionTitle { width: parent.width; text: MenuTexts.inCategories }
                 Text {
                     width: parent.width
                     text: form.tab.categoriesHint
@@ -100,7 +99,7 @@ AppForm {
                 }
                 Text {
                     visible: form.tab.categoryChips.count === 0
-                    text: form.texts.noCategories
+                    text: MenuTexts.noCategories
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.muted
                 }
@@ -131,10 +130,10 @@ AppForm {
             Column {
                 width: parent.width
                 spacing: 12
-                AppSectionTitle { width: parent.width; text: form.texts.alsoOnDishes }
+                AppSectionTitle { width: parent.width; text: MenuTexts.alsoOnDishes }
                 Text {
                     width: parent.width
-                    text: form.texts.alsoOnDishesHint
+                    text: MenuTexts.alsoOnDishesHint
                     wrapMode: Text.Wrap
                     font.family: AppTheme.fontFamily; font.pixelSize: 13
                     color: AppTheme.muted
@@ -143,7 +142,7 @@ AppForm {
                     objectName: "choice-dish-search"
                     width: parent.width
                     text: form.tab.search
-                    placeholderText: form.texts.searchDishes
+                    placeholderText: MenuTexts.searchDishes
                     leftPadding: 42
                     onTextEdited: form.tab.setSearch(text)
                     AppIcon { x: 14; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: AppTheme.muted }

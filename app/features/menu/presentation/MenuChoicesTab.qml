@@ -23,7 +23,7 @@ Item {
         fact: root.tab.listsFact
         source: AsyncDataSource.Cloud
         errorTitle: root.tab.failedTitle
-        retry: function() { root.tab.retry() }
+        onRetry: root.tab.retry()
         loaded: Component {
             MenuMasterDetail {
                 id: masterView
@@ -57,7 +57,7 @@ Item {
                             Text {
                                 id: emptyText
                                 visible: list.count === 0 // qmllint disable unqualified
-                                text: root.tab.texts.noChoices // qmllint disable unqualified
+                                text: MenuTexts.noChoicesYet
                                 font.family: AppTheme.fontFamily; font.pixelSize: 14
                                 color: AppTheme.muted
                             }
@@ -89,7 +89,7 @@ Item {
 
     Component {
         id: emptyDetail
-        MenuDetailEmpty { heading: root.tab.texts.emptyTitle; message: root.tab.emptyMessage } // qmllint disable unqualified
+        MenuDetailEmpty { heading: MenuTexts.choiceTitle; message: root.tab.emptyMessage } // qmllint disable unqualified
     }
     Component {
         id: choiceDetail

@@ -31,7 +31,7 @@ Item {
         fact: root.tab.menuFact
         source: AsyncDataSource.Cloud
         errorTitle: root.tab.failedTitle
-        retry: function() { root.tab.retry() }
+        onRetry: root.tab.retry()
         loaded: Component {
             ListView {
                 id: list

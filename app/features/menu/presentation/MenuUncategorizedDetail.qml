@@ -7,13 +7,12 @@ import Quorvel
 AppForm {
     id: form
     required property MenuCategoriesTabModel tab
-    readonly property var texts: tab.texts
 
     objectName: "uncategorized-form"
 
     AppAction {
         id: assignAction
-        label: form.texts.assign
+        label: MenuTexts.assign
         kind: AppAction.Main
         submitsForm: true
         handler: function() { form.tab.assign() }
@@ -35,14 +34,14 @@ AppForm {
                 spacing: 16
                 Text {
                     width: parent.width
-                    text: form.texts.uncategorizedNote
+                    text: MenuTexts.uncategorizedNote
                     wrapMode: Text.Wrap
                     font.family: AppTheme.fontFamily; font.pixelSize: 13
                     color: AppTheme.muted
                 }
                 AppField {
                     width: parent.width
-                    label: form.texts.dishes
+                    label: MenuTexts.dishes
                     required: true
                     error: form.tab.dishesToMoveError
                     ListView {
@@ -100,7 +99,7 @@ AppForm {
                 AppField {
                     objectName: "assign-category"
                     width: parent.width
-                    label: form.texts.moveToCategory
+                    label: MenuTexts.moveToCategory
                     required: true
                     error: form.tab.moveTargetError
                     AppComboBox {
@@ -110,7 +109,7 @@ AppForm {
                         textRole: "name"
                         valueRole: "id"
                         currentIndex: form.tab.moveTargetIndex
-                        displayText: currentIndex < 0 ? form.texts.choose : currentText
+                        displayText: currentIndex < 0 ? KitTexts.choose : currentText
                         onActivated: form.tab.chooseMoveTarget(currentValue)
                     }
                 }

@@ -8,20 +8,19 @@ import Quorvel
 AppField {
     id: field
     required property MenuCategoriesTabModel tab
-    readonly property var texts: tab.texts
 
     objectName: "move-dishes-to"
     width: parent ? parent.width : 300
-    label: texts.moveDishesTo
+    label: MenuTexts.moveDishesTo
     required: true
-    error: tab.deleteTarget.length > 0 ? "" : texts.chooseMoveTarget
+    error: tab.deleteTarget.length > 0 ? "" : MenuTexts.chooseMoveTarget
     AppComboBox {
         width: parent.width
         model: field.tab.moveTargets
         textRole: "name"
         valueRole: "id"
         currentIndex: field.tab.deleteTargetIndex
-        displayText: currentIndex < 0 ? field.texts.choose : currentText
+        displayText: currentIndex < 0 ? KitTexts.choose : currentText
         onActivated: field.tab.chooseDeleteTarget(currentValue)
     }
 }

@@ -20,7 +20,8 @@ std::unique_ptr<RowList<ChoicePickerRow>> pickerRows() {
           {"key", [](const ChoicePickerRow& row) { return QVariant(QStringLiteral("picker-choice-") + row.id); }},
           {"choiceId", [](const ChoicePickerRow& row) { return QVariant(row.id); }},
           {"name", [](const ChoicePickerRow& row) { return QVariant(row.name); }},
-          {"summary", [](const ChoicePickerRow& row) { return QVariant(row.summary); }}},
+          {"summary", [](const ChoicePickerRow& row) { return QVariant(row.summary); }},
+          {"picked", [](const ChoicePickerRow& row) { return QVariant(row.picked); }}},
       [](const ChoicePickerRow& row) { return row.id; });
 }
 
@@ -47,7 +48,7 @@ void ChoicePickerModel::rebuild() {
     for (const MenuChoice& choice : choices.value()) {
       if (leaveOut_.count(choice.id)) continue;
       rows.push_back({QString::fromStdString(choice.id), QString::fromStdString(choice.name),
-                      QString::fromStdString(choiceSummary(choice))});
+                      QString::fromStdString(choiceSummary(choice)), isPicked(choice.id)});
     }
   }
   rows_->replace(std::move(rows));
@@ -59,7 +60,14 @@ void ChoicePickerModel::setTicked(const QString& id, bool ticked) {
   const bool has = std::find(picked_.begin(), picked_.end(), key) != picked_.end();
   if (ticked && !has) picked_.push_back(key);
   if (!ticked && has) std::erase(picked_, key);
+  std::vector<ChoicePickerRow> rows = rows_->rows();
+  for (ChoicePickerRow& row : rows) row.picked = isPicked(row.id.toStdString());
+  rows_->replace(std::move(rows));
   Q_EMIT pickedChanged();
+}
+
+bool ChoicePickerModel::isPicked(const std::string& id) const {
+  return std::find(picked_.begin(), picked_.end(), id) != picked_.end();
 }
 
 void ChoicePickerModel::retry() {

@@ -25,11 +25,12 @@
 
 namespace quorvel {
 
-// One saved choice offered: its id, name and what it asks.
+// One saved choice offered: its id, name, what it asks and whether it is ticked.
 struct ChoicePickerRow {
   QString id;
   QString name;
   QString summary;
+  bool picked = false;
 };
 
 class ChoicePickerModel : public quorvel::ScreenModel {
@@ -39,10 +40,8 @@ class ChoicePickerModel : public quorvel::ScreenModel {
   // The choice list, for the async view.
   Q_PROPERTY(quorvel::AsyncFact* choices READ choices CONSTANT)
   Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
-  // Each choice offered, in list order: roles key, choiceId, name and summary.
+  // Each choice offered, in list order: roles key, choiceId, name, summary and picked.
   Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
-  // The ticked ids, in the order they were ticked.
-  Q_PROPERTY(QStringList pickedIds READ pickedList NOTIFY pickedChanged)
   Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
   Q_PROPERTY(QString pickedError READ pickedError NOTIFY pickedChanged)
 
@@ -76,6 +75,7 @@ class ChoicePickerModel : public quorvel::ScreenModel {
 
  private:
   void rebuild();
+  bool isPicked(const std::string& id) const;
 
   std::set<std::string> leaveOut_;
   std::vector<std::string> picked_;

@@ -115,26 +115,6 @@ MenuCategoriesTabModel::MenuCategoriesTabModel(ScreenModel& page)
 
 MenuCategoriesTabModel::~MenuCategoriesTabModel() = default;
 
-QVariantMap MenuCategoriesTabModel::texts() {
-  return {{QStringLiteral("nameAndColour"), QStringLiteral("Name and Colour")},
-          {QStringLiteral("name"), QStringLiteral("Name")},
-          {QStringLiteral("colour"), QStringLiteral("Colour")},
-          {QStringLiteral("everyDishAsks"), QStringLiteral("Every dish here asks")},
-          {QStringLiteral("addChoice"), QStringLiteral("Add a Choice")},
-          {QStringLiteral("takeOff"), QStringLiteral("Take Off")},
-          {QStringLiteral("noDishes"), QStringLiteral("No dishes in this category yet.")},
-          {QStringLiteral("deleteCategory"), QStringLiteral("Delete Category")},
-          {QStringLiteral("cancel"), QStringLiteral("Cancel")},
-          {QStringLiteral("save"), QStringLiteral("Save")},
-          {QStringLiteral("moveDishesTo"), QStringLiteral("Move dishes to")},
-          {QStringLiteral("chooseMoveTarget"), QStringLiteral("Choose the category to move its dishes to.")},
-          {QStringLiteral("choose"), QStringLiteral("Choose")},
-          {QStringLiteral("uncategorizedNote"), QStringLiteral("Dishes whose category this tablet cannot find.")},
-          {QStringLiteral("dishes"), QStringLiteral("Dishes")},
-          {QStringLiteral("moveToCategory"), QStringLiteral("Move To Category")},
-          {QStringLiteral("assign"), QStringLiteral("Assign")}};
-}
-
 void MenuCategoriesTabModel::rebuild() {
   const auto both = bothKnown(dishes_.value(), categories_.value());
   switch (factState(both)) {

@@ -96,12 +96,10 @@ class MenuCategoriesTabModel : public QObject {
   Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString newCategoryText READ newCategoryText CONSTANT)
-  Q_PROPERTY(QString noCategoriesText READ noCategoriesText CONSTANT)
   Q_PROPERTY(QString uncategorizedTitle READ uncategorizedTitle CONSTANT)
   // "Drag " and " to change the order.", either side of the handle's icon.
   Q_PROPERTY(QStringList dragHint READ dragHint CONSTANT)
   // The detail's fixed words by role: labels, section titles, actions and notes.
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
   // Roles key, slotKey, categoryId, name, subtitle, colour and selected.
   Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
@@ -164,9 +162,7 @@ class MenuCategoriesTabModel : public QObject {
   static QString failedTitle() { return QStringLiteral("Couldn't load the categories"); }
   static QString title() { return QStringLiteral("Categories"); }
   static QString newCategoryText() { return QStringLiteral("New Category"); }
-  static QString noCategoriesText() { return QStringLiteral("No categories yet."); }
   static QString uncategorizedTitle() { return QStringLiteral("Uncategorized"); }
-  static QVariantMap texts();
   static QStringList dragHint() { return {QStringLiteral("Drag "), QStringLiteral(" to change the order.")}; }
   RowListModel* rowModel() const { return rows_; }
   const std::vector<CategoryListRow>& rows() const { return rows_->rows(); }

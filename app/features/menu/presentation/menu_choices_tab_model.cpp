@@ -91,20 +91,6 @@ MenuChoicesTabModel::MenuChoicesTabModel(ScreenModel& page)
 
 MenuChoicesTabModel::~MenuChoicesTabModel() = default;
 
-QVariantMap MenuChoicesTabModel::texts() {
-  return {{QStringLiteral("noChoices"), QStringLiteral("No choices yet.")},
-          {QStringLiteral("emptyTitle"), QStringLiteral("Choice")},
-          {QStringLiteral("editChoice"), QStringLiteral("Edit Choice")},
-          {QStringLiteral("inCategories"), QStringLiteral("Every dish in these categories")},
-          {QStringLiteral("noCategories"), QStringLiteral("No categories yet.")},
-          {QStringLiteral("alsoOnDishes"), QStringLiteral("Also on these dishes")},
-          {QStringLiteral("alsoOnDishesHint"), QStringLiteral("Dishes that ask it themselves, whatever their category.")},
-          {QStringLiteral("searchDishes"), QStringLiteral("Search dishes...")},
-          {QStringLiteral("deleteChoice"), QStringLiteral("Delete Choice")},
-          {QStringLiteral("cancel"), QStringLiteral("Cancel")},
-          {QStringLiteral("save"), QStringLiteral("Save")}};
-}
-
 void MenuChoicesTabModel::rebuild() {
   // The dishes and categories first, then the choices with that pair.
   const auto all = bothKnown(bothKnown(dishValue_.value(), categoryValue_.value()), choiceValue_.value());

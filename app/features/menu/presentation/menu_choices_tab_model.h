@@ -76,7 +76,6 @@ class MenuChoicesTabModel : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString newChoiceText READ newChoiceText CONSTANT)
   // The tab's fixed words by role: section titles, hints, actions and notes.
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
   // Roles key, choiceId, name, subtitle and selected.
   Q_PROPERTY(quorvel::RowListModel* rows READ rowModel CONSTANT)
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
@@ -116,7 +115,6 @@ class MenuChoicesTabModel : public QObject {
   static QString failedTitle() { return QStringLiteral("Couldn't load the choices"); }
   static QString title() { return QStringLiteral("Choices"); }
   static QString newChoiceText() { return QStringLiteral("New Choice"); }
-  static QVariantMap texts();
   RowListModel* rowModel() const { return shownLists().rows_.get(); }
   const std::vector<ChoiceListRow>& rows() const { return shownLists().rows_->rows(); }
   QString selectedId() const { return selected_ ? QString::fromStdString(*selected_) : QString(); }

@@ -46,4 +46,26 @@ QString MenuTexts::deletedMenu() { return QStringLiteral("Deleted menu"); }
 QString MenuTexts::beforeRestoring() { return QStringLiteral("Before restoring"); }
 QString MenuTexts::newCategoryName() { return QStringLiteral("New Category Name"); }
 
+QString MenuTexts::nameAndColour() { return QStringLiteral("Name and Colour"); }
+QString MenuTexts::nameLabel() { return QStringLiteral("Name"); }
+QString MenuTexts::colour() { return QStringLiteral("Colour"); }
+QString MenuTexts::everyDishAsks() { return QStringLiteral("Every dish here asks"); }
+QString MenuTexts::takeOff() { return QStringLiteral("Take Off"); }
+QString MenuTexts::noDishesInCategory() { return QStringLiteral("No dishes in this category yet."); }
+QString MenuTexts::deleteCategory() { return QStringLiteral("Delete Category"); }
+QString MenuTexts::moveDishesTo() { return QStringLiteral("Move dishes to"); }
+QString MenuTexts::chooseMoveTarget() { return QStringLiteral("Choose the category to move its dishes to."); }
+QString MenuTexts::uncategorizedNote() { return QStringLiteral("Dishes whose category this tablet cannot find."); }
+QString MenuTexts::dishes() { return QStringLiteral("Dishes"); }
+QString MenuTexts::moveToCategory() { return QStringLiteral("Move To Category"); }
+QString MenuTexts::assign() { return QStringLiteral("Assign"); }
+QString MenuTexts::choiceTitle() { return QStringLiteral("Choice"); }
+QString MenuTexts::editChoice() { return QStringLiteral("Edit Choice"); }
+QString MenuTexts::inCategories() { return QStringLiteral("Every dish in these categories"); }
+QString MenuTexts::noCategories() { return QStringLiteral("No categories yet."); }
+QString MenuTexts::alsoOnDishes() { return QStringLiteral("Also on these dishes"); }
+QString MenuTexts::alsoOnDishesHint() { return QStringLiteral("Dishes that ask it themselves, whatever their category."); }
+QString MenuTexts::searchDishes() { return QStringLiteral("Search dishes..."); }
+QString MenuTexts::deleteChoice() { return QStringLiteral("Delete Choice"); }
+
 }  // namespace quorvel

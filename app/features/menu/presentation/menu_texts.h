@@ -1,7 +1,8 @@
 #pragma once
 
-// The menu editors' words (the dish and choice editors, the choice picker, the restore dialogs),
-// in one table: their QML reads them from this singleton, and the tests assert them.
+// The menu's words (the Categories and Choices tabs, the dish and choice editors, the choice
+// picker, the restore dialogs) in one table: their QML reads them from this singleton, and the
+// tests assert them.
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,28 @@ class MenuTexts : public QObject {
   Q_PROPERTY(QString deletedMenu READ deletedMenu CONSTANT)
   Q_PROPERTY(QString beforeRestoring READ beforeRestoring CONSTANT)
   Q_PROPERTY(QString newCategoryName READ newCategoryName CONSTANT)
+  // The Categories and Choices tabs.
+  Q_PROPERTY(QString nameAndColour READ nameAndColour CONSTANT)
+  Q_PROPERTY(QString nameLabel READ nameLabel CONSTANT)
+  Q_PROPERTY(QString colour READ colour CONSTANT)
+  Q_PROPERTY(QString everyDishAsks READ everyDishAsks CONSTANT)
+  Q_PROPERTY(QString takeOff READ takeOff CONSTANT)
+  Q_PROPERTY(QString noDishesInCategory READ noDishesInCategory CONSTANT)
+  Q_PROPERTY(QString deleteCategory READ deleteCategory CONSTANT)
+  Q_PROPERTY(QString moveDishesTo READ moveDishesTo CONSTANT)
+  Q_PROPERTY(QString chooseMoveTarget READ chooseMoveTarget CONSTANT)
+  Q_PROPERTY(QString uncategorizedNote READ uncategorizedNote CONSTANT)
+  Q_PROPERTY(QString dishes READ dishes CONSTANT)
+  Q_PROPERTY(QString moveToCategory READ moveToCategory CONSTANT)
+  Q_PROPERTY(QString assign READ assign CONSTANT)
+  Q_PROPERTY(QString choiceTitle READ choiceTitle CONSTANT)
+  Q_PROPERTY(QString editChoice READ editChoice CONSTANT)
+  Q_PROPERTY(QString inCategories READ inCategories CONSTANT)
+  Q_PROPERTY(QString noCategories READ noCategories CONSTANT)
+  Q_PROPERTY(QString alsoOnDishes READ alsoOnDishes CONSTANT)
+  Q_PROPERTY(QString alsoOnDishesHint READ alsoOnDishesHint CONSTANT)
+  Q_PROPERTY(QString searchDishes READ searchDishes CONSTANT)
+  Q_PROPERTY(QString deleteChoice READ deleteChoice CONSTANT)
 
  public:
   explicit MenuTexts(QObject* parent = nullptr) : QObject(parent) {}
@@ -103,6 +126,27 @@ class MenuTexts : public QObject {
   static QString deletedMenu();
   static QString beforeRestoring();
   static QString newCategoryName();
+  static QString nameAndColour();
+  static QString nameLabel();
+  static QString colour();
+  static QString everyDishAsks();
+  static QString takeOff();
+  static QString noDishesInCategory();
+  static QString deleteCategory();
+  static QString moveDishesTo();
+  static QString chooseMoveTarget();
+  static QString uncategorizedNote();
+  static QString dishes();
+  static QString moveToCategory();
+  static QString assign();
+  static QString choiceTitle();
+  static QString editChoice();
+  static QString inCategories();
+  static QString noCategories();
+  static QString alsoOnDishes();
+  static QString alsoOnDishesHint();
+  static QString searchDishes();
+  static QString deleteChoice();
 };
 
 }  // namespace quorvel

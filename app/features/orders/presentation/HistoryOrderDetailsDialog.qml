@@ -50,7 +50,7 @@ AppDialogFrame {
         fact: details.fact
         source: AsyncDataSource.Ledger
         errorTitle: details.failedTitle
-        retry: function() { details.retry() }
+        onRetry: details.retry()
     }
 
     Column {

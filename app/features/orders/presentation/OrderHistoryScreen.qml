@@ -40,7 +40,7 @@ Item {
         fact: history.lookupFact
         source: AsyncDataSource.Ledger
         errorTitle: history.failedTitle
-        retry: function() { history.retryLookup() }
+        onRetry: history.retryLookup()
         loaded: Component {
             Item {
                 width: screen.width // qmllint disable unqualified
@@ -165,7 +165,7 @@ Item {
             fact: history.listFact
             source: AsyncDataSource.Ledger
             errorTitle: history.failedTitle
-            retry: function() { history.retryList() }
+            onRetry: history.retryList()
             loaded: Component {
                 Item {
                     width: listView.width // qmllint disable unqualified

@@ -286,7 +286,7 @@ Rectangle {
                 fact: panel.model ? panel.model.visitOrdersFact : null
                 source: AsyncDataSource.Ledger
                 errorTitle: panel.t("visitError")
-                retry: function() { panel.model.retryVisitOrders() }
+                onRetry: panel.model.retryVisitOrders()
                 loaded: Component { Item {} }
             }
             Column {

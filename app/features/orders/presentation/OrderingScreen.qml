@@ -17,7 +17,7 @@ Item {
         fact: ordering.tablesFact
         source: AsyncDataSource.Ledger
         errorTitle: ordering.tablesErrorTitle
-        retry: function() { ordering.retryTables() }
+        onRetry: ordering.retryTables()
         loaded: Component {
             Item {
                 width: screen.width // qmllint disable unqualified
@@ -106,7 +106,7 @@ Item {
                 fact: ordering.menuFact // qmllint disable unqualified
                 source: AsyncDataSource.Cloud
                 errorTitle: ordering.menuErrorTitle // qmllint disable unqualified
-                retry: function() { ordering.retryMenu() }
+                onRetry: ordering.retryMenu() // qmllint disable unqualified
                 loaded: menuBody // qmllint disable unqualified
             }
         }

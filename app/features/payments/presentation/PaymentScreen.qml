@@ -18,7 +18,7 @@ Rectangle {
         fact: screenModel.fact
         source: AsyncDataSource.Ledger
         errorTitle: screenModel.errorTitle
-        retry: function() { screenModel.retry() }
+        onRetry: screenModel.retry()
         loaded: Component {
             Item {
                 Column {

@@ -65,7 +65,7 @@ Rectangle {
         fact: panelModel.jobsFact
         source: AsyncDataSource.Ledger
         errorTitle: panelModel.failedTitle
-        retry: function() { panelModel.retry() }
+        onRetry: panelModel.retry()
         loaded: Component {
             Item {
                 width: panel.width // qmllint disable unqualified

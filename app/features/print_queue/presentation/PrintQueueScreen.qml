@@ -17,7 +17,7 @@ Item {
         fact: queueModel.jobsFact
         source: AsyncDataSource.Ledger
         errorTitle: queueModel.failedTitle
-        retry: function() { queueModel.retry() }
+        onRetry: queueModel.retry()
         loaded: Component {
             AppScrollArea {
                 id: page

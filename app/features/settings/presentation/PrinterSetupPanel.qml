@@ -97,7 +97,7 @@ Item {
                     fact: panelModel.printersFact
                     source: AsyncDataSource.Cloud
                     errorTitle: panelModel.texts.couldntLoadPrinters
-                    retry: function() { panelModel.retry() }
+                    onRetry: panelModel.retry()
                     loaded: Component {
                         Column {
                             width: printersColumn.width // qmllint disable unqualified

@@ -89,7 +89,7 @@ Item {
         fact: editor.layoutFact
         source: AsyncDataSource.Cloud
         errorTitle: editor.texts.couldntLoadTheReceiptLayout
-        retry: function() { editor.retry() }
+        onRetry: editor.retry()
         loaded: Component {
             Item {
                 width: screen.width // qmllint disable unqualified

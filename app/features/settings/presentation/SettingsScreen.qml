@@ -142,7 +142,7 @@ Item {
                 fact: printerCard.settings.printers
                 source: AsyncDataSource.Cloud
                 errorTitle: printerCard.settings.texts.printersFailed
-                retry: function() { printerCard.settings.retryPrinters() }
+                onRetry: printerCard.settings.retryPrinters()
                 loaded: Component {
                     Column {
                         width: printerColumn.width // qmllint disable unqualified

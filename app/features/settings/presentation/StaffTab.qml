@@ -143,7 +143,7 @@ AppScrollArea {
                     fact: staff.roles
                     source: AsyncDataSource.Cloud
                     errorTitle: staff.texts.rolesFailed
-                    retry: function() { staff.retryRoles() }
+                    onRetry: staff.retryRoles()
                     loaded: Component {
                         Flow {
                             width: rolesColumn.width // qmllint disable unqualified
@@ -228,7 +228,7 @@ AppScrollArea {
             fact: staff.members
             source: AsyncDataSource.Cloud
             errorTitle: staff.texts.membersFailed
-            retry: function() { staff.retryMembers() }
+            onRetry: staff.retryMembers()
             loaded: Component {
                 Column {
                     width: main.width // qmllint disable unqualified

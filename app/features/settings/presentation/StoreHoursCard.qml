@@ -63,7 +63,7 @@ Rectangle {
             fact: cardModel.settings
             source: AsyncDataSource.Cloud
             errorTitle: cardModel.failedTitle
-            retry: function() { cardModel.retry() }
+            onRetry: cardModel.retry()
             loaded: Component {
                 StoreHoursEditor {
                     width: column.width // qmllint disable unqualified

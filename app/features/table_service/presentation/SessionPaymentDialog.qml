@@ -29,7 +29,7 @@ AppFormDialog {
         fact: dialog.model ? dialog.model.settingsFact : null
         source: AsyncDataSource.Cloud
         errorTitle: dialog.model ? dialog.model.texts.settingsLoadFailed : ""
-        retry: function() { dialog.model.retry() }
+        onRetry: dialog.model.retry()
     }
 
     Column {

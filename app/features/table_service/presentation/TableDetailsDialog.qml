@@ -95,7 +95,7 @@ AppDialogFrame {
         fact: details.tableFact
         source: AsyncDataSource.Ledger
         errorTitle: details.texts.tableLoadFailed
-        retry: function() { details.retryFloor() }
+        onRetry: details.retryFloor()
     }
 
     AppSection {
@@ -110,7 +110,7 @@ AppDialogFrame {
             fact: details.ordersFact
             source: AsyncDataSource.Ledger
             errorTitle: details.texts.ordersLoadFailed
-            retry: function() { details.retryOrders() }
+            onRetry: details.retryOrders()
             loaded: Component {
                 Column {
                     spacing: 10

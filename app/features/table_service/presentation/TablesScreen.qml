@@ -52,7 +52,7 @@ Item {
         fact: screen.model.floorFact
         source: AsyncDataSource.Ledger
         errorTitle: screen.model.errorTitle
-        retry: function() { screen.model.retry() }
+        onRetry: screen.model.retry()
         loaded: Component {
             Item {
                 ColumnLayout {

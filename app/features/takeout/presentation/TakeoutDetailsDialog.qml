@@ -83,7 +83,7 @@ AppDialogFrame {
             fact: takeout.settings
             source: AsyncDataSource.Cloud
             errorTitle: takeout.texts.settingsLoadFailed
-            retry: function() { takeout.retrySettings() }
+            onRetry: takeout.retrySettings()
             loaded: Component { Item {} }
         }
 

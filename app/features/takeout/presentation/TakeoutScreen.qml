@@ -97,7 +97,7 @@ Rectangle {
         fact: counter.fact
         source: AsyncDataSource.Ledger
         errorTitle: counter.errorTitle
-        retry: function() { counter.retry() }
+        onRetry: counter.retry()
         loaded: Component {
             Item {
                 // Wide: heading above three equal columns as tall as the screen allows.

@@ -6,6 +6,7 @@
 #include "menu_editing_fixture.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace quorvel {
 namespace {
@@ -225,7 +226,12 @@ TEST_F(DishEditorTest, AddingChoicesLeavesOutWhatTheDishAndCategoryAskAndTakesAN
   submit();  // nothing picked: the form refuses
   EXPECT_EQ(picker->pickedError(), QStringLiteral("Choose at least one choice."));
   EXPECT_NE(dialog(), nullptr);
+  // A tick changes its own row in place, which the dialog's check mark reads.
+  EXPECT_FALSE(picker->rows().front().picked);
+  QSignalSpy rowChanges(picker->rowModel(), &QAbstractItemModel::dataChanged);
   picker->setTicked(QStringLiteral("bread"), true);
+  EXPECT_TRUE(picker->rows().front().picked);
+  EXPECT_EQ(rowChanges.size(), 1);
   submit();
   ASSERT_TRUE(closed());
   settle();
