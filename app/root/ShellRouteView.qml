@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Menu
 import Quorvel.Payments
 import Quorvel.PrintQueue
 import Quorvel.TableService

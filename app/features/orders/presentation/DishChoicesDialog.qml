@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
+import Quorvel.Menu
 import Quorvel
 
 // A dish's choices before it joins the order: one card per choice, a note for the kitchen and
