@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Menu
+import Quorvel.Orders
 import Quorvel.Payments
 import Quorvel.PrintQueue
 import Quorvel.TableService
@@ -48,7 +49,11 @@ AppShellView {
     }
     Component {
         id: orderPage
-        OrderingScreen { objectName: "orderingScreen" }
+        OrderingScreen {
+            objectName: "orderingScreen"
+            // Takeout's module is above the ordering screen's: this page hands its dialog in.
+            takeoutDialog: Qt.resolvedUrl("Takeout/TakeoutDetailsDialog.qml")
+        }
     }
     Component {
         id: paymentPage
