@@ -96,7 +96,7 @@ struct Restaurant {
     QCoreApplication::processEvents();
 
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Menu\n"
                       "ApplicationWindow { width: 1280; height: 720; visible: true\n"
                       "  Item { objectName: 'screen'; anchors.fill: parent } }\n",
                       QUrl(QStringLiteral("file:///menu_editors_bench.qml")));
@@ -129,7 +129,7 @@ struct DialogFrame {
 
   void show(Restaurant& restaurant, const char* type, QObject* made) {
     model.reset(made);
-    open.emplace(keepOpen(showAppDialog(restaurant.screen, {QStringLiteral("Quorvel"), QString::fromUtf8(type)},
+    open.emplace(keepOpen(showAppDialog(restaurant.screen, {QStringLiteral("Quorvel.Menu"), QString::fromUtf8(type)},
                                         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(made)}})));
     const QImage frame = restaurant.window->grabWindow();
     if (frame.isNull() || !openDialogOf(restaurant.screen)) std::printf("no dialog in the frame\n");

@@ -144,10 +144,10 @@ void firstFrames(int tab, const char* title, double target, double plainTarget) 
   const auto showTab = [tab](QQuickWindow* window) {
     if (tab != 0) window->findChild<MenuManagementModel*>()->setCurrentTab(tab);
   };
-  bench::interleaveFirstFrames(title, quorvel::QmlFile{QStringLiteral("Quorvel"), QStringLiteral("MenuManagementScreen")}, {"20 dishes", small.container.get()},
+  bench::interleaveFirstFrames(title, quorvel::QmlFile{QStringLiteral("Quorvel.Menu"), QStringLiteral("MenuManagementScreen")}, {"20 dishes", small.container.get()},
                                {"2,000 dishes", large.container.get()}, target, showTab);
   bench::firstFrameAgainstPlainItems(std::string(title) + ", against plain items",
-                                     quorvel::QmlFile{QStringLiteral("Quorvel"), QStringLiteral("MenuManagementScreen")}, {"2,000 dishes", large.container.get()},
+                                     quorvel::QmlFile{QStringLiteral("Quorvel.Menu"), QStringLiteral("MenuManagementScreen")}, {"2,000 dishes", large.container.get()},
                                      plainTarget, showTab);
 }
 

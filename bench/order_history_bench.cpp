@@ -60,7 +60,7 @@ QQuickWindow* openAndDraw(QQmlEngine& engine, quorvel::testing::HistoryWorld& wo
                           std::size_t& rows) {
   opened.container = world.container();
   QQmlComponent component(&engine);
-  component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+  component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Orders\n"
                                       "ApplicationWindow { width: 1280; height: 720; visible: true\n"
                                       " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
                                       " OrderHistoryScreen { anchors.fill: parent }\n}\n"),

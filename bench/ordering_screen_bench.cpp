@@ -147,10 +147,10 @@ void keystroke() {
 void firstFrame() {
   Restaurant small(20);
   Restaurant large(2000);
-  bench::interleaveFirstFrames("Ordering screen first frame, offscreen 1280x720", quorvel::QmlFile{QStringLiteral("Quorvel"), QStringLiteral("OrderingScreen")},
+  bench::interleaveFirstFrames("Ordering screen first frame, offscreen 1280x720", quorvel::QmlFile{QStringLiteral("Quorvel.Orders"), QStringLiteral("OrderingScreen")},
                                {"20 dishes", small.container.get()}, {"2,000 dishes", large.container.get()}, 1.5);
   bench::firstFrameAgainstPlainItems("Ordering screen first frame against plain items, offscreen 1280x720",
-                                     quorvel::QmlFile{QStringLiteral("Quorvel"), QStringLiteral("OrderingScreen")}, {"2,000 dishes", large.container.get()}, 6);
+                                     quorvel::QmlFile{QStringLiteral("Quorvel.Orders"), QStringLiteral("OrderingScreen")}, {"2,000 dishes", large.container.get()}, 6);
 }
 
 }  // namespace

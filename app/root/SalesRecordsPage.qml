@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Legal
+import Quorvel.Orders
 import Quorvel
 
 // The sales records opened from the legal pages: the order history, read-only, under a header

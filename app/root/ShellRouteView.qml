@@ -1,6 +1,8 @@
 import QtQuick
 import Quorvel.Compliance
 import Quorvel.Dashboard
+import Quorvel.Menu
+import Quorvel.Orders
 import Quorvel.Payments
 import Quorvel.PrintQueue
 import Quorvel.Settings
@@ -50,7 +52,11 @@ AppShellView {
     }
     Component {
         id: orderPage
-        OrderingScreen { objectName: "orderingScreen" }
+        OrderingScreen {
+            objectName: "orderingScreen"
+            // Takeout's module is above the ordering screen's: this page hands its dialog in.
+            takeoutDialog: Qt.resolvedUrl("Takeout/TakeoutDetailsDialog.qml")
+        }
     }
     Component {
         id: paymentPage

@@ -14,14 +14,14 @@ namespace {
 constexpr double kNarrowWindow = 600;
 constexpr double kWideFrame = 420;
 
-QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QmlFile file,
+QCoro::Task<std::optional<QVariant>> openDialog(QPointer<QQuickItem> context, QUrl file,
                                                 QVariantMap properties, DialogDismiss dismiss) {
   if (!context || !context->window()) co_return std::nullopt;
   QQmlEngine* engine = qmlEngine(context);
   if (!engine) co_return std::nullopt;
   QPointer<QQuickWindow> window = context->window();
 
-  QQmlComponent component(engine, file.url());
+  QQmlComponent component(engine, file);
   // Qt 6.4 crashes creating from a component that failed to load (a file not in that module).
   if (component.isError()) {
     qWarning().noquote() << component.errorString();
@@ -75,12 +75,17 @@ void DialogResult::dismiss() {
 
 QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties) {
+  return openDialog(std::move(context), dialog.url(), std::move(properties), DialogDismiss::buttonsOnly);
+}
+
+QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QUrl dialog,
+                                                   QVariantMap properties) {
   return openDialog(std::move(context), std::move(dialog), std::move(properties), DialogDismiss::buttonsOnly);
 }
 
 QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties) {
-  return openDialog(std::move(context), std::move(dialog), std::move(properties), DialogDismiss::tapOutside);
+  return openDialog(std::move(context), dialog.url(), std::move(properties), DialogDismiss::tapOutside);
 }
 
 QObject* openDialogOf(const QQuickItem* context) {

@@ -57,6 +57,9 @@ enum class DialogDismiss { buttonsOnly, tapOutside };
 // with, or none. Without a window nothing opens and the result is none.
 QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties);
+// The same for a dialog handed in by its file's URL, by a screen above the module that has it.
+QCoro::Task<std::optional<QVariant>> showAppDialog(QPointer<QQuickItem> context, QUrl dialog,
+                                                   QVariantMap properties);
 // The same, but a tap on the dimmed background closes it without a result.
 QCoro::Task<std::optional<QVariant>> showAppNotice(QPointer<QQuickItem> context, QmlFile dialog,
                                                    QVariantMap properties);

@@ -61,3 +61,4 @@ std::set<std::string> toggledPicks(const MenuChoice& choice, const std::set<std:
 
 Q_DECLARE_METATYPE(quorvel::DishChoicesResult)
 Q_DECLARE_METATYPE(quorvel::MenuChoice)
+Q_DECLARE_METATYPE(quorvel::ChoicePrices)

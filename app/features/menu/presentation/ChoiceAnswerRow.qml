@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One answer of the choice editor: its name, its extra charge, the remove button and, for a
 // "Just one" choice, whether it is picked already.

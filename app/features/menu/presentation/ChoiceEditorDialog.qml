@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A choice made or changed: the question, how many answers may be picked, whether it must be
 // asked, the answers with their extra charges, and beside them the choice as the waiter sees it.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "Add a Choice": tick saved choices to add to the dish, or make a new one.
 AppFormDialog {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The second Delete Menu question: the restaurant's name must be typed to confirm.
 AppConfirmationDialog {

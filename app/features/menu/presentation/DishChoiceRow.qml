@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One choice the dish asks, from its category or its own (with a drag handle and Remove), and
 // its answers with Set Own Price or Use Default Price.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A dish added or changed: its basic information beside the choices the waiter asks, with the
 // dish's own prices for single answers.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The menu actions button: a gear that opens Import, Restore and Delete as the member may.
 AbstractButton {

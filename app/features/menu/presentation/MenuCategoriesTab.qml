@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The Categories tab: the categories in the owner's order, reordered by their handles, beside,
 // above or instead of the selected one's detail. Every decision is MenuCategoriesTabModel's.

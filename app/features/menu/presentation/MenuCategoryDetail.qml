@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The selected category: its name and colour, the choices every dish in it asks, its dishes,
 // and Delete, Cancel and Save. Edits are staged in the tab until Save.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The categories as rows with their drag handles, the Uncategorized row and the drag hint. A
 // row moves only by its handle; where it lands is the tab's decision.

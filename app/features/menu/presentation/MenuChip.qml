@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A rounded label that can be selected: filled with its colour when selected, white otherwise.
 Rectangle {

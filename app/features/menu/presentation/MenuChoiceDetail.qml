@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The selected choice: its answers, the categories on whose every dish it is asked, the dishes
 // that ask it themselves, their own prices, and Delete, Cancel and Save of where it is used.

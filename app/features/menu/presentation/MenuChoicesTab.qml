@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The Choices tab: the saved choices with where each is used, beside, above or instead of the
 // selected one's detail. Every decision is MenuChoicesTabModel's.

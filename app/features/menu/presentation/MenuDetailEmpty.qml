@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // What a menu tab's detail shows with nothing to show: a boxed section, title and message centred.
 AppSection {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The detail card of a menu tab: a tinted header (colour dot, title, subtitle, gated action and
 // chips), scrolling sections each under a divider, and the gated footer bar of actions.

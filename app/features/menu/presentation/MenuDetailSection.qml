@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One section of a MenuDetailPanel: a divider above 20 px of padding around the content.
 Column {

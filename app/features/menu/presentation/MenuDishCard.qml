@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A dish as a card, below 860 px: name and category with the status, the choices, the price.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One line of the dish table: the shares 3, 2, 1, 1 and a fixed 90 px at the end.
 RowLayout {

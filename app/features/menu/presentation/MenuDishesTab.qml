@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The Dishes tab: one lazy list whose header carries the search, the editing controls and the
 // category chips, so the tab scrolls as one. A table from 860 px, cards below.

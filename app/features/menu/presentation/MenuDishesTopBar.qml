@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The search field and the gated editing controls: one row from 620 px (the training note then
 // at most 320 px wide), else two lines with the toolbar taking the free width.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel
+import Quorvel.Menu
 
 // Editing controls shown only to those who may edit the menu; a member who may edit but is in
 // training mode sees the training note (or `trainingNote`, which may be null) instead.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A 48 px icon button of the menu's editors, plain or risky, with a tooltip.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One row of a menu list. Beside the detail, a selected row reaches into the detail card's
 // border (no border on its end side) while the others are inset by 18 px.

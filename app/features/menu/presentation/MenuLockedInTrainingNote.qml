@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "Leave training mode to edit the menu." beside an academic cap, never wider than its text.
 Row {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "/menu-management": the Dishes, Categories and Choices tabs. The tabs' view models live as
 // long as the page, so switching tabs keeps what each one holds.

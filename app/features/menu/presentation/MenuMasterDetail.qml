@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The list and detail of the Categories and Choices tabs. From 720 px the list (362 px) stands
 // over the detail's start edge; from 600 px it stands above the detail; narrower, one pane shows

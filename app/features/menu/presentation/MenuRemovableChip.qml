@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // A tinted label in its colour with an optional icon-only action (normally "remove") after it.
 Rectangle {

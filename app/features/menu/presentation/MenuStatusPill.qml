@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "Active" in green or "Hidden" in amber, on the same colour at 12%.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The dishes whose category this tablet can't find: tick some, choose a category, Assign.
 AppForm {

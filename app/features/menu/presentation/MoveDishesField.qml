@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // The delete question's "Move dishes to": the other categories, none chosen at first; the
 // question's confirm stays refused until one is.

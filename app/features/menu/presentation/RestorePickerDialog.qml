@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "Restore deleted menu?": choose one of the copies kept for 30 days.
 AppConfirmationDialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // "Before restoring": the category for the copy's dishes that have none.
 AppFormDialog {

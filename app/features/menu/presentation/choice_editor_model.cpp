@@ -306,7 +306,7 @@ QCoro::Task<std::optional<MenuChoice>> showChoiceEditor(QPointer<QQuickItem> con
                                                        std::optional<MenuChoice> existing) {
   if (!context) co_return std::nullopt;
   auto model = std::make_unique<ChoiceEditorModel>(provider_scope::containerOf(context), std::move(existing));
-  auto showing = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("ChoiceEditorDialog")},
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("ChoiceEditorDialog")},
                                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
   const std::optional<QVariant> answer = co_await std::move(showing);
   if (!answer || !answer->canConvert<MenuChoice>()) co_return std::nullopt;

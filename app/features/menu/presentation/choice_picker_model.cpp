@@ -98,7 +98,7 @@ QCoro::Task<std::optional<std::vector<std::string>>> pickChoices(QPointer<QQuick
                                                                  std::set<std::string> leaveOut) {
   if (!context) co_return std::nullopt;
   auto model = std::make_unique<ChoicePickerModel>(provider_scope::containerOf(context), std::move(leaveOut));
-  auto showing = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("ChoicePickerDialog")},
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("ChoicePickerDialog")},
                                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
   const std::optional<QVariant> answer = co_await std::move(showing);
   if (!answer || !answer->canConvert<QStringList>()) co_return std::nullopt;

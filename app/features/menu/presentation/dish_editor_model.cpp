@@ -501,7 +501,7 @@ QCoro::Task<void> openDishEditor(QPointer<QQuickItem> context, std::optional<Men
   std::shared_ptr<MenuNotifier> dishes = container->read(menuProvider.notifier());
   const bool isNew = !dish;
   auto model = std::make_unique<DishEditorModel>(container, std::move(dish));
-  auto showing = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("DishEditorDialog")},
+  auto showing = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("DishEditorDialog")},
                                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
   const std::optional<QVariant> answer = co_await std::move(showing);
   if (!context || !answer || !answer->canConvert<DishEditorResult>()) co_return;

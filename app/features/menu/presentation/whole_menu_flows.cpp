@@ -145,7 +145,7 @@ QCoro::Task<void> deleteWholeMenu(QPointer<QQuickItem> context) {
   container = provider_scope::containerOf(context);
   if (!container || container->isDisposed()) co_return;
   auto confirm = std::make_unique<DeleteMenuConfirmModel>(container, dishCount);
-  auto second = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("DeleteMenuConfirmDialog")},
+  auto second = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("DeleteMenuConfirmDialog")},
                               {{QStringLiteral("model"), QVariant::fromValue<QObject*>(confirm.get())}});
   const std::optional<QVariant> answer = co_await std::move(second);
   if (!answer || !answer->toBool() || !context) co_return;
@@ -163,7 +163,7 @@ QCoro::Task<void> restoreDeletedMenu(QPointer<QQuickItem> context, std::vector<M
                                      ReadMenuCopy read) {
   if (!context) co_return;
   auto picker = std::make_unique<RestorePickerModel>(std::move(copies));
-  auto picking = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("RestorePickerDialog")},
+  auto picking = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("RestorePickerDialog")},
                                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(picker.get())}});
   const std::optional<QVariant> picked = co_await std::move(picking);
   if (!picked || !picked->toBool() || !context) co_return;
@@ -191,7 +191,7 @@ QCoro::Task<void> restoreDeletedMenu(QPointer<QQuickItem> context, std::vector<M
     std::optional<std::vector<MenuCategoryModel>> currentList;
     if (factState(current) == FactState::known) currentList.emplace(current.value().begin(), current.value().end());
     auto questions = std::make_unique<RestoreQuestionsModel>(withoutCategory, restoreNamesOffered(*copy, currentList));
-    auto asking = showAppDialog(context, {QStringLiteral("Quorvel"), QStringLiteral("RestoreQuestionsDialog")},
+    auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("RestoreQuestionsDialog")},
                                 {{QStringLiteral("model"), QVariant::fromValue<QObject*>(questions.get())}});
     const std::optional<QVariant> answer = co_await std::move(asking);
     if (!answer || !context) co_return;

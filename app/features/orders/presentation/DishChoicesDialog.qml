@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
+import Quorvel.Orders
 
 // A dish's choices before it joins the order: one card per choice, a note for the kitchen and
 // the final price. Closes with the picked options and the note, or nothing on Cancel.

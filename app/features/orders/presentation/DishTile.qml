@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // One dish of the grid in its category's colour: the category pill, the name, the price, the
 // "Choices" marker and the popular and favourite badges. A tap adds it; holding 900 ms toggles

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // One paid bill of the shown day, with its reprint (a progress arc while it prints).
 Rectangle {

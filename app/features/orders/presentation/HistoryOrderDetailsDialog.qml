@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel.PrintQueue
-import Quorvel
+import Quorvel.Orders
 
 // One order of a shown day, followed live: its customer, lines, charges and note, and the
 // ticket's print actions; a notice while it loads or once the day's records no longer hold it.

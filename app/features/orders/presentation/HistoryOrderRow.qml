@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel.PrintQueue
-import Quorvel
+import Quorvel.Orders
 
 // One order of the shown day: on one line from 680 wide, stacked when narrower. Tapping it opens
 // its details; the ticket's print actions sit at its end.

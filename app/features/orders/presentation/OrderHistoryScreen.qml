@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // "/history", and the read-only body of "Sales records": one business day at a time. Every text
 // and decision comes from OrderHistoryModel.

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel.Kit
-import Quorvel.PrintQueue
-import Quorvel
+import Quorvel.Orders
 
 // "Current Order": the table selector, the draft's lines with their steps, the note for the
 // whole order, the orders already sent for the table's open visit, the subtotal and Confirm.

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // One chip over the dish grid: "All" dark, Favourites gold, Popular orange, a category in its
 // colour. The selected chip is larger, with a thicker border and a soft shadow in its colour.

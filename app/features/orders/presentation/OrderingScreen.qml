@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // "/order": the menu (search, chips, dish grid) beside the order summary from 820 wide, above
 // it below that. Every text and decision comes from OrderingScreenModel.
@@ -9,6 +9,8 @@ Item {
     id: screen
     readonly property OrderingScreenModel model: ordering
     readonly property bool wide: ordering.wideAt(width)
+    // The takeout details dialog's file, given by the page that places this screen.
+    property alias takeoutDialog: ordering.takeoutDialog
 
     OrderingScreenModel { id: ordering }
 

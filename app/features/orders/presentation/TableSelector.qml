@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Orders
 
 // The table selector at the top of the summary: the draft's table (or "Step 1") as a header that
 // opens a list of Takeout and the tables with their live status.

@@ -1,8 +1,8 @@
 #pragma once
 
-// The decisions behind DishChoicesDialog.qml and ChoiceCard.qml: the dish's choices as they
-// load, the picks seeded and normalised on every rebuild, the options and the final price; and
-// one card's rows, hint and problem.
+// The decisions behind DishChoicesDialog.qml: the dish's choices as they load, the picks seeded
+// and normalised on every rebuild, the options and the final price. Each choice's card is the
+// menu's ChoiceCard.
 
 #include "core/data/firestore/connection_status.h"
 #include "core/providers/async_value.h"
@@ -50,18 +50,6 @@ struct DishChoiceCard {
   ChoicePrices ownPrices;
   bool operator==(const DishChoiceCard&) const = default;
 };
-
-// One row of a choice card, keyed by its answer ("None" is the answer "").
-struct ChoiceAnswerRow {
-  QString answerId;
-  QString name;
-  double price = 0;
-  bool showsPrice = false;
-  bool checked = false;
-  bool operator==(const ChoiceAnswerRow&) const = default;
-};
-std::vector<ChoiceAnswerRow> choiceAnswerRows(const MenuChoice& choice, const std::set<std::string>& picked,
-                                              const ChoicePrices& ownPrices);
 
 class DishChoicesModel : public quorvel::ScreenModel {
   Q_OBJECT
@@ -143,52 +131,5 @@ class DishChoicesModel : public quorvel::ScreenModel {
   ContainerBound started_{*this, [this](ProviderContainer&) { rebuild(); }};
 };
 
-// One choice as a card shows it: the radio or check rows, the hint, the problem.
-class ChoiceCardModel : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(QVariant choice READ choice WRITE setChoice NOTIFY changed)
-  Q_PROPERTY(QStringList picked READ picked WRITE setPicked NOTIFY changed)
-  Q_PROPERTY(QVariant ownPrices READ ownPrices WRITE setOwnPrices NOTIFY changed)
-  Q_PROPERTY(QString label READ label NOTIFY changed)
-  Q_PROPERTY(bool required READ required NOTIFY changed)
-  Q_PROPERTY(QString hint READ hint NOTIFY changed)
-  Q_PROPERTY(QString problem READ problem NOTIFY changed)
-  Q_PROPERTY(bool radio READ radio NOTIFY changed)
-  // Roles key ("choice-answer-<id>"), answerId, name, price, showsPrice, checked; a "None" row
-  // first where it shows.
-  Q_PROPERTY(quorvel::RowListModel* rows READ rows CONSTANT)
-
- public:
-  explicit ChoiceCardModel(QObject* parent = nullptr);
-  ~ChoiceCardModel() override;
-
-  QVariant choice() const;
-  void setChoice(const QVariant& choice);
-  QStringList picked() const;
-  void setPicked(const QStringList& picked);
-  QVariant ownPrices() const;
-  void setOwnPrices(const QVariant& prices);
-  QString label() const { return QString::fromStdString(choice_.name); }
-  bool required() const { return choice_.mustAsk; }
-  QString hint() const { return choiceHint(choice_); }
-  QString problem() const { return choicePicks(choice_, picked_).problem.value_or(QString()); }
-  bool radio() const { return choice_.pick == ChoicePick::one; }
-  RowList<ChoiceAnswerRow>* rows() const { return rows_.get(); }
-
-  // The picks after a tap on a row (answer id "" is the "None" row).
-  Q_INVOKABLE QStringList tapped(const QString& answerId, bool checked) const;
-
- Q_SIGNALS:
-  void changed();
-
- private:
-  MenuChoice choice_;
-  std::set<std::string> picked_;
-  ChoicePrices ownPrices_;
-  std::unique_ptr<RowList<ChoiceAnswerRow>> rows_;
-};
-
 }  // namespace quorvel
 
-Q_DECLARE_METATYPE(quorvel::ChoicePrices)

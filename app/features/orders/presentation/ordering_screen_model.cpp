@@ -39,17 +39,18 @@ QCoro::Task<std::optional<DishChoicesResult>> askDishChoicesOn(QPointer<QQuickIt
   properties.insert(QStringLiteral("dish"), QVariant::fromValue(dish));
   properties.insert(QStringLiteral("category"), category ? QVariant::fromValue(*category) : QVariant());
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, {QStringLiteral("Quorvel"), QStringLiteral("DishChoicesDialog")}, std::move(properties));
+      co_await showAppDialog(view, {QStringLiteral("Quorvel.Orders"), QStringLiteral("DishChoicesDialog")}, std::move(properties));
   if (!answer || !answer->canConvert<DishChoicesResult>()) co_return std::nullopt;
   co_return answer->value<DishChoicesResult>();
 }
 
-QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view, BusinessSettings settings) {
+QCoro::Task<std::optional<TakeoutResult>> askTakeoutOn(QPointer<QQuickItem> view, QUrl dialog,
+                                                       BusinessSettings settings) {
   QVariantMap properties;
   properties.insert(QStringLiteral("openingDeliveryFee"), settings.deliveryFee);
   properties.insert(QStringLiteral("openingCountry"), QString::fromStdString(settings.countryName));
   const std::optional<QVariant> answer =
-      co_await showAppDialog(view, {QStringLiteral("Quorvel.Takeout"), QStringLiteral("TakeoutDetailsDialog")}, std::move(properties));
+      co_await showAppDialog(view, std::move(dialog), std::move(properties));
   if (!answer) co_return std::nullopt;
   const QVariantMap map = answer->toMap();
   if (map.isEmpty()) co_return std::nullopt;
@@ -511,7 +512,15 @@ OrderingScreenModel::AskDishChoices OrderingScreenModel::choicesAsker() {
 
 OrderingScreenModel::AskTakeout OrderingScreenModel::takeoutAsker() {
   if (askTakeout_) return askTakeout_;
-  return [view = QPointer<QQuickItem>(view())](BusinessSettings settings) { return askTakeoutOn(view, std::move(settings)); };
+  return [view = QPointer<QQuickItem>(view()), dialog = takeoutDialog_](BusinessSettings settings) {
+    return askTakeoutOn(view, dialog, std::move(settings));
+  };
+}
+
+void OrderingScreenModel::setTakeoutDialog(const QUrl& dialog) {
+  if (dialog == takeoutDialog_) return;
+  takeoutDialog_ = dialog;
+  Q_EMIT takeoutDialogChanged();
 }
 
 OrderingScreenModel::AskMove OrderingScreenModel::moveAsker() {

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QColor>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -166,6 +167,9 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString clearMessage READ clearMessage NOTIFY summaryChanged)
   // The fixed words of the screen, by role.
   Q_PROPERTY(quorvel::OrderingScreenTexts texts READ texts CONSTANT)
+  // The QML file of the dialog asking a takeout order's details: takeout's, so the screen above
+  // both hands it in.
+  Q_PROPERTY(QUrl takeoutDialog READ takeoutDialog WRITE setTakeoutDialog NOTIFY takeoutDialogChanged)
 
  public:
   enum Body { AddTableBody, ChooseTableBody, EmptyMenuBody, GridBody, NoFavouritesBody, NoResultsBody };
@@ -190,6 +194,8 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   void setAskRisk(AskRisk ask) { askRisk_ = std::move(ask); }
   void setPrepareFavourite(PrepareFavourite prepare) { prepareFavourite_ = std::move(prepare); }
   void setNavigator(Navigate go) { go_ = std::move(go); }
+  QUrl takeoutDialog() const { return takeoutDialog_; }
+  void setTakeoutDialog(const QUrl& dialog);
 
   AsyncFact* tablesFact() { return &tablesFact_; }
   static QString tablesErrorTitle() { return QStringLiteral("Couldn't load the tables"); }
@@ -250,6 +256,7 @@ class OrderingScreenModel : public quorvel::ScreenModel {
 
  Q_SIGNALS:
   void menuChanged();
+  void takeoutDialogChanged();
   void summaryChanged();
   void noteReplaced();
 
@@ -322,6 +329,7 @@ class OrderingScreenModel : public quorvel::ScreenModel {
 
   AskDishChoices askChoices_;
   AskTakeout askTakeout_;
+  QUrl takeoutDialog_;
   AskMove askMove_;
   AskRisk askRisk_;
   PrepareFavourite prepareFavourite_;

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Orders
 import Quorvel.PrintQueue
 
 // "Cancel All Pending", at the end side: cancels every ticket still waiting to print, after its

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel.Kit
+import Quorvel.Orders
 import Quorvel.PrintQueue
 
 // The Settings page's compact print queue: this device's printing status, the open day's

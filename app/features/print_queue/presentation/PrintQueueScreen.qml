@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
+import Quorvel.Orders
 import Quorvel.PrintQueue
 
 // "/print-queue": this device's printing health, the ticket counts and a card per ticket with

@@ -1,7 +1,6 @@
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 
 #include "core/platform/clock.h"
-#include "features/print_queue/presentation/print_actions_model.h"
 
 #include "core/data/business/business_scope.h"
 #include "core/data/business/business_settings_provider.h"

@@ -9,7 +9,6 @@
 #include "core/providers/known.h"
 #include "core/format/text_trim.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/print_queue/presentation/print_actions_model.h"
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
 #include "features/printing/data/print_station_providers.h"

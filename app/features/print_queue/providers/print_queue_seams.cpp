@@ -26,12 +26,6 @@ TicketPrintView storedPrintView(const OrderModel& order) {
   return TicketPrintView::of(order, Clock::current().now(), std::nullopt, none);
 }
 
-const Provider<StaleTimeout> printStaleTimeoutProvider{"printStaleTimeoutProvider", [](Ref& ref) -> StaleTimeout {
-  const PrintStationValue station = ref.watch(printStationSettingsProvider);
-  if (const auto* settings = station.valueOrNull()) return std::chrono::seconds(settings->staleTimeoutSeconds);
-  return std::nullopt;
-}};
-
 const Provider<TicketPrintViewFn> ticketPrintViewProvider{"ticketPrintViewProvider", [](Ref& ref) {
   const StaleTimeout stale = ref.watch(printStaleTimeoutProvider);
   std::shared_ptr<ProcessState> process = ref.watch(processStateProvider);

@@ -8,6 +8,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "core/sales_domain/order_model.h"
+#include "features/printing/providers/print_stale_timeout_provider.h"
 #include "features/printing/services/print_actions.h"
 
 #include <QColor>
@@ -29,8 +30,6 @@ using TicketPrintViewFn = std::function<TicketPrintView(const OrderModel&)>;
 extern const Provider<TicketPrintViewFn> ticketPrintViewProvider;
 // The view before the station has loaded: nothing shows as stuck.
 TicketPrintView storedPrintView(const OrderModel& order);
-// This device's stale time-out, none while the station has not loaded.
-extern const Provider<StaleTimeout> printStaleTimeoutProvider;
 
 // The print queue of the open business day (the business day's openDayProvider).
 extern const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider;

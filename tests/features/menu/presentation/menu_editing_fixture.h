@@ -121,7 +121,7 @@ class MenuEditingTest : public ::testing::Test {
     subscriptions_.push_back(container_->listen(menuChoicesProvider, [](const auto&) {}));
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
-    component.setData(sampleWindowQml(width, height, "Item { objectName: 'screen'; anchors.fill: parent }").toUtf8(),
+    component.setData(sampleWindowQml(width, height, "Item { objectName: 'screen'; anchors.fill: parent }", {QStringLiteral("Quorvel.Menu")}).toUtf8(),
                       QUrl(QStringLiteral("file:///menu_editing_test.qml")));
     std::unique_ptr<QObject> root(component.beginCreate(engine_.rootContext()));
     ASSERT_TRUE(root) << component.errorString().toStdString();

@@ -90,13 +90,13 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
   std::optional<QCoro::Task<void>> shown;
   auto show = [&](const char* type, QObject* made) {
     model.reset(made);
-    shown.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel"), QString::fromUtf8(type)},
+    shown.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QString::fromUtf8(type)},
                                          {{QStringLiteral("model"), QVariant::fromValue<QObject*>(made)}})));
   };
   switch (c.shot) {
     case Shot::kit: {
       QQmlComponent sample(&engine_);
-      sample.setData(QByteArray("import QtQuick\nimport Quorvel.Kit\nimport Quorvel\nItem { anchors.fill: parent\n") + kKitSample + "}\n",
+      sample.setData(QByteArray("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Menu\nItem { anchors.fill: parent\n") + kKitSample + "}\n",
                      QUrl(QStringLiteral("file:///menu_kit_sample.qml")));
       auto* item = qobject_cast<QQuickItem*>(sample.create(engine_.contextForObject(screen_)));
       ASSERT_NE(item, nullptr) << sample.errorString().toStdString();

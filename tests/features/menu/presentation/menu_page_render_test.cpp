@@ -47,7 +47,7 @@ class MenuPageShown : public MenuPageFixture {
     auto shown = std::make_unique<ShownMenuPage>();
     shown->engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&shown->engine);
-    component.setData(sampleWindowQml(width, 720, "MenuManagementScreen { anchors.fill: parent }").toUtf8(),
+    component.setData(sampleWindowQml(width, 720, "MenuManagementScreen { anchors.fill: parent }", {QStringLiteral("Quorvel.Menu")}).toUtf8(),
                       QUrl(QStringLiteral("file:///menu_page/%1.qml").arg(name)));
     shown->root.reset(component.beginCreate(shown->engine.rootContext()));
     shown->window = qobject_cast<QQuickWindow*>(shown->root.get());

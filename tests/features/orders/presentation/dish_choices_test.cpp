@@ -1,5 +1,6 @@
 #include "core/sales_domain/order_item_model.h"
 #include "features/menu/models/dish_choice_picks.h"
+#include "features/menu/presentation/choice_card_model.h"
 #include "features/orders/presentation/dish_choices_model.h"
 #include "ordering_test_support.h"
 #include "support/list_edits.h"

@@ -71,7 +71,7 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
   QQmlComponent component(&engine);
   const QString body = QStringLiteral("OrderHistoryScreen { objectName: \"history\"; anchors.fill: parent; readOnly: %1 }")
                            .arg(shot.readOnly ? "true" : "false");
-  component.setData(testing::sampleWindowQml(shot.width, 720, body.toUtf8().constData()).toUtf8(),
+  component.setData(testing::sampleWindowQml(shot.width, 720, body.toUtf8().constData(), {QStringLiteral("Quorvel.Orders")}).toUtf8(),
                     QUrl(QStringLiteral("file:///order_history/%1.qml").arg(shot.name)));
   std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(root) << component.errorString().toStdString();

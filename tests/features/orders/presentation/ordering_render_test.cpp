@@ -54,7 +54,7 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
   // The screen itself, in the window's provider scope.
   provider_scope::install(*window_, [this] { return container_.get(); });
   QQmlComponent component(&engine_);
-  component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel\nOrderingScreen { anchors.fill: parent }\n",
+  component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
                     QUrl(QStringLiteral("file:///ordering_render.qml")));
   std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
   ASSERT_TRUE(screen) << component.errorString().toStdString();

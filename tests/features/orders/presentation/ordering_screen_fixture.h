@@ -65,7 +65,7 @@ class OrderingScreenFixture : public OrderFlowFixture {
     watch(tableProvider);
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
-    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel\n"
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Orders\n"
                                      "ApplicationWindow { width: %1; height: %2; visible: true\n"
                                      "  AppToastLayer { objectName: 'toasts' }\n"
                                      "  Item { objectName: 'screen'; anchors.fill: parent } }\n")

@@ -319,7 +319,7 @@ TEST_F(OrderingScreenTest, TheSummaryKeepsTheDelegatesOfRowsThatStay) {
   settle();
   ASSERT_EQ(model_->visitOrders()->rowCount(), 1);
   QQmlComponent component(&engine_);
-  component.setData("import Quorvel.Kit\nimport Quorvel\nOrderSummaryPanel { width: 400 }\n", QUrl(QStringLiteral("file:///summary.qml")));
+  component.setData("import Quorvel.Kit\nimport Quorvel.Orders\nOrderSummaryPanel { width: 400 }\n", QUrl(QStringLiteral("file:///summary.qml")));
   std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem*>(
       component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model_)}})));
   ASSERT_TRUE(panel) << component.errorString().toStdString();

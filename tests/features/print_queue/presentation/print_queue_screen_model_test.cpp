@@ -1,7 +1,7 @@
 #include "features/print_queue/presentation/print_queue_screen_model.h"
 #include "core/sales_domain/short_order_id.h"
 
-#include "features/print_queue/presentation/print_actions_model.h"
+#include "features/orders/presentation/print_actions_model.h"
 
 #include "core/data/business/business_settings_provider.h"
 #include "core/platform/clock.h"

@@ -1,10 +1,11 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel
+import Quorvel.Menu
 
 // One choice of a dish as the waiter asks it: its name (marked when it must be asked), the hint
 // of its pick, radio rows for a pick-one choice or check rows for the others, and its problem
-// once the form was submitted. The menu's choice editor shows it as its live preview.
+// once the form was submitted. The ordering screen's dish choices dialog asks with it; the choice
+// editor shows it as its live preview.
 AppField {
     id: card
     // The choice (MenuChoice), the picked answer ids and the dish's own prices (may be empty).

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel.PrintQueue
+import Quorvel.Orders
 
 // The question a print action asks before it runs (a risky cancel, an older day's print); yes
 // runs the action through the model.

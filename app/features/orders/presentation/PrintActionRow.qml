@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel.Kit
-import Quorvel.PrintQueue
+import Quorvel.Orders
 
 // The buttons of a list of print actions (roles name, label, iconName, risky), laid out in a row that wraps.
 Flow {

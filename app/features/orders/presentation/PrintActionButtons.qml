@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Quorvel.PrintQueue
+import Quorvel.Orders
 
 // A ticket's print actions: a row of icon buttons for list rows, or of compact buttons for cards,
 // at the start or the end. What fits, the questions and the work are PrintActionsModel's.

@@ -1,8 +1,7 @@
-#include "features/print_queue/presentation/print_actions_model.h"
+#include "features/orders/presentation/print_actions_model.h"
 
 #include "core/platform/clock.h"
 #include "features/orders/providers/order_providers.h"
-#include "features/print_queue/providers/print_queue_seams.h"
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/app_notify.h"
 #include "shared/widgets/provider_scope.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// One ticket's print actions wherever it is shown (PrintActionButtons.qml,
+// One ticket's print actions wherever it is shown (PrintActionButtons.qml, the print queue's
 // CancelAllPendingButton.qml, the History order details): its live print view, rebuilt 1 ms after its claim lapses; the
 // questions a risky or older-day print asks first; and the chosen action run through the order
 // flow, with its toast. A second press while one runs does nothing; a ticket that changed since it
@@ -13,7 +13,7 @@
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
 #include "shared/widgets/watched.h"
-#include "features/print_queue/providers/print_queue_seams.h"
+#include "features/printing/providers/print_stale_timeout_provider.h"
 
 #include <QColor>
 #include <QMetaType>
