@@ -185,6 +185,8 @@ void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
       listening_.erase(channel);
       throw;
     }
+    // The link was lost, though libpq may not have seen it close yet: a new one, as a read does.
+    writer_->reset();
   }
   try {
     relisten();
@@ -206,7 +208,13 @@ void PostgresDocumentStorage::relisten() {
   std::string listen;
   for (const auto& known : listening_) listen += "LISTEN " + writer_->quoteIdentifier(known) + ";\n";
   // One round trip, however many channels.
-  if (!listen.empty()) writer_->execScript(listen);
+  try {
+    if (!listen.empty()) writer_->execScript(listen);
+  } catch (const CloudException& error) {
+    // A link found lost is dropped, so that the next try opens a new one.
+    if (error.code() == "unavailable") writer_->reset();
+    throw;
+  }
   watchWriter();
   const bool fresh = session != listenedIn_;
   listenedIn_ = session;

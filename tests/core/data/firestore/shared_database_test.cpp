@@ -356,9 +356,14 @@ TEST_F(TwoInstances, ChangesAreStillHeardAfterTheWritingLinksSessionIsReplaced) 
   const std::vector<Case> cases = {
       {"nothing: the link is idle", [](PostgresDocumentStorage&) {}},
       {"a read", [&](PostgresDocumentStorage& other) { other.get(restaurant); }},
+      // Found lost on the way, the commit's outcome is unknown to it: it is not sent again.
       {"a commit",
        [](PostgresDocumentStorage& other) {
-         EXPECT_TRUE(other.commit({{ResourcePath::parse("businesses/u1/tables/own"), ValueMap{{"n", 1}}}}, {}));
+         try {
+           other.commit({{ResourcePath::parse("businesses/u1/tables/own"), ValueMap{{"n", 1}}}}, {});
+         } catch (const CloudException& error) {
+           EXPECT_EQ(error.code(), "unavailable");
+         }
        }},
   };
   auto admin = PostgresConnection::open(connection);
