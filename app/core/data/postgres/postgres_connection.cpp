@@ -247,6 +247,7 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
 void PostgresConnection::reset() {
   // A new link starts a new session, which has no prepared statements and nothing to read.
   prepared_.clear();
+  ++session_;
   PQreset(connection_);
   if (PQstatus(connection_) == CONNECTION_OK) applySessionSettings();
 }
@@ -270,8 +271,12 @@ bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNEC
 int PostgresConnection::socket() const { return PQsocket(connection_); }
 
 std::vector<std::pair<std::string, std::string>> PostgresConnection::takeNotifications() {
-  std::vector<std::pair<std::string, std::string>> received;
   PQconsumeInput(connection_);
+  return notificationsRead();
+}
+
+std::vector<std::pair<std::string, std::string>> PostgresConnection::notificationsRead() {
+  std::vector<std::pair<std::string, std::string>> received;
   while (PGnotify* notify = PQnotifies(connection_)) {
     received.emplace_back(notify->relname, notify->extra ? notify->extra : "");
     PQfreemem(notify);

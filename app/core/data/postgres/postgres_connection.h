@@ -6,6 +6,7 @@
 // ("unavailable" when the database cannot be reached, "internal" otherwise) carrying the
 // statement's SQLSTATE, so callers can tell a serialisation conflict from a fault.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,9 +57,14 @@ class PostgresConnection {
   bool isOpen() const;
   // Drops the link and opens a new one (after the server went away).
   void reset();
+  // Which session the link is in: changes whenever it opens a new one (reset, also from within a
+  // statement that found the link lost), whose LISTENs and other state start empty.
+  std::uint64_t session() const { return session_; }
   int socket() const;
   // Reads what has arrived and gives the notifications (channel, payload) received so far.
   std::vector<std::pair<std::string, std::string>> takeNotifications();
+  // The notifications already read in, by a statement's answer among them, without reading more.
+  std::vector<std::pair<std::string, std::string>> notificationsRead();
 
   // The SQLSTATE of the last failed statement ("" when it had none).
   const std::string& lastState() const { return lastState_; }
@@ -85,6 +91,7 @@ class PostgresConnection {
   static constexpr std::size_t kMaxPrepared = 64;
   std::map<std::string, std::string> prepared_;
   std::string sessionSettings_;
+  std::uint64_t session_ = 0;
 };
 
 // Whether `error` (thrown by a statement) was a conflict with a concurrent transaction.

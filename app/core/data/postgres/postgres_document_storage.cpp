@@ -134,16 +134,17 @@ StoredVersion storedFromRow(const PostgresRow& row, std::size_t versionColumn) {
 
 PostgresDocumentStorage::PostgresDocumentStorage(const std::string& connection, Accounts accounts)
     : writer_(PostgresConnection::open(connection)),
-      listener_(PostgresConnection::open(connection)),
       instance_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
-      accounts_(accounts) {
+      accounts_(accounts),
+      queue_(std::make_unique<QObject>()) {
   // The commit statement comes with new arrays every time: planned for its values, it would be
   // planned anew on every commit, which costs more than running it. Every statement on this link
   // looks rows up by key, which one plan serves whatever the values.
   writer_->keepSessionSettings("SET plan_cache_mode = force_generic_plan");
   const auto rows = writer_->exec("SELECT current_schema()");
   schema_ = rows.empty() ? std::string() : rows.front().at(0).value_or("");
-  watchListener();
+  listenedIn_ = writer_->session();
+  watchWriter();
   if (accounts_ == Accounts::beside) listenFor(ResourcePath::parse(kAccountChanges));
 }
 
@@ -169,43 +170,97 @@ std::string PostgresDocumentStorage::channelOf(const ResourcePath& path, std::si
 void PostgresDocumentStorage::listenFor(const ResourcePath& path) {
   if (path.empty()) return;
   const std::string channel = channelOf(path, path.length() >= 2 ? 2 : 1);
-  if (listening_.count(channel) && listener_->isOpen()) return;
+  const bool listened = writer_->isOpen() && writer_->session() == listenedIn_;
+  if (listening_.count(channel) && listened) return;
   listening_.insert(channel);
   try {
-    if (listener_->isOpen()) {
-      listener_->exec("LISTEN " + listener_->quoteIdentifier(channel));
-      takeAbsorbedNotifications();
+    if (listened) {
+      writer_->exec("LISTEN " + writer_->quoteIdentifier(channel));
+      heard();
       return;
     }
   } catch (const CloudException& error) {
+    heard();
     if (error.code() != "unavailable") {
       listening_.erase(channel);
       throw;
     }
+    // The link was lost, though libpq may not have seen it close yet: a new one, as a read does.
+    writer_->reset();
   }
-  relisten();
+  try {
+    relisten();
+  } catch (const CloudException&) {
+    // The read fails with it; the link is tried again meanwhile, so its listeners resume.
+    scheduleRelisten(std::chrono::milliseconds(200));
+    throw;
+  }
 }
 
 void PostgresDocumentStorage::relisten() {
-  // The database went away: listen again on a new link, to every channel this instance had.
-  // The old notifier may be the one whose signal is running.
+  // The old notifier may be the one whose signal is running, and its socket may be gone.
   if (notifier_) {
     notifier_->setEnabled(false);
     notifier_.release()->deleteLater();
   }
-  listener_->reset();
-  if (!listener_->isOpen()) throw CloudException("unavailable", "Couldn't reach the cloud database.");
-  watchListener();
-  for (const auto& known : listening_) listener_->exec("LISTEN " + listener_->quoteIdentifier(known));
-  takeAbsorbedNotifications();
+  if (!writer_->ensureOpen()) throw CloudException("unavailable", "Couldn't reach the cloud database.");
+  const std::uint64_t session = writer_->session();
+  std::string listen;
+  for (const auto& known : listening_) listen += "LISTEN " + writer_->quoteIdentifier(known) + ";\n";
+  // One round trip, however many channels.
+  try {
+    if (!listen.empty()) writer_->execScript(listen);
+  } catch (const CloudException& error) {
+    // A link found lost is dropped, so that the next try opens a new one.
+    if (error.code() == "unavailable") writer_->reset();
+    throw;
+  }
+  watchWriter();
+  const bool fresh = session != listenedIn_;
+  listenedIn_ = session;
+  heard();
+  if (!fresh) return;
+  // What changed while this session did not listen is unknown: an empty set asks for everything
+  // again, on the event loop (the caller may be in the middle of a read).
+  remembered_.clear();
+  QMetaObject::invokeMethod(queue_.get(), [this] {
+    if (foreignChanges_) foreignChanges_({});
+  }, Qt::QueuedConnection);
 }
 
-void PostgresDocumentStorage::takeAbsorbedNotifications() {
-  // A statement on the listening link reads in whatever notifications arrived before its
-  // answer, and the socket then shows nothing more to read: taken on the event loop's next turn
-  // (not here, inside a read whose caller may be a listener), or they would wait for the next
-  // notification, which may never come.
-  QMetaObject::invokeMethod(notifier_.get(), [this] { readNotifications(); }, Qt::QueuedConnection);
+void PostgresDocumentStorage::heard() {
+  // Notifications that arrived before a statement's answer were read in with it, and the socket
+  // then shows nothing to read: taken here, or they would wait for a next notification that may
+  // never come; told on the event loop's next turn, not inside a read whose caller may be a
+  // listener. This instance's own are dropped at once: every commit hears itself.
+  bool foreign = false;
+  for (auto& notification : writer_->notificationsRead()) {
+    const std::string& payload = notification.second;
+    if (payload.compare(0, payload.find('\n'), instance_) == 0) continue;
+    heard_.push_back(std::move(notification));
+    foreign = true;
+  }
+  if (foreign && !hearingQueued_) {
+    hearingQueued_ = true;
+    QMetaObject::invokeMethod(queue_.get(), [this] {
+      hearingQueued_ = false;
+      readNotifications();
+    }, Qt::QueuedConnection);
+  }
+  if (writer_->session() == listenedIn_ || relistenQueued_) return;
+  // The link opened a new session (the old one was lost, or the database failed over), which
+  // listens to nothing yet, on a socket the notifier does not watch.
+  if (notifier_) notifier_->setEnabled(false);
+  relistenQueued_ = true;
+  QMetaObject::invokeMethod(queue_.get(), [this] {
+    relistenQueued_ = false;
+    if (writer_->session() == listenedIn_ && writer_->isOpen()) return;
+    try {
+      relisten();
+    } catch (const CloudException&) {
+      scheduleRelisten(std::chrono::milliseconds(200));
+    }
+  }, Qt::QueuedConnection);
 }
 
 void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) {
@@ -215,21 +270,18 @@ void PostgresDocumentStorage::scheduleRelisten(std::chrono::milliseconds delay) 
       relisten();
     } catch (const CloudException&) {
       scheduleRelisten(std::min<std::chrono::milliseconds>(delay * 2, std::chrono::seconds(30)));
-      return;
     }
-    // What changed while nobody listened is unknown: an empty set asks for everything again.
-    remembered_.clear();
-    if (foreignChanges_) foreignChanges_({});
   });
 }
 
-void PostgresDocumentStorage::watchListener() {
-  notifier_ = std::make_unique<QSocketNotifier>(qintptr(listener_->socket()), QSocketNotifier::Read);
+void PostgresDocumentStorage::watchWriter() {
+  notifier_ = std::make_unique<QSocketNotifier>(qintptr(writer_->socket()), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readNotifications(); });
 }
 
 std::vector<PostgresRow> PostgresDocumentStorage::read(const std::string& sql,
                                                       const std::vector<std::optional<std::string>>& params) {
+  const Hearing hearing{this};
   try {
     return writer_->exec(sql, params);
   } catch (const CloudException& error) {
@@ -360,6 +412,7 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
     afterwards.push_back({kNotifyStatement, {postgresArray(channels), postgresArray(notes), token}});
   std::vector<PostgresRow> rows;
   const PostgresRow* outcome = nullptr;
+  const Hearing hearing{this};
   try {
     auto answers = writer_->execPipeline(flight, afterwards);
     rows = std::move(answers.at(1));
@@ -473,11 +526,12 @@ void PostgresDocumentStorage::setForeignChangeHandler(std::function<void(const s
 
 void PostgresDocumentStorage::readNotifications() {
   std::set<ResourcePath> paths;
-  const auto received = listener_->takeNotifications();
-  if (!listener_->isOpen()) {
+  auto received = std::exchange(heard_, {});
+  for (auto& notification : writer_->takeNotifications()) received.push_back(std::move(notification));
+  if (!writer_->isOpen()) {
     // A closed link would wake us for ever; the database went away, so listen again as soon as
     // it is back (another instance's commits meanwhile are not told to us).
-    notifier_->setEnabled(false);
+    if (notifier_) notifier_->setEnabled(false);
     scheduleRelisten(std::chrono::milliseconds(200));
   }
   for (const auto& [channel, payload] : received) {

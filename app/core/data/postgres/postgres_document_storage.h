@@ -5,18 +5,24 @@
 // with another instance's transaction reports the commit as changed, to be computed again.
 // Every commit notifies the channels of the restaurant (the top-level document) and of the
 // top-level collection it wrote to; an instance listens on the channels of what it has read,
-// so its listeners hear the other instances' commits.
+// so its listeners hear the other instances' commits. It listens on the link it writes on: the
+// database wakes every listening session on every notification, and a second one would be
+// woken on each of this instance's own commits for nothing.
 
 #include "core/data/firestore/document_storage.h"
 #include "core/data/postgres/postgres_connection.h"
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+class QObject;
 class QSocketNotifier;
 
 namespace quorvel {
@@ -69,17 +75,32 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::pair<PostgresParams, PostgresParams> notificationsOf(const std::set<ResourcePath>& changed);
   void listenFor(const ResourcePath& path);
   void readNotifications();
-  void takeAbsorbedNotifications();
+  // After each statement on the link: takes the notifications read in with its answer, and
+  // listens again when the link had to open a new session.
+  void heard();
+  // Calls heard() once a use of the link ends, thrown or not.
+  struct Hearing {
+    PostgresDocumentStorage* storage;
+    ~Hearing() { storage->heard(); }
+  };
+  // Listens to every channel of this instance in the link's session (opening one if need be);
+  // when that is a new session, what changed meanwhile is unknown and is told so.
   void relisten();
-  void watchListener();
-  // While the listening link is down: tries to open it again, waiting longer each time.
+  void watchWriter();
+  // While the link is down: tries to open it again, waiting longer each time.
   void scheduleRelisten(std::chrono::milliseconds delay);
   std::vector<std::vector<std::optional<std::string>>> read(const std::string& sql,
                                                             const std::vector<std::optional<std::string>>& params = {});
 
   std::unique_ptr<PostgresConnection> writer_;
-  std::unique_ptr<PostgresConnection> listener_;
+  // Watches the link while no statement runs; a statement's answer reads in what came before it.
   std::unique_ptr<QSocketNotifier> notifier_;
+  // The link's session that listens to every channel in listening_.
+  std::uint64_t listenedIn_ = 0;
+  // Other instances' notifications read in with a statement's answer, told on the event loop.
+  std::vector<std::pair<std::string, std::string>> heard_;
+  bool hearingQueued_ = false;
+  bool relistenQueued_ = false;
   std::string schema_;
   std::string instance_;
   std::set<std::string> listening_;
@@ -93,6 +114,8 @@ class PostgresDocumentStorage final : public DocumentStorage {
   std::int64_t markedCommits_ = 0;
   // Commits sent on the writing link; each one's token tells its notifications that it held.
   std::uint64_t commits_ = 0;
+  // What is queued on the event loop runs only while this storage lives.
+  std::unique_ptr<QObject> queue_;
 };
 
 }  // namespace quorvel::cloud

@@ -9,7 +9,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,15 @@ bool within(F done, int millis = 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// The ids of the database sessions open now, other than `admin`'s.
+std::set<std::string> sessionsBesides(PostgresConnection& admin) {
+  std::set<std::string> ids;
+  for (const auto& row : admin.exec("SELECT pid::text FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND pid <> pg_backend_pid()"))
+    ids.insert(row.at(0).value_or(""));
+  return ids;
 }
 
 // Two server instances over one PostgreSQL database, as two quorvel-cloud processes would be.
@@ -298,6 +309,94 @@ TEST_F(TwoInstances, AChangeArrivingWhileAnotherRestaurantIsListenedToIsHeard) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   other.get(ResourcePath::parse("businesses/u2"));
   EXPECT_TRUE(within([&] { return heard.count(doc) > 0; }, 2000));
+}
+
+// Whichever statement of its own is running when another instance's change reaches its link, the
+// change is read in with that statement's answer, leaving the socket with nothing to show: it is
+// still heard.
+TEST_F(TwoInstances, AChangeReadInWithAnyStatementsAnswerIsHeard) {
+  PostgresDocumentStorage writer(connection), other(connection);
+  std::set<ResourcePath> heard;
+  other.setForeignChangeHandler([&](const std::set<ResourcePath>& paths) { heard.insert(paths.begin(), paths.end()); });
+  const ResourcePath restaurant = ResourcePath::parse("businesses/u1");
+  other.get(restaurant);  // listens to the restaurant
+  struct Case {
+    const char* statement;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"a commit", [&] { EXPECT_TRUE(other.commit({{ResourcePath::parse("businesses/u1/tables/own"), ValueMap{{"n", 1}}}}, {})); }},
+      {"a commit refused for a changed version",
+       [&] { EXPECT_FALSE(other.commit({{restaurant, ValueMap{{"n", 2}}}}, {{restaurant, 987654321}})); }},
+      {"a read", [&] { other.get(restaurant); }},
+      {"a look for a resent commit", [&] { EXPECT_FALSE(other.committedBefore("never-sent")); }},
+  };
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.statement);
+    const ResourcePath doc = ResourcePath::parse("businesses/u1/tables/t" + std::to_string(++round));
+    ASSERT_TRUE(writer.commit({{doc, ValueMap{{"n", round}}}}, {}));
+    // The notification reaches the other instance's link while its event loop is busy.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    each.run();
+    EXPECT_TRUE(within([&] { return heard.count(doc) > 0; }, 2000));
+  }
+}
+
+// An instance listens on the link it writes on. When the database ends that link's session and
+// the instance opens another, whether it notices while idle, on a read or on a commit, it listens
+// again there: another instance's commit in between is told as an unknown change (everything is
+// read again), and the next ones are heard as before, with no statement of its own running.
+TEST_F(TwoInstances, ChangesAreStillHeardAfterTheWritingLinksSessionIsReplaced) {
+  const ResourcePath restaurant = ResourcePath::parse("businesses/u1");
+  struct Case {
+    const char* noticedBy;
+    std::function<void(PostgresDocumentStorage&)> use;
+  };
+  const std::vector<Case> cases = {
+      {"nothing: the link is idle", [](PostgresDocumentStorage&) {}},
+      {"a read", [&](PostgresDocumentStorage& other) { other.get(restaurant); }},
+      // Found lost on the way, the commit's outcome is unknown to it: it is not sent again.
+      {"a commit",
+       [](PostgresDocumentStorage& other) {
+         try {
+           other.commit({{ResourcePath::parse("businesses/u1/tables/own"), ValueMap{{"n", 1}}}}, {});
+         } catch (const CloudException& error) {
+           EXPECT_EQ(error.code(), "unavailable");
+         }
+       }},
+  };
+  auto admin = PostgresConnection::open(connection);
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.noticedBy);
+    ++round;
+    PostgresDocumentStorage writer(connection);
+    const auto before = sessionsBesides(*admin);
+    PostgresDocumentStorage other(connection);
+    std::vector<std::string> opened;
+    for (const auto& id : sessionsBesides(*admin))
+      if (!before.count(id)) opened.push_back(id);
+    ASSERT_EQ(opened.size(), 1u) << "the instance's one link";
+    std::vector<std::set<ResourcePath>> heard;
+    other.setForeignChangeHandler([&](const std::set<ResourcePath>& paths) { heard.push_back(paths); });
+    other.get(restaurant);  // listens to the restaurant
+
+    admin->exec("SELECT pg_terminate_backend($1::int)", {opened.front()});
+    ASSERT_TRUE(within([&] { return !sessionsBesides(*admin).count(opened.front()); }));
+    const ResourcePath missed = ResourcePath::parse("businesses/u1/tables/missed" + std::to_string(round));
+    ASSERT_TRUE(writer.commit({{missed, ValueMap{{"n", round}}}}, {}));
+    each.use(other);
+    EXPECT_TRUE(within([&] {
+      return std::any_of(heard.begin(), heard.end(), [](const auto& paths) { return paths.empty(); });
+    }));
+    const ResourcePath after = ResourcePath::parse("businesses/u1/tables/after" + std::to_string(round));
+    ASSERT_TRUE(writer.commit({{after, ValueMap{{"n", round}}}}, {}));
+    EXPECT_TRUE(within([&] {
+      return std::any_of(heard.begin(), heard.end(), [&](const auto& paths) { return paths.count(after) > 0; });
+    }));
+    EXPECT_EQ(other.get(missed).data, (ValueMap{{"n", round}}));
+  }
 }
 
 // Another transaction changes a document while a commit waits for its row: the database
