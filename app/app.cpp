@@ -23,6 +23,16 @@ void loadRootView(QQmlApplicationEngine& engine, AppStartup* startup, const QStr
   const QList<QObject*> roots = engine.rootObjects();
   auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
   if (!window) return;
+  if (startup) {
+    // The app's view replaces the start-up screen once the window has drawn that screen, on a
+    // later turn of the event loop, so that the first frame needs only the start-up screen and
+    // the kit. A window not shown by the next turn (a test's) draws nothing to wait for.
+    const auto drawn = [window] { window->setProperty("startScreenDrawn", true); };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, drawn,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QMetaObject::invokeMethod(
+        window, [window, drawn] { if (!window->isVisible()) drawn(); }, Qt::QueuedConnection);
+  }
   QPointer<AppStartup> owner(startup);
   provider_scope::install(*window, [owner]() -> ProviderContainer* {
     AppWrapper* wrapper = owner ? owner->wrapper() : nullptr;

@@ -18,9 +18,12 @@ ApplicationWindow {
 
     property AppStartup startup: null
     property string refusal: ""
+    // Set from C++ once the window has drawn this start-up screen (or shows none): the app's view
+    // is built after the first frame, which then needs only this screen and the kit.
+    property bool startScreenDrawn: false
 
     readonly property bool refused: refusal.length > 0
-    readonly property bool started: !refused && startup !== null && startup.done
+    readonly property bool started: !refused && startup !== null && startup.done && startScreenDrawn
 
     AppStartRefusedScreen {
         objectName: "startRefusedScreen"
@@ -33,12 +36,14 @@ ApplicationWindow {
         objectName: "startupScreen"
         anchors.fill: parent
         visible: !window.refused && !window.started
-        message: window.startup === null ? RootTexts.starting : window.startup.message
+        message: window.startup === null || window.startup.done ? RootTexts.starting : window.startup.message
     }
 
+    // The app's view comes from its file: naming its type here would load every module of the
+    // till, and everything their screens use, before the window's first frame.
     Loader {
         anchors.fill: parent
         active: window.started
-        sourceComponent: AppWrapperView { wrapper: window.startup.wrapper } // qmllint disable unqualified
+        Component.onCompleted: setSource("AppWrapperView.qml", {wrapper: Qt.binding(() => window.startup.wrapper)})
     }
 }

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app.h"
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
@@ -115,4 +117,36 @@ TEST_F(RootStartTest, AfterStartUpASignedOutTillShowsTheSignInPageAndSigningOutC
   spinUntil([&] { return shows(window, "loginScreen"); });
   EXPECT_TRUE(shows(window, "loginScreen"));
   EXPECT_NE(startup->wrapper()->scopeKey(), scopeKey);
+}
+
+// The window's first frame is the start-up screen alone, even when start-up is done before the
+// window shows; the app's view is built after it and the sign-in page follows.
+TEST_F(RootStartTest, TheFirstFrameIsTheStartUpScreenAndTheSignInPageFollowsIt) {
+  start();
+  QQuickWindow* window = windowOf(engine);
+  struct Frame {
+    bool startUpScreenShown;
+    QString message;
+    bool appViewMade;
+  };
+  std::optional<Frame> firstFrame;
+  const QMetaObject::Connection watch = QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [&] {
+        if (firstFrame) return;
+        QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("startupScreen"));
+        firstFrame = Frame{shows(window, "startupScreen"), screen ? screen->property("message").toString() : QString(),
+                           findItem(window->contentItem(), QStringLiteral("loginPage")) != nullptr};
+      },
+      Qt::DirectConnection);
+  window->show();
+  spinUntil([&] { return shows(window, "loginScreen"); });
+  QObject::disconnect(watch);
+  ASSERT_TRUE(firstFrame.has_value());
+  EXPECT_TRUE(firstFrame->startUpScreenShown);
+  EXPECT_EQ(firstFrame->message, QStringLiteral("Starting Quorvel..."));
+  EXPECT_FALSE(firstFrame->appViewMade);
+  EXPECT_TRUE(startup->isDone());
+  EXPECT_TRUE(shows(window, "loginScreen"));
+  EXPECT_FALSE(shows(window, "startupScreen"));
 }
