@@ -3,6 +3,7 @@ import Quorvel.Kit
 
 // An answer's own price beside the dish's default price, both signed, in the restaurant's currency.
 Text {
+    id: root
     property real ownPrice: 0
     property real defaultPrice: 0
 
@@ -15,5 +16,8 @@ Text {
     font.pixelSize: AppTheme.bodySize
     font.weight: Font.DemiBold
 
-    BusinessCurrency { id: currency }
+    BusinessCurrency {
+        id: currency
+        view: root
+    }
 }

@@ -18,6 +18,7 @@ Text {
 
     BusinessCurrency {
         id: currency
+        view: root
         active: KitRules.iconFollowsCurrency(root.name)
     }
 }

@@ -3,6 +3,7 @@ import Quorvel.Kit
 
 // An amount in the restaurant's currency, read from the business settings.
 Text {
+    id: root
     property real amount: 0
     property bool showPlus: false
 
@@ -14,5 +15,8 @@ Text {
     font.family: AppTheme.fontFamily
     font.pixelSize: AppTheme.bodySize
 
-    BusinessCurrency { id: currency }
+    BusinessCurrency {
+        id: currency
+        view: root
+    }
 }

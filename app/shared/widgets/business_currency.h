@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "core/data/business/business_settings_provider.h"
+#include "shared/widgets/watched.h"
 
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
 // The restaurant's currency symbol as the kit's QML reads it: from the business settings
-// (knownBusinessSettingsProvider) of the window's provider container, as an async fact. An
-// invisible item, so it finds its window by itself; while it has no container it is loading.
-class BusinessCurrency : public QQuickItem {
+// (knownBusinessSettingsProvider) of the container its view's window gives, as an async fact.
+// While it has no container it is loading.
+class BusinessCurrency : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // AsyncFact::State: Known, Loading or Failed.
@@ -21,7 +21,7 @@ class BusinessCurrency : public QQuickItem {
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
  public:
-  explicit BusinessCurrency(QQuickItem* parent = nullptr);
+  explicit BusinessCurrency(QObject* parent = nullptr);
   ~BusinessCurrency() override;
 
   int state() const { return state_; }
@@ -33,19 +33,15 @@ class BusinessCurrency : public QQuickItem {
   void changed();
   void activeChanged();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  void follow();
-  void show(int state, const QString& symbol);
+  void show();
 
-  ProviderSubscription subscription_;
-  ProviderContainer* followed_ = nullptr;
   int state_;
   QString symbol_;
   bool active_ = true;
+  WatchedKeyed<std::remove_cvref_t<decltype(knownBusinessSettingsProvider)>> settings_{*this, [this] { show(); }};
+  // A container gone (or none yet) is loading again.
+  ContainerBound loadingWithout_{*this, {}, [this] { show(); }};
 };
 
 }  // namespace quorvel

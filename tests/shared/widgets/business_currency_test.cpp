@@ -4,6 +4,8 @@
 #include "core/errors/exceptions.h"
 #include "core/providers/providers.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/async_data_view.h"
+#include "shared/widgets/business_currency.h"
 #include "shared/widgets/provider_scope.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -35,10 +38,11 @@ void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// A window with a price, an answer price and a money icon, reading `container` (none: no scope).
+// A window with a price, an answer price and a money icon, reading the container `lookup` gives
+// (none: no scope).
 class MoneyScene {
  public:
-  explicit MoneyScene(ProviderContainer* container) {
+  explicit MoneyScene(provider_scope::Lookup lookup) {
     engine_.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine_);
     component.setData(R"(
@@ -56,7 +60,7 @@ class MoneyScene {
                       QUrl(QStringLiteral("file:///money_scene.qml")));
     root_.reset(component.beginCreate(engine_.rootContext()));
     if (!root_) throw std::runtime_error(component.errorString().toStdString());
-    if (container) provider_scope::install(*qobject_cast<QQuickWindow*>(root_.get()), [container] { return container; });
+    if (lookup) provider_scope::install(*qobject_cast<QQuickWindow*>(root_.get()), std::move(lookup));
     component.completeCreate();
     settle();
   }
@@ -70,8 +74,20 @@ class MoneyScene {
 
 struct Fixture {
   NotifierProvider<SettingsSource> source{"settingsSource"};
-  std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>(
-      std::vector<ProviderOverride>{knownBusinessSettingsProvider.overrideWith([this](Ref& ref) { return ref.watch(source); })});
+  std::unique_ptr<ProviderContainer> container = make();
+  std::unique_ptr<ProviderContainer> make() {
+    return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        knownBusinessSettingsProvider.overrideWith([this](Ref& ref) { return ref.watch(source); })});
+  }
+  provider_scope::Lookup lookup() {
+    return [this] { return container.get(); };
+  }
+  // Like the app: the new container is found first, the old one disposed after.
+  void restart() {
+    std::unique_ptr<ProviderContainer> old = std::exchange(container, make());
+    old->dispose();
+    settle();
+  }
   void set(AsyncValue<BusinessSettings> next) {
     container->read(source.notifier())->set(std::move(next));
     settle();
@@ -82,7 +98,7 @@ QString glyph(char16_t code) { return QString(QChar(code)); }
 
 TEST(BusinessCurrency, PricesAndTheMoneyIconFollowTheSettingsThroughEveryState) {
   Fixture fixture;
-  MoneyScene scene(fixture.container.get());
+  MoneyScene scene(fixture.lookup());
   struct Step {
     AsyncValue<BusinessSettings> settings;
     const char* price;
@@ -110,7 +126,7 @@ TEST(BusinessCurrency, PricesAndTheMoneyIconFollowTheSettingsThroughEveryState) 
 }
 
 TEST(BusinessCurrency, WithoutAContainerNothingIsShownAndNothingBreaks) {
-  MoneyScene scene(nullptr);
+  MoneyScene scene({});
   EXPECT_EQ(scene.text("price"), QString());
   EXPECT_EQ(scene.text("answer"), QString());
   EXPECT_EQ(scene.text("money"), iconGlyph(QStringLiteral("cash")));
@@ -118,13 +134,49 @@ TEST(BusinessCurrency, WithoutAContainerNothingIsShownAndNothingBreaks) {
 
 TEST(BusinessCurrency, AContainerThrownAwayFirstLeavesTheItemsSafe) {
   Fixture fixture;
-  MoneyScene scene(fixture.container.get());
+  MoneyScene scene([container = fixture.container.get()] { return container; });
   fixture.set(settingsIn("\u00a3"));
   fixture.container->dispose();
   fixture.container.reset();  // a restart or sign-out: the scene goes after its container
   settle();
   scene.drop();
   settle();
+}
+
+TEST(BusinessCurrency, AfterARestartTheMoneyTextsReadTheNewContainer) {
+  Fixture fixture;
+  MoneyScene scene(fixture.lookup());
+  fixture.set(settingsIn("\u00a3"));
+  ASSERT_EQ(scene.text("price"), QStringLiteral("+\u00a34.50"));
+  fixture.restart();
+  EXPECT_EQ(scene.text("price"), QString()) << "the new container's settings are still loading";
+  EXPECT_EQ(scene.text("money"), iconGlyph(QStringLiteral("cash")));
+  fixture.set(settingsIn("\u20ac"));
+  EXPECT_EQ(scene.text("price"), QStringLiteral("+\u20ac4.50"));
+  EXPECT_EQ(scene.text("answer"), QStringLiteral("+\u20ac1.00 (default +\u20ac0.50)"));
+  EXPECT_EQ(scene.text("money"), glyph(0xea15));
+}
+
+TEST(BusinessCurrency, SwitchedOffItReadsNothingAndSwitchedOnItReadsAgain) {
+  Fixture fixture;
+  fixture.set(settingsIn("\u00a3"));
+  BusinessCurrency currency;
+  currency.setActive(false);
+  currency.useContainer(fixture.container.get());
+  EXPECT_FALSE(fixture.container->exists(knownBusinessSettingsProvider)) << "an icon that ignores the currency reads nothing";
+  EXPECT_EQ(currency.state(), AsyncFact::Loading);
+  currency.setActive(true);
+  EXPECT_EQ(currency.state(), AsyncFact::Known);
+  EXPECT_EQ(currency.symbol(), QStringLiteral("\u00a3"));
+  currency.setActive(false);
+  EXPECT_EQ(currency.state(), AsyncFact::Loading);
+  EXPECT_EQ(currency.symbol(), QString());
+  fixture.set(settingsIn("\u20ac"));
+  EXPECT_EQ(currency.symbol(), QString()) << "off, a new currency is not followed";
+  currency.setActive(true);
+  EXPECT_EQ(currency.symbol(), QStringLiteral("\u20ac"));
+  fixture.container->dispose();
+  EXPECT_EQ(currency.state(), AsyncFact::Loading) << "a container gone leaves nothing to show";
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ AppFormDialog {
         function onFinished(choice) { dialog.finish(choice) }
     }
 
-    BusinessCurrency { id: currency }
+    BusinessCurrency {
+        id: currency
+        view: dialog.contentItem
+    }
 
     Item {
         id: body

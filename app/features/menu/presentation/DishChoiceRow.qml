@@ -32,7 +32,10 @@ Rectangle {
     border.width: missing ? 2 : 1
     border.color: missing ? "#A64F4F" : AppTheme.outline
 
-    BusinessCurrency { id: currency }
+    BusinessCurrency {
+        id: currency
+        view: card
+    }
 
     Column {
         id: column

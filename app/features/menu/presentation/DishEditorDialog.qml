@@ -31,7 +31,10 @@ AppFormDialog {
         handler: function() { dialog.model.askDelete(dialog.contentItem) }
     }
 
-    BusinessCurrency { id: currency }
+    BusinessCurrency {
+        id: currency
+        view: dialog.contentItem
+    }
 
     Item {
         id: body

@@ -12,6 +12,7 @@ DayGateCard {
 
     CashInPlace {
         id: place
+        view: screen
         place: CashInPlace.FullScreen
     }
     Text {

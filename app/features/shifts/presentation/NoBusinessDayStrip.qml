@@ -20,6 +20,7 @@ PageStrip {
 
     CashInPlace {
         id: place
+        view: strip
         place: CashInPlace.Strip
     }
 }

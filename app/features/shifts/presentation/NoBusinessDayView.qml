@@ -14,6 +14,7 @@ Rectangle {
 
     CashInPlace {
         id: place
+        view: panel
         place: CashInPlace.Panel
     }
     Column {

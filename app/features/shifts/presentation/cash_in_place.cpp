@@ -1,6 +1,5 @@
 #include "features/shifts/presentation/cash_in_place.h"
 
-#include "core/data/sales/training_mode_provider.h"
 #include "core/format/business_day_format.h"
 #include "core/platform/health/device_health_provider.h"
 #include "core/providers/providers.h"
@@ -9,13 +8,12 @@
 #include "features/shifts/presentation/cash_in_flow.h"
 #include "features/shifts/providers/business_calendar_providers.h"
 #include "features/shifts/providers/cash_in_action.h"
-#include "shared/widgets/provider_scope.h"
 
 #include <QPointer>
 
 namespace quorvel {
 
-CashInPlace::CashInPlace(QQuickItem* parent) : QQuickItem(parent) { setVisible(false); }
+CashInPlace::CashInPlace(QObject* parent) : ScreenModel(parent) {}
 
 CashInPlace::~CashInPlace() = default;
 
@@ -38,38 +36,18 @@ QString CashInPlace::actionLabel() const {
   return training_ ? KitTexts::leaveTrainingMode() : QStringLiteral("Cash In");
 }
 
-void CashInPlace::componentComplete() {
-  QQuickItem::componentComplete();
-  follow();
+void CashInPlace::trainingChanged() {
+  const bool blocked = cashInBlockedByTraining(trainingIn_.value());
+  if (training_ == blocked) return;
+  training_ = blocked;
+  Q_EMIT changed();
 }
 
-void CashInPlace::itemChange(ItemChange change, const ItemChangeData& value) {
-  QQuickItem::itemChange(change, value);
-  if (change == ItemSceneChange && isComponentComplete()) follow();
-}
-
-void CashInPlace::follow() { attach(provider_scope::containerOf(this)); }
-
-void CashInPlace::attach(ProviderContainer* container) {
-  if (container && container == followed_ && trainingSubscription_.isOpen()) return;
-  trainingSubscription_ = ProviderSubscription();
-  followed_ = container;
-  if (!container || container->isDisposed()) return;
-  if (const auto calendar = container->read(businessCalendarProvider)) {
+void CashInPlace::nameBusinessDay(ProviderContainer& container) {
+  if (const auto calendar = container.read(businessCalendarProvider)) {
     businessDayLine_ = QStringLiteral("Business day: ") +
-                       formatBusinessDayFull(QString::fromStdString(calendar->newDayAt(container->read(clockProvider)())));
+                       formatBusinessDayFull(QString::fromStdString(calendar->newDayAt(container.read(clockProvider)())));
   }
-  QPointer<CashInPlace> self(this);
-  trainingSubscription_ = container->listen(
-      trainingModeProvider,
-      [self](const AsyncValue<bool>& training) {
-        if (!self) return;
-        const bool blocked = cashInBlockedByTraining(training);
-        if (self->training_ == blocked) return;
-        self->training_ = blocked;
-        Q_EMIT self->changed();
-      },
-      true);
   Q_EMIT changed();
 }
 
@@ -83,13 +61,12 @@ void CashInPlace::press() {
 QCoro::Task<void> CashInPlace::run() {
   QPointer<CashInPlace> self(this);
   if (training_) {
-    ProviderContainer* container = provider_scope::containerOf(this);
-    if (container && !container->isDisposed()) {
-      auto leaving = leaveTrainingMode(this, *container);
+    if (ProviderContainer* found = container()) {
+      auto leaving = leaveTrainingMode(view(), *found);
       co_await std::move(leaving);
     }
   } else {
-    auto flow = startCashIn(QPointer<QQuickItem>(this));
+    auto flow = startCashIn(QPointer<QQuickItem>(view()));
     co_await std::move(flow);
   }
   if (!self) co_return;

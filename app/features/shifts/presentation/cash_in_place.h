@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
+#include "core/data/sales/training_mode_provider.h"
+#include "shared/widgets/watched.h"
 
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -14,9 +14,8 @@ namespace quorvel {
 
 // The brain of the three places that offer Cash In while no day is open: the full Cash In
 // screen, the "No business day open" panel and the dashboard strip. One main action: Cash In,
-// or in training Leave Training Mode; one flow at a time. An invisible item, so it finds its
-// window's container by itself.
-class CashInPlace : public QQuickItem {
+// or in training Leave Training Mode; one flow at a time.
+class CashInPlace : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Place place READ place WRITE setPlace NOTIFY changed)
@@ -34,7 +33,7 @@ class CashInPlace : public QQuickItem {
   enum Place { FullScreen, Panel, Strip };
   Q_ENUM(Place)
 
-  explicit CashInPlace(QQuickItem* parent = nullptr);
+  explicit CashInPlace(QObject* parent = nullptr);
   ~CashInPlace() override;
 
   Place place() const { return place_; }
@@ -53,29 +52,23 @@ class CashInPlace : public QQuickItem {
   // Without a handler while busy, so the action shows disabled.
   bool actionEnabled() const { return !busy_; }
 
-  // Follows this container's facts (the window's, once shown; tests hand one in directly).
-  void attach(ProviderContainer* container);
-
   // Runs Cash In, or leaving training mode; a press while a flow runs does nothing.
   Q_INVOKABLE void press();
 
  Q_SIGNALS:
   void changed();
 
- protected:
-  void componentComplete() override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-
  private:
-  void follow();
+  void trainingChanged();
+  void nameBusinessDay(ProviderContainer& container);
   QCoro::Task<void> run();
 
   Place place_ = FullScreen;
-  ProviderSubscription trainingSubscription_;
-  ProviderContainer* followed_ = nullptr;
   bool training_ = false;
   bool busy_ = false;
   QString businessDayLine_;
+  WatchedOf<decltype(trainingModeProvider)> trainingIn_{*this, trainingModeProvider, [this] { trainingChanged(); }};
+  ContainerBound dayNamed_{*this, [this](ProviderContainer& container) { nameBusinessDay(container); }};
 };
 
 }  // namespace quorvel

@@ -94,13 +94,13 @@ TEST(CashInPlaceModel, SaysWhatEachPlaceOffersInAndOutOfTraining) {
     auto container = containerFor(files, {.training = AsyncValue<bool>::data(c.training)});
     CashInPlace place;
     place.setPlace(c.place);
-    place.attach(container.get());
+    place.useContainer(container.get());
     EXPECT_EQ(place.title(), c.title) << c.place << c.training;
     EXPECT_EQ(place.message(), c.message) << c.place << c.training;
     EXPECT_EQ(place.actionLabel(), c.label) << c.place << c.training;
     EXPECT_EQ(place.actionIcon(), c.icon) << c.place << c.training;
     EXPECT_TRUE(place.actionEnabled());
-    place.attach(nullptr);
+    place.useContainer(nullptr);
     container->dispose();
   }
 }
@@ -111,14 +111,14 @@ TEST(CashInPlaceModel, NamesTheBusinessDayOnTheScreenOnlyWithStoreHours) {
   for (const bool withHours : {true, false}) {
     auto container = containerFor(files, {.calendar = withHours});
     CashInPlace screen;
-    screen.attach(container.get());
+    screen.useContainer(container.get());
     EXPECT_EQ(screen.businessDayLine(), withHours ? QStringLiteral("Business day: Sunday 9 Mar") : QString());
     CashInPlace strip;
     strip.setPlace(CashInPlace::Strip);
-    strip.attach(container.get());
+    strip.useContainer(container.get());
     EXPECT_EQ(strip.businessDayLine(), QString()) << "only the screen names the day";
-    screen.attach(nullptr);
-    strip.attach(nullptr);
+    screen.useContainer(nullptr);
+    strip.useContainer(nullptr);
     container->dispose();
   }
   // The question reads the same way.
@@ -162,7 +162,8 @@ class CashInFlowTest : public ::testing::Test {
         "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Shifts\n"
         "ApplicationWindow { width: 800; height: 600; visible: true\n"
         "  AppToastLayer { objectName: 'toasts' }\n"
-        "  CashInPlace { objectName: 'place'; place: CashInPlace.Strip } }\n",
+        "  Item { id: strip; anchors.fill: parent\n"
+        "    CashInPlace { objectName: 'place'; view: strip; place: CashInPlace.Strip } } }\n",
         QUrl(QStringLiteral("file:///cash_in_flow.qml")));
     std::unique_ptr<QObject> root(component.beginCreate(engine_.rootContext()));
     ASSERT_TRUE(root) << component.errorString().toStdString();
@@ -172,13 +173,13 @@ class CashInFlowTest : public ::testing::Test {
     place_ = window_->findChild<CashInPlace*>(QStringLiteral("place"));
     toasts_ = window_->findChild<ToastOverlay*>(QStringLiteral("toasts"));
     ASSERT_TRUE(place_ && toasts_);
-    place_->attach(container_.get());
+    place_->useContainer(container_.get());
   }
   void TearDown() override {
     window_.reset();
     if (container_) container_->dispose();
   }
-  QObject* dialog() { return openDialogOf(place_); }
+  QObject* dialog() { return openDialogOf(place_->view()); }
   bool asking() { return QTest::qWaitFor([&] { return dialog() != nullptr; }, 2000); }
   void answer(int index) {  // 0: Cancel, 1: Cash In
     QQmlListReference actions(dialog(), "actions");
