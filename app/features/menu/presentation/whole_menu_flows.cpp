@@ -31,12 +31,8 @@ int nameStateOf(const AsyncValue<std::string>& name) {
 }  // namespace
 
 DeleteMenuConfirmModel::DeleteMenuConfirmModel(ProviderContainer* container, std::int64_t dishes, QObject* parent)
-    : QObject(parent), container_(container), message_(deleteMenuSecondMessage(dishes)) {
-  if (!container_ || container_->isDisposed()) return;
-  QPointer<DeleteMenuConfirmModel> self(this);
-  subscription_ = container_->listen(currentBusinessNameProvider, [self](const auto&...) {
-    if (self) Q_EMIT self->changed();
-  });
+    : ScreenModel(parent), message_(deleteMenuSecondMessage(dishes)) {
+  useContainer(container);
 }
 
 DeleteMenuConfirmModel::~DeleteMenuConfirmModel() = default;
@@ -48,10 +44,9 @@ void DeleteMenuConfirmModel::setTyped(const QString& typed) {
 }
 
 std::pair<QString, QString> DeleteMenuConfirmModel::errors() const {
-  if (!container_ || container_->isDisposed()) return typedNameErrors(1, QString(), typed_);
-  const auto name = container_->read(currentBusinessNameProvider);
-  const int state = nameStateOf(name);
-  return typedNameErrors(state, state == 0 ? QString::fromStdString(name.value()) : QString(), typed_);
+  // No container (or none any more): the name counts as loading.
+  const int state = name_.known() ? nameStateOf(name_.value()) : 1;
+  return typedNameErrors(state, state == 0 ? QString::fromStdString(name_->value()) : QString(), typed_);
 }
 
 QString DeleteMenuConfirmModel::liveError() const { return errors().first; }

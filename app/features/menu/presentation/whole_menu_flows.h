@@ -4,9 +4,12 @@
 // `restoreDeletedMenu` (with the copies its menu actions button saw); the models behind the
 // second delete question, the restore picker and the restore questions live here.
 
+#include "core/data/business/business_scope.h"
 #include "core/providers/provider_container.h"
 #include "features/menu/models/menu_copy.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +28,7 @@
 namespace quorvel {
 
 // "Delete the whole menu?" with the restaurant's name to type.
-class DeleteMenuConfirmModel : public QObject {
+class DeleteMenuConfirmModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by deleteWholeMenu")
@@ -56,10 +59,10 @@ class DeleteMenuConfirmModel : public QObject {
  private:
   std::pair<QString, QString> errors() const;
 
-  ProviderContainer* container_ = nullptr;
-  ProviderSubscription subscription_;
   QString message_;
   QString typed_;
+  WatchedOf<decltype(currentBusinessNameProvider)> name_{*this, currentBusinessNameProvider,
+                                                        [this] { Q_EMIT changed(); }};
 };
 
 // A deleted-menu copy as a line of the restore picker.

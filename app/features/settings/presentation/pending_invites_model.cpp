@@ -2,7 +2,6 @@
 
 #include "core/errors/error_messages.h"
 #include "features/settings/presentation/staff_rows.h"
-#include "features/settings/providers/staff_providers.h"
 
 namespace quorvel {
 
@@ -11,7 +10,7 @@ QString PendingInviteRow::line(Instant now) const {
 }
 
 PendingInvitesModel::PendingInvitesModel(QObject* parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       rows_(std::make_unique<RowList<PendingInviteRow>>(
           std::vector<RowRole<PendingInviteRow>>{
               {"code", [](const PendingInviteRow& row) { return QVariant(row.code); }},
@@ -21,17 +20,13 @@ PendingInvitesModel::PendingInvitesModel(QObject* parent)
 
 PendingInvitesModel::~PendingInvitesModel() = default;
 
-void PendingInvitesModel::follow(ProviderContainer& container) {
-  subscription_.emplace(container.listen(
-      pendingInvitesProvider,
-      [this](const AsyncValue<std::vector<InviteModel>>& next) {
-        if (const auto* invites = next.valueOrNull()) {
-          setInvites(*invites);
-        } else if (next.hasError()) {
-          setFailure(QStringLiteral("Couldn't load the invites"));
-        }
-      },
-      true));
+void PendingInvitesModel::invitesArrived() {
+  // While loading, the list shown stays.
+  if (const auto* invites = invitesIn_->valueOrNull()) {
+    setInvites(*invites);
+  } else if (invitesIn_->hasError()) {
+    setFailure(QStringLiteral("Couldn't load the invites"));
+  }
 }
 
 void PendingInvitesModel::setInvites(std::vector<InviteModel> invites) {

@@ -6,7 +6,10 @@
 #include "core/platform/clock.h"
 #include "core/providers/provider_container.h"
 #include "features/auth/models/invite_model.h"
+#include "features/settings/providers/staff_providers.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QString>
@@ -29,7 +32,7 @@ struct PendingInviteRow {
   QString line(Instant now) const;
 };
 
-class PendingInvitesModel : public QObject {
+class PendingInvitesModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool shown READ shown NOTIFY changed)
@@ -41,8 +44,6 @@ class PendingInvitesModel : public QObject {
   explicit PendingInvitesModel(QObject* parent = nullptr);
   ~PendingInvitesModel() override;
 
-  // Follows pendingInvitesProvider of `container`.
-  void follow(ProviderContainer& container);
   // The provider's latest list; a failure as its text.
   void setInvites(std::vector<InviteModel> invites);
   void setFailure(const QString& text);
@@ -58,14 +59,15 @@ class PendingInvitesModel : public QObject {
   void changed();
 
  private:
+  void invitesArrived();
   void rebuild();
 
   std::vector<InviteModel> invites_;
   std::vector<InviteModel> shown_;
   QString errorText_;
   std::unique_ptr<ClockTimer> timer_;
-  std::optional<ProviderSubscription> subscription_;
   std::unique_ptr<RowList<PendingInviteRow>> rows_;
+  WatchedOf<decltype(pendingInvitesProvider)> invitesIn_{*this, pendingInvitesProvider, [this] { invitesArrived(); }};
 };
 
 }  // namespace quorvel

@@ -157,7 +157,8 @@ class StaffTabModel : public quorvel::ScreenModel {
   WatchedOf<decltype(staffJoinCodeProvider)> code_{*this, staffJoinCodeProvider, [this] { showJoinCode(); }};
   WatchedOf<decltype(allRolesProvider)> roles_{*this, allRolesProvider, [this] { showRoles(); }};
   WatchedOf<decltype(membersProvider)> membersIn_{*this, membersProvider, [this] { showMembers(); }};
-  ContainerBound pendingOf_{*this, [this](ProviderContainer& container) { pending_.follow(container); }};
+  ContainerBound pendingOf_{*this, [this](ProviderContainer& container) { pending_.useContainer(&container); },
+                            [this] { pending_.useContainer(nullptr); }};
 };
 
 // One member row as QML reads it: the row's texts, its colour key and its menu entries.

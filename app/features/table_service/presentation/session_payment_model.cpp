@@ -11,8 +11,7 @@
 namespace quorvel {
 
 SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const PaymentAsk& ask, QObject* parent)
-    : QObject(parent),
-      container_(container),
+    : ScreenModel(parent),
       tableName_(ask.tableName),
       orderCount_(ask.orderCount),
       subtotal_(ask.subtotal),
@@ -23,14 +22,7 @@ SessionPaymentModel::SessionPaymentModel(ProviderContainer* container, const Pay
               {"selected", [](const SessionPaymentForm::Chip& chip) { return QVariant(chip.selected); }}},
           [](const SessionPaymentForm::Chip& chip) { return chip.label; }, this)),
       breakdown_(newBillBreakdownList(this)) {
-  if (!container_ || container_->isDisposed()) return;
-  QPointer<SessionPaymentModel> self(this);
-  subscription_ = container_->listen(
-      knownBusinessSettingsProvider,
-      [self](const AsyncValue<BusinessSettings>& settings) {
-        if (self) self->settingsArrived(settings);
-      },
-      true);
+  useContainer(container);
 }
 
 SessionPaymentModel::~SessionPaymentModel() { closeUnanswered(); }
@@ -39,7 +31,8 @@ void SessionPaymentModel::closeUnanswered() {
   if (!answer_.isCompleted()) answer_.complete(std::nullopt);
 }
 
-void SessionPaymentModel::settingsArrived(const AsyncValue<BusinessSettings>& settings) {
+void SessionPaymentModel::settingsArrived() {
+  const AsyncValue<BusinessSettings>& settings = settingsIn_.value();
   showAsyncValue(settingsFact_, settings, [](const BusinessSettings&) { return QVariant(true); });
   if (knownFact(settings).isKnown()) settings_ = settings.value();
   else settings_.reset();
@@ -115,7 +108,7 @@ void SessionPaymentModel::pickChip(int index) {
 }
 
 void SessionPaymentModel::retry() {
-  if (container_ && !container_->isDisposed()) container_->invalidate(businessSettingsProvider);
+  if (ProviderContainer* followed = container()) followed->invalidate(businessSettingsProvider);
 }
 
 void SessionPaymentModel::confirm(QQuickItem* context) {

@@ -7,6 +7,7 @@
 // or nothing once the dialog closed without one.
 
 #include "core/data/business/business_settings.h"
+#include "core/data/business/business_settings_provider.h"
 #include "core/providers/async_value.h"
 #include "core/providers/completer.h"
 #include "core/providers/provider_container.h"
@@ -15,6 +16,8 @@
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/payment_controls.h"
 #include "shared/widgets/row_list.h"
+#include "shared/widgets/screen_model.h"
+#include "shared/widgets/watched.h"
 
 #include <QObject>
 #include <QQuickItem>
@@ -30,7 +33,7 @@ namespace quorvel {
 
 struct PaymentAsk;
 
-class SessionPaymentModel : public QObject {
+class SessionPaymentModel : public quorvel::ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Given by the table details.")
@@ -103,15 +106,13 @@ class SessionPaymentModel : public QObject {
   void toastRequested(const QString& text);
 
  private:
-  void settingsArrived(const AsyncValue<BusinessSettings>& settings);
+  void settingsArrived();
   void sync();
 
-  ProviderContainer* container_;
   QString tableName_;
   int orderCount_;
   double subtotal_;
   double discountLimit_;
-  ProviderSubscription subscription_;
   AsyncFact settingsFact_;
   std::optional<BusinessSettings> settings_;
   std::optional<SessionPaymentForm> form_;
@@ -124,6 +125,8 @@ class SessionPaymentModel : public QObject {
   std::unique_ptr<RowList<SessionPaymentForm::Chip>> chips_;
   std::unique_ptr<BillBreakdownList> breakdown_;
   TableServiceTexts* texts_ = new TableServiceTexts(this);
+  WatchedOf<decltype(knownBusinessSettingsProvider)> settingsIn_{*this, knownBusinessSettingsProvider,
+                                                                [this] { settingsArrived(); }};
 };
 
 }  // namespace quorvel

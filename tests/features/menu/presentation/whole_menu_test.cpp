@@ -7,6 +7,8 @@
 #include "core/data/business/business_scope.h"
 #include "core/errors/exceptions.h"
 
+#include <QSignalSpy>
+
 namespace quorvel {
 namespace {
 
@@ -82,6 +84,38 @@ TEST(RestoreQuestions, TheAnswerIsTheChosenNameOrTheCleanedNewOne) {
   questions.setNewName(QStringLiteral("  old   FAVOURITES "));
   EXPECT_EQ(questions.newNameError(), QString());
   EXPECT_EQ(questions.answer(), QStringLiteral("Old Favourites"));
+}
+
+TEST(DeleteMenuConfirm, ChecksAgainstTheNameAsItChangesAndOnceTheContainerGoes) {
+  StreamController<std::string> names = StreamController<std::string>::broadcast();
+  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      currentBusinessNameProvider.overrideWith([names](Ref) { return names.stream(); })});
+  DeleteMenuConfirmModel model(container.get(), 3);
+  QSignalSpy changed(&model, &DeleteMenuConfirmModel::changed);
+  model.setTyped(QStringLiteral("the green fig"));
+  const struct {
+    const char* name;  // null: the container disposed and destroyed
+    const char* error;
+  } steps[] = {
+      {"", "Loading the restaurant's name..."},
+      {"The Green Fig", ""},
+      {"Blue Door", "Type the restaurant's name exactly."},
+      {nullptr, "Loading the restaurant's name..."},
+  };
+  for (const auto& step : steps) {
+    const int before = changed.count();
+    if (!step.name) {
+      container->dispose();
+      container.reset();
+    } else if (*step.name) {
+      names.add(step.name);
+      QCoreApplication::processEvents();
+      EXPECT_GT(changed.count(), before) << step.name << ": the dialog reads the name again";
+    }
+    EXPECT_EQ(model.error(), QString::fromUtf8(step.error)) << (step.name ? step.name : "gone");
+  }
+  model.setTyped(QStringLiteral("Blue Door"));
+  EXPECT_EQ(model.error(), QStringLiteral("Loading the restaurant's name..."));
 }
 
 class WholeMenuFlows : public testing::MenuEditingTest {

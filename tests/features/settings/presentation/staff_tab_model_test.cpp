@@ -2,6 +2,7 @@
 // clipboard, the "Invite" button, member rows and the role picker; the invite dialog's checks
 // and creation; the name dialog's submit.
 #include "core/data/business/business_scope.h"
+#include "core/platform/clock.h"
 #include "core/providers/providers.h"
 #include "features/auth/providers/account_providers.h"
 #include "features/auth/providers/identity_providers.h"
@@ -36,14 +37,15 @@ void settle() {
 }
 
 std::vector<ProviderOverride> staffOverrides(std::optional<std::string> joinCode, std::vector<MemberModel> members,
-                                             std::shared_ptr<FakeClipboard> clipboard) {
+                                             std::shared_ptr<FakeClipboard> clipboard,
+                                             std::vector<InviteModel> invites = {}) {
   return {currentBusinessIdProvider.overrideWithValue(std::string("uid_owner")),
           currentUidProvider.overrideWithValue(TextReader([] { return std::optional<std::string>("uid_owner"); })),
           staffJoinCodeProvider.overrideWith(
               [joinCode](Ref) { return Stream<std::optional<std::string>>::value(joinCode); }),
           membersProvider.overrideWith([members](Ref) { return Stream<std::vector<MemberModel>>::value(members); }),
           pendingInvitesProvider.overrideWith(
-              [](Ref) { return Stream<std::vector<InviteModel>>::value(std::vector<InviteModel>{}); }),
+              [invites](Ref) { return Stream<std::vector<InviteModel>>::value(invites); }),
           customRolesProvider.overrideWith(
               [](Ref) { return Stream<std::vector<RoleModel>>::value(std::vector<RoleModel>{}); }),
           clipboardProvider.overrideWithValue(std::shared_ptr<Clipboard>(clipboard))};
@@ -76,6 +78,42 @@ TEST(StaffTabModelTest, TheJoinCodeDecidesTheCardAndTheInviteButton) {
       EXPECT_EQ(clipboard->texts.front(), "QRV-CC-4821");
     }
   }
+}
+
+TEST(StaffTabModelTest, TheWaitingListFollowsTheTabsContainer) {
+  const auto invite = [](const char* code) {
+    InviteModel invite;
+    invite.inviteCode = code;
+    invite.email = "sam@example.com";
+    invite.roleName = "Staff";
+    invite.status = "pending";
+    invite.createdAt = Clock::current().now();
+    invite.expiresAt = invite.createdAt.plus(std::chrono::hours(2));
+    return invite;
+  };
+  ProviderContainer first(staffOverrides(std::nullopt, {}, std::make_shared<FakeClipboard>(), {invite("AAAA2345")}));
+  auto second = std::make_unique<ProviderContainer>(
+      staffOverrides(std::nullopt, {}, std::make_shared<FakeClipboard>(), {invite("BBBB2345"), invite("CCCC2345")}));
+  StaffTabModel model;
+  const auto codes = [&model] {
+    QStringList codes;
+    for (const PendingInviteRow& row : model.pending()->rows()->rows()) codes << row.code;
+    return codes;
+  };
+  model.useContainer(&first);
+  settle();
+  EXPECT_EQ(codes(), QStringList{"AAAA2345"});
+  model.useContainer(second.get());
+  settle();
+  EXPECT_EQ(codes(), (QStringList{"BBBB2345", "CCCC2345"}));
+  // Signed out with the tab open: the list lets go of the container before it is destroyed.
+  second->dispose();
+  second.reset();
+  settle();
+  EXPECT_EQ(codes(), (QStringList{"BBBB2345", "CCCC2345"}));
+  model.useContainer(&first);
+  settle();
+  EXPECT_EQ(codes(), QStringList{"AAAA2345"});
 }
 
 TEST(StaffTabModelTest, ACodeTileCopiesItsCode) {

@@ -150,6 +150,22 @@ TEST(SessionPaymentModel, ClosedWithoutConfirmingAnswersNothing) {
   EXPECT_EQ(testing::runTask(std::move(answer)), std::nullopt);
 }
 
+TEST(SessionPaymentModel, AContainerGoneWhileOpenLeavesTheFormAsItWas) {
+  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds(0)))});
+  SessionPaymentModel model(container.get(), PaymentAsk{"One", 1, 10.0, 0});
+  ASSERT_TRUE(model.ready());
+  container->dispose();
+  container.reset();
+  model.retry();  // nothing left to load again
+  EXPECT_EQ(model.currencySymbol(), "\u00A3");
+  model.setMethod(SessionPaymentModel::Card);
+  model.confirm();
+  const std::optional<SessionPaymentResult> answer = testing::runTask(model.answer());
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->method, PaymentMethod::card);
+}
+
 TEST(SessionPaymentModel, WaitsForTheSettings) {
   ProviderContainer container(
       {knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::loading())});
