@@ -119,14 +119,14 @@ int main(int argc, char** argv) {
                                 QCoro::waitFor(floor.repo->recordPrintCopies(*claimed, 1, kDevice));
                                 QCoro::waitFor(floor.repo->recordPrintCopies(*claimed, 2, kDevice));
                                 QCoro::waitFor(floor.repo->completePrintJob(*claimed, kDevice));
-                              }};
+                              }, {}};
   const bench::Side kitchenSide{"commit until recorded printed (auto-print)", [&kitchen] {
                                   const OrderModel order = sendOrder(kitchen);
                                   QElapsedTimer timer;
                                   timer.start();
                                   while (kitchen.printStatus(order.id) != "printed" && timer.elapsed() < 30'000)
                                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                                }};
+                                }, {}};
   bench::interleave("Auto-print: a sent order until its ticket is recorded printed", floorSide, kitchenSide, 8, 3,
                     1.5);
   std::printf("  printer received %lld bytes\n", static_cast<long long>(printer.received));

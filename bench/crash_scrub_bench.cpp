@@ -9,7 +9,8 @@
 
 namespace {
 
-const quorvel::ScrubFolders kFolders{R"(C:\Users\Jane Doe\AppData\Roaming\Quorvel)", R"(C:\Users\Jane Doe\Documents)"};
+const quorvel::ScrubFolders kFolders{R"(C:\Users\Jane Doe\AppData\Roaming\Quorvel)", R"(C:\Users\Jane Doe\Documents)",
+                                     QString()};
 
 QString typicalError() {
   return QStringLiteral(

@@ -129,11 +129,11 @@ void keystroke() {
                                      restaurant.categoryNames[i].toLower().contains(query) ||
                                      restaurant.descriptions[i].toLower().contains(query);
                            }
-                         }};
+                         }, {}};
   const bench::Side shown{"Dishes tab rows after a keystroke", [&] {
                             tab.setSearch(queries[subjectAt++ % 4]);
                             sink += std::size_t(tab.rows()->rowCount());
-                          }};
+                          }, {}};
   bench::interleave("Menu page search, 2,000 dishes in 30 categories", bare, shown, 15, 20, 3.0);
   if (sink == 0) std::printf("nothing matched\n");
 }

@@ -135,11 +135,11 @@ void keystroke() {
   const bench::Side bare{"lower-case and match 2,000 names", [&] {
                            const QString query = queries[baselineAt++ % 4];
                            for (const QString& name : restaurant.names) sink += name.toLower().contains(query);
-                         }};
+                         }, {}};
   const bench::Side shown{"shown dishes after a keystroke", [&] {
                             model.setSearchQuery(queries[subjectAt++ % 4]);
                             sink += std::size_t(model.dishes()->rowCount());
-                          }};
+                          }, {}};
   bench::interleave("Ordering screen search, 2,000 dishes in 30 categories", bare, shown, 15, 20, 3.0);
   if (sink == 0) std::printf("nothing matched\n");
 }

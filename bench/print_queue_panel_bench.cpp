@@ -62,11 +62,11 @@ void compare(int count, int operations) {
                                  return a.printActivityAt() > b.printActivityAt();
                                });
                                sink += jobs.size();
-                             }};
+                             }, {}};
   const bench::Side rows{"job rows (sorted, amounts, texts)", [&] {
                            const auto built = printJobRowsOf(newestFirst(queue), settings, &storedPrintView);
                            sink += built.size();
-                         }};
+                         }, {}};
   bench::interleave("Print queue panel, " + std::to_string(count) + " tickets", bareSort, rows, 15, operations, 2.0);
   if (sink == 0) std::printf("nothing built\n");
 }
