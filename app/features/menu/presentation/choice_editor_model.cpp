@@ -7,6 +7,7 @@
 #include "core/providers/providers.h"
 #include "features/menu/models/menu_ids.h"
 #include "features/menu/models/menu_rules.h"
+#include "features/menu/presentation/menu_texts.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
 #include "features/menu/models/dish_choice_picks.h"
@@ -18,8 +19,6 @@
 
 namespace quorvel {
 namespace {
-
-const QString kChargeProblem = QStringLiteral("Enter a number, like 1.50 or -1.00.");
 
 QString textOf(const Problem& problem) { return problem ? QString::fromStdString(*problem) : QString(); }
 
@@ -238,7 +237,7 @@ QString ChoiceEditorModel::answerChargeText(const QString& id) const {
 QString ChoiceEditorModel::answerChargeError(const QString& id) const {
   const auto typed = chargeTexts_.find(id.toStdString());
   if (typed == chargeTexts_.end()) return {};
-  return priceChangeProblem(typed->second, kChargeProblem).value_or(QString());
+  return priceChangeProblem(typed->second, MenuTexts::chargeProblem()).value_or(QString());
 }
 
 QString ChoiceEditorModel::answerDuplicate(const QString& id) const {
@@ -254,7 +253,7 @@ bool ChoiceEditorModel::answerIsDefault(const QString& id) const {
 std::optional<QString> ChoiceEditorModel::saveProblem() const {
   if (const Problem problem = choiceProblem(cleaned(), otherChoices())) return QString::fromStdString(*problem);
   for (const auto& [id, text] : chargeTexts_)
-    if (const auto problem = priceChangeProblem(text, kChargeProblem)) return problem;
+    if (const auto problem = priceChangeProblem(text, MenuTexts::chargeProblem())) return problem;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "features/menu/models/dish_choices.h"
 #include "features/menu/models/menu_rules.h"
 #include "features/menu/presentation/choice_picker_model.h"
+#include "features/menu/presentation/menu_texts.h"
 #include "features/menu/presentation/new_category_prompt.h"
 #include "features/menu/providers/menu_derived_providers.h"
 #include "features/menu/providers/menu_providers.h"
@@ -41,7 +42,6 @@ QVariantList answerMaps(const std::vector<DishAnswerLine>& answers) {
                             {QStringLiteral("defaultPrice"), answer.defaultPrice}});
   return maps;
 }
-const QString kChargeProblem = QStringLiteral("Enter a number, like 1.50 or -1.00.");
 
 QString dishNameQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
 
@@ -52,7 +52,7 @@ bool holds(const std::vector<std::string>& ids, const std::string& id) {
 QCoro::Task<void> submitOwnPrice(QPointer<DialogResult> dialog, QString text, AppNotifier notifier) {
   const std::optional<double> price = parsePriceChangeInput(text);
   if (!price) {
-    notifier.error(priceChangeProblem(text, kChargeProblem).value_or(kChargeProblem));
+    notifier.error(priceChangeProblem(text, MenuTexts::chargeProblem()).value_or(MenuTexts::chargeProblem()));
     co_return;
   }
   if (dialog) dialog->close(*price);
@@ -443,7 +443,7 @@ QCoro::Task<void> DishEditorModel::ownPriceNow(QPointer<QQuickItem> context, std
   TextPromptOptions options;
   options.hintText = QStringLiteral("e.g. 1.50");
   auto prompting = showTextPromptDialog(context, QStringLiteral("Set Price"), QStringLiteral("Price on this dish"),
-                                        kChargeProblem, std::move(submit), QStringLiteral("Own Price: ") + answerName,
+                                        MenuTexts::chargeProblem(), std::move(submit), QStringLiteral("Own Price: ") + answerName,
                                         std::move(options));
   const std::optional<QVariant> price = co_await std::move(prompting);
   if (!self || !price) co_return;

@@ -67,5 +67,6 @@ QString MenuTexts::alsoOnDishes() { return QStringLiteral("Also on these dishes"
 QString MenuTexts::alsoOnDishesHint() { return QStringLiteral("Dishes that ask it themselves, whatever their category."); }
 QString MenuTexts::searchDishes() { return QStringLiteral("Search dishes..."); }
 QString MenuTexts::deleteChoice() { return QStringLiteral("Delete Choice"); }
+QString MenuTexts::chargeProblem() { return QStringLiteral("Enter a number, like 1.50 or -1.00."); }
 
 }  // namespace quorvel

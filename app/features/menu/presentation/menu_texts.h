@@ -147,6 +147,8 @@ class MenuTexts : public QObject {
   static QString alsoOnDishesHint();
   static QString searchDishes();
   static QString deleteChoice();
+  // Under an extra charge the editors could not read.
+  static QString chargeProblem();
 };
 
 }  // namespace quorvel
