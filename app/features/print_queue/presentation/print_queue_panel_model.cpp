@@ -12,6 +12,7 @@
 #include "core/sales_domain/breakdown_rows.h"
 #include "core/format/money.h"
 #include "core/format/text_trim.h"
+#include "core/theme/palette.h"
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "shared/widgets/provider_scope.h"
 
@@ -21,8 +22,6 @@
 
 namespace quorvel {
 namespace {
-
-const QColor kQueueGrey(0x6B, 0x72, 0x80);
 
 QString localClock(Instant time) { return formatClock(time.toUtcDateTime().toLocalTime()); }
 
@@ -89,11 +88,11 @@ PrintQueueStatus printQueueStatus(const AsyncValue<bool>& printingOn, const Asyn
   // The status pair fails when either fails and loads while either loads.
   const FactState printing = factState(printingOn);
   const FactState station = factState(stationReady);
-  if (printing == FactState::failed || station == FactState::failed) return {QStringLiteral("Couldn't load"), kQueueGrey};
-  if (printing == FactState::loading || station == FactState::loading) return {QStringLiteral("..."), kQueueGrey};
-  if (!printingOn.value()) return {QStringLiteral("Off"), QColor(0x8E, 0x34, 0x34)};
-  if (!stationReady.value()) return {QStringLiteral("No Printer"), QColor(0xB4, 0x53, 0x09)};
-  return {QStringLiteral("Ready"), QColor(0x15, 0x80, 0x3D)};
+  if (printing == FactState::failed || station == FactState::failed) return {QStringLiteral("Couldn't load"), QColor::fromRgba(palette::muted)};
+  if (printing == FactState::loading || station == FactState::loading) return {QStringLiteral("..."), QColor::fromRgba(palette::muted)};
+  if (!printingOn.value()) return {QStringLiteral("Off"), QColor::fromRgba(palette::destructive)};
+  if (!stationReady.value()) return {QStringLiteral("No Printer"), QColor::fromRgba(palette::warning)};
+  return {QStringLiteral("Ready"), QColor::fromRgba(palette::success)};
 }
 
 std::vector<const OrderModel*> newestFirst(const std::vector<OrderModel>& queue) {

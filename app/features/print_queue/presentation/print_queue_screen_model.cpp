@@ -8,6 +8,7 @@
 #include "core/platform/clock.h"
 #include "core/providers/known.h"
 #include "core/format/text_trim.h"
+#include "core/theme/palette.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
@@ -19,11 +20,6 @@ namespace quorvel {
 
 namespace {
 
-const QColor kQueueRed(0x8E, 0x34, 0x34);
-const QColor kQueueGrey(0x6B, 0x72, 0x80);
-const QColor kQueueGreen(0x15, 0x80, 0x3D);
-const QColor kQueueAmber(0xB4, 0x53, 0x09);
-
 QString queueTrimmed(std::string_view text) { return QString::fromStdString(trimText(text)); }
 
 }  // namespace
@@ -32,12 +28,12 @@ PrintQueueHealth printQueueHealth(const AsyncValue<bool>& printingOn, const Asyn
   const FactState on = factState(printingOn);
   const FactState settings = factState(station);
   if (on == FactState::failed || settings == FactState::failed)
-    return {QStringLiteral("Couldn't load the printer settings."), kQueueRed};
+    return {QStringLiteral("Couldn't load the printer settings."), QColor::fromRgba(palette::destructive)};
   if (on == FactState::loading || settings == FactState::loading || printingOn.isLoading() || station.isLoading())
-    return {QStringLiteral("Loading printer settings..."), kQueueGrey};
-  if (!printingOn.value()) return {QStringLiteral("Printing is turned off on this device."), kQueueRed};
-  if (station.value().isReady()) return {QStringLiteral("This device is ready to print."), kQueueGreen};
-  return {QStringLiteral("Printing is on, but no printer is set up on this device."), kQueueAmber};
+    return {QStringLiteral("Loading printer settings..."), QColor::fromRgba(palette::muted)};
+  if (!printingOn.value()) return {QStringLiteral("Printing is turned off on this device."), QColor::fromRgba(palette::destructive)};
+  if (station.value().isReady()) return {QStringLiteral("This device is ready to print."), QColor::fromRgba(palette::success)};
+  return {QStringLiteral("Printing is on, but no printer is set up on this device."), QColor::fromRgba(palette::warning)};
 }
 
 PrintJobCounts countPrintJobs(const std::vector<OrderModel>& jobs) {
@@ -55,7 +51,7 @@ PrintJobCard printJobCard(const OrderModel& order, const BusinessSettings& setti
   card.orderId = order.id;
   const bool voided = order.status == OrderStatus::cancelled;
   card.badge = voided ? QStringLiteral("Voided") : view.label;
-  card.badgeColor = voided ? kQueueRed : view.color;
+  card.badgeColor = voided ? QColor::fromRgba(palette::destructive) : view.color;
   const QString table = queueTrimmed(order.tableName);
   card.title = table.isEmpty() ? QStringLiteral("Takeout") : table;
   const Instant when = order.printRequestedAt.value_or(order.submittedAt.value_or(order.createdAt));
