@@ -55,11 +55,15 @@ AppDialogFrame {
             // drawn, so scrolling finds them ready. Later, not in the handler: a renderer on this
             // thread tells of the swap before its frame returns, and rows made then delay it.
             cacheBuffer: 0
-            function widenCache() { cacheBuffer = 200 }
+            Timer {
+                id: widenCache
+                interval: 0
+                onTriggered: list.cacheBuffer = 200
+            }
             Connections {
                 target: list.Window.window
                 enabled: list.cacheBuffer === 0
-                function onFrameSwapped() { Qt.callLater(list.widenCache) }
+                function onFrameSwapped() { widenCache.start() }
             }
             // Rows are made once the list has its width: the first time the screen opens, the list
             // is made before the frame lays it out, and rows made then, at no width, were made
