@@ -52,12 +52,18 @@ AppDialogFrame {
             clip: true
             spacing: 8
             // The first frame makes the rows in view alone; those just past it are made once it is
-            // drawn, so scrolling finds them ready.
+            // drawn, so scrolling finds them ready. Later, not in the handler: a renderer on this
+            // thread tells of the swap before its frame returns, and rows made then delay it.
             cacheBuffer: 0
+            Timer {
+                id: widenCache
+                interval: 0
+                onTriggered: list.cacheBuffer = 200
+            }
             Connections {
                 target: list.Window.window
                 enabled: list.cacheBuffer === 0
-                function onFrameSwapped() { list.cacheBuffer = 200 }
+                function onFrameSwapped() { widenCache.start() }
             }
             // Rows are made once the list has its width: the first time the screen opens, the list
             // is made before the frame lays it out, and rows made then, at no width, were made

@@ -14,6 +14,8 @@ Item {
     required property color fill
     required property color textColor
     required property bool selected
+    // All, Favourites and Popular wear a gradient; the chip row makes each once for every chip.
+    property Gradient faceGradient: null
     signal tapped()
 
     implicitWidth: row.implicitWidth + 28
@@ -36,38 +38,22 @@ Item {
         color: chip.fill
         border.width: chip.selected ? 2 : 1
         border.color: chip.kind === 0 ? "#374151" : chip.color
-        gradient: chip.kind === 0 ? darkGradient : chip.kind === 1 ? goldGradient : chip.kind === 2 ? orangeGradient : null
-    }
-    Gradient {
-        id: darkGradient
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#111827" }
-        GradientStop { position: 1; color: "#374151" }
-    }
-    Gradient {
-        id: goldGradient
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#F0BC3E" }
-        GradientStop { position: 0.5; color: "#E6A817" }
-        GradientStop { position: 1; color: "#C98E0A" }
-    }
-    Gradient {
-        id: orangeGradient
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#F08348" }
-        GradientStop { position: 0.5; color: "#E0632F" }
-        GradientStop { position: 1; color: "#CC4E21" }
+        gradient: chip.faceGradient
     }
     Row {
         id: row
         anchors.centerIn: parent
         spacing: 6
-        AppIcon {
-            visible: chip.kind === 1 || chip.kind === 2
+        // Only Favourites and Popular have an icon: category chips make none.
+        Loader {
+            active: chip.kind === 1 || chip.kind === 2
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            name: chip.kind === 1 ? "star" : "flame"
-            size: 16
-            color: chip.textColor
+            sourceComponent: AppIcon {
+                name: chip.kind === 1 ? "star" : "flame" // qmllint disable unqualified
+                size: 16
+                color: chip.textColor // qmllint disable unqualified
+            }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -148,8 +148,30 @@ Item {
                         model: ordering.chips // qmllint disable unqualified
                         OrderingChip {
                             id: chip
+                            faceGradient: chip.kind === 0 ? darkGradient : chip.kind === 1 ? goldGradient // qmllint disable unqualified
+                                          : chip.kind === 2 ? orangeGradient : null // qmllint disable unqualified
                             onTapped: ordering.tapChip(chip.key) // qmllint disable unqualified
                         }
+                    }
+                    Gradient {
+                        id: darkGradient
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#111827" }
+                        GradientStop { position: 1; color: "#374151" }
+                    }
+                    Gradient {
+                        id: goldGradient
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#F0BC3E" }
+                        GradientStop { position: 0.5; color: "#E6A817" }
+                        GradientStop { position: 1; color: "#C98E0A" }
+                    }
+                    Gradient {
+                        id: orangeGradient
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#F08348" }
+                        GradientStop { position: 0.5; color: "#E0632F" }
+                        GradientStop { position: 1; color: "#CC4E21" }
                     }
                 }
             }
