@@ -2,7 +2,6 @@
 
 #include <QSslSocket>
 
-#include <utility>
 
 namespace quorvel::cloudserver {
 
@@ -29,18 +28,6 @@ QByteArray OutgoingFrames::textFrameHead(std::uint64_t payloadBytes) {
 void OutgoingFrames::send(QSslSocket* socket, std::string_view message) {
   socket->write(textFrameHead(message.size()));
   socket->write(message.data(), qint64(message.size()));
-  if (queued_.insert(socket).second) unflushed_.emplace_back(socket);
-  if (std::exchange(flushQueued_, true)) return;
-  QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
-}
-
-void OutgoingFrames::flush() {
-  flushQueued_ = false;
-  queued_.clear();
-  // A flush may end a connection (its errors are signalled at once), and its handlers may send.
-  const auto sockets = std::exchange(unflushed_, {});
-  for (const auto& socket : sockets)
-    if (socket) socket->flush();
 }
 
 }  // namespace quorvel::cloudserver

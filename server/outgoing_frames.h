@@ -3,20 +3,17 @@
 // The text messages quorvel-cloud sends its devices, written as WebSocket frames straight onto
 // each connection's TLS socket: a server's frames are unmasked, so a message's UTF-8 goes out as
 // it is, without the WebSocket layer's round trip through UTF-16. What one turn of the event loop
-// sends a connection leaves at the end of the turn as one TLS write and one socket write, not
-// one each per message through the socket notifiers.
+// sends a connection leaves at the end of the turn as one TLS write and one socket write: the TLS
+// socket flushes what was written to it once, on the event loop's next turn.
 //
 // Each message is one frame, however long: the devices' WebSocket reads a message split over
 // frames unreliably (a split inside a character, or a long run of frames, closes the connection).
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 class QSslSocket;
 
@@ -31,15 +28,6 @@ class OutgoingFrames : public QObject {
   // Writes `message` (UTF-8) as one text message. The socket must carry a served WebSocket,
   // whose own frames are written whole, as they are on this thread.
   void send(QSslSocket* socket, std::string_view message);
-
- private:
-  void flush();
-
-  std::vector<QPointer<QSslSocket>> unflushed_;
-  // The same sockets, to find them at once. An address reused within the turn misses this
-  // flush only: the socket flushes itself on the next turn.
-  std::unordered_set<const QSslSocket*> queued_;
-  bool flushQueued_ = false;
 };
 
 }  // namespace quorvel::cloudserver

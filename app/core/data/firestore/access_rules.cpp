@@ -267,8 +267,7 @@ constexpr Entry rules[] = {
 constexpr std::string_view menuImportUploads = "businesses/*/menu-import-temp";
 // clang-format on
 
-// Matches `segments` against a pattern; fills the wildcard ids.
-bool matches(std::string_view pattern, const std::vector<std::string>& segments, std::vector<std::string>& ids) {
+std::vector<std::string_view> split(std::string_view pattern) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
     const auto slash = pattern.find('/', start);
@@ -276,6 +275,12 @@ bool matches(std::string_view pattern, const std::vector<std::string>& segments,
     if (slash == pattern.npos) break;
     start = slash + 1;
   }
+  return parts;
+}
+
+// Matches `segments` against a pattern's parts; fills the wildcard ids.
+bool matches(const std::vector<std::string_view>& parts, const std::vector<std::string>& segments,
+             std::vector<std::string>& ids) {
   if (parts.size() != segments.size()) return false;
   ids.clear();
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -288,8 +293,14 @@ bool matches(std::string_view pattern, const std::vector<std::string>& segments,
 }
 
 const Entry* find(const std::vector<std::string>& segments, std::vector<std::string>& ids) {
-  for (const auto& entry : rules)
-    if (matches(entry.pattern, segments, ids)) return &entry;
+  // Every request is matched against them: split once.
+  static const auto patterns = [] {
+    std::vector<std::vector<std::string_view>> parts;
+    for (const auto& entry : rules) parts.push_back(split(entry.pattern));
+    return parts;
+  }();
+  for (std::size_t i = 0; i < std::size(rules); ++i)
+    if (matches(patterns[i], segments, ids)) return &rules[i];
   return nullptr;
 }
 
@@ -323,7 +334,7 @@ bool AccessRules::mayUpload(const ResourcePath& file, const MaybeAuth& auth, con
   if (file.length() < 4) return false;
   std::vector<std::string> prefix(file.segments().begin(), file.segments().begin() + 3);
   std::vector<std::string> ids;
-  if (!matches(menuImportUploads, prefix, ids)) return false;
+  if (!matches(split(menuImportUploads), prefix, ids)) return false;
   return hasSwitch(Request{auth, ids, nullptr, nullptr, lookup}, ids[0], menuWrite);
 }
 

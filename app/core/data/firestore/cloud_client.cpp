@@ -392,18 +392,27 @@ CollectionReference DocumentReference::collection(std::string_view id) const {
   return CollectionReference(client_, path_.child(id));
 }
 
+namespace {
+// Moved in: a braced list would copy the document.
+WriteList oneWrite(WriteOperation::Kind kind, const ResourcePath& path, ValueMap data) {
+  WriteList writes;
+  writes.push_back(WriteOperation{kind, path, std::move(data)});
+  return writes;
+}
+}  // namespace
+
 QCoro::Task<DocumentSnapshot> DocumentReference::get(Source source) const { return client_->getDocument(path_, source); }
 QCoro::Task<void> DocumentReference::set(ValueMap data) const {
-  return client_->commit({WriteOperation{WriteOperation::Kind::set, path_, std::move(data)}});
+  return client_->commit(oneWrite(WriteOperation::Kind::set, path_, std::move(data)));
 }
 QCoro::Task<void> DocumentReference::merge(ValueMap data) const {
-  return client_->commit({WriteOperation{WriteOperation::Kind::merge, path_, std::move(data)}});
+  return client_->commit(oneWrite(WriteOperation::Kind::merge, path_, std::move(data)));
 }
 QCoro::Task<void> DocumentReference::update(ValueMap data) const {
-  return client_->commit({WriteOperation{WriteOperation::Kind::update, path_, std::move(data)}});
+  return client_->commit(oneWrite(WriteOperation::Kind::update, path_, std::move(data)));
 }
 QCoro::Task<void> DocumentReference::remove() const {
-  return client_->commit({WriteOperation{WriteOperation::Kind::remove, path_, {}}});
+  return client_->commit(oneWrite(WriteOperation::Kind::remove, path_, {}));
 }
 ListenerRegistration DocumentReference::listen(DocumentListener onNext, ListenerErrorHandler onError,
                                                MetadataChanges metadata) const {

@@ -7,6 +7,9 @@
 
 #include <poll.h>
 
+#include <string_view>
+#include <utility>
+
 namespace quorvel::cloud {
 namespace {
 
@@ -98,6 +101,7 @@ void PostgresConnection::lose(const std::string& message) {
 
 std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
                                                   const std::vector<std::optional<std::string>>& params) {
+  settle();
   lastState_.clear();
   requireNoNul(params);
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
@@ -131,6 +135,7 @@ std::vector<PostgresRow> PostgresConnection::exec(const std::string& sql,
 
 std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std::vector<PostgresStatement>& statements,
                                                                       const std::vector<PostgresStatement>& afterwards) {
+  settle();
   lastState_.clear();
   for (const auto& statement : statements) requireNoNul(statement.params);
   for (const auto& statement : afterwards) requireNoNul(statement.params);
@@ -147,53 +152,90 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
 
   std::map<std::string, std::string> preparing;
   const std::vector<Sent> sent = send(statements, preparing);
-  // Before the flight's one sync: they run only once every statement has, and their transaction
-  // ends at the sync, so the link is idle again when the answer comes. A second sync between
-  // them would cost the database a second answer to flush and the link a second one to read.
-  const std::vector<Sent> following = send(afterwards, preparing);
   if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+  // Behind the statements' sync, in the same flight: the database answers the statements before
+  // it runs these, so the answer does not wait for them, and their transaction ends at a sync of
+  // its own.
+  std::vector<Sent> following;
+  if (!afterwards.empty()) {
+    following = send(afterwards, preparing);
+    if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
+  }
   // libpq may hold part of the flight until it next reads; all of it goes now.
   if (PQflush(connection_) != 0) lose(trimmedError(PQerrorMessage(connection_)));
 
   std::vector<std::vector<PostgresRow>> answers(statements.size());
   std::optional<std::pair<std::string, std::string>> failure;  // the first failure's SQLSTATE and words
-  std::string followingFailure;
-  const auto readResults = [this, &failure](const std::vector<PostgresStatement>& sentStatements, const Sent& each,
-                                           std::vector<std::vector<PostgresRow>>* rows, std::string* failed) {
+  for (const auto& each : sent) {
     // One result per statement, then null; those after a failure come back aborted, unrun.
     while (PGresult* raw = PQgetResult(connection_)) {
       const ResultHandle result(raw);
       const ExecStatusType status = PQresultStatus(raw);
       if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        if (!each.prepared.empty()) {
-          prepared_.emplace(sentStatements[each.statement].sql, each.prepared);
-        } else if (rows) {
-          (*rows)[each.statement] = postgresRowsOf(raw);
-        }
-      } else if (status != PGRES_PIPELINE_ABORTED) {
-        if (failed && failed->empty()) {
-          failed->assign(trimmedError(PQresultErrorMessage(raw)));
-        } else if (!failed && !failure) {
-          const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-          failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
-        }
+        if (!each.prepared.empty()) prepared_.emplace(statements[each.statement].sql, each.prepared);
+        else answers[each.statement] = postgresRowsOf(raw);
+      } else if (status != PGRES_PIPELINE_ABORTED && !failure) {
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        failure.emplace(state ? state : "", trimmedError(PQresultErrorMessage(raw)));
       }
       if (PQstatus(connection_) != CONNECTION_OK)
         lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
     }
-  };
-  for (const auto& each : sent) readResults(statements, each, &answers, nullptr);
-  for (const auto& each : following) readResults(afterwards, each, nullptr, &followingFailure);
+  }
   const ResultHandle sync(PQgetResult(connection_));
   if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
     lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
-  if (!PQexitPipelineMode(connection_)) lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
-  if (failure) fail("The cloud database refused a request", failure->first, &failure->second);
-  // The statements' answers stand: what followed them is told, not thrown.
-  if (!followingFailure.empty())
-    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: what followed a transaction did not run: %1")
-                                 .arg(QString::fromStdString(followingFailure)));
+  if (!afterwards.empty()) {
+    following_ = std::move(following);
+    followingTexts_.clear();
+    for (const auto& statement : afterwards) followingTexts_.push_back(statement.sql);
+    followingUnread_ = true;
+  } else if (!PQexitPipelineMode(connection_)) {
+    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  }
+  if (failure) {
+    settle();
+    fail("The cloud database refused a request", failure->first, &failure->second);
+  }
   return answers;
+}
+
+void PostgresConnection::settle() {
+  if (!std::exchange(followingUnread_, false)) return;
+  const auto following = std::exchange(following_, {});
+  const auto texts = std::exchange(followingTexts_, {});
+  std::string failed;
+  bool lost = false;
+  for (const auto& each : following) {
+    while (PGresult* raw = PQgetResult(connection_)) {
+      const ResultHandle result(raw);
+      const ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        if (!each.prepared.empty()) prepared_.emplace(texts[each.statement], each.prepared);
+      } else if (status != PGRES_PIPELINE_ABORTED && failed.empty()) {
+        // Refused unrun because the statements' transaction failed: not worth telling.
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        if (!state || std::string_view(state) != "25P02") failed = trimmedError(PQresultErrorMessage(raw));
+      }
+    }
+    if (PQstatus(connection_) != CONNECTION_OK) {
+      lost = true;
+      break;
+    }
+  }
+  if (!lost) {
+    const ResultHandle sync(PQgetResult(connection_));
+    lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(connection_);
+  }
+  if (lost) {
+    if (failed.empty()) failed = trimmedError(PQerrorMessage(connection_));
+    // A link still up but out of step is dropped; a closed one is opened again by its next use.
+    if (PQstatus(connection_) == CONNECTION_OK) reset();
+  }
+  // The statements' answers stood: what followed them is told, not thrown.
+  if (!failed.empty())
+    ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: what followed a transaction did not run: %1")
+                                 .arg(QString::fromStdString(failed)));
 }
 
 std::vector<PostgresConnection::Sent> PostgresConnection::send(const std::vector<PostgresStatement>& statements,
@@ -226,6 +268,7 @@ std::vector<PostgresConnection::Sent> PostgresConnection::send(const std::vector
 }
 
 void PostgresConnection::execScript(const std::string& sql) {
+  settle();
   lastState_.clear();
   if (!ensureOpen()) fail("Couldn't reach the cloud database", "08006");
   ResultHandle result(PQexec(connection_, sql.c_str()));
@@ -247,6 +290,9 @@ std::string PostgresConnection::quoteIdentifier(const std::string& name) const {
 void PostgresConnection::reset() {
   // A new link starts a new session, which has no prepared statements and nothing to read.
   prepared_.clear();
+  following_.clear();
+  followingTexts_.clear();
+  followingUnread_ = false;
   ++session_;
   PQreset(connection_);
   if (PQstatus(connection_) == CONNECTION_OK) applySessionSettings();
@@ -271,6 +317,8 @@ bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNEC
 int PostgresConnection::socket() const { return PQsocket(connection_); }
 
 std::vector<std::pair<std::string, std::string>> PostgresConnection::takeNotifications() {
+  // What followed the last flight is answered first; notifications may wait behind it.
+  settle();
   PQconsumeInput(connection_);
   return notificationsRead();
 }

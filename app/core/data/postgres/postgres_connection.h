@@ -40,10 +40,12 @@ class PostgresConnection {
   // fails throws as exec does (the server skips the rest, and an open transaction stays open,
   // failed, until ROLLBACK). A link lost on the way throws "unavailable" with the outcome
   // unknown: the server may have run all of it.
-  // `afterwards` go in the same flight behind the statements, in a transaction of their own that
-  // runs only when every statement did; the answer comes once they ran. Their rows are not given,
-  // and their failure does not fail the statements, whose outcome stands: it is told in the
-  // device log.
+  // `afterwards` go in the same flight behind the statements' answer, in a transaction of their
+  // own: the database runs them right after the statements, whatever became of those (what must
+  // follow only a transaction that held checks so itself), and the answer does not wait for them.
+  // Their rows are not given; theirs is read before the link is used again, and their failure does
+  // not fail the statements, whose outcome stands: it is told in the device log (unless they found
+  // the statements' transaction failed, which left them unrun).
   std::vector<std::vector<PostgresRow>> execPipeline(const std::vector<PostgresStatement>& statements,
                                                      const std::vector<PostgresStatement>& afterwards = {});
   // Settings (SET statements) for this link's session, now and in every session it opens again.
@@ -83,6 +85,13 @@ class PostgresConnection {
   };
   std::vector<Sent> send(const std::vector<PostgresStatement>& statements, std::map<std::string, std::string>& preparing);
   void applySessionSettings();
+  // Reads the answers to what followed the last flight, if they are still to come.
+  void settle();
+
+  // What followed the last flight, unread, and the texts of the statements it prepares.
+  std::vector<Sent> following_;
+  std::vector<std::string> followingTexts_;
+  bool followingUnread_ = false;
 
   pg_conn* connection_;
   std::string lastState_;

@@ -402,8 +402,9 @@ CommitOutcome PostgresDocumentStorage::commitWith(const std::map<ResourcePath, s
   const std::string& statement = statements[(single ? 4 : 0) + (claim ? 2 : 0) + (marked ? 1 : 0)];
   // BEGIN, the one statement and COMMIT go in one flight: one round trip. When a version
   // changed, the statement writes nothing, and the empty transaction commits. The notifications
-  // follow in the same flight and are answered with it, so they are on their way before the
-  // commit is answered and the link's next request finds nothing of this one left to read.
+  // follow in the same flight, so they are on their way before the commit is answered; the
+  // database answers the commit first, and the notifications' own transaction runs while the
+  // device is answered.
   const std::vector<PostgresStatement> flight = {{"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
                                                  {statement, std::move(params)},
                                                  {"COMMIT", {}}};

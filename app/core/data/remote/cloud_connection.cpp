@@ -132,15 +132,17 @@ void CloudConnection::onDisconnected() {
   redial_->start(pauseMs_);
 }
 
-QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token,
-                                           std::chrono::milliseconds wait) {
+std::shared_ptr<CloudConnection::Pending> CloudConnection::send(const std::string& op, const std::string& args,
+                                                                const std::optional<std::string>& token,
+                                                                std::chrono::milliseconds wait) {
   if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
   const std::int64_t id = nextId_++;
-  // Moved in, not listed: a braced list would copy the arguments (a whole document).
-  Json message{{"v", cloudserver::kProtocolVersion}, {"id", id}, {"op", std::move(op)}};
-  message["args"] = std::move(args);
-  if (token) message["token"] = std::move(*token);
-  const std::string text = message.dump();
+  // Written out rather than built as a tree: the arguments are encoded already.
+  std::string text = R"({"v":)" + std::to_string(cloudserver::kProtocolVersion) + R"(,"id":)" + std::to_string(id) +
+                     R"(,"op":)" + Json(op).dump() + R"(,"args":)";
+  text += args;
+  if (token) text += R"(,"token":)" + Json(*token).dump();
+  text += '}';
   if (text.size() > cloudserver::kDefaultMaxMessageBytes)
     throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
   auto pending = std::make_shared<Pending>();
@@ -150,9 +152,21 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
   if (!deadlines_->isActive() || pending->deadline < armedFor_) armDeadlines();
   pending_.emplace(id, pending);
   socket_->sendTextMessage(QString::fromStdString(text));
+  return pending;
+}
+
+QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token,
+                                           std::chrono::milliseconds wait) {
   // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
   // Named: GCC 12 destroys a temporary awaited in place twice.
-  AnswerAwaiter answered{std::move(pending)};
+  AnswerAwaiter answered{send(op, args.dump(), token, wait)};
+  Json answer = co_await answered;
+  co_return answer;
+}
+
+QCoro::Task<Json> CloudConnection::requestEncoded(std::string op, std::string args, std::optional<std::string> token,
+                                                  std::chrono::milliseconds wait) {
+  AnswerAwaiter answered{send(op, args, token, wait)};
   Json answer = co_await answered;
   co_return answer;
 }

@@ -51,6 +51,11 @@ class CloudConnection : public QObject, public std::enable_shared_from_this<Clou
   QCoro::Task<cloudserver::Json> request(std::string op, cloudserver::Json args,
                                          std::optional<std::string> token = std::nullopt,
                                          std::chrono::milliseconds wait = std::chrono::milliseconds(kRequestTimeoutMs));
+  // As request, with the arguments already encoded (a JSON object's text), so that a request
+  // asked again goes without encoding its documents again.
+  QCoro::Task<cloudserver::Json> requestEncoded(std::string op, std::string args,
+                                                std::optional<std::string> token = std::nullopt,
+                                                std::chrono::milliseconds wait = std::chrono::milliseconds(kRequestTimeoutMs));
 
   // Events of the listener `listen` go to `handler` until it is dropped.
   std::int64_t newListenId() { return nextListen_++; }
@@ -63,6 +68,9 @@ class CloudConnection : public QObject, public std::enable_shared_from_this<Clou
   struct Pending;
   struct AnswerAwaiter;
   CloudConnection(QUrl address, std::shared_ptr<NetworkLink> link, QList<QSslCertificate> authorities);
+  // Sends the request and gives what its answer will be put in.
+  std::shared_ptr<Pending> send(const std::string& op, const std::string& args, const std::optional<std::string>& token,
+                                std::chrono::milliseconds wait);
   void dial();
   void onConnected();
   void onDisconnected();

@@ -67,11 +67,13 @@ RemoteDocumentService::~RemoteDocumentService() {
 
 QCoro::Task<Json> RemoteDocumentService::ask(std::string op, Json args) {
   const auto self = shared_from_this();
+  // Encoded once: asked again, the same text goes.
+  const std::string encoded = args.dump();
   std::exception_ptr refused;
   try {
     auto token = tokens_(false);
     auto given = co_await std::move(token);
-    auto request = connection_->request(op, args, std::move(given));
+    auto request = connection_->requestEncoded(op, encoded, std::move(given));
     co_return co_await std::move(request);
   } catch (const CloudException& error) {
     if (error.code() != "unauthenticated") throw;
@@ -81,7 +83,7 @@ QCoro::Task<Json> RemoteDocumentService::ask(std::string op, Json args) {
   // renewed one, or as nobody when the session cannot give one.
   auto token = tokens_(true);
   auto given = co_await std::move(token);
-  auto request = connection_->request(std::move(op), std::move(args), std::move(given));
+  auto request = connection_->requestEncoded(std::move(op), encoded, std::move(given));
   co_return co_await std::move(request);
 }
 

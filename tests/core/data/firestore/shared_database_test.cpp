@@ -511,5 +511,35 @@ TEST_F(TwoInstances, WhatFollowsATransactionRunsWithItAndItsFailureIsToldNotThro
   EXPECT_TRUE(deviceLog.lines.isEmpty()) << deviceLog.lines.join(QStringLiteral("\n")).toStdString();
 }
 
+// A flight is answered before what follows it has run: every use of the link after it (another
+// flight, a script, reading notifications) takes that answer first, and a notification that
+// arrives behind it is still heard.
+TEST_F(TwoInstances, EveryUseOfALinkTakesTheAnswerOfWhatFollowedItsLastFlight) {
+  auto link = PostgresConnection::open(connection);
+  auto other = PostgresConnection::open(connection);
+  quorvel::testing::DeviceLogCapture deviceLog;
+  link->execScript("LISTEN quorvel_followed");
+  const std::vector<PostgresStatement> follow{{"SELECT set_config('quorvel.followed', $1::text, false)", {"ran"}}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(link->execPipeline({{"SELECT $1::int", {std::to_string(i)}}}, follow).at(0).at(0).at(0),
+              std::optional<std::string>(std::to_string(i)));
+  }
+  link->execPipeline({{"SELECT 1", {}}}, follow);
+  link->execScript("SELECT 1");
+  link->execPipeline({{"SELECT 1", {}}}, follow);
+  other->exec("SELECT pg_notify('quorvel_followed', $1::text)", {"heard"});
+  std::vector<std::pair<std::string, std::string>> heard;
+  QElapsedTimer timer;
+  timer.start();
+  while (heard.empty() && timer.elapsed() < 5000) {
+    heard = link->takeNotifications();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard.front().second, "heard");
+  EXPECT_EQ(link->exec("SELECT current_setting('quorvel.followed', true)").at(0).at(0), std::optional<std::string>("ran"));
+  EXPECT_TRUE(deviceLog.lines.isEmpty()) << deviceLog.lines.join(QStringLiteral("\n")).toStdString();
+}
+
 }  // namespace
 }  // namespace quorvel::cloud
