@@ -57,7 +57,7 @@ void ChoicePickerModel::rebuild() {
 
 void ChoicePickerModel::setTicked(const QString& id, bool ticked) {
   const std::string key = id.toStdString();
-  const bool has = std::find(picked_.begin(), picked_.end(), key) != picked_.end();
+  const bool has = isPicked(key);
   if (ticked && !has) picked_.push_back(key);
   if (!ticked && has) std::erase(picked_, key);
   std::vector<ChoicePickerRow> rows = rows_->rows();
