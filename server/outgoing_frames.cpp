@@ -2,7 +2,6 @@
 
 #include <QSslSocket>
 
-
 namespace quorvel::cloudserver {
 
 OutgoingFrames::OutgoingFrames(QObject* parent) : QObject(parent) {}

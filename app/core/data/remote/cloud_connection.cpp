@@ -157,15 +157,15 @@ std::shared_ptr<CloudConnection::Pending> CloudConnection::send(const std::strin
 
 QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optional<std::string> token,
                                            std::chrono::milliseconds wait) {
-  // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
-  // Named: GCC 12 destroys a temporary awaited in place twice.
-  AnswerAwaiter answered{send(op, args.dump(), token, wait)};
-  Json answer = co_await answered;
-  co_return answer;
+  // Encoded inside the task, so that what cannot be encoded fails the request, not the caller.
+  auto encoded = requestEncoded(std::move(op), args.dump(), std::move(token), wait);
+  co_return co_await std::move(encoded);
 }
 
 QCoro::Task<Json> CloudConnection::requestEncoded(std::string op, std::string args, std::optional<std::string> token,
                                                   std::chrono::milliseconds wait) {
+  // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
+  // Named: GCC 12 destroys a temporary awaited in place twice.
   AnswerAwaiter answered{send(op, args, token, wait)};
   Json answer = co_await answered;
   co_return answer;
