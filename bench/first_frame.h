@@ -28,6 +28,13 @@
 
 namespace bench {
 
+// What the app's event loop does after a screen goes: the objects it let go with deleteLater are
+// deleted. The benches never enter the loop, so without this they would pile up through a run.
+inline void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct FrameSide {
   std::string name;
   quorvel::ProviderContainer* container;
@@ -103,7 +110,7 @@ struct WindowFrames {
   }
   void close() {
     shownWindow.reset();
-    QCoreApplication::processEvents();
+    settle();
   }
 };
 
@@ -133,7 +140,7 @@ struct PlainItemsOver {
   }
   void hide() {
     shown.reset();
-    QCoreApplication::processEvents();
+    settle();
   }
 };
 

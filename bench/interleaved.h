@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <time.h>
 
 namespace bench {
@@ -68,11 +69,21 @@ inline Round timeRound(const Side& side, int operations) {
   return {std::chrono::duration<double, std::micro>(spent).count() / operations, cpu / operations};
 }
 
+// The allocator keeps what is freed, up to far more than any bench holds. By default glibc hands
+// large freed blocks (a window's frame, a grabbed image) back to the system and faults them in
+// again on the next allocation: that cost fell on whichever side happened to allocate next, and it
+// moved a side's figure by half from one run to the next. Set once, before the first measurement.
+inline void keepFreedMemory() {
+  static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  if (!kept && !smoke()) std::printf("the allocator would not keep freed memory; figures may swing from run to run\n");
+}
+
 // Runs one warm-up round of each side, then `rounds` interleaved rounds, and prints the medians
 // with their ratio beside the target (none when `target` is 0); a ratio above it fails the run.
 // A smoke run does one operation of each side and judges nothing.
 inline Figures interleave(const std::string& title, const Side& baseline, const Side& subject, int rounds,
                           int operationsPerRound, double target) {
+  keepFreedMemory();
   if (smoke()) {
     rounds = 1;
     operationsPerRound = 1;

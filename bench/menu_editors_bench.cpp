@@ -148,7 +148,7 @@ struct DialogFrame {
     QCoreApplication::processEvents();
     open.reset();
     model.reset();
-    QCoreApplication::processEvents();
+    bench::settle();
   }
 };
 

@@ -286,8 +286,7 @@ struct ReviewWindow {
 
   void close() {
     QMetaObject::invokeMethod(openDialogOf(context), "finish", Q_ARG(QVariant, QVariant()));
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::settle();
     if (openDialogOf(context)) std::abort();
     opening.reset();
     review.reset();

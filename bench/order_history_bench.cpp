@@ -88,7 +88,7 @@ void closeScreen(Opened& opened) {
   opened.root.reset();
   if (opened.container) opened.container->dispose();
   opened.container.reset();
-  QCoreApplication::processEvents();
+  bench::settle();
 }
 
 }  // namespace
