@@ -81,6 +81,20 @@ TEST(MenuChoiceRules, ProblemsInOrder) {
   for (const auto& c : cases) EXPECT_EQ(choiceProblem(c.choice, others).value_or(""), c.problem) << c.choice.name;
 }
 
+TEST(MenuChoiceRules, NameKeysOfABatchPassOverTheChoiceItself) {
+  const std::vector<MenuChoice> batch{choice("Sauce", ChoicePick::one, {answer("x", "X")}, std::nullopt, "a"),
+                                      choice(" SAUCE", ChoicePick::one, {answer("x", "X")}, std::nullopt, "b"),
+                                      choice("Size", ChoicePick::one, {answer("x", "X")}, std::nullopt, "c")};
+  const ChoiceNameKeys keys(batch);
+  const std::string taken = "A choice with this name already exists.";
+  EXPECT_EQ(duplicateChoiceName(keys, "a", "Sauce").value_or(""), taken);  // "b" has the same key
+  EXPECT_EQ(duplicateChoiceName(keys, "c", " size ").value_or(""), "");    // only itself
+  EXPECT_EQ(duplicateChoiceName(keys, "new", "size\t").value_or(""), taken);
+  EXPECT_EQ(duplicateChoiceName(keys, "new", "  ").value_or(""), "");  // a blank key matches nothing
+  EXPECT_EQ(thrownText([&] { requireChoice(batch[1], keys); }), "SAUCE: " + taken);
+  EXPECT_NO_THROW(requireChoice(batch[2], keys));
+}
+
 TEST(MenuChoiceRules, RequireNamesTheChoice) {
   EXPECT_EQ(thrownText([] { requireChoice(choice("", ChoicePick::one, {}), {}); }),
             "Enter what the waiter should ask.");

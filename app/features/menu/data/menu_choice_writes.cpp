@@ -77,7 +77,7 @@ QCoro::Task<void> saveChoiceBody(SetUpWrite& write, ChoiceRefs refs, MenuChoice 
   const auto dishes = co_await readingDishes;
   const std::vector<MenuChoice> others = co_await readingOthers;
 
-  writeChoice(write, document, choice, names, others,
+  writeChoice(write, document, choice, names, ChoiceNameKeys(others),
               stored ? std::optional<std::string>(stored->name) : std::nullopt);
   const std::string choiceId = choice.id;
   for (const auto& [dishId, dishDocument] : dishes) {

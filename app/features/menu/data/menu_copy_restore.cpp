@@ -115,7 +115,7 @@ QCoro::Task<void> restoreChoicesBody(SetUpWrite& write, RestoreRefs refs, std::s
   auto readingStored = menu_reads::serverChoices(write, refs.choices);
   MenuNames names = co_await readingNames;
   const auto stored = co_await readingStored;
-  const auto others = joinedLists(notReplaced(stored, work->replacedChoiceIds), work->plan.choicesToWrite);
+  const ChoiceNameKeys others(joinedLists(notReplaced(stored, work->replacedChoiceIds), work->plan.choicesToWrite));
   for (const auto& choice : piece) writeChoice(write, refs.choices.doc(choice.id), choice, names, others, std::nullopt);
 }
 
@@ -341,8 +341,9 @@ void dryRunRestore(const MenuRestorePlan& plan, const std::vector<MenuCategoryMo
   DryRunWrite dry;
   MenuNames names = MenuNames::planned(namesRef);
   const auto otherChoices = joinedLists(notReplaced(choices, oldIdsOf(plan.choiceReplacements)), plan.choicesToWrite);
+  const ChoiceNameKeys otherChoiceKeys(otherChoices);
   for (const auto& choice : plan.choicesToWrite)
-    writeChoice(dry, choicesRef.doc(choice.id), choice, names, otherChoices, std::nullopt);
+    writeChoice(dry, choicesRef.doc(choice.id), choice, names, otherChoiceKeys, std::nullopt);
   LinkedChoices plannedChoices = LinkedChoices::planned(otherChoices);
   const auto allCategories =
       joinedLists(notReplaced(categories, oldIdsOf(plan.categoryReplacements)), plan.categoriesToWrite);

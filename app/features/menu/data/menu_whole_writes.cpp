@@ -152,8 +152,9 @@ QCoro::Task<void> importChoicesBody(SetUpWrite& write, WholeMenuRefs refs, std::
   auto readingStored = menu_reads::serverChoices(write, refs.choices);
   MenuNames names = co_await readingNames;
   const std::vector<MenuChoice> stored = co_await readingStored;
-  for (const auto& choice : piece)
-    writeChoice(write, refs.choices.doc(choice.id), choice, names, importOthers(stored, *all, choice.id), std::nullopt);
+  // Every imported choice is among the others: each passes over its own entry by its id.
+  const ChoiceNameKeys others(importOthers(stored, *all, std::string()));
+  for (const auto& choice : piece) writeChoice(write, refs.choices.doc(choice.id), choice, names, others, std::nullopt);
 }
 
 QCoro::Task<void> importPlansBody(SetUpWrite& write, WholeMenuRefs refs, std::vector<ImportPlan> piece) {

@@ -43,8 +43,7 @@ void writeCategory(SetUpWrite& write, const cloud::DocumentReference& document, 
 }
 
 void writeChoice(SetUpWrite& write, const cloud::DocumentReference& document, const MenuChoice& choice,
-                 MenuNames& names, const std::vector<MenuChoice>& others,
-                 const std::optional<std::string>& previousName) {
+                 MenuNames& names, const ChoiceNameKeys& others, const std::optional<std::string>& previousName) {
   requireDocumentOf(document, choice.id, "choice.id");
   requireChoice(choice, others);
   const MenuChoice cleaned = cleanChoice(choice);

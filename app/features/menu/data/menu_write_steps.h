@@ -8,6 +8,7 @@
 #include "features/menu/models/menu_category_model.h"
 #include "features/menu/models/menu_choice.h"
 #include "features/menu/models/menu_item_model.h"
+#include "features/menu/models/menu_rules.h"
 
 #include <optional>
 #include <string>
@@ -30,8 +31,7 @@ void writeCategory(SetUpWrite& write, const cloud::DocumentReference& document, 
 // Puts the cleaned choice after its rules against `others`; stamps the name guard when it adds
 // or renames.
 void writeChoice(SetUpWrite& write, const cloud::DocumentReference& document, const MenuChoice& choice,
-                 MenuNames& names, const std::vector<MenuChoice>& others,
-                 const std::optional<std::string>& previousName);
+                 MenuNames& names, const ChoiceNameKeys& others, const std::optional<std::string>& previousName);
 
 // Files the dish under its (readable) category, links all its own choices and puts it with its
 // own prices pruned to the choices it asks and to the answers they still have.

@@ -20,7 +20,7 @@ void seedStarterMenu(SetUpWrite& write, const cloud::CollectionReference& catego
   std::vector<MenuChoice> seededChoices;
   for (const auto& stored : presetChoices()) {
     const MenuChoice choice = MenuChoice::fromMap(stored.data);
-    writeChoice(write, choices.doc(stored.id), choice, names, seededChoices, std::nullopt);
+    writeChoice(write, choices.doc(stored.id), choice, names, ChoiceNameKeys(seededChoices), std::nullopt);
     seededChoices.push_back(choice);
   }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <set>
 
 namespace quorvel {
@@ -67,11 +68,23 @@ Problem answersMissing(const std::vector<ChoiceAnswer>& answers) {
 }
 
 Problem duplicateChoiceName(const std::vector<MenuChoice>& otherChoices, std::string_view id, std::string_view name) {
+  return duplicateChoiceName(ChoiceNameKeys(otherChoices), id, name);
+}
+
+ChoiceNameKeys::ChoiceNameKeys(const std::vector<MenuChoice>& choices) {
+  idsByKey_.reserve(choices.size());
+  for (const auto& choice : choices) idsByKey_.emplace(menuNameKey(choice.name), choice.id);
+}
+
+bool ChoiceNameKeys::takenByOther(const std::string& key, std::string_view id) const {
+  const auto [first, last] = idsByKey_.equal_range(key);
+  return std::any_of(first, last, [id](const auto& entry) { return entry.second != id; });
+}
+
+Problem duplicateChoiceName(const ChoiceNameKeys& otherChoices, std::string_view id, std::string_view name) {
   const std::string key = menuNameKey(name);
-  if (key.empty()) return std::nullopt;
-  for (const auto& other : otherChoices)
-    if (other.id != id && menuNameKey(other.name) == key) return "A choice with this name already exists.";
-  return std::nullopt;
+  if (key.empty() || !otherChoices.takenByOther(key, id)) return std::nullopt;
+  return "A choice with this name already exists.";
 }
 
 Problem duplicateAnswerName(const std::vector<ChoiceAnswer>& answers, std::string_view id, std::string_view name) {
@@ -90,6 +103,10 @@ Problem defaultProblem(const MenuChoice& choice) {
 }
 
 Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices) {
+  return choiceProblem(choice, ChoiceNameKeys(otherChoices));
+}
+
+Problem choiceProblem(const MenuChoice& choice, const ChoiceNameKeys& otherChoices) {
   if (auto problem = choiceNameMissing(choice.name)) return problem;
   if (tooLong(choice.name)) return "What the waiter asks can be at most 120 characters.";
   if (auto problem = answersMissing(choice.answers)) return problem;
@@ -106,6 +123,10 @@ Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& o
 }
 
 void requireChoice(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices) {
+  requireChoice(choice, ChoiceNameKeys(otherChoices));
+}
+
+void requireChoice(const MenuChoice& choice, const ChoiceNameKeys& otherChoices) {
   const MenuChoice clean = cleanChoice(choice);
   if (auto problem = choiceProblem(clean, otherChoices)) throw FriendlyMessageException(named(clean.name, *problem));
 }

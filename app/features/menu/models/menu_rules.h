@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -27,11 +28,25 @@ MenuChoice cleanChoice(const MenuChoice& choice);
 Problem choiceNameMissing(std::string_view name);
 Problem answersMissing(const std::vector<ChoiceAnswer>& answers);
 Problem duplicateChoiceName(const std::vector<MenuChoice>& otherChoices, std::string_view id, std::string_view name);
+// The name keys of a list of choices, made once: a batch (a restore, an import) checks each of its
+// choices against the same list, and making every key again for each would be quadratic.
+class ChoiceNameKeys {
+ public:
+  explicit ChoiceNameKeys(const std::vector<MenuChoice>& choices);
+  // Whether a choice other than `id` has the name key `key`.
+  bool takenByOther(const std::string& key, std::string_view id) const;
+
+ private:
+  std::unordered_multimap<std::string, std::string> idsByKey_;
+};
+Problem duplicateChoiceName(const ChoiceNameKeys& otherChoices, std::string_view id, std::string_view name);
 Problem duplicateAnswerName(const std::vector<ChoiceAnswer>& answers, std::string_view id, std::string_view name);
 Problem defaultProblem(const MenuChoice& choice);
 Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices);
+Problem choiceProblem(const MenuChoice& choice, const ChoiceNameKeys& otherChoices);
 // choiceProblem of the cleaned choice, as "<name>: <problem>" (the problem alone without a name).
 void requireChoice(const MenuChoice& choice, const std::vector<MenuChoice>& otherChoices);
+void requireChoice(const MenuChoice& choice, const ChoiceNameKeys& otherChoices);
 
 // ---- categories
 

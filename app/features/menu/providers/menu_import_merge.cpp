@@ -112,7 +112,8 @@ MenuImportPlan planMenuImport(const std::vector<MenuCategoryModel>& currentCateg
   // 7, 8. Checks before anything is written.
   std::vector<MenuChoice> allChoices = knownChoices;
   allChoices.insert(allChoices.end(), choicePlan.toCreate.begin(), choicePlan.toCreate.end());
-  for (const auto& choice : choicePlan.toCreate) requireChoice(choice, allChoices);
+  const ChoiceNameKeys allChoiceKeys(allChoices);
+  for (const auto& choice : choicePlan.toCreate) requireChoice(choice, allChoiceKeys);
   for (const auto& dish : kept) {
     requireDishCategory(dish);
     requireImportedPrice(dish);
