@@ -169,8 +169,8 @@ TEST_F(MenuStepsTest, TheNameGuardIsReadBeforeANameChangesAndStampedOnce) {
   const MenuChoice sauce{"c", "Sauce", ChoicePick::one, std::nullopt, false, {{"a", "Mayo", 0, false}}};
   MenuNames none = MenuNames::none();
   // The same cleaned name needs no guard; another name without it is the caller's fault.
-  writeChoice(write_, choices_.doc("c"), sauce.withName(" Sauce "), none, {}, std::string("Sauce"));
-  EXPECT_THROW(writeChoice(write_, choices_.doc("c"), sauce.withName("Dip"), none, {}, std::string("Sauce")),
+  writeChoice(write_, choices_.doc("c"), sauce.withName(" Sauce "), none, ChoiceNameKeys({}), std::string("Sauce"));
+  EXPECT_THROW(writeChoice(write_, choices_.doc("c"), sauce.withName("Dip"), none, ChoiceNameKeys({}), std::string("Sauce")),
                StateError);
   EXPECT_EQ(write_.ops, (std::vector<std::string>{"put c"}));
 
