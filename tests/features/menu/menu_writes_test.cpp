@@ -170,8 +170,9 @@ TEST_F(MenuStepsTest, TheNameGuardIsReadBeforeANameChangesAndStampedOnce) {
   MenuNames none = MenuNames::none();
   // The same cleaned name needs no guard; another name without it is the caller's fault.
   writeChoice(write_, choices_.doc("c"), sauce.withName(" Sauce "), none, ChoiceNameKeys({}), std::string("Sauce"));
-  EXPECT_THROW(writeChoice(write_, choices_.doc("c"), sauce.withName("Dip"), none, ChoiceNameKeys({}), std::string("Sauce")),
-               StateError);
+  EXPECT_THROW(
+      writeChoice(write_, choices_.doc("c"), sauce.withName("Dip"), none, ChoiceNameKeys({}), std::string("Sauce")),
+      StateError);
   EXPECT_EQ(write_.ops, (std::vector<std::string>{"put c"}));
 
   MenuNames planned = MenuNames::planned(names_);
