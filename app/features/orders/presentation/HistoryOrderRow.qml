@@ -22,7 +22,7 @@ Rectangle {
 
     signal tapped()
 
-    implicitHeight: (wide ? wideLine.implicitHeight : stacked.implicitHeight) + 24
+    implicitHeight: line.implicitHeight + 24
     radius: 14
     color: AppTheme.surface
     border.width: 1
@@ -33,136 +33,47 @@ Rectangle {
         onClicked: row.tapped()
     }
 
-    RowLayout {
-        id: wideLine
-        visible: row.wide
+    // Only the layout in use is made: the day's list makes a row for each order scrolled to.
+    Loader {
+        id: line
         x: 14; y: 12
         width: row.width - 28
-        spacing: 14
-        Text {
-            text: row.type
-            font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-            color: row.typeColor
-            Layout.preferredWidth: 64
-        }
-        ColumnLayout {
-            Layout.fillWidth: false
-            Layout.preferredWidth: 200
-            spacing: 2
-            Text {
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
-                color: AppTheme.ink
-                Layout.fillWidth: true
-            }
-            Text {
-                visible: row.customer.length > 0
-                text: row.customer
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: AppTheme.fontFamily; font.pixelSize: 13
-                color: AppTheme.muted
-                Layout.fillWidth: true
-            }
-        }
-        Text {
-            text: row.summary
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 2
-            wrapMode: Text.Wrap
-            font.family: AppTheme.fontFamily; font.pixelSize: 13
-            color: AppTheme.muted
-            Layout.fillWidth: true
-        }
-        Text {
-            text: row.amount
-            font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
-            color: AppTheme.ink
-        }
-        Rectangle {
-            objectName: "historyBadge"
-            visible: row.badge.length > 0
-            implicitWidth: badgeLabel.implicitWidth + 18
-            implicitHeight: 24
-            radius: 12
-            color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
-            Text {
-                id: badgeLabel
-                anchors.centerIn: parent
-                text: row.badge
-                font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                color: row.badgeColor
-            }
-        }
-        // One column for every row, as wide as the most print actions a ticket has (three), so
-        // the badges line up whether or not a row has any.
-        Loader {
-            active: row.showPrint && row.wide
-            visible: active
-            Layout.preferredWidth: active ? 3 * 48 : 0
-            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
-            sourceComponent: PrintActionButtons {
-                order: row.order // qmllint disable unqualified
-                olderDayLabel: row.olderDayLabel // qmllint disable unqualified
-                icons: true
-                alignEnd: true
-            }
-        }
+        sourceComponent: row.wide ? wideLine : stacked
     }
 
-    ColumnLayout {
-        id: stacked
-        visible: !row.wide
-        x: 14; y: 12
-        width: row.width - 28
-        spacing: 4
+   
+    Component {
+        id: wideLine
         RowLayout {
-            Layout.fillWidth: true
-            spacing: 10
+            spacing: 14
             Text {
                 text: row.type
                 font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
                 color: row.typeColor
+                Layout.preferredWidth: 64
             }
-            Text {
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
-                color: AppTheme.ink
-                Layout.fillWidth: true
-            }
-            Rectangle {
-                objectName: "historyBadge"
-                visible: row.badge.length > 0
-                implicitWidth: stackedBadgeLabel.implicitWidth + 18
-                implicitHeight: 24
-                radius: 12
-                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+            ColumnLayout {
+                Layout.fillWidth: false
+                Layout.preferredWidth: 200
+                spacing: 2
                 Text {
-                    id: stackedBadgeLabel
-                    anchors.centerIn: parent
-                    text: row.badge
-                    font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                    color: row.badgeColor
+                    text: row.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                    color: AppTheme.ink
+                    Layout.fillWidth: true
+                }
+                Text {
+                    visible: row.customer.length > 0
+                    text: row.customer
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                    Layout.fillWidth: true
                 }
             }
-        }
-        Text {
-            visible: row.customer.length > 0
-            text: row.customer
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: AppTheme.fontFamily; font.pixelSize: 13
-            color: AppTheme.muted
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 10
             Text {
                 text: row.summary
                 textFormat: Text.PlainText
@@ -178,18 +89,115 @@ Rectangle {
                 font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
                 color: AppTheme.ink
             }
-        }
-        Loader {
-            active: row.showPrint && !row.wide
-            visible: active && item !== null && (item as PrintActionButtons).model.actions.count > 0
-            Layout.fillWidth: true
-            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
-            sourceComponent: PrintActionButtons {
-                order: row.order // qmllint disable unqualified
-                olderDayLabel: row.olderDayLabel // qmllint disable unqualified
-                icons: true
-                alignEnd: true
+            Rectangle {
+                objectName: "historyBadge"
+                visible: row.badge.length > 0
+                implicitWidth: badgeLabel.implicitWidth + 18
+                implicitHeight: 24
+                radius: 12
+                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+                Text {
+                    id: badgeLabel
+                    anchors.centerIn: parent
+                    text: row.badge
+                    font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                    color: row.badgeColor
+                }
+            }
+            // One column for every row, as wide as the most print actions a ticket has (three), so
+            // the badges line up whether or not a row has any.
+            Loader {
+                active: row.showPrint
+                visible: active
+                Layout.preferredWidth: active ? 3 * 48 : 0
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                sourceComponent: PrintActionButtons {
+                    order: row.order
+                    olderDayLabel: row.olderDayLabel
+                    icons: true
+                    alignEnd: true
+                }
             }
         }
     }
+
+    Component {
+        id: stacked
+        ColumnLayout {
+            spacing: 4
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Text {
+                    text: row.type
+                    font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                    color: row.typeColor
+                }
+                Text {
+                    text: row.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                    color: AppTheme.ink
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    objectName: "historyBadge"
+                    visible: row.badge.length > 0
+                    implicitWidth: stackedBadgeLabel.implicitWidth + 18
+                    implicitHeight: 24
+                    radius: 12
+                    color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+                    Text {
+                        id: stackedBadgeLabel
+                        anchors.centerIn: parent
+                        text: row.badge
+                        font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                        color: row.badgeColor
+                    }
+                }
+            }
+            Text {
+                visible: row.customer.length > 0
+                text: row.customer
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily; font.pixelSize: 13
+                color: AppTheme.muted
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Text {
+                    text: row.summary
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily; font.pixelSize: 13
+                    color: AppTheme.muted
+                    Layout.fillWidth: true
+                }
+                Text {
+                    text: row.amount
+                    font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                    color: AppTheme.ink
+                }
+            }
+            Loader {
+                active: row.showPrint
+                visible: active && item !== null && (item as PrintActionButtons).model.actions.count > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                sourceComponent: PrintActionButtons {
+                    order: row.order
+                    olderDayLabel: row.olderDayLabel
+                    icons: true
+                    alignEnd: true
+                }
+            }
+        }
+    }
+    // qmllint enable unqualified
 }

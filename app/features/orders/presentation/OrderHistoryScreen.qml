@@ -12,24 +12,40 @@ Item {
     property bool readOnly: false
     readonly property OrderHistoryModel model: history
     readonly property bool narrow: width < 600
+    // The day's dialogs are made when first opened: most visits to the list open none.
+    property DatePickerDialog picker: null
+    property AppConfirmationDialog reprintQuestion: null
+    property string reprintBillId: ""
+    property HistoryOrderDetailsDialog detailsDialog: null
+
+    function openPicker() {
+        if (!screen.picker) screen.picker = pickerDialog.createObject(screen) as DatePickerDialog
+        screen.picker.open()
+    }
 
     OrderHistoryModel {
         id: history
         readOnly: screen.readOnly
         onReprintQuestionAsked: function(billId, title, message, confirmLabel, cancelLabel, icon) {
-            reprintQuestion.billId = billId
-            reprintQuestion.title = title
-            reprintQuestion.message = message
-            reprintQuestion.confirmLabel = confirmLabel
-            reprintQuestion.cancelLabel = cancelLabel
-            reprintQuestion.icon = icon
-            reprintQuestion.open()
+            if (!screen.reprintQuestion)
+                screen.reprintQuestion = reprintQuestionDialog.createObject(screen) as AppConfirmationDialog
+            const question = screen.reprintQuestion
+            screen.reprintBillId = billId
+            question.title = title
+            question.message = message
+            question.confirmLabel = confirmLabel
+            question.cancelLabel = cancelLabel
+            question.icon = icon
+            question.open()
         }
         onDetailsRequested: function(orderId, dayId, title) {
-            detailsDialog.orderId = orderId
-            detailsDialog.dayId = dayId
-            detailsDialog.givenTitle = title
-            detailsDialog.open()
+            if (!screen.detailsDialog)
+                screen.detailsDialog = detailsDialogComponent.createObject(screen) as HistoryOrderDetailsDialog
+            const details = screen.detailsDialog
+            details.orderId = orderId
+            details.dayId = dayId
+            details.givenTitle = title
+            details.open()
         }
     }
 
@@ -86,7 +102,7 @@ Item {
                     objectName: "dateLabel"
                     flat: true
                     Layout.preferredHeight: 40
-                    onClicked: picker.open()
+                    onClicked: screen.openPicker()
                     contentItem: Row {
                         spacing: 8
                         AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "calendar"; size: 20; color: AppTheme.teal }
@@ -243,28 +259,36 @@ Item {
         }
     }
 
-    DatePickerDialog {
-        id: picker
-        parent: T.Overlay.overlay
-        firstDay: history.pickerFirstDay
-        lastDay: history.pickerLastDay
-        initialDay: history.pickerInitialDay
-        onPicked: function(day) { history.pickDay(day) }
-    }
-
-    AppConfirmationDialog {
-        id: reprintQuestion
-        property string billId: ""
-        parent: T.Overlay.overlay
-        confirmHandler: function() {
-            reprintQuestion.finish(true)
-            history.confirmReprint(reprintQuestion.billId)
+    // qmllint disable unqualified
+    Component {
+        id: pickerDialog
+        DatePickerDialog {
+            parent: T.Overlay.overlay
+            firstDay: history.pickerFirstDay
+            lastDay: history.pickerLastDay
+            initialDay: history.pickerInitialDay
+            onPicked: function(day) { history.pickDay(day) }
         }
     }
 
-    HistoryOrderDetailsDialog {
-        id: detailsDialog
-        showPrintActions: history.showPrintActions
-        olderDayLabel: history.olderDayLabel
+    Component {
+        id: reprintQuestionDialog
+        AppConfirmationDialog {
+            id: question
+            parent: T.Overlay.overlay
+            confirmHandler: function() {
+                question.finish(true)
+                history.confirmReprint(screen.reprintBillId)
+            }
+        }
     }
+
+    Component {
+        id: detailsDialogComponent
+        HistoryOrderDetailsDialog {
+            showPrintActions: history.showPrintActions
+            olderDayLabel: history.olderDayLabel
+        }
+    }
+    // qmllint enable unqualified
 }

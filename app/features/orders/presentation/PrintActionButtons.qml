@@ -41,5 +41,18 @@ Item {
         onActionPressed: function(name) { actionsModel.press(name) }
     }
 
-    PrintActionQuestion { model: actionsModel }
+    // The question is made when first asked, and from then on hears the model itself: a list shows
+    // these on every ticket, and a dialog made ahead for each would cost every row its frame.
+    property PrintActionQuestion question: null
+    Component {
+        id: questionDialog
+        PrintActionQuestion { model: actionsModel }
+    }
+    Connections {
+        target: bar.question === null ? actionsModel : null
+        function onQuestionAsked(action, title, message, confirmLabel, icon, risky) {
+            bar.question = questionDialog.createObject(bar) as PrintActionQuestion
+            bar.question.ask(action, title, message, confirmLabel, icon, risky)
+        }
+    }
 }

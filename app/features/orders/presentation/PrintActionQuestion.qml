@@ -17,16 +17,20 @@ AppConfirmationDialog {
         question.model.confirm(question.action)
     }
 
+    function ask(action, title, message, confirmLabel, icon, risky) {
+        question.action = action
+        question.title = title
+        question.message = message
+        question.confirmLabel = confirmLabel
+        question.icon = icon
+        question.risky = risky
+        question.open()
+    }
+
     Connections {
         target: question.model
         function onQuestionAsked(action, title, message, confirmLabel, icon, risky) {
-            question.action = action
-            question.title = title
-            question.message = message
-            question.confirmLabel = confirmLabel
-            question.icon = icon
-            question.risky = risky
-            question.open()
+            question.ask(action, title, message, confirmLabel, icon, risky)
         }
     }
 }
