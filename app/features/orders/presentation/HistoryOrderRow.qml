@@ -47,9 +47,9 @@ Rectangle {
         RowLayout {
             spacing: 14
             Text {
-                text: row.type
+                text: row.type // qmllint disable unqualified
                 font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                color: row.typeColor
+                color: row.typeColor // qmllint disable unqualified
                 Layout.preferredWidth: 64
             }
             ColumnLayout {
@@ -57,7 +57,7 @@ Rectangle {
                 Layout.preferredWidth: 200
                 spacing: 2
                 Text {
-                    text: row.title
+                    text: row.title // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
@@ -65,8 +65,8 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 Text {
-                    visible: row.customer.length > 0
-                    text: row.customer
+                    visible: row.customer.length > 0 // qmllint disable unqualified
+                    text: row.customer // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -75,7 +75,7 @@ Rectangle {
                 }
             }
             Text {
-                text: row.summary
+                text: row.summary // qmllint disable unqualified
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 2
@@ -85,35 +85,35 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Text {
-                text: row.amount
+                text: row.amount // qmllint disable unqualified
                 font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
                 color: AppTheme.ink
             }
             Rectangle {
                 objectName: "historyBadge"
-                visible: row.badge.length > 0
+                visible: row.badge.length > 0 // qmllint disable unqualified
                 implicitWidth: badgeLabel.implicitWidth + 18
                 implicitHeight: 24
                 radius: 12
-                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12) // qmllint disable unqualified
                 Text {
                     id: badgeLabel
                     anchors.centerIn: parent
-                    text: row.badge
+                    text: row.badge // qmllint disable unqualified
                     font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                    color: row.badgeColor
+                    color: row.badgeColor // qmllint disable unqualified
                 }
             }
             // One column for every row, as wide as the most print actions a ticket has (three), so
             // the badges line up whether or not a row has any.
             Loader {
-                active: row.showPrint
+                active: row.showPrint // qmllint disable unqualified
                 visible: active
                 Layout.preferredWidth: active ? 3 * 48 : 0
                 Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 sourceComponent: PrintActionButtons {
-                    order: row.order
-                    olderDayLabel: row.olderDayLabel
+                    order: row.order // qmllint disable unqualified
+                    olderDayLabel: row.olderDayLabel // qmllint disable unqualified
                     icons: true
                     alignEnd: true
                 }
@@ -129,12 +129,12 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 10
                 Text {
-                    text: row.type
+                    text: row.type // qmllint disable unqualified
                     font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                    color: row.typeColor
+                    color: row.typeColor // qmllint disable unqualified
                 }
                 Text {
-                    text: row.title
+                    text: row.title // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
@@ -143,23 +143,23 @@ Rectangle {
                 }
                 Rectangle {
                     objectName: "historyBadge"
-                    visible: row.badge.length > 0
+                    visible: row.badge.length > 0 // qmllint disable unqualified
                     implicitWidth: stackedBadgeLabel.implicitWidth + 18
                     implicitHeight: 24
                     radius: 12
-                    color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12)
+                    color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.12) // qmllint disable unqualified
                     Text {
                         id: stackedBadgeLabel
                         anchors.centerIn: parent
-                        text: row.badge
+                        text: row.badge // qmllint disable unqualified
                         font.family: AppTheme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                        color: row.badgeColor
+                        color: row.badgeColor // qmllint disable unqualified
                     }
                 }
             }
             Text {
-                visible: row.customer.length > 0
-                text: row.customer
+                visible: row.customer.length > 0 // qmllint disable unqualified
+                text: row.customer // qmllint disable unqualified
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: AppTheme.fontFamily; font.pixelSize: 13
@@ -170,7 +170,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 10
                 Text {
-                    text: row.summary
+                    text: row.summary // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 2
@@ -180,24 +180,23 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 Text {
-                    text: row.amount
+                    text: row.amount // qmllint disable unqualified
                     font.family: AppTheme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
                     color: AppTheme.ink
                 }
             }
             Loader {
-                active: row.showPrint
+                active: row.showPrint // qmllint disable unqualified
                 visible: active && item !== null && (item as PrintActionButtons).model.actions.count > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                 sourceComponent: PrintActionButtons {
-                    order: row.order
-                    olderDayLabel: row.olderDayLabel
+                    order: row.order // qmllint disable unqualified
+                    olderDayLabel: row.olderDayLabel // qmllint disable unqualified
                     icons: true
                     alignEnd: true
                 }
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -259,7 +259,6 @@ Item {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: pickerDialog
         DatePickerDialog {
@@ -290,5 +289,4 @@ Item {
             olderDayLabel: history.olderDayLabel
         }
     }
-    // qmllint enable unqualified
 }

@@ -46,7 +46,7 @@ Item {
     property PrintActionQuestion question: null
     Component {
         id: questionDialog
-        PrintActionQuestion { model: actionsModel }
+        PrintActionQuestion { model: actionsModel } // qmllint disable unqualified
     }
     Connections {
         target: bar.question === null ? actionsModel : null
