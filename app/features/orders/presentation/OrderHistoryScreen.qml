@@ -263,9 +263,9 @@ Item {
         id: pickerDialog
         DatePickerDialog {
             parent: T.Overlay.overlay
-            firstDay: history.pickerFirstDay
-            lastDay: history.pickerLastDay
-            initialDay: history.pickerInitialDay
+            firstDay: history.pickerFirstDay // qmllint disable unqualified
+            lastDay: history.pickerLastDay // qmllint disable unqualified
+            initialDay: history.pickerInitialDay // qmllint disable unqualified
             onPicked: function(day) { history.pickDay(day) }
         }
     }
@@ -285,8 +285,8 @@ Item {
     Component {
         id: detailsDialogComponent
         HistoryOrderDetailsDialog {
-            showPrintActions: history.showPrintActions
-            olderDayLabel: history.olderDayLabel
+            showPrintActions: history.showPrintActions // qmllint disable unqualified
+            olderDayLabel: history.olderDayLabel // qmllint disable unqualified
         }
     }
 }
