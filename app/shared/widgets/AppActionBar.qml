@@ -45,22 +45,26 @@ Item {
     }
 
     // Icons size: one icon button per action in list order, or one small spinner while busy.
-    Flow {
+    // Made for that size alone: every other bar would carry a hidden row.
+    Loader {
         id: iconRow
-        visible: root.size === AppActionBarModel.Icons
-        width: Math.min(root.width, implicitWidth > 0 ? implicitWidth : root.width)
-        spacing: 8
-        Item {
-            visible: root.busy
-            width: 42
-            height: 42
-            AppSpinner { anchors.centerIn: parent; size: 14 }
-        }
-        Repeater {
-            model: root.busy || root.size !== AppActionBarModel.Icons ? null : barModel.endActions
-            AppIconActionButton {
-                barModel: root.model // qmllint disable unqualified
-                bar: root // qmllint disable unqualified
+        active: root.size === AppActionBarModel.Icons
+        visible: active
+        sourceComponent: Flow {
+            width: Math.min(root.width, implicitWidth > 0 ? implicitWidth : root.width) // qmllint disable unqualified
+            spacing: 8
+            Item {
+                visible: root.busy // qmllint disable unqualified
+                width: 42
+                height: 42
+                AppSpinner { anchors.centerIn: parent; size: 14 }
+            }
+            Repeater {
+                model: root.busy ? null : barModel.endActions // qmllint disable unqualified
+                AppIconActionButton {
+                    barModel: root.model // qmllint disable unqualified
+                    bar: root // qmllint disable unqualified
+                }
             }
         }
     }

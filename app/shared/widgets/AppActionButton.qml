@@ -93,31 +93,26 @@ Button {
 
         implicitWidth: face.spinnerOnly ? 18 : content.implicitWidth
         implicitHeight: Math.max(18, content.implicitHeight)
-        AppSpinner {
-            visible: face.spinnerOnly
-            anchors.centerIn: parent
-            size: 18
-            color: "white"
-        }
         Row {
             id: content
-            visible: !face.spinnerOnly
             anchors.centerIn: parent
             spacing: 8
-            AppSpinner {
-                visible: face.action !== null && face.action.busy
+            // The spinner and the icon are made only when shown: a bar makes a button per action,
+            // and most wait idle, many without an icon. Spinning alone, the button shows nothing else.
+            Loader {
+                active: face.spinnerOnly || (face.action !== null && face.action.busy)
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                size: 18
-                color: face.filled ? "white" : AppTheme.teal
+                sourceComponent: AppSpinner { size: 18; color: face.filled ? "white" : AppTheme.teal } // qmllint disable unqualified
             }
-            AppIcon {
-                visible: face.action !== null && !face.action.busy && face.action.icon.length > 0
+            Loader {
+                active: !face.spinnerOnly && face.action !== null && !face.action.busy && face.action.icon.length > 0
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                name: face.action ? face.action.icon : ""
-                size: face.iconSize
-                color: face.ink
+                sourceComponent: AppIcon { name: face.action ? face.action.icon : ""; size: face.iconSize; color: face.ink } // qmllint disable unqualified
             }
             Text {
+                visible: !face.spinnerOnly
                 anchors.verticalCenter: parent.verticalCenter
                 text: face.action ? face.action.label : ""
                 textFormat: Text.PlainText

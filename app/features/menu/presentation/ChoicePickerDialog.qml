@@ -42,9 +42,11 @@ AppFormDialog {
                 Column {
                     width: parent ? parent.width : 0
                     Text {
-                        visible: dialog.model !== null && dialog.model.rows.count === 0 // qmllint disable unqualified
+                        readonly property bool shown: dialog.model !== null && dialog.model.rows.count === 0 // qmllint disable unqualified
+                        visible: shown
                         width: parent.width
-                        text: dialog.model ? dialog.model.emptyText : "" // qmllint disable unqualified
+                        // Laid out only when shown: a wrapped paragraph costs the first frame.
+                        text: shown ? dialog.model.emptyText : "" // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -79,12 +81,15 @@ AppFormDialog {
                                 checked: entry.picked
                                 onToggled: dialog.model.setTicked(entry.choiceId, !checked) // qmllint disable unqualified
                             }
-                            Column {
+                            // Placed by hand, not by a Column: a row is made for each scroll step.
+                            Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: tick.width + 4
                                 width: parent.width - x
+                                height: nameText.height + summaryText.height
                                 TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) } // qmllint disable unqualified
                                 Text {
+                                    id: nameText
                                     width: parent.width
                                     text: entry.name
                                     textFormat: Text.PlainText
@@ -95,6 +100,8 @@ AppFormDialog {
                                     color: AppTheme.ink
                                 }
                                 Text {
+                                    id: summaryText
+                                    y: nameText.height
                                     width: parent.width
                                     text: entry.summary
                                     textFormat: Text.PlainText
