@@ -38,6 +38,28 @@ Column {
         }
     }
 
+    component CategoryChip: Rectangle {
+        id: chip
+        required property int index
+        required property string name
+        required property bool included
+        radius: 14
+        height: 30
+        width: chipLabel.implicitWidth + 24
+        color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+        border.width: 1
+        border.color: chip.included ? AppTheme.teal : AppTheme.outline
+        Text {
+            id: chipLabel
+            anchors.centerIn: parent
+            text: chip.name
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            color: AppTheme.ink
+        }
+    }
+
     Flow {
         width: header.width
         spacing: 8
@@ -146,32 +168,20 @@ Column {
         visible: header.review !== null && header.review.categoryChips.count > 0
         SectionTitle { text: MenuImportTexts.categories }
         Flow {
+            id: chips
             width: header.width
             spacing: 6
+            // One handler for every chip: a menu has dozens of categories, and a mouse area in each
+            // chip was a fair part of the screen's first frame.
+            TapHandler {
+                onTapped: function(point) {
+                    const chip = chips.childAt(point.position.x, point.position.y) as CategoryChip
+                    if (chip && header.review) header.review.toggleCategory(chip.index)
+                }
+            }
             Repeater {
                 model: header.review ? header.review.categoryChips : null
-                delegate: Rectangle {
-                    id: chip
-                    required property int index
-                    required property string name
-                    required property bool included
-                    radius: 14
-                    height: 30
-                    width: chipLabel.implicitWidth + 24
-                    color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
-                    border.width: 1
-                    border.color: chip.included ? AppTheme.teal : AppTheme.outline
-                    Text {
-                        id: chipLabel
-                        anchors.centerIn: parent
-                        text: chip.name
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        color: AppTheme.ink
-                    }
-                    MouseArea { anchors.fill: parent; onClicked: header.review.toggleCategory(chip.index) } // qmllint disable unqualified
-                }
+                delegate: CategoryChip {}
             }
         }
     }
