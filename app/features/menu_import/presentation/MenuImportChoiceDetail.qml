@@ -8,8 +8,8 @@ Column {
     property var choice: ({})
     spacing: 6
 
-    // The name, with how it is asked at the right: placed by hand, a layout's engine for two texts
-    // cost more than the texts.
+    // The name, with how it is asked at the right: placed by hand, as a layout costs more to make
+    // for each choice than the two texts it would place.
     Item {
         width: parent.width
         height: Math.max(choiceName.height, pickText.height)

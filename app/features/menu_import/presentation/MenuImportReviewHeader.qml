@@ -40,7 +40,6 @@ Column {
 
     component CategoryChip: Rectangle {
         id: chip
-        required property int index
         required property string name
         required property bool included
         radius: 14
@@ -175,11 +174,14 @@ Column {
             // chip was a fair part of the screen's first frame.
             TapHandler {
                 onTapped: function(point) {
-                    const chip = chips.childAt(point.position.x, point.position.y) as CategoryChip
-                    if (chip && header.review) header.review.toggleCategory(chip.index)
+                    const hit = chips.childAt(point.position.x, point.position.y)
+                    if (!hit || !header.review) return
+                    for (let i = 0; i < chipRepeater.count; ++i)
+                        if (chipRepeater.itemAt(i) === hit) header.review.toggleCategory(i)
                 }
             }
             Repeater {
+                id: chipRepeater
                 model: header.review ? header.review.categoryChips : null
                 delegate: CategoryChip {}
             }

@@ -43,7 +43,7 @@ Item {
     signal focusRequired(string field)
 
     // Each kind of row makes only its own parts: most rows are dishes, and a heading's line would
-    // be made and hidden in every one of them. One loader picks the kind: a row never changes kind.
+    // be made and hidden in every one of them. One loader makes the parts of the row's kind.
     Loader {
         id: body
         width: row.width
@@ -84,8 +84,8 @@ Item {
 
     Component {
         id: choiceRow
-        // The tick on the left, the choice beside it: placed by hand, since a layout's engine for
-        // two items cost more than the rest of the row.
+        // The tick on the left, the choice beside it: placed by hand, as a layout costs more to make
+        // in every row than the two items it would place.
         Item {
             implicitHeight: Math.max(choiceBox.implicitHeight, choiceText.height)
             AppCheckMark {
