@@ -8,12 +8,15 @@
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -116,6 +119,72 @@ TEST_P(ReviewRender, ShowsWarningsChangesAndTheFieldsStillNeeded) {
   QTest::qWait(50);
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, QVariant()));
   QTest::qWait(50);
+  host.root.reset();
+}
+
+// A category chip answers a tap on itself alone: the tapped category flips, the others stay, and a
+// tap between two chips changes none.
+TEST_P(ReviewRender, TappingACategoryChipFlipsThatCategoryAlone) {
+  ProviderContainer container({knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::loading())});
+  DialogWindow host(container, GetParam());
+  ASSERT_TRUE(host.root) << host.error.toStdString();
+  MenuImportReviewModel review(renderDraft(4), {"Mains"}, {});
+  auto opening = showAppDialog(host.context, {QStringLiteral("Quorvel.MenuImport"), QStringLiteral("MenuImportReviewScreen")},
+                               QVariantMap{{QStringLiteral("review"), QVariant::fromValue(static_cast<QObject*>(&review))}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(host.context) != nullptr; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !host.window->grabWindow().isNull(); }, 2000));
+  QTest::qWait(50);
+
+  // A chip is the box around its label, laid out in the chips' flow above the list's rows.
+  auto* list = openDialogOf(host.context)->findChild<QQuickItem*>(QStringLiteral("reviewList"));
+  ASSERT_NE(list, nullptr);
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> chipIn = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+    if (item->inherits("QQuickText") && item->property("text").toString() == name) {
+      QQuickItem* chip = item->parentItem();
+      if (chip && chip->parentItem() && chip->parentItem()->inherits("QQuickFlow")) return chip;
+    }
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* chip = chipIn(child, name)) return chip;
+    return nullptr;
+  };
+  const auto chipOf = [&](const QString& name) { return chipIn(list, name); };
+  const std::vector<MenuImportCategoryChip>& chips = review.categoryChips()->rows();
+  const auto included = [&] {
+    std::vector<bool> ticks;
+    for (const auto& chip : chips) ticks.push_back(chip.included);
+    return ticks;
+  };
+  ASSERT_GE(chips.size(), 2u);
+  QQuickItem* first = chipOf(chips[0].name);
+  QQuickItem* second = chipOf(chips[1].name);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->parentItem(), second->parentItem());
+  const std::vector<bool> before = included();
+
+  const struct {
+    const char* what;
+    QPointF at;
+    int flipped;  // the chip whose category flips, -1 for none
+  } taps[] = {
+      {"the second chip", second->mapToScene(QPointF(second->width() / 2, second->height() / 2)), 1},
+      {"the second chip again, near its edge", second->mapToScene(QPointF(4, second->height() / 2)), 1},
+      {"the first chip", first->mapToScene(QPointF(first->width() - 4, first->height() / 2)), 0},
+      {"between the chips", first->mapToScene(QPointF(first->width() + 3, first->height() / 2)), -1},
+  };
+  std::vector<bool> expected = before;
+  for (const auto& tap : taps) {
+    if (tap.flipped >= 0) expected[std::size_t(tap.flipped)] = !expected[std::size_t(tap.flipped)];
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, tap.at, host.window->mapToGlobal(tap.at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+      QCoreApplication::sendEvent(host.window, &event);
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(included(), expected) << tap.what;
+  }
+  QMetaObject::invokeMethod(openDialogOf(host.context), "finish", Q_ARG(QVariant, QVariant()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogOf(host.context) == nullptr; }, 2000));
   host.root.reset();
 }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Quorvel.Kit
 import Quorvel.MenuImport
 
@@ -9,11 +8,15 @@ Column {
     property var choice: ({})
     spacing: 6
 
-    RowLayout {
+    // The name, with how it is asked at the right: placed by hand, as a layout costs more to make
+    // for each choice than the two texts it would place.
+    Item {
         width: parent.width
-        spacing: 8
+        height: Math.max(choiceName.height, pickText.height)
         Text {
-            Layout.fillWidth: true
+            id: choiceName
+            y: (parent.height - height) / 2
+            width: parent.width - pickText.width - 8
             text: detail.choice.name || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -25,6 +28,9 @@ Column {
             color: AppTheme.ink
         }
         Text {
+            id: pickText
+            x: Math.floor(parent.width - width)
+            y: (parent.height - height) / 2
             text: detail.choice.pickText || ""
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily

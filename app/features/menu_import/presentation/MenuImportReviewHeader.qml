@@ -38,6 +38,27 @@ Column {
         }
     }
 
+    component CategoryChip: Rectangle {
+        id: chip
+        required property string name
+        required property bool included
+        radius: 14
+        height: 30
+        width: chipLabel.implicitWidth + 24
+        color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+        border.width: 1
+        border.color: chip.included ? AppTheme.teal : AppTheme.outline
+        Text {
+            id: chipLabel
+            anchors.centerIn: parent
+            text: chip.name
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            color: AppTheme.ink
+        }
+    }
+
     Flow {
         width: header.width
         spacing: 8
@@ -146,32 +167,23 @@ Column {
         visible: header.review !== null && header.review.categoryChips.count > 0
         SectionTitle { text: MenuImportTexts.categories }
         Flow {
+            id: chips
             width: header.width
             spacing: 6
-            Repeater {
-                model: header.review ? header.review.categoryChips : null
-                delegate: Rectangle {
-                    id: chip
-                    required property int index
-                    required property string name
-                    required property bool included
-                    radius: 14
-                    height: 30
-                    width: chipLabel.implicitWidth + 24
-                    color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
-                    border.width: 1
-                    border.color: chip.included ? AppTheme.teal : AppTheme.outline
-                    Text {
-                        id: chipLabel
-                        anchors.centerIn: parent
-                        text: chip.name
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        color: AppTheme.ink
-                    }
-                    MouseArea { anchors.fill: parent; onClicked: header.review.toggleCategory(chip.index) } // qmllint disable unqualified
+            // One handler for every chip: a menu has dozens of categories, and a mouse area in each
+            // chip was a fair part of the screen's first frame.
+            TapHandler {
+                onTapped: function(point) {
+                    const hit = chips.childAt(point.position.x, point.position.y)
+                    if (!hit || !header.review) return
+                    for (let i = 0; i < chipRepeater.count; ++i)
+                        if (chipRepeater.itemAt(i) === hit) header.review.toggleCategory(i)
                 }
+            }
+            Repeater {
+                id: chipRepeater
+                model: header.review ? header.review.categoryChips : null
+                delegate: CategoryChip {}
             }
         }
     }

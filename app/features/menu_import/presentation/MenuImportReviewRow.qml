@@ -32,11 +32,10 @@ Item {
     property MenuImportReviewModel review: null
     readonly property bool isHeading: heading
     readonly property bool isChoice: choice >= 0
-    readonly property bool isDish: !isHeading && !isChoice
     property bool editingName: false
     property bool editingPrice: false
 
-    implicitHeight: isHeading ? headingRow.implicitHeight : isChoice ? choiceRow.implicitHeight : card.implicitHeight
+    implicitHeight: body.implicitHeight
     height: implicitHeight
 
     // The screen asks a dish's "price" or "category" field for the keyboard; a dish that does not
@@ -44,76 +43,77 @@ Item {
     signal focusRequired(string field)
 
     // Each kind of row makes only its own parts: most rows are dishes, and a heading's line would
-    // be made and hidden in every one of them.
+    // be made and hidden in every one of them. One loader makes the parts of the row's kind.
     Loader {
-        id: headingRow
-        active: row.isHeading
-        visible: active
+        id: body
         width: row.width
-        sourceComponent: Component {
-            RowLayout {
-                AppIcon {
-                    visible: row.checkPrice // qmllint disable unqualified
-                    Layout.topMargin: 8
-                    name: "warning"
-                    size: 18
-                    color: AppTheme.risky
-                }
-                Text {
-                    Layout.fillWidth: true
-                    topPadding: 8
-                    text: row.label // qmllint disable unqualified
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
-                    color: row.checkPrice ? AppTheme.risky : AppTheme.ink // qmllint disable unqualified
-                }
-                Text {
-                    topPadding: 8
-                    text: row.countText // qmllint disable unqualified
-                    textFormat: Text.PlainText
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 13
-                    color: AppTheme.muted
-                }
+        sourceComponent: row.isHeading ? headingRow : row.isChoice ? choiceRow : card
+    }
+
+    Component {
+        id: headingRow
+        RowLayout {
+            AppIcon {
+                visible: row.checkPrice // qmllint disable unqualified
+                Layout.topMargin: 8
+                name: "warning"
+                size: 18
+                color: AppTheme.risky
+            }
+            Text {
+                Layout.fillWidth: true
+                topPadding: 8
+                text: row.label // qmllint disable unqualified
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: row.checkPrice ? AppTheme.risky : AppTheme.ink // qmllint disable unqualified
+            }
+            Text {
+                topPadding: 8
+                text: row.countText // qmllint disable unqualified
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+                color: AppTheme.muted
             }
         }
     }
 
-    Loader {
+    Component {
         id: choiceRow
-        active: row.isChoice
-        visible: active
-        width: row.width
-        sourceComponent: Component {
-            RowLayout {
-                spacing: 8
-                AppCheckMark {
-                    objectName: "choiceBox"
-                    Layout.alignment: Qt.AlignTop
-                    checked: row.choiceDetail.included === true // qmllint disable unqualified
-                    onToggled: row.review.toggleChoice(row.choice) // qmllint disable unqualified
-                }
-                Column {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail } // qmllint disable unqualified
-                    Repeater {
-                        model: row.choiceDetail.warnings // qmllint disable unqualified
-                        delegate: Row {
-                            id: choiceWarning
-                            required property string modelData
-                            spacing: 6
-                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
-                            Text {
-                                text: choiceWarning.modelData
-                                textFormat: Text.PlainText
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
-                                color: AppTheme.risky
-                            }
+        // The tick on the left, the choice beside it: placed by hand, as a layout costs more to make
+        // in every row than the two items it would place.
+        Item {
+            implicitHeight: Math.max(choiceBox.implicitHeight, choiceText.height)
+            AppCheckMark {
+                id: choiceBox
+                objectName: "choiceBox"
+                checked: row.choiceDetail.included === true // qmllint disable unqualified
+                onToggled: row.review.toggleChoice(row.choice) // qmllint disable unqualified
+            }
+            Column {
+                id: choiceText
+                x: choiceBox.implicitWidth + 8
+                y: Math.max(0, (parent.height - height) / 2)
+                width: parent.width - x
+                spacing: 4
+                MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail } // qmllint disable unqualified
+                Repeater {
+                    model: row.choiceDetail.warnings // qmllint disable unqualified
+                    delegate: Row {
+                        id: choiceWarning
+                        required property string modelData
+                        spacing: 6
+                        AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
+                        Text {
+                            text: choiceWarning.modelData
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: AppTheme.risky
                         }
                     }
                 }
@@ -122,213 +122,208 @@ Item {
     }
 
     // Built for dish rows alone: a choice or heading row makes none of its fields.
-    Loader {
+    Component {
         id: card
-        active: row.isDish
-        visible: active
-        width: row.width
-        sourceComponent: Component {
-            Rectangle {
-                id: dishCard
-                width: row.width // qmllint disable unqualified
-                implicitHeight: body.implicitHeight + 20
-                radius: 12
-                color: row.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1) // qmllint disable unqualified
-                // A doubted price: the card stands out until the owner has looked at it.
-                border.width: row.checkPrice ? 2 : 1 // qmllint disable unqualified
-                border.color: row.checkPrice ? AppTheme.risky : AppTheme.outline // qmllint disable unqualified
+        Rectangle {
+            id: dishCard
+            width: row.width // qmllint disable unqualified
+            implicitHeight: body.implicitHeight + 20
+            radius: 12
+            color: row.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1) // qmllint disable unqualified
+            // A doubted price: the card stands out until the owner has looked at it.
+            border.width: row.checkPrice ? 2 : 1 // qmllint disable unqualified
+            border.color: row.checkPrice ? AppTheme.risky : AppTheme.outline // qmllint disable unqualified
 
-                ColumnLayout {
-                    id: body
-                    x: 10
-                    y: 10
-                    width: parent.width - 20
-                    spacing: 6
+            ColumnLayout {
+                id: body
+                x: 10
+                y: 10
+                width: parent.width - 20
+                spacing: 6
 
-                    RowLayout {
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    AppCheckMark {
+                        objectName: "dishBox"
+                        name: row.name // qmllint disable unqualified
+                        checked: row.included // qmllint disable unqualified
+                        onToggled: row.review.setDishIncluded(row.dish, !checked) // qmllint disable unqualified
+                    }
+                    Text {
+                        id: nameText
+                        visible: !row.editingName // qmllint disable unqualified
                         Layout.fillWidth: true
-                        spacing: 8
-                        AppCheckMark {
-                            objectName: "dishBox"
-                            name: row.name // qmllint disable unqualified
-                            checked: row.included // qmllint disable unqualified
-                            onToggled: row.review.setDishIncluded(row.dish, !checked) // qmllint disable unqualified
+                        text: row.name // qmllint disable unqualified
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        color: AppTheme.ink
+                        TapHandler {
+                            onDoubleTapped: {
+                                row.editingName = true // qmllint disable unqualified
+                                nameEditor.item.text = row.name // qmllint disable unqualified
+                                nameEditor.item.forceActiveFocus()
+                                nameEditor.item.selectAll()
+                            }
                         }
+                    }
+                    // The inline editors are made when a double tap opens them: most rows never do.
+                    Loader {
+                        id: nameEditor
+                        active: row.editingName // qmllint disable unqualified
+                        visible: active
+                        Layout.fillWidth: true
+                        sourceComponent: AppTextField {
+                            objectName: "reviewNameInput"
+                            onEditingFinished: {
+                                if (!row.editingName) return // qmllint disable unqualified
+                                const dish = row.dish, typed = text // qmllint disable unqualified
+                                row.editingName = false // qmllint disable unqualified
+                                row.review.renameDish(dish, typed) // qmllint disable unqualified
+                            }
+                        }
+                    }
+                    PriceText {
+                        visible: !row.editingPrice // qmllint disable unqualified
+                        amount: row.price // qmllint disable unqualified
+                        font.weight: Font.DemiBold
+                        TapHandler {
+                            onDoubleTapped: {
+                                row.editingPrice = true // qmllint disable unqualified
+                                priceEditor.item.text = row.review.inlinePriceText(row.dish) // qmllint disable unqualified
+                                priceEditor.item.forceActiveFocus()
+                                priceEditor.item.selectAll()
+                            }
+                        }
+                    }
+                    Loader {
+                        id: priceEditor
+                        active: row.editingPrice // qmllint disable unqualified
+                        visible: active
+                        Layout.preferredWidth: 110
+                        sourceComponent: AppTextField {
+                            objectName: "reviewPriceInput"
+                            horizontalAlignment: TextInput.AlignRight
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            onEditingFinished: {
+                                if (!row.editingPrice) return // qmllint disable unqualified
+                                const dish = row.dish, typed = text // qmllint disable unqualified
+                                row.editingPrice = false // qmllint disable unqualified
+                                row.review.editDishPrice(dish, typed) // qmllint disable unqualified
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    visible: row.description.length > 0 // qmllint disable unqualified
+                    Layout.fillWidth: true
+                    text: row.description // qmllint disable unqualified
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: AppTheme.muted
+                }
+
+                // The asked fields are made only for a dish that asks them.
+                Loader {
+                    id: priceField
+                    active: row.showPriceField // qmllint disable unqualified
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: AppField {
+                        label: MenuImportTexts.price
+                        required: true
+                        liveError: row.priceError // qmllint disable unqualified
+                        AppTextField {
+                            id: priceInput
+                            objectName: "unreadPrice"
+                            width: parent.width
+                            hasError: row.priceError.length > 0 // qmllint disable unqualified
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            text: row.priceFieldText // qmllint disable unqualified
+                            onTextEdited: row.review.setUnreadPrice(row.dish, text) // qmllint disable unqualified
+                        }
+                        Connections {
+                            target: row // qmllint disable unqualified
+                            function onFocusRequired(field) { if (field === "price") priceInput.forceActiveFocus() }
+                        }
+                    }
+                }
+
+                Loader {
+                    id: categoryField
+                    active: row.showCategoryField // qmllint disable unqualified
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: AppField {
+                        label: MenuImportTexts.category
+                        required: true
+                        liveError: MenuImportTexts.chooseCategory
+                        AppComboBox {
+                            id: categoryBox
+                            objectName: "categoryBox"
+                            width: parent.width
+                            model: row.review ? row.review.categoryChoices : [] // qmllint disable unqualified
+                            currentIndex: -1
+                            onActivated: function(index) { row.review.pickCategory(row.dish, textAt(index)) } // qmllint disable unqualified
+                        }
+                        Connections {
+                            target: row // qmllint disable unqualified
+                            function onFocusRequired(field) { if (field !== "price") categoryBox.forceActiveFocus() }
+                        }
+                    }
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: row.group // qmllint disable unqualified
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    color: AppTheme.muted
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: row.status // qmllint disable unqualified
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    color: AppTheme.muted
+                }
+
+                Repeater {
+                    model: row.warnings // qmllint disable unqualified
+                    delegate: RowLayout {
+                        id: dishWarning
+                        required property string modelData
+                        Layout.fillWidth: true
+                        spacing: 6
+                        AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
                         Text {
-                            id: nameText
-                            visible: !row.editingName // qmllint disable unqualified
                             Layout.fillWidth: true
-                            text: row.name // qmllint disable unqualified
+                            text: dishWarning.modelData
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
-                            color: AppTheme.ink
-                            TapHandler {
-                                onDoubleTapped: {
-                                    row.editingName = true // qmllint disable unqualified
-                                    nameEditor.item.text = row.name // qmllint disable unqualified
-                                    nameEditor.item.forceActiveFocus()
-                                    nameEditor.item.selectAll()
-                                }
-                            }
-                        }
-                        // The inline editors are made when a double tap opens them: most rows never do.
-                        Loader {
-                            id: nameEditor
-                            active: row.editingName // qmllint disable unqualified
-                            visible: active
-                            Layout.fillWidth: true
-                            sourceComponent: AppTextField {
-                                objectName: "reviewNameInput"
-                                onEditingFinished: {
-                                    if (!row.editingName) return // qmllint disable unqualified
-                                    const dish = row.dish, typed = text // qmllint disable unqualified
-                                    row.editingName = false // qmllint disable unqualified
-                                    row.review.renameDish(dish, typed) // qmllint disable unqualified
-                                }
-                            }
-                        }
-                        PriceText {
-                            visible: !row.editingPrice // qmllint disable unqualified
-                            amount: row.price // qmllint disable unqualified
-                            font.weight: Font.DemiBold
-                            TapHandler {
-                                onDoubleTapped: {
-                                    row.editingPrice = true // qmllint disable unqualified
-                                    priceEditor.item.text = row.review.inlinePriceText(row.dish) // qmllint disable unqualified
-                                    priceEditor.item.forceActiveFocus()
-                                    priceEditor.item.selectAll()
-                                }
-                            }
-                        }
-                        Loader {
-                            id: priceEditor
-                            active: row.editingPrice // qmllint disable unqualified
-                            visible: active
-                            Layout.preferredWidth: 110
-                            sourceComponent: AppTextField {
-                                objectName: "reviewPriceInput"
-                                horizontalAlignment: TextInput.AlignRight
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                onEditingFinished: {
-                                    if (!row.editingPrice) return // qmllint disable unqualified
-                                    const dish = row.dish, typed = text // qmllint disable unqualified
-                                    row.editingPrice = false // qmllint disable unqualified
-                                    row.review.editDishPrice(dish, typed) // qmllint disable unqualified
-                                }
-                            }
+                            font.pixelSize: 12
+                            color: AppTheme.risky
                         }
                     }
+                }
 
-                    Text {
-                        visible: row.description.length > 0 // qmllint disable unqualified
+                Repeater {
+                    model: row.choices // qmllint disable unqualified
+                    delegate: MenuImportChoiceDetail {
+                        required property var modelData
                         Layout.fillWidth: true
-                        text: row.description // qmllint disable unqualified
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        color: AppTheme.muted
-                    }
-
-                    // The asked fields are made only for a dish that asks them.
-                    Loader {
-                        id: priceField
-                        active: row.showPriceField // qmllint disable unqualified
-                        visible: active
-                        Layout.fillWidth: true
-                        sourceComponent: AppField {
-                            label: MenuImportTexts.price
-                            required: true
-                            liveError: row.priceError // qmllint disable unqualified
-                            AppTextField {
-                                id: priceInput
-                                objectName: "unreadPrice"
-                                width: parent.width
-                                hasError: row.priceError.length > 0 // qmllint disable unqualified
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                text: row.priceFieldText // qmllint disable unqualified
-                                onTextEdited: row.review.setUnreadPrice(row.dish, text) // qmllint disable unqualified
-                            }
-                            Connections {
-                                target: row // qmllint disable unqualified
-                                function onFocusRequired(field) { if (field === "price") priceInput.forceActiveFocus() }
-                            }
-                        }
-                    }
-
-                    Loader {
-                        id: categoryField
-                        active: row.showCategoryField // qmllint disable unqualified
-                        visible: active
-                        Layout.fillWidth: true
-                        sourceComponent: AppField {
-                            label: MenuImportTexts.category
-                            required: true
-                            liveError: MenuImportTexts.chooseCategory
-                            AppComboBox {
-                                id: categoryBox
-                                objectName: "categoryBox"
-                                width: parent.width
-                                model: row.review ? row.review.categoryChoices : [] // qmllint disable unqualified
-                                currentIndex: -1
-                                onActivated: function(index) { row.review.pickCategory(row.dish, textAt(index)) } // qmllint disable unqualified
-                            }
-                            Connections {
-                                target: row // qmllint disable unqualified
-                                function onFocusRequired(field) { if (field !== "price") categoryBox.forceActiveFocus() }
-                            }
-                        }
-                    }
-
-                    Text {
-                        Layout.fillWidth: true
-                        visible: text.length > 0
-                        text: row.group // qmllint disable unqualified
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        color: AppTheme.muted
-                    }
-
-                    Text {
-                        Layout.fillWidth: true
-                        text: row.status // qmllint disable unqualified
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        color: AppTheme.muted
-                    }
-
-                    Repeater {
-                        model: row.warnings // qmllint disable unqualified
-                        delegate: RowLayout {
-                            id: dishWarning
-                            required property string modelData
-                            Layout.fillWidth: true
-                            spacing: 6
-                            AppIcon { name: "warning"; size: 14; color: AppTheme.risky }
-                            Text {
-                                Layout.fillWidth: true
-                                text: dishWarning.modelData
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
-                                color: AppTheme.risky
-                            }
-                        }
-                    }
-
-                    Repeater {
-                        model: row.choices // qmllint disable unqualified
-                        delegate: MenuImportChoiceDetail {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            choice: modelData
-                        }
+                        choice: modelData
                     }
                 }
             }

@@ -101,30 +101,33 @@ AppDialogFrame {
             }
         }
 
-        Rectangle {
+        // Made when the import starts: until then it would be made hidden with every review.
+        Loader {
             anchors.fill: parent
-            visible: screen.review ? screen.review.finishing : false
-            color: Qt.rgba(1, 1, 1, 0.85)
-            Column {
-                anchors.centerIn: parent
-                spacing: 10
-                AppSpinner { anchors.horizontalCenter: parent.horizontalCenter; size: 32 }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: MenuImportTexts.importingMenu
-                    textFormat: Text.PlainText
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.Bold
-                    color: AppTheme.ink
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: MenuImportTexts.savingMenu
-                    textFormat: Text.PlainText
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    color: AppTheme.muted
+            active: screen.review ? screen.review.finishing : false
+            sourceComponent: Rectangle {
+                color: Qt.rgba(1, 1, 1, 0.85)
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    AppSpinner { anchors.horizontalCenter: parent.horizontalCenter; size: 32 }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: MenuImportTexts.importingMenu
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                        color: AppTheme.ink
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: MenuImportTexts.savingMenu
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        color: AppTheme.muted
+                    }
                 }
             }
         }
