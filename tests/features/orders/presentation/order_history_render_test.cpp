@@ -1,7 +1,8 @@
 // The order history offscreen: rows wide and narrow, the "Bills" filter, the details dialog, the
-// date picker, read-only mode and an empty file. Any QML warning fails the test; a screenshot of
+// date picker, a ticket's print question, read-only mode and an empty file. Any QML warning fails the test; a screenshot of
 // each goes to the test output folder (order_history_<shot>_<width>.png).
 #include "features/orders/presentation/order_history_model.h"
+#include "features/orders/presentation/print_actions_model.h"
 #include "order_history_fixtures.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/sample_window.h"
@@ -19,11 +20,26 @@
 namespace quorvel {
 namespace {
 
+// The question dialogs titled `title` in the window, and how many of them are open.
+struct Questions {
+  int made = 0;
+  int open = 0;
+};
+Questions questionsTitled(QObject* root, const QString& title) {
+  Questions found;
+  for (QObject* object : root->findChildren<QObject*>()) {
+    if (!object->inherits("QQuickPopup") || object->property("title").toString() != title) continue;
+    ++found.made;
+    if (object->property("opened").toBool()) ++found.open;
+  }
+  return found;
+}
+
 using testing::historyAt;
 using testing::historyBill;
 using testing::historyOrder;
 
-enum class Then { nothing, bills, details, picker };
+enum class Then { nothing, bills, details, picker, printQuestion };
 
 struct Shot {
   const char* name;
@@ -94,6 +110,30 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
       QMetaObject::invokeMethod(label, "clicked");
       break;
     }
+    case Then::printQuestion: {
+      // The pending ticket's cancel asks first. No row makes its question before that; the one
+      // made on the first ask answers the next ask itself.
+      const QString title = QStringLiteral("Cancel the ticket?");
+      EXPECT_EQ(questionsTitled(root.get(), title).made, 0);
+      PrintActionsModel* pending = nullptr;
+      for (auto* actions : root->findChildren<PrintActionsModel*>())
+        if (actions->order().value<OrderModel>().id == "order_1741457100000002") pending = actions;
+      ASSERT_NE(pending, nullptr);
+      pending->press(QStringLiteral("cancel"));
+      QTest::qWait(50);
+      EXPECT_EQ(questionsTitled(root.get(), title).open, 1);
+      for (QObject* object : root->findChildren<QObject*>())
+        if (object->inherits("QQuickPopup") && object->property("title").toString() == title)
+          QMetaObject::invokeMethod(object, "finish", Q_ARG(QVariant, QVariant()));
+      QTest::qWait(50);
+      EXPECT_EQ(questionsTitled(root.get(), title).open, 0);
+      pending->press(QStringLiteral("cancel"));
+      QTest::qWait(50);
+      const Questions again = questionsTitled(root.get(), title);
+      EXPECT_EQ(again.made, 1);
+      EXPECT_EQ(again.open, 1);
+      break;
+    }
   }
   QTest::qWait(400);
   if (!shot.empty) {
@@ -118,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, OrderHistoryRender,
                                            Shot{"Details", 1280, false, Then::details},
                                            Shot{"Details", 400, false, Then::details},
                                            Shot{"DatePicker", 1280, false, Then::picker},
+                                           Shot{"PrintQuestion", 1280, false, Then::printQuestion},
+                                           Shot{"PrintQuestion", 400, false, Then::printQuestion},
                                            Shot{"ReadOnly", 1280, true}, Shot{"ReadOnlyBills", 400, true, Then::bills},
                                            Shot{"EmptyFile", 1280, false, Then::nothing, true}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
