@@ -42,4 +42,23 @@ inline QStringList shownTexts(QQuickWindow* window) {
   return out;
 }
 
+template <class T>
+void collectHeld(QQuickItem* item, QList<T*>& out) {
+  if (auto* self = qobject_cast<T*>(item)) out << self;
+  for (T* held : item->findChildren<T*>(Qt::FindDirectChildrenOnly))
+    if (!qobject_cast<QQuickItem*>(held)) out << held;
+  for (QQuickItem* child : item->childItems()) collectHeld(child, out);
+}
+
+// Every object of type T the window's items hold: the items themselves and what is declared or
+// made inside them (a view model, a dialog), popups included, in tree order.
+template <class T>
+QList<T*> heldObjects(QQuickWindow* window) {
+  QList<T*> out;
+  QQuickItem* top = window->contentItem();
+  while (top->parentItem()) top = top->parentItem();
+  collectHeld(top, out);
+  return out;
+}
+
 }  // namespace quorvel::testing

@@ -25,9 +25,9 @@ struct Questions {
   int made = 0;
   int open = 0;
 };
-Questions questionsTitled(QObject* root, const QString& title) {
+Questions questionsTitled(QQuickWindow* window, const QString& title) {
   Questions found;
-  for (QObject* object : root->findChildren<QObject*>()) {
+  for (QObject* object : testing::heldObjects<QObject>(window)) {
     if (!object->inherits("QQuickPopup") || object->property("title").toString() != title) continue;
     ++found.made;
     if (object->property("opened").toBool()) ++found.open;
@@ -114,22 +114,22 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
       // The pending ticket's cancel asks first. No row makes its question before that; the one
       // made on the first ask answers the next ask itself.
       const QString title = QStringLiteral("Cancel the ticket?");
-      EXPECT_EQ(questionsTitled(root.get(), title).made, 0);
+      EXPECT_EQ(questionsTitled(window, title).made, 0);
       PrintActionsModel* pending = nullptr;
-      for (auto* actions : root->findChildren<PrintActionsModel*>())
+      for (auto* actions : testing::heldObjects<PrintActionsModel>(window))
         if (actions->order().value<OrderModel>().id == "order_1741457100000002") pending = actions;
       ASSERT_NE(pending, nullptr);
       pending->press(QStringLiteral("cancel"));
       QTest::qWait(50);
-      EXPECT_EQ(questionsTitled(root.get(), title).open, 1);
-      for (QObject* object : root->findChildren<QObject*>())
+      EXPECT_EQ(questionsTitled(window, title).open, 1);
+      for (QObject* object : testing::heldObjects<QObject>(window))
         if (object->inherits("QQuickPopup") && object->property("title").toString() == title)
           QMetaObject::invokeMethod(object, "finish", Q_ARG(QVariant, QVariant()));
       QTest::qWait(50);
-      EXPECT_EQ(questionsTitled(root.get(), title).open, 0);
+      EXPECT_EQ(questionsTitled(window, title).open, 0);
       pending->press(QStringLiteral("cancel"));
       QTest::qWait(50);
-      const Questions again = questionsTitled(root.get(), title);
+      const Questions again = questionsTitled(window, title);
       EXPECT_EQ(again.made, 1);
       EXPECT_EQ(again.open, 1);
       break;
