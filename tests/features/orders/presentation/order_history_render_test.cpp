@@ -20,21 +20,6 @@
 namespace quorvel {
 namespace {
 
-// The question dialogs titled `title` in the window, and how many of them are open.
-struct Questions {
-  int made = 0;
-  int open = 0;
-};
-Questions questionsTitled(QQuickWindow* window, const QString& title) {
-  Questions found;
-  for (QObject* object : testing::heldObjects<QObject>(window)) {
-    if (!object->inherits("QQuickPopup") || object->property("title").toString() != title) continue;
-    ++found.made;
-    if (object->property("opened").toBool()) ++found.open;
-  }
-  return found;
-}
-
 using testing::historyAt;
 using testing::historyBill;
 using testing::historyOrder;
@@ -113,25 +98,32 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
     case Then::printQuestion: {
       // The pending ticket's cancel asks first. No row makes its question before that; the one
       // made on the first ask answers the next ask itself.
-      const QString title = QStringLiteral("Cancel the ticket?");
-      EXPECT_EQ(questionsTitled(window, title).made, 0);
-      PrintActionsModel* pending = nullptr;
-      for (auto* actions : testing::heldObjects<PrintActionsModel>(window))
-        if (actions->order().value<OrderModel>().id == "order_1741457100000002") pending = actions;
+      const auto questionOf = [](QQuickItem* buttons) { return buttons->property("question").value<QObject*>(); };
+      QList<QQuickItem*> rowsButtons;
+      for (QQuickItem* item : testing::heldObjects<QQuickItem>(window))
+        if (item->property("question").isValid() && item->property("model").isValid()) rowsButtons << item;
+      ASSERT_GE(rowsButtons.size(), 2);
+      for (QQuickItem* buttons : rowsButtons) EXPECT_EQ(questionOf(buttons), nullptr);
+      QQuickItem* pending = nullptr;
+      for (QQuickItem* buttons : rowsButtons) {
+        auto* actions = qobject_cast<PrintActionsModel*>(buttons->property("model").value<QObject*>());
+        if (actions && actions->order().value<OrderModel>().id == "order_1741457100000002") pending = buttons;
+      }
       ASSERT_NE(pending, nullptr);
-      pending->press(QStringLiteral("cancel"));
+      auto* actions = qobject_cast<PrintActionsModel*>(pending->property("model").value<QObject*>());
+      actions->press(QStringLiteral("cancel"));
       QTest::qWait(50);
-      EXPECT_EQ(questionsTitled(window, title).open, 1);
-      for (QObject* object : testing::heldObjects<QObject>(window))
-        if (object->inherits("QQuickPopup") && object->property("title").toString() == title)
-          QMetaObject::invokeMethod(object, "finish", Q_ARG(QVariant, QVariant()));
+      QObject* question = questionOf(pending);
+      ASSERT_NE(question, nullptr);
+      EXPECT_EQ(question->property("title").toString(), QStringLiteral("Cancel the ticket?"));
+      EXPECT_TRUE(question->property("opened").toBool());
+      QMetaObject::invokeMethod(question, "finish", Q_ARG(QVariant, QVariant()));
       QTest::qWait(50);
-      EXPECT_EQ(questionsTitled(window, title).open, 0);
-      pending->press(QStringLiteral("cancel"));
+      EXPECT_FALSE(question->property("opened").toBool());
+      actions->press(QStringLiteral("cancel"));
       QTest::qWait(50);
-      const Questions again = questionsTitled(window, title);
-      EXPECT_EQ(again.made, 1);
-      EXPECT_EQ(again.open, 1);
+      EXPECT_EQ(questionOf(pending), question);
+      EXPECT_TRUE(question->property("opened").toBool());
       break;
     }
   }
