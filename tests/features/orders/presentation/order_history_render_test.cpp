@@ -111,7 +111,7 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
       }
       ASSERT_NE(pending, nullptr);
       auto* actions = qobject_cast<PrintActionsModel*>(pending->property("model").value<QObject*>());
-      actions->press(QStringLiteral("cancel"));
+      actions->press(QStringLiteral("cancelPrint"));
       QTest::qWait(50);
       QObject* question = questionOf(pending);
       ASSERT_NE(question, nullptr);
@@ -120,7 +120,7 @@ TEST_P(OrderHistoryRender, RendersWithoutWarningsAndSavesAScreenshot) {
       QMetaObject::invokeMethod(question, "finish", Q_ARG(QVariant, QVariant()));
       QTest::qWait(50);
       EXPECT_FALSE(question->property("opened").toBool());
-      actions->press(QStringLiteral("cancel"));
+      actions->press(QStringLiteral("cancelPrint"));
       QTest::qWait(50);
       EXPECT_EQ(questionOf(pending), question);
       EXPECT_TRUE(question->property("opened").toBool());
