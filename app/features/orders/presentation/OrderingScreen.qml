@@ -232,61 +232,64 @@ Item {
                 }
             }
 
-            // The prompts share one look: a white rounded card.
-            Rectangle {
-                visible: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
+            // The prompts share one look: a white rounded card, made only while a prompt shows.
+            Loader {
+                active: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
+                visible: active
                 y: top.visible ? top.height + 16 : 0
                 width: body.width
-                height: promptColumn.height + 48
-                radius: 20
-                color: AppTheme.surface
-                border.width: 1
-                border.color: AppTheme.outline
-                Column {
-                    id: promptColumn
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    spacing: 10
-                    AppIcon {
-                        visible: ordering.body === OrderingScreenModel.ChooseTableBody // qmllint disable unqualified
-                                 || ordering.body === OrderingScreenModel.NoFavouritesBody
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table" // qmllint disable unqualified
-                        size: 56
-                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted // qmllint disable unqualified
+                sourceComponent: Rectangle {
+                    height: promptColumn.height + 48
+                    radius: 20
+                    color: AppTheme.surface
+                    border.width: 1
+                    border.color: AppTheme.outline
+                    Column {
+                        id: promptColumn
+                        x: 24
+                        y: 24
+                        width: parent.width - 48
+                        spacing: 10
+                        AppIcon {
+                            visible: ordering.body === OrderingScreenModel.ChooseTableBody // qmllint disable unqualified
+                                     || ordering.body === OrderingScreenModel.NoFavouritesBody
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table" // qmllint disable unqualified
+                            size: 56
+                            color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted // qmllint disable unqualified
+                        }
+                        Text {
+                            width: parent.width
+                            text: ordering.promptTitle // qmllint disable unqualified
+                            horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: body.prompt ? 18 : 15
+                            font.weight: body.prompt ? Font.Bold : Font.Normal
+                            color: body.prompt ? AppTheme.ink : AppTheme.muted
+                        }
+                        Text {
+                            visible: text.length > 0
+                            width: parent.width
+                            text: ordering.promptMessage // qmllint disable unqualified
+                            horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            color: AppTheme.muted
+                        }
+                        AppActionBar {
+                            visible: ordering.promptAction.length > 0 // qmllint disable unqualified
+                            width: parent.width
+                            actions: [promptAction]
+                        }
                     }
-                    Text {
-                        width: parent.width
-                        text: ordering.promptTitle // qmllint disable unqualified
-                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
-                        wrapMode: Text.Wrap
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: body.prompt ? 18 : 15
-                        font.weight: body.prompt ? Font.Bold : Font.Normal
-                        color: body.prompt ? AppTheme.ink : AppTheme.muted
+                    AppAction {
+                        id: promptAction
+                        label: ordering.promptAction // qmllint disable unqualified
+                        kind: AppAction.Main
+                        handler: function() { ordering.promptPressed() } // qmllint disable unqualified
                     }
-                    Text {
-                        visible: text.length > 0
-                        width: parent.width
-                        text: ordering.promptMessage // qmllint disable unqualified
-                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
-                        wrapMode: Text.Wrap
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14
-                        color: AppTheme.muted
-                    }
-                    AppActionBar {
-                        visible: ordering.promptAction.length > 0 // qmllint disable unqualified
-                        width: parent.width
-                        actions: [promptAction]
-                    }
-                }
-                AppAction {
-                    id: promptAction
-                    label: ordering.promptAction // qmllint disable unqualified
-                    kind: AppAction.Main
-                    handler: function() { ordering.promptPressed() }
                 }
             }
         }
