@@ -138,9 +138,12 @@ ShownPanels shownPanels(QQuickItem* root) {
   return panels;
 }
 
+// A visible item by its name, through the item tree: views and Loaders parent what they make as items.
 QQuickItem* shownItem(QQuickItem* root, const QString& name) {
-  for (QQuickItem* item : root->findChildren<QQuickItem*>(name))
-    if (item->isVisible()) return item;
+  if (!root->isVisible()) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = shownItem(child, name)) return found;
   return nullptr;
 }
 
