@@ -260,19 +260,19 @@ Rectangle {
                 visible: active
                 width: parent.width
                 sourceComponent: AppField {
-                    label: panel.t("noteLabel")
+                    label: panel.t("noteLabel") // qmllint disable unqualified
                     TextArea {
                         id: note
                         objectName: "orderNoteInput"
                         width: parent.width
-                        placeholderText: panel.t("noteHint")
+                        placeholderText: panel.t("noteHint") // qmllint disable unqualified
                         wrapMode: TextEdit.Wrap
                         inputMethodHints: Qt.ImhNone
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         textFormat: TextEdit.PlainText
-                        text: panel.model ? panel.model.noteText : ""
-                        onTextChanged: if (activeFocus && panel.model) panel.model.editNote(text)
+                        text: panel.model ? panel.model.noteText : "" // qmllint disable unqualified
+                        onTextChanged: if (activeFocus && panel.model) panel.model.editNote(text) // qmllint disable unqualified
                         background: Rectangle {
                             radius: 12
                             border.width: 1

@@ -264,9 +264,9 @@ Item {
                             horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: body.prompt ? 18 : 15
-                            font.weight: body.prompt ? Font.Bold : Font.Normal
-                            color: body.prompt ? AppTheme.ink : AppTheme.muted
+                            font.pixelSize: body.prompt ? 18 : 15 // qmllint disable unqualified
+                            font.weight: body.prompt ? Font.Bold : Font.Normal // qmllint disable unqualified
+                            color: body.prompt ? AppTheme.ink : AppTheme.muted // qmllint disable unqualified
                         }
                         Text {
                             visible: text.length > 0

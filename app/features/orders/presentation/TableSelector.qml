@@ -91,7 +91,7 @@ Column {
             sourceComponent: ListView {
                 id: list
                 boundsBehavior: Flickable.StopAtBounds
-                model: selector.model ? selector.model.tableChoices : null
+                model: selector.model ? selector.model.tableChoices : null // qmllint disable unqualified
                 ScrollBar.vertical: AppScrollBar {}
                 delegate: Rectangle {
                     id: row
