@@ -96,29 +96,39 @@ Item {
             onLongPressed: tile.held(tile.dishId)
         }
     }
-    // Badges over the top right corner; they take no taps.
+    // Badges over the top right corner; they take no taps. Made only on the tiles that wear one.
     Row {
         anchors.right: parent.right
         anchors.rightMargin: -6
         y: -8
         spacing: 4
-        Repeater {
-            model: (tile.popular ? ["flame"] : []).concat(tile.favourite ? ["star"] : [])
-            Rectangle {
-                required property string modelData
-                width: 26
-                height: 26
-                radius: 13
-                color: "white"
-                border.width: 1
-                border.color: AppTheme.outline
-                AppIcon {
-                    anchors.centerIn: parent
-                    name: parent.modelData
-                    size: 16
-                    color: parent.modelData === "flame" ? "#E0632F" : "#E6A817"
-                }
-            }
+        Loader {
+            active: tile.popular
+            visible: active
+            sourceComponent: Badge { icon: "flame"; tint: "#E0632F" }
+        }
+        Loader {
+            active: tile.favourite
+            visible: active
+            sourceComponent: Badge { icon: "star"; tint: "#E6A817" }
+        }
+    }
+
+    component Badge: Rectangle {
+        id: badge
+        property string icon
+        property color tint
+        width: 26
+        height: 26
+        radius: 13
+        color: "white"
+        border.width: 1
+        border.color: AppTheme.outline
+        AppIcon {
+            anchors.centerIn: parent
+            name: badge.icon
+            size: 16
+            color: badge.tint
         }
     }
 }

@@ -254,26 +254,30 @@ Rectangle {
                 }
             }
 
-            AppField {
-                visible: panel.model ? panel.model.showsNote : false
+            // The note's field is made only while the order can take one.
+            Loader {
+                active: panel.model ? panel.model.showsNote : false
+                visible: active
                 width: parent.width
-                label: panel.t("noteLabel")
-                TextArea {
-                    id: note
-                    objectName: "orderNoteInput"
-                    width: parent.width
-                    placeholderText: panel.t("noteHint")
-                    wrapMode: TextEdit.Wrap
-                    inputMethodHints: Qt.ImhNone
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    textFormat: TextEdit.PlainText
-                    text: panel.model ? panel.model.noteText : ""
-                    onTextChanged: if (activeFocus && panel.model) panel.model.editNote(text)
-                    background: Rectangle {
-                        radius: 12
-                        border.width: 1
-                        border.color: AppTheme.outline
+                sourceComponent: AppField {
+                    label: panel.t("noteLabel") // qmllint disable unqualified
+                    TextArea {
+                        id: note
+                        objectName: "orderNoteInput"
+                        width: parent.width
+                        placeholderText: panel.t("noteHint") // qmllint disable unqualified
+                        wrapMode: TextEdit.Wrap
+                        inputMethodHints: Qt.ImhNone
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        textFormat: TextEdit.PlainText
+                        text: panel.model ? panel.model.noteText : "" // qmllint disable unqualified
+                        onTextChanged: if (activeFocus && panel.model) panel.model.editNote(text) // qmllint disable unqualified
+                        background: Rectangle {
+                            radius: 12
+                            border.width: 1
+                            border.color: AppTheme.outline
+                        }
                     }
                 }
             }

@@ -9,6 +9,9 @@ Item {
     id: screen
     readonly property OrderingScreenModel model: ordering
     readonly property bool wide: ordering.wideAt(width)
+    // The layout made: none before the screen has its width, which would build the narrow one
+    // only to throw it away. One property, so that no Loader sees a new width with an old `wide`.
+    readonly property int layout: width <= 0 ? 0 : ordering.wideAt(width) ? 2 : 1
     // The takeout details dialog's file, given by the page that places this screen.
     property alias takeoutDialog: ordering.takeoutDialog
 
@@ -27,17 +30,17 @@ Item {
 
                 // Wide: the menu and the summary side by side, each filling the height.
                 Item {
-                    visible: screen.wide // qmllint disable unqualified
+                    visible: screen.layout === 2 // qmllint disable unqualified
                     anchors.fill: parent
                     anchors.margins: 20
                     Loader {
-                        active: screen.wide // qmllint disable unqualified
+                        active: screen.layout === 2 // qmllint disable unqualified
                         width: parent.width - 380
                         height: parent.height
                         sourceComponent: menuSection // qmllint disable unqualified
                     }
                     Loader {
-                        active: screen.wide // qmllint disable unqualified
+                        active: screen.layout === 2 // qmllint disable unqualified
                         x: parent.width - 360
                         width: 360
                         height: parent.height
@@ -48,34 +51,39 @@ Item {
                     }
                 }
 
-                // Narrow: one scrolling column.
-                AppScrollArea {
-                    id: column
-                    visible: !screen.wide // qmllint disable unqualified
+                // Narrow: one scrolling column, made only while narrow.
+                Loader {
+                    active: screen.layout === 1 // qmllint disable unqualified
                     anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: stack.height + 32
-                    Column {
-                        id: stack
-                        x: 12
-                        y: 16
-                        width: column.width - 24
-                        spacing: 24
-                        Loader {
-                            active: !screen.wide // qmllint disable unqualified
-                            width: parent.width
-                            // The grid scrolls inside a screenful; a prompt takes its own height.
-                            height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300 // qmllint disable unqualified
-                            sourceComponent: menuSection // qmllint disable unqualified
-                        }
-                        Loader {
-                            active: !screen.wide // qmllint disable unqualified
-                            width: parent.width
-                            sourceComponent: OrderSummaryPanel {
-                                model: ordering // qmllint disable unqualified
-                                fixedHeight: false
-                            }
-                        }
+                    sourceComponent: narrowColumn // qmllint disable unqualified
+                }
+            }
+        }
+    }
+
+    Component {
+        id: narrowColumn
+        AppScrollArea {
+            id: column
+            contentWidth: width
+            contentHeight: stack.height + 32
+            Column {
+                id: stack
+                x: 12
+                y: 16
+                width: column.width - 24
+                spacing: 24
+                Loader {
+                    width: parent.width
+                    // The grid scrolls inside a screenful; a prompt takes its own height.
+                    height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300 // qmllint disable unqualified
+                    sourceComponent: menuSection // qmllint disable unqualified
+                }
+                Loader {
+                    width: parent.width
+                    sourceComponent: OrderSummaryPanel {
+                        model: ordering // qmllint disable unqualified
+                        fixedHeight: false
                     }
                 }
             }
@@ -224,61 +232,64 @@ Item {
                 }
             }
 
-            // The prompts share one look: a white rounded card.
-            Rectangle {
-                visible: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
+            // The prompts share one look: a white rounded card, made only while a prompt shows.
+            Loader {
+                active: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
+                visible: active
                 y: top.visible ? top.height + 16 : 0
                 width: body.width
-                height: promptColumn.height + 48
-                radius: 20
-                color: AppTheme.surface
-                border.width: 1
-                border.color: AppTheme.outline
-                Column {
-                    id: promptColumn
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    spacing: 10
-                    AppIcon {
-                        visible: ordering.body === OrderingScreenModel.ChooseTableBody // qmllint disable unqualified
-                                 || ordering.body === OrderingScreenModel.NoFavouritesBody
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table" // qmllint disable unqualified
-                        size: 56
-                        color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted // qmllint disable unqualified
+                sourceComponent: Rectangle {
+                    height: promptColumn.height + 48
+                    radius: 20
+                    color: AppTheme.surface
+                    border.width: 1
+                    border.color: AppTheme.outline
+                    Column {
+                        id: promptColumn
+                        x: 24
+                        y: 24
+                        width: parent.width - 48
+                        spacing: 10
+                        AppIcon {
+                            visible: ordering.body === OrderingScreenModel.ChooseTableBody // qmllint disable unqualified
+                                     || ordering.body === OrderingScreenModel.NoFavouritesBody
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: ordering.body === OrderingScreenModel.NoFavouritesBody ? "star" : "table" // qmllint disable unqualified
+                            size: 56
+                            color: ordering.body === OrderingScreenModel.NoFavouritesBody ? "#E6A817" : AppTheme.muted // qmllint disable unqualified
+                        }
+                        Text {
+                            width: parent.width
+                            text: ordering.promptTitle // qmllint disable unqualified
+                            horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: body.prompt ? 18 : 15 // qmllint disable unqualified
+                            font.weight: body.prompt ? Font.Bold : Font.Normal // qmllint disable unqualified
+                            color: body.prompt ? AppTheme.ink : AppTheme.muted // qmllint disable unqualified
+                        }
+                        Text {
+                            visible: text.length > 0
+                            width: parent.width
+                            text: ordering.promptMessage // qmllint disable unqualified
+                            horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            color: AppTheme.muted
+                        }
+                        AppActionBar {
+                            visible: ordering.promptAction.length > 0 // qmllint disable unqualified
+                            width: parent.width
+                            actions: [promptAction]
+                        }
                     }
-                    Text {
-                        width: parent.width
-                        text: ordering.promptTitle // qmllint disable unqualified
-                        horizontalAlignment: body.prompt && ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
-                        wrapMode: Text.Wrap
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: body.prompt ? 18 : 15
-                        font.weight: body.prompt ? Font.Bold : Font.Normal
-                        color: body.prompt ? AppTheme.ink : AppTheme.muted
+                    AppAction {
+                        id: promptAction
+                        label: ordering.promptAction // qmllint disable unqualified
+                        kind: AppAction.Main
+                        handler: function() { ordering.promptPressed() } // qmllint disable unqualified
                     }
-                    Text {
-                        visible: text.length > 0
-                        width: parent.width
-                        text: ordering.promptMessage // qmllint disable unqualified
-                        horizontalAlignment: ordering.promptAction.length === 0 ? Text.AlignHCenter : Text.AlignLeft // qmllint disable unqualified
-                        wrapMode: Text.Wrap
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14
-                        color: AppTheme.muted
-                    }
-                    AppActionBar {
-                        visible: ordering.promptAction.length > 0 // qmllint disable unqualified
-                        width: parent.width
-                        actions: [promptAction]
-                    }
-                }
-                AppAction {
-                    id: promptAction
-                    label: ordering.promptAction // qmllint disable unqualified
-                    kind: AppAction.Main
-                    handler: function() { ordering.promptPressed() }
                 }
             }
         }

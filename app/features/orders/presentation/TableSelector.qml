@@ -77,77 +77,83 @@ Column {
     Item {
         id: drawer
         width: selector.width
-        height: selector.open ? Math.min(240, list.contentHeight) : 0
+        height: selector.open ? Math.min(240, listHeight) : 0
         clip: true
         visible: height > 0
         Behavior on height { NumberAnimation { duration: 180 } }
+        readonly property real listHeight: choices.item ? (choices.item as ListView).contentHeight : 0
 
-        ListView {
-            id: list
+        // The list is made while open or closing, not for the closed drawer of every screen.
+        Loader {
+            id: choices
             anchors.fill: parent
-            boundsBehavior: Flickable.StopAtBounds
-            model: selector.model ? selector.model.tableChoices : null
-            ScrollBar.vertical: AppScrollBar {}
-            delegate: Rectangle {
-                id: row
-                required property string tableId
-                required property string name
-                required property string status
-                required property color statusColor
-                required property bool takeout
-                required property bool current
-                width: list.width // qmllint disable unqualified
-                height: 52
-                radius: 10
-                color: current ? Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.08) : "transparent"
-                objectName: "table-choice-" + tableId
-                Rectangle {
-                    x: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 36
-                    height: 36
+            active: selector.open || drawer.visible
+            sourceComponent: ListView {
+                id: list
+                boundsBehavior: Flickable.StopAtBounds
+                model: selector.model ? selector.model.tableChoices : null // qmllint disable unqualified
+                ScrollBar.vertical: AppScrollBar {}
+                delegate: Rectangle {
+                    id: row
+                    required property string tableId
+                    required property string name
+                    required property string status
+                    required property color statusColor
+                    required property bool takeout
+                    required property bool current
+                    width: list.width // qmllint disable unqualified
+                    height: 52
                     radius: 10
-                    color: Qt.rgba(row.statusColor.r, row.statusColor.g, row.statusColor.b, 0.14)
+                    color: current ? Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.08) : "transparent"
+                    objectName: "table-choice-" + tableId
+                    Rectangle {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        height: 36
+                        radius: 10
+                        color: Qt.rgba(row.statusColor.r, row.statusColor.g, row.statusColor.b, 0.14)
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: row.takeout ? "bag" : "table"
+                            size: 20
+                            color: row.statusColor
+                        }
+                    }
+                    Column {
+                        x: 54
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 54 - 36
+                        Text {
+                            width: parent.width
+                            text: row.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: row.statusColor
+                        }
+                        Text {
+                            visible: text.length > 0
+                            text: row.status
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: row.statusColor
+                            opacity: 0.85
+                        }
+                    }
                     AppIcon {
-                        anchors.centerIn: parent
-                        name: row.takeout ? "bag" : "table"
+                        visible: row.current
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "check"
                         size: 20
                         color: row.statusColor
                     }
+                    TapHandler { onTapped: selector.model.selectTable(row.tableId) } // qmllint disable unqualified
                 }
-                Column {
-                    x: 54
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 54 - 36
-                    Text {
-                        width: parent.width
-                        text: row.name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        color: row.statusColor
-                    }
-                    Text {
-                        visible: text.length > 0
-                        text: row.status
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        color: row.statusColor
-                        opacity: 0.85
-                    }
-                }
-                AppIcon {
-                    visible: row.current
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "check"
-                    size: 20
-                    color: row.statusColor
-                }
-                TapHandler { onTapped: selector.model.selectTable(row.tableId) } // qmllint disable unqualified
             }
         }
     }

@@ -147,22 +147,40 @@ std::vector<MenuChip> menuChips(const std::vector<MenuCategoryModel>* categories
 
 DishTile dishTile(const MenuItemModel& dish, const std::map<std::string, MenuCategoryModel>* categoriesById,
                   const CategoryColours& colours, const std::set<std::string>& topPopular,
-                  const std::set<std::string>& favourites) {
+                  const std::set<std::string>& favourites, CategoryLooks* looks) {
   const MenuCategoryModel* category = nullptr;
   if (categoriesById) {
     const auto found = categoriesById->find(dish.categoryId);
     if (found != categoriesById->end()) category = &found->second;
   }
-  const std::string categoryName = category ? category->name : std::string();
+  const std::string_view categoryName = category ? std::string_view(category->name) : std::string_view();
+  const auto lookOf = [&] {
+    CategoryLook look;
+    look.color = categoryStyleFor(categoryName, colours);
+    look.textColor = colors::textOn(look.color);
+    look.pillFill = colors::cardChipFill(look.color);
+    if (categoriesById)
+      look.pill = categoryName.empty() ? QStringLiteral("Uncategorized")
+                                       : QString::fromUtf8(categoryName.data(), qsizetype(categoryName.size()));
+    return look;
+  };
+  CategoryLook made;
+  const CategoryLook* look = &made;
+  if (looks) {
+    auto found = looks->find(categoryName);
+    if (found == looks->end()) found = looks->emplace(std::string(categoryName), lookOf()).first;
+    look = &found->second;
+  } else {
+    made = lookOf();
+  }
   DishTile tile;
   tile.id = dish.id;
   tile.name = QString::fromStdString(dish.name);
   tile.price = dish.basePrice;
-  tile.color = categoryStyleFor(categoryName, colours);
-  tile.textColor = colors::textOn(tile.color);
-  tile.pillFill = colors::cardChipFill(tile.color);
-  if (categoriesById)
-    tile.pill = categoryName.empty() ? QStringLiteral("Uncategorized") : QString::fromStdString(categoryName);
+  tile.color = look->color;
+  tile.textColor = look->textColor;
+  tile.pillFill = look->pillFill;
+  tile.pill = look->pill;
   tile.hasChoices = !categoriesById || !dishChoiceIds(dish, category).empty();
   tile.popular = topPopular.count(dish.id) > 0;
   tile.favourite = favourites.count(dish.id) > 0;

@@ -100,10 +100,19 @@ struct DishTile {
   bool favourite = false;
   bool operator==(const DishTile&) const = default;
 };
-// categoriesById none: the categories failed.
+// A category's colours and pill, the same on each of its tiles, by category name.
+struct CategoryLook {
+  QColor color;
+  QColor textColor;
+  QColor pillFill;
+  QString pill;
+};
+using CategoryLooks = std::map<std::string, CategoryLook, std::less<>>;
+// categoriesById none: the categories failed. `looks` keeps each category's look across the tiles
+// of one menu, so a menu of thousands works out each colour once.
 DishTile dishTile(const MenuItemModel& dish, const std::map<std::string, MenuCategoryModel>* categoriesById,
                   const CategoryColours& colours, const std::set<std::string>& topPopular,
-                  const std::set<std::string>& favourites);
+                  const std::set<std::string>& favourites, CategoryLooks* looks = nullptr);
 
 // What stands under the search field.
 enum class MenuBody { addTable, chooseTable, emptyMenu, grid, noFavourites, noResults };

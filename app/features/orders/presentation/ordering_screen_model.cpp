@@ -291,8 +291,9 @@ void OrderingScreenModel::rebuild() {
   const auto* byId = menu.categoriesFailed ? nullptr : &menu.byId;
   menu.tiles.clear();
   menu.tiles.reserve(menu.dishes.size());
+  CategoryLooks looks;
   for (const MenuItemModel& dish : menu.dishes)
-    menu.tiles.push_back(dishTile(dish, byId, colours_, menu.topPopularSet, menu.favourites));
+    menu.tiles.push_back(dishTile(dish, byId, colours_, menu.topPopularSet, menu.favourites, &looks));
   chipsStale_ = true;
 
   refilter();

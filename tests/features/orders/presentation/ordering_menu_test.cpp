@@ -174,13 +174,21 @@ TEST(DishTileTest, PillChoicesAndBadges) {
       {"categories failed: no pill, neutral, always asks", menuDish("w", "Water", "drinks"), true, "", true,
        QColor::fromRgba(0xFF64748B)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const DishTile tile = dishTile(c.dish, c.categoriesFailed ? nullptr : &byId, stored, {"b"}, {"b", "w"});
-    EXPECT_EQ(tile.pill, c.pill);
-    EXPECT_EQ(tile.hasChoices, c.choices);
-    EXPECT_EQ(tile.color, c.colour);
-    EXPECT_EQ(tile.textColor, colors::textOn(c.colour));
+  // Each case twice over one menu's shared looks: a look kept for a category gives the same tile.
+  CategoryLooks looks;
+  CategoryLooks failedLooks;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const DishTile tile = dishTile(c.dish, c.categoriesFailed ? nullptr : &byId, stored, {"b"}, {"b", "w"});
+      EXPECT_EQ(tile.pill, c.pill);
+      EXPECT_EQ(tile.hasChoices, c.choices);
+      EXPECT_EQ(tile.color, c.colour);
+      EXPECT_EQ(tile.textColor, colors::textOn(c.colour));
+      EXPECT_EQ(dishTile(c.dish, c.categoriesFailed ? nullptr : &byId, stored, {"b"}, {"b", "w"},
+                         c.categoriesFailed ? &failedLooks : &looks),
+                tile);
+    }
   }
   const DishTile burger = dishTile(menuDish("b", "Burger", "mains"), &byId, stored, {"b"}, {"b"});
   EXPECT_TRUE(burger.popular);

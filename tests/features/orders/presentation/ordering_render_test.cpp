@@ -10,6 +10,10 @@
 #include <QQmlListReference>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -110,6 +114,92 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
     QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));
   }
+  screen.reset();
+}
+
+// The visible summary panels in the window and whether each sits in the narrow scrolling column.
+struct ShownPanels {
+  int wide = 0;
+  int narrow = 0;
+};
+
+ShownPanels shownPanels(QQuickItem* root) {
+  ShownPanels panels;
+  const std::function<void(QQuickItem*, bool)> visit = [&](QQuickItem* item, bool inScrollArea) {
+    if (!item->isVisible()) return;
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("OrderSummaryPanel"))) {
+      ++(inScrollArea ? panels.narrow : panels.wide);
+      return;
+    }
+    const bool scrolls = inScrollArea || item->inherits("QQuickFlickable");
+    for (QQuickItem* child : item->childItems()) visit(child, scrolls);
+  };
+  visit(root, false);
+  return panels;
+}
+
+// A visible item by its name, through the item tree: views and Loaders parent what they make as items.
+QQuickItem* shownItem(QQuickItem* root, const QString& name) {
+  if (!root->isVisible()) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = shownItem(child, name)) return found;
+  return nullptr;
+}
+
+class OrderingLayoutTest : public testing::OrderingScreenFixture {};
+
+// The layout follows the window's width both ways with one summary panel at a time, and the parts
+// made only when shown (the table list, the note's field) come and go with their state.
+TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
+  open(1280, 720);
+  provider_scope::install(*window_, [this] { return container_.get(); });
+  QQmlComponent component(&engine_);
+  component.setData("import QtQuick\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
+                    QUrl(QStringLiteral("file:///ordering_layout.qml")));
+  std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(screen) << component.errorString().toStdString();
+  screen->setParentItem(screen_);
+  auto* model = screen->property("model").value<OrderingScreenModel*>();
+  ASSERT_NE(model, nullptr);
+  feedMenu(renderDishes(), renderCategories());
+  settle();
+
+  struct Width {
+    int width;
+    bool wide;
+  };
+  for (const Width& step : {Width{1280, true}, Width{420, false}, Width{1280, true}, Width{819, false}, Width{820, true}}) {
+    SCOPED_TRACE(step.width);
+    window_->setWidth(step.width);
+    settle();
+    const ShownPanels panels = shownPanels(window_->contentItem());
+    EXPECT_EQ(panels.wide, step.wide ? 1 : 0);
+    EXPECT_EQ(panels.narrow, step.wide ? 0 : 1);
+  }
+
+  // The drawer lists the tables while open, from the start (no table yet) through a choice and
+  // two taps on its header.
+  const auto listShown = [&] { return shownItem(window_->contentItem(), QStringLiteral("table-choice-takeout")) != nullptr; };
+  const std::vector<std::pair<const char*, std::function<void()>>> drawerSteps{
+      {"no table yet", [] {}},
+      {"a table chosen", [&] { model->selectTable(QStringLiteral("t1")); }},
+      {"header tapped", [&] { model->toggleSelector(); }},
+      {"header tapped again", [&] { model->toggleSelector(); }},
+  };
+  for (const auto& [name, act] : drawerSteps) {
+    SCOPED_TRACE(name);
+    act();
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == model->selectorOpen(); }, 2000));
+  }
+  EXPECT_FALSE(model->selectorOpen());
+
+  EXPECT_EQ(model->showsNote(), shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")) != nullptr);
+  model->tapDish(QStringLiteral("cola"));
+  settle();
+  ASSERT_TRUE(model->showsNote());
+  EXPECT_NE(shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")), nullptr) << "an order with a dish takes a note";
   screen.reset();
 }
 
