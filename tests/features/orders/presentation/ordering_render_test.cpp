@@ -49,20 +49,33 @@ std::vector<MenuCategoryModel> renderCategories() {
           menuCategory("desserts", "Desserts", 0xFFEC4899, 4)};
 }
 
-class OrderingRenderTest : public testing::OrderingScreenFixture, public ::testing::WithParamInterface<OrderingRenderShot> {};
+// The ordering screen made in the fixture's window, in the window's provider scope.
+class OrderingScreenTest : public testing::OrderingScreenFixture {
+ protected:
+  QQuickItem* makeScreen() {
+    provider_scope::install(*window_, [this] { return container_.get(); });
+    QQmlComponent component(&engine_);
+    component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
+                      QUrl(QStringLiteral("file:///ordering_render.qml")));
+    screenItem_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!screenItem_) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return nullptr;
+    }
+    screenItem_->setParentItem(screen_);
+    return screenItem_.get();
+  }
+  std::unique_ptr<QQuickItem> screenItem_;
+};
+
+class OrderingRenderTest : public OrderingScreenTest, public ::testing::WithParamInterface<OrderingRenderShot> {};
 
 TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
   const OrderingRenderShot& shot = GetParam();
   if (shot.state == State::setUp) tables_ = {};
   open(shot.width, 720);
-  // The screen itself, in the window's provider scope.
-  provider_scope::install(*window_, [this] { return container_.get(); });
-  QQmlComponent component(&engine_);
-  component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
-                    QUrl(QStringLiteral("file:///ordering_render.qml")));
-  std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
-  ASSERT_TRUE(screen) << component.errorString().toStdString();
-  screen->setParentItem(screen_);
+  QQuickItem* screen = makeScreen();
+  ASSERT_NE(screen, nullptr);
   auto* model = screen->property("model").value<OrderingScreenModel*>();
   ASSERT_NE(model, nullptr);
   MenuChoice doneness = choiceOf("doneness", ChoicePick::one, true,
@@ -98,23 +111,23 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
       ASSERT_FALSE(menu_->choices.made.empty());
       menu_->choices.last().add(MenuChoicesSnapshot{SharedList<MenuChoice>({doneness, extras}), false});
       settle();
-      QObject* open = openDialogOf(screen.get());
+      QObject* open = openDialogOf(screen);
       ASSERT_NE(open, nullptr);
       QQmlListReference actions(open, "actions");
       ASSERT_EQ(actions.count(), 2);
       QMetaObject::invokeMethod(open, "pressAction", Q_ARG(QVariant, QVariant::fromValue(actions.at(1))));
       settle();
-      EXPECT_NE(openDialogOf(screen.get()), nullptr) << "a must-ask choice keeps the dialog open";
+      EXPECT_NE(openDialogOf(screen), nullptr) << "a must-ask choice keeps the dialog open";
       break;
     }
   }
   QTest::qWait(400);
   quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(shot.width));
-  if (QObject* open = openDialogOf(screen.get())) {
+  if (QObject* open = openDialogOf(screen)) {
     QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen.get()) == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen) == nullptr; }, 2000));
   }
-  screen.reset();
+  screenItem_.reset();
 }
 
 // The visible summary panels in the window and whether each sits in the narrow scrolling column.
@@ -147,19 +160,14 @@ QQuickItem* shownItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
-class OrderingLayoutTest : public testing::OrderingScreenFixture {};
+class OrderingLayoutTest : public OrderingScreenTest {};
 
 // The layout follows the window's width both ways with one summary panel at a time, and the parts
 // made only when shown (the table list, the note's field) come and go with their state.
 TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
   open(1280, 720);
-  provider_scope::install(*window_, [this] { return container_.get(); });
-  QQmlComponent component(&engine_);
-  component.setData("import QtQuick\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
-                    QUrl(QStringLiteral("file:///ordering_layout.qml")));
-  std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
-  ASSERT_TRUE(screen) << component.errorString().toStdString();
-  screen->setParentItem(screen_);
+  QQuickItem* screen = makeScreen();
+  ASSERT_NE(screen, nullptr);
   auto* model = screen->property("model").value<OrderingScreenModel*>();
   ASSERT_NE(model, nullptr);
   feedMenu(renderDishes(), renderCategories());
@@ -200,7 +208,7 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
   settle();
   ASSERT_TRUE(model->showsNote());
   EXPECT_NE(shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")), nullptr) << "an order with a dish takes a note";
-  screen.reset();
+  screenItem_.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest,
