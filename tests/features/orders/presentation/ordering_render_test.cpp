@@ -50,7 +50,7 @@ std::vector<MenuCategoryModel> renderCategories() {
 }
 
 // The ordering screen made in the fixture's window, in the window's provider scope.
-class OrderingScreenTest : public testing::OrderingScreenFixture {
+class OrderingWindowTest : public testing::OrderingScreenFixture {
  protected:
   QQuickItem* makeScreen() {
     provider_scope::install(*window_, [this] { return container_.get(); });
@@ -68,7 +68,7 @@ class OrderingScreenTest : public testing::OrderingScreenFixture {
   std::unique_ptr<QQuickItem> screenItem_;
 };
 
-class OrderingRenderTest : public OrderingScreenTest, public ::testing::WithParamInterface<OrderingRenderShot> {};
+class OrderingRenderTest : public OrderingWindowTest, public ::testing::WithParamInterface<OrderingRenderShot> {};
 
 TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
   const OrderingRenderShot& shot = GetParam();
@@ -160,7 +160,7 @@ QQuickItem* shownItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
-class OrderingLayoutTest : public OrderingScreenTest {};
+class OrderingLayoutTest : public OrderingWindowTest {};
 
 // The layout follows the window's width both ways with one summary panel at a time, and the parts
 // made only when shown (the table list, the note's field) come and go with their state.
