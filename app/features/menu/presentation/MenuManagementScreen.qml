@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Quorvel.Kit
 import Quorvel.Menu
 
@@ -59,35 +58,41 @@ Item {
         }
     }
 
-    StackLayout {
+    // The tabs' pages, the current one shown. Each tab is made at the pages' size (bound in its
+    // component, so its first layout is its last): a tab made at no width would build its narrow
+    // rows and panes first and throw them away once the width came.
+    Item {
+        id: pages
         objectName: "menuTabPages"
         x: 24
         y: tabs.y + tabs.height + 16
         width: screen.width - 48
         height: screen.height - y
-        currentIndex: pageModel.currentTab
         TabPage {
             index: 0
-            sourceComponent: Component { MenuDishesTab { page: pageModel; tab: pageModel.dishes } } // qmllint disable unqualified
+            sourceComponent: Component { MenuDishesTab { width: pages.width; height: pages.height; page: pageModel; tab: pageModel.dishes } } // qmllint disable unqualified
         }
         TabPage {
             index: 1
-            sourceComponent: Component { MenuCategoriesTab { page: pageModel; tab: pageModel.categories } } // qmllint disable unqualified
+            sourceComponent: Component { MenuCategoriesTab { width: pages.width; height: pages.height; page: pageModel; tab: pageModel.categories } } // qmllint disable unqualified
         }
         TabPage {
             index: 2
-            sourceComponent: Component { MenuChoicesTab { page: pageModel; tab: pageModel.choices } } // qmllint disable unqualified
+            sourceComponent: Component { MenuChoicesTab { width: pages.width; height: pages.height; page: pageModel; tab: pageModel.choices } } // qmllint disable unqualified
         }
     }
 
-    // A tab is built the first time it shows and kept from then on: the page opens at the cost of
-    // the tab in view alone (a hidden tab's lists would grow it with the menu), and what a tab
-    // holds lives in its view model either way.
+    // A tab is built the first time it shows with a width and kept from then on: the page opens
+    // at the cost of the tab in view alone (a hidden tab's lists would grow it with the menu), and
+    // what a tab holds lives in its view model either way.
     component TabPage: Loader {
         required property int index
         readonly property bool current: pageModel.currentTab === index // qmllint disable unqualified
+        readonly property bool wanted: current && pages.width > 0 // qmllint disable unqualified
         property bool opened: false
-        onCurrentChanged: if (current) opened = true
-        active: current || opened
+        anchors.fill: parent
+        visible: current
+        active: opened || wanted
+        onWantedChanged: if (wanted) opened = true
     }
 }
