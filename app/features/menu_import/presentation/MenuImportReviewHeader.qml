@@ -11,6 +11,9 @@ Column {
     property MenuImportReviewModel review: null
     spacing: 14
     bottomPadding: 8
+    // Worked out once for the pills and every chip: a call from a binding costs each item that
+    // makes it, and a menu brings dozens of categories.
+    readonly property color tint: AppTheme.tintOf(AppTheme.teal)
 
     component SectionTitle: Text {
         width: header.width // qmllint disable unqualified
@@ -25,7 +28,7 @@ Column {
         radius: 14
         height: 28
         width: pillText.implicitWidth + 24
-        color: AppTheme.tintOf(AppTheme.teal)
+        color: header.tint // qmllint disable unqualified
         Text {
             id: pillText
             anchors.centerIn: parent
@@ -45,7 +48,7 @@ Column {
         radius: 14
         height: 30
         width: chipLabel.implicitWidth + 24
-        color: chip.included ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+        color: chip.included ? header.tint : AppTheme.surface // qmllint disable unqualified
         border.width: 1
         border.color: chip.included ? AppTheme.teal : AppTheme.outline
         Text {
