@@ -29,8 +29,15 @@ const QRegularExpression& tableSeparatorPattern() {
   return re;
 }
 
+// Each pattern is tried only on a line whose first character could begin it: an ordinary line of
+// prose then costs no pattern match at all, which matters for a long paragraph on one line.
+bool startsWithOneOf(const QString& trimmed, QLatin1StringView firsts) {
+  return !trimmed.isEmpty() && firsts.contains(trimmed.front());
+}
+
 bool isBulletLine(const QString& line, const QString& trimmed) {
-  return !line.startsWith(QLatin1Char(' ')) && bulletPattern().match(trimmed).hasMatch();
+  return !line.startsWith(QLatin1Char(' ')) && startsWithOneOf(trimmed, QLatin1StringView("-*")) &&
+         bulletPattern().match(trimmed).hasMatch();
 }
 
 std::vector<LegalRuns> tableRow(const QString& line) {
@@ -159,13 +166,15 @@ std::vector<LegalBlock> parseLegalMarkdown(const QString& text) {
       ++i;
       continue;
     }
-    if (const auto heading = headingPattern().match(trimmed); heading.hasMatch()) {
+    if (const auto heading = startsWithOneOf(trimmed, QLatin1StringView("#")) ? headingPattern().match(trimmed)
+                                                                                 : QRegularExpressionMatch();
+        heading.hasMatch()) {
       flush();
       blocks.emplace_back(LegalHeading{int(heading.capturedLength(1)), parseLegalInline(heading.captured(2).trimmed())});
       ++i;
       continue;
     }
-    if (dividerPattern().match(trimmed).hasMatch()) {
+    if (startsWithOneOf(trimmed, QLatin1StringView("-")) && dividerPattern().match(trimmed).hasMatch()) {
       flush();
       blocks.emplace_back(LegalDivider{});
       ++i;
@@ -202,7 +211,7 @@ std::vector<LegalBlock> parseLegalMarkdown(const QString& text) {
       blocks.emplace_back(std::move(bullets));
       continue;
     }
-    if (clausePattern().match(trimmed).hasMatch()) flush();
+    if (startsWithOneOf(trimmed, QLatin1StringView("(")) && clausePattern().match(trimmed).hasMatch()) flush();
     pending.push_back(trimmed);
     ++i;
   }
