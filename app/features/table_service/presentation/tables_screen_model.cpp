@@ -36,6 +36,7 @@ TablesScreenModel::~TablesScreenModel() {
 
 void TablesScreenModel::setLivePlan(std::optional<FloorPlan> plan) {
   live_ = std::move(plan);
+  shownPlan_.reset();
   shown_.reset();
   if (live_ && fact_->state() != AsyncFact::Known) fact_->setKnown(true);
   refresh();
@@ -83,40 +84,57 @@ QCoro::Task<void> TablesScreenModel::runDeepLink() {
 
 // ---- what is shown ----
 
-// The plan shown, its rooms, the shown room, its overlaps and the tray, worked out once per
-// change of the live plan, the draft or the selected room: the page reads them many times.
-struct TablesScreenModel::Shown {
+// The plan shown and its rooms, worked out once per change of the live plan or the draft: a
+// switch of room reads them again without copying or sorting the whole plan.
+struct TablesScreenModel::ShownPlan {
   FloorPlan plan;
   std::vector<FloorRoom> rooms;
+  std::set<std::string> conflicts;
+  std::vector<TableModel> notPlaced;
+};
+
+// The shown room, its overlaps and the tray, worked out once per change of the plan or the
+// selected room: the page reads them many times.
+struct TablesScreenModel::Shown {
+  std::shared_ptr<const ShownPlan> base;
+  const FloorPlan& plan = base->plan;
+  const std::vector<FloorRoom>& rooms = base->rooms;
   std::optional<std::size_t> room;
   std::vector<std::string> overlapping;
   std::vector<TableModel> tray;
   // The dragged table tried on the shown room, kept for the drag's next steps.
   mutable std::optional<std::pair<std::string, DropTrial>> drop;
+
+  explicit Shown(std::shared_ptr<const ShownPlan> from) : base(std::move(from)) {}
+  const FloorRoom* shownRoom() const { return room ? &rooms[*room] : nullptr; }
 };
 
 const TablesScreenModel::Shown& TablesScreenModel::shown() const {
   if (shown_) return *shown_;
-  auto next = std::make_shared<Shown>();
-  if (live_) {
-    const std::optional<FloorPlanDraft>& draft = editor_->draft();
-    next->plan = draft ? draft->apply(*live_) : *live_;
+  if (!shownPlan_) {
+    auto base = std::make_shared<ShownPlan>();
+    if (live_) {
+      const std::optional<FloorPlanDraft>& draft = editor_->draft();
+      base->plan = draft ? draft->apply(*live_) : *live_;
+    }
+    base->rooms = floorRooms(base->plan);
+    if (!base->rooms.empty()) base->conflicts = tablesInConflict(base->plan);
+    base->notPlaced = tablesNotPlaced(base->plan);
+    shownPlan_ = std::move(base);
   }
-  next->rooms = floorRooms(next->plan);
+  auto next = std::make_shared<Shown>(shownPlan_);
   if (!next->rooms.empty()) {
     next->room = 0;
     if (selectedRoomId_)
       for (std::size_t i = 0; i < next->rooms.size(); ++i)
         if (next->rooms[i].room.id == *selectedRoomId_) next->room = i;
   }
-  if (next->room) {
-    const std::set<std::string> conflicts = tablesInConflict(next->plan);
+  if (next->room)
     for (const TableModel& table : next->rooms[*next->room].tables)
-      if (conflicts.contains(table.id)) next->overlapping.push_back(table.id);
-  }
+      if (next->base->conflicts.contains(table.id)) next->overlapping.push_back(table.id);
   for (const std::string& id : next->overlapping)
     if (const TableModel* table = next->plan.table(id)) next->tray.push_back(*table);
-  for (TableModel& table : tablesNotPlaced(next->plan)) next->tray.push_back(std::move(table));
+  next->tray.insert(next->tray.end(), next->base->notPlaced.begin(), next->base->notPlaced.end());
   shown_ = std::move(next);
   return *shown_;
 }
@@ -126,15 +144,17 @@ FloorPlan TablesScreenModel::shownPlan() const { return shown().plan; }
 std::vector<FloorRoom> TablesScreenModel::rooms() const { return shown().rooms; }
 
 QString TablesScreenModel::shownRoomId() const {
-  const Shown& now = shown();
-  return now.room ? QString::fromStdString(now.rooms[*now.room].room.id) : QString();
+  const FloorRoom* room = shown().shownRoom();
+  return room ? QString::fromStdString(room->room.id) : QString();
 }
 
 std::optional<FloorRoom> TablesScreenModel::shownRoom() const {
-  const Shown& now = shown();
-  if (!now.room) return std::nullopt;
-  return now.rooms[*now.room];
+  const FloorRoom* room = shown().shownRoom();
+  if (!room) return std::nullopt;
+  return *room;
 }
+
+bool TablesScreenModel::hasRoom() const { return shown().shownRoom() != nullptr; }
 
 bool TablesScreenModel::showsNoRoomsCard() const {
   if (!live_ || editing()) return false;
@@ -149,14 +169,14 @@ QString TablesScreenModel::hint() const {
 std::vector<std::string> TablesScreenModel::overlapping() const { return shown().overlapping; }
 
 QString TablesScreenModel::overlapMessage() const {
-  return overlapping().empty() ? QString() : TableServiceTexts::tablesOverlap();
+  return shown().overlapping.empty() ? QString() : TableServiceTexts::tablesOverlap();
 }
 
 std::vector<TableModel> TablesScreenModel::trayTables() const { return shown().tray; }
 
 QStringList TablesScreenModel::chipLabels() const {
   QStringList out;
-  for (const FloorRoom& each : rooms()) out << QString::fromStdString(each.label());
+  for (const FloorRoom& each : shown().rooms) out << QString::fromStdString(each.label());
   return out;
 }
 
@@ -191,10 +211,17 @@ FloorTableRow floorRowOf(const TableModel& table, bool selected, bool overlappin
 }  // namespace
 
 void TablesScreenModel::refresh() {
+  shownPlan_.reset();
+  refreshRoom();
+}
+
+void TablesScreenModel::refreshRoom() {
   shown_.reset();
-  const auto room = shownRoom();
-  const std::vector<std::string> over = overlapping();
-  const std::set<std::string> overSet(over.begin(), over.end());
+  shown();
+  // Held here: a listener told below may refresh again, which lets go of the model's own.
+  const std::shared_ptr<const Shown> now = shown_;
+  const FloorRoom* room = now->shownRoom();
+  const std::set<std::string> overSet(now->overlapping.begin(), now->overlapping.end());
   std::vector<FloorTableRow> placed;
   if (room)
     for (const TableModel& table : room->tables)
@@ -203,7 +230,7 @@ void TablesScreenModel::refresh() {
   floorTables_->replace(std::move(placed));
 
   std::vector<FloorTableRow> trayRows;
-  for (const TableModel& table : trayTables()) {
+  for (const TableModel& table : now->tray) {
     // The no-room area's tray only taps: no overlap marks there.
     const bool over = room && overSet.contains(table.id);
     FloorTableRow row = floorRowOf(table, false, over);
@@ -266,12 +293,12 @@ QMatrix4x4 TablesScreenModel::panned(const QMatrix4x4& transform, QPointF delta,
 }
 
 int TablesScreenModel::roomColumns() const {
-  const auto room = shownRoom();
+  const FloorRoom* room = shown().shownRoom();
   return room ? room->room.columns : 0;
 }
 
 int TablesScreenModel::roomRows() const {
-  const auto room = shownRoom();
+  const FloorRoom* room = shown().shownRoom();
   return room ? room->room.rows : 0;
 }
 
@@ -285,7 +312,7 @@ void TablesScreenModel::selectRoom(const QString& roomId) {
 
 void TablesScreenModel::showRoom(std::optional<std::string> roomId) {
   selectedRoomId_ = std::move(roomId);
-  refresh();
+  refreshRoom();
 }
 
 std::optional<DropTrial::Outcome> TablesScreenModel::tryDrop(const std::string& tableId, int column, int row) const {

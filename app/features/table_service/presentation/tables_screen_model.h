@@ -133,7 +133,7 @@ class TablesScreenModel : public quorvel::ScreenModel {
   std::vector<TableModel> trayTables() const;
   RowList<RoomChipRow>* chips() const { return chips_.get(); }
   bool hasTray() const { return tray_->count() > 0; }
-  bool hasRoom() const { return shownRoom().has_value(); }
+  bool hasRoom() const;
   int roomColumns() const;
   int roomRows() const;
   FloorTableList* floorTables() const { return floorTables_; }
@@ -198,8 +198,11 @@ class TablesScreenModel : public quorvel::ScreenModel {
     if (previous) readFloor();
   }
   void start(ProviderContainer& container);
+  struct ShownPlan;
   struct Shown;
   const Shown& shown() const;
+  // After a change of the selected room only: the plan and its rooms are kept.
+  void refreshRoom();
   std::vector<RoomChipRow> chipsNow() const;
 
   TablesScreenHooks hooks_;
@@ -216,6 +219,7 @@ class TablesScreenModel : public quorvel::ScreenModel {
   TableServiceTexts* texts_ = new TableServiceTexts(this);
   bool mayEdit_ = false;
   std::unique_ptr<AsyncFact> fact_;
+  mutable std::shared_ptr<const ShownPlan> shownPlan_;
   mutable std::shared_ptr<const Shown> shown_;
   std::unique_ptr<RowList<RoomChipRow>> chips_;
   QVariantList widthTold_, modeTold_, roomTold_;
