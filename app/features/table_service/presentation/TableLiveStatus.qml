@@ -12,31 +12,35 @@ Column {
     spacing: 2
 
     TableLiveStatusModel {
-        id: status
+        id: statusModel
         tableId: root.tableId
     }
 
     Text {
         anchors.horizontalCenter: root.centred ? parent.horizontalCenter : undefined
-        text: status.label
+        text: statusModel.label
         textFormat: Text.PlainText
         maximumLineCount: 1
         elide: Text.ElideRight
-        color: status.color
+        color: statusModel.color
         font.family: AppTheme.fontFamily
         font.pixelSize: 13
         font.weight: Font.DemiBold
     }
-    PriceText {
-        visible: status.showsAmount
+    // Made only for a table with a running total: most tables on a floor have none.
+    Loader {
+        active: statusModel.showsAmount
+        visible: active
         anchors.horizontalCenter: root.centred ? parent.horizontalCenter : undefined
-        amount: status.amount
-        font.pixelSize: 12
+        sourceComponent: PriceText {
+            amount: statusModel.amount // qmllint disable unqualified
+            font.pixelSize: 12
+        }
     }
     Text {
-        visible: status.showsBill && !status.showsAmount
+        visible: statusModel.showsBill && !statusModel.showsAmount
         anchors.horizontalCenter: root.centred ? parent.horizontalCenter : undefined
-        text: status.noBillText
+        text: statusModel.noBillText
         textFormat: Text.PlainText
         color: AppTheme.muted
         font.family: AppTheme.fontFamily
