@@ -27,23 +27,28 @@ Column {
         font.pixelSize: 13
         font.weight: Font.DemiBold
     }
-    // Made only for a table with a running total: most tables on a floor have none.
+    // The line under the label, made only for an occupied table: most tables on a floor have none.
     Loader {
-        active: statusModel.showsAmount
+        active: statusModel.showsBill
         visible: active
         anchors.horizontalCenter: root.centred ? parent.horizontalCenter : undefined
-        sourceComponent: PriceText {
+        sourceComponent: statusModel.showsAmount ? amountLine : noBillLine
+    }
+    Component {
+        id: amountLine
+        PriceText {
             amount: statusModel.amount // qmllint disable unqualified
             font.pixelSize: 12
         }
     }
-    Text {
-        visible: statusModel.showsBill && !statusModel.showsAmount
-        anchors.horizontalCenter: root.centred ? parent.horizontalCenter : undefined
-        text: statusModel.noBillText
-        textFormat: Text.PlainText
-        color: AppTheme.muted
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 12
+    Component {
+        id: noBillLine
+        Text {
+            text: statusModel.noBillText // qmllint disable unqualified
+            textFormat: Text.PlainText
+            color: AppTheme.muted
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+        }
     }
 }
