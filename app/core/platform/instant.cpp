@@ -49,11 +49,41 @@ std::string Instant::toLedgerText() const {
   const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
   const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;
   const year_month_day date{sys_days{std::chrono::days{days}}};
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%06lldZ", int(date.year()),
-                unsigned(date.month()), unsigned(date.day()), int(secondOfDay / 3600),
-                int(secondOfDay / 60 % 60), int(secondOfDay % 60), static_cast<long long>(fraction));
-  return buffer;
+  const int year = int(date.year());
+  // Every sale stamps a few of these: the digits are written in place, not through a format
+  // string. A year outside 0..9999 keeps the general road, as it always printed.
+  if (year < 0 || year > 9999) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%06lldZ", year, unsigned(date.month()),
+                  unsigned(date.day()), int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60),
+                  static_cast<long long>(fraction));
+    return buffer;
+  }
+  std::string text(27, '\0');
+  char* out = text.data();
+  const auto put = [&out](std::int64_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+      out[i] = char('0' + value % 10);
+      value /= 10;
+    }
+    out += digits;
+  };
+  const auto mark = [&out](char c) { *out++ = c; };
+  put(year, 4);
+  mark('-');
+  put(unsigned(date.month()), 2);
+  mark('-');
+  put(unsigned(date.day()), 2);
+  mark('T');
+  put(secondOfDay / 3600, 2);
+  mark(':');
+  put(secondOfDay / 60 % 60, 2);
+  mark(':');
+  put(secondOfDay % 60, 2);
+  mark('.');
+  put(fraction, 6);
+  mark('Z');
+  return text;
 }
 
 bool Instant::tryParseLedgerText(std::string_view text, Instant& out) {

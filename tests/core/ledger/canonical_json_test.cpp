@@ -2,7 +2,11 @@
 #include "core/ledger/canonical_json.h"
 #include "core/ledger/ledger_event_hash.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using nlohmann::ordered_json;
 using quorvel::ArgumentError;
@@ -84,6 +88,29 @@ TEST(LedgerEventHash, HashesTheEightFieldsJoinedByNul) {
   // No actor hashes exactly as an empty actor.
   EXPECT_EQ(quorvel::ledgerEventHash(1, "k", "t", "r", std::nullopt, "x", "{}", "p"),
             quorvel::ledgerEventHash(1, "k", "t", "r", std::string(), "x", "{}", "p"));
+}
+
+TEST(LedgerEventHash, AnyPayloadLengthHashesAsTheFieldsFedOneByOne) {
+  // Payloads of every length over three blocks, so the joined text ends on each side of SHA-256's
+  // 64-byte block edges and its 56-byte length slot: the digest stays that of the fields and
+  // their separators fed in turn.
+  const std::string prev(64, 'a');
+  for (std::size_t length = 0; length <= 200; ++length) {
+    const std::string payload(length, 'p');
+    QCryptographicHash fed(QCryptographicHash::Sha256);
+    bool first = true;
+    for (const std::string& field : {std::string("7"), std::string("order_submitted"),
+                                     std::string("2025-03-07T18:04:09.000250Z"), std::string("device_abc"),
+                                     std::string("uid_1"), std::string("order_1"), payload, prev}) {
+      if (!first) fed.addData(QByteArrayView("\0", 1));
+      first = false;
+      fed.addData(QByteArrayView(field.data(), qsizetype(field.size())));
+    }
+    EXPECT_EQ(quorvel::ledgerEventHash(7, "order_submitted", "2025-03-07T18:04:09.000250Z", "device_abc",
+                                       std::string("uid_1"), "order_1", payload, prev),
+              fed.result().toHex().toStdString())
+        << length;
+  }
 }
 
 TEST(LedgerEventHash, ChainIdIsTheFirstEightDigitsOfTheGenesisHash) {

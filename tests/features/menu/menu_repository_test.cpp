@@ -338,15 +338,23 @@ TEST_F(MenuRepositoryTest, DishFromAStoredDocument) {
 
 TEST(MenuSnapshotOrder, ManyDishesSortByNameAndEqualNamesKeepTheirDocumentOrder) {
   // Forty dishes scrambled so that the new order has several cycles; every name is used twice.
-  // Every seventh document is malformed and skipped, so list places and document places differ.
+  // Every seventh document is malformed and skipped, so list places and document places differ;
+  // two of them have no name to sort by, one none at all and one a number in its place.
+  testing::ScopedRecordingSink reports;
   std::vector<cloud::DocumentSnapshot> documents;
   std::vector<std::pair<std::string, int>> expected;  // (name, document place)
+  std::vector<QString> expectedReports;
   for (int i = 0; i < 40; ++i) {
     const int key = (i * 17) % 20;
     const std::string name = std::string("Dish ") + char('A' + key / 10) + char('a' + key % 10);
     const std::string id = "d" + std::to_string(i);
     cloud::ValueMap stored = dishMap(id, name);
-    if (i % 7 == 3) stored.erase("categoryId");
+    if (i % 7 == 3) {
+      stored.erase("categoryId");
+      if (i == 10) stored.erase("name");
+      if (i == 24) stored.set("name", cloud::Value(7.0));
+      expectedReports.push_back(QString::fromStdString("menu items: skipped malformed document " + id));
+    }
     documents.emplace_back(cloud::ResourcePath::parse("businesses/b/menuItems/" + id), std::move(stored),
                            cloud::SnapshotMetadata{false, false});
     if (i % 7 != 3) expected.emplace_back(name, i);
@@ -359,6 +367,8 @@ TEST(MenuSnapshotOrder, ManyDishesSortByNameAndEqualNamesKeepTheirDocumentOrder)
     EXPECT_EQ(snapshot.list[at].name, expected[at].first) << at;
     EXPECT_EQ(snapshot.list[at].id, "d" + std::to_string(expected[at].second)) << at;
   }
+  // Each skipped document is reported once, in the snapshot's order, wherever its name sorts.
+  EXPECT_EQ(reports.contexts(), expectedReports);
 }
 
 }  // namespace

@@ -100,9 +100,15 @@ std::optional<std::string> LocalSalesRepository::openDayId(LedgerDatabase& db) {
 }
 
 void LocalSalesRepository::recordDay(LedgerDatabase& db, const std::string& dayId, Instant now) {
-  db.statement("INSERT INTO shifts (id, opened_at) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM shifts WHERE id = ?)")
-      .bindAll(dayId, ledgerTimestamp(now), dayId)
-      .run();
+  // Nearly every sale finds its day recorded: a look-up by key, and the write (with its time
+  // text) only for the first sale of a day. Both inside the sale's transaction, so the day
+  // cannot appear in between.
+  SqliteStatement& known = db.statement("SELECT 1 FROM shifts WHERE id = ?");
+  known.bindAll(dayId);
+  const bool recorded = known.step();
+  known.reset();
+  if (recorded) return;
+  db.statement("INSERT INTO shifts (id, opened_at) VALUES (?, ?)").bindAll(dayId, ledgerTimestamp(now)).run();
 }
 
 CashOutBlockers LocalSalesRepository::cashOutBlockers(LedgerDatabase& db) {

@@ -186,8 +186,8 @@ std::vector<OrderModel> LocalSalesRepository::orders(LedgerDatabase& db, std::st
 }
 
 OrderModel LocalSalesRepository::orderFromRow(LedgerDatabase& db, const LedgerRow& row) {
-  const auto build = [&row](const StoredMap& body) {
-    StoredMap map = body;
+  // The decoded body is taken over, not copied: the live columns are written into it in place.
+  const auto build = [&row](StoredMap map) {
     for (const auto& [key, column] : kLiveOrderColumns) map[std::string(key)] = storedValueOf(row[column]);
     return OrderModel::fromMap(map);
   };
@@ -195,7 +195,7 @@ OrderModel LocalSalesRepository::orderFromRow(LedgerDatabase& db, const LedgerRo
 }
 
 SessionBillModel LocalSalesRepository::billFromRow(LedgerDatabase& db, const LedgerRow& row) {
-  const auto build = [&row](const StoredMap& body) { return billFromBody(row, body); };
+  const auto build = [&row](StoredMap body) { return billFromBody(row, std::move(body)); };
   return fromBodyOrSealedEvent<SessionBillModel>(db, row, build, row.optionalInteger("paid_seq"), "bill");
 }
 

@@ -10,6 +10,7 @@
 #include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,51 +26,59 @@ constexpr const char* kChoicesLabel = "menu choices";
 
 // The snapshot's records by name as UTF-16 code units (capitals before small letters; nothing
 // trimmed or folded); equal names keep the snapshot's order. A malformed document is skipped and
-// reported, as parseSnapshotDocs does.
-// Each record's name (its beginning held inline) is keyed as the record lands, while it is still
-// in cache; the keys and places are sorted together, so comparisons read one compact array
-// rather than reaching into every record; then each record moves once, within the list, round
-// the cycles of the new order (none when already in order).
+// reported, as parseSnapshotDocs does, in the snapshot's order.
+// A record's name is its document's stored "name" as it stands (a parse refuses a document
+// without one): the documents are put in order by that text first, each keyed with its
+// beginning held inline so comparisons read one compact array, and then parsed straight into
+// their places. No record is built and then moved to its place.
 template <class Parse>
 auto parsedByName(const cloud::QuerySnapshot& snapshot, Parse parse, std::string_view what) {
   using T = std::decay_t<std::invoke_result_t<Parse&, const std::string&, const cloud::ValueMap&>>;
   struct Keyed {
     Utf16SortKey name;
-    std::size_t place;  // where the record that goes here is now
+    std::size_t document;
   };
   static const cloud::ValueMap kNoData;
-  // Room for every document from the start: a record stays where it landed, and so does a name
-  // held inside it, until the records move below.
-  std::vector<T> list;
-  list.reserve(snapshot.size());
+  const auto& documents = snapshot.documents();
+  const auto dataOf = [](const cloud::DocumentSnapshot& document) -> const cloud::ValueMap& {
+    return document.data() ? *document.data() : kNoData;
+  };
   std::vector<Keyed> keys;
-  keys.reserve(snapshot.size());
-  for (const auto& document : snapshot.documents()) {
-    try {
-      const cloud::ValueMap& data = document.data() ? *document.data() : kNoData;
-      list.push_back(parse(document.id(), data));
-    } catch (...) {
-      cloud::tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " +
-                                                  document.id());
-      continue;
-    }
-    keys.push_back(Keyed{Utf16SortKey(list.back().name), keys.size()});
+  keys.reserve(documents.size());
+  for (std::size_t at = 0; at < documents.size(); ++at) {
+    // No text, no record: the parse below refuses it, wherever it sorts.
+    const cloud::Value* name = dataOf(documents[at]).find("name");
+    const std::string* text = name ? name->textOrNull() : nullptr;
+    static const std::string kNoName;
+    keys.push_back(Keyed{Utf16SortKey(text ? *text : kNoName), at});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
-  // The names are not read from here on: moving the records leaves them pointing nowhere.
-  for (std::size_t start = 0; start < keys.size(); ++start) {
-    if (keys[start].place == start) continue;
-    T held = std::move(list[start]);
-    std::size_t at = start;
-    for (;;) {
-      const std::size_t from = keys[at].place;
-      keys[at].place = at;
-      if (from == start) {
-        list[at] = std::move(held);
-        break;
-      }
-      list[at] = std::move(list[from]);
-      at = from;
+  // Read through a conversion, so the record the parse returns is made in its place in the list
+  // rather than made beside it and moved in.
+  struct Parsed {
+    Parse& parse;
+    const cloud::DocumentSnapshot& document;
+    const cloud::ValueMap& data;
+    operator T() const { return parse(document.id(), data); }  // NOLINT(google-explicit-constructor)
+  };
+  std::vector<T> list;
+  list.reserve(documents.size());
+  std::vector<std::pair<std::size_t, std::exception_ptr>> skipped;
+  for (const Keyed& key : keys) {
+    const cloud::DocumentSnapshot& document = documents[key.document];
+    try {
+      list.emplace_back(Parsed{parse, document, dataOf(document)});
+    } catch (...) {
+      skipped.emplace_back(key.document, std::current_exception());
+    }
+  }
+  std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [at, error] : skipped) {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      cloud::tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " +
+                                                  documents[at].id());
     }
   }
   return list;
