@@ -63,9 +63,11 @@ Column {
                         font.pixelSize: 12
                         color: AppTheme.ink
                     }
+                    // Laid out only on the default answer: every other chip of every row would
+                    // shape the word only to hide it.
                     Text {
                         visible: answerChip.modelData.isDefault
-                        text: MenuImportTexts.defaultAnswer
+                        text: answerChip.modelData.isDefault ? MenuImportTexts.defaultAnswer : ""
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 10
