@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel.Kit
 
-// One labelled button of an action bar, in the look of its action's kind.
-Button {
+// One labelled button of an action bar, in the look of its action's kind. Built on the bare
+// template: the styled button's own face and bindings would be made and then replaced below.
+T.Button {
     id: button
     required property AppAction appAction
     required property AppActionBarModel barModel
@@ -31,6 +32,8 @@ Button {
     }
 
     enabled: appAction !== null && appAction.hasHandler && !barModel.locked
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: barModel.minHeight(barSize)
     leftPadding: barModel.horizontalPadding(barSize)
     rightPadding: barModel.horizontalPadding(barSize)
@@ -91,25 +94,22 @@ Button {
         property font font
         property color ink
 
+        readonly property bool spinning: face.spinnerOnly || (face.action !== null && face.action.busy)
+
         implicitWidth: face.spinnerOnly ? 18 : content.implicitWidth
         implicitHeight: Math.max(18, content.implicitHeight)
         Row {
             id: content
             anchors.centerIn: parent
             spacing: 8
-            // The spinner and the icon are made only when shown: a bar makes a button per action,
-            // and most wait idle, many without an icon. Spinning alone, the button shows nothing else.
+            // The spinner or the icon, made only when shown, through one loader: a bar makes a
+            // button per action, and most wait idle, many without an icon. Spinning alone, the
+            // button shows nothing else.
             Loader {
-                active: face.spinnerOnly || (face.action !== null && face.action.busy)
+                active: face.spinning || (face.action !== null && face.action.icon.length > 0)
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: AppSpinner { size: 18; color: face.filled ? "white" : AppTheme.teal } // qmllint disable unqualified
-            }
-            Loader {
-                active: !face.spinnerOnly && face.action !== null && !face.action.busy && face.action.icon.length > 0
-                visible: active
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: AppIcon { name: face.action ? face.action.icon : ""; size: face.iconSize; color: face.ink } // qmllint disable unqualified
+                sourceComponent: face.spinning ? spinner : icon
             }
             Text {
                 visible: !face.spinnerOnly
@@ -120,6 +120,14 @@ Button {
                 color: face.ink
                 elide: Text.ElideRight
             }
+        }
+        Component {
+            id: spinner
+            AppSpinner { size: 18; color: face.filled ? "white" : AppTheme.teal } // qmllint disable unqualified
+        }
+        Component {
+            id: icon
+            AppIcon { name: face.action ? face.action.icon : ""; size: face.iconSize; color: face.ink } // qmllint disable unqualified
         }
     }
 }

@@ -156,6 +156,9 @@ Popup {
                 Layout.fillHeight: frame.fullScreen || frame.scrollable
                 Layout.preferredHeight: bodyHolder.implicitHeight
                 Layout.minimumHeight: Math.min(bodyHolder.implicitHeight, 48)
+                // Told by the frame: the body overflows when the frame is held below the height its
+                // content asks for.
+                overflowing: layout.implicitHeight + 48 > frame.height + 0.5
                 interactive: frame.scrollable && overflowing
                 contentWidth: width
                 contentHeight: bodyHolder.implicitHeight

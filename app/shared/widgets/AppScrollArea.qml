@@ -6,7 +6,10 @@ import Quorvel.Kit
 // content overflows, shows its scroll bar then, and brings a focused field into view.
 Flickable {
     id: area
-    readonly property bool overflowing: contentHeight > height + 0.5
+    // An owner that knows from its own size whether the content fits may say so instead: measured
+    // here, the content overflows for a moment while a view is made and still has no height, and
+    // the content is laid out again at the narrower width and then back.
+    property bool overflowing: contentHeight > height + 0.5
     // The width content may fill without running under the scroll bar.
     readonly property real roomWidth: overflowing ? width - bar.width - 4 : width
 

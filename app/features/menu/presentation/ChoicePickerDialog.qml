@@ -61,6 +61,9 @@ AppFormDialog {
                         // No rows made ahead beyond the view either: they cost the dialog's first
                         // frame, and a scroll makes each as it comes into view.
                         cacheBuffer: 0
+                        // Seven rows fill the view exactly, and the list would make an eighth just
+                        // below its edge; a row's top pixel is blank, so one pixel less shows the same.
+                        displayMarginEnd: -1
                         boundsBehavior: Flickable.StopAtBounds
                         model: dialog.model ? dialog.model.rows : null // qmllint disable unqualified
                         ScrollBar.vertical: AppScrollBar {}

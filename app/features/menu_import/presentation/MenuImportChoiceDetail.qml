@@ -46,32 +46,42 @@ Column {
             delegate: Rectangle {
                 id: answerChip
                 required property var modelData
+                readonly property bool isDefault: modelData.isDefault
+                // The answer and its 'Default' word placed by hand, as a row would: a chip per
+                // answer of every choice in view.
+                readonly property real lineHeight: Math.max(answerText.height, isDefault ? defaultText.height : 0)
                 radius: 12
                 height: 26
-                width: chipRow.implicitWidth + 20
-                color: modelData.isDefault ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
+                width: answerText.implicitWidth + (isDefault ? 6 + defaultText.implicitWidth : 0) + 20
+                color: isDefault ? AppTheme.tintOf(AppTheme.teal) : AppTheme.surface
                 border.width: 1
-                border.color: modelData.isDefault ? AppTheme.teal : AppTheme.outline
-                Row {
-                    id: chipRow
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Text {
-                        text: answerChip.modelData.text
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        color: AppTheme.ink
-                    }
-                    Text {
-                        visible: answerChip.modelData.isDefault
-                        text: MenuImportTexts.defaultAnswer
-                        textFormat: Text.PlainText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
-                        color: AppTheme.teal
-                    }
+                border.color: isDefault ? AppTheme.teal : AppTheme.outline
+                Text {
+                    id: answerText
+                    x: 10
+                    // Where a row centred in the chip was put: centring anchors move an item of odd
+                    // height half a pixel up.
+                    y: (answerChip.height - (Math.floor(answerChip.lineHeight) % 2 ? answerChip.lineHeight + 1
+                                                                                    : answerChip.lineHeight)) / 2
+                    text: answerChip.modelData.text
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    color: AppTheme.ink
+                }
+                // Laid out only on the default answer: every other chip of every row would
+                // shape the word only to hide it.
+                Text {
+                    id: defaultText
+                    visible: answerChip.isDefault
+                    x: answerText.x + answerText.implicitWidth + 6
+                    y: answerText.y
+                    text: answerChip.isDefault ? MenuImportTexts.defaultAnswer : ""
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                    color: AppTheme.teal
                 }
             }
         }

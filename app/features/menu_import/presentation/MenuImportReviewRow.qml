@@ -8,30 +8,12 @@ import Quorvel.MenuImport
 // inline edits and the fields it still needs.
 Item {
     id: row
-    // The list's roles; a row gives a blank for those of the other kinds of row.
-    required property bool heading
-    required property string label
-    required property string countText
-    required property int choice
-    required property var choiceDetail
-    required property int dish
-    required property string name
-    required property real price
-    required property string description
-    required property bool included
-    required property bool checkPrice
-    required property bool showPriceField
-    required property string priceFieldText
-    required property string priceError
-    required property bool showCategoryField
-    required property string group
-    required property string status
-    required property var warnings
-    required property var choices
-
+    // The row's roles, read through its model object: each kind of row reads only its own few,
+    // where a required property per role fetched all twenty for every row made.
+    required property var model
     property MenuImportReviewModel review: null
-    readonly property bool isHeading: heading
-    readonly property bool isChoice: choice >= 0
+    readonly property bool isHeading: model.heading
+    readonly property bool isChoice: model.choice >= 0
     property bool editingName: false
     property bool editingPrice: false
 
@@ -54,7 +36,7 @@ Item {
         id: headingRow
         RowLayout {
             AppIcon {
-                visible: row.checkPrice // qmllint disable unqualified
+                visible: row.model.checkPrice // qmllint disable unqualified
                 Layout.topMargin: 8
                 name: "warning"
                 size: 18
@@ -63,17 +45,17 @@ Item {
             Text {
                 Layout.fillWidth: true
                 topPadding: 8
-                text: row.label // qmllint disable unqualified
+                text: row.model.label // qmllint disable unqualified
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Bold
-                color: row.checkPrice ? AppTheme.risky : AppTheme.ink // qmllint disable unqualified
+                color: row.model.checkPrice ? AppTheme.risky : AppTheme.ink // qmllint disable unqualified
             }
             Text {
                 topPadding: 8
-                text: row.countText // qmllint disable unqualified
+                text: row.model.countText // qmllint disable unqualified
                 textFormat: Text.PlainText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 13
@@ -87,12 +69,15 @@ Item {
         // The tick on the left, the choice beside it: placed by hand, as a layout costs more to make
         // in every row than the two items it would place.
         Item {
+            id: choiceItem
+            // Read once: the role builds the choice's texts at every read.
+            readonly property var detail: row.model.choiceDetail // qmllint disable unqualified
             implicitHeight: Math.max(choiceBox.implicitHeight, choiceText.height)
             AppCheckMark {
                 id: choiceBox
                 objectName: "choiceBox"
-                checked: row.choiceDetail.included === true // qmllint disable unqualified
-                onToggled: row.review.toggleChoice(row.choice) // qmllint disable unqualified
+                checked: choiceItem.detail.included === true
+                onToggled: row.review.toggleChoice(row.model.choice) // qmllint disable unqualified
             }
             Column {
                 id: choiceText
@@ -100,9 +85,9 @@ Item {
                 y: Math.max(0, (parent.height - height) / 2)
                 width: parent.width - x
                 spacing: 4
-                MenuImportChoiceDetail { width: parent.width; choice: row.choiceDetail } // qmllint disable unqualified
+                MenuImportChoiceDetail { width: parent.width; choice: choiceItem.detail }
                 Repeater {
-                    model: row.choiceDetail.warnings // qmllint disable unqualified
+                    model: choiceItem.detail.warnings
                     delegate: Row {
                         id: choiceWarning
                         required property string modelData
@@ -129,10 +114,10 @@ Item {
             width: row.width // qmllint disable unqualified
             implicitHeight: body.implicitHeight + 20
             radius: 12
-            color: row.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1) // qmllint disable unqualified
+            color: row.model.included ? AppTheme.surface : Qt.rgba(0.93, 0.93, 0.93, 1) // qmllint disable unqualified
             // A doubted price: the card stands out until the owner has looked at it.
-            border.width: row.checkPrice ? 2 : 1 // qmllint disable unqualified
-            border.color: row.checkPrice ? AppTheme.risky : AppTheme.outline // qmllint disable unqualified
+            border.width: row.model.checkPrice ? 2 : 1 // qmllint disable unqualified
+            border.color: row.model.checkPrice ? AppTheme.risky : AppTheme.outline // qmllint disable unqualified
 
             ColumnLayout {
                 id: body
@@ -146,15 +131,15 @@ Item {
                     spacing: 8
                     AppCheckMark {
                         objectName: "dishBox"
-                        name: row.name // qmllint disable unqualified
-                        checked: row.included // qmllint disable unqualified
-                        onToggled: row.review.setDishIncluded(row.dish, !checked) // qmllint disable unqualified
+                        name: row.model.name // qmllint disable unqualified
+                        checked: row.model.included // qmllint disable unqualified
+                        onToggled: row.review.setDishIncluded(row.model.dish, !checked) // qmllint disable unqualified
                     }
                     Text {
                         id: nameText
                         visible: !row.editingName // qmllint disable unqualified
                         Layout.fillWidth: true
-                        text: row.name // qmllint disable unqualified
+                        text: row.model.name // qmllint disable unqualified
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
@@ -164,7 +149,7 @@ Item {
                         TapHandler {
                             onDoubleTapped: {
                                 row.editingName = true // qmllint disable unqualified
-                                nameEditor.item.text = row.name // qmllint disable unqualified
+                                nameEditor.item.text = row.model.name // qmllint disable unqualified
                                 nameEditor.item.forceActiveFocus()
                                 nameEditor.item.selectAll()
                             }
@@ -180,7 +165,7 @@ Item {
                             objectName: "reviewNameInput"
                             onEditingFinished: {
                                 if (!row.editingName) return // qmllint disable unqualified
-                                const dish = row.dish, typed = text // qmllint disable unqualified
+                                const dish = row.model.dish, typed = text // qmllint disable unqualified
                                 row.editingName = false // qmllint disable unqualified
                                 row.review.renameDish(dish, typed) // qmllint disable unqualified
                             }
@@ -188,12 +173,12 @@ Item {
                     }
                     PriceText {
                         visible: !row.editingPrice // qmllint disable unqualified
-                        amount: row.price // qmllint disable unqualified
+                        amount: row.model.price // qmllint disable unqualified
                         font.weight: Font.DemiBold
                         TapHandler {
                             onDoubleTapped: {
                                 row.editingPrice = true // qmllint disable unqualified
-                                priceEditor.item.text = row.review.inlinePriceText(row.dish) // qmllint disable unqualified
+                                priceEditor.item.text = row.review.inlinePriceText(row.model.dish) // qmllint disable unqualified
                                 priceEditor.item.forceActiveFocus()
                                 priceEditor.item.selectAll()
                             }
@@ -210,7 +195,7 @@ Item {
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             onEditingFinished: {
                                 if (!row.editingPrice) return // qmllint disable unqualified
-                                const dish = row.dish, typed = text // qmllint disable unqualified
+                                const dish = row.model.dish, typed = text // qmllint disable unqualified
                                 row.editingPrice = false // qmllint disable unqualified
                                 row.review.editDishPrice(dish, typed) // qmllint disable unqualified
                             }
@@ -219,9 +204,9 @@ Item {
                 }
 
                 Text {
-                    visible: row.description.length > 0 // qmllint disable unqualified
+                    visible: row.model.description.length > 0 // qmllint disable unqualified
                     Layout.fillWidth: true
-                    text: row.description // qmllint disable unqualified
+                    text: row.model.description // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: AppTheme.fontFamily
@@ -232,21 +217,21 @@ Item {
                 // The asked fields are made only for a dish that asks them.
                 Loader {
                     id: priceField
-                    active: row.showPriceField // qmllint disable unqualified
+                    active: row.model.showPriceField // qmllint disable unqualified
                     visible: active
                     Layout.fillWidth: true
                     sourceComponent: AppField {
                         label: MenuImportTexts.price
                         required: true
-                        liveError: row.priceError // qmllint disable unqualified
+                        liveError: row.model.priceError // qmllint disable unqualified
                         AppTextField {
                             id: priceInput
                             objectName: "unreadPrice"
                             width: parent.width
-                            hasError: row.priceError.length > 0 // qmllint disable unqualified
+                            hasError: row.model.priceError.length > 0 // qmllint disable unqualified
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            text: row.priceFieldText // qmllint disable unqualified
-                            onTextEdited: row.review.setUnreadPrice(row.dish, text) // qmllint disable unqualified
+                            text: row.model.priceFieldText // qmllint disable unqualified
+                            onTextEdited: row.review.setUnreadPrice(row.model.dish, text) // qmllint disable unqualified
                         }
                         Connections {
                             target: row // qmllint disable unqualified
@@ -257,7 +242,7 @@ Item {
 
                 Loader {
                     id: categoryField
-                    active: row.showCategoryField // qmllint disable unqualified
+                    active: row.model.showCategoryField // qmllint disable unqualified
                     visible: active
                     Layout.fillWidth: true
                     sourceComponent: AppField {
@@ -270,7 +255,7 @@ Item {
                             width: parent.width
                             model: row.review ? row.review.categoryChoices : [] // qmllint disable unqualified
                             currentIndex: -1
-                            onActivated: function(index) { row.review.pickCategory(row.dish, textAt(index)) } // qmllint disable unqualified
+                            onActivated: function(index) { row.review.pickCategory(row.model.dish, textAt(index)) } // qmllint disable unqualified
                         }
                         Connections {
                             target: row // qmllint disable unqualified
@@ -282,7 +267,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    text: row.group // qmllint disable unqualified
+                    text: row.model.group // qmllint disable unqualified
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -291,7 +276,7 @@ Item {
 
                 Text {
                     Layout.fillWidth: true
-                    text: row.status // qmllint disable unqualified
+                    text: row.model.status // qmllint disable unqualified
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -299,7 +284,7 @@ Item {
                 }
 
                 Repeater {
-                    model: row.warnings // qmllint disable unqualified
+                    model: row.model.warnings // qmllint disable unqualified
                     delegate: RowLayout {
                         id: dishWarning
                         required property string modelData
@@ -319,7 +304,7 @@ Item {
                 }
 
                 Repeater {
-                    model: row.choices // qmllint disable unqualified
+                    model: row.model.choices // qmllint disable unqualified
                     delegate: MenuImportChoiceDetail {
                         required property var modelData
                         Layout.fillWidth: true
