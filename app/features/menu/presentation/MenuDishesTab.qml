@@ -10,6 +10,21 @@ Item {
     required property MenuManagementModel page
     required property MenuDishesTabModel tab
     readonly property bool asTable: tab.listAsTable(width)
+    // The table's cells along a line, as x and width pairs from its start edge: after a 20 px
+    // inset and an 8 px lead, the name, category, price and status take the shares 3, 2, 1, 1 of
+    // what the 90 px pencil cell and the 12 px gaps leave; each edge on a whole pixel.
+    readonly property var cellEdges: {
+        const unit = (width - 20 - 8 - 90 - 5 * 12) / 7
+        const edges = []
+        let start = 40
+        for (const share of [3, 2, 1, 1]) {
+            const end = start + share * unit
+            edges.push(Math.round(start), Math.round(end) - Math.round(start))
+            start = end + 12
+        }
+        edges.push(Math.round(start), 90)
+        return edges
+    }
 
     AppAction {
         id: addItemAction
@@ -99,43 +114,46 @@ Item {
                         border.color: AppTheme.outline
                         Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 16; color: AppTheme.surface }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline }
-                        MenuDishTableCells {
+                        MenuDishTableHeader {
                             anchors.fill: parent
-                            header: true
+                            cellEdges: root.cellEdges // qmllint disable unqualified
                             titles: root.tab.headers // qmllint disable unqualified
                         }
                     }
                 }
                 footer: Item {
                     width: list.width // qmllint disable unqualified
-                    height: root.tab.empty ? emptyCard.height + 24 : 24 // qmllint disable unqualified
-                    Rectangle {
+                    height: emptyCard.item ? emptyCard.height + 24 : 24
+                    // Made only for an empty list.
+                    Loader {
                         id: emptyCard
-                        visible: root.tab.empty // qmllint disable unqualified
                         width: parent.width
-                        height: emptyColumn.height + 64
-                        radius: 16
-                        color: AppTheme.surface
-                        border.width: 1
-                        border.color: AppTheme.outline
-                        Column {
-                            id: emptyColumn
-                            anchors.centerIn: parent
-                            spacing: 16
-                            Text {
-                                objectName: "menuDishesEmpty"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: root.tab.emptyText // qmllint disable unqualified
-                                font.family: AppTheme.fontFamily; font.pixelSize: 15
-                                color: AppTheme.muted
-                            }
-                            AppActionBar {
-                                objectName: "menuAddFirstItem"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                visible: root.tab.editable // qmllint disable unqualified
-                                width: implicitWidth
-                                height: visible ? implicitHeight : 0
-                                actions: [addFirstItemAction] // qmllint disable unqualified
+                        active: root.tab.empty // qmllint disable unqualified
+                        sourceComponent: Rectangle {
+                            height: emptyColumn.height + 64
+                            radius: 16
+                            color: AppTheme.surface
+                            border.width: 1
+                            border.color: AppTheme.outline
+                            Column {
+                                id: emptyColumn
+                                anchors.centerIn: parent
+                                spacing: 16
+                                Text {
+                                    objectName: "menuDishesEmpty"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: root.tab.emptyText // qmllint disable unqualified
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 15
+                                    color: AppTheme.muted
+                                }
+                                AppActionBar {
+                                    objectName: "menuAddFirstItem"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    visible: root.tab.editable // qmllint disable unqualified
+                                    width: implicitWidth
+                                    height: visible ? implicitHeight : 0
+                                    actions: [addFirstItemAction] // qmllint disable unqualified
+                                }
                             }
                         }
                     }
@@ -165,6 +183,7 @@ Item {
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: parent.last ? 1 : 0.5 }
                             MenuDishTableCells {
                                 anchors.fill: parent
+                                cellEdges: root.cellEdges // qmllint disable unqualified
                                 tab: root.tab // qmllint disable unqualified
                                 page: root.page // qmllint disable unqualified
                                 dish: row // qmllint disable unqualified
