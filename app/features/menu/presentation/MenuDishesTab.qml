@@ -159,49 +159,59 @@ Item {
                         }
                     }
                 }
-                delegate: Loader {
-                    id: row
-                    required property int index
-                    required property string dishId
-                    required property string name
-                    required property string choicesText
-                    required property string category
-                    required property real price
-                    required property bool available
-                    required property string statusText
-                    objectName: "menuDish-" + dishId
-                    width: list.width // qmllint disable unqualified
-                    sourceComponent: root.asTable ? tableRow : cardRow // qmllint disable unqualified
+                // A line of the table or a card, each made as the delegate itself.
+                delegate: root.asTable ? tableLine : cardLine // qmllint disable unqualified
 
-                    Component {
-                        id: tableRow
-                        Rectangle {
-                            readonly property bool last: row.index === list.count - 1 // qmllint disable unqualified
-                            height: 64
-                            color: AppTheme.surface
-                            Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
-                            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppTheme.outline }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: parent.last ? 1 : 0.5 }
-                            MenuDishTableCells {
-                                anchors.fill: parent
-                                cellEdges: root.cellEdges // qmllint disable unqualified
-                                tab: root.tab // qmllint disable unqualified
-                                page: root.page // qmllint disable unqualified
-                                dish: row // qmllint disable unqualified
-                            }
+                Component {
+                    id: tableLine
+                    Rectangle {
+                        id: line
+                        required property int index
+                        required property string dishId
+                        required property string name
+                        required property string choicesText
+                        required property string category
+                        required property real price
+                        required property bool available
+                        required property string statusText
+                        readonly property bool last: index === list.count - 1 // qmllint disable unqualified
+                        objectName: "menuDish-" + dishId
+                        width: list.width // qmllint disable unqualified
+                        height: 64
+                        color: AppTheme.surface
+                        Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
+                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppTheme.outline }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: line.last ? 1 : 0.5 }
+                        MenuDishTableCells {
+                            anchors.fill: parent
+                            cellEdges: root.cellEdges // qmllint disable unqualified
+                            tab: root.tab // qmllint disable unqualified
+                            page: root.page // qmllint disable unqualified
+                            dish: line
                         }
                     }
-                    Component {
-                        id: cardRow
-                        Item {
-                            height: card.height + 12
-                            MenuDishCard {
-                                id: card
-                                width: parent.width
-                                tab: root.tab // qmllint disable unqualified
-                                page: root.page // qmllint disable unqualified
-                                dish: row // qmllint disable unqualified
-                            }
+                }
+                Component {
+                    id: cardLine
+                    Item {
+                        id: line
+                        required property int index
+                        required property string dishId
+                        required property string name
+                        required property string choicesText
+                        required property string category
+                        required property real price
+                        required property bool available
+                        required property string statusText
+                        objectName: "menuDish-" + dishId
+                        width: list.width // qmllint disable unqualified
+                        height: card.height + 12
+                        MenuDishCard {
+                            id: card
+                            width: parent.width
+                            tab: root.tab // qmllint disable unqualified
+                            page: root.page // qmllint disable unqualified
+                            dish: line
                         }
                     }
                 }
