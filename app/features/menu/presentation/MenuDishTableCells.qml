@@ -3,7 +3,8 @@ import Quorvel.Kit
 import Quorvel.Menu
 
 // One dish's line of the dish table: name with its choices, category, price, status and the
-// pencil, each at its cell of `cells` (MenuDishesTab's x and width pairs), centred on the line.
+// pencil, each at its cell of `cellEdges` (MenuDishesTab's x and width pairs), centred on the
+// line.
 Item {
     id: cells
     required property var cellEdges

@@ -59,6 +59,7 @@ Item {
                 // No current row: a list that has one hands it the keyboard whenever the rows
                 // change, which would take it from the search field in the header mid-word.
                 currentIndex: -1
+                // Rows for what is in view alone, none hidden ahead.
                 cacheBuffer: 0
                 ScrollBar.vertical: AppScrollBar {}
                 header: Column {
