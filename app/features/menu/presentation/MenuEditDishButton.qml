@@ -15,6 +15,16 @@ Button {
     padding: 10
     hoverEnabled: true
     onClicked: button.editRequested(button.dishId)
-    contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.actionIcon }
+    // The pencil glyph as AppIcon draws it, without the currency reader an icon that may follow
+    // the currency carries: every line of the dish table shows one.
+    contentItem: Text {
+        text: KitRules.iconGlyph("edit", "")
+        textFormat: Text.PlainText
+        font.family: AppTheme.iconFontFamily
+        font.pixelSize: 20
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: AppTheme.actionIcon
+    }
     background: Rectangle { radius: 16; color: AppTheme.actionIconSurface }
 }
