@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic  // whose files hold the mark drawn below
+import QtQuick.Controls.impl  // the mark's tint, as the standard box draws it
 import Quorvel.Kit
 
 // A tick box in the look of the standard check box, built of a box and its mark alone: a list
 // that shows one per row (a picker, a review) makes them by the dozen, and the full control
 // costs several times as much to make. The caller owns the state: a tap or Space says toggled().
+// Disabled, it greys as the standard box does.
 Item {
     id: mark
     property bool checked: false
@@ -35,14 +37,16 @@ Item {
         y: (mark.height - height) / 2
         width: 28
         height: 28
-        color: tap.pressed ? "#f6f6f6" : "white"
+        color: !mark.enabled ? "#d6d6d6" : tap.pressed ? "#f6f6f6" : "white"
         border.width: mark.activeFocus ? 2 : 1
         border.color: mark.activeFocus ? "#0066ff" : "#bdbdbd"
 
-        Image {
+        ColorImage {
             visible: mark.checked
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
+            defaultColor: "#353637"
+            color: mark.enabled ? "#353637" : "#7f353637"
             // The standard check box's own mark, so a ticked row looks as it did.
             source: mark.checked ? "qrc:/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png" : ""
         }

@@ -9,11 +9,14 @@ AbstractButton {
     required property MenuManagementModel page
     required property MenuDishesTabModel tab
 
+    // Made when first opened: most visits to the page open none.
+    property AppMenu actionsMenu: null
+
     objectName: "menuActionsButton"
     width: 52
     height: 52
     // The tip gives way to the menu it opens, so it never stands over the entries.
-    ToolTip.visible: hovered && !actionsMenu.visible
+    ToolTip.visible: hovered && !(button.actionsMenu && button.actionsMenu.visible)
     ToolTip.text: page.menuActionsTip
     background: Rectangle {
         radius: 16
@@ -22,38 +25,44 @@ AbstractButton {
         border.color: AppTheme.outline
     }
     contentItem: AppIcon { name: "settings"; size: 22; color: AppTheme.ink }
-    onClicked: actionsMenu.open()
+    onClicked: {
+        if (!button.actionsMenu) button.actionsMenu = actionsMenuComponent.createObject(button) as AppMenu
+        button.actionsMenu.open()
+    }
 
-    AppMenu {
-        id: actionsMenu
-        y: button.height
-        Instantiator {
-            model: button.tab.menuActions
-            onObjectAdded: function(index, object) { actionsMenu.insertItem(index, object) }
-            onObjectRemoved: function(index, object) { actionsMenu.removeItem(object) }
-            delegate: AppMenuItem {
-                id: entry
-                required property string value
-                required property string title
-                required property string iconName
-                required property bool danger
-                objectName: "menuAction-" + value
-                contentItem: Row {
-                    spacing: 12
-                    AppIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: entry.iconName
-                        size: 20
-                        color: entry.danger ? "#8E3434" : AppTheme.ink
+    Component {
+        id: actionsMenuComponent
+        AppMenu {
+            id: menu
+            y: button.height // qmllint disable unqualified
+            Instantiator {
+                model: button.tab.menuActions // qmllint disable unqualified
+                onObjectAdded: function(index, object) { menu.insertItem(index, object) }
+                onObjectRemoved: function(index, object) { menu.removeItem(object) }
+                delegate: AppMenuItem {
+                    id: entry
+                    required property string value
+                    required property string title
+                    required property string iconName
+                    required property bool danger
+                    objectName: "menuAction-" + value
+                    contentItem: Row {
+                        spacing: 12
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: entry.iconName
+                            size: 20
+                            color: entry.danger ? "#8E3434" : AppTheme.ink
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.title
+                            font.family: AppTheme.fontFamily; font.pixelSize: 15
+                            color: entry.danger ? "#8E3434" : AppTheme.ink
+                        }
                     }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.title
-                        font.family: AppTheme.fontFamily; font.pixelSize: 15
-                        color: entry.danger ? "#8E3434" : AppTheme.ink
-                    }
+                    onTriggered: button.page.runMenuAction(entry.value) // qmllint disable unqualified
                 }
-                onTriggered: button.page.runMenuAction(entry.value) // qmllint disable unqualified
             }
         }
     }

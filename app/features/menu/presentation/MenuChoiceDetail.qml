@@ -153,11 +153,13 @@ AppForm {
                     font.family: AppTheme.fontFamily; font.pixelSize: 14
                     color: AppTheme.muted
                 }
-                // Lazy: the dish groups are sections of one list that makes rows only for what is in view.
+                // Lazy: the dish groups are sections of one list that makes rows only for what is in
+                // its view, none ahead.
                 ListView {
                     id: dishList
                     width: parent.width
                     height: Math.min(count * 52 + form.tab.dishGroupCount * 34, 468)
+                    cacheBuffer: 0
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds
@@ -187,13 +189,14 @@ AppForm {
                         width: dishList.width // qmllint disable unqualified
                         height: 52
                         // The model owns the tick: a click it refuses leaves the box as it was.
-                        CheckBox {
+                        AppCheckMark {
                             id: tick
+                            objectName: "choice-dish-tick"
                             anchors.verticalCenter: parent.verticalCenter
-                            checkable: false
+                            name: line.name
                             checked: line.ticked
                             enabled: !line.locked && form.tab.canEdit // qmllint disable unqualified
-                            onClicked: form.tab.toggleDish(line.dishId) // qmllint disable unqualified
+                            onToggled: form.tab.toggleDish(line.dishId) // qmllint disable unqualified
                         }
                         Column {
                             anchors.left: tick.right

@@ -47,6 +47,8 @@ Item {
                     ListView {
                         id: list
                         clip: true
+                        // Rows for what is in view alone, none hidden ahead.
+                        cacheBuffer: 0
                         spacing: 10
                         boundsBehavior: Flickable.StopAtBounds
                         model: root.tab.rows // qmllint disable unqualified

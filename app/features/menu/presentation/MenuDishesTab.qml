@@ -10,6 +10,21 @@ Item {
     required property MenuManagementModel page
     required property MenuDishesTabModel tab
     readonly property bool asTable: tab.listAsTable(width)
+    // The table's cells along a line, as x and width pairs from its start edge: after a 20 px
+    // inset and an 8 px lead, the name, category, price and status take the shares 3, 2, 1, 1 of
+    // what the 90 px pencil cell and the 12 px gaps leave; each edge on a whole pixel.
+    readonly property var cellEdges: {
+        const unit = (width - 20 - 8 - 90 - 5 * 12) / 7
+        const edges = []
+        let start = 40
+        for (const share of [3, 2, 1, 1]) {
+            const end = start + share * unit
+            edges.push(Math.round(start), Math.round(end) - Math.round(start))
+            start = end + 12
+        }
+        edges.push(Math.round(start), 90)
+        return edges
+    }
 
     AppAction {
         id: addItemAction
@@ -44,6 +59,8 @@ Item {
                 // No current row: a list that has one hands it the keyboard whenever the rows
                 // change, which would take it from the search field in the header mid-word.
                 currentIndex: -1
+                // Rows for what is in view alone, none hidden ahead.
+                cacheBuffer: 0
                 ScrollBar.vertical: AppScrollBar {}
                 header: Column {
                     width: list.width // qmllint disable unqualified
@@ -99,89 +116,103 @@ Item {
                         border.color: AppTheme.outline
                         Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 16; color: AppTheme.surface }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline }
-                        MenuDishTableCells {
+                        MenuDishTableHeader {
                             anchors.fill: parent
-                            header: true
+                            cellEdges: root.cellEdges // qmllint disable unqualified
                             titles: root.tab.headers // qmllint disable unqualified
                         }
                     }
                 }
                 footer: Item {
                     width: list.width // qmllint disable unqualified
-                    height: root.tab.empty ? emptyCard.height + 24 : 24 // qmllint disable unqualified
-                    Rectangle {
+                    height: emptyCard.item ? emptyCard.height + 24 : 24
+                    // Made only for an empty list.
+                    Loader {
                         id: emptyCard
-                        visible: root.tab.empty // qmllint disable unqualified
                         width: parent.width
-                        height: emptyColumn.height + 64
-                        radius: 16
-                        color: AppTheme.surface
-                        border.width: 1
-                        border.color: AppTheme.outline
-                        Column {
-                            id: emptyColumn
-                            anchors.centerIn: parent
-                            spacing: 16
-                            Text {
-                                objectName: "menuDishesEmpty"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: root.tab.emptyText // qmllint disable unqualified
-                                font.family: AppTheme.fontFamily; font.pixelSize: 15
-                                color: AppTheme.muted
-                            }
-                            AppActionBar {
-                                objectName: "menuAddFirstItem"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                visible: root.tab.editable // qmllint disable unqualified
-                                width: implicitWidth
-                                height: visible ? implicitHeight : 0
-                                actions: [addFirstItemAction] // qmllint disable unqualified
+                        active: root.tab.empty // qmllint disable unqualified
+                        sourceComponent: Rectangle {
+                            height: emptyColumn.height + 64
+                            radius: 16
+                            color: AppTheme.surface
+                            border.width: 1
+                            border.color: AppTheme.outline
+                            Column {
+                                id: emptyColumn
+                                anchors.centerIn: parent
+                                spacing: 16
+                                Text {
+                                    objectName: "menuDishesEmpty"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: root.tab.emptyText // qmllint disable unqualified
+                                    font.family: AppTheme.fontFamily; font.pixelSize: 15
+                                    color: AppTheme.muted
+                                }
+                                AppActionBar {
+                                    objectName: "menuAddFirstItem"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    visible: root.tab.editable // qmllint disable unqualified
+                                    width: implicitWidth
+                                    height: visible ? implicitHeight : 0
+                                    actions: [addFirstItemAction] // qmllint disable unqualified
+                                }
                             }
                         }
                     }
                 }
-                delegate: Loader {
-                    id: row
-                    required property int index
-                    required property string dishId
-                    required property string name
-                    required property string choicesText
-                    required property string category
-                    required property real price
-                    required property bool available
-                    required property string statusText
-                    objectName: "menuDish-" + dishId
-                    width: list.width // qmllint disable unqualified
-                    sourceComponent: root.asTable ? tableRow : cardRow // qmllint disable unqualified
+                // A line of the table or a card, each made as the delegate itself.
+                delegate: root.asTable ? tableLine : cardLine // qmllint disable unqualified
 
-                    Component {
-                        id: tableRow
-                        Rectangle {
-                            readonly property bool last: row.index === list.count - 1 // qmllint disable unqualified
-                            height: 64
-                            color: AppTheme.surface
-                            Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
-                            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppTheme.outline }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: parent.last ? 1 : 0.5 }
-                            MenuDishTableCells {
-                                anchors.fill: parent
-                                tab: root.tab // qmllint disable unqualified
-                                page: root.page // qmllint disable unqualified
-                                dish: row // qmllint disable unqualified
-                            }
+                Component {
+                    id: tableLine
+                    Rectangle {
+                        id: line
+                        required property int index
+                        required property string dishId
+                        required property string name
+                        required property string choicesText
+                        required property string category
+                        required property real price
+                        required property bool available
+                        required property string statusText
+                        readonly property bool last: index === list.count - 1 // qmllint disable unqualified
+                        objectName: "menuDish-" + dishId
+                        width: list.width // qmllint disable unqualified
+                        height: 64
+                        color: AppTheme.surface
+                        Rectangle { width: 1; height: parent.height; color: AppTheme.outline }
+                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: AppTheme.outline }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.outline; opacity: line.last ? 1 : 0.5 }
+                        MenuDishTableCells {
+                            anchors.fill: parent
+                            cellEdges: root.cellEdges // qmllint disable unqualified
+                            tab: root.tab // qmllint disable unqualified
+                            page: root.page // qmllint disable unqualified
+                            dish: line
                         }
                     }
-                    Component {
-                        id: cardRow
-                        Item {
-                            height: card.height + 12
-                            MenuDishCard {
-                                id: card
-                                width: parent.width
-                                tab: root.tab // qmllint disable unqualified
-                                page: root.page // qmllint disable unqualified
-                                dish: row // qmllint disable unqualified
-                            }
+                }
+                Component {
+                    id: cardLine
+                    Item {
+                        id: line
+                        required property int index
+                        required property string dishId
+                        required property string name
+                        required property string choicesText
+                        required property string category
+                        required property real price
+                        required property bool available
+                        required property string statusText
+                        objectName: "menuDish-" + dishId
+                        width: list.width // qmllint disable unqualified
+                        height: card.height + 12
+                        MenuDishCard {
+                            id: card
+                            width: parent.width
+                            tab: root.tab // qmllint disable unqualified
+                            page: root.page // qmllint disable unqualified
+                            dish: line
                         }
                     }
                 }

@@ -82,13 +82,19 @@ Item {
         }
     }
 
+    // Tabs are made from the page's first frame on, so a tab chosen before it is drawn (a page
+    // opened on another tab) is the only one made.
+    FirstFrameGate {
+        id: firstFrame
+    }
+
     // A tab is built the first time it shows with a width and kept from then on: the page opens
     // at the cost of the tab in view alone (a hidden tab's lists would grow it with the menu), and
     // what a tab holds lives in its view model either way.
     component TabPage: Loader {
         required property int index
         readonly property bool current: pageModel.currentTab === index // qmllint disable unqualified
-        readonly property bool wanted: current && pages.width > 0 // qmllint disable unqualified
+        readonly property bool wanted: current && firstFrame.open && pages.width > 0 // qmllint disable unqualified
         property bool opened: false
         anchors.fill: parent
         visible: current

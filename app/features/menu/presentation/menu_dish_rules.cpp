@@ -21,20 +21,15 @@ std::string shownChipKey(const std::vector<DishChip>& chips, const std::string& 
 DishSearchIndex::DishSearchIndex(const std::vector<MenuItemModel>& dishes,
                                  const std::vector<MenuCategoryModel>& categories) {
   for (const MenuCategoryModel& category : categories) categories_.emplace(category.id, category);
-  std::map<std::string, QString> lowerCategoryNames;
-  for (const auto& [id, category] : categories_) {
-    lowerCategoryNames.emplace(id, QString::fromStdString(category.name).toLower());
-  }
   entries_.reserve(dishes.size());
   for (const MenuItemModel& dish : dishes) {
     Entry entry;
-    entry.name = QString::fromStdString(dish.name).toLower();
-    entry.description = QString::fromStdString(dish.description).toLower();
+    entry.rawName = dish.name;
+    entry.rawDescription = dish.description;
     entry.categoryId = dish.categoryId;
     auto found = categories_.find(dish.categoryId);
     if (found != categories_.end()) {
       entry.category_ = &found->second;
-      entry.category = lowerCategoryNames[dish.categoryId];
     } else {
       anyUncategorized_ = true;
     }
@@ -42,8 +37,23 @@ DishSearchIndex::DishSearchIndex(const std::vector<MenuItemModel>& dishes,
   }
 }
 
+void DishSearchIndex::lowerCase() const {
+  if (lowered_) return;
+  std::map<std::string, QString> lowerCategoryNames;
+  for (const auto& [id, category] : categories_) {
+    lowerCategoryNames.emplace(id, QString::fromStdString(category.name).toLower());
+  }
+  for (Entry& entry : entries_) {
+    entry.name = QString::fromStdString(entry.rawName).toLower();
+    entry.description = QString::fromStdString(entry.rawDescription).toLower();
+    if (entry.category_) entry.category = lowerCategoryNames[entry.categoryId];
+  }
+  lowered_ = true;
+}
+
 std::vector<std::size_t> DishSearchIndex::shown(const QString& search, const std::string& chipKey) const {
   const QString q = search.trimmed().toLower();
+  if (!q.isEmpty()) lowerCase();
   const bool all = chipKey == kAllDishesChip;
   const bool orphans = chipKey == kUncategorizedChip;
   std::vector<std::size_t> positions;

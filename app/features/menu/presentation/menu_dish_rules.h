@@ -29,8 +29,8 @@ std::vector<DishChip> dishChips(const std::vector<MenuCategoryModel>& categories
 // The selected key when a chip has it, else "All" (the stored key is kept for when it returns).
 std::string shownChipKey(const std::vector<DishChip>& chips, const std::string& selectedKey);
 
-// The dishes with the lower-case texts a search looks at, made once per change of the lists so
-// a keystroke only compares.
+// The dishes with the lower-case texts a search looks at, made once per change of the lists (at
+// the first search, as a list opened without one needs none) so a keystroke only compares.
 class DishSearchIndex {
  public:
   DishSearchIndex() = default;
@@ -50,13 +50,19 @@ class DishSearchIndex {
 
  private:
   struct Entry {
+    std::string rawName;
+    std::string rawDescription;
     QString name;
     QString category;
     QString description;
     const MenuCategoryModel* category_ = nullptr;
     std::string categoryId;
   };
-  std::vector<Entry> entries_;
+  // The lower-case texts, filled by the first search.
+  void lowerCase() const;
+
+  mutable std::vector<Entry> entries_;
+  mutable bool lowered_ = false;
   std::map<std::string, MenuCategoryModel> categories_;
   bool anyUncategorized_ = false;
 };

@@ -105,7 +105,9 @@ void MenuDishesTabModel::rebuildLists() {
     case FactState::known: {
       const SharedList<MenuItemModel>& dishes = both.value().first;
       const SharedList<MenuCategoryModel>& categories = both.value().second;
-      auto list = std::make_shared<const std::vector<MenuItemModel>>(dishes.begin(), dishes.end());
+      // The rows read the menu's own shared list, held rather than copied dish by dish.
+      const auto held = std::make_shared<const SharedList<MenuItemModel>>(dishes);
+      std::shared_ptr<const std::vector<MenuItemModel>> list(held, &held->vector());
       const std::vector<MenuCategoryModel> categoryList(categories.begin(), categories.end());
       auto index = std::make_unique<DishSearchIndex>(*list, categoryList);
       chipList_ = dishChips(categoryList, index->anyUncategorized());

@@ -181,7 +181,7 @@ TEST_F(MenuPageShown, ADishTickFollowsTheStagedChangeWhicheverSideMadeIt) {
     const QList<QQuickItem*> lines = itemsNamed(window, QStringLiteral("choice-dish-d2"));
     if (lines.size() != 1) return nullptr;
     for (QQuickItem* child : lines.front()->childItems())
-      if (child->inherits("QQuickCheckBox")) return child;
+      if (child->objectName() == QStringLiteral("choice-dish-tick")) return child;
     return nullptr;
   };
   QQuickItem* tick = tickOf();

@@ -71,6 +71,9 @@ TEST(DishFilter, IndexKnowsOrphansAndSurvivesAMove) {
   DishSearchIndex moved = std::move(index);
   ASSERT_NE(moved.categoryOf(0), nullptr);
   EXPECT_EQ(moved.categoryOf(0)->name, "Mains");
+  // Its texts are lower-cased at the first search, after the move: a category's name still finds
+  // its dishes.
+  EXPECT_EQ(moved.shown(QStringLiteral("MAINS"), "All"), (std::vector<std::size_t>{0}));
   EXPECT_FALSE(DishSearchIndex({kDishes[0]}, kCategories).anyUncategorized());
 }
 
