@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic  // whose files hold the mark drawn below
-import QtQuick.Controls.impl  // the mark's tint, as the standard box draws it
 import Quorvel.Kit
 
 // A tick box in the look of the standard check box, built of a box and its mark alone: a list
@@ -41,12 +40,13 @@ Item {
         border.width: mark.activeFocus ? 2 : 1
         border.color: mark.activeFocus ? "#0066ff" : "#bdbdbd"
 
-        ColorImage {
+        Image {
             visible: mark.checked
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
-            defaultColor: "#353637"
-            color: mark.enabled ? "#353637" : "#7f353637"
+            // The mark is drawn in the standard box's ink; disabled, that box draws it at half
+            // strength, which half opacity gives without tinting the image again.
+            opacity: mark.enabled ? 1 : 0.5
             // The standard check box's own mark, so a ticked row looks as it did.
             source: mark.checked ? "qrc:/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png" : ""
         }
