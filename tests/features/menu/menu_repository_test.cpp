@@ -416,11 +416,12 @@ TEST(MenuSnapshotReuse, EachSnapshotReadsAsAFreshParseOfItsDocuments) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     testing::ScopedRecordingSink reports;
-    const auto snapshot = menuItemsSnapshotOf(dishSnapshot(step.dishes));
+    const cloud::QuerySnapshot stored = dishSnapshot(step.dishes);
+    const auto snapshot = menuItemsSnapshotOf(stored);
     // Parsed afresh: every document that reads, by name (plain ASCII names here).
     std::vector<MenuItemModel> expected;
     std::vector<QString> expectedReports;
-    for (const auto& document : dishSnapshot(step.dishes).documents()) {
+    for (const auto& document : stored.documents()) {
       try {
         expected.push_back(MenuItemModel::fromMap(*document.data()));
       } catch (const MissingFieldException&) {
