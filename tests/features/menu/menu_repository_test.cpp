@@ -373,3 +373,90 @@ TEST(MenuSnapshotOrder, ManyDishesSortByNameAndEqualNamesKeepTheirDocumentOrder)
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// One live collection, snapshot after snapshot: a document equal to the one before reuses its
+// record, yet every snapshot must read exactly as a fresh parse of its documents would.
+struct StoredDish {
+  std::string id;
+  std::string name;
+  double price = 5.0;
+  bool malformed = false;
+};
+
+cloud::QuerySnapshot dishSnapshot(const std::vector<StoredDish>& dishes) {
+  std::vector<cloud::DocumentSnapshot> documents;
+  for (const auto& dish : dishes) {
+    cloud::ValueMap stored = MenuItemModel{dish.id, dish.name, "c1", dish.price, true, "", {"x"}, {}}.toMap();
+    if (dish.malformed) stored.erase("categoryId");
+    documents.emplace_back(cloud::ResourcePath::parse("businesses/b/menuItems/" + dish.id), std::move(stored),
+                           cloud::SnapshotMetadata{false, false});
+  }
+  return cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false});
+}
+
+TEST(MenuSnapshotReuse, EachSnapshotReadsAsAFreshParseOfItsDocuments) {
+  const struct {
+    const char* what;
+    std::vector<StoredDish> dishes;
+  } steps[] = {
+      {"first", {{"a", "Bread"}, {"b", "Soup"}, {"c", "Stew", 5.0, true}, {"d", "Apple"}}},
+      {"the same documents again", {{"a", "Bread"}, {"b", "Soup"}, {"c", "Stew", 5.0, true}, {"d", "Apple"}}},
+      {"one price changed", {{"a", "Bread"}, {"b", "Soup", 6.5}, {"c", "Stew", 5.0, true}, {"d", "Apple"}}},
+      {"one renamed, one added in front, one removed",
+       {{"0", "Tart"}, {"a", "Bread"}, {"b", "Aioli", 6.5}, {"c", "Stew", 5.0, true}}},
+      {"the malformed one mended", {{"0", "Tart"}, {"a", "Bread"}, {"b", "Aioli", 6.5}, {"c", "Stew"}}},
+      {"one broken", {{"0", "Tart"}, {"a", "Bread", 5.0, true}, {"b", "Aioli", 6.5}, {"c", "Stew"}}},
+      {"all in another order", {{"c", "Stew"}, {"b", "Aioli", 6.5}, {"a", "Bread", 5.0, true}, {"0", "Tart"}}},
+      {"none", {}},
+      {"the first again", {{"a", "Bread"}, {"b", "Soup"}, {"c", "Stew", 5.0, true}, {"d", "Apple"}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    testing::ScopedRecordingSink reports;
+    const cloud::QuerySnapshot stored = dishSnapshot(step.dishes);
+    const auto snapshot = menuItemsSnapshotOf(stored);
+    // Parsed afresh: every document that reads, by name (plain ASCII names here).
+    std::vector<MenuItemModel> expected;
+    std::vector<QString> expectedReports;
+    for (const auto& document : stored.documents()) {
+      try {
+        expected.push_back(MenuItemModel::fromMap(*document.data()));
+      } catch (const MissingFieldException&) {
+        expectedReports.push_back(QString::fromStdString("menu items: skipped malformed document " + document.id()));
+      }
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    EXPECT_EQ(snapshot.list.vector(), expected);
+    // A malformed document is reported on every snapshot that holds it.
+    EXPECT_EQ(reports.contexts(), expectedReports);
+  }
+}
+
+TEST(MenuSnapshotReuse, CategoriesFollowAChangedPositionAndLoseARemovedOne) {
+  const auto snapshotOf = [](std::vector<cloud::ValueMap> maps) {
+    std::vector<cloud::DocumentSnapshot> documents;
+    for (auto& map : maps) {
+      const std::string id = map.at("id").asText();
+      documents.emplace_back(cloud::ResourcePath::parse("businesses/b/categories/" + id), std::move(map),
+                             cloud::SnapshotMetadata{false, false});
+    }
+    return menuCategoriesSnapshotOf(cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false}));
+  };
+  const auto idsOf = [](const MenuCategoriesSnapshot& snapshot) {
+    std::vector<std::string> ids;
+    for (const auto& category : snapshot.list) ids.push_back(category.id);
+    return ids;
+  };
+  EXPECT_EQ(idsOf(snapshotOf({categoryMap("k1", "Mains", 0), categoryMap("k2", "Sides", 1), categoryMap("k3", "Wine", 2)})),
+            (std::vector<std::string>{"k1", "k2", "k3"}));
+  EXPECT_EQ(idsOf(snapshotOf({categoryMap("k1", "Mains", 3), categoryMap("k2", "Sides", 1), categoryMap("k3", "Wine", 2)})),
+            (std::vector<std::string>{"k2", "k3", "k1"}));
+  EXPECT_EQ(idsOf(snapshotOf({categoryMap("k1", "Mains", 3), categoryMap("k3", "Wine", 2)})),
+            (std::vector<std::string>{"k3", "k1"}));
+}
+
+}  // namespace
+}  // namespace quorvel

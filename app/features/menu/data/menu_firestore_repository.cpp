@@ -1,5 +1,6 @@
 #include "features/menu/data/menu_firestore_repository.h"
 #include "features/menu/data/menu_server_reads.h"
+#include "features/menu/data/reused_records.h"
 
 #include "core/data/firestore/cloud_client.h"
 #include "core/data/firestore/firestore_business_paths.h"
@@ -10,10 +11,8 @@
 #include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,62 +25,40 @@ constexpr const char* kChoicesLabel = "menu choices";
 
 // The snapshot's records by name as UTF-16 code units (capitals before small letters; nothing
 // trimmed or folded); equal names keep the snapshot's order. A malformed document is skipped and
-// reported, as parseSnapshotDocs does, in the snapshot's order.
-// A record's name is its document's stored "name" as it stands (a parse refuses a document
-// without one): the documents are put in order by that text first, each keyed with its
-// beginning held inline so comparisons read one compact array, and then parsed straight into
-// their places. No record is built and then moved to its place.
-template <class Parse>
-auto parsedByName(const cloud::QuerySnapshot& snapshot, Parse parse, std::string_view what) {
-  using T = std::decay_t<std::invoke_result_t<Parse&, const std::string&, const cloud::ValueMap&>>;
+// reported, in the snapshot's order. Only documents new or changed since the collection's last
+// snapshot are parsed (see ReusedRecords); the rest take the records kept from it.
+template <class T, class Parse>
+std::vector<T> parsedByName(ReusedRecords<T>& reused, const cloud::QuerySnapshot& snapshot, Parse parse,
+                            std::string_view what) {
   struct Keyed {
     Utf16SortKey name;
-    std::size_t document;
-  };
-  static const cloud::ValueMap kNoData;
-  const auto& documents = snapshot.documents();
-  const auto dataOf = [](const cloud::DocumentSnapshot& document) -> const cloud::ValueMap& {
-    return document.data() ? *document.data() : kNoData;
+    const T* record;
   };
   std::vector<Keyed> keys;
-  keys.reserve(documents.size());
-  for (std::size_t at = 0; at < documents.size(); ++at) {
-    // No text, no record: the parse below refuses it, wherever it sorts.
-    const cloud::Value* name = dataOf(documents[at]).find("name");
-    const std::string* text = name ? name->textOrNull() : nullptr;
-    static const std::string kNoName;
-    keys.push_back(Keyed{Utf16SortKey(text ? *text : kNoName), at});
-  }
+  keys.reserve(snapshot.size());
+  for (const T* record : reused.read(snapshot, parse, what))
+    if (record) keys.push_back(Keyed{Utf16SortKey(record->name), record});
   std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
-  // Read through a conversion, so the record the parse returns is made in its place in the list
-  // rather than made beside it and moved in.
-  struct Parsed {
-    Parse& parse;
-    const cloud::DocumentSnapshot& document;
-    const cloud::ValueMap& data;
-    operator T() const { return parse(document.id(), data); }  // NOLINT(google-explicit-constructor)
-  };
   std::vector<T> list;
-  list.reserve(documents.size());
-  std::vector<std::pair<std::size_t, std::exception_ptr>> skipped;
-  for (const Keyed& key : keys) {
-    const cloud::DocumentSnapshot& document = documents[key.document];
-    try {
-      list.emplace_back(Parsed{parse, document, dataOf(document)});
-    } catch (...) {
-      skipped.emplace_back(key.document, std::current_exception());
-    }
-  }
-  std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [at, error] : skipped) {
-    try {
-      std::rethrow_exception(error);
-    } catch (...) {
-      cloud::tolerant_parse_detail::reportCurrent(std::string(what) + ": skipped malformed document " +
-                                                  documents[at].id());
-    }
-  }
+  list.reserve(keys.size());
+  for (const Keyed& key : keys) list.push_back(*key.record);
   return list;
+}
+
+// The records kept from each collection's last snapshot. A snapshot is read on the thread its
+// stream delivers on; one live read of each collection runs at a time, and a snapshot of another
+// restaurant's collection only finds nothing to reuse.
+ReusedRecords<MenuItemModel>& keptDishes() {
+  thread_local ReusedRecords<MenuItemModel> kept;
+  return kept;
+}
+ReusedRecords<MenuCategoryModel>& keptCategories() {
+  thread_local ReusedRecords<MenuCategoryModel> kept;
+  return kept;
+}
+ReusedRecords<MenuChoice>& keptChoices() {
+  thread_local ReusedRecords<MenuChoice> kept;
+  return kept;
 }
 
 MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }
@@ -149,16 +126,20 @@ QCoro::Task<FiledDishes> readFiledUnder(SetUpWrite& write, cloud::CollectionRefe
 }  // namespace
 
 MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {parsedByName(snapshot, &readDish, kItemsLabel), snapshot.metadata().fromCache};
+  return {parsedByName(keptDishes(), snapshot, &readDish, kItemsLabel), snapshot.metadata().fromCache};
 }
 
 MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {inOwnerOrder(cloud::parseSnapshotDocs(snapshot, &readCategory, kCategoriesLabel)),
-          snapshot.metadata().fromCache};
+  auto parse = &readCategory;
+  std::vector<MenuCategoryModel> categories;
+  categories.reserve(snapshot.size());
+  for (const MenuCategoryModel* record : keptCategories().read(snapshot, parse, kCategoriesLabel))
+    if (record) categories.push_back(*record);
+  return {inOwnerOrder(std::move(categories)), snapshot.metadata().fromCache};
 }
 
 MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {parsedByName(snapshot, &readChoice, kChoicesLabel), snapshot.metadata().fromCache};
+  return {parsedByName(keptChoices(), snapshot, &readChoice, kChoicesLabel), snapshot.metadata().fromCache};
 }
 
 MenuFirestoreRepository::MenuFirestoreRepository(std::string businessId, std::shared_ptr<cloud::CloudClient> client,
