@@ -7,6 +7,8 @@
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/data/firestore/snapshots.h"
 #include "core/providers/providers.h"
+#include "features/menu/data/menu_firestore_repository.h"
+#include "features/menu/data/reused_records.h"
 #include "features/menu/providers/menu_providers.h"
 
 #include "interleaved.h"
@@ -95,10 +97,14 @@ int main(int argc, char** argv) {
   watching.push_back(container.listen(menuCategoriesProvider, [&](const auto&) { ++notified; }));
   watching.push_back(container.listen(menuChoicesProvider, [&](const auto&) { ++notified; }));
 
+  // Each collection read live keeps its last snapshot's records, as the repository's streams do.
+  ReusedRecords<MenuItemModel> keptDishes;
+  ReusedRecords<MenuCategoryModel> keptCategories;
+  ReusedRecords<MenuChoice> keptChoices;
   auto apply = [&](const Menu& m) {
-    repository->items.add(menuItemsSnapshotOf(m.dishes));
-    repository->categories.add(menuCategoriesSnapshotOf(m.categories));
-    repository->choices.add(menuChoicesSnapshotOf(m.choices));
+    repository->items.add(menuItemsSnapshotOf(m.dishes, keptDishes));
+    repository->categories.add(menuCategoriesSnapshotOf(m.categories, keptCategories));
+    repository->choices.add(menuChoicesSnapshotOf(m.choices, keptChoices));
   };
   auto baseline = [&](const Menu& m) {
     std::size_t read = 0;

@@ -11,6 +11,7 @@
 #include "features/menu/data/linked_categories.h"
 #include "features/menu/data/linked_choices.h"
 #include "features/menu/data/menu_firestore_repository.h"
+#include "features/menu/data/reused_records.h"
 #include "menu_test_support.h"
 
 #include <gtest/gtest.h>
@@ -413,11 +414,12 @@ TEST(MenuSnapshotReuse, EachSnapshotReadsAsAFreshParseOfItsDocuments) {
       {"none", {}},
       {"the first again", {{"a", "Bread"}, {"b", "Soup"}, {"c", "Stew", 5.0, true}, {"d", "Apple"}}},
   };
+  ReusedRecords<MenuItemModel> kept;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     testing::ScopedRecordingSink reports;
     const cloud::QuerySnapshot stored = dishSnapshot(step.dishes);
-    const auto snapshot = menuItemsSnapshotOf(stored);
+    const auto snapshot = menuItemsSnapshotOf(stored, kept);
     // Parsed afresh: every document that reads, by name (plain ASCII names here).
     std::vector<MenuItemModel> expected;
     std::vector<QString> expectedReports;
@@ -436,14 +438,16 @@ TEST(MenuSnapshotReuse, EachSnapshotReadsAsAFreshParseOfItsDocuments) {
 }
 
 TEST(MenuSnapshotReuse, CategoriesFollowAChangedPositionAndLoseARemovedOne) {
-  const auto snapshotOf = [](std::vector<cloud::ValueMap> maps) {
+  ReusedRecords<MenuCategoryModel> kept;
+  const auto snapshotOf = [&kept](std::vector<cloud::ValueMap> maps) {
     std::vector<cloud::DocumentSnapshot> documents;
     for (auto& map : maps) {
       const std::string id = map.at("id").asText();
       documents.emplace_back(cloud::ResourcePath::parse("businesses/b/categories/" + id), std::move(map),
                              cloud::SnapshotMetadata{false, false});
     }
-    return menuCategoriesSnapshotOf(cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false}));
+    return menuCategoriesSnapshotOf(cloud::QuerySnapshot(std::move(documents), cloud::SnapshotMetadata{false, false}),
+                                    kept);
   };
   const auto idsOf = [](const MenuCategoriesSnapshot& snapshot) {
     std::vector<std::string> ids;

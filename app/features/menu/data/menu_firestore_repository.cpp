@@ -11,6 +11,7 @@
 #include "features/menu/models/utf16_order.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,22 +46,6 @@ std::vector<T> parsedByName(ReusedRecords<T>& reused, const cloud::QuerySnapshot
   return list;
 }
 
-// The records kept from each collection's last snapshot. A snapshot is read on the thread its
-// stream delivers on; one live read of each collection runs at a time, and a snapshot of another
-// restaurant's collection only finds nothing to reuse.
-ReusedRecords<MenuItemModel>& keptDishes() {
-  thread_local ReusedRecords<MenuItemModel> kept;
-  return kept;
-}
-ReusedRecords<MenuCategoryModel>& keptCategories() {
-  thread_local ReusedRecords<MenuCategoryModel> kept;
-  return kept;
-}
-ReusedRecords<MenuChoice>& keptChoices() {
-  thread_local ReusedRecords<MenuChoice> kept;
-  return kept;
-}
-
 MenuItemModel readDish(const std::string&, const cloud::ValueMap& data) { return MenuItemModel::fromMap(data); }
 MenuCategoryModel readCategory(const std::string&, const cloud::ValueMap& data) {
   return MenuCategoryModel::fromMap(data);
@@ -74,12 +59,18 @@ std::vector<cloud::DocumentEntry> entriesOf(QueriedDocuments rows) {
   return entries;
 }
 
-template <class Snapshot>
+// A live read keeps the records of its collection's last snapshot, so that each snapshot parses
+// only the documents new or changed since the one before. Each subscription keeps its own.
+template <class Snapshot, class T>
 Stream<Snapshot> liveRead(const std::string& businessId, cloud::CollectionReference collection, const char* label,
-                          Snapshot (*convert)(const cloud::QuerySnapshot&)) {
+                          Snapshot (*convert)(const cloud::QuerySnapshot&, ReusedRecords<T>&)) {
   if (businessId.empty()) return Stream<Snapshot>::value(Snapshot{});
   return resilientStream<Snapshot>(
-      [collection, convert] { return snapshotsOf(collection, cloud::MetadataChanges::exclude).map(convert); },
+      [collection, convert] {
+        auto kept = std::make_shared<ReusedRecords<T>>();
+        return snapshotsOf(collection, cloud::MetadataChanges::exclude)
+            .map([convert, kept](const cloud::QuerySnapshot& snapshot) { return convert(snapshot, *kept); });
+      },
       label, ResilientStreamOptions{.forwardErrors = false, .refusalReport = RefusalReport::byRecord});
 }
 
@@ -125,21 +116,37 @@ QCoro::Task<FiledDishes> readFiledUnder(SetUpWrite& write, cloud::CollectionRefe
 
 }  // namespace
 
-MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {parsedByName(keptDishes(), snapshot, &readDish, kItemsLabel), snapshot.metadata().fromCache};
+MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot, ReusedRecords<MenuItemModel>& kept) {
+  return {parsedByName(kept, snapshot, &readDish, kItemsLabel), snapshot.metadata().fromCache};
 }
 
-MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot,
+                                                ReusedRecords<MenuCategoryModel>& kept) {
   auto parse = &readCategory;
   std::vector<MenuCategoryModel> categories;
   categories.reserve(snapshot.size());
-  for (const MenuCategoryModel* record : keptCategories().read(snapshot, parse, kCategoriesLabel))
+  for (const MenuCategoryModel* record : kept.read(snapshot, parse, kCategoriesLabel))
     if (record) categories.push_back(*record);
   return {inOwnerOrder(std::move(categories)), snapshot.metadata().fromCache};
 }
 
+MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot, ReusedRecords<MenuChoice>& kept) {
+  return {parsedByName(kept, snapshot, &readChoice, kChoicesLabel), snapshot.metadata().fromCache};
+}
+
+MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+  ReusedRecords<MenuItemModel> none;
+  return menuItemsSnapshotOf(snapshot, none);
+}
+
+MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
+  ReusedRecords<MenuCategoryModel> none;
+  return menuCategoriesSnapshotOf(snapshot, none);
+}
+
 MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot) {
-  return {parsedByName(keptChoices(), snapshot, &readChoice, kChoicesLabel), snapshot.metadata().fromCache};
+  ReusedRecords<MenuChoice> none;
+  return menuChoicesSnapshotOf(snapshot, none);
 }
 
 MenuFirestoreRepository::MenuFirestoreRepository(std::string businessId, std::shared_ptr<cloud::CloudClient> client,

@@ -27,6 +27,8 @@ class CloudClient;
 class QuerySnapshot;
 }  // namespace cloud
 class OnlineWriter;
+template <class T>
+class ReusedRecords;
 
 // A dish filed under a category, as read through the transaction.
 struct FiledDish {
@@ -45,6 +47,12 @@ struct FiledDishes {
 MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot);
 MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot);
 MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot);
+// The same, for one live collection read snapshot after snapshot: `kept` holds the records of the
+// last snapshot read through it, and only new or changed documents are parsed.
+MenuItemsSnapshot menuItemsSnapshotOf(const cloud::QuerySnapshot& snapshot, ReusedRecords<MenuItemModel>& kept);
+MenuCategoriesSnapshot menuCategoriesSnapshotOf(const cloud::QuerySnapshot& snapshot,
+                                                ReusedRecords<MenuCategoryModel>& kept);
+MenuChoicesSnapshot menuChoicesSnapshotOf(const cloud::QuerySnapshot& snapshot, ReusedRecords<MenuChoice>& kept);
 
 // How many listing categories and mentioning dishes the passes of a choice delete handled.
 struct ChoiceDeleteCounts {
