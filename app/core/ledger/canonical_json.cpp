@@ -15,41 +15,47 @@
 namespace quorvel {
 namespace {
 
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t extra;
-    std::uint32_t codePoint;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { extra = 1; codePoint = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; codePoint = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; codePoint = c & 0x07; }
-    else return false;
-    if (i + extra >= text.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
-    i += extra + 1;
+// The length of the well-formed UTF-8 sequence that starts at text[i] with a byte from 0x80 up,
+// or 0 when it is not one (a stray continuation byte, an overlong form, a surrogate, beyond
+// U+10FFFF or cut short).
+std::size_t utf8SequenceAt(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t extra;
+  std::uint32_t codePoint;
+  if ((c & 0xE0) == 0xC0) { extra = 1; codePoint = c & 0x1F; }
+  else if ((c & 0xF0) == 0xE0) { extra = 2; codePoint = c & 0x0F; }
+  else if ((c & 0xF8) == 0xF0) { extra = 3; codePoint = c & 0x07; }
+  else return 0;
+  if (i + extra >= text.size()) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
   }
-  return true;
+  static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  return extra + 1;
 }
 
 void writeString(std::string_view text, std::string& out) {
-  if (!isValidUtf8(text)) throw ArgumentError("JSON text is not valid UTF-8");
+  // One pass checks the UTF-8 and finds the characters to escape; the text between them is
+  // copied a run at a time. A refusal leaves `out` half written, and canonicalJson drops it.
   out += '"';
-  // Characters that need no escape are copied a run at a time, not one by one.
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x80) {
+      const std::size_t length = utf8SequenceAt(text, i);
+      if (length == 0) throw ArgumentError("JSON text is not valid UTF-8");
+      i += length;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
     out.append(text.data() + run, i - run);
-    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -64,6 +70,7 @@ void writeString(std::string_view text, std::string& out) {
         out += escaped;
       }
     }
+    run = ++i;
   }
   out.append(text.data() + run, text.size() - run);
   out += '"';

@@ -49,6 +49,39 @@ TEST(CanonicalJson, EscapesOnlyWhatJsonNeeds) {
   }
 }
 
+TEST(CanonicalJson, ChecksUtf8WhereverItStandsBesideEscapes) {
+  // Multi-byte characters first, last, between escapes and next to each other stay as they are.
+  const struct {
+    std::string text;
+    std::string json;
+  } kept[] = {
+      {"\xC3\xA9", "\"\xC3\xA9\""},
+      {"\n\xE2\x82\xAC\t", "\"\\n\xE2\x82\xAC\\t\""},
+      {"\xF0\x9F\x98\x80\"", "\"\xF0\x9F\x98\x80\\\"\""},
+      {"\x01\xF4\x8F\xBF\xBF", "\"\\u0001\xF4\x8F\xBF\xBF\""},
+      {"a\xC2\x80\xDF\xBF\xEF\xBF\xBFz", "\"a\xC2\x80\xDF\xBF\xEF\xBF\xBFz\""},
+  };
+  for (const auto& c : kept) {
+    EXPECT_EQ(canonicalJson(ordered_json{{"v", c.text}}), "{\"v\":" + c.json + "}") << c.json;
+    EXPECT_EQ(canonicalJson(ordered_json{{c.text, 1}}), "{" + c.json + ":1}") << c.json;
+  }
+  // Broken sequences are refused in a value and in a key, also after an escape or a good character.
+  const std::string refused[] = {
+      "\x80",             // a continuation byte alone
+      "a\n\xBF",          // the same after an escape
+      "\xC0\xAF",         // an overlong '/'
+      "\xE0\x80\xAF",     // an overlong '/' in three bytes
+      "\xF4\x90\x80\x80", // beyond U+10FFFF
+      "\xC3\xA9\xE2\x82", // cut short at the end, after a good character
+      "\xE2\x82\n",       // cut short by an escape
+      "\xF8\x88\x80\x80\x80",  // a five-byte form
+  };
+  for (const auto& text : refused) {
+    EXPECT_THROW(canonicalJson(ordered_json{{"v", text}}), ArgumentError) << ::testing::PrintToString(text);
+    EXPECT_THROW(canonicalJson(ordered_json{{text, 1}}), ArgumentError) << ::testing::PrintToString(text);
+  }
+}
+
 TEST(CanonicalJson, KeepsIntegersApartFromReals) {
   const ordered_json payload = {{"i", 12}, {"r", 12.0}, {"n", -7}, {"u", std::uint64_t(18446744073709551615ULL)}};
   EXPECT_EQ(canonicalJson(payload), R"({"i":12,"n":-7,"r":12.0,"u":18446744073709551615})");

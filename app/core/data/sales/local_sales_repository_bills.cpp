@@ -48,13 +48,13 @@ QCoro::Task<void> LocalSalesRepository::createOrUpdateBill(SessionBillModel bill
   SessionBillModel::fromMap(readBack);
   db->transaction([&] {
     if (!db->select("SELECT 1 FROM bills WHERE id = ?", {bill.id}).empty()) {
-      db->prepare("UPDATE bills SET body = ? WHERE id = ?").bindAll(body, bill.id).run();
+      db->statement("UPDATE bills SET body = ? WHERE id = ?").bindAll(body, bill.id).run();
     } else {
-      db->prepare("INSERT INTO bills (id, shift_id, session_id, body, settlement_status) VALUES (?, ?, ?, ?, 'unpaid')")
+      db->statement("INSERT INTO bills (id, shift_id, session_id, body, settlement_status) VALUES (?, ?, ?, ?, 'unpaid')")
           .bindAll(bill.id, dayId, bill.sessionId, body)
           .run();
     }
-    auto link = db->prepare("UPDATE orders SET session_bill_id = ? WHERE id = ? AND status = 'submitted'");
+    auto& link = db->statement("UPDATE orders SET session_bill_id = ? WHERE id = ? AND status = 'submitted'");
     for (const auto& order : orders) {
       link.reset();
       link.bindAll(bill.id, order.id).run();

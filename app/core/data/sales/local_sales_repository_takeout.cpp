@@ -69,7 +69,7 @@ QCoro::Task<void> LocalSalesRepository::setTakeoutFulfilmentById(std::string ord
       throw FriendlyMessageException("This ticket is already " + enumName(*current) + ". Try again.");
     }
     // Back to placed keeps the earlier ready time; a second move to ready replaces it.
-    db->prepare(
+    db->statement(
           "UPDATE orders SET fulfilment = ?, ready_at = CASE WHEN ? THEN ? ELSE ready_at END, "
           "collected_at = CASE WHEN ? THEN ? ELSE collected_at END WHERE id = ?")
         .bindAll(enumName(target), target == Fulfilment::ready, at, target == Fulfilment::collected, at, orderId)

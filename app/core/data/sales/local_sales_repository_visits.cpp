@@ -283,7 +283,7 @@ QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId,
     const VoidPrintOutcome outcome = voidOutcomeFor(printStatus);
     if (printStatus == "pending" || printStatus == "printing") {
       // Before the status moves: the file freezes a voided order's print columns.
-      db->prepare(
+      db->statement(
             "UPDATE orders SET print_status = 'cancelled', print_started_at = NULL, print_claimed_by = NULL, "
             "print_completed_by = NULL, print_error = NULL WHERE id = ?")
           .bindAll(orderId)
@@ -301,7 +301,7 @@ QCoro::Task<VoidResult> LocalSalesRepository::voidOrderById(std::string orderId,
     payload["actorName"] = actorName ? StoredMap(*actorName) : StoredMap(nullptr);
     payload["voidedAt"] = voidedAt;
     const std::int64_t seq = db->appendEvent(actorUid, fiscal_event_kind::kOrderVoided, payload, orderId);
-    db->prepare(
+    db->statement(
           "UPDATE orders SET status = 'cancelled', voided_by_uid = ?, voided_by_name = ?, void_reason = ?, "
           "voided_at = ?, void_seq = ? WHERE id = ?")
         .bindAll(*actorUid, actorName, reason, voidedAt, seq, orderId)
