@@ -24,6 +24,16 @@ std::string trimmedError(const char* text) {
   return message;
 }
 
+// Whether a flight's statements are one transaction they open and commit themselves: after its
+// COMMIT the link is outside any transaction. A statement that fails before it makes the database
+// skip the rest of the flight up to the sync, what follows too (it would find the transaction
+// failed and refuse to run).
+bool endsItsTransaction(const std::vector<PostgresStatement>& statements) {
+  if (statements.size() < 2 || statements.back().sql != "COMMIT") return false;
+  const std::string_view first = statements.front().sql;
+  return first == "BEGIN" || first.rfind("BEGIN ", 0) == 0;
+}
+
 std::vector<PostgresRow> postgresRowsOf(const PGresult* result) {
   std::vector<PostgresRow> rows;
   const int rowCount = PQntuples(result);
@@ -152,10 +162,15 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
 
   std::map<std::string, std::string> preparing;
   const std::vector<Sent> sent = send(statements, preparing);
-  if (!PQpipelineSync(connection_)) lose(trimmedError(PQerrorMessage(connection_)));
-  // Behind the statements' sync, in the same flight: the database answers the statements before
-  // it runs these, so the answer does not wait for them, and their transaction ends at a sync of
-  // its own.
+  // A flight that is one whole transaction has ended it by its last statement: what follows
+  // starts a transaction of its own without a sync in between. The database is asked to send
+  // the statements' answers at once instead, and the flight goes in a single write (libpq sends
+  // at every sync), which spares a system call and a wake-up of the database on every commit.
+  const bool closed = !afterwards.empty() && endsItsTransaction(statements);
+  if (closed ? !PQsendFlushRequest(connection_) : !PQpipelineSync(connection_))
+    lose(trimmedError(PQerrorMessage(connection_)));
+  // Behind the statements' answer, in the same flight: the database answers the statements before
+  // it runs these, so the answer does not wait for them, and their transaction ends at a sync.
   std::vector<Sent> following;
   if (!afterwards.empty()) {
     following = send(afterwards, preparing);
@@ -182,9 +197,12 @@ std::vector<std::vector<PostgresRow>> PostgresConnection::execPipeline(const std
         lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
     }
   }
-  const ResultHandle sync(PQgetResult(connection_));
-  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
-    lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  // Behind a whole transaction the one sync comes after what follows, read with it.
+  if (!closed) {
+    const ResultHandle sync(PQgetResult(connection_));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+      lose(failure ? failure->second : trimmedError(PQerrorMessage(connection_)));
+  }
   if (!afterwards.empty()) {
     following_ = std::move(following);
     followingTexts_.clear();

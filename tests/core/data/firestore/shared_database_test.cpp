@@ -511,6 +511,32 @@ TEST_F(TwoInstances, WhatFollowsATransactionRunsWithItAndItsFailureIsToldNotThro
   EXPECT_TRUE(deviceLog.lines.isEmpty()) << deviceLog.lines.join(QStringLiteral("\n")).toStdString();
 }
 
+// A flight that is one whole transaction is answered once its COMMIT has run, while what follows
+// it still waits (here on a lock another link holds); what follows is a transaction of its own,
+// whose failure leaves the commit standing.
+TEST_F(TwoInstances, AWholeTransactionIsAnsweredBeforeWhatFollowsItAndOutlivesItsFailure) {
+  auto link = PostgresConnection::open(connection);
+  auto other = PostgresConnection::open(connection);
+  quorvel::testing::DeviceLogCapture deviceLog;
+  link->execScript("CREATE TABLE followed(n INT); SET lock_timeout = '20s'");
+  other->exec("BEGIN");
+  other->exec("SELECT pg_advisory_xact_lock($1::bigint)", {"4711"});
+  QElapsedTimer timer;
+  timer.start();
+  const auto answers = link->execPipeline(
+      {{"BEGIN", {}}, {"INSERT INTO followed VALUES ($1::int) RETURNING n", {"1"}}, {"COMMIT", {}}},
+      {{"SELECT pg_advisory_xact_lock($1::bigint)", {"4711"}}, {"SELECT 1 / (2 - $1::int)", {"2"}}});
+  EXPECT_LT(timer.elapsed(), 10000);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers.at(1).at(0).at(0), std::optional<std::string>("1"));
+  EXPECT_EQ(other->exec("SELECT count(*) FROM followed").at(0).at(0), std::optional<std::string>("1"));
+  other->exec("COMMIT");
+  EXPECT_EQ(link->exec("SELECT count(*) FROM followed").at(0).at(0), std::optional<std::string>("1"));
+  ASSERT_EQ(deviceLog.lines.size(), 1);
+  EXPECT_TRUE(deviceLog.lines.first().contains(QStringLiteral("what followed a transaction did not run")))
+      << deviceLog.lines.first().toStdString();
+}
+
 // A flight is answered before what follows it has run: every use of the link after it (another
 // flight, a script, reading notifications) takes that answer first, and a notification that
 // arrives behind it is still heard.
