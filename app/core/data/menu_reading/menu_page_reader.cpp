@@ -1,5 +1,6 @@
 #include "core/data/menu_reading/menu_page_reading.h"
 
+#include "core/data/menu_reading/menu_ocr_engine.h"
 #include "core/data/menu_reading/menu_price_token.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
-#include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline);
+MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEngine& engine);
 
 void stopAtDeadline(SteadyTime deadline) {
   if (std::chrono::steady_clock::now() >= deadline) throw MenuReadingError(MenuReadingError::Kind::timedOut, kMenuTooSlowText);
@@ -93,7 +93,7 @@ QImage renderedPdfPage(const poppler::page& page) {
   return view.copy();  // the poppler image goes when this returns
 }
 
-void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuPagesRead& read) {
+void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuOcrEngine& engine, MenuPagesRead& read) {
   quietPoppler();
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(file.bytes.constData(), int(file.bytes.size())));
@@ -109,7 +109,7 @@ void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuPagesRead& read)
     if (!hasUsableText(words)) {
       // A scanned page: read its picture, in the page's own units so columns keep their scale.
       const QImage picture = renderedPdfPage(*page);
-      auto seen = recogniseImage(picture, deadline);
+      auto seen = recogniseImage(picture, deadline, engine);
       const double scale = picture.width() > 0 ? words.width / picture.width() : 1;
       for (auto& word : seen.words) {
         word.left *= scale;
@@ -151,10 +151,14 @@ std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
   if (!pix) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
   l_uint32* data = pixGetData(pix.get());
   const int wordsPerLine = pixGetWpl(pix.get());
+  // Leptonica keeps the first of every four pixels in the high byte of a 32-bit word.
+  const int whole = gray.width() / 4;
   for (int y = 0; y < gray.height(); ++y) {
     const uchar* from = gray.constScanLine(y);
     l_uint32* to = data + std::ptrdiff_t(y) * wordsPerLine;
-    for (int x = 0; x < gray.width(); ++x) SET_DATA_BYTE(to, x, from[x]);
+    for (int at = 0; at < whole; ++at, from += 4)
+      to[at] = l_uint32(from[0]) << 24 | l_uint32(from[1]) << 16 | l_uint32(from[2]) << 8 | l_uint32(from[3]);
+    for (int x = whole * 4; x < gray.width(); ++x, ++from) SET_DATA_BYTE(to, x, *from);
   }
   if (std::unique_ptr<Pix, PixRelease> level{pixDeskew(pix.get(), 0)}) return level;
   return pix;
@@ -214,7 +218,7 @@ int medianHeight(std::vector<int> heights) {
   return heights[heights.size() / 2];
 }
 
-MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline) {
+MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEngine& engine) {
   stopAtDeadline(deadline);
   readOnThisThreadOnly();
   QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
@@ -225,15 +229,7 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline) {
   }
   MenuPageWords words{.width = double(image.width()), .height = double(image.height()), .words = {}};
   const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
-  tesseract::TessBaseAPI api;
-  // English with French beside it: menus print French dishes ("Crème brûlée"), whose accents the
-  // English model alone misreads. Where the French model is not installed, English alone.
-  if (api.Init(nullptr, kMenuOcrLanguages, tesseract::OEM_LSTM_ONLY) != 0 && api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
-    throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
-  api.SetVariable("debug_file", "/dev/null");
-  // Every word wherever it stands: the parser lays the page out itself, and automatic page
-  // layout drops columns of prices set apart from their dishes.
-  api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+  tesseract::TessBaseAPI& api = engine.forPage();
   api.SetImage(straight.get());
   api.SetSourceResolution(kMenuOcrDpi);
   tesseract::ETEXT_DESC monitor;
@@ -284,18 +280,24 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline) {
       keep(std::move(token), blot, double(api.MeanTextConf()));
     }
   }
-  api.End();
   return words;
+}
+
+// A picture on its own, as a whole reading: the models load for it alone.
+MenuPageWords recogniseOneImage(const QImage& image, SteadyTime deadline) {
+  MenuOcrEngine engine;
+  return recogniseImage(image, deadline, engine);
 }
 
 MenuPagesRead readPages(const std::vector<MenuPageFile>& files, SteadyTime deadline) {
   MenuPagesRead read;
+  MenuOcrEngine engine;
   for (const auto& file : files) {
     stopAtDeadline(deadline);
     if (file.mimeType == "application/pdf") {
-      readPdf(file, deadline, read);
+      readPdf(file, deadline, engine, read);
     } else {
-      read.pages.push_back(recogniseImage(decodedPhoto(file.bytes), deadline));
+      read.pages.push_back(recogniseImage(decodedPhoto(file.bytes), deadline, engine));
     }
   }
   if (std::none_of(read.pages.begin(), read.pages.end(), hasUsableText))
@@ -307,6 +309,6 @@ MenuPagesRead readPages(const std::vector<MenuPageFile>& files, SteadyTime deadl
 }  // namespace quorvel
 
 extern "C" Q_DECL_EXPORT const quorvel::MenuPageReading* quorvel_menu_page_reading() {
-  static const quorvel::MenuPageReading reading{&quorvel::readPages, &quorvel::recogniseImage};
+  static const quorvel::MenuPageReading reading{&quorvel::readPages, &quorvel::recogniseOneImage};
   return &reading;
 }

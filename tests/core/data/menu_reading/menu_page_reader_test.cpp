@@ -2,6 +2,7 @@
 #include "core/data/menu_reading/menu_text_parser.h"
 #include "core/data/firestore/value.h"
 #include "features/menu_import/models/menu_import_draft.h"
+#include "support/menu_corpus.h"
 #include "support/menu_test_page.h"
 
 #include <QBuffer>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <sstream>
 
 namespace quorvel {
 namespace {
@@ -85,6 +88,30 @@ TEST(MenuPageReader, ReadsThePageAsAPhotoAndAsAScannedPdf) {
     EXPECT_GE(score.right, 36);  // 90 %
     EXPECT_EQ(categoryNamesOf(draft), printedMenuCategories());
   }
+}
+
+// Every word of a page with its box and confidence, one a line.
+std::string wordsOf(const MenuPageWords& page) {
+  std::ostringstream out;
+  for (const auto& word : page.words)
+    out << word.text << " " << word.left << " " << word.top << " " << word.width << " " << word.height << " "
+        << word.confidence << "\n";
+  return out.str();
+}
+
+// The pages of one reading share the OCR engine. A page read after one whose lone whole-number
+// prices were read again as prices is read word for word as it is read alone.
+TEST(MenuPageReader, ReadsAPageAfterAnotherAsItReadsItAlone) {
+  const auto& layouts = testing::menuCorpusLayouts();
+  const auto wholePrices = std::find_if(layouts.begin(), layouts.end(),
+                                        [](const auto& layout) { return layout.form == testing::CorpusPriceForm::mixed; });
+  ASSERT_NE(wholePrices, layouts.end());
+  const MenuPageFile first{testing::corpusScanPng(*wholePrices, 0, 150, 0), "image/png"};
+  const MenuPageFile second{testing::printedMenuPng(150), "image/png"};
+  const auto together = readMenuPages({first, second}, soon());
+  ASSERT_EQ(together.pages.size(), 2u);
+  EXPECT_EQ(wordsOf(together.pages[1]), wordsOf(readMenuPages({second}, soon()).pages[0]));
+  EXPECT_EQ(wordsOf(together.pages[0]), wordsOf(readMenuPages({first}, soon()).pages[0]));
 }
 
 QByteArray pdfPages(int pages) {
