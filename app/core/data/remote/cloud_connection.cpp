@@ -1,6 +1,7 @@
 #include "core/data/remote/cloud_connection.h"
 
 #include "core/data/firestore/network_link.h"
+#include "core/data/remote/json_reader.h"
 #include "core/data/remote/messages.h"
 #include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
@@ -218,7 +219,7 @@ void CloudConnection::failAll(const std::string& code, const std::string& messag
 }
 
 void CloudConnection::onText(const QString& text) {
-  Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+  Json message = cloudserver::readJson(text.toStdString());
   const auto version = message.is_object() ? message.find("v") : message.end();
   if (!message.is_object() || version == message.end() || *version != cloudserver::kProtocolVersion) {
     ErrorReporter::deviceLog(QStringLiteral("The cloud sent a message this till cannot read; it was dropped."));

@@ -1,5 +1,7 @@
 #include "core/data/remote/messages.h"
 
+#include "core/data/remote/json_reader.h"
+
 namespace quorvel::cloudserver {
 
 bool nestsDeeperThan(std::string_view text, int limit) {
@@ -28,7 +30,7 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
     throw ProtocolError("resource-exhausted",
                         "The message is larger than this cloud accepts (" + std::to_string(maxBytes) + " bytes).");
   if (nestsDeeperThan(text, kMaxNesting)) throw ProtocolError("invalid-argument", "The message nests too deeply.");
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json json = readJson(text);
   if (json.is_discarded() || !json.is_object())
     throw ProtocolError("invalid-argument", "The message is not a JSON object.");
 
