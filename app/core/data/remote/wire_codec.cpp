@@ -1,5 +1,6 @@
 #include "core/data/remote/wire_codec.h"
 
+#include "core/data/firestore/tagged_json_writer.h"
 #include "core/data/firestore/value_json.h"
 #include "core/errors/error_types.h"
 
@@ -31,16 +32,6 @@ void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const
   }
 }
 
-const char* transformName(FieldTransform::Kind kind) {
-  switch (kind) {
-    case FieldTransform::Kind::serverTimestamp: return "serverTimestamp";
-    case FieldTransform::Kind::increment: return "increment";
-    case FieldTransform::Kind::arrayUnion: return "arrayUnion";
-    case FieldTransform::Kind::arrayRemove: return "arrayRemove";
-  }
-  return "";
-}
-
 FieldTransform decodeTransform(const Json& json) {
   onlyKeys(json, {"k", "o"}, "transform");
   const std::string& name = text(member(json, "k"), "transform kind");
@@ -57,7 +48,7 @@ FieldTransform decodeTransform(const Json& json) {
                     : transform.kind == FieldTransform::Kind::increment
                         ? transform.operands.size() == 1 && transform.operands[0].isNumber()
                         : true;
-  if (!fits) throw FormatException(std::string("transform ") + transformName(transform.kind) + ": wrong operands");
+  if (!fits) throw FormatException(std::string("transform ") + cloud::transformWireName(transform.kind) + ": wrong operands");
   return transform;
 }
 
@@ -75,7 +66,7 @@ Json encodeWireValue(const Value& value) {
       const auto& transform = value.asTransform();
       Json operands = Json::array();
       for (const auto& operand : transform.operands) operands.push_back(encodeWireValue(operand));
-      return Json{{"x", Json{{"k", transformName(transform.kind)}, {"o", std::move(operands)}}}};
+      return Json{{"x", Json{{"k", cloud::transformWireName(transform.kind)}, {"o", std::move(operands)}}}};
     }
     default: return cloud::encodeValue(value);
   }
@@ -183,11 +174,9 @@ cloud::QuerySpec decodeQuery(const Json& json) {
 Json encodeWrites(const cloud::WriteList& writes) {
   Json list = Json::array();
   for (const auto& write : writes) {
-    const char* kind = write.kind == cloud::WriteOperation::Kind::set     ? "set"
-                       : write.kind == cloud::WriteOperation::Kind::merge ? "merge"
-                       : write.kind == cloud::WriteOperation::Kind::update ? "update"
-                                                                           : "remove";
-    list.push_back(Json{{"kind", kind}, {"path", write.path.toString()}, {"data", encodeWireMap(write.data)}});
+    list.push_back(Json{{"kind", cloud::writeKindWireName(write.kind)},
+                        {"path", write.path.toString()},
+                        {"data", encodeWireMap(write.data)}});
   }
   return list;
 }
@@ -213,10 +202,26 @@ cloud::WriteList decodeWrites(const Json& json) {
   return writes;
 }
 
-Json encodeVersions(const std::map<cloud::ResourcePath, std::int64_t>& versions) {
-  Json object = Json::object();
-  for (const auto& [path, version] : versions) object[path.toString()] = version;
-  return object;
+std::string encodeCommitArgs(const cloud::WriteList& writes,
+                             const std::map<cloud::ResourcePath, std::int64_t>& expectedVersions) {
+  std::string text;
+  cloud::TaggedJsonWriter writer(text);
+  writer.raw(R"({"writes":)");
+  writer.writes(writes);
+  if (!expectedVersions.empty()) {
+    writer.raw(R"(,"expected":{)");
+    bool first = true;
+    for (const auto& [path, version] : expectedVersions) {
+      if (!first) writer.raw(",");
+      first = false;
+      writer.text(path.toString());
+      writer.raw(":");
+      writer.integer(version);
+    }
+    writer.raw("}");
+  }
+  writer.raw("}");
+  return text;
 }
 
 std::map<cloud::ResourcePath, std::int64_t> decodeVersions(const Json& json) {
