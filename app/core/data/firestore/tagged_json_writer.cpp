@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quorvel::cloud {
 namespace {
@@ -32,6 +33,23 @@ std::size_t utf8SequenceAt(const char* at, const char* end) {
   static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
   if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
   return extra + 1;
+}
+
+// Whether any of the 8 bytes of `word` needs a look of its own: a control character, a quote, a
+// backslash or a byte of a multi-byte character. Plain runs of text are passed 8 bytes at a time.
+bool anyNotPlain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  // Nonzero exactly when some byte of v is below n (n at most 0x80).
+  const auto anyBelow = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHighs; };
+  return ((word & kHighs) | anyBelow(word, 0x20) | anyBelow(word ^ (kOnes * '"'), 1) |
+          anyBelow(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
+// Appends a literal without measuring it at run time.
+template <std::size_t N>
+void appendLiteral(std::string& out, const char (&literal)[N]) {
+  out.append(literal, N - 1);
 }
 
 }  // namespace
@@ -68,19 +86,17 @@ void TaggedJsonWriter::storedMap(const ValueMap& map) {
   }
 }
 
-void TaggedJsonWriter::wireMap(const ValueMap& map) { this->map(map, true); }
-
 void TaggedJsonWriter::writes(const WriteList& writes) {
   out_.push_back('[');
   bool first = true;
   for (const auto& write : writes) {
     if (!first) out_.push_back(',');
     first = false;
-    out_.append(R"({"kind":")");
+    appendLiteral(out_, R"({"kind":")");
     out_.append(writeKindWireName(write.kind));
-    out_.append(R"(","path":)");
+    appendLiteral(out_, R"(","path":)");
     text(write.path.toString());
-    out_.append(R"(,"data":)");
+    appendLiteral(out_, R"(,"data":)");
     map(write.data, true);
     out_.push_back('}');
   }
@@ -94,6 +110,14 @@ void TaggedJsonWriter::text(std::string_view text) {
   const char* run = text.data();
   const char* at = run;
   while (at != end) {
+    if (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (!anyNotPlain(word)) {
+        at += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(*at);
     if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
       ++at;
@@ -113,13 +137,13 @@ void TaggedJsonWriter::text(std::string_view text) {
     }
     out_.append(run, static_cast<std::size_t>(at - run));
     switch (c) {
-      case '"': out_.append("\\\""); break;
-      case '\\': out_.append("\\\\"); break;
-      case '\b': out_.append("\\b"); break;
-      case '\t': out_.append("\\t"); break;
-      case '\n': out_.append("\\n"); break;
-      case '\f': out_.append("\\f"); break;
-      case '\r': out_.append("\\r"); break;
+      case '"': appendLiteral(out_, "\\\""); break;
+      case '\\': appendLiteral(out_, "\\\\"); break;
+      case '\b': appendLiteral(out_, "\\b"); break;
+      case '\t': appendLiteral(out_, "\\t"); break;
+      case '\n': appendLiteral(out_, "\\n"); break;
+      case '\f': appendLiteral(out_, "\\f"); break;
+      case '\r': appendLiteral(out_, "\\r"); break;
       default: {
         static constexpr char hex[] = "0123456789abcdef";
         const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -141,7 +165,7 @@ void TaggedJsonWriter::integer(std::int64_t value) {
 void TaggedJsonWriter::real(double value) {
   // JSON has no words for the reals that are not finite.
   if (std::isnan(value)) {
-    out_.append(R"("NaN")");
+    appendLiteral(out_, R"("NaN")");
   } else if (std::isinf(value)) {
     out_.append(value > 0 ? R"("Infinity")" : R"("-Infinity")");
   } else {
@@ -153,26 +177,29 @@ void TaggedJsonWriter::real(double value) {
 
 void TaggedJsonWriter::value(const Value& value, bool wire) {
   switch (value.kind()) {
-    case Value::Kind::null: out_.append(R"({"n":null})"); return;
-    case Value::Kind::boolean: out_.append(value.asBool() ? R"({"b":true})" : R"({"b":false})"); return;
+    case Value::Kind::null: appendLiteral(out_, R"({"n":null})"); return;
+    case Value::Kind::boolean:
+      if (value.asBool()) appendLiteral(out_, R"({"b":true})");
+      else appendLiteral(out_, R"({"b":false})");
+      return;
     case Value::Kind::integer:
-      out_.append(R"({"i":)");
+      appendLiteral(out_, R"({"i":)");
       integer(value.asInteger());
       break;
     case Value::Kind::real:
-      out_.append(R"({"d":)");
+      appendLiteral(out_, R"({"d":)");
       real(value.asReal());
       break;
     case Value::Kind::timestamp:
-      out_.append(R"({"t":)");
+      appendLiteral(out_, R"({"t":)");
       integer(value.asTimestamp().microsSinceEpoch());
       break;
     case Value::Kind::text:
-      out_.append(R"({"s":)");
+      appendLiteral(out_, R"({"s":)");
       text(value.asText());
       break;
     case Value::Kind::array: {
-      out_.append(R"({"a":[)");
+      appendLiteral(out_, R"({"a":[)");
       bool first = true;
       for (const auto& element : value.asArray()) {
         if (!first) out_.push_back(',');
@@ -183,22 +210,22 @@ void TaggedJsonWriter::value(const Value& value, bool wire) {
       break;
     }
     case Value::Kind::map:
-      out_.append(R"({"m":)");
+      appendLiteral(out_, R"({"m":)");
       map(value.asMap(), wire);
       break;
     case Value::Kind::transform: {
       if (!wire) throw ArgumentError(kTransformStored);
       const auto& transform = value.asTransform();
-      out_.append(R"({"x":{"k":")");
+      appendLiteral(out_, R"({"x":{"k":")");
       out_.append(transformWireName(transform.kind));
-      out_.append(R"(","o":[)");
+      appendLiteral(out_, R"(","o":[)");
       bool first = true;
       for (const auto& operand : transform.operands) {
         if (!first) out_.push_back(',');
         first = false;
         this->value(operand, true);
       }
-      out_.append("]}");
+      appendLiteral(out_, "]}");
       break;
     }
   }

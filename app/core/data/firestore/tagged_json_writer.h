@@ -27,12 +27,10 @@ class TaggedJsonWriter {
  public:
   explicit TaggedJsonWriter(std::string& out) : out_(out) {}
 
-  // {"key": <tagged value>, ...} as stored; a transform anywhere in it is an ArgumentError, as
-  // it is before any text is checked.
+  // {"key": <tagged value>, ...} as stored. A transform anywhere in it is an ArgumentError, and
+  // wins over a text that is not UTF-8, as it did when a tree was built before its dump.
   void storedMap(const ValueMap& map);
-  // The same with transforms tagged "x".
-  void wireMap(const ValueMap& map);
-  // [{"kind": ..., "path": ..., "data": <wire map>}, ...]
+  // [{"kind": ..., "path": ..., "data": {"key": <tagged value>, ...}}, ...] with transforms tagged "x".
   void writes(const WriteList& writes);
 
   void text(std::string_view text);

@@ -92,6 +92,7 @@ Value decodeValue(const Json& json) {
 
 std::string encodeDocument(const ValueMap& data) {
   std::string text;
+  text.reserve(256);  // most documents fit, so their text is not copied as it grows
   TaggedJsonWriter(text).storedMap(data);
   return text;
 }

@@ -32,6 +32,9 @@ void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const
   }
 }
 
+// The writer's names, which both directions share.
+const char* transformName(FieldTransform::Kind kind) { return cloud::transformWireName(kind); }
+
 FieldTransform decodeTransform(const Json& json) {
   onlyKeys(json, {"k", "o"}, "transform");
   const std::string& name = text(member(json, "k"), "transform kind");
@@ -48,7 +51,7 @@ FieldTransform decodeTransform(const Json& json) {
                     : transform.kind == FieldTransform::Kind::increment
                         ? transform.operands.size() == 1 && transform.operands[0].isNumber()
                         : true;
-  if (!fits) throw FormatException(std::string("transform ") + cloud::transformWireName(transform.kind) + ": wrong operands");
+  if (!fits) throw FormatException(std::string("transform ") + transformName(transform.kind) + ": wrong operands");
   return transform;
 }
 
@@ -66,7 +69,7 @@ Json encodeWireValue(const Value& value) {
       const auto& transform = value.asTransform();
       Json operands = Json::array();
       for (const auto& operand : transform.operands) operands.push_back(encodeWireValue(operand));
-      return Json{{"x", Json{{"k", cloud::transformWireName(transform.kind)}, {"o", std::move(operands)}}}};
+      return Json{{"x", Json{{"k", transformName(transform.kind)}, {"o", std::move(operands)}}}};
     }
     default: return cloud::encodeValue(value);
   }
@@ -205,6 +208,7 @@ cloud::WriteList decodeWrites(const Json& json) {
 std::string encodeCommitArgs(const cloud::WriteList& writes,
                              const std::map<cloud::ResourcePath, std::int64_t>& expectedVersions) {
   std::string text;
+  text.reserve(256);  // a write of most documents fits, so its text is not copied as it grows
   cloud::TaggedJsonWriter writer(text);
   writer.raw(R"({"writes":)");
   writer.writes(writes);

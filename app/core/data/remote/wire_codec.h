@@ -43,7 +43,7 @@ cloud::WriteList decodeWrites(const Json& json);
 // something.
 std::string encodeCommitArgs(const cloud::WriteList& writes,
                              const std::map<cloud::ResourcePath, std::int64_t>& expectedVersions);
-// A transaction's read versions, as "expected" holds them.
+// A transaction's read versions, as "expected" holds them: {"path": version, ...}.
 std::map<cloud::ResourcePath, std::int64_t> decodeVersions(const Json& json);
 
 // A checked path; FormatException for anything ResourcePath refuses or an empty path.

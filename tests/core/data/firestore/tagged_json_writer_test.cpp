@@ -33,6 +33,18 @@ std::string storedOutcome(const std::function<std::string()>& encode) {
   }
 }
 
+// Texts where one character needing a look of its own stands at every place in a plain run.
+ValueMap oneSpecialAtEveryPlace() {
+  ValueMap data;
+  for (const char* special : {"\"", "\\", "\n", "\x1f", "\x7f", "\xc3\xa9", "\xf0\x9f\x8d\x95"}) {
+    for (std::size_t before = 0; before < 20; ++before) {
+      const std::string text = std::string(before, 'a') + special + std::string(19 - before, 'b');
+      data.set(text, text);
+    }
+  }
+  return data;
+}
+
 std::string allControlCharacters() {
   std::string text;
   for (int c = 0; c < 0x20; ++c) text += static_cast<char>(c);
@@ -61,7 +73,8 @@ TEST(TaggedJsonWriter, StoredDocumentsAreTheTreesDumpByteForByte) {
                 {"map", ValueMap{{"z", 1}, {"a", 2}}}}},
       {"empty list and map", ValueMap{{"list", ValueArray{}}, {"map", ValueMap{}}, {"text", ""}, {"", 0}}},
       {"nesting",
-       ValueMap{{"a", ValueArray{Value(ValueArray{}), Value(ValueArray{Value(ValueMap{{"b", ValueArray{Value(nullptr)}}})}),
+       ValueMap{{"a", ValueArray{Value(ValueArray{}),
+                                 Value(ValueArray{Value(ValueMap{{"b", ValueArray{Value(nullptr)}}})}),
                                  Value(ValueMap{{"c", ValueMap{{"d", ValueMap{}}}}})}}}},
       {"reals",
        ValueMap{{"tenth", 0.1},
@@ -89,6 +102,8 @@ TEST(TaggedJsonWriter, StoredDocumentsAreTheTreesDumpByteForByte) {
                 {allControlCharacters(), allControlCharacters()},
                 {std::string("nul\0inside", 10), std::string("\0", 1)},
                 {"json inside", R"({"i":1})"}}},
+      {"long texts",
+       ValueMap{{std::string(40, 'k'), std::string(1000, 'd')}, {"one special anywhere", oneSpecialAtEveryPlace()}}},
       {"non-ASCII keys and texts",
        ValueMap{{"caf\xc3\xa9", "\xc2\xa3" "12 \xe2\x82\xac"},
                 {"\xf0\x9f\x8d\x95", "\xf4\x8f\xbf\xbf \xef\xbf\xbf \xed\x9f\xbf \xee\x80\x80"},
@@ -126,13 +141,30 @@ TEST(TaggedJsonWriter, RandomStoredDocumentsMatchTheTree) {
 TEST(TaggedJsonWriter, TextsThatAreNotUtf8FailAsTheTreesDumpDoes) {
   // Stray continuations, sequences cut short (at the end and mid-text), overlong forms,
   // surrogates, code points past U+10FFFF and bytes never used.
-  const std::string broken[] = {"\x80",         "abc\xbf",     "\xc3",         "caf\xc3",     "\xe2\x82",
-                                "\xf0\x9f\x8d",  "\xc0\xaf",     "\xc1\xbf",     "\xe0\x80\xaf", "\xed\xa0\x80",
-                                "\xed\xbf\xbf", "\xf0\x80\x80\xaf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80",
-                                "\xfe",         "\xff",        "\n\"\xc3\xa9\xc3(", "\xe2\x82\xac\xe2\x82"};
+  const std::string broken[] = {"\x80",
+                                "abc\xbf",
+                                "\xc3",
+                                "caf\xc3",
+                                "\xe2\x82",
+                                "\xf0\x9f\x8d",
+                                "\xc0\xaf",
+                                "\xc1\xbf",
+                                "\xe0\x80\xaf",
+                                "\xed\xa0\x80",
+                                "\xed\xbf\xbf",
+                                "\xf0\x80\x80\xaf",
+                                "\xf4\x90\x80\x80",
+                                "\xf5\x80\x80\x80",
+                                "\xfe",
+                                "\xff",
+                                "\n\"\xc3\xa9\xc3(",
+                                "\xe2\x82\xac\xe2\x82",
+                                std::string(13, 'a') + "\xc3",
+                                std::string(16, 'a') + "\xff" + std::string(16, 'b')};
   for (const auto& text : broken) {
-    for (const ValueMap& data : {ValueMap{{"f", text}}, ValueMap{{text, 1}},
-                                 ValueMap{{"ok", "fine"}, {"list", ValueArray{Value(1), Value(ValueMap{{"g", text}})}}}}) {
+    const ValueMap placed[] = {ValueMap{{"f", text}}, ValueMap{{text, 1}},
+                               ValueMap{{"ok", "fine"}, {"list", ValueArray{Value(1), Value(ValueMap{{"g", text}})}}}};
+    for (const auto& data : placed) {
       SCOPED_TRACE(::testing::PrintToString(text));
       const std::string expected = storedOutcome([&] { return treeDocumentText(data); });
       EXPECT_TRUE(expected.starts_with("type_error [json.exception.type_error.316]")) << expected;
