@@ -21,11 +21,11 @@ using cloud::ResourcePath;
 using cloud::Value;
 using cloud::ValueArray;
 using cloud::ValueMap;
-using Versions = std::map<ResourcePath, std::int64_t>;
-using Kind = cloud::WriteOperation::Kind;
+using ReadVersions = std::map<ResourcePath, std::int64_t>;
+using WriteKind = cloud::WriteOperation::Kind;
 
 // A commit's arguments as a tree, dumped: the text commits have always sent.
-std::string treeCommitArgs(const cloud::WriteList& writes, const Versions& versions) {
+std::string treeCommitArgs(const cloud::WriteList& writes, const ReadVersions& versions) {
   Json args{{"writes", encodeWrites(writes)}};
   if (!versions.empty()) {
     Json expected = Json::object();
@@ -107,17 +107,17 @@ TEST(WireCodec, CommitArgumentsAreTheTreesDumpByteForByte) {
   struct Case {
     const char* what;
     cloud::WriteList writes;
-    Versions versions;
+    ReadVersions versions;
   };
   const Case cases[] = {
       {"nothing", {}, {}},
-      {"every kind of value", {{Kind::set, ResourcePath::parse("businesses/b1"), everyKind}}, {}},
-      {"transforms", {{Kind::merge, ResourcePath::parse("businesses/b1/orders/o1"), transforms}}, {}},
+      {"every kind of value", {{WriteKind::set, ResourcePath::parse("businesses/b1"), everyKind}}, {}},
+      {"transforms", {{WriteKind::merge, ResourcePath::parse("businesses/b1/orders/o1"), transforms}}, {}},
       {"every kind of write and versions",
-       {{Kind::set, ResourcePath::parse("a/b"), ValueMap{}},
-        {Kind::merge, ResourcePath::parse("a/c"), ValueMap{{"k", 1}}},
-        {Kind::update, ResourcePath::parse("a/caf\xc3\xa9/x/\"y\""), transforms},
-        {Kind::remove, ResourcePath::parse("a/d"), {}}},
+       {{WriteKind::set, ResourcePath::parse("a/b"), ValueMap{}},
+        {WriteKind::merge, ResourcePath::parse("a/c"), ValueMap{{"k", 1}}},
+        {WriteKind::update, ResourcePath::parse("a/caf\xc3\xa9/x/\"y\""), transforms},
+        {WriteKind::remove, ResourcePath::parse("a/d"), {}}},
        {{ResourcePath::parse("a/b"), 0},
         {ResourcePath::parse("a/caf\xc3\xa9/x/\"y\""), std::numeric_limits<std::int64_t>::max()},
         {ResourcePath::parse("z/z"), -1}}},
@@ -126,8 +126,8 @@ TEST(WireCodec, CommitArgumentsAreTheTreesDumpByteForByte) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(encodeCommitArgs(c.writes, c.versions), treeCommitArgs(c.writes, c.versions));
   }
-  EXPECT_EQ(encodeCommitArgs({{Kind::set, ResourcePath::parse("a/b"), ValueMap{{"t", increment(std::int64_t{2})}}}},
-                             {{ResourcePath::parse("a/b"), 3}}),
+  const cloud::WriteList one{{WriteKind::set, ResourcePath::parse("a/b"), ValueMap{{"t", increment(std::int64_t{2})}}}};
+  EXPECT_EQ(encodeCommitArgs(one, {{ResourcePath::parse("a/b"), 3}}),
             R"({"writes":[{"kind":"set","path":"a/b","data":{"t":{"x":{"k":"increment","o":[{"i":2}]}}}}],)"
             R"("expected":{"a/b":3}})");
 }
@@ -135,7 +135,7 @@ TEST(WireCodec, CommitArgumentsAreTheTreesDumpByteForByte) {
 // Seeded random writes, versions and values with transforms, now and then a text that is not
 // UTF-8: the same text, or the same failure, as the tree.
 TEST(WireCodec, RandomCommitArgumentsMatchTheTree) {
-  testing::RandomValues values(77, {.transforms = true, .invalidUtf8Odds = 0.01});
+  quorvel::testing::RandomValues values(77, {.transforms = true, .invalidUtf8Odds = 0.01});
   const auto segment = [&] {
     const std::string text = values.text();
     return cloud::isValidSegment(text) ? text : "id" + std::to_string(values.integer());
@@ -146,11 +146,11 @@ TEST(WireCodec, RandomCommitArgumentsMatchTheTree) {
   for (int i = 0; i < 2000; ++i) {
     cloud::WriteList writes(values.random()() % 4);
     for (auto& write : writes) {
-      write.kind = static_cast<Kind>(values.random()() % 4);
+      write.kind = static_cast<WriteKind>(values.random()() % 4);
       write.path = path();
-      if (write.kind != Kind::remove) write.data = values.map();
+      if (write.kind != WriteKind::remove) write.data = values.map();
     }
-    Versions versions;
+    ReadVersions versions;
     for (auto n = values.random()() % 3; n > 0; --n) versions[path()] = values.integer();
     const std::string expected = wireOutcome([&] { return treeCommitArgs(writes, versions); });
     ASSERT_EQ(wireOutcome([&] { return encodeCommitArgs(writes, versions); }), expected) << "commit " << i;
@@ -168,7 +168,7 @@ TEST(WireCodec, CommitTextsThatAreNotUtf8FailAsTheTreesDumpDoes) {
                              ValueMap{{"tags", arrayUnion({Value("ok"), Value("\xed\xa0\x80")})}},
                              ValueMap{{"m", ValueMap{{"l", ValueArray{Value("\n\xc0\xaf")}}}}}};
   for (const auto& data : broken) {
-    const cloud::WriteList writes{{Kind::merge, path, data}};
+    const cloud::WriteList writes{{WriteKind::merge, path, data}};
     const std::string expected = wireOutcome([&] { return treeCommitArgs(writes, {{path, 1}}); });
     EXPECT_TRUE(expected.starts_with("type_error [json.exception.type_error.316]")) << expected;
     EXPECT_EQ(wireOutcome([&] { return encodeCommitArgs(writes, {{path, 1}}); }), expected);

@@ -6,9 +6,11 @@
 namespace quorvel::testing {
 namespace {
 
-// Pieces a text is made of: plain letters, what JSON escapes, and UTF-8 of every length.
+// Pieces a text is made of: plain letters and runs of them, what JSON escapes, and UTF-8 of
+// every length.
 constexpr const char* kPieces[] = {
-    "a", "Z", "0", " ", "/", "'", "{", "}", ":", ",", "\"", "\\", "\b", "\f", "\n", "\r", "\t", "\x7f",
+    "a", "Z", "0", " ", "/", "'", "{", "}", ":", ",", "Margherita", "Dish number ",
+    "\"", "\\", "\b", "\f", "\n", "\r", "\t", "\x7f",
     "\xc3\xa9",          // é
     "\xc2\xa3",          // £
     "\xe2\x82\xac",      // €

@@ -123,8 +123,8 @@ TEST(TaggedJsonWriter, StoredDocumentsAreTheTreesDumpByteForByte) {
 // Seeded random documents, some with a transform or a text that is not UTF-8: the same text, or
 // the same failure, as the tree.
 TEST(TaggedJsonWriter, RandomStoredDocumentsMatchTheTree) {
-  testing::RandomValues plain(20261218, {.transforms = false, .invalidUtf8Odds = 0.01});
-  testing::RandomValues withTransforms(4242, {.transforms = true, .invalidUtf8Odds = 0.01});
+  quorvel::testing::RandomValues plain(20261218, {.transforms = false, .invalidUtf8Odds = 0.01});
+  quorvel::testing::RandomValues withTransforms(4242, {.transforms = true, .invalidUtf8Odds = 0.01});
   bool written = false;
   bool failed = false;
   for (int i = 0; i < 3000; ++i) {
