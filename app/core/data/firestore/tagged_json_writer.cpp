@@ -1,5 +1,7 @@
 #include "core/data/firestore/tagged_json_writer.h"
 
+#include "core/data/firestore/json_text_runs.h"
+
 #include "core/errors/exceptions.h"
 
 #include <nlohmann/json.hpp>
@@ -33,17 +35,6 @@ std::size_t utf8SequenceAt(const char* at, const char* end) {
   static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
   if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
   return extra + 1;
-}
-
-// Whether any of the 8 bytes of `word` needs a look of its own: a control character, a quote, a
-// backslash or a byte of a multi-byte character. Plain runs of text are passed 8 bytes at a time.
-bool anyNotPlain(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  // Nonzero exactly when some byte of v is below n (n at most 0x80).
-  const auto anyBelow = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHighs; };
-  return ((word & kHighs) | anyBelow(word, 0x20) | anyBelow(word ^ (kOnes * '"'), 1) |
-          anyBelow(word ^ (kOnes * '\\'), 1)) != 0;
 }
 
 // Appends a literal without measuring it at run time.
@@ -111,9 +102,7 @@ void TaggedJsonWriter::text(std::string_view text) {
   const char* at = run;
   while (at != end) {
     if (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      if (!anyNotPlain(word)) {
+      if (!anyNotPlain(at)) {
         at += 8;
         continue;
       }

@@ -1,5 +1,7 @@
 #include "core/data/remote/json_reader.h"
 
+#include "core/data/firestore/json_text_runs.h"
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -165,6 +167,7 @@ class Reader {
     ++at_;
     while (true) {
       const char* run = at_;
+      while (end_ - at_ >= 8 && !cloud::anyNotPlain(at_)) at_ += 8;
       while (at_ < end_) {
         const auto c = static_cast<unsigned char>(*at_);
         if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;

@@ -1,5 +1,6 @@
 #include "core/data/remote/messages.h"
 
+#include "core/data/firestore/json_text_runs.h"
 #include "core/data/remote/json_reader.h"
 
 namespace quorvel::cloudserver {
@@ -8,13 +9,19 @@ bool nestsDeeperThan(std::string_view text, int limit) {
   int depth = 0;
   bool inString = false;
   bool escaped = false;
-  for (const char c : text) {
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at != end; ++at) {
     if (inString) {
+      // A text's plain runs hold no quote or backslash: passed eight bytes at a time.
+      while (!escaped && end - at >= 8 && !cloud::anyNotPlain(at)) at += 8;
+      if (at == end) break;
+      const char c = *at;
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
       else if (c == '"') inString = false;
       continue;
     }
+    const char c = *at;
     if (c == '"') inString = true;
     else if (c == '{' || c == '[') {
       if (++depth > limit) return true;
