@@ -35,17 +35,6 @@ std::string treeCommitArgs(const cloud::WriteList& writes, const ReadVersions& v
   return args.dump();
 }
 
-// What an encoder gave: its text, or the kind and message of its failure.
-std::string wireOutcome(const std::function<std::string()>& encode) {
-  try {
-    return "text " + encode();
-  } catch (const nlohmann::json::type_error& error) {
-    return "type_error " + std::string(error.what());
-  } catch (const ArgumentError& error) {
-    return "ArgumentError " + std::string(error.what());
-  }
-}
-
 TEST(WireCodec, WritesKeepEveryKindOrderAndTransform) {
   const ValueMap data{{"zeta", Value(nullptr)},
                       {"whole", Value(12)},
@@ -152,8 +141,8 @@ TEST(WireCodec, RandomCommitArgumentsMatchTheTree) {
     }
     ReadVersions versions;
     for (auto n = values.random()() % 3; n > 0; --n) versions[path()] = values.integer();
-    const std::string expected = wireOutcome([&] { return treeCommitArgs(writes, versions); });
-    ASSERT_EQ(wireOutcome([&] { return encodeCommitArgs(writes, versions); }), expected) << "commit " << i;
+    const std::string expected = quorvel::testing::encodingOutcome([&] { return treeCommitArgs(writes, versions); });
+    ASSERT_EQ(quorvel::testing::encodingOutcome([&] { return encodeCommitArgs(writes, versions); }), expected) << "commit " << i;
     (expected.starts_with("text ") ? written : failed) = true;
   }
   EXPECT_TRUE(written && failed) << "the generator should give both commits that encode and ones that fail";
@@ -169,9 +158,9 @@ TEST(WireCodec, CommitTextsThatAreNotUtf8FailAsTheTreesDumpDoes) {
                              ValueMap{{"m", ValueMap{{"l", ValueArray{Value("\n\xc0\xaf")}}}}}};
   for (const auto& data : broken) {
     const cloud::WriteList writes{{WriteKind::merge, path, data}};
-    const std::string expected = wireOutcome([&] { return treeCommitArgs(writes, {{path, 1}}); });
+    const std::string expected = quorvel::testing::encodingOutcome([&] { return treeCommitArgs(writes, {{path, 1}}); });
     EXPECT_TRUE(expected.starts_with("type_error [json.exception.type_error.316]")) << expected;
-    EXPECT_EQ(wireOutcome([&] { return encodeCommitArgs(writes, {{path, 1}}); }), expected);
+    EXPECT_EQ(quorvel::testing::encodingOutcome([&] { return encodeCommitArgs(writes, {{path, 1}}); }), expected);
   }
 }
 

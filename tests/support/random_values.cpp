@@ -1,5 +1,9 @@
 #include "support/random_values.h"
 
+#include "core/errors/exceptions.h"
+
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <limits>
 
@@ -100,6 +104,16 @@ cloud::ValueMap RandomValues::map(int depth) {
   const std::size_t count = below(6);
   for (std::size_t i = 0; i < count; ++i) map.set(text(), value(depth));
   return map;
+}
+
+std::string encodingOutcome(const std::function<std::string()>& encode) {
+  try {
+    return "text " + encode();
+  } catch (const nlohmann::json::type_error& error) {
+    return "type_error " + std::string(error.what());
+  } catch (const ArgumentError& error) {
+    return "ArgumentError " + std::string(error.what());
+  }
 }
 
 }  // namespace quorvel::testing

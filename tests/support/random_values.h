@@ -7,6 +7,7 @@
 
 #include "core/data/firestore/value.h"
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -36,5 +37,9 @@ class RandomValues {
   std::mt19937_64 random_;
   RandomValueOptions options_;
 };
+
+// What an encoder gave, to compare two encoders' outcomes: "text <its text>", or the kind of its
+// failure (nlohmann's type_error or an ArgumentError) and the failure's message.
+std::string encodingOutcome(const std::function<std::string()>& encode);
 
 }  // namespace quorvel::testing

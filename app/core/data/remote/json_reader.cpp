@@ -1,6 +1,7 @@
 #include "core/data/remote/json_reader.h"
 
 #include "core/data/firestore/json_text_runs.h"
+#include "core/format/utf8_sequence.h"
 
 #include <charconv>
 #include <clocale>
@@ -189,36 +190,12 @@ class Reader {
     }
   }
 
-  // One character of two to four bytes, checked as RFC 3629 bounds it: no overlong forms, no
-  // surrogates, nothing past U+10FFFF.
+  // One character of two to four bytes, well formed.
   bool multiByte(std::string& out) {
-    const auto lead = static_cast<unsigned char>(*at_);
-    int follow = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      follow = 1;
-    } else if (lead == 0xE0) {
-      follow = 2, low = 0xA0;
-    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-      follow = 2;
-    } else if (lead == 0xED) {
-      follow = 2, high = 0x9F;
-    } else if (lead == 0xF0) {
-      follow = 3, low = 0x90;
-    } else if (lead >= 0xF1 && lead <= 0xF3) {
-      follow = 3;
-    } else if (lead == 0xF4) {
-      follow = 3, high = 0x8F;
-    } else {
-      return false;
-    }
-    if (end_ - at_ <= follow) return false;
-    for (int i = 1; i <= follow; ++i) {
-      const auto c = static_cast<unsigned char>(at_[i]);
-      if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return false;
-    }
-    out.append(at_, std::size_t(follow + 1));
-    at_ += follow + 1;
+    const std::size_t length = utf8SequenceAt(at_, end_);
+    if (length == 0) return false;
+    out.append(at_, length);
+    at_ += length;
     return true;
   }
 

@@ -22,17 +22,6 @@ std::string treeDocumentText(const ValueMap& data) {
   return tree.dump();
 }
 
-// What an encoder gave: its text, or the kind and message of its failure.
-std::string storedOutcome(const std::function<std::string()>& encode) {
-  try {
-    return "text " + encode();
-  } catch (const nlohmann::json::type_error& error) {
-    return "type_error " + std::string(error.what());
-  } catch (const ArgumentError& error) {
-    return "ArgumentError " + std::string(error.what());
-  }
-}
-
 // Texts where one character needing a look of its own stands at every place in a plain run.
 ValueMap oneSpecialAtEveryPlace() {
   ValueMap data;
@@ -129,8 +118,8 @@ TEST(TaggedJsonWriter, RandomStoredDocumentsMatchTheTree) {
   bool failed = false;
   for (int i = 0; i < 3000; ++i) {
     const ValueMap data = i % 4 == 0 ? withTransforms.map() : plain.map();
-    const std::string expected = storedOutcome([&] { return treeDocumentText(data); });
-    ASSERT_EQ(storedOutcome([&] { return encodeDocument(data); }), expected) << "document " << i;
+    const std::string expected = quorvel::testing::encodingOutcome([&] { return treeDocumentText(data); });
+    ASSERT_EQ(quorvel::testing::encodingOutcome([&] { return encodeDocument(data); }), expected) << "document " << i;
     (expected.starts_with("text ") ? written : failed) = true;
   }
   EXPECT_TRUE(written && failed) << "the generator should give both documents that encode and ones that fail";
@@ -166,14 +155,14 @@ TEST(TaggedJsonWriter, TextsThatAreNotUtf8FailAsTheTreesDumpDoes) {
                                ValueMap{{"ok", "fine"}, {"list", ValueArray{Value(1), Value(ValueMap{{"g", text}})}}}};
     for (const auto& data : placed) {
       SCOPED_TRACE(::testing::PrintToString(text));
-      const std::string expected = storedOutcome([&] { return treeDocumentText(data); });
+      const std::string expected = quorvel::testing::encodingOutcome([&] { return treeDocumentText(data); });
       EXPECT_TRUE(expected.starts_with("type_error [json.exception.type_error.316]")) << expected;
-      EXPECT_EQ(storedOutcome([&] { return encodeDocument(data); }), expected);
+      EXPECT_EQ(quorvel::testing::encodingOutcome([&] { return encodeDocument(data); }), expected);
     }
   }
   const ValueMap both{{"name", "\xff"}, {"stamp", FieldValue::serverTimestamp()}};
-  EXPECT_EQ(storedOutcome([&] { return encodeDocument(both); }), "ArgumentError a field transform cannot be stored");
-  EXPECT_EQ(storedOutcome([&] { return treeDocumentText(both); }), "ArgumentError a field transform cannot be stored");
+  EXPECT_EQ(quorvel::testing::encodingOutcome([&] { return encodeDocument(both); }), "ArgumentError a field transform cannot be stored");
+  EXPECT_EQ(quorvel::testing::encodingOutcome([&] { return treeDocumentText(both); }), "ArgumentError a field transform cannot be stored");
 }
 
 }  // namespace
