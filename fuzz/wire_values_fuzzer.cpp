@@ -19,8 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: (void)decodeWireValue(encodeWireValue(decodeWireValue(json))); break;
       case 1: (void)decodeWireMap(encodeWireMap(decodeWireMap(json))); break;
       case 2: (void)decodeQuery(encodeQuery(decodeQuery(json))); break;
-      case 3: (void)decodeWrites(encodeWrites(decodeWrites(json))); break;
-      case 4: (void)decodeVersions(encodeVersions(decodeVersions(json))); break;
+      case 3: {
+        const auto writes = decodeWrites(json);
+        (void)decodeWrites(encodeWrites(writes));
+        // The text a commit sends is the tree's dump, byte for byte.
+        if (encodeCommitArgs(writes, {}) != Json{{"writes", encodeWrites(writes)}}.dump()) __builtin_trap();
+        break;
+      }
+      case 4: {
+        const auto versions = decodeVersions(json);
+        const Json args = Json::parse(encodeCommitArgs({}, versions));
+        if (!versions.empty() && decodeVersions(args.at("expected")) != versions) __builtin_trap();
+        break;
+      }
       case 5: (void)decodePath(json); break;
     }
   });

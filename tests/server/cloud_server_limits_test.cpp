@@ -444,6 +444,24 @@ TEST_F(CloudServerLimitsTest, ATillsWriteLongerThanAWebSocketFrameIsAnsweredAndS
   EXPECT_EQ(stored.data->find("notes")->asText(), text);
 }
 
+// A till's write holding a text that is not UTF-8 fails on the till, as encoding it as JSON fails
+// (nlohmann's type_error), and nothing of it reaches the cloud: no text with its bytes replaced
+// is stored. The next write goes as usual.
+TEST_F(CloudServerLimitsTest, ATillsWriteOfTextThatIsNotUtf8FailsOnTheTillAndSendsNothing) {
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  const auto app = till();
+  const std::string uid = runTask(app->auth()->createUserWithEmailAndPassword("broken@example.com", "secret-pass")).uid;
+  const auto document = app->firestore()->doc("users/" + uid);
+  const auto path = cloud::ResourcePath::parse("users/" + uid);
+  EXPECT_THROW(runTask(document.set(cloud::ValueMap{{"name", "Ana"}, {"notes", "caf\xc3"}})),
+               nlohmann::json::type_error);
+  EXPECT_FALSE(backend_->documents()->adminRead(path).data);
+  runTask(document.set(cloud::ValueMap{{"name", "Ana"}, {"notes", "caf\xc3\xa9"}}));
+  const auto stored = backend_->documents()->adminRead(path);
+  ASSERT_TRUE(stored.data);
+  EXPECT_EQ(stored.data->at("notes").asText(), "caf\xc3\xa9");
+}
+
 // A till's ID token that expires while it listens: the server ends the listener as
 // "unauthenticated", and the till renews its token and listens again, hearing later changes.
 TEST_F(CloudServerLimitsTest, ATokenExpiringDuringAListenEndsInARenewedListener) {

@@ -58,6 +58,14 @@ TEST(Messages, NestingCountsOnlyOutsideTexts) {
   EXPECT_FALSE(nestsDeeperThan(R"({"s":"[[[[[[[[{{{{{{{{\"[[[["})", 2));
   EXPECT_TRUE(nestsDeeperThan(R"({"a":[[1]]})", 2));
   EXPECT_FALSE(nestsDeeperThan(R"({"a":[1],"b":[2]})", 2));
+  // Long texts are passed in runs: what ends a text, or escapes its quote, is found at any place.
+  for (std::size_t plain = 0; plain < 20; ++plain) {
+    const std::string run(plain, 'x');
+    EXPECT_FALSE(nestsDeeperThan(R"({"s":")" + run + R"(\"[[[[","t":"é)" + run + R"("})", 2)) << plain;
+    EXPECT_TRUE(nestsDeeperThan(R"({"s":")" + run + R"(","a":[[1]]})", 2)) << plain;
+    EXPECT_TRUE(nestsDeeperThan(R"({"s":")" + run + R"(\\","a":[[1]]})", 2)) << plain;
+    EXPECT_FALSE(nestsDeeperThan(R"({"s":")" + run + R"(\\\"[[[["})", 2)) << plain;
+  }
 }
 
 TEST(Messages, AnswersCarryVersionIdAndKind) {

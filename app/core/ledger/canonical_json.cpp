@@ -1,6 +1,7 @@
 #include "core/ledger/canonical_json.h"
 
 #include "core/errors/exceptions.h"
+#include "core/format/utf8_sequence.h"
 
 #include <QString>
 
@@ -15,28 +16,6 @@
 namespace quorvel {
 namespace {
 
-// The length of the well-formed UTF-8 sequence that starts at text[i] with a byte from 0x80 up,
-// or 0 when it is not one (a stray continuation byte, an overlong form, a surrogate, beyond
-// U+10FFFF or cut short).
-std::size_t utf8SequenceAt(std::string_view text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t extra;
-  std::uint32_t codePoint;
-  if ((c & 0xE0) == 0xC0) { extra = 1; codePoint = c & 0x1F; }
-  else if ((c & 0xF0) == 0xE0) { extra = 2; codePoint = c & 0x0F; }
-  else if ((c & 0xF8) == 0xF0) { extra = 3; codePoint = c & 0x07; }
-  else return 0;
-  if (i + extra >= text.size()) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-  return extra + 1;
-}
-
 void writeString(std::string_view text, std::string& out) {
   // One pass checks the UTF-8 and finds the characters to escape; the text between them is
   // copied a run at a time. A refusal leaves `out` half written, and canonicalJson drops it.
@@ -46,7 +25,7 @@ void writeString(std::string_view text, std::string& out) {
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = utf8SequenceAt(text, i);
+      const std::size_t length = utf8SequenceAt(text.data() + i, text.data() + text.size());
       if (length == 0) throw ArgumentError("JSON text is not valid UTF-8");
       i += length;
       continue;

@@ -74,14 +74,17 @@ T.Button {
         }
         border.width: button.kind === AppAction.Action ? 1 : 0
         border.color: button.enabled ? AppTheme.teal : AppTheme.outline
-        Rectangle {
+        // The focus ring, made when the keyboard brings focus: most buttons never show one.
+        Loader {
             anchors.fill: parent
             anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: AppTheme.teal
-            visible: button.visualFocus
+            active: button.visualFocus
+            sourceComponent: Rectangle {
+                radius: 17  // the button's 14, drawn 3 px outside it
+                color: "transparent"
+                border.width: 2
+                border.color: AppTheme.teal
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "core/data/firestore/value_json.h"
 
+#include "core/data/firestore/tagged_json_writer.h"
 #include "core/errors/exceptions.h"
 
 #include <cmath>
@@ -89,7 +90,12 @@ Value decodeValue(const Json& json) {
   throw FormatException("stored value: unknown tag " + tag);
 }
 
-std::string encodeDocument(const ValueMap& data) { return encodeMap(data).dump(); }
+std::string encodeDocument(const ValueMap& data) {
+  std::string text;
+  text.reserve(256);  // most documents fit, so their text is not copied as it grows
+  TaggedJsonWriter(text).storedMap(data);
+  return text;
+}
 
 ValueMap decodeDocument(std::string_view text) {
   Json json = Json::parse(text, nullptr, false);

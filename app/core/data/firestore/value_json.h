@@ -20,7 +20,9 @@ nlohmann::ordered_json encodeValue(const Value& value);
 // Throws FormatException for anything encodeValue does not write.
 Value decodeValue(const nlohmann::ordered_json& json);
 
-// A document's fields as one JSON text: an object of field names to encoded values.
+// A document's fields as one JSON text: an object of field names to encoded values, written
+// without a tree (see tagged_json_writer.h); a text that is not UTF-8 fails with nlohmann's
+// type_error.
 std::string encodeDocument(const ValueMap& data);
 ValueMap decodeDocument(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "core/data/remote/cloud_connection.h"
 
 #include "core/data/firestore/network_link.h"
+#include "core/data/firestore/tagged_json_writer.h"
+#include "core/data/remote/json_reader.h"
 #include "core/data/remote/messages.h"
 #include "core/reporting/error_reporter.h"
 #include "core/errors/error_types.h"
@@ -138,11 +140,22 @@ std::shared_ptr<CloudConnection::Pending> CloudConnection::send(const std::strin
   if (!connected()) throw CloudException("unavailable", "The service is currently unavailable: the cloud can't be reached.");
   const std::int64_t id = nextId_++;
   // Written out rather than built as a tree: the arguments are encoded already.
-  std::string text = R"({"v":)" + std::to_string(cloudserver::kProtocolVersion) + R"(,"id":)" + std::to_string(id) +
-                     R"(,"op":)" + Json(op).dump() + R"(,"args":)";
-  text += args;
-  if (token) text += R"(,"token":)" + Json(*token).dump();
-  text += '}';
+  std::string text;
+  text.reserve(args.size() + (token ? token->size() : 0) + op.size() + 64);
+  TaggedJsonWriter writer(text);
+  writer.raw(R"({"v":)");
+  writer.integer(cloudserver::kProtocolVersion);
+  writer.raw(R"(,"id":)");
+  writer.integer(id);
+  writer.raw(R"(,"op":)");
+  writer.text(op);
+  writer.raw(R"(,"args":)");
+  writer.raw(args);
+  if (token) {
+    writer.raw(R"(,"token":)");
+    writer.text(*token);
+  }
+  writer.raw("}");
   if (text.size() > cloudserver::kDefaultMaxMessageBytes)
     throw CloudException("resource-exhausted", "The request is larger than the cloud accepts.");
   auto pending = std::make_shared<Pending>();
@@ -218,7 +231,7 @@ void CloudConnection::failAll(const std::string& code, const std::string& messag
 }
 
 void CloudConnection::onText(const QString& text) {
-  Json message = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+  Json message = cloudserver::readJson(text.toStdString());
   const auto version = message.is_object() ? message.find("v") : message.end();
   if (!message.is_object() || version == message.end() || *version != cloudserver::kProtocolVersion) {
     ErrorReporter::deviceLog(QStringLiteral("The cloud sent a message this till cannot read; it was dropped."));

@@ -1,18 +1,27 @@
 #include "core/data/remote/messages.h"
 
+#include "core/data/firestore/json_text_runs.h"
+#include "core/data/remote/json_reader.h"
+
 namespace quorvel::cloudserver {
 
 bool nestsDeeperThan(std::string_view text, int limit) {
   int depth = 0;
   bool inString = false;
   bool escaped = false;
-  for (const char c : text) {
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at != end; ++at) {
     if (inString) {
+      // A text's plain runs hold no quote or backslash: passed eight bytes at a time.
+      while (!escaped && end - at >= 8 && !cloud::anyNotPlain(at)) at += 8;
+      if (at == end) break;
+      const char c = *at;
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
       else if (c == '"') inString = false;
       continue;
     }
+    const char c = *at;
     if (c == '"') inString = true;
     else if (c == '{' || c == '[') {
       if (++depth > limit) return true;
@@ -28,7 +37,7 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes) {
     throw ProtocolError("resource-exhausted",
                         "The message is larger than this cloud accepts (" + std::to_string(maxBytes) + " bytes).");
   if (nestsDeeperThan(text, kMaxNesting)) throw ProtocolError("invalid-argument", "The message nests too deeply.");
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json json = readJson(text);
   if (json.is_discarded() || !json.is_object())
     throw ProtocolError("invalid-argument", "The message is not a JSON object.");
 

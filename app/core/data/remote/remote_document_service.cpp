@@ -65,10 +65,13 @@ RemoteDocumentService::~RemoteDocumentService() {
   }
 }
 
-QCoro::Task<Json> RemoteDocumentService::ask(std::string op, Json args) {
+QCoro::Task<Json> RemoteDocumentService::ask(std::string op, const Json& args) {
+  return askEncoded(std::move(op), args.dump());
+}
+
+QCoro::Task<Json> RemoteDocumentService::askEncoded(std::string op, std::string encoded) {
   const auto self = shared_from_this();
   // Encoded once: asked again, the same text goes.
-  const std::string encoded = args.dump();
   std::exception_ptr refused;
   try {
     auto token = tokens_(false);
@@ -114,10 +117,9 @@ QCoro::Task<FoundDocuments> RemoteDocumentService::query(QuerySpec spec) {
 QCoro::Task<void> RemoteDocumentService::commit(WriteList writes,
                                                 std::map<ResourcePath, std::int64_t> expectedVersions) {
   const auto self = shared_from_this();
-  Json args{{"writes", cloudserver::encodeWrites(writes)}};
-  if (!expectedVersions.empty()) args["expected"] = cloudserver::encodeVersions(expectedVersions);
+  std::string args = cloudserver::encodeCommitArgs(writes, expectedVersions);
   // A commit refused for its token wrote nothing, so asking again cannot write twice.
-  auto request = ask("commit", std::move(args));
+  auto request = askEncoded("commit", std::move(args));
   co_await std::move(request);
 }
 

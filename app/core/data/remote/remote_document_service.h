@@ -51,7 +51,9 @@ class RemoteDocumentService final : public DocumentService,
     std::optional<QuerySpec> query;
   };
   // The request's answer; "unauthenticated" is asked once more with a renewed token.
-  QCoro::Task<nlohmann::ordered_json> ask(std::string op, nlohmann::ordered_json args);
+  QCoro::Task<nlohmann::ordered_json> ask(std::string op, const nlohmann::ordered_json& args);
+  // As ask, with the arguments already encoded (a JSON object's text).
+  QCoro::Task<nlohmann::ordered_json> askEncoded(std::string op, std::string args);
   static QCoro::Task<void> startListener(std::shared_ptr<RemoteDocumentService> self, std::int64_t id, bool renew);
   void onEvent(std::int64_t id, const nlohmann::ordered_json& event);
 

@@ -1,5 +1,6 @@
 #include "core/data/remote/wire_codec.h"
 
+#include "core/data/firestore/tagged_json_writer.h"
 #include "core/data/firestore/value_json.h"
 #include "core/errors/error_types.h"
 
@@ -31,15 +32,8 @@ void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const
   }
 }
 
-const char* transformName(FieldTransform::Kind kind) {
-  switch (kind) {
-    case FieldTransform::Kind::serverTimestamp: return "serverTimestamp";
-    case FieldTransform::Kind::increment: return "increment";
-    case FieldTransform::Kind::arrayUnion: return "arrayUnion";
-    case FieldTransform::Kind::arrayRemove: return "arrayRemove";
-  }
-  return "";
-}
+// The writer's names, which both directions share.
+const char* transformName(FieldTransform::Kind kind) { return cloud::transformWireName(kind); }
 
 FieldTransform decodeTransform(const Json& json) {
   onlyKeys(json, {"k", "o"}, "transform");
@@ -183,11 +177,9 @@ cloud::QuerySpec decodeQuery(const Json& json) {
 Json encodeWrites(const cloud::WriteList& writes) {
   Json list = Json::array();
   for (const auto& write : writes) {
-    const char* kind = write.kind == cloud::WriteOperation::Kind::set     ? "set"
-                       : write.kind == cloud::WriteOperation::Kind::merge ? "merge"
-                       : write.kind == cloud::WriteOperation::Kind::update ? "update"
-                                                                           : "remove";
-    list.push_back(Json{{"kind", kind}, {"path", write.path.toString()}, {"data", encodeWireMap(write.data)}});
+    list.push_back(Json{{"kind", cloud::writeKindWireName(write.kind)},
+                        {"path", write.path.toString()},
+                        {"data", encodeWireMap(write.data)}});
   }
   return list;
 }
@@ -213,10 +205,27 @@ cloud::WriteList decodeWrites(const Json& json) {
   return writes;
 }
 
-Json encodeVersions(const std::map<cloud::ResourcePath, std::int64_t>& versions) {
-  Json object = Json::object();
-  for (const auto& [path, version] : versions) object[path.toString()] = version;
-  return object;
+std::string encodeCommitArgs(const cloud::WriteList& writes,
+                             const std::map<cloud::ResourcePath, std::int64_t>& expectedVersions) {
+  std::string text;
+  text.reserve(256);  // a write of most documents fits, so its text is not copied as it grows
+  cloud::TaggedJsonWriter writer(text);
+  writer.raw(R"({"writes":)");
+  writer.writes(writes);
+  if (!expectedVersions.empty()) {
+    writer.raw(R"(,"expected":{)");
+    bool first = true;
+    for (const auto& [path, version] : expectedVersions) {
+      if (!first) writer.raw(",");
+      first = false;
+      writer.text(path.toString());
+      writer.raw(":");
+      writer.integer(version);
+    }
+    writer.raw("}");
+  }
+  writer.raw("}");
+  return text;
 }
 
 std::map<cloud::ResourcePath, std::int64_t> decodeVersions(const Json& json) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,12 @@ cloud::QuerySpec decodeQuery(const Json& json);
 Json encodeWrites(const cloud::WriteList& writes);
 cloud::WriteList decodeWrites(const Json& json);
 
-// A transaction's read versions: {"path": version, ...}.
-Json encodeVersions(const std::map<cloud::ResourcePath, std::int64_t>& versions);
+// A commit's arguments as the request's text, written without a tree:
+// {"writes": [...], "expected": {"path": version, ...}}, "expected" only when a transaction read
+// something.
+std::string encodeCommitArgs(const cloud::WriteList& writes,
+                             const std::map<cloud::ResourcePath, std::int64_t>& expectedVersions);
+// A transaction's read versions, as "expected" holds them: {"path": version, ...}.
 std::map<cloud::ResourcePath, std::int64_t> decodeVersions(const Json& json);
 
 // A checked path; FormatException for anything ResourcePath refuses or an empty path.

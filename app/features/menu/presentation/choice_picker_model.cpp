@@ -19,8 +19,9 @@ std::unique_ptr<RowList<ChoicePickerRow>> pickerRows() {
       std::vector<RowRole<ChoicePickerRow>>{
           {"key", [](const ChoicePickerRow& row) { return QVariant(QStringLiteral("picker-choice-") + row.id); }},
           {"choiceId", [](const ChoicePickerRow& row) { return QVariant(row.id); }},
-          {"name", [](const ChoicePickerRow& row) { return QVariant(row.name); }},
-          {"summary", [](const ChoicePickerRow& row) { return QVariant(row.summary); }},
+          {"name", [](const ChoicePickerRow& row) { return QVariant(QString::fromStdString(row.choice->name)); }},
+          {"summary",
+           [](const ChoicePickerRow& row) { return QVariant(QString::fromStdString(choiceSummary(*row.choice))); }},
           {"picked", [](const ChoicePickerRow& row) { return QVariant(row.picked); }}},
       [](const ChoicePickerRow& row) { return row.id; });
 }
@@ -38,20 +39,21 @@ ChoicePickerModel::~ChoicePickerModel() = default;
 void ChoicePickerModel::rebuild() {
   if (!choiceList_.known()) {
     rows_->replace({});
+    offered_ = {};
     fact_.setLoading();
     return;
   }
   const auto& choices = choiceList_.value();
+  SharedList<MenuChoice> offered = factState(choices) == FactState::known ? choices.value() : SharedList<MenuChoice>();
   std::vector<ChoicePickerRow> rows;
-  if (factState(choices) == FactState::known) {
-    rows.reserve(choices.value().size());
-    for (const MenuChoice& choice : choices.value()) {
-      if (leaveOut_.count(choice.id)) continue;
-      rows.push_back({QString::fromStdString(choice.id), QString::fromStdString(choice.name),
-                      QString::fromStdString(choiceSummary(choice)), isPicked(choice.id)});
-    }
+  rows.reserve(offered.size());
+  for (const MenuChoice& choice : offered) {
+    if (leaveOut_.count(choice.id)) continue;
+    rows.push_back({QString::fromStdString(choice.id), &choice, isPicked(choice.id)});
   }
+  // The rows shown until now point into the list held until now: it goes once they are replaced.
   rows_->replace(std::move(rows));
+  offered_ = std::move(offered);
   showAsyncValue(fact_, choices, [](const auto&) { return QVariant(true); });
 }
 

@@ -4,6 +4,7 @@
 // ticked in order, and a new choice made on the spot. `pickChoices` opens it.
 
 #include "core/providers/provider_container.h"
+#include "core/providers/shared_list.h"
 #include "shared/widgets/async_data_view.h"
 #include "features/menu/providers/menu_providers.h"
 #include "shared/widgets/row_list.h"
@@ -25,11 +26,11 @@
 
 namespace quorvel {
 
-// One saved choice offered: its id, name, what it asks and whether it is ticked.
+// One saved choice offered: its id, the choice and whether it is ticked. Its name and what it asks
+// are put into words only for the rows a view shows: a restaurant may keep hundreds of choices.
 struct ChoicePickerRow {
   QString id;
-  QString name;
-  QString summary;
+  const MenuChoice* choice = nullptr;  // in the choice list the model holds
   bool picked = false;
 };
 
@@ -79,6 +80,8 @@ class ChoicePickerModel : public quorvel::ScreenModel {
 
   std::set<std::string> leaveOut_;
   std::vector<std::string> picked_;
+  // The choices the rows point into.
+  SharedList<MenuChoice> offered_;
   AsyncFact fact_;
   // A list model, not a list of maps: QML would convert every saved choice at each read.
   std::unique_ptr<RowList<ChoicePickerRow>> rows_;

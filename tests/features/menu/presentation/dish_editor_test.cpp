@@ -256,6 +256,42 @@ TEST_F(DishEditorTest, AddingChoicesLeavesOutWhatTheDishAndCategoryAskAndTakesAN
   EXPECT_EQ(model->choiceIds(), (std::vector<std::string>{"sides", "bread", made}));
 }
 
+// The picker's rows read each choice's words as a view asks for them; a new list of choices (one
+// renamed, one gone) shows at once, and a tick stays on its choice.
+TEST_F(DishEditorTest, PickerRowsSayEachChoiceAndFollowANewList) {
+  openMenu();
+  ChoicePickerModel picker(container_.get(), {"sides"});
+  RowListModel* rows = picker.rowModel();
+  const auto shown = [rows](int row, const char* role) {
+    return rows->data(rows->index(row), rows->roleNames().key(role));
+  };
+  ASSERT_EQ(rows->rowCount(), 2);
+  struct Expected {
+    int row;
+    const char* key;
+    const char* name;
+    QString summary;
+  };
+  for (const Expected& e : {Expected{0, "picker-choice-spice", "Spice level", QStringLiteral("Just one \u00B7 Optional \u00B7 2 answers")},
+                            Expected{1, "picker-choice-bread", "Bread", QStringLiteral("Just one \u00B7 Optional \u00B7 1 answer")}}) {
+    EXPECT_EQ(shown(e.row, "key").toString(), QString::fromUtf8(e.key));
+    EXPECT_EQ(shown(e.row, "name").toString(), QString::fromUtf8(e.name));
+    EXPECT_EQ(shown(e.row, "summary").toString(), e.summary);
+    EXPECT_FALSE(shown(e.row, "picked").toBool());
+  }
+  picker.setTicked(QStringLiteral("bread"), true);
+  EXPECT_TRUE(shown(1, "picked").toBool());
+
+  QSignalSpy rowChanges(rows, &QAbstractItemModel::dataChanged);
+  feedChoices({kSides, choiceOf("bread", "Rye bread", {answerOf("white", "White"), answerOf("seeded", "Seeded")})});
+  settle();
+  ASSERT_EQ(rows->rowCount(), 1);
+  EXPECT_EQ(shown(0, "name").toString(), QStringLiteral("Rye bread"));
+  EXPECT_EQ(shown(0, "summary").toString(), QStringLiteral("Just one \u00B7 Optional \u00B7 2 answers"));
+  EXPECT_TRUE(shown(0, "picked").toBool());
+  EXPECT_EQ(rowChanges.size(), 1);
+}
+
 TEST_F(DishEditorTest, ReorderingMovesOnlyTheDishsOwnChoices) {
   openMenu();
   auto model = editor(dishOf("d1", "Soup", "starters", 4.5, {"sides", "bread"}));
