@@ -1,14 +1,13 @@
 #include "core/ledger/canonical_json.h"
 
 #include "core/errors/exceptions.h"
-#include "core/format/utf8_sequence.h"
+#include "core/format/json_text.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,42 +16,8 @@ namespace quorvel {
 namespace {
 
 void writeString(std::string_view text, std::string& out) {
-  // One pass checks the UTF-8 and finds the characters to escape; the text between them is
-  // copied a run at a time. A refusal leaves `out` half written, and canonicalJson drops it.
-  out += '"';
-  std::size_t run = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      const std::size_t length = utf8SequenceAt(text.data() + i, text.data() + text.size());
-      if (length == 0) throw ArgumentError("JSON text is not valid UTF-8");
-      i += length;
-      continue;
-    }
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      ++i;
-      continue;
-    }
-    out.append(text.data() + run, i - run);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default: {
-        char escaped[7];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-        out += escaped;
-      }
-    }
-    run = ++i;
-  }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
+  // A refusal leaves `out` half written, and canonicalJson drops it.
+  if (!appendJsonText(out, text)) throw ArgumentError("JSON text is not valid UTF-8");
 }
 
 bool outsideBasicPlane(const std::string& text) {

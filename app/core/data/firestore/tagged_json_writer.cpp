@@ -1,7 +1,6 @@
 #include "core/data/firestore/tagged_json_writer.h"
 
-#include "core/data/firestore/json_text_runs.h"
-#include "core/format/utf8_sequence.h"
+#include "core/format/json_text.h"
 
 #include "core/errors/exceptions.h"
 
@@ -75,53 +74,11 @@ void TaggedJsonWriter::writes(const WriteList& writes) {
 
 void TaggedJsonWriter::text(std::string_view text) {
   const std::size_t start = out_.size();
-  out_.push_back('"');
-  const char* const end = text.data() + text.size();
-  const char* run = text.data();
-  const char* at = run;
-  while (at != end) {
-    if (end - at >= 8) {
-      if (!anyNotPlain(at)) {
-        at += 8;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(*at);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      ++at;
-      continue;
-    }
-    if (c >= 0x80) {
-      const std::size_t length = utf8SequenceAt(at, end);
-      if (length == 0) {
-        // Not UTF-8: the text goes through nlohmann's own dump, so that it fails exactly as the
-        // tree's dump would (the same type_error, byte and index).
-        out_.resize(start);
-        out_.append(nlohmann::ordered_json(std::string(text)).dump());
-        return;
-      }
-      at += length;
-      continue;
-    }
-    out_.append(run, static_cast<std::size_t>(at - run));
-    switch (c) {
-      case '"': appendLiteral(out_, "\\\""); break;
-      case '\\': appendLiteral(out_, "\\\\"); break;
-      case '\b': appendLiteral(out_, "\\b"); break;
-      case '\t': appendLiteral(out_, "\\t"); break;
-      case '\n': appendLiteral(out_, "\\n"); break;
-      case '\f': appendLiteral(out_, "\\f"); break;
-      case '\r': appendLiteral(out_, "\\r"); break;
-      default: {
-        static constexpr char hex[] = "0123456789abcdef";
-        const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-        out_.append(escaped, sizeof escaped);
-      }
-    }
-    run = ++at;
-  }
-  out_.append(run, static_cast<std::size_t>(end - run));
-  out_.push_back('"');
+  if (appendJsonText(out_, text)) return;
+  // Not UTF-8: the text goes through nlohmann's own dump, so that it fails exactly as the tree's
+  // dump would (the same type_error, byte and index).
+  out_.resize(start);
+  out_.append(nlohmann::ordered_json(std::string(text)).dump());
 }
 
 void TaggedJsonWriter::integer(std::int64_t value) {

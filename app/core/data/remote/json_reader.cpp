@@ -1,6 +1,6 @@
 #include "core/data/remote/json_reader.h"
 
-#include "core/data/firestore/json_text_runs.h"
+#include "core/format/json_text.h"
 #include "core/format/utf8_sequence.h"
 
 #include <charconv>
@@ -168,7 +168,7 @@ class Reader {
     ++at_;
     while (true) {
       const char* run = at_;
-      while (end_ - at_ >= 8 && !cloud::anyNotPlain(at_)) at_ += 8;
+      while (end_ - at_ >= 8 && !anyNotPlain(at_)) at_ += 8;
       while (at_ < end_) {
         const auto c = static_cast<unsigned char>(*at_);
         if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;

@@ -1,6 +1,6 @@
 #include "core/data/remote/messages.h"
 
-#include "core/data/firestore/json_text_runs.h"
+#include "core/format/json_text.h"
 #include "core/data/remote/json_reader.h"
 
 namespace quorvel::cloudserver {
@@ -13,7 +13,7 @@ bool nestsDeeperThan(std::string_view text, int limit) {
   for (const char* at = text.data(); at != end; ++at) {
     if (inString) {
       // A text's plain runs hold no quote or backslash: passed eight bytes at a time.
-      while (!escaped && end - at >= 8 && !cloud::anyNotPlain(at)) at += 8;
+      while (!escaped && end - at >= 8 && !anyNotPlain(at)) at += 8;
       if (at == end) break;
       const char c = *at;
       if (escaped) escaped = false;

@@ -32,9 +32,6 @@ void onlyKeys(const Json& object, std::initializer_list<const char*> keys, const
   }
 }
 
-// The writer's names, which both directions share.
-const char* transformName(FieldTransform::Kind kind) { return cloud::transformWireName(kind); }
-
 FieldTransform decodeTransform(const Json& json) {
   onlyKeys(json, {"k", "o"}, "transform");
   const std::string& name = text(member(json, "k"), "transform kind");
@@ -51,7 +48,8 @@ FieldTransform decodeTransform(const Json& json) {
                     : transform.kind == FieldTransform::Kind::increment
                         ? transform.operands.size() == 1 && transform.operands[0].isNumber()
                         : true;
-  if (!fits) throw FormatException(std::string("transform ") + transformName(transform.kind) + ": wrong operands");
+  if (!fits)
+    throw FormatException(std::string("transform ") + cloud::transformWireName(transform.kind) + ": wrong operands");
   return transform;
 }
 
@@ -69,7 +67,7 @@ Json encodeWireValue(const Value& value) {
       const auto& transform = value.asTransform();
       Json operands = Json::array();
       for (const auto& operand : transform.operands) operands.push_back(encodeWireValue(operand));
-      return Json{{"x", Json{{"k", transformName(transform.kind)}, {"o", std::move(operands)}}}};
+      return Json{{"x", Json{{"k", cloud::transformWireName(transform.kind)}, {"o", std::move(operands)}}}};
     }
     default: return cloud::encodeValue(value);
   }
