@@ -24,8 +24,8 @@
 #include "shared/widgets/provider_scope.h"
 #include "support/member_fixtures.h"
 #include "support/menu_fixtures.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -191,8 +191,7 @@ void pickerFrame(QQmlEngine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   dishEditorFrame(engine);

@@ -26,8 +26,8 @@
 #include "features/menu_import/services/menu_import_mapper.h"
 #include "features/menu_import/services/menu_import_matching.h"
 #include "features/menu_import/presentation/menu_import_review_model.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -296,8 +296,7 @@ struct ReviewWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  bench::ScreenApplication application(argc, argv);
   const Case small{draftOf(200), menuOf(200)}, large{draftOf(2000), menuOf(2000)};
   bench::interleave("A reviewed draft mapped into menu records",
                     {"mapDraft, 200 dishes", [&] { mapOnce(small); }, {}},

@@ -22,8 +22,8 @@
 #include "features/menu/providers/menu_providers.h"
 #include "support/member_fixtures.h"
 #include "support/menu_fixtures.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <memory>
@@ -154,8 +154,7 @@ void firstFrames(int tab, const char* title, double target, double plainTarget) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   keystroke();
   firstFrames(0, "Menu page first frame, offscreen 1280x720", 1.5, 3);
   firstFrames(2, "Choices tab with its first choice, offscreen 1280x720", 2.0, 8);

@@ -12,8 +12,8 @@
 
 #include "first_frame.h"
 #include "interleaved.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -94,8 +94,7 @@ void closeScreen(Opened& opened) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
 

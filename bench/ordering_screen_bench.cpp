@@ -26,8 +26,8 @@
 #include "features/tables/providers/table_session_provider.h"
 #include "support/member_fixtures.h"
 #include "support/menu_fixtures.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <memory>
@@ -156,8 +156,7 @@ void firstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   keystroke();
   firstFrame();
   return bench::exitCode();

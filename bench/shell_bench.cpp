@@ -14,8 +14,8 @@
 #include "features/shell/shell_fixture.h"
 
 #include "interleaved.h"
+#include "screen_application.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -227,7 +227,7 @@ void benchRouteChange() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   benchRouteChange();
   benchDashboard(200);
   benchDashboard(20000);

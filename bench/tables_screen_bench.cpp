@@ -16,9 +16,9 @@
 #include "features/table_service/presentation/tables_screen_model.h"
 
 #include "interleaved.h"
+#include "screen_application.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -229,8 +229,7 @@ void benchDragPreview() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  bench::ScreenApplication app(argc, argv);
   benchScreen();
   benchDragPreview();
   return bench::exitCode();
