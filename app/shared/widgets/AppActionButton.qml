@@ -32,8 +32,7 @@ T.Button {
     }
 
     enabled: appAction !== null && appAction.hasHandler && !barModel.locked
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
+    implicitWidth: (spinnerOnly ? 18 : content.implicitWidth) + leftPadding + rightPadding
     implicitHeight: barModel.minHeight(barSize)
     leftPadding: barModel.horizontalPadding(barSize)
     rightPadding: barModel.horizontalPadding(barSize)
@@ -46,17 +45,10 @@ T.Button {
 
     onClicked: barModel.press(appAction, bar ? bar : button)
 
-    // A type of its own: ids inside a control's deferred content would force it to be built at once.
-    contentItem: ButtonFace {
-        spinnerOnly: button.spinnerOnly
-        action: button.appAction
-        filled: button.filled
-        iconSize: button.barModel.iconSize(button.barSize)
-        font: button.font
-        ink: button.ink
-    }
-
-    background: Rectangle {
+    // The face is the button's own children, not its content item and background: a control
+    // builds those after itself, each by a creator of its own, which every bar paid per button.
+    Rectangle {
+        anchors.fill: parent
         radius: 14
         color: {
             switch (button.kind) {
@@ -88,49 +80,35 @@ T.Button {
         }
     }
 
-    component ButtonFace: Item {
-        id: face
-        property bool spinnerOnly: false
-        property AppAction action: null
-        property bool filled: false
-        property int iconSize: 0
-        property font font
-        property color ink
-
-        readonly property bool spinning: face.spinnerOnly || (face.action !== null && face.action.busy)
-
-        implicitWidth: face.spinnerOnly ? 18 : content.implicitWidth
-        implicitHeight: Math.max(18, content.implicitHeight)
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 8
-            // The spinner or the icon, made only when shown, through one loader: a bar makes a
-            // button per action, and most wait idle, many without an icon. Spinning alone, the
-            // button shows nothing else.
-            Loader {
-                active: face.spinning || (face.action !== null && face.action.icon.length > 0)
-                visible: active
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: face.spinning ? spinner : icon
-            }
-            Text {
-                visible: !face.spinnerOnly
-                anchors.verticalCenter: parent.verticalCenter
-                text: face.action ? face.action.label : ""
-                textFormat: Text.PlainText
-                font: face.font
-                color: face.ink
-                elide: Text.ElideRight
-            }
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 8
+        // The spinner or the icon, made only when shown, through one loader: a bar makes a
+        // button per action, and most wait idle, many without an icon. Spinning alone, the
+        // button shows nothing else.
+        Loader {
+            active: button.working || (button.appAction !== null && button.appAction.icon.length > 0)
+            visible: active
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: button.working ? spinner : icon
         }
-        Component {
-            id: spinner
-            AppSpinner { size: 18; color: face.filled ? "white" : AppTheme.teal } // qmllint disable unqualified
+        Text {
+            visible: !button.spinnerOnly
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.appAction ? button.appAction.label : ""
+            textFormat: Text.PlainText
+            font: button.font
+            color: button.ink
+            elide: Text.ElideRight
         }
-        Component {
-            id: icon
-            AppIcon { name: face.action ? face.action.icon : ""; size: face.iconSize; color: face.ink } // qmllint disable unqualified
-        }
+    }
+    Component {
+        id: spinner
+        AppSpinner { size: 18; color: button.filled ? "white" : AppTheme.teal }
+    }
+    Component {
+        id: icon
+        AppIcon { name: button.appAction ? button.appAction.icon : ""; size: button.barModel.iconSize(button.barSize); color: button.ink }
     }
 }

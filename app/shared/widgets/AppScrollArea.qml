@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel.Kit
 
 // A scrolling page, panel or dialog body: scrolls by drag, wheel and touchpad whenever its
@@ -11,12 +12,21 @@ Flickable {
     // the content is laid out again at the narrower width and then back.
     property bool overflowing: contentHeight > height + 0.5
     // The width content may fill without running under the scroll bar.
-    readonly property real roomWidth: overflowing ? width - bar.width - 4 : width
+    readonly property real roomWidth: overflowing && barHolder.item !== null ? width - barHolder.item.width - 4 : width
 
     // Content bound to the content item's width keeps clear of the bar.
     contentWidth: roomWidth
     clip: true
     interactive: overflowing
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: AppScrollBar { id: bar }
+    ScrollBar.vertical: barHolder.item as T.ScrollBar
+    // The bar is made once the content overflows a shown area: most areas (a dialog whose body
+    // fits) never show one, and an area still without its height overflows only for a moment.
+    // The bar's parent is the area itself: the bar lays itself out, and finds the view it brings
+    // a focused field into, only there.
+    Loader {
+        id: barHolder
+        active: area.overflowing && area.height > 0
+        sourceComponent: AppScrollBar { parent: area }
+    }
 }
