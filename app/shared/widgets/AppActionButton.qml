@@ -105,10 +105,14 @@ T.Button {
     }
     Component {
         id: spinner
-        AppSpinner { size: 18; color: button.filled ? "white" : AppTheme.teal }
+        AppSpinner { size: 18; color: button.filled ? "white" : AppTheme.teal } // qmllint disable unqualified
     }
     Component {
         id: icon
-        AppIcon { name: button.appAction ? button.appAction.icon : ""; size: button.barModel.iconSize(button.barSize); color: button.ink }
+        AppIcon {
+            name: button.appAction ? button.appAction.icon : "" // qmllint disable unqualified
+            size: button.barModel.iconSize(button.barSize) // qmllint disable unqualified
+            color: button.ink // qmllint disable unqualified
+        }
     }
 }

@@ -12,7 +12,10 @@ Flickable {
     // the content is laid out again at the narrower width and then back.
     property bool overflowing: contentHeight > height + 0.5
     // The width content may fill without running under the scroll bar.
-    readonly property real roomWidth: overflowing && barHolder.item !== null ? width - barHolder.item.width - 4 : width
+    readonly property real roomWidth: {
+        const bar = barHolder.item as T.ScrollBar
+        return overflowing && bar !== null ? width - bar.width - 4 : width
+    }
 
     // Content bound to the content item's width keeps clear of the bar.
     contentWidth: roomWidth
@@ -27,6 +30,6 @@ Flickable {
     Loader {
         id: barHolder
         active: area.overflowing && area.height > 0
-        sourceComponent: AppScrollBar { parent: area }
+        sourceComponent: AppScrollBar { parent: area } // qmllint disable unqualified
     }
 }
