@@ -12,17 +12,16 @@ Flickable {
     // the content is laid out again at the narrower width and then back.
     property bool overflowing: contentHeight > height + 0.5
     // The width content may fill without running under the scroll bar.
-    readonly property real roomWidth: {
-        const bar = barHolder.item as T.ScrollBar
-        return overflowing && bar !== null ? width - bar.width - 4 : width
-    }
+    readonly property real roomWidth: bar !== null ? width - bar.width - 4 : width
+    // The scroll bar, while the content overflows (below).
+    readonly property T.ScrollBar bar: barHolder.item as T.ScrollBar
 
     // Content bound to the content item's width keeps clear of the bar.
     contentWidth: roomWidth
     clip: true
     interactive: overflowing
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: barHolder.item as T.ScrollBar
+    ScrollBar.vertical: bar
     // The bar is made once the content overflows a shown area: most areas (a dialog whose body
     // fits) never show one, and an area still without its height overflows only for a moment.
     // The bar's parent is the area itself: the bar lays itself out, and finds the view it brings

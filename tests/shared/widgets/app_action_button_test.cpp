@@ -1,10 +1,9 @@
 // An action button's focus ring: when the keyboard brings focus to a button, a 2 px ring in the
 // theme's teal is drawn just outside it, and it goes when the focus moves on.
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,9 +22,7 @@ namespace {
 class ActionButtonFocusRing : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(600, 200, R"(
+    window = testing::createSampleWindow(engine, 600, 200, R"(
       property color ringInk: AppTheme.teal
       AppTextField { objectName: "before"; x: 20; y: 20; width: 200 }
       AppActionBar {
@@ -35,10 +32,8 @@ class ActionButtonFocusRing : public ::testing::Test {
           AppAction { label: "Print"; kind: AppAction.Action; handler: function() {} },
           AppAction { label: "Save"; kind: AppAction.Main; handler: function() {} }
         ]
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///action_button_focus.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "action_button_focus");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
       if (item->property("isActionButton").toBool()) buttons.append(item);

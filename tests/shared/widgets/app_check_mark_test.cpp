@@ -1,9 +1,8 @@
 // The kit's light tick box: drawn as the standard check box is, ticked or not, and a tap or Space
 // on it says toggled once while the caller keeps the state.
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,9 +20,7 @@ namespace {
 class AppCheckMarkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(400, 200, R"(
+    window = testing::createSampleWindow(engine, 400, 200, R"(
       property bool ticked: false
       property int toggles: 0
       Column {
@@ -35,10 +32,8 @@ class AppCheckMarkTest : public ::testing::Test {
                          onToggled: { win.toggles++; win.ticked = !win.ticked } }
         }
         AppTextField { objectName: "before"; width: 200 }
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///app_check_mark.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "app_check_mark");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     mark = window->findChild<QQuickItem*>(QStringLiteral("mark"));
     standard = window->findChild<QQuickItem*>(QStringLiteral("standard"));

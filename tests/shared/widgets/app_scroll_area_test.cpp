@@ -1,9 +1,8 @@
 // The kit's scrolling area makes its bar only while its content overflows a shown area: the bar
 // then sits at the area's right edge, stays put as the content scrolls, and the content keeps
 // clear of it; content that fits again lets it go.
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,17 +19,13 @@ namespace {
 class AppScrollAreaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(400, 300, R"(
+    window = testing::createSampleWindow(engine, 400, 300, R"(
       AppScrollArea {
         objectName: "area"; x: 20; y: 20; width: 300; height: 200
         contentHeight: body.height
         Rectangle { id: body; objectName: "body"; width: parent.width; height: 150; color: "#DDD" }
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///app_scroll_area.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "app_scroll_area");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     area = window->findChild<QQuickItem*>(QStringLiteral("area"));
     body = window->findChild<QQuickItem*>(QStringLiteral("body"));

@@ -1,9 +1,8 @@
 // The render tests' layout check must see each kind of fault it promises, and pass a sound page:
 // a check that quietly passes everything would let every screen's layout go unwatched.
 #include "support/layout_check.h"
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -17,14 +16,8 @@ namespace {
 class LayoutCheck : public ::testing::Test {
  protected:
   QStringList faultsOf(const char* body) {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(400, 300, body).toUtf8(), QUrl(QStringLiteral("file:///layout_check.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window) {
-      ADD_FAILURE() << component.errorString().toStdString();
-      return {};
-    }
+    window = testing::createSampleWindow(engine, 400, 300, body, "layout_check");
+    if (!window) return {};
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::qWait(50);
     return testing::layoutFaults(window.get());

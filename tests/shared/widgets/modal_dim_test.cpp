@@ -3,12 +3,11 @@
 // form's tile would also leave the page it belongs to.
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,9 +26,7 @@ namespace {
 class ModalDim : public ::testing::Test {
  protected:
   void open(bool closeOnTapOutside) {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(800, 600, R"(
+    window = testing::createSampleWindow(engine, 800, 600, R"(
       property int pageTaps: 0
       property int tileTaps: 0
       Rectangle {
@@ -43,10 +40,8 @@ class ModalDim : public ::testing::Test {
         frameWidth: 400
         closeOnTapOutside: )" + QByteArray(closeOnTapOutside ? "true" : "false") + R"(
         ChoiceTile { objectName: "tile"; width: 200; label: "Just one"; onTapped: win.tileTaps++ }
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///modal_dim.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "modal_dim");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     dialog = window->findChild<QObject*>(QStringLiteral("dialog"));
     ASSERT_NE(dialog, nullptr);
@@ -98,9 +93,7 @@ TEST_F(ModalDim, ATapOutsideClosesADialogThatAllowsItWithoutTappingThePage) {
 class OpenedByAButton : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(800, 600, R"(
+    window = testing::createSampleWindow(engine, 800, 600, R"(
       Button {
         objectName: "pay"
         x: 20; y: 20; width: 200; height: 56
@@ -114,10 +107,8 @@ class OpenedByAButton : public ::testing::Test {
         frameWidth: 400
         closeOnTapOutside: true
         Text { text: "£7.50" }
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///opened_by_a_button.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "opened_by_a_button");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     notice = window->findChild<QObject*>(QStringLiteral("notice"));
     ASSERT_NE(notice, nullptr);

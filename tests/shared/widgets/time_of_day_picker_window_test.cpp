@@ -1,12 +1,11 @@
 // The time picker in a window: a click on a number picks it, and the wheel turns a column, as well
 // as a drag does.
 #include "shared/widgets/time_of_day_picker.h"
-#include "support/sample_window.h"
+#include "support/create_sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,18 +25,14 @@ namespace {
 class TimeOfDayPickerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(testing::sampleWindowQml(800, 600, R"(
+    window = testing::createSampleWindow(engine, 800, 600, R"(
       TimeOfDayPicker {
         objectName: "picker"
         helpText: "Opens at"
         startMinutes: 9 * 60
         Component.onCompleted: open()
-      })").toUtf8(),
-                      QUrl(QStringLiteral("file:///time_picker.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+      })", "time_picker");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::qWait(400);
     clock = window->findChild<TimeOfDayPickerModel*>();
