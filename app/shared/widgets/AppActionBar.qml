@@ -17,6 +17,11 @@ Item {
 
     // Presses an action as its button would (Enter in a dialog's field, for one).
     function press(action) { barModel.press(action, root) }
+    // Rings `button` while the keyboard's focus is on it (shown) and takes the ring off after.
+    function showFocusRing(button: Item, shown: bool) {
+        if (shown) focusRing.parent = button
+        else if (focusRing.parent === button) focusRing.parent = root
+    }
 
     AppActionBarModel {
         id: barModel
@@ -42,6 +47,18 @@ Item {
         color: AppTheme.muted
         font.family: AppTheme.fontFamily
         font.pixelSize: 13
+    }
+
+    // Drawn just outside the focused button, as its child: 2 px in the theme's teal, 3 px out.
+    Rectangle {
+        id: focusRing
+        visible: parent !== root
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 17  // a button's 14, drawn 3 px outside it
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.teal
     }
 
     // Icons size: one icon button per action in list order, or one small spinner while busy.
@@ -124,18 +141,24 @@ Item {
         id: flow
         property RowListModel actionList: null
         readonly property int count: actionList ? actionList.count : 0
+        // The buttons side by side on one line. Read through the repeater, not the flow's
+        // children: a list of every child made at each of the many width changes while the
+        // buttons are made cost the bar a tenth of its making.
         readonly property real natural: {
             let total = 0
             let shown = 0
-            for (let i = 0; i < children.length; ++i) {
-                const child = children[i]
-                if (child.isActionButton === true) { total += child.implicitWidth; ++shown }
+            for (let i = 0; i < buttons.count; ++i) {
+                const button = buttons.itemAt(i)
+                if (button === null) continue
+                total += button.implicitWidth
+                ++shown
             }
             return total + Math.max(0, shown - 1) * spacing
         }
         width: Math.min(natural, root.width) // qmllint disable unqualified
         spacing: barModel.spacing(groups.rowSize) // qmllint disable unqualified
         Repeater {
+            id: buttons
             model: flow.actionList
             AppActionButton {
                 barModel: root.model // qmllint disable unqualified

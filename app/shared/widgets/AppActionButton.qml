@@ -17,7 +17,7 @@ T.Button {
     readonly property bool spinnerOnly: barModel.busy && barModel.showsSpinnerOnly(appAction)
     // A spinner on the button: a filled button keeps its kind's colour (dimmed), not the grey
     // of a disabled one, so the white spinner and label stay visible.
-    readonly property bool working: spinnerOnly || (appAction !== null && appAction.busy)
+    readonly property bool working: spinnerOnly || (appAction ? appAction.busy : false)
     readonly property bool workingFill: filled && working
     readonly property int labelSize: barModel.labelSize(barSize)
     readonly property color ink: {
@@ -31,7 +31,7 @@ T.Button {
         }
     }
 
-    enabled: appAction !== null && appAction.hasHandler && !barModel.locked
+    enabled: appAction ? appAction.hasHandler && !barModel.locked : false
     implicitWidth: (spinnerOnly ? 18 : content.implicitWidth) + leftPadding + rightPadding
     implicitHeight: barModel.minHeight(barSize)
     leftPadding: barModel.horizontalPadding(barSize)
@@ -44,6 +44,9 @@ T.Button {
     focusPolicy: Qt.StrongFocus
 
     onClicked: barModel.press(appAction, bar ? bar : button)
+    // The bar draws one focus ring, around the button the keyboard brought focus to: most buttons
+    // never show one, and a ring of each button's own cost every bar its making.
+    onVisualFocusChanged: (bar as AppActionBar)?.showFocusRing(button, visualFocus)
 
     // The face is the button's own children, not its content item and background: a control
     // builds those after itself, each by a creator of its own, which every bar paid per button.
@@ -66,18 +69,6 @@ T.Button {
         }
         border.width: button.kind === AppAction.Action ? 1 : 0
         border.color: button.enabled ? AppTheme.teal : AppTheme.outline
-        // The focus ring, made when the keyboard brings focus: most buttons never show one.
-        Loader {
-            anchors.fill: parent
-            anchors.margins: -3
-            active: button.visualFocus
-            sourceComponent: Rectangle {
-                radius: 17  // the button's 14, drawn 3 px outside it
-                color: "transparent"
-                border.width: 2
-                border.color: AppTheme.teal
-            }
-        }
     }
 
     Row {
@@ -88,7 +79,7 @@ T.Button {
         // button per action, and most wait idle, many without an icon. Spinning alone, the
         // button shows nothing else.
         Loader {
-            active: button.working || (button.appAction !== null && button.appAction.icon.length > 0)
+            active: button.working || (button.appAction ? button.appAction.icon.length > 0 : false)
             visible: active
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: button.working ? spinner : icon

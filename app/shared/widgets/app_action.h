@@ -78,16 +78,16 @@ class AppAction : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
-  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY changed)
-  Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY changed)
-  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY changed)
-  Q_PROPERTY(bool submitsForm READ submitsForm WRITE setSubmitsForm NOTIFY changed)
-  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY changed)
-  Q_PROPERTY(bool secondary READ secondary WRITE setSecondary NOTIFY changed)
-  Q_PROPERTY(quorvel::AppRiskConfirm* risk READ risk WRITE setRisk NOTIFY changed)
-  Q_PROPERTY(quorvel::AppRiskReason* reason READ reason WRITE setReason NOTIFY changed)
-  Q_PROPERTY(QJSValue handler READ handler WRITE setHandler NOTIFY changed)
-  Q_PROPERTY(bool hasHandler READ hasHandler NOTIFY changed)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY changed FINAL)
+  Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY changed FINAL)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY changed FINAL)
+  Q_PROPERTY(bool submitsForm READ submitsForm WRITE setSubmitsForm NOTIFY changed FINAL)
+  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY changed FINAL)
+  Q_PROPERTY(bool secondary READ secondary WRITE setSecondary NOTIFY changed FINAL)
+  Q_PROPERTY(quorvel::AppRiskConfirm* risk READ risk WRITE setRisk NOTIFY changed FINAL)
+  Q_PROPERTY(quorvel::AppRiskReason* reason READ reason WRITE setReason NOTIFY changed FINAL)
+  Q_PROPERTY(QJSValue handler READ handler WRITE setHandler NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasHandler READ hasHandler NOTIFY changed FINAL)
 
  public:
   enum Kind { Main, Action, Dismiss, Risky, RiskCheck };

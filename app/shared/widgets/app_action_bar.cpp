@@ -173,7 +173,7 @@ void AppActionBarModel::relayout(Announce announce) {
   announceIfNeeded();
 }
 
-int AppActionBarModel::labelSize(Size size) const {
+int AppActionBarModel::labelSize(int size) const {
   return actionBarMetrics(ActionBarSize(size)).labelSize.value_or(0);
 }
 

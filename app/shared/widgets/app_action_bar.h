@@ -31,17 +31,17 @@ class AppActionBarModel : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   // The bar's actions, written in QML as a list (`actions: [save, cancel]` or another list).
-  Q_PROPERTY(QQmlListProperty<quorvel::AppAction> actions READ actionList NOTIFY actionsChanged)
-  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY lockChanged)
-  Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged)
-  Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
-  Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY lockChanged)
+  Q_PROPERTY(QQmlListProperty<quorvel::AppAction> actions READ actionList NOTIFY actionsChanged FINAL)
+  Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY lockChanged FINAL)
+  Q_PROPERTY(Size size READ size WRITE setSize NOTIFY actionsChanged FINAL)
+  Q_PROPERTY(bool locked READ locked NOTIFY lockChanged FINAL)
+  Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY lockChanged FINAL)
   // The buttons at the start and at the end, in order.
-  Q_PROPERTY(quorvel::RowListModel* startActions READ startButtons CONSTANT)
-  Q_PROPERTY(quorvel::RowListModel* endActions READ endButtons CONSTANT)
-  Q_PROPERTY(bool column READ column NOTIFY actionsChanged)
-  Q_PROPERTY(quorvel::AppAction* columnMain READ columnMain NOTIFY actionsChanged)
-  Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged)
+  Q_PROPERTY(quorvel::RowListModel* startActions READ startButtons CONSTANT FINAL)
+  Q_PROPERTY(quorvel::RowListModel* endActions READ endButtons CONSTANT FINAL)
+  Q_PROPERTY(bool column READ column NOTIFY actionsChanged FINAL)
+  Q_PROPERTY(quorvel::AppAction* columnMain READ columnMain NOTIFY actionsChanged FINAL)
+  Q_PROPERTY(Size rowSize READ rowSize NOTIFY actionsChanged FINAL)
 
  public:
   enum Size { Regular, Compact, Finishing, Icons };
@@ -70,13 +70,15 @@ class AppActionBarModel : public QObject, public QQmlParserStatus {
   AppAction* columnMain() const { return columnMain_; }
   Size rowSize() const { return size_ == Finishing ? Regular : size_; }
 
-  // Button metrics of a size, for the QML buttons.
-  Q_INVOKABLE int minHeight(Size size) const { return actionBarMetrics(ActionBarSize(size)).minHeight; }
-  Q_INVOKABLE int labelSize(Size size) const;  // 0: the theme's own
-  Q_INVOKABLE bool boldLabel(Size size) const { return actionBarMetrics(ActionBarSize(size)).boldLabel; }
-  Q_INVOKABLE int iconSize(Size size) const { return actionBarMetrics(ActionBarSize(size)).iconSize; }
-  Q_INVOKABLE int horizontalPadding(Size size) const { return actionBarMetrics(ActionBarSize(size)).horizontalPadding; }
-  Q_INVOKABLE int spacing(Size size) const { return actionBarMetrics(ActionBarSize(size)).spacing; }
+  // Button metrics of a size, for the QML buttons. The size comes as a plain int: the QML
+  // compiler cannot pass an enum of this type, and would leave every button's bindings to the
+  // interpreter.
+  Q_INVOKABLE int minHeight(int size) const { return actionBarMetrics(ActionBarSize(size)).minHeight; }
+  Q_INVOKABLE int labelSize(int size) const;  // 0: the theme's own
+  Q_INVOKABLE bool boldLabel(int size) const { return actionBarMetrics(ActionBarSize(size)).boldLabel; }
+  Q_INVOKABLE int iconSize(int size) const { return actionBarMetrics(ActionBarSize(size)).iconSize; }
+  Q_INVOKABLE int horizontalPadding(int size) const { return actionBarMetrics(ActionBarSize(size)).horizontalPadding; }
+  Q_INVOKABLE int spacing(int size) const { return actionBarMetrics(ActionBarSize(size)).spacing; }
 
   Q_INVOKABLE bool isEnabled(QObject* action) const;
   // The label turns into a spinner: a busy bar's main and riskCheck buttons.
