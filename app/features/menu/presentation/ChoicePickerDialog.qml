@@ -84,36 +84,34 @@ AppFormDialog {
                                 checked: entry.picked
                                 onToggled: dialog.model.setTicked(entry.choiceId, !checked) // qmllint disable unqualified
                             }
+                            // A tap anywhere on the row ticks it; the box takes its own taps.
+                            TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) } // qmllint disable unqualified
                             // Placed by hand, not by a Column: a row is made for each scroll step.
-                            Item {
-                                anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                id: nameText
                                 x: tick.width + 4
-                                width: parent.width - x
-                                height: nameText.height + summaryText.height
-                                TapHandler { onTapped: dialog.model.setTicked(entry.choiceId, !tick.checked) } // qmllint disable unqualified
-                                Text {
-                                    id: nameText
-                                    width: parent.width
-                                    text: entry.name
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font.family: AppTheme.fontFamily
-                                    font.pixelSize: 15
-                                    color: AppTheme.ink
-                                }
-                                Text {
-                                    id: summaryText
-                                    y: nameText.height
-                                    width: parent.width
-                                    text: entry.summary
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font.family: AppTheme.fontFamily
-                                    font.pixelSize: 13
-                                    color: AppTheme.muted
-                                }
+                                y: Math.round((entry.height - height - summaryText.height) / 2)
+                                width: entry.width - x
+                                text: entry.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 15
+                                color: AppTheme.ink
+                            }
+                            Text {
+                                id: summaryText
+                                x: nameText.x
+                                y: nameText.y + nameText.height
+                                width: nameText.width
+                                text: entry.summary
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 13
+                                color: AppTheme.muted
                             }
                         }
                     }

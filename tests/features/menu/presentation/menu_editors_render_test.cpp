@@ -11,6 +11,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 
 namespace quorvel {
 namespace {
@@ -137,6 +138,43 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
   if (QObject* open = dialog()) QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
   for (int i = 0; i < 3; ++i) QTest::qWait(20);
   if (c.shot == Shot::kit) model.reset();
+}
+
+class ChoicePickerTaps : public testing::MenuEditingTest {};
+
+// A picker row ticks its choice once whether its box or its words are tapped, and a second tap
+// takes the tick off: the box takes its own taps, the row the rest of its width.
+TEST_F(ChoicePickerTaps, ARowTicksOnceFromItsBoxOrItsWords) {
+  open(1280, 720);
+  feed({}, {}, {choiceOf("bread", "Bread", {answerOf("white", "White")})});
+  QPointer<QQuickItem> context(screen_);
+  auto* picker = new ChoicePickerModel(container_.get(), {});
+  std::unique_ptr<QObject> owned(picker);
+  std::optional<QCoro::Task<void>> shown;
+  shown.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.Menu"), QStringLiteral("ChoicePickerDialog")},
+                                       {{QStringLiteral("model"), QVariant::fromValue<QObject*>(picker)}})));
+  for (int i = 0; i < 4; ++i) {
+    settle();
+    QTest::qWait(40);
+  }
+  const QList<QQuickItem*> rows = testing::itemsNamed(window_.get(), QStringLiteral("picker-choice-bread"));
+  ASSERT_EQ(rows.size(), 1);
+  QQuickItem* row = rows.front();
+  const auto tap = [&](qreal x) {
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier,
+                      row->mapToScene(QPointF(x, row->height() / 2)).toPoint());
+    settle();
+  };
+  const QPointF box(23, 0);     // the tick box's middle
+  const QPointF words(120, 0);  // over the choice's name
+  for (const auto& [at, ticked] : {std::pair{box, true}, std::pair{box, false}, std::pair{words, true},
+                                   std::pair{words, false}}) {
+    tap(at.x());
+    EXPECT_EQ(picker->picked(), ticked ? std::vector<std::string>{"bread"} : std::vector<std::string>{})
+        << "after a tap at x " << at.x();
+  }
+  if (QObject* open = dialog()) QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
+  for (int i = 0; i < 3; ++i) QTest::qWait(20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
