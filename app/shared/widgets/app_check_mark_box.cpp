@@ -29,8 +29,8 @@ const QImage& markImage(qreal devicePixelRatio) {
   QImage& image = images[ratio - 1];
   if (image.isNull()) {
     for (int tried = ratio; tried >= 1 && image.isNull(); --tried) {
-      const QString path = tried == 1 ? QStringLiteral(":/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png")
-                                      : QStringLiteral(":/qt-project.org/imports/QtQuick/Controls/Basic/images/check@%1x.png").arg(tried);
+      const QString suffix = tried == 1 ? QString() : QStringLiteral("@%1x").arg(tried);
+      const QString path = QStringLiteral(":/qt-project.org/imports/QtQuick/Controls/Basic/images/check%1.png").arg(suffix);
       if (QFile::exists(path)) image = QImage(path);
     }
   }
