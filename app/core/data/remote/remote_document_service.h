@@ -9,6 +9,7 @@
 #include "core/data/firestore/document_service.h"
 
 #include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
