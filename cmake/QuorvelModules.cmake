@@ -54,9 +54,8 @@ set(quorvel_pch_headers
   <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QObject> <QPointer> <QString>
   <QStringList> <QtQml/qqmlregistration.h>
   <QCoro/QCoroTask>)
-# Not nlohmann/json.hpp: from a precompiled header GCC instantiates its templates again in every
-# source, seconds of CPU each, while three sources in four never use it; those that do include it
-# and compile no slower.
+# Not nlohmann/json.hpp: three sources in four never use it, and those that do include it and
+# compile no slower.
 
 # A target whose only job is to build the shared precompiled header; others reuse it.
 function(quorvel_pch_target name)
@@ -125,11 +124,6 @@ endfunction()
 function(quorvel_app_unity name)
   if(QUORVEL_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH_SIZE})
-    # A unity file includes the sources, so GCC takes their anonymous-namespace types (coroutine
-    # frames hold them) for a header's; the tests still compile every header alone.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
   endif()
 endfunction()
 

@@ -284,7 +284,6 @@ QCoro::Task<ExportDestination> landOnDevice(std::shared_ptr<const FolderRoots> r
       return LandingResult{std::current_exception()};
     }
   };
-  // Named, not a temporary inside co_await: the compiler mishandles such temporaries.
   QFuture<LandingResult> landed = QtConcurrent::run(std::move(work));
   const LandingResult result = co_await landed;
   if (result.error) std::rethrow_exception(result.error);

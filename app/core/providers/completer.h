@@ -43,8 +43,7 @@ class Completer {
     std::optional<CaughtError> error;
     std::vector<std::coroutine_handle<>> waiters;
   };
-  // Holds a plain pointer: the waiting frame owns the state, and GCC 12 mishandles awaiter
-  // temporaries with non-trivial members.
+  // Holds a plain pointer: the waiting frame owns the state.
   struct Awaiter {
     State* state;
     bool await_ready() const noexcept { return state->completed; }

@@ -29,7 +29,6 @@ namespace {
 
 // Runs `work` on a fresh worker; its error comes back to the caller unchanged.
 QCoro::Task<void> onPrintWorker(std::function<void()> work) {
-  // Named, not temporaries of the co_await expression (GCC 12 destroys those twice).
   QFuture<std::exception_ptr> running = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
     try {
       work();

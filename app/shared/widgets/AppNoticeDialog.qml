@@ -1,15 +1,14 @@
 import QtQuick
 import Quorvel.Kit
 
-// Information with one closing button, or a few actions of its own.
+// Information with one closing button.
 AppDialogFrame {
     id: notice
     property string buttonLabel: "OK"
     property bool dismissStyle: false
-    property list<AppAction> noticeActions
 
     scrollable: true
-    actions: noticeActions.length > 0 ? noticeActions : [closeAction]
+    actions: [closeAction]
 
     AppAction {
         id: closeAction

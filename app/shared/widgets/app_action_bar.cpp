@@ -207,7 +207,6 @@ QCoro::Task<void> AppActionBarModel::runRisky(QPointer<AppAction> action, QPoint
   std::exception_ptr failure;
   try {
     const RiskQuestion question = action->risk() ? action->risk()->question() : RiskQuestion{};
-    // Flows are built as named values: temporaries inside co_await are unsafe with GCC 12.
     if (action->reason()) {
       ReasonFlow flow{action->precheck(), action->reasonWork(), [action](QString reason) {
                         if (action) action->runThenOnScreen(reason);

@@ -32,7 +32,6 @@ QCoro::Task<bool> confirmRisk(QPointer<QQuickItem> context, RiskQuestion questio
 
 QCoro::Task<bool> runRiskWork(AppNotifier notifier, std::function<QCoro::Task<bool>()> work) {
   auto acted = std::make_shared<bool>(false);
-  // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
   AppNotifier::Work step = [work, acted]() -> QCoro::Task<void> {
     auto working = work();
     *acted = co_await std::move(working);

@@ -127,8 +127,6 @@ QCoro::Task<void> CloudClient::runBodyKeepingResult(Body body, Transaction& tran
   result->emplace(co_await std::move(task));
 }
 
-// GCC 12 destroys a temporary twice when it is passed by value to a coroutine inside a co_await
-// expression, so the tasks below are named before they are awaited.
 template <class T>
 QCoro::Task<T> CloudClient::runValueTransaction(std::shared_ptr<CloudClient> self,
                                                std::function<QCoro::Task<T>(Transaction&)> body,

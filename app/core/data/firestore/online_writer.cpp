@@ -87,8 +87,6 @@ QCoro::Task<void> runBodyCounting(std::shared_ptr<SaveState> state, OnlineWriter
 QCoro::Task<void> runTransaction(std::shared_ptr<SaveState> state, OnlineWriter::TransactionRunner runner,
                                  OnlineWriter::Body body) {
   try {
-    // Arguments are made apart from the co_await: GCC 12 may destroy temporaries of a suspended
-    // co_await expression twice.
     OnlineWriter::Body counted = [state, body](SetUpWrite& write) { return runBodyCounting(state, body, write); };
     auto transaction = runner(std::move(counted));
     co_await transaction;

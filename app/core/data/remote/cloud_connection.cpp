@@ -178,7 +178,6 @@ QCoro::Task<Json> CloudConnection::request(std::string op, Json args, std::optio
 QCoro::Task<Json> CloudConnection::requestEncoded(std::string op, std::string args, std::optional<std::string> token,
                                                   std::chrono::milliseconds wait) {
   // The answer is resumed from its own turn of the event loop, never inside the socket's signal.
-  // Named: GCC 12 destroys a temporary awaited in place twice.
   AnswerAwaiter answered{send(op, args, token, wait)};
   Json answer = co_await answered;
   co_return answer;

@@ -38,9 +38,7 @@ AccountRecord accountFrom(const Json& json) {
   return account;
 }
 
-// Auth requests fail as auth errors: an unreachable cloud is the network failing. (GCC 12
-// destroys a temporary passed by value into a coroutine inside co_await twice, so the guarded
-// tasks are named before they are awaited.)
+// Auth requests fail as auth errors: an unreachable cloud is the network failing.
 template <class T>
 QCoro::Task<T> asAuth(QCoro::Task<T> task) {
   std::exception_ptr failure;

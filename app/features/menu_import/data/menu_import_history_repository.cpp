@@ -51,8 +51,6 @@ QCoro::Task<void> markImportedBody(SetUpWrite& write, cloud::DocumentReference d
 QCoro::Task<void> pruneHistory(std::shared_ptr<OnlineWriter> writer, cloud::CollectionReference drafts,
                                std::vector<std::string> ids) {
   try {
-    // Named first: a lambda temporary inside a co_await expression is destroyed twice by this
-    // compiler.
     OnlineWriter::Body body = [drafts, ids](SetUpWrite& write) { return removeDraftsBody(write, drafts, ids); };
     co_await writer->saveVoid(std::move(body));
   } catch (...) {

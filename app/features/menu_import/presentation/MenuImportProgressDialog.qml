@@ -9,7 +9,6 @@ AppNoticeDialog {
     title: MenuImportTexts.importingMenuTitle
     frameWidth: 420
     busy: true
-    noticeActions: []
     actions: []
 
     Column {

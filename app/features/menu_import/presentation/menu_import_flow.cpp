@@ -53,8 +53,6 @@ QCoro::Task<std::optional<MenuImportDraftHistoryEntry>> parseNewImport(const Ste
     steps.openProgress(context, progress, changed.get());
     std::exception_ptr failure;
     try {
-      // Named first: a lambda temporary inside a co_await expression is destroyed twice by this
-      // compiler.
       std::function<void(std::string)> onProgress = [progress, changed](std::string text) {
         *progress = QString::fromStdString(text);
         if (*changed) (*changed)();

@@ -86,7 +86,6 @@ QCoro::Task<std::optional<MenuImportPickedSource>> pickMenuImportSource(
   }
   std::optional<MenuImportPickedFile> photo = co_await picker->takePhoto(context);
   if (!photo || context.isNull()) co_return std::nullopt;
-  // Built before the await: this compiler mishandles a braced list inside a co_await expression.
   MenuImportPhotos photos;
   photos.push_back(std::move(*photo));
   co_return co_await photosThroughSelection(context, std::move(photos));

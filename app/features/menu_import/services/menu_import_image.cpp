@@ -51,7 +51,6 @@ std::optional<QByteArray> prepareMenuImportImageNow(const QByteArray& bytes) {
 }
 
 QCoro::Task<std::optional<QByteArray>> prepareMenuImportImage(QByteArray bytes) {
-  // Named, not a temporary of the co_await expression (GCC 12 destroys those twice).
   QFuture<std::optional<QByteArray>> running =
       QtConcurrent::run([bytes = std::move(bytes)] { return prepareMenuImportImageNow(bytes); });
   co_return co_await running;

@@ -57,7 +57,6 @@ QCoro::Task<void> sendOverNetwork(std::string host, int port, QByteArray bytes, 
   auto socket = std::make_unique<QTcpSocket>();
   QTcpSocket* s = socket.get();
   s->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
-  // Conditions are named, not temporaries of the co_await expression (GCC 12 destroys those twice).
   const std::function<bool()> isConnected = [s] { return s->state() == QAbstractSocket::ConnectedState; };
   // Flushed only while still connected: a printer that hung up has not taken the ticket.
   const std::function<bool()> isFlushed = [s] {

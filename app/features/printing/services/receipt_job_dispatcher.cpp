@@ -77,7 +77,6 @@ QCoro::Task<void> inPrinterWords(QCoro::Task<void> work) {
 QCoro::Task<void> rawSend(DispatchParts parts, QByteArray bytes, int copies, std::string jobName, CopyStep copySent,
                           PrintTarget target) {
   if (target.isSystem()) throw ArgumentError("A system printer is sent a PDF, not raw bytes.");
-  // Named, not temporaries of the co_await expression (GCC 12 destroys those twice).
   std::string key = target.laneKey();
   Job job = [parts, bytes, copies, jobName, copySent, target]() -> QCoro::Task<void> {
     requirePrintingEnabled(parts);

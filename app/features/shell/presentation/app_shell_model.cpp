@@ -338,7 +338,6 @@ void AppShellModel::recompute() {
 
 QCoro::Task<void> AppShellModel::offerMenuImport(QPointer<AppShellModel> self) {
   QPointer<QQuickItem> view = self->view();
-  // Built before the await: this compiler mishandles a braced map inside a co_await expression.
   QVariantMap question;
   question.insert(QStringLiteral("title"), QStringLiteral("Import your menu with AI?"));
   question.insert(QStringLiteral("message"), QStringLiteral("Create your menu from photos or a PDF. Everything can be "

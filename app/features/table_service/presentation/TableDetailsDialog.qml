@@ -18,20 +18,15 @@ AppDialogFrame {
     frameWidth: 860
     scrollable: true
     busy: details.busy
-    actions: shown ? details.actions : [closeAction]
+    // The model's list in every view (Close alone while loading): one list type, never a list
+    // against a JS array in one conditional, which the compiled QML reads as no buttons at all.
+    actions: details.actions
     trailing: shown ? statusTag : null
     headerExtra: shown ? billLines : null
 
     Connections {
         target: dialog
         function onClosed() { details.dialogClosed() }
-    }
-
-    AppAction {
-        id: closeAction
-        label: details.texts.close
-        kind: AppAction.Main
-        handler: function() { dialog.finish() }
     }
 
     TableDetailsModel {

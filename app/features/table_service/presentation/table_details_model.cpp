@@ -259,7 +259,9 @@ AppAction* TableDetailsModel::action(TableActionKind kind) const {
 }
 
 void TableDetailsModel::rebuildActions() {
-  std::vector<TableAction> offered;
+  // The dialog binds its buttons to this list alone, whatever the view: Close is offered while the
+  // table loads or fails too.
+  std::vector<TableAction> offered = tableDetailsActionsUnshown();
   if (view() == Shown) {
     TableActionsInput input;
     input.hasVisit = hasVisit();
@@ -273,15 +275,15 @@ void TableDetailsModel::rebuildActions() {
   for (const TableAction& item : offered) {
     const QString label = QString::fromStdString(item.label);
     const TableActionKind kind = item.kind;
+    AppAction::Kind look = AppAction::Action;
+    switch (item.style) {
+      case TableActionStyle::dismiss: look = AppAction::Dismiss; break;
+      case TableActionStyle::risky: look = AppAction::Risky; break;
+      case TableActionStyle::action: look = AppAction::Action; break;
+      case TableActionStyle::main: look = AppAction::Main; break;
+    }
     QPointer<AppAction>& action = actionsByKind_[kind];
     if (!action) {
-      AppAction::Kind look = AppAction::Action;
-      switch (item.style) {
-        case TableActionStyle::dismiss: look = AppAction::Dismiss; break;
-        case TableActionStyle::risky: look = AppAction::Risky; break;
-        case TableActionStyle::action: look = AppAction::Action; break;
-        case TableActionStyle::main: look = AppAction::Main; break;
-      }
       action = new AppAction(label, look, this);
       if (kind == TableActionKind::makeAvailableAsking) {
         // Risky in look only: it asks nothing itself, the close choice does. The kit's risky
@@ -294,6 +296,7 @@ void TableDetailsModel::rebuildActions() {
       }
     }
     action->setLabel(label);
+    action->setKind(look);  // Close is the main button while alone, a dismissing one beside the others
     action->setBusy(kind == TableActionKind::takePayment && job_ == Job::payment);
     shown.emplace_back(kind, action);
   }

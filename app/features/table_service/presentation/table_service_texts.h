@@ -13,7 +13,6 @@ class TableServiceTexts : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Given by the table service view models.")
-  Q_PROPERTY(QString close READ close CONSTANT)
   Q_PROPERTY(QString theBill READ theBill CONSTANT)
   Q_PROPERTY(QString tableLoadFailed READ tableLoadFailed CONSTANT)
   Q_PROPERTY(QString ordersTitle READ ordersTitle CONSTANT)
@@ -51,7 +50,6 @@ class TableServiceTexts : public QObject {
  public:
   explicit TableServiceTexts(QObject* parent = nullptr) : QObject(parent) {}
 
-  static QString close();
   static QString theBill();
   static QString tableLoadFailed();
   static QString ordersTitle();

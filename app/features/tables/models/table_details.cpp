@@ -63,6 +63,10 @@ std::vector<TableAction> tableDetailsActions(const TableActionsInput& input) {
   return actions;
 }
 
+std::vector<TableAction> tableDetailsActionsUnshown() {
+  return {{TableActionKind::close, "Close", TableActionStyle::main}};
+}
+
 std::string unpaidOrdersMessage(std::size_t count) {
   const std::string orders = count == 1 ? "1 unpaid order" : std::to_string(count) + " unpaid orders";
   return "This table has " + orders + ". Take payment or void them first.";

@@ -56,6 +56,8 @@ struct TableActionsInput {
 // The actions of the details dialog in order: Close, the status action (only for a member who
 // may work), Take Payment (open visit, billable orders, member may work), Order.
 std::vector<TableAction> tableDetailsActions(const TableActionsInput& input);
+// While the table is not shown (loading, failed): Close alone, as the dialog's main button.
+std::vector<TableAction> tableDetailsActionsUnshown();
 
 // The close-choice dialog's message: "This table has 1 unpaid order. Take payment or void them first."
 std::string unpaidOrdersMessage(std::size_t count);

@@ -22,7 +22,7 @@ struct TwoDevices : ::testing::Test {
   DocumentReference docB = b.client->doc("businesses/u1");
 };
 
-// GCC 12 cannot build initializer lists inside coroutine bodies; maps are made out here.
+// Maps of the tests' documents.
 ValueMap one(std::string key, Value value) {
   ValueMap map;
   map.set(std::move(key), std::move(value));

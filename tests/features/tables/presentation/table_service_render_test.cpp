@@ -146,6 +146,67 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
   QCoreApplication::processEvents();
 }
 
+// The shown item whose text is `text`, popups included; null when none is shown.
+QQuickItem* shownItemWithText(QQuickItem* item, const QString& text) {
+  if (!item->isVisible()) return nullptr;
+  if (item->property("text").toString() == text) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = shownItemWithText(child, text)) return found;
+  return nullptr;
+}
+
+class TableDetailsInWindow : public testing::TableServiceTest {};
+
+// The details of a table in service, as staff meet them after a tap on the floor: its actions
+// are offered, and Close or Escape takes the dialog away, leaving the till free.
+TEST_F(TableDetailsInWindow, OffersItsActionsAndClosesByCloseAndByEscape) {
+  visitWith("order_1", 4.5);
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(quorvel::testing::sampleWindowQml(1280, 720, "", {QStringLiteral("Quorvel.TableService")}).toUtf8(),
+                    QUrl(QStringLiteral("file:///tables/details.qml")));
+  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  ASSERT_NE(window, nullptr);
+  ProviderContainer* held = container_.get();
+  provider_scope::install(*window, [held] { return held; });
+  component.completeCreate();
+  window->show();
+  window->requestActivate();
+  QTest::qWait(50);
+  QPointer<QQuickItem> context(window->contentItem());
+  QQuickItem* top = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "Close");
+    std::optional<QCoro::Task<void>> open;
+    open.emplace(keepOpen(showAppDialog(context, {QStringLiteral("Quorvel.TableService"), QStringLiteral("TableDetailsDialog")},
+                                        {{QStringLiteral("tableId"), QStringLiteral("t1")}})));
+    for (int i = 0; i < 8; ++i) {
+      settle();
+      QTest::qWait(50);
+    }
+    ASSERT_NE(openDialogOf(context), nullptr);
+    const QStringList shown = quorvel::testing::shownTexts(window);
+    for (const QString& word : {"Close", "Make Available...", "Take Payment", "Order"})
+      EXPECT_TRUE(shown.contains(word)) << word << " is not offered; shown: " << shown.join(" | ").toStdString();
+    if (byEscape) {
+      QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+      QQuickItem* close = shownItemWithText(top, QStringLiteral("Close"));
+      ASSERT_NE(close, nullptr);
+      QTest::mouseClick(window, Qt::LeftButton, {},
+                        close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) == nullptr; }, 2000)) << "the dialog stays open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open->isReady(); }, 2000)) << "its caller is never answered";
+  }
+  root.reset();
+  QCoreApplication::processEvents();
+}
+
 std::vector<RenderCase> allCases() {
   struct Screen {
     const char* name;
