@@ -3,6 +3,7 @@
 #include "core/config/app_startup.h"
 #include "core/config/app_wrapper.h"
 #include "core/theme/app_fonts.h"
+#include "features/printing/receipts/receipt_fonts.h"
 #include "shared/widgets/provider_scope.h"
 #include "shared/widgets/qml_file.h"
 
@@ -14,7 +15,9 @@
 namespace quorvel {
 
 void loadRootView(QQmlApplicationEngine& engine, AppStartup* startup, const QString& refusal) {
+  // Every font is in the database before the window draws: none is added under a live scene graph.
   installAppFonts();
+  installReceiptFonts();
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(startup)},
                                {QStringLiteral("refusal"), refusal}});

@@ -15,16 +15,6 @@ const char* const kBundledFonts[] = {
     ":/assets/fonts/NotoColorEmoji.ttf",
 };
 
-// A font stored uncompressed in the resources is read where it lies: the emoji font alone is
-// 10 MB, whose copy would cost the start a good part of its time before the first frame.
-int addBundledFont(const QString& path) {
-  const QResource resource(path);
-  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-    return QFontDatabase::addApplicationFontFromData(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
-  return QFontDatabase::addApplicationFont(path);
-}
-
 void loadBundledFonts() {
   // The system's own fonts are listed first: a family it also has (the icons, as a compressed
   // web font) then resolves to the copy registered last, ours, and no other file is decoded.
@@ -36,6 +26,16 @@ void loadBundledFonts() {
 }
 
 }  // namespace
+
+// Uncompressed, the emoji font alone is 10 MB, whose copy would cost the start a good part of its
+// time before the first frame.
+int addBundledFont(const QString& path) {
+  const QResource resource(path);
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+  return QFontDatabase::addApplicationFont(path);
+}
 
 QString textFontFamily() { return QStringLiteral("Inter"); }
 QString iconFontFamily() { return QStringLiteral("Material Icons"); }

@@ -21,4 +21,8 @@ QString emojiFontFamily();  // "Noto Color Emoji", the text font's fallback for 
 // broken build: std::runtime_error naming it.
 void installAppFonts();
 
+// Adds one font of the app's resources to the application's font database, as
+// QFontDatabase::addApplicationFont does; a font stored uncompressed is read where it lies.
+int addBundledFont(const QString& path);
+
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "features/printing/receipts/receipt_fonts.h"
 
 #include "core/errors/exceptions.h"
+#include "core/theme/app_fonts.h"
 #include "features/printing/models/receipt_section_style.h"
 
 #include <QFont>
@@ -15,13 +16,13 @@ QString loadFamily() {
   QString family;
   for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                            "DejaVuSans-BoldOblique.ttf"}) {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/receipt_fonts/") + QLatin1String(face));
+    const int id = addBundledFont(QStringLiteral(":/receipt_fonts/") + QLatin1String(face));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) throw StateError(std::string("Couldn't load the receipt font ") + face + ".");
     family = families.front();
   }
   // Emoji in names print from Symbola, not from whatever font the system would pick (or a box).
-  const int emoji = QFontDatabase::addApplicationFont(QStringLiteral(":/receipt_fonts/Symbola.ttf"));
+  const int emoji = addBundledFont(QStringLiteral(":/receipt_fonts/Symbola.ttf"));
   const QStringList emojiFamilies = emoji < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emoji);
   if (emojiFamilies.isEmpty()) throw StateError("Couldn't load the receipt font Symbola.ttf.");
   QFont::insertSubstitution(family, emojiFamilies.front());
@@ -34,6 +35,8 @@ QString receiptFontFamily() {
   static const QString family = loadFamily();
   return family;
 }
+
+void installReceiptFonts() { receiptFontFamily(); }
 
 QFont receiptFont(const ReceiptSectionStyle& style, bool forceBold) {
   QFont font(receiptFontFamily());

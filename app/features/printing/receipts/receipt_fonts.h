@@ -13,6 +13,13 @@ struct ReceiptSectionStyle;
 // application); a missing face throws StateError.
 QString receiptFontFamily();
 
+// Loads the print font now. The till calls it at start, before its window exists: a font added
+// while a window is shown changes the font database under the scene graph, whose render thread
+// then resets every text item's font engines (the UI thread's, FreeType faces included) at its
+// next frame, and the UI thread drops its own font cache meanwhile. Loading on the first ticket
+// did that in the middle of service.
+void installReceiptFonts();
+
 // The font of a style at its size in dots, for text laid out against a 72 dpi device.
 QFont receiptFont(const ReceiptSectionStyle& style, bool forceBold);
 

@@ -33,10 +33,7 @@ ReceiptStripItem::ReceiptStripItem(QQuickItem* parent) : QQuickPaintedItem(paren
   setFillColor(Qt::white);
 }
 
-ReceiptStripItem::~ReceiptStripItem() {
-  QObject::disconnect(frameConnection_);
-  if (retiring_) retiring_->dispose();
-}
+ReceiptStripItem::~ReceiptStripItem() = default;
 
 void ReceiptStripItem::setEditor(ReceiptLayoutScreenModel* editor) {
   if (editor == editor_) return;
@@ -60,24 +57,8 @@ void ReceiptStripItem::setAvailableWidth(double width) {
 void ReceiptStripItem::takeLayout() {
   std::shared_ptr<ReceiptRenderLayout> next = editor_ ? editor_->previewLayout() : nullptr;
   if (next == layout_) return;
-  // The replaced layout may still be in the frame being drawn: released after the next one.
-  if (retiring_) retiring_->dispose();
-  retiring_ = std::move(layout_);
   layout_ = std::move(next);
-  if (retiring_) {
-    if (QQuickWindow* shown = window()) {
-      QObject::disconnect(frameConnection_);
-      frameConnection_ = connect(shown, &QQuickWindow::frameSwapped, this, [this] { releaseRetired(); },
-                                 Qt::QueuedConnection);
-    }
-  }
   resize();
-}
-
-void ReceiptStripItem::releaseRetired() {
-  QObject::disconnect(frameConnection_);
-  if (retiring_) retiring_->dispose();
-  retiring_.reset();
 }
 
 void ReceiptStripItem::resize() {
@@ -90,7 +71,7 @@ void ReceiptStripItem::resize() {
   setImplicitHeight(size_.height);
   if (moved) Q_EMIT geometryChanged();
   const int section = editor_ ? editor_->selectedSection() : -1;
-  if (stripNeedsRepaint(paintedLayout_, paintedScale_, paintedSection_, layout_.get(), size_.scale, section)) update();
+  if (stripNeedsRepaint(paintedLayout_, paintedScale_, paintedSection_, layout_.get(), size_.scale, section)) polish();
 }
 
 int ReceiptStripItem::sectionAtY(double y) const {
@@ -103,31 +84,55 @@ void ReceiptStripItem::tapAt(double y) {
   if (editor_) editor_->select(sectionAtY(y));
 }
 
-void ReceiptStripItem::paint(QPainter* painter) {
+void ReceiptStripItem::updatePolish() {
+  const int section = editor_ ? editor_->selectedSection() : -1;
+  const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
+  if (!stripNeedsRepaint(paintedLayout_, paintedScale_, paintedSection_, layout_.get(), size_.scale, section) &&
+      pixelRatio == paintedPixelRatio_)
+    return;
+  paintedPixelRatio_ = pixelRatio;
+  paintPicture();
+  update();
+}
+
+void ReceiptStripItem::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) polish();
+  QQuickPaintedItem::itemChange(change, value);
+}
+
+void ReceiptStripItem::paintPicture() {
   paintedLayout_ = layout_.get();
   paintedScale_ = size_.scale;
   paintedSection_ = editor_ ? editor_->selectedSection() : -1;
+  picture_ = QImage();
   if (!layout_ || size_.scale <= 0) return;
   ++paintCount_;
-  painter->save();
-  painter->scale(size_.scale, size_.scale);
-  painter->fillRect(QRectF(0, 0, layout_->width, layout_->height), Qt::white);
-  ReceiptRenderer().paint(*painter, *layout_);
-  if (paintedSection_ >= 0) {
-    const QColor teal = QColor::fromRgba(kSelectionColour);
-    QColor fill = teal;
-    fill.setAlphaF(float(kSelectionOpacity));
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    for (const QRectF& rect : layout_->rectsFor(ReceiptSection(paintedSection_))) {
-      QPainterPath path;
-      path.addRoundedRect(rect.adjusted(-2, -2, 2, 2), 6, 6);
-      painter->fillPath(path, fill);
-      painter->setPen(QPen(teal, 2 / size_.scale));
-      painter->setBrush(Qt::NoBrush);
-      painter->drawPath(path);
-    }
+  const double ratio = paintedPixelRatio_;
+  picture_ = QImage(int(std::ceil(size_.width * ratio)), int(std::ceil(size_.height * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
+  picture_.setDevicePixelRatio(ratio);
+  picture_.fill(Qt::white);
+  QPainter painter(&picture_);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  painter.scale(size_.scale, size_.scale);
+  ReceiptRenderer().paint(painter, *layout_);
+  if (paintedSection_ < 0) return;
+  const QColor teal = QColor::fromRgba(kSelectionColour);
+  QColor fill = teal;
+  fill.setAlphaF(float(kSelectionOpacity));
+  for (const QRectF& rect : layout_->rectsFor(ReceiptSection(paintedSection_))) {
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(-2, -2, 2, 2), 6, 6);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(teal, 2 / size_.scale));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
   }
-  painter->restore();
+}
+
+// On the render thread, while the UI thread waits: only the picture is copied.
+void ReceiptStripItem::paint(QPainter* painter) {
+  if (!picture_.isNull()) painter->drawImage(QPointF(0, 0), picture_);
 }
 
 }  // namespace quorvel

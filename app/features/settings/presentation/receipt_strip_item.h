@@ -1,10 +1,12 @@
 #pragma once
 
 // The receipt layout editor's paper strip: the laid-out sample painted scaled to the strip's
-// width (never wider than the real paper), the selected section highlighted in teal. It paints
-// again only when the layout, the scale or the selection changed; a replaced layout's texts are
-// released one frame later, after the frame that stopped showing it.
+// width (never wider than the real paper), the selected section highlighted in teal. The picture
+// is painted on the UI thread, when the item is polished, and only when the layout, the scale or
+// the selection changed; the scene graph's paint only copies it. Text laid out on the UI thread is
+// never drawn on the render thread, whose font engines it would share.
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -49,10 +51,10 @@ class ReceiptStripItem : public QQuickPaintedItem {
   double availableWidth() const { return availableWidth_; }
   void setAvailableWidth(double width);
   double scale() const { return size_.scale; }
-  // How many times the strip painted (tests of the repaint rule).
+  // How many times the strip painted its picture (tests of the repaint rule).
   int paintCount() const { return paintCount_; }
-  // The layout kept until the next frame, if any.
-  const ReceiptRenderLayout* retiring() const { return retiring_.get(); }
+  // The picture the scene graph shows, as last painted.
+  const QImage& picture() const { return picture_; }
 
   // The section under a tap at `y` on the strip, as the editor's section number; -1 for none.
   Q_INVOKABLE int sectionAtY(double y) const;
@@ -60,6 +62,10 @@ class ReceiptStripItem : public QQuickPaintedItem {
   Q_INVOKABLE void tapAt(double y);
 
   void paint(QPainter* painter) override;
+
+ protected:
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  Q_SIGNALS:
   void editorChanged();
@@ -69,18 +75,18 @@ class ReceiptStripItem : public QQuickPaintedItem {
  private:
   void takeLayout();
   void resize();
-  void releaseRetired();
+  void paintPicture();
 
   QPointer<ReceiptLayoutScreenModel> editor_;
   double availableWidth_ = 0;
   std::shared_ptr<ReceiptRenderLayout> layout_;
-  std::shared_ptr<ReceiptRenderLayout> retiring_;
   ReceiptStripSize size_;
   const ReceiptRenderLayout* paintedLayout_ = nullptr;
   double paintedScale_ = 0;
   int paintedSection_ = -1;
+  double paintedPixelRatio_ = 0;
   int paintCount_ = 0;
-  QMetaObject::Connection frameConnection_;
+  QImage picture_;
   QMetaObject::Connection editorConnections_[2];
 };
 

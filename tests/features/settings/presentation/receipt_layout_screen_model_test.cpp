@@ -276,12 +276,14 @@ TEST_F(ReceiptEditor, ThePreviewFollowsThePaperAndTapsSelectSections) {
     EXPECT_EQ(editor.selectedSection(), -1) << c.what;
   }
 
-  // A new layout is released only after a frame; the strip repaints only for a real change.
+  // The strip draws a picture of its own, so a replaced layout is let go at once; the strip
+  // repaints only for a real change.
+  std::weak_ptr<ReceiptRenderLayout> replaced = editor.previewLayout();
   const ReceiptRenderLayout* before = editor.previewLayout().get();
   editor.select(int(ReceiptSection::orderHeader));
   editor.toggleBold();
   EXPECT_NE(editor.previewLayout().get(), before);
-  EXPECT_EQ(strip.retiring(), before);
+  EXPECT_TRUE(replaced.expired());
   const struct {
     const char* what;
     const ReceiptRenderLayout* layout;
