@@ -1,6 +1,5 @@
 #include "core/ledger/ledger_history_check.h"
 
-#include "core/errors/exceptions.h"
 #include "core/ledger/canonical_json.h"
 #include "core/ledger/fiscal_event_kinds.h"
 #include "core/ledger/ledger_event_hash.h"
@@ -9,8 +8,6 @@
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -77,21 +74,9 @@ void checkEvents(SqliteDatabase& connection, Span span) {
   if (expected != span.last + 1) damaged("fiscal event " + std::to_string(expected) + " is missing");
 }
 
-// A row's body is the JSON of the map its event sealed, in the map's own key order (or, in files
-// of earlier versions, in the event's canonical order): read back and written canonically, it is
-// the event's payload byte for byte.
-bool bodyMatchesPayload(std::string_view body, std::string_view payload) {
-  if (body == payload) return true;
-  const auto parsed = nlohmann::ordered_json::parse(body, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return false;
-  try {
-    return canonicalJson(parsed) == payload;
-  } catch (const ArgumentError&) {  // text that is not UTF-8
-    return false;
-  }
-}
-
-// Each row of `sql` (id, body, the event's kind, ref id and payload) for events in the span.
+// Each row of `sql` (id, body, the event's kind, ref id and payload) for events in the span. A
+// row's body is the JSON of the map its event sealed, in the map's own key order (in files of
+// earlier versions, in the payload's canonical order): read back, it is the payload.
 std::int64_t checkSealedRows(SqliteDatabase& connection, Span span, std::string_view sql,
                              std::initializer_list<std::string_view> kinds, const char* what) {
   auto rows = connection.prepare(sql);
@@ -103,7 +88,7 @@ std::int64_t checkSealedRows(SqliteDatabase& connection, Span span, std::string_
       if (!isText(rows, column)) damaged(std::string(what) + " of event " + rows.columnText(5) + " is not text");
     const std::string kind = rows.columnText(2);
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end() || rows.columnText(3) != rows.columnText(0) ||
-        !bodyMatchesPayload(rows.columnText(1), rows.columnText(4)))
+        !matchesCanonicalJson(rows.columnText(1), rows.columnText(4)))
       damaged(std::string(what) + " of event " + rows.columnText(5) + " does not match the event");
   }
   return count;
