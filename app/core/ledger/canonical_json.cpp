@@ -85,7 +85,143 @@ void writeValue(const nlohmann::ordered_json& value, std::string& out) {
   throw ArgumentError("JSON cannot hold this value");
 }
 
+// Rewrites JSON text as compact as the writers here leave it (no white space, keys without escapes
+// or characters outside the basic plane, where byte order is the canonical order) with the keys of
+// every map sorted and every other token copied as it stands. False for text of any other form.
+class KeySorter {
+ public:
+  explicit KeySorter(std::string_view text) : text_(text) {}
+
+  bool run(std::string& out) { return value(out, 0) && at_ == text_.size(); }
+
+ private:
+  static constexpr int kDeepest = 64;
+
+  bool next(char c) const { return at_ < text_.size() && text_[at_] == c; }
+
+  bool value(std::string& out, int depth) {
+    if (depth > kDeepest || at_ >= text_.size()) return false;
+    switch (text_[at_]) {
+      case '{': return object(out, depth);
+      case '[': return array(out, depth);
+      case '"': {
+        std::string_view token;
+        if (!stringToken(token)) return false;
+        out += token;
+        return true;
+      }
+      default: break;
+    }
+    const std::size_t start = at_;  // a number, true, false or null
+    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != ']' && text_[at_] != '}') {
+      if (static_cast<unsigned char>(text_[at_]) <= ' ') return false;
+      ++at_;
+    }
+    out += text_.substr(start, at_ - start);
+    return at_ > start;
+  }
+
+  // The string token at the cursor, quotes included.
+  bool stringToken(std::string_view& token) {
+    const std::size_t start = at_++;
+    while (at_ < text_.size()) {
+      const char c = text_[at_++];
+      if (c == '\\') {
+        ++at_;
+      } else if (c == '"') {
+        token = text_.substr(start, at_ - start);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool array(std::string& out, int depth) {
+    ++at_;
+    out += '[';
+    if (next(']')) {
+      ++at_;
+      out += ']';
+      return true;
+    }
+    for (;;) {
+      if (!value(out, depth + 1)) return false;
+      if (next(']')) {
+        ++at_;
+        out += ']';
+        return true;
+      }
+      if (!next(',')) return false;
+      ++at_;
+      out += ',';
+    }
+  }
+
+  bool object(std::string& out, int depth) {
+    ++at_;
+    if (next('}')) {
+      ++at_;
+      out += "{}";
+      return true;
+    }
+    struct Member {
+      std::string_view key;
+      std::size_t begin;
+      std::size_t end;
+    };
+    std::vector<Member> members;
+    const std::size_t start = out.size();
+    for (;;) {
+      std::string_view key;
+      if (!next('"') || !stringToken(key)) return false;
+      for (const char c : key)
+        if (c == '\\' || static_cast<unsigned char>(c) >= 0xF0) return false;
+      if (!next(':')) return false;
+      ++at_;
+      const std::size_t begin = out.size();
+      out += key;
+      out += ':';
+      if (!value(out, depth + 1)) return false;
+      members.push_back({key, begin, out.size()});
+      if (next('}')) break;
+      if (!next(',')) return false;
+      ++at_;
+    }
+    ++at_;
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    std::string sorted;
+    sorted.reserve(out.size() - start + members.size() + 1);
+    sorted += '{';
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i > 0) sorted += ',';
+      sorted.append(out, members[i].begin, members[i].end - members[i].begin);
+    }
+    sorted += '}';
+    out.replace(start, std::string::npos, sorted);
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
+
+bool matchesCanonicalJson(std::string_view json, std::string_view canonical) {
+  if (json == canonical) return true;
+  // Sorting alone gives the canonical text only when every token already has its canonical form;
+  // when it does not match, the text is read in full.
+  std::string sorted;
+  sorted.reserve(json.size());
+  if (KeySorter(json).run(sorted) && sorted == canonical) return true;
+  const auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+  if (parsed.is_discarded()) return false;
+  try {
+    return canonicalJson(parsed) == canonical;
+  } catch (const ArgumentError&) {  // text that is not UTF-8
+    return false;
+  }
+}
 
 std::string canonicalReal(double value) {
   if (!std::isfinite(value)) throw ArgumentError("JSON cannot hold a real that is not finite");

@@ -1,8 +1,8 @@
 #include "core/ledger/ledger_file.h"
 
 #include "core/ledger/fiscal_event_kinds.h"
-#include "core/ledger/ledger_event_hash.h"
 #include "core/ledger/ledger_exceptions.h"
+#include "core/ledger/ledger_history_check.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/ledger/ledger_schema.h"
 #include "core/platform/sqlite_database.h"
@@ -72,53 +72,68 @@ void checkOpenDay(SqliteDatabase& connection) {
   }
 }
 
-// SQLite's full check of the file; a file that fails it is never written into. The full check,
-// not the quick one: only it compares every index with its table, and an index that lost a row
-// hides that row from every lookup by id. A size that is not whole pages is a truncated file,
-// which the page check may not notice when the missing bytes were zeros.
-void checkPages(SqliteDatabase& connection, const QString& path) {
+// A size that is not whole pages is a truncated file, which the page check may not notice when
+// the missing bytes were zeros.
+void checkWholePages(SqliteDatabase& connection, const QString& path) {
   auto pageSize = connection.prepare("PRAGMA page_size");
   const qint64 size = QFileInfo(path).size();
   if (pageSize.step() && pageSize.columnInt64(0) > 0 && size % pageSize.columnInt64(0) != 0)
     throw DamagedLedgerFileException("The sales file is damaged.");
+}
+
+// SQLite's full check of the file; a file that fails it is never written into. The full check,
+// not the quick one: only it compares every index with its table, and an index that lost a row
+// hides that row from every lookup by id.
+void checkPages(SqliteDatabase& connection) {
   auto check = connection.prepare("PRAGMA integrity_check(1)");
   if (!check.step() || check.columnType(0) != SqliteType::Text || check.columnText(0) != "ok")
     throw DamagedLedgerFileException("The sales file is damaged.");
 }
 
-// The newest events still chain: each hash recomputed from its fields, each prev_hash naming the
-// one before. A broken end of the chain would otherwise be extended by the next sale.
-constexpr int kCheckedChainTail = 16;
+// What names a sales file: its genesis event's hash and its identity records.
+struct FileMarks {
+  std::string genesisHash;
+  std::map<std::string, std::string> meta;
+};
 
-void checkChainTail(SqliteDatabase& connection) {
-  auto tail = connection.prepare(
-      "SELECT seq, kind, occurred_at, register_id, actor_uid, ref_id, payload, prev_hash, hash FROM fiscal_events "
-      "ORDER BY seq DESC LIMIT ?");
-  tail.bindInt64(1, kCheckedChainTail + 1);
-  std::optional<std::int64_t> laterSeq;
-  std::string laterPrevHash;
-  int checked = 0;
-  while (tail.step()) {
-    for (int column = 0; column < 9; ++column) {
-      const bool text = tail.columnType(column) == SqliteType::Text;
-      const bool fits = column == 0 ? tail.columnType(0) == SqliteType::Integer : column == 4 ? text || tail.isNull(4) : text;
-      if (!fits) throw DamagedLedgerFileException("The sales file is damaged.");
-    }
-    const std::int64_t seq = tail.columnInt64(0);
-    const std::string hash = tail.columnText(8);
-    if (laterSeq && (seq != *laterSeq - 1 || hash != laterPrevHash))
-      throw DamagedLedgerFileException("The sales file is damaged.");
-    if (checked == kCheckedChainTail) break;  // the extra row only anchors the oldest one checked
-    const std::optional<std::string> actor = tail.isNull(4) ? std::nullopt : std::optional(tail.columnText(4));
-    const std::string prevHash = tail.columnText(7);
-    if (ledgerEventHash(seq, tail.columnText(1), tail.columnText(2), tail.columnText(3), actor, tail.columnText(5),
-                        tail.columnText(6), prevHash) != hash ||
-        (seq == 1 && prevHash != kLedgerGenesisPrevHash))
-      throw DamagedLedgerFileException("The sales file is damaged.");
-    laterSeq = seq;
-    laterPrevHash = prevHash;
-    ++checked;
+std::optional<FileMarks> marksOf(SqliteDatabase& connection) {
+  auto genesis = connection.prepare("SELECT hash FROM fiscal_events WHERE seq = 1");
+  if (!genesis.step()) return std::nullopt;
+  FileMarks marks{genesis.columnText(0), {}};
+  auto meta = connection.prepare("SELECT key, value FROM ledger_meta");
+  while (meta.step()) marks.meta[meta.columnText(0)] = meta.columnText(1);
+  return marks;
+}
+
+// SQLite applies a write-ahead log to whatever file it lies beside, as long as the log's own
+// checksums hold: nothing in it names its file. The log of another file (files carried between
+// tills, or a file restored from a copy while an old log stayed) would show that file's history
+// in place of this one's, and its checkpoint would write that file's pages over this one. So the
+// main file read alone, when it holds events, must be the same file as the one seen through the
+// log.
+void checkLogBelongsToFile(SqliteDatabase& withLog, const QString& path) {
+  if (QFileInfo(path + QStringLiteral("-wal")).size() == 0) return;  // none, or empty
+  std::optional<FileMarks> alone;
+  try {
+    SqliteDatabase mainFile = SqliteDatabase::open(path, SqliteOpenMode::MainFileAlone, std::chrono::milliseconds(0));
+    alone = marksOf(mainFile);
+  } catch (const SqliteException&) {
+    // Nothing to compare: a new file before its first checkpoint, or a checkpoint cut short,
+    // which leaves the main file whole only with its log. The checks through the log follow.
+    return;
   }
+  if (!alone) return;
+  const auto seen = marksOf(withLog);
+  bool same = seen && seen->genesisHash == alone->genesisHash;
+  for (const auto& [key, value] : alone->meta) {
+    if (!same) break;
+    const auto found = seen->meta.find(key);
+    same = found != seen->meta.end() && found->second == value;
+  }
+  if (!same)
+    throw DamagedLedgerFileException(
+        "The sales file is damaged.",
+        SqliteException(11 /* SQLITE_CORRUPT */, "the write-ahead log beside the sales file belongs to another file"));
 }
 
 bool holdsEvents(SqliteDatabase& connection) {
@@ -161,12 +176,16 @@ void checkLedgerFileAt(const QString& path, const std::string& businessId, bool 
   if (!QFileInfo::exists(path)) return;
   withReadOnlyFile(path, [&](SqliteDatabase& connection) {
     if (!checkFormat(connection)) return;
-    checkPages(connection, path);
+    checkWholePages(connection, path);
+    checkLogBelongsToFile(connection, path);
     const auto identity = sealedLedgerIdentity(connection);
-    if (!identity) return;
+    if (!identity) {
+      checkPages(connection);
+      return;
+    }
     if (const auto problem = ledgerOwnershipProblem(*identity, businessId, training)) std::rethrow_exception(problem);
     checkOpenDay(connection);
-    checkChainTail(connection);
+    checkLedgerHistory(connection, path, checkPages);
   });
 }
 

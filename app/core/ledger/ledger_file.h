@@ -27,8 +27,10 @@ struct SealedLedgerIdentity {
 // day; carrying SQLite's error when SQLite called it corrupt or not a database), the format
 // exceptions of another format, or LedgerMismatchException (another restaurant, the other mode).
 // Other SQLite errors pass unchanged. The read-only connection is always closed.
-// A sales file also fails the check when SQLite's integrity check finds it broken (an index that
-// lost a row included), when it is not whole pages long, or when its newest events no longer chain.
+// A sales file also fails the check as damaged when SQLite's integrity check finds it broken (an
+// index that lost a row included), when it is not whole pages long, when the write-ahead log
+// beside it belongs to another file, or when its recorded history no longer reads back as sealed
+// (checkLedgerHistory).
 void checkLedgerFileAt(const QString& path, const std::string& businessId, bool training);
 
 // Rolls back, through a read-write connection, a write that a crash left in a rollback journal

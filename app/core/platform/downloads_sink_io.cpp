@@ -3,6 +3,7 @@
 #include "core/errors/error_types.h"
 #include "core/errors/file_error.h"
 #include "core/platform/folder_roots.h"
+#include "core/platform/folder_sync.h"
 #include "core/platform/sales_data_folder.h"
 #include "core/providers/process_state.h"
 
@@ -137,12 +138,6 @@ void writeTemporary(const ExportFile& file, const QString& temporary) {
   out.syncAndClose();
 }
 
-void createFolder(const QString& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
-  if (error) throw fileErrorFromSystem("Couldn't create " + folder.toStdString(), error);
-}
-
 QString notVerifiedMessage(const ExportFile& file) {
   QString where = file.relativeFolder;
   where.replace(QLatin1Char('/'), QStringLiteral(" › "));
@@ -180,7 +175,7 @@ void saveExportFilesToDirectory(const QString& base, const std::vector<ExportFil
       folder += QLatin1Char('/') + part;
     }
     requirePlainName(file.fileName);
-    createFolder(folder);
+    createFolderSynced(folder);
     const QString target = folder + QLatin1Char('/') + file.fileName;
     if (file.keepIfExistsMessage && QFile::exists(target)) throw ExportFileKeptException(file.keepIfExistsMessage->toStdString());
 
@@ -198,6 +193,8 @@ void saveExportFilesToDirectory(const QString& base, const std::vector<ExportFil
     std::error_code error;
     std::filesystem::rename(temporary.toStdU16String(), target.toStdU16String(), error);
     if (error) throw fileErrorFromSystem("Couldn't save " + file.fileName.toStdString(), error);
+    // A saved file is reported as saved: its name must outlive a power cut as its bytes do.
+    syncFolder(folder);
   }
 }
 

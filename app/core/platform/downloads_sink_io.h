@@ -54,7 +54,8 @@ FileDigest digestOf(const ExportFile& file);   // of its source file, or of its 
 // Saves a batch below `base`, in order. Each file is written as "<name>.saving", flushed to disk,
 // checked against its source when asked, and only then renamed to its name, replacing an older
 // one: a file under its final name is always whole, and a copy that failed its check never stands
-// there. Synchronous: run it on a worker. `afterDigest` runs between taking a file's expected
+// there. New folders and each new name are flushed to the disk with the file, so a file reported
+// saved is still there after a power cut. Synchronous: run it on a worker. `afterDigest` runs between taking a file's expected
 // digest and writing it (tests change a source underfoot with it).
 void saveExportFilesToDirectory(const QString& base, const std::vector<ExportFile>& files,
                                 const std::function<void(const ExportFile&)>& afterDigest = {});

@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QLoggingCategory>
 
 #include <sqlite3.h>
@@ -72,9 +73,16 @@ SqliteDatabase SqliteDatabase::open(const QString& path, SqliteOpenMode mode, st
   // A path that starts with "file:" must not be taken for a URI with options.
   const QString filePath =
       path.startsWith(QLatin1String("file:")) ? QFileInfo(path).absoluteFilePath() : path;
-  const int flags = mode == SqliteOpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int flags = mode == SqliteOpenMode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  QByteArray name = filePath.toUtf8();
+  if (mode == SqliteOpenMode::MainFileAlone) {
+    // Only a URI carries "immutable"; the path is percent-encoded into it, so nothing in a name
+    // reads as an option.
+    name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
   sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(name.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const int code = handle ? sqlite3_extended_errcode(handle) : rc;
     const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);

@@ -19,6 +19,9 @@ namespace quorvel {
 enum class SqliteOpenMode {
   ReadWriteCreate,  // creates the file when missing
   ReadOnly,         // fails (SQLITE_CANTOPEN) when missing
+  // The main file alone, read as it lies on the disk: its write-ahead log is not read, nothing is
+  // locked and nothing beside it is made. Only for a file no one writes meanwhile.
+  MainFileAlone,
 };
 
 enum class SqliteChange { Insert, Update, Delete };

@@ -151,3 +151,40 @@ TEST(LedgerEventHash, ChainIdIsTheFirstEightDigitsOfTheGenesisHash) {
   for (const char* bad : {"abc", "730FE57A401f", "730fe57/../x"})
     EXPECT_THROW(quorvel::ledgerChainId(bad), quorvel::FormatException) << bad;
 }
+
+// A stored body (the map's JSON in its own key order) against the canonical payload of the same
+// map: equal whatever its key order or token form, unequal once any value differs.
+TEST(CanonicalJson, AStoredBodyMatchesThePayloadOfTheSameMapOnly) {
+  ordered_json map;
+  map["id"] = "order_1";
+  map["items"] = ordered_json::array({{{"name", "Soup"}, {"basePrice", 4.5}, {"quantity", 2}, {"options", {}}},
+                                      {{"name", "Tea \"hot\"\n"}, {"basePrice", 2.0}, {"quantity", 1}}});
+  map["note"] = nullptr;
+  map["paid"] = false;
+  map["tiny"] = 1e-7;
+  map["ünïcode"] = "£";
+  map["emoji 😀"] = "key outside the basic plane";
+  map["\u00e9"] = "after the emoji in UTF-8, before it in UTF-16";
+  const std::string payload = canonicalJson(map);
+  const struct {
+    const char* name;
+    std::string body;
+    bool matches;
+  } cases[] = {
+      {"the map's own order", map.dump(), true},
+      {"the canonical text itself", payload, true},
+      {"written with white space", map.dump(2), true},
+      {"a price changed", map.dump().replace(map.dump().find("4.5"), 3, "0.5"), false},
+      {"an item's name changed", map.dump().replace(map.dump().find("Soup"), 4, "Soap"), false},
+      {"not JSON", "{\"id\":", false},
+      {"not UTF-8", map.dump().replace(map.dump().find("Soup"), 1, "\xFF"), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quorvel::matchesCanonicalJson(c.body, payload), c.matches) << c.name;
+  }
+  ordered_json withoutPaid = map;
+  withoutPaid.erase("paid");
+  EXPECT_FALSE(quorvel::matchesCanonicalJson(withoutPaid.dump(), payload)) << "a member missing";
+  EXPECT_TRUE(quorvel::matchesCanonicalJson(R"({"b":1,"a":"x\/y"})", R"({"a":"x/y","b":1})")) << "an escaped slash";
+}

@@ -3,10 +3,10 @@
 #include "core/errors/error_types.h"
 #include "core/ledger/ledger_ids.h"
 #include "core/platform/device_id.h"
+#include "core/platform/folder_sync.h"
 #include "core/platform/folder_roots.h"
 #include "core/providers/process_state.h"
 
-#include <QDir>
 
 namespace quorvel {
 
@@ -27,7 +27,8 @@ std::string ledgerAppVersion() { return std::string(QUORVEL_VERSION) + "+" + QUO
 
 LedgerFileRecord ledgerFileFor(ProcessState& process, const std::string& businessId, bool training) {
   const QString folder = businessLedgerFolder(process.part<FolderRoots>().applicationSupport(), businessId);
-  if (!QDir().mkpath(folder)) throw FileSystemException("Couldn't create the sales folder");
+  // Synced into its parents: a power cut must not take away the folder of a file that took sales.
+  createFolderSynced(folder);
   return LedgerFileRecord{ledgerAppVersion(), folder + QLatin1Char('/') + ledgerFileName(training),
                           loadOrCreateDeviceId(process)};
 }

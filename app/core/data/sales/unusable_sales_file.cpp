@@ -9,6 +9,7 @@
 #include "core/ledger/ledger_exceptions.h"
 #include "core/ledger/ledger_file.h"
 #include "core/platform/clock.h"
+#include "core/platform/folder_sync.h"
 #include "core/platform/sales_data_folder.h"
 
 #include <QDir>
@@ -50,12 +51,23 @@ void renameOrThrow(const QString& from, const QString& to) {
   if (error) throw fileErrorFromSystem("Couldn't move " + from.toStdString(), error);
 }
 
-void moveSideFiles(const QString& from, const QString& to) {
+// The new names flushed before the old ones' removal: a power cut between the two leaves the
+// file under both names, never under none.
+void syncMove(const QString& from, const QString& to) {
+  syncFolder(folderOf(to));
+  if (folderOf(from) != folderOf(to)) syncFolder(folderOf(from));
+}
+
+// Whether there was any to move.
+bool moveSideFiles(const QString& from, const QString& to) {
+  bool moved = false;
   for (const QString& suffix : {kWal, kShm}) {
     if (!QFileInfo::exists(from + suffix)) continue;
     refuseTaken(to + suffix);
     renameOrThrow(from + suffix, to + suffix);
+    moved = true;
   }
+  return moved;
 }
 
 // Moves the file a new one replaced from unreadable/held into unreadable, with its side files,
@@ -276,17 +288,15 @@ void setAsideLedgerFile(const QString& from, const QString& to) {
   refuseTaken(to);
   refuseTaken(to + kWal);
   refuseTaken(to + kShm);
-  const QString folder = folderOf(to);
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
-  if (error) throw fileErrorFromSystem("Couldn't create the folder " + folder.toStdString(), error);
+  createFolderSynced(folderOf(to));
   renameOrThrow(from, to);
   moveSideFiles(from, to);
+  syncMove(from, to);
 }
 
 void adoptStraySideFiles(const QString& path, const QString& target) {
   if (QFileInfo::exists(path)) return;
-  moveSideFiles(path, target);
+  if (moveSideFiles(path, target)) syncMove(path, target);
 }
 
 std::optional<QString> heldSalesFile(const QString& path, bool training) {

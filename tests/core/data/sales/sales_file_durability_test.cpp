@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -277,6 +279,38 @@ TEST_F(SalesFileDurabilityTest, ABrokenEndOfTheChainIsDamage) {
   }
   EXPECT_EQ(openRefusal(), kHeldText.toStdString());
   EXPECT_EQ(held().size(), 1);
+}
+
+// The log of another, newer file of the restaurant beside a file with its own history: held as
+// damage, with the file and that log kept byte for byte, on the device and in Documents; neither
+// file's history is written over.
+TEST_F(SalesFileDurabilityTest, AWriteAheadLogOfAnotherFileIsHeldWithTheFile) {
+  {
+    auto db = open();
+    fillFile(*db);
+    db->dispose();
+  }
+  const QString other = device_.filePath(QStringLiteral("other.sqlite"));
+  {
+    auto db = LedgerDatabase::open(other, "1.0+1", kBusiness, "reg", false);
+    cashIn(*db, "2026-01-06");
+    ASSERT_TRUE(QFile::copy(other + "-wal", path() + "-wal"));
+    db->dispose();
+  }
+  const QByteArray file = readAll(path());
+  const QByteArray log = readAll(path() + "-wal");
+  ASSERT_FALSE(log.isEmpty());
+
+  EXPECT_EQ(openRefusal(), kHeldText.toStdString());
+  ASSERT_EQ(held().size(), 1);
+  const QString heldFile = heldFolder() + QLatin1Char('/') + held().front();
+  EXPECT_EQ(readAll(heldFile), file);
+  EXPECT_EQ(readAll(heldFile + "-wal"), log);
+  QStringList copies;
+  for (QDirIterator it(documents_.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) copies << it.next();
+  ASSERT_EQ(copies.filter(QStringLiteral(".sqlite-wal")).size(), 1);
+  EXPECT_EQ(readAll(copies.filter(QStringLiteral(".sqlite-wal")).front()), log);
+  EXPECT_EQ(readAll(copies.filter(QRegularExpression(QStringLiteral("\\.sqlite$"))).front()), file);
 }
 
 // A write that finds the file corrupt fails with the damaged text, the file is closed and set

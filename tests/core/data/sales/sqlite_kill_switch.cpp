@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorvel::testing {
@@ -123,25 +122,6 @@ void armSqliteKillSwitch(long step) {
   killAt = step;
   changes = 0;
   sqlite3_vfs_register(&shim, 1);
-}
-
-ChildEnd runInChild(const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int code = 0;
-    try {
-      body();
-    } catch (...) {
-      code = 3;
-    }
-    ::_exit(code);  // no exit handlers: the parent's state is not the child's to tear down
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ChildEnd end;
-  end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-  return end;
 }
 
 }  // namespace quorvel::testing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "child_run.h"
 
 namespace quorvel::testing {
 
@@ -9,13 +9,5 @@ namespace quorvel::testing {
 // database or of its journals, or a rename of any file by the program. For child processes only.
 void armSqliteKillSwitch(long step);
 
-// How a child process ended.
-struct ChildEnd {
-  bool killed = false;   // by SIGKILL
-  int exitCode = -1;     // when it exited
-};
-
-// Runs `body` in a forked child that exits with 0 when the body returns and 3 when it throws.
-ChildEnd runInChild(const std::function<void()>& body);
 
 }  // namespace quorvel::testing
