@@ -598,8 +598,9 @@ TEST_F(CloudServerLimitsTest, ARestaurantsDevicesRedialingTogetherFromOneAddress
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.setCaCertificates({authority_});
   constexpr int kDevices = 100;
-  std::vector<std::unique_ptr<QWebSocket>> devices;
+  // Counted by the devices as they close, so it outlives them.
   int closed = 0;
+  std::vector<std::unique_ptr<QWebSocket>> devices;
   for (int i = 0; i < kDevices; ++i) {
     devices.push_back(std::make_unique<QWebSocket>());
     devices.back()->setSslConfiguration(tls);
