@@ -6,6 +6,7 @@
 #include "outgoing_frames.h"
 #include "password_hasher.h"
 #include "tls_acceptor.h"
+#include "token_bucket.h"
 
 #include "core/data/firebase/cloud_backend.h"
 #include "core/data/firebase/mail_links.h"
@@ -22,6 +23,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quorvel::cloudserver {
 namespace {
@@ -33,7 +35,26 @@ constexpr qint64 kPausedReadBytes = 16 * 1024;
 // How long a connection closed for not signing in has to take the close before it is cut.
 constexpr int kCloseGraceMs = 5'000;
 
+// Pings one connection may send at once, and a second beyond: each costs the server a pong.
+constexpr double kPingBurst = 10;
+constexpr double kPingsPerSecond = 1;
+
 void logLine(const QString& text) { ErrorReporter::deviceLog(QStringLiteral("quorvel-cloud: ") + text); }
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Closes a connection the server will not serve, saying why. One that does not read never takes
+// the close (its TLS socket would wait to send it without end): it is cut after a grace.
+void closeForPolicy(const QPointer<QWebSocket>& socket, const QString& reason) {
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+  socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
+  QTimer::singleShot(kCloseGraceMs, socket, [socket] {
+    if (socket) socket->abort();
+  });
+}
 
 // The method and target of a plain HTTP request that asks for no WebSocket upgrade.
 std::optional<std::pair<QByteArray, QByteArray>> plainRequest(const QByteArray& head) {
@@ -100,6 +121,8 @@ void CloudServer::readProxyHeadersFrom(std::vector<QHostAddress> balancers) {
 }
 
 int CloudServer::openConnections() const { return tls_->openConnections(); }
+
+int CloudServer::unprovenConnections() const { return tls_->unprovenConnections(); }
 
 int CloudServer::pausedConnections() const {
   const auto sockets = findChildren<GatedSslSocket*>();
@@ -242,14 +265,39 @@ void CloudServer::serve(QWebSocket* socket) {
     connect(gated, &QSslSocket::encryptedBytesWritten, socket, drained);
     connect(gated, &QIODevice::bytesWritten, socket, drained);
   }
-  const QPointer<OutgoingFrames> frames = frames_;
-  const auto deliverText = [guarded, tlsUnder, frames, waiting, pauseOrResume, queueLimit, address](const std::string& message) {
-    if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
-    if (waiting() + message.size() > queueLimit) {
+  // Over the bound the connection is closed; under it, reading pauses or resumes. False once
+  // closed.
+  const auto withinBound = [guarded, waiting, pauseOrResume, queueLimit, address](std::size_t adding) {
+    if (waiting() + adding > queueLimit) {
       logLine(QStringLiteral("closed a connection from %1 that does not read what it is sent").arg(address));
       guarded->abort();
-      return;
+      return false;
     }
+    pauseOrResume();
+    return true;
+  };
+  // The WebSocket layer answers pings itself, with pongs written behind its reading: what it
+  // read is weighed once it has, like any answer, so pings sent without reading the pongs pause
+  // the connection too, and pings past an allowance close it. Queued, and connected after the
+  // WebSocket's own reading, so it runs after that reading however the WebSocket is told.
+  if (gated) {
+    auto pings = std::make_shared<std::pair<TokenBucket, qint64>>(TokenBucket(kPingBurst, kPingsPerSecond), 0);
+    connect(
+        gated, &QIODevice::readyRead, socket,
+        [guarded, gated, withinBound, pings, address] {
+          if (!guarded || !gated || guarded->state() != QAbstractSocket::ConnectedState || !withinBound(0)) return;
+          const qint64 pongs = gated->pongsWritten() - std::exchange(pings->second, gated->pongsWritten());
+          if (pongs > 0 && !pings->first.take(steadyMs(), double(pongs))) {
+            logLine(QStringLiteral("closed a connection from %1 that sends too many pings").arg(address));
+            closeForPolicy(guarded, QStringLiteral("Too many pings."));
+          }
+        },
+        Qt::QueuedConnection);
+  }
+  const QPointer<OutgoingFrames> frames = frames_;
+  const auto deliverText = [guarded, tlsUnder, frames, withinBound, pauseOrResume](const std::string& message) {
+    if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
+    if (!withinBound(message.size())) return;
     if (tlsUnder && frames)
       frames->send(tlsUnder, message);
     else
@@ -263,6 +311,10 @@ void CloudServer::serve(QWebSocket* socket) {
   options.hasher = hasher_;
   options.listeners = listeners_;
   options.sendText = deliverText;
+  // Proven, the connection no longer counts against what its address may hold before signing in.
+  options.proven = [tls = QPointer<TlsAcceptor>(tls_), tlsUnder] {
+    if (tls && tlsUnder) tls->proven(tlsUnder);
+  };
   auto session = CloudSession::create(backend_, deliver, std::move(options));
   const std::size_t limit = maxMessageBytes_;
   connect(socket, &QWebSocket::textMessageReceived, socket, [session, limit, deliver](const QString& text) {
@@ -277,12 +329,7 @@ void CloudServer::serve(QWebSocket* socket) {
   QTimer::singleShot(limits_.signInTimeout, socket, [guarded, weak] {
     const auto alive = weak.lock();
     if (!guarded || !alive || alive->provenCaller()) return;
-    guarded->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Sign in first."));
-    // One that does not read never takes the close (its TLS socket would wait to send it without
-    // end): it is cut.
-    QTimer::singleShot(kCloseGraceMs, guarded, [guarded] {
-      if (guarded) guarded->abort();
-    });
+    closeForPolicy(guarded, QStringLiteral("Sign in first."));
   });
   // The session (and its listeners) ends with the connection: the lambdas holding it go with
   // the socket.

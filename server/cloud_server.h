@@ -58,6 +58,9 @@ class CloudServer : public QObject {
   int connectionCount() const { return connections_; }
   // Every accepted connection still open, in its handshake or served.
   int openConnections() const;
+  // Open connections that have not proven an account (in their handshake, a plain HTTP request,
+  // a WebSocket not signed in).
+  int unprovenConnections() const;
   // Served connections whose requests are not read for now: what waits to go to them is over
   // ServerLimits::pauseReadingAtBytes.
   int pausedConnections() const;

@@ -73,12 +73,17 @@ std::size_t CloudSession::listenerCount() const { return listeners_->listenerCou
 
 void CloudSession::end() { listeners_->unlistenAll(this); }
 
+void CloudSession::markProven() const {
+  if (std::exchange(provenCaller_, true)) return;
+  if (options_.proven) options_.proven();
+}
+
 std::optional<cloud::RequestAuth> CloudSession::callerOf(const std::optional<std::string>& token) const {
   if (!token) return std::nullopt;
   try {
     auto verified = backend_->accounts()->verifyIdTokenSession(*token);
     if (verifiedTokens_.size() >= kVerifiedTokens && !verifiedTokens_.count(*token)) verifiedTokens_.clear();
-    provenCaller_ = true;
+    markProven();
     return verifiedTokens_.insert_or_assign(*token, std::move(verified)).first->second.auth;
   } catch (const AuthException& error) {
     verifiedTokens_.erase(*token);
@@ -184,7 +189,7 @@ QCoro::Task<void> CloudSession::openAccountSession(std::weak_ptr<CloudSession> w
 
 Json CloudSession::signedInAnswer(const cloud::SignedInSession& session) {
   const auto& accounts = backend_->accounts();
-  provenCaller_ = true;
+  markProven();
   return Json{{"account", accountJson(session.account)},
               {"refreshToken", session.refreshToken},
               {"idToken", accounts->issueIdToken(session.refreshToken)}};
@@ -275,7 +280,7 @@ Json CloudSession::dispatch(const Request& request) {
     // The device renewed its ID token: its listeners go on as whoever the new one proves, and are
     // checked again at once (a token for another account may see less).
     if (!request.token) throw FormatException("no token to hand the listeners");
-    if (listeners_->renewToken(this, request.token)) provenCaller_ = true;
+    if (listeners_->renewToken(this, request.token)) markProven();
     return Json::object();
   }
   if (op == "createAccount" || op == "signIn") {
@@ -286,12 +291,12 @@ Json CloudSession::dispatch(const Request& request) {
   }
   if (op == "account") {
     Json account = accountJson(accounts->accountForSession(textArg(request, "refreshToken")));
-    provenCaller_ = true;
+    markProven();
     return Json{{"account", std::move(account)}};
   }
   if (op == "idToken") {
     Json token = accounts->issueIdToken(textArg(request, "refreshToken"));
-    provenCaller_ = true;
+    markProven();
     return Json{{"idToken", std::move(token)}};
   }
   if (op == "deleteAccount") {
@@ -310,7 +315,7 @@ Json CloudSession::dispatch(const Request& request) {
     return Json::object();
   }
   if (op == "sendPasswordReset") {
-    accounts->sendPasswordReset(textArg(request, "email"));
+    accounts->sendPasswordReset(textArg(request, "email"), options_.source);
     return Json::object();
   }
   if (op == "applyEmailVerification") {
@@ -371,7 +376,7 @@ Json CloudSession::listen(const Request& request) {
   if (listeners_->listen(this, id, path, query, request.token, [weak](const std::string& text) {
         if (const auto self = weak.lock()) self->options_.sendText(text);
       }))
-    provenCaller_ = true;
+    markProven();
   return Json::object();
 }
 

@@ -50,6 +50,8 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
     std::shared_ptr<ListenerHub> listeners;
     // Takes the events, already encoded (none: through `send`).
     SendText sendText;
+    // Told once, when the device first proves an account on this connection.
+    std::function<void()> proven;
   };
 
   static std::shared_ptr<CloudSession> create(std::shared_ptr<cloud::CloudBackend> backend, Send send,
@@ -95,6 +97,7 @@ class CloudSession : public std::enable_shared_from_this<CloudSession> {
                         const std::map<cloud::ResourcePath, std::int64_t>& expected,
                         const std::optional<cloud::CommitId>& commitId);
   Json listen(const Request& request);
+  void markProven() const;
 
   std::shared_ptr<cloud::CloudBackend> backend_;
   Send send_;

@@ -28,6 +28,15 @@ void GatedSslSocket::resumeReading() {
 
 qint64 GatedSslSocket::bytesAvailable() const { return paused_ ? 0 : QSslSocket::bytesAvailable(); }
 
+qint64 GatedSslSocket::writeData(const char* data, qint64 length) {
+  // A final pong's head: its first byte, then at most 13 more. The server's own messages begin
+  // with a text frame's head (OutgoingFrames), written on its own too.
+  constexpr uchar kFinalPong = 0x8A;
+  constexpr qint64 kLongestHead = 14;
+  if (length >= 2 && length <= kLongestHead && uchar(data[0]) == kFinalPong) ++pongs_;
+  return QSslSocket::writeData(data, length);
+}
+
 bool GatedSslSocket::canReadLine() const { return !paused_ && QSslSocket::canReadLine(); }
 
 }  // namespace quorvel::cloudserver

@@ -117,7 +117,9 @@ int run(QCoreApplication& app) {
   say(config.mail.smtp ? QStringLiteral("account mails go through the SMTP relay")
                        : QStringLiteral("account mails are kept as files in %1").arg(config.mail.folder));
   // The line the tests and the service manager wait for.
-  say(QStringLiteral("serving at most %1 connections").arg(cloudserver::connectionCap(config.limits)));
+  say(QStringLiteral("serving at most %1 connections, %2 of them before signing in")
+          .arg(cloudserver::connectionCap(config.limits))
+          .arg(cloudserver::unprovenCap(config.limits)));
   say(QStringLiteral("listening on port %1").arg(server.port()));
   return app.exec();
 }

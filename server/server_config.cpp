@@ -51,7 +51,8 @@ std::int64_t wholeNumber(const Json& object, const char* key, std::int64_t least
 
 ServerLimits parseLimits(const Json& json) {
   onlyKnownKeys(json,
-                {"maxConnections", "maxHandshakesPerAddress", "handshakeTimeoutSeconds", "signInTimeoutSeconds",
+                {"maxConnections", "maxHandshakesPerAddress", "maxUnprovenPerAddress", "maxUnprovenConnections",
+                 "handshakeTimeoutSeconds", "signInTimeoutSeconds",
                  "maxQueuedBytes", "pauseReadingAtBytes", "maxListenersPerConnection", "hashWorkers", "maxWaitingHashes",
                  "accountsPerAddressPerHour"},
                 "limits");
@@ -60,6 +61,10 @@ ServerLimits parseLimits(const Json& json) {
   if (given("maxConnections")) limits.maxConnections = int(wholeNumber(json, "maxConnections", 1, 1'000'000));
   if (given("maxHandshakesPerAddress"))
     limits.maxHandshakesPerAddress = int(wholeNumber(json, "maxHandshakesPerAddress", 1, 100'000));
+  if (given("maxUnprovenPerAddress"))
+    limits.maxUnprovenPerAddress = int(wholeNumber(json, "maxUnprovenPerAddress", 1, 1'000'000));
+  if (given("maxUnprovenConnections"))
+    limits.maxUnproven = int(wholeNumber(json, "maxUnprovenConnections", 1, 1'000'000));
   if (given("handshakeTimeoutSeconds"))
     limits.handshakeTimeout = std::chrono::seconds(wholeNumber(json, "handshakeTimeoutSeconds", 1, 600));
   if (given("signInTimeoutSeconds"))

@@ -11,6 +11,8 @@
 //     "limits": {                                            // optional, each one too
 //       "maxConnections": 10000,             // within the open-file limit less 128
 //       "maxHandshakesPerAddress": 16,       // connections of one address in their handshake
+//       "maxUnprovenPerAddress": 256,        // connections of one address not signed in
+//       "maxUnprovenConnections": 2500,      // of all addresses (a quarter of the cap)
 //       "handshakeTimeoutSeconds": 10,       // TLS handshake and request head
 //       "signInTimeoutSeconds": 120,         // a connection proving no account is closed
 //       "maxQueuedBytes": 67108864,          // unread by a device: its connection is closed

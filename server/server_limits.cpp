@@ -16,4 +16,9 @@ int connectionCap(const ServerLimits& limits) {
   return cap;
 }
 
+int unprovenCap(const ServerLimits& limits) {
+  const int cap = connectionCap(limits);
+  return std::min(limits.maxUnproven > 0 ? limits.maxUnproven : std::max(cap / 4, 1), cap);
+}
+
 }  // namespace quorvel::cloudserver

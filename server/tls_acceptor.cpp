@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kTracker = "quorvelConnectionCount";
 // Set on the tracker while the socket is in its handshake or request head.
 constexpr const char* kInHandshake = "quorvelInHandshake";
+// Set on the tracker until the socket's device proves an account.
+constexpr const char* kUnproven = "quorvelUnproven";
 // The address the connection is counted under: the client a trusted balancer named, else the
 // peer (and a closed socket no longer knows its peer).
 constexpr const char* kCountedAddress = "quorvelCountedAddress";
@@ -36,7 +38,8 @@ constexpr int kAcceptPauseMs = 200;
 }  // namespace
 
 TlsAcceptor::TlsAcceptor(const ServerLimits& limits, QObject* parent)
-    : QTcpServer(parent), limits_(limits), cap_(connectionCap(limits)) {
+    : QTcpServer(parent), limits_(limits), cap_(connectionCap(limits)), unprovenCap_(unprovenCap(limits)) {
+  clock_.start();
   // Qt stops accepting after an accept fails for want of files; it starts again once some have
   // had time to close, rather than never (or at once, over and over).
   connect(this, &QTcpServer::acceptError, this, [this] {
@@ -58,7 +61,7 @@ void TlsAcceptor::incomingConnection(qintptr descriptor) {
     }
     const QHostAddress address(reinterpret_cast<const sockaddr*>(&peer));
     if (isProxyPeer(address)) {
-      if (open_ >= cap_) {
+      if (open_ >= cap_ || unproven_ >= unprovenCap_) {
         ::close(static_cast<int>(descriptor));
         return;
       }
@@ -111,13 +114,11 @@ void TlsAcceptor::startTls(qintptr descriptor, const std::optional<QString>& sou
     return;
   }
   const QString address = source.value_or(socket->peerAddress().toString());
-  const auto busy = handshakes_.find(address);
-  if (open_ >= cap_ || (busy != handshakes_.end() && busy->second >= limits_.maxHandshakesPerAddress)) {
+  if (!admit(address)) {
     socket->abort();
     socket->deleteLater();
     return;
   }
-  ++handshakes_[address];
   socket->setProperty(kCountedAddress, address);
   ++open_;
   // The count goes with a child of the socket: a WebSocket layer that takes the socket over cuts
@@ -125,11 +126,16 @@ void TlsAcceptor::startTls(qintptr descriptor, const std::optional<QString>& sou
   auto* tracker = new QObject(socket);
   tracker->setObjectName(QLatin1String(kTracker));
   tracker->setProperty(kInHandshake, true);
+  tracker->setProperty(kUnproven, true);
   connect(tracker, &QObject::destroyed, this, [this, address](QObject* gone) {
     --open_;
-    if (gone->property(kInHandshake).toBool()) {
-      if (--handshakes_[address] <= 0) handshakes_.erase(address);
-    }
+    const bool unproven = gone->property(kUnproven).toBool();
+    if (unproven) --unproven_;
+    const auto counts = addresses_.find(address);
+    if (counts == addresses_.end()) return;
+    if (gone->property(kInHandshake).toBool()) --counts->second.handshakes;
+    if (unproven) --counts->second.unproven;
+    forgetIfIdle(address);
   });
   connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
   // A handshake that fails, or a peer that goes, ends in the unconnected state.
@@ -160,8 +166,49 @@ void TlsAcceptor::handshakeDone(QSslSocket* socket) {
   tracker->setProperty(kInHandshake, false);
   // From here the socket is its receiver's (a WebSocket may own it): nothing here deletes it.
   disconnect(socket, &QAbstractSocket::errorOccurred, socket, nullptr);
+  if (const auto counts = addresses_.find(socket->property(kCountedAddress).toString()); counts != addresses_.end())
+    --counts->second.handshakes;
+}
+
+void TlsAcceptor::proven(QSslSocket* socket) {
+  QObject* tracker = trackerOf(socket);
+  if (!tracker || !tracker->property(kUnproven).toBool()) return;
+  tracker->setProperty(kUnproven, false);
+  --unproven_;
   const QString address = socket->property(kCountedAddress).toString();
-  if (--handshakes_[address] <= 0) handshakes_.erase(address);
+  const auto counts = addresses_.find(address);
+  if (counts == addresses_.end()) return;
+  --counts->second.unproven;
+  forgetIfIdle(address);
+}
+
+int TlsAcceptor::unprovenConnections(const QString& address) const {
+  const auto found = addresses_.find(address);
+  return found == addresses_.end() ? 0 : found->second.unproven;
+}
+
+bool TlsAcceptor::admit(const QString& address) {
+  if (open_ >= cap_ || unproven_ >= unprovenCap_) return false;
+  const double most = std::max(limits_.maxUnprovenPerAddress, 1);
+  AddressCounts& counts =
+      addresses_.try_emplace(address, AddressCounts{0, 0, TokenBucket(most, limits_.maxHandshakesPerAddress)})
+          .first->second;
+  bool admitted = counts.unproven < limits_.maxUnprovenPerAddress;
+  if (admitted && counts.handshakes >= limits_.maxHandshakesPerAddress) admitted = counts.spare.take(clock_.elapsed());
+  if (!admitted) {
+    forgetIfIdle(address);
+    return false;
+  }
+  ++counts.handshakes;
+  ++counts.unproven;
+  ++unproven_;
+  return true;
+}
+
+void TlsAcceptor::forgetIfIdle(const QString& address) {
+  const auto found = addresses_.find(address);
+  if (found != addresses_.end() && found->second.handshakes <= 0 && found->second.unproven <= 0)
+    addresses_.erase(found);
 }
 
 }  // namespace quorvel::cloudserver

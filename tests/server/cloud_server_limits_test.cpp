@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,9 @@ class CloudServerLimitsTest : public ServedCloudTest {
 // Connections that open and drop, or start a TLS handshake and drop, or stay silent, by the
 // hundred: a device dialling meanwhile is always served.
 TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshakes) {
-  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  ServerLimits limits;
+  limits.maxUnprovenPerAddress = 16;
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
   // The first bytes of a TLS ClientHello, and no more.
   const QByteArray helloStart = QByteArray::fromHex("160301020001");
   std::vector<std::unique_ptr<QTcpSocket>> held;
@@ -78,9 +81,8 @@ TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshake
     EXPECT_EQ(WireDevice::code(device.request("signIn", {{"email", email}, {"password", "secret-pass"}})),
               "invalid-credential");
   }
-  // One address holds no more handshakes at once than its share.
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return server_->openConnections() <= ServerLimits().maxHandshakesPerAddress; }, 5'000))
+  // One address holds no more connections that prove nothing than its share.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->openConnections() <= limits.maxUnprovenPerAddress; }, 5'000))
       << server_->openConnections() << " connections open";
 }
 
@@ -90,6 +92,8 @@ TEST_F(CloudServerLimitsTest, DevicesAreServedWhileStrangersHoldAndDropHandshake
 TEST_F(CloudServerLimitsTest, ConnectionsAreCappedAndThoseThatNeverSignInTimeOut) {
   ServerLimits limits;
   limits.maxConnections = 6;
+  // Every one of them may wait to sign in, so the cap is what turns the last away.
+  limits.maxUnproven = 6;
   limits.signInTimeout = std::chrono::milliseconds(1500);
   start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
   WireDevice member(port_, authority_);
@@ -133,16 +137,22 @@ class NonReadingDevice {
   }
   bool ready() const { return ready_; }
   // One masked text frame, as a client must send.
-  void send(const Json& message) {
-    const QByteArray payload = QByteArray::fromStdString(message.dump());
+  void send(const Json& message) { sendFrame(0x1, QByteArray::fromStdString(message.dump())); }
+  // One final frame of `opcode`, masked unless told otherwise.
+  void sendFrame(int opcode, const QByteArray& payload, bool masked = true) {
     QByteArray frame;
-    frame.append(char(0x81));
+    frame.append(char(0x80 | opcode));
+    const char maskBit = masked ? char(0x80) : char(0);
     if (payload.size() < 126) {
-      frame.append(char(0x80 | payload.size()));
+      frame.append(char(maskBit | payload.size()));
     } else {
-      frame.append(char(0x80 | 126));
+      frame.append(char(maskBit | 126));
       frame.append(char((payload.size() >> 8) & 0xFF));
       frame.append(char(payload.size() & 0xFF));
+    }
+    if (!masked) {
+      socket_.write(frame + payload);
+      return;
     }
     const char mask[4] = {0x12, 0x34, 0x56, 0x78};
     frame.append(mask, 4);
@@ -502,6 +512,146 @@ TEST_F(CloudServerLimitsTest, ATokenExpiringDuringAListenEndsInARenewedListener)
       kWireWaitMs))
       << "the listener did not hear the change after its token expired";
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A connection from a stranger's address that holds a slot without proving an account: `request`
+// is written once TLS is up, and nothing more.
+std::unique_ptr<QSslSocket> heldFrom(const QString& from, quint16 port, const QSslCertificate& authority,
+                                     const QByteArray& request) {
+  auto socket = std::make_unique<QSslSocket>();
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates({authority});
+  socket->setSslConfiguration(tls);
+  socket->bind(QHostAddress(from), 0);
+  auto* raw = socket.get();
+  QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, request] { raw->write(request); });
+  socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+  return socket;
+}
+
+// Whether `GET /health` is answered 200 from 127.0.0.1.
+bool healthAnswers(quint16 port, const QSslCertificate& authority) {
+  auto socket = heldFrom(QStringLiteral("127.0.0.1"), port, authority, "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  QObject::connect(socket.get(), &QIODevice::readyRead, socket.get(), [&] { answer += socket->readAll(); });
+  return QTest::qWaitFor([&] { return answer.startsWith("HTTP/1.1 200"); }, kWireWaitMs);
+}
+
+const QByteArray kUpgrade =
+    "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
+// One address may hold only its share of connections that have not proven an account (WebSockets
+// that never sign in, reset forms whose body never ends), so it cannot take every slot; devices
+// of that address that sign in are not held to it, and everyone else is served meanwhile.
+TEST_F(CloudServerLimitsTest, OneAddressHoldsOnlyItsShareOfConnectionsBeforeSigningIn) {
+  ServerLimits limits;
+  limits.maxUnprovenPerAddress = 8;
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()), limits);
+  const QByteArray halfReset =
+      "POST /reset HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 500\r\n\r\ncode=";
+  std::vector<std::unique_ptr<QSslSocket>> held;
+  for (int i = 0; i < 30; ++i)
+    held.push_back(heldFrom(QStringLiteral("127.0.0.2"), port_, authority_, i % 2 ? kUpgrade : halfReset));
+  const auto open = [&] {
+    return std::count_if(held.begin(), held.end(), [](const auto& socket) {
+      return socket->state() == QAbstractSocket::ConnectedState && socket->isEncrypted();
+    });
+  };
+  const auto settled = [&] {
+    return std::all_of(held.begin(), held.end(), [](const auto& socket) {
+      return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState;
+    });
+  };
+  ASSERT_TRUE(QTest::qWaitFor(settled, kWireWaitMs));
+  QTest::qWait(300);
+  EXPECT_LE(open(), 8);
+  EXPECT_LE(server_->openConnections(), 8);
+
+  EXPECT_TRUE(healthAnswers(port_, authority_));
+  WireDevice owner(port_, authority_);
+  ASSERT_TRUE(owner.connected());
+  owner.signUp("owner@example.com");
+  // More devices of one address than its share, each signing in as it comes.
+  std::vector<std::unique_ptr<WireDevice>> tablets;
+  for (int i = 0; i < 12; ++i) {
+    tablets.push_back(std::make_unique<WireDevice>(port_, authority_));
+    ASSERT_TRUE(tablets.back()->connected()) << i;
+    ASSERT_EQ(WireDevice::code(tablets.back()->request(
+                  "signIn", {{"email", "owner@example.com"}, {"password", "secret-pass"}})),
+              "ok")
+        << i;
+  }
+  EXPECT_EQ(server_->unprovenConnections(), int(open()));
+  // The stranger's slots come back as its connections go.
+  for (auto& socket : held) socket->abort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->unprovenConnections() == 0; }, kWireWaitMs));
+  auto again = heldFrom(QStringLiteral("127.0.0.2"), port_, authority_, kUpgrade);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->unprovenConnections() == 1; }, kWireWaitMs));
+}
+
+// A restaurant's devices behind one address redial together (after a failover): each is let in
+// at once, well past the handshakes one address may have at a time.
+TEST_F(CloudServerLimitsTest, ARestaurantsDevicesRedialingTogetherFromOneAddressAllGetIn) {
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates({authority_});
+  constexpr int kDevices = 100;
+  // Counted by the devices as they close, so it outlives them.
+  int closed = 0;
+  std::vector<std::unique_ptr<QWebSocket>> devices;
+  for (int i = 0; i < kDevices; ++i) {
+    devices.push_back(std::make_unique<QWebSocket>());
+    devices.back()->setSslConfiguration(tls);
+    QObject::connect(devices.back().get(), &QWebSocket::disconnected, [&closed] { ++closed; });
+  }
+  for (auto& device : devices) device->open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port_)));
+  const auto connected = [&] {
+    return std::count_if(devices.begin(), devices.end(),
+                         [](const auto& device) { return device->state() == QAbstractSocket::ConnectedState; });
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == kDevices || closed > 0; }, 60'000))
+      << connected() << " connected";
+  EXPECT_EQ(closed, 0) << "devices turned away";
+  EXPECT_EQ(server_->connectionCount(), kDevices);
+}
+
+// Every ping is answered with a pong: pings past a small allowance close the connection, whether
+// or not it reads, so pongs nobody takes cannot pile up; a few pings are answered as always.
+TEST_F(CloudServerLimitsTest, PingsPastAnAllowanceCloseTheConnection) {
+  start(cloud::CloudBackend::inMemory(servedAccountOptions()));
+  WireDevice member(port_, authority_);
+  ASSERT_TRUE(member.connected());
+  member.signUp("owner@example.com");
+
+  NonReadingDevice pinger(port_, authority_);
+  ASSERT_TRUE(pinger.ready());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->connectionCount() == 2; }, kWireWaitMs));
+  const QByteArray payload(125, 'p');
+  QElapsedTimer pinging;
+  pinging.start();
+  int sent = 0;
+  while (server_->connectionCount() == 2 && pinging.elapsed() < 10'000) {
+    if (pinger.unsent() < 64 * 1024)
+      for (int i = 0; i < 100; ++i, ++sent) pinger.sendFrame(0x9, payload);
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(server_->connectionCount(), 1) << "still served after " << sent << " pings";
+  EXPECT_EQ(WireDevice::code(member.request("get", {{"path", "users/" + member.uid}})), "ok");
+
+  // A device that pings now and then is answered and kept.
+  QWebSocket steady;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates({authority_});
+  steady.setSslConfiguration(tls);
+  int pongs = 0;
+  QObject::connect(&steady, &QWebSocket::pong, [&pongs] { ++pongs; });
+  steady.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/").arg(port_)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steady.state() == QAbstractSocket::ConnectedState; }, kWireWaitMs));
+  for (int i = 0; i < 5; ++i) steady.ping("alive");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pongs == 5; }, kWireWaitMs));
+  EXPECT_EQ(steady.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

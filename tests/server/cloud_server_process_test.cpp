@@ -169,8 +169,9 @@ double cpuSeconds(qint64 pid) {
 }
 
 // Idle connections past the open-file limit neither make the server spin nor stop it accepting:
-// over its cap (the limit less what it keeps for itself) they are closed at once, those that
-// never sign in are closed after their time-out, and the next device is served.
+// over its cap (the limit less what it keeps for itself, and a quarter of that before signing in)
+// they are closed at once, those that never sign in are closed after their time-out, and the next
+// device is served.
 TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStopTheServer) {
   if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()) GTEST_SKIP() << "prlimit is missing";
   // Longer than dialling all 200 takes under the sanitizers, so no room frees up meanwhile.
@@ -178,7 +179,8 @@ TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStop
   ServerProcess server;
   const quint16 port = startServer(server, 0, Json{{"limits", {{"signInTimeoutSeconds", kSignInTimeoutSeconds}}}}, 160);
   ASSERT_NE(port, 0);
-  EXPECT_TRUE(server.output().contains("serving at most 32 connections")) << server.output().toStdString();
+  EXPECT_TRUE(server.output().contains("serving at most 32 connections, 8 of them before signing in"))
+      << server.output().toStdString();
 
   std::vector<std::unique_ptr<WireDevice>> idle;
   int served = 0;
@@ -186,7 +188,7 @@ TEST_F(CloudServerProcessTest, IdleConnectionsPastTheFileLimitNeitherSpinNorStop
     idle.push_back(std::make_unique<WireDevice>(port, authority_));
     served += idle.back()->connected();
   }
-  EXPECT_EQ(served, 32);
+  EXPECT_EQ(served, 8);
   const double before = cpuSeconds(server.pid());
   QTest::qWait(1000);
   const double used = cpuSeconds(server.pid()) - before;

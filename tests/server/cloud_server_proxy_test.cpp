@@ -172,11 +172,12 @@ TEST_F(CloudServerProxyTest, OnlyTheTrustedAddressSendsHeadersAndItMust) {
       << server_->openConnections() << " connections still open";
 }
 
-// The handshakes one address may have at once are counted by the client a header names: one
-// client's silent handshakes through the balancer leave room for every other client's.
-TEST_F(CloudServerProxyTest, TheHandshakeShareBelongsToTheNamedClient) {
+// The connections one address may hold before proving an account are counted by the client a
+// header names: one client's silent handshakes through the balancer leave room for every other
+// client's.
+TEST_F(CloudServerProxyTest, TheUnprovenShareBelongsToTheNamedClient) {
   ServerLimits limits;
-  limits.maxHandshakesPerAddress = 2;
+  limits.maxUnprovenPerAddress = 2;
   start(limits);
   std::vector<std::unique_ptr<QTcpSocket>> held;
   for (int i = 0; i < 3; ++i) held.push_back(rawConnection(kBalancer, binaryHeader("203.0.113.7")));

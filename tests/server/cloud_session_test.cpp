@@ -292,6 +292,35 @@ TEST_F(CloudSessionOnPostgresTest, AResentCommitIsAppliedOnce) {
             "invalid-argument");
 }
 
+// Commit ids are each account's own: another account's first sending of the same id is its own
+// commit, and neither another account nor a stranger has a resent commit under it taken as done.
+TEST_F(CloudSessionOnPostgresTest, ACommitIdBelongsToTheAccountThatSentIt) {
+  auto owner = signUp("owner@example.com");
+  auto other = signUp("other@example.com");
+  auto stranger = connect();
+  const auto increment = [](const std::string& doc) {
+    return Json::array({Json{{"kind", "merge"},
+                             {"path", doc},
+                             {"data", {{"n", {{"x", {{"k", "increment"}, {"o", {{{"i", 1}}}}}}}}}}}});
+  };
+  const auto commit = [&](Device& device, const std::string& doc, bool resent) {
+    return Device::code(device.request("commit", {{"writes", increment(doc)}, {"commitId", "c-1"}, {"resent", resent}}));
+  };
+  const std::string ownersDoc = "businesses/" + owner->uid + "/tables/t1";
+  const std::string othersDoc = "businesses/" + other->uid + "/tables/t1";
+  ASSERT_EQ(commit(*owner, ownersDoc, false), "ok");
+  EXPECT_EQ(commit(*other, othersDoc, false), "ok") << "another account's id of the same text";
+  EXPECT_EQ(commit(*other, ownersDoc, true), "permission-denied");
+  EXPECT_EQ(commit(*stranger, ownersDoc, true), "permission-denied");
+  const auto count = [&](const std::string& doc) {
+    return backend->documents()->adminRead(ResourcePath::parse(doc)).data->find("n")->asInteger();
+  };
+  EXPECT_EQ(count(ownersDoc), 1);
+  EXPECT_EQ(count(othersDoc), 1);
+  EXPECT_EQ(commit(*owner, ownersDoc, true), "ok");
+  EXPECT_EQ(count(ownersDoc), 1) << "the owner's own resent commit is applied once";
+}
+
 // A listener holds the token it started with; a device renews it with "listenToken" so its
 // listeners outlive the first token (or lose access with the account the new one proves).
 TEST_F(CloudSessionTest, ListenersGoOnAsWhoeverTheRenewedTokenProves) {

@@ -38,9 +38,14 @@ TEST(Messages, RefusesMalformedRequestsWithAClearCode) {
       {R"({"v":1,"id":4,"op":"get","args":[]})", "invalid-argument", 4},
       {R"({"v":1,"id":4,"op":"get","token":null})", "invalid-argument", 4},
       {R"({"v":1,"id":4,"op":"get","admin":true})", "invalid-argument", 4},
-      {deep, "invalid-argument", std::nullopt},
-      {R"({"v":1,"id":5,"op":"get","args":{"pad":")" + std::string(2000, 'x') + "\"}}", "resource-exhausted",
-       std::nullopt},
+      // Not read whole, yet its id is found where it stands plainly in the top object.
+      {deep, "invalid-argument", 1},
+      {R"({"v":1,"id":5,"op":"get","args":{"pad":")" + std::string(2000, 'x') + "\"}}", "resource-exhausted", 5},
+      {R"({"v":1, "id" : 6 ,"op":"get","args":{"a":tru}})", "invalid-argument", 6},
+      {R"({"v":1,"op":"get","args":{"id":7,"a":tru}})", "invalid-argument", std::nullopt},
+      {R"({"v":1,"op":"get","args":{"a":"\",\"id\":8"},"x":tru})", "invalid-argument", std::nullopt},
+      {R"({"v":1,"id":"9","op":tru})", "invalid-argument", std::nullopt},
+      {R"({"v":1,"id":99999999999999999999,"op":tru})", "invalid-argument", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));

@@ -22,6 +22,9 @@
 
 #include <vector>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace quorvel::cloudserver {
 namespace {
 
@@ -194,6 +197,30 @@ TEST_F(RemoteTillTest, ATillWhoseServerDiesGoesOfflineAndResumesItsListenersWhen
     return !s.metadata().fromCache && s.get("name") && *s.get("name") == Value("Changed while away");
   }));
   EXPECT_TRUE(heard.errors.empty());
+}
+
+// A commit sent just before its server went down is not lost with the answer: once the till has
+// dialled again (to another instance on the same database, as behind a balancer) it is sent once
+// more under the same id, and applied once.
+TEST_F(RemoteTillTest, ACommitWhoseAnswerWasLostIsSentAgainOverTheNextConnection) {
+  ServerProcess a;
+  const quint16 port = startServer(a);
+  ASSERT_TRUE(port);
+  auto front = till(port);
+  const std::string uid = signUp(*front, "owner@example.com");
+  const auto counter = front->firestore()->doc("businesses/" + uid + "/devices/counter");
+  runTask(counter.set(one("count", 0)));
+
+  // The server stops answering with the commit on its way, and dies.
+  ASSERT_EQ(::kill(pid_t(a.pid()), SIGSTOP), 0);
+  auto commit = counter.update(one("count", cloud::FieldValue::increment(std::int64_t(1))));
+  QTest::qWait(300);
+  a.kill();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !front->online(); }, kWaitMs));
+  ServerProcess b;
+  ASSERT_EQ(startServer(b, port), port);
+  EXPECT_NO_THROW(runTask(std::move(commit)));
+  EXPECT_EQ(runTask(counter.get()).get("count"), Value(1));
 }
 
 TEST_F(RemoteTillTest, ATillKeepsItsSignInBetweenRunsUntilTheSessionEnds) {

@@ -17,7 +17,8 @@ const char* kFull = R"({
   "signingKeyFile": "signing.key",
   "maxMessageBytes": 65536,
   "proxyProtocolFrom": ["10.0.0.2", "fd00::2"],
-  "limits": {"maxConnections": 2000, "maxHandshakesPerAddress": 4, "handshakeTimeoutSeconds": 5,
+  "limits": {"maxConnections": 2000, "maxHandshakesPerAddress": 4, "maxUnprovenPerAddress": 32,
+             "maxUnprovenConnections": 300, "handshakeTimeoutSeconds": 5,
              "signInTimeoutSeconds": 300, "maxQueuedBytes": 1048576, "pauseReadingAtBytes": 65536,
              "maxListenersPerConnection": 200,
              "hashWorkers": 4, "maxWaitingHashes": 10, "accountsPerAddressPerHour": 5},
@@ -39,6 +40,8 @@ TEST(ServerConfig, ReadsEverySettingAndResolvesFilesBesideIt) {
   EXPECT_EQ(config.maxMessageBytes, 65536u);
   EXPECT_EQ(config.limits.maxConnections, 2000);
   EXPECT_EQ(config.limits.maxHandshakesPerAddress, 4);
+  EXPECT_EQ(config.limits.maxUnprovenPerAddress, 32);
+  EXPECT_EQ(config.limits.maxUnproven, 300);
   EXPECT_EQ(config.limits.handshakeTimeout, std::chrono::seconds(5));
   EXPECT_EQ(config.limits.signInTimeout, std::chrono::seconds(300));
   EXPECT_EQ(config.limits.maxQueuedBytes, 1048576u);

@@ -323,6 +323,13 @@ LoadReport runLoad(const LoadPlan& plan, std::ostream& progress) {
     });
     report.outageMs = Spread::of(outages);
   }
+  if (hostile) {
+    const HealthChecks health = hostile->health();
+    report.healthAsked = health.asked;
+    report.healthAnswered = health.answered;
+    report.healthSlowestMs = health.slowestMs;
+    report.mostSlotsHeldByOneAddress = hostile->mostSlotsHeld();
+  }
   hostile.reset();
 
   // A listener is sent the latest state, not every value a document passed through: a device
@@ -450,6 +457,10 @@ void printReport(const LoadPlan& plan, const LoadReport& report, std::ostream& o
   out << "load tool CPU: " << report.toolCpuPercent << "%\n";
   out << "server memory (MiB): start " << report.rssStartMiB << ", warm " << report.rssWarmMiB << ", end "
       << report.rssEndMiB << ", peak " << report.rssPeakMiB << "\n";
+  if (plan.hostile)
+    out << "while attacked: GET /health answered " << report.healthAnswered << " of " << report.healthAsked
+        << ", slowest " << report.healthSlowestMs << " ms; one address held at most " << report.mostSlotsHeldByOneAddress
+        << " connections without signing in\n";
   out << "database: " << report.foundInDatabase << " writes found; acknowledged but missing " << report.lostAcknowledged
       << "; applied twice " << report.appliedTwice << "\n";
   if (!report.lateDevices.empty()) {

@@ -56,6 +56,11 @@ struct LoadReport {
   // same snapshot), of them those heard by every device more than a second after they were sent.
   std::int64_t unseenWrites = 0, lateUnseenWrites = 0;
   std::vector<LateDevice> lateDevices;  // the latest first
+  // With hostile clients: "GET /health" asked once a second, and the most connections one
+  // hostile address held open at once without signing in.
+  int healthAsked = 0, healthAnswered = 0;
+  double healthSlowestMs = 0;
+  int mostSlotsHeldByOneAddress = 0;
 };
 
 // Throws std::runtime_error when the cluster or the restaurants cannot be set up.

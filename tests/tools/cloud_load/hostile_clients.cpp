@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace quorvel::load {
 namespace {
 
@@ -17,10 +19,11 @@ QSslConfiguration tlsTrusting(const QSslCertificate& authority) {
   return tls;
 }
 
-// A client's WebSocket text frame (masked, as the protocol asks of clients; the mask is zero).
-QByteArray textFrame(const QByteArray& text) {
+// A client's final WebSocket frame of `opcode` (masked, as the protocol asks of clients; the mask
+// is zero).
+QByteArray clientFrame(char opcode, const QByteArray& text) {
   QByteArray frame;
-  frame.append(char(0x81));
+  frame.append(char(0x80 | opcode));
   if (text.size() < 126) {
     frame.append(char(0x80 | text.size()));
   } else {
@@ -32,6 +35,8 @@ QByteArray textFrame(const QByteArray& text) {
   return frame + text;
 }
 
+QByteArray textFrame(const QByteArray& text) { return clientFrame(0x1, text); }
+
 }  // namespace
 
 HostileClients::HostileClients(QUrl address, QSslCertificate authority, HostileCounts counts)
@@ -39,6 +44,9 @@ HostileClients::HostileClients(QUrl address, QSslCertificate authority, HostileC
   silent_.resize(std::size_t(counts_.silent));
   idle_.resize(std::size_t(counts_.idle));
   nonReaders_.resize(std::size_t(counts_.nonReaders));
+  slotHolders_.resize(std::size_t(counts_.slotHolders));
+  halfResets_.resize(std::size_t(counts_.halfResets));
+  pingers_.resize(std::size_t(counts_.pingers));
   tick();
 }
 
@@ -49,28 +57,42 @@ HostileClients::~HostileClients() {
     if (socket) socket->abort();
   for (auto& socket : nonReaders_)
     if (socket) socket->abort();
+  for (auto* kind : {&slotHolders_, &halfResets_, &pingers_})
+    for (auto& socket : *kind)
+      if (socket) socket->abort();
+  for (auto* socket : {&resetMails_, &healthCheck_})
+    if (*socket) (*socket)->abort();
   if (signIns_) signIns_->abort();
 }
 
 namespace {
 
-// A WebSocket opened by hand from `from`: the upgrade request once encrypted, then nothing but
-// what `reads` says of reading.
-std::unique_ptr<QSslSocket> rawWebSocket(const QUrl& address, const QSslCertificate& authority, const char* from,
-                                         bool reads) {
+// A TLS connection from `from` that writes `request` once encrypted, then nothing but what
+// `reads` says of reading.
+std::unique_ptr<QSslSocket> rawRequest(const QUrl& address, const QSslCertificate& authority, const char* from,
+                                       bool reads, QByteArray request) {
   auto socket = std::make_unique<QSslSocket>();
   socket->setSslConfiguration(tlsTrusting(authority));
   socket->bind(QHostAddress(QString::fromLatin1(from)));
   QSslSocket* raw = socket.get();
   if (reads) QObject::connect(raw, &QIODevice::readyRead, raw, [raw] { raw->readAll(); });
   else raw->setReadBufferSize(1);  // it reads next to nothing: what the server sends piles up
-  QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, host = address.host().toUtf8()] {
-    raw->write("GET / HTTP/1.1\r\nHost: " + host +
-               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-  });
+  QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, request = std::move(request)] { raw->write(request); });
   socket->connectToHostEncrypted(address.host(), quint16(address.port()));
   return socket;
+}
+
+// A WebSocket opened by hand from `from`.
+std::unique_ptr<QSslSocket> rawWebSocket(const QUrl& address, const QSslCertificate& authority, const char* from,
+                                         bool reads) {
+  return rawRequest(address, authority, from, reads,
+                    "GET / HTTP/1.1\r\nHost: " + address.host().toUtf8() +
+                        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+}
+
+bool closed(const std::unique_ptr<QSslSocket>& socket) {
+  return !socket || socket->state() == QAbstractSocket::UnconnectedState;
 }
 
 }  // namespace
@@ -92,6 +114,17 @@ void HostileClients::tick() {
     for (auto& socket : nonReaders_)
       if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
         socket = rawWebSocket(address_, authority_, "127.0.0.4", false);
+    for (auto& socket : slotHolders_)
+      if (closed(socket)) socket = rawWebSocket(address_, authority_, "127.0.0.5", true);
+    for (auto& socket : halfResets_)
+      if (closed(socket))
+        socket = rawRequest(address_, authority_, "127.0.0.5", true,
+                            "POST /reset HTTP/1.1\r\nHost: " + address_.host().toUtf8() +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\n"
+                                "code=");
+    for (auto& socket : pingers_)
+      if (closed(socket)) socket = rawWebSocket(address_, authority_, "127.0.0.6", false);
+    if (closed(resetMails_)) resetMails_ = rawWebSocket(address_, authority_, "127.0.0.7", true);
   if (!signIns_ || signIns_->state() == QAbstractSocket::UnconnectedState) {
       signIns_ = std::make_unique<QWebSocket>();
       signIns_->setSslConfiguration(tlsTrusting(authority_));
@@ -106,6 +139,42 @@ void HostileClients::tick() {
                                     .arg(signInsSent_));
   else
     signInsSent_ = due;
+  // Reset mails for one account's address, at their rate.
+  const auto resetsDue = (now - startedNs_) * counts_.resetMailsPerSecond / 1'000'000'000;
+  if (resetMails_ && resetMails_->isEncrypted())
+    for (; resetMailsSent_ < resetsDue; ++resetMailsSent_)
+      resetMails_->write(textFrame(
+          QStringLiteral(R"({"v":1,"id":%1,"op":"sendPasswordReset","args":{"email":"owner0@load.example"}})")
+              .arg(resetMailsSent_)
+              .toUtf8()));
+  else
+    resetMailsSent_ = resetsDue;
+  // Pings as fast as the socket takes them, the pongs never read.
+  for (auto& socket : pingers_)
+    if (socket && socket->isEncrypted() && socket->bytesToWrite() < 64 * 1024)
+      for (int i = 0; i < 100; ++i) socket->write(clientFrame(0x9, QByteArray(125, 'p')));
+  slotsHeld_ = 0;
+  for (const auto* kind : {&slotHolders_, &halfResets_})
+    for (const auto& socket : *kind)
+      slotsHeld_ += socket && socket->isEncrypted() && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+  mostSlotsHeld_ = std::max(mostSlotsHeld_, slotsHeld_);
+  // "GET /health" once a second; one left without an answer counts as not answered.
+  if (now - healthAskedNs_ >= 1'000'000'000) {
+    if (healthCheck_) healthCheck_->abort();
+    healthAskedNs_ = now;
+    ++health_.asked;
+    healthCheck_ = rawRequest(address_, authority_, "127.0.0.1", false,
+                              "GET /health HTTP/1.1\r\nHost: " + address_.host().toUtf8() + "\r\n\r\n");
+    healthCheck_->setReadBufferSize(0);
+    QSslSocket* raw = healthCheck_.get();
+    QObject::connect(raw, &QIODevice::readyRead, raw, [this, raw, asked = now] {
+      if (!raw->peek(12).startsWith("HTTP/1.1 200")) return;
+      raw->readAll();
+      ++health_.answered;
+      health_.slowestMs = std::max(health_.slowestMs, double(nowNs() - asked) / 1e6);
+      QObject::disconnect(raw, &QIODevice::readyRead, nullptr, nullptr);
+    });
+  }
   // Requests whose answers are never read.
   for (auto& socket : nonReaders_)
     if (socket && socket->isEncrypted() && socket->bytesToWrite() < 64 * 1024)

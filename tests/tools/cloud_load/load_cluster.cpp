@@ -83,12 +83,9 @@ void LoadCluster::startInstance(Instance& instance, quint16 port) {
                            {"tls", {{"certificate", "cert.pem"}, {"key", "key.pem"}}},
                            {"signingKeyFile", "signing.key"}};
   // Behind the balancer each connection begins with a PROXY header naming the device, as the
-  // README says to set up. Every device dials from 127.0.0.1 all the same, so that address may
-  // have as many handshakes at once as there are devices.
-  if (plan_.balancer) {
-    config["proxyProtocolFrom"] = cloudserver::Json::array({"127.0.0.1"});
-    config["limits"] = {{"maxHandshakesPerAddress", 1000}};
-  }
+  // README says to set up. Every device dials from 127.0.0.1 all the same, as a restaurant's
+  // tills behind one address do: the default limits must let them in together.
+  if (plan_.balancer) config["proxyProtocolFrom"] = cloudserver::Json::array({"127.0.0.1"});
   const QString file = folder_.filePath(QStringLiteral("config-%1.json").arg(port));
   writeFile(file, QByteArray::fromStdString(config.dump(2)));
   if (!QFile::exists(signingKeyFile())) {

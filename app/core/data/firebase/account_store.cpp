@@ -220,6 +220,8 @@ std::string signInKey(const std::string& address, const std::string& source) {
 }
 std::string accountMissesKey(const std::string& address) { return "sign-in\n" + address; }
 std::string accountsMadeKey(const std::string& source) { return "accounts-made\n" + source; }
+std::string resetsToKey(const std::string& address) { return "reset-mails-to\n" + address; }
+std::string resetsFromKey(const std::string& source) { return "reset-mails-from\n" + source; }
 
 // 1 s after the free tries, doubling with each miss, up to `longest`.
 std::chrono::milliseconds doublingPause(int misses, int free, std::chrono::seconds longest) {
@@ -427,10 +429,23 @@ void AccountStore::sendEmailVerification(const std::string& uid) {
   tellMailListener(newActionCode(uid, std::move(mail)));
 }
 
-void AccountStore::sendPasswordReset(const std::string& email) {
+void AccountStore::sendPasswordReset(const std::string& email, const std::string& source) {
   const std::string address = requireEmail(email);
+  // Counted in the records, so the limits hold across every instance on them.
+  const Instant now = Clock::current().now();
+  const Instant forgetBefore = now.minus(std::chrono::hours(1));
+  const auto spent = [&](const std::string& key, int most) {
+    const auto sent = records_->attempts(key, forgetBefore);
+    return sent && sent->count >= most;
+  };
+  if (!source.empty()) {
+    if (spent(resetsFromKey(source), kResetMailsPerSourcePerHour)) return;
+    records_->addAttempt(resetsFromKey(source), now, forgetBefore);
+  }
   const auto account = accountByEmail(address);
   if (!account) throw AuthException("user-not-found", "There is no user record corresponding to this identifier.");
+  if (spent(resetsToKey(account->email), kResetMailsPerAddressPerHour)) return;
+  records_->addAttempt(resetsToKey(account->email), now, forgetBefore);
   OutboxMail mail;
   mail.kind = OutboxMail::Kind::passwordReset;
   mail.to = account->email;

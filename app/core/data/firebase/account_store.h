@@ -128,9 +128,13 @@ class AccountStore {
   static std::optional<Instant> idTokenExpiry(const std::string& idToken);
 
   // Mails into the outbox. A reset for an unknown address is "user-not-found" (callers decide
-  // whether to tell).
+  // whether to tell). Reset mails are few an hour to one address and from one `source` (a
+  // device's network address): past them a request is answered as if sent and nothing is sent,
+  // so nobody can flood a mailbox, or the relay, through this store.
   void sendEmailVerification(const std::string& uid);
-  void sendPasswordReset(const std::string& email);
+  void sendPasswordReset(const std::string& email, const std::string& source = {});
+  static constexpr int kResetMailsPerAddressPerHour = 3;
+  static constexpr int kResetMailsPerSourcePerHour = 10;
   // What the mails' links do: "invalid-action-code" for an unknown or used code.
   void applyEmailVerification(const std::string& actionCode);
   void confirmPasswordReset(const std::string& actionCode, const std::string& newPassword);

@@ -210,8 +210,12 @@ void DocumentStore::adminCommit(const WriteList& writes) { apply(writes, nullptr
 bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
                           const std::map<ResourcePath, std::int64_t>& expected, const SessionClaim* claim,
                           const std::optional<CommitId>& commitId) {
+  // A device's ids are its account's own: another caller (a stranger too) reusing one neither
+  // collides with it nor has its commit taken as written. Server uids hold no "/".
+  std::optional<std::string> keptId;
+  if (commitId) keptId = (auth && *auth ? (*auth)->uid : std::string()) + "/" + commitId->id;
   // Asked only of a resent commit: a first sending is marked in its own transaction instead.
-  if (commitId && commitId->resent && storage_->committedBefore(commitId->id)) {
+  if (keptId && commitId->resent && storage_->committedBefore(*keptId)) {
     // The instance that wrote it may have gone before anyone heard: they all hear of it again,
     // which costs them a read at most.
     std::set<ResourcePath> paths;
@@ -312,7 +316,7 @@ bool DocumentStore::apply(const WriteList& writes, const MaybeAuth* auth,
     }
     // A deleted document stays as a version without data, so a transaction that saw it
     // missing notices when it was created and deleted again meanwhile.
-    if (commitId) storage_->markNextCommit(commitId->id);
+    if (keptId) storage_->markNextCommit(*keptId);
     if (claim) {
       const CommitOutcome outcome = storage_->commitClaimed(working, basis, *claim);
       if (outcome == CommitOutcome::claimRefused) return false;

@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace quorvel::cloud {
@@ -22,6 +23,14 @@ Json encodeReal(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   return value;
+}
+
+// A whole number the store can hold: one past 2^63 - 1 read as unsigned would wrap to a
+// negative, so it is refused like any other number out of range.
+bool isWholeInRange(const Json& json) {
+  return json.is_number_integer() &&
+         (!json.is_number_unsigned() ||
+          json.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()));
 }
 
 double decodeReal(const Json& json) {
@@ -76,9 +85,9 @@ Value decodeValue(const Json& json) {
   const Json& inner = first.value();
   if (tag == "n" && inner.is_null()) return Value();
   if (tag == "b" && inner.is_boolean()) return Value(inner.get<bool>());
-  if (tag == "i" && inner.is_number_integer()) return Value(inner.get<std::int64_t>());
+  if (tag == "i" && isWholeInRange(inner)) return Value(inner.get<std::int64_t>());
   if (tag == "d") return Value(decodeReal(inner));
-  if (tag == "t" && inner.is_number_integer()) return Value(Instant::fromMicrosSinceEpoch(inner.get<std::int64_t>()));
+  if (tag == "t" && isWholeInRange(inner)) return Value(Instant::fromMicrosSinceEpoch(inner.get<std::int64_t>()));
   if (tag == "s" && inner.is_string()) return Value(inner.get<std::string>());
   if (tag == "a" && inner.is_array()) {
     ValueArray elements;

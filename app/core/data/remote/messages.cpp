@@ -3,6 +3,8 @@
 #include "core/format/json_text.h"
 #include "core/data/remote/json_reader.h"
 
+#include <limits>
+
 namespace quorvel::cloudserver {
 
 bool nestsDeeperThan(std::string_view text, int limit) {
@@ -32,14 +34,56 @@ bool nestsDeeperThan(std::string_view text, int limit) {
   return false;
 }
 
+std::optional<std::int64_t> idInText(std::string_view text) {
+  int depth = 0;
+  bool expectKey = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      const std::size_t start = at + 1;
+      bool escaped = false;
+      for (++at; at < text.size() && (escaped || text[at] != '"'); ++at) escaped = !escaped && text[at] == '\\';
+      if (at >= text.size()) return std::nullopt;
+      const bool key = depth == 1 && expectKey;
+      expectKey = false;
+      if (!key || text.substr(start, at - start) != "id") continue;
+      std::size_t next = text.find_first_not_of(" \t\r\n", at + 1);
+      if (next == std::string_view::npos || text[next] != ':') return std::nullopt;
+      next = text.find_first_not_of(" \t\r\n", next + 1);
+      std::int64_t id = 0;
+      std::size_t digits = 0;
+      for (; next < text.size() && text[next] >= '0' && text[next] <= '9'; ++next, ++digits) {
+        if (id > (std::numeric_limits<std::int64_t>::max() - (text[next] - '0')) / 10) return std::nullopt;
+        id = id * 10 + (text[next] - '0');
+      }
+      if (digits == 0 || next >= text.size() || std::string_view(" \t\r\n,}").find(text[next]) == std::string_view::npos)
+        return std::nullopt;
+      return id;
+    }
+    if (c == '{' || c == '[') {
+      ++depth;
+      expectKey = depth == 1 && c == '{';
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 1) {
+      expectKey = true;
+    }
+  }
+  return std::nullopt;
+}
+
 Request decodeRequest(std::string_view text, std::size_t maxBytes) {
+  // A message refused whole is answered with its id when one can be read, so the device can tell
+  // which of its requests failed.
   if (text.size() > maxBytes)
     throw ProtocolError("resource-exhausted",
-                        "The message is larger than this cloud accepts (" + std::to_string(maxBytes) + " bytes).");
-  if (nestsDeeperThan(text, kMaxNesting)) throw ProtocolError("invalid-argument", "The message nests too deeply.");
+                        "The message is larger than this cloud accepts (" + std::to_string(maxBytes) + " bytes).",
+                        idInText(text.substr(0, kIdSearchBytes)));
+  if (nestsDeeperThan(text, kMaxNesting))
+    throw ProtocolError("invalid-argument", "The message nests too deeply.", idInText(text));
   Json json = readJson(text);
   if (json.is_discarded() || !json.is_object())
-    throw ProtocolError("invalid-argument", "The message is not a JSON object.");
+    throw ProtocolError("invalid-argument", "The message is not a JSON object.", idInText(text));
 
   std::optional<std::int64_t> id;
   if (const auto it = json.find("id"); it != json.end() && it->is_number_integer() && it->get<std::int64_t>() >= 0)

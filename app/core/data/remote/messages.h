@@ -50,6 +50,11 @@ Request decodeRequest(std::string_view text, std::size_t maxBytes = kDefaultMaxM
 
 // Whether `text` nests objects and lists deeper than `limit` (strings are skipped).
 bool nestsDeeperThan(std::string_view text, int limit);
+// The whole number under the top object's "id" key, read from a message that is not whole JSON;
+// none when there is no such key or it is not a plain whole number.
+std::optional<std::int64_t> idInText(std::string_view text);
+// How much of an oversized message is searched for its id.
+inline constexpr std::size_t kIdSearchBytes = 64 * 1024;
 
 Json resultAnswer(std::int64_t id, Json result);
 Json errorAnswer(std::optional<std::int64_t> id, const std::string& code, const std::string& message,

@@ -3,7 +3,9 @@
 #include "core/data/remote/cloud_connection.h"
 #include "core/errors/error_types.h"
 
+#include <QCoroTimer>
 #include <QTimer>
+#include <QUuid>
 
 namespace quorvel::cloud {
 namespace {
@@ -38,6 +40,21 @@ bool tokenRefused(const std::exception_ptr& error) {
   } catch (...) {
     return false;
   }
+}
+
+// How long a commit whose answer the dropped connection took waits for the next connection, to be
+// sent again over it.
+constexpr std::chrono::milliseconds kResendWait{15'000};
+constexpr std::chrono::milliseconds kResendPoll{100};
+
+// The commit's encoded arguments (a JSON object's text) with its id, and whether this sending
+// repeats one whose answer was lost.
+std::string withCommitId(const std::string& args, const std::string& id, bool resent) {
+  const std::string fields = R"("commitId":")" + id + R"(","resent":)" + (resent ? "true" : "false");
+  const std::size_t close = args.rfind('}');
+  if (close == std::string::npos) throw FormatException("a commit's arguments are not an object");
+  const bool empty = args.find_first_not_of(" \t\r\n", args.find('{') + 1) == close;
+  return args.substr(0, close) + (empty ? "" : ",") + fields + args.substr(close);
 }
 
 }  // namespace
@@ -117,10 +134,29 @@ QCoro::Task<FoundDocuments> RemoteDocumentService::query(QuerySpec spec) {
 QCoro::Task<void> RemoteDocumentService::commit(WriteList writes,
                                                 std::map<ResourcePath, std::int64_t> expectedVersions) {
   const auto self = shared_from_this();
-  std::string args = cloudserver::encodeCommitArgs(writes, expectedVersions);
-  // A commit refused for its token wrote nothing, so asking again cannot write twice.
-  auto request = askEncoded("commit", std::move(args));
-  co_await std::move(request);
+  const std::string args = cloudserver::encodeCommitArgs(writes, expectedVersions);
+  // Each commit has an id of its own. When the connection drops before its answer it may or may
+  // not have been written: it is sent once more over the next connection, marked resent, and the
+  // server answers it as done when it was and writes it when it was not. One that never left
+  // (offline) fails at once. A commit refused for its token wrote nothing, so asking again
+  // cannot write twice.
+  const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const bool sent = connection_->connected();
+  std::exception_ptr lost;
+  try {
+    auto request = askEncoded("commit", withCommitId(args, id, false));
+    co_await std::move(request);
+    co_return;
+  } catch (const CloudException& error) {
+    if (error.code() != "unavailable" || !sent) throw;
+    lost = std::current_exception();
+  }
+  for (auto waited = std::chrono::milliseconds(0); !connection_->connected() && waited < kResendWait;
+       waited += kResendPoll)
+    co_await QCoro::sleepFor(kResendPoll);
+  if (!connection_->connected()) std::rethrow_exception(lost);
+  auto again = askEncoded("commit", withCommitId(args, id, true));
+  co_await std::move(again);
 }
 
 int RemoteDocumentService::listen(ResourcePath document, std::optional<QuerySpec> query, ListenCallbacks callbacks) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvel::cloud {
 namespace {
 
@@ -163,6 +165,37 @@ struct MemoryAccounts final : AccountPersistence {
   }
   std::shared_ptr<int> failSaves = std::make_shared<int>(0);
 };
+
+// Reset mails are a few an hour to one address and from one source; past them a request is
+// answered as sent and sends nothing, until the hour has gone.
+TEST_F(AccountStoreTest, ResetMailsAreFewAnHourPerAddressAndPerSource) {
+  for (const char* email : {"ana@example.com", "ben@example.com", "cai@example.com", "dee@example.com"})
+    store.createAccount(email, "secret1");
+  const auto resetsTo = [&](const std::string& to) {
+    const auto mails = store.outbox();
+    return std::count_if(mails.begin(), mails.end(), [&](const OutboxMail& mail) {
+      return mail.kind == OutboxMail::Kind::passwordReset && mail.to == to;
+    });
+  };
+  for (int i = 0; i < 20; ++i) EXPECT_NO_THROW(store.sendPasswordReset("ana@example.com", "10.0.0." + std::to_string(i)));
+  EXPECT_EQ(resetsTo("ana@example.com"), AccountStore::kResetMailsPerAddressPerHour) << "from many sources";
+
+  // One source, to several addresses, none past its own limit: the source's limit holds.
+  for (int round = 0; round < 3; ++round)
+    for (const char* email : {"ben@example.com", "cai@example.com", "dee@example.com", "nobody@example.com"})
+      try {
+        store.sendPasswordReset(email, "203.0.113.5");
+      } catch (const AuthException&) {
+      }
+  EXPECT_EQ(resetsTo("ben@example.com") + resetsTo("cai@example.com") + resetsTo("dee@example.com"), 8)
+      << "ten requests an hour from one source, two of them for no account";
+
+  clock->advance(std::chrono::minutes(61));
+  store.sendPasswordReset("ana@example.com", "10.0.0.1");
+  store.sendPasswordReset("ben@example.com", "203.0.113.5");
+  EXPECT_EQ(resetsTo("ana@example.com"), AccountStore::kResetMailsPerAddressPerHour + 1);
+  EXPECT_EQ(resetsTo("ben@example.com"), 4);
+}
 
 TEST_F(AccountStoreTest, KeepsAccountsThroughItsPersistence) {
   auto first = std::make_unique<MemoryAccounts>();
