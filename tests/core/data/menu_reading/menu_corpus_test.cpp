@@ -13,6 +13,11 @@
 namespace quorvel::testing {
 namespace {
 
+// The layouts photographed: one, two and three columns, sizes and accents. Each photo is read
+// by OCR, which is slow under the sanitizers.
+const std::string kPhotographedLayouts[] = {"one_column", "two_columns_leaders", "three_columns_footer", "two_sizes",
+                                            "euro_accents"};
+
 void readsEveryLayout(CorpusForm form, int targetPercent) {
   std::string table = std::string("| layout | ") + corpusFormName(form) + " |\n|---|---|\n";
   for (const auto& layout : menuCorpusLayouts()) {
@@ -29,7 +34,33 @@ void readsEveryLayout(CorpusForm form, int targetPercent) {
   std::cout << table;
 }
 
+// Phone photos of the pages of a few layouts, one test a way of taking them.
+void readsPhotos(const std::string& name, int targetPercent) {
+  const auto& photos = corpusPhotos();
+  const auto photo = std::find_if(photos.begin(), photos.end(), [&](const CorpusPhoto& p) { return p.name == name; });
+  ASSERT_NE(photo, photos.end());
+  std::string table = "| layout | " + name + " |\n|---|---|\n";
+  for (const auto& layout : menuCorpusLayouts()) {
+    if (std::find(std::begin(kPhotographedLayouts), std::end(kPhotographedLayouts), layout.name) == std::end(kPhotographedLayouts))
+      continue;
+    SCOPED_TRACE(layout.name);
+    const auto deadline = std::chrono::steady_clock::now() + cloud::kMenuImportReadingLimit;
+    const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(corpusPhotoFiles(layout, *photo), deadline));
+    const CorpusScore score = scoreCorpusDraft(corpusDishes(layout), draft);
+    table += "| " + layout.name + " | " + score.line() + " |\n";
+    std::string misses;
+    for (const auto& miss : score.misses) misses += "\n  " + miss;
+    EXPECT_GE(score.percent(), targetPercent) << score.line() << misses;
+    EXPECT_EQ(score.wrongUnmarked, 0) << score.line() << misses;
+  }
+  std::cout << table;
+}
+
 TEST(MenuCorpus, PdfLayouts) { readsEveryLayout(CorpusForm::pdf, 95); }
+TEST(MenuCorpusPhotos, Mild) { readsPhotos("photo_mild", 90); }
+TEST(MenuCorpusPhotos, Phone) { readsPhotos("photo_phone", 90); }
+TEST(MenuCorpusPhotos, Steep) { readsPhotos("photo_steep", 90); }
+TEST(MenuCorpusPhotos, Sideways) { readsPhotos("photo_sideways", 90); }
 TEST(MenuCorpusScans, At300DpiTurned) { readsEveryLayout(CorpusForm::scan300, 90); }
 TEST(MenuCorpusScans, At150Dpi) { readsEveryLayout(CorpusForm::scan150, 90); }
 
