@@ -53,7 +53,7 @@ bool isCurrencyMark(std::string_view text) {
 std::size_t markAtStart(std::string_view token) {
   std::size_t longest = 0;
   for (std::size_t length = 1; length <= std::min<std::size_t>(token.size() - 1, 4); ++length)
-    if (isCurrencyMark(token.substr(0, length)) && !std::isdigit(static_cast<unsigned char>(token[length - 1]))) longest = length;
+    if (isCurrencyMark(token.substr(0, length))) longest = length;
   return longest;
 }
 

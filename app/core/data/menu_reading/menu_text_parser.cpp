@@ -22,6 +22,7 @@ struct ParsedToken {
   double right = 0;
   double size = 0;     // of the word it was read from
   double printed = 0;  // as printed, or as its letters' box shows it
+  bool measure = false;  // a drink's measure or its unit ("175ml", "1 pint"): part of the name
 };
 
 struct ParsedLine {
@@ -233,8 +234,9 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
     // "1 pint", "4 cl", "0,5 l": a measure, part of the name.
     const bool measured = at + 1 < parts.size() && isMenuMeasureUnit(parts[at + 1].text);
     const ParsedToken plain{part.text, std::nullopt, part.confidence, part.left, part.right, part.size, part.printed};
-    if (measured || isMenuMeasure(part.text)) {
+    if (measured || isMenuMeasure(part.text) || (at > 0 && isMenuMeasureUnit(part.text) && line.tokens.back().measure)) {
       line.tokens.push_back(plain);
+      line.tokens.back().measure = true;
       continue;
     }
     // "£ 12.50" printed with a gap is one price, and so are "9.25 €" and "CHF 12".
@@ -594,9 +596,8 @@ class MenuParser {
       const ParsedLine* next = at + 1 < lines.size() ? &lines[at + 1] : nullptr;
       const bool price = line.tokens.back().pence.has_value() || leadsWithPrice(line, priceColumn_);
       const bool priceFollows = next && isLonePrice(*next);
-      if (price || priceFollows) return false;
-      if (isLargePrint(line, body)) return true;
-      return looksUpperCase(line) && line.tokens.size() <= 4 && !cardBelow(at);
+      if (price || priceFollows || cardBelow(at)) return false;
+      return isLargePrint(line, body) || (looksUpperCase(line) && line.tokens.size() <= 4);
     };
     for (std::size_t at = 0; at < lines.size(); ++at) {
       const ParsedLine& line = lines[at];
@@ -653,8 +654,13 @@ class MenuParser {
           }
         }
       }
-      // The same words at a column's foot or in small print, with no dish to hang on.
-      if ((!next || line.printedSize < body.printed * 0.92) && !leading && readsAsWords(line)) continue;
+      // The same words at a column's foot or in small print, not a description close under a
+      // dish: the page's own line.
+      if ((!next || line.printedSize < body.printed * 0.92) && !leading && readsAsWords(line)) {
+        const bool describing = open_ && looksLikeDescription(line, *open_) && at > 0 &&
+                                line.top - lines[at - 1].bottom < line.size * 0.8;
+        if (!describing) continue;
+      }
       const bool smaller = open_ && line.size < open_->nameSize * 0.92;
       // A description in smaller type goes on being one when it ends in a figure ("for 2"), or
       // when the dish's own price stands on its own line below it.
@@ -791,7 +797,9 @@ class MenuParser {
     // between its words as wide as a gutter.
     for (std::size_t at = first; at < end; ++at) {
       if (line.tokens[at].pence) dish.priceInDoubt = true;
-      if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5) dish.priceInDoubt = true;
+      // A measure set in a column of its own stands apart from the name it belongs to.
+      if (at > first && !line.tokens[at].measure && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5)
+        dish.priceInDoubt = true;
     }
     open_ = std::move(dish);
     if (leading) {
@@ -803,7 +811,9 @@ class MenuParser {
     if (end > first && end < line.tokens.size() && priceColumn_.rightEdge && !line.leaders) {
       const auto& price = line.tokens.back();
       const bool far = price.left - line.tokens[end - 1].right > line.tallest * 2;
-      if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
+      // In a size table a price stands under its size's label.
+      const bool underLabel = !sizeColumns_.empty() && columnUnder(sizeColumns_, price, line.tallest).has_value();
+      if (far && !underLabel && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
     }
   }
 

@@ -513,7 +513,7 @@ TEST(MenuTextParser, FiguresOnTheLinesOfThePageAreNoSizes) {
   const auto draft = readPages({pageOf({
       {.left = 40, .top = 20, .text = "Sides", .size = 16},
       {.left = 40, .top = 50, .text = "Triple-cooked Chips 4.20"},
-      {.left = 40, .top = 66, .text = "Page 1 of 2", .size = 8},
+      {.left = 40, .top = 76, .text = "Page 1 of 2", .size = 8},
       {.left = 40, .top = 90, .text = "Fish Pie 14.50"},
       {.left = 40, .top = 108, .text = "Kitchen open 12 till 22"},
       {.left = 40, .top = 140, .text = "Coffee", .size = 16},
