@@ -45,6 +45,9 @@ void stopAtDeadline(SteadyTime deadline) {
 // a team (the setting is the thread's own, so it is made on every reading thread).
 void readOnThisThreadOnly() {
   if (omp_set_max_active_levels) omp_set_max_active_levels(0);
+  // Leptonica reports boxes clipped at a picture's edge on stderr as it works; the reader
+  // answers with its own texts.
+  setMsgSeverity(L_SEVERITY_NONE);
 }
 
 // Poppler reports damaged files on stderr by default; the reader answers with its own text.

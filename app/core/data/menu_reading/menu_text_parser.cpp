@@ -770,16 +770,18 @@ class MenuParser {
 
   // `line` carries on the name `above` began: the open dish has only that name so far, the line
   // is printed in the same type, stands close under it (closer than dishes stand apart), and the
-  // name above reached most of the way to the prices.
+  // name above reached so far that the next word had no room left beside it.
   bool wrapsOnto(const ParsedLine& above, const ParsedLine& line, const ParsedDish& dish, std::size_t linesSinceDish) const {
     if (linesSinceDish != 1 || dish.pence || !dish.description.empty() || !dish.choices.empty() || dish.name.empty()) return false;
     if (line.size < dish.nameSize * 0.92 || line.size > dish.nameSize * 1.09) return false;
     const double pitch = (line.top + line.bottom) / 2 - (above.top + above.bottom) / 2;
     if (pitch > std::max(line.printedSize, above.printedSize) * 1.45) return false;
     if (line.tokens.front().left < above.tokens.front().left - line.tallest) return false;
+    // The next line's first word would not have fitted on the line above before the prices.
     const double edge = priceColumn_.rightEdge.value_or(line.tokens.back().right);
     const double start = above.tokens.front().left;
-    return above.tokens.back().right >= start + (edge - start) * 0.6;
+    const auto& word = line.tokens.front();
+    return above.tokens.back().right + (word.right - word.left) + line.tallest * 0.3 >= start + (edge - start) * 0.7;
   }
 
   void startDish(const ParsedLine& line, bool leading) {
