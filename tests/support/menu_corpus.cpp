@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -76,6 +77,21 @@ std::vector<Section> sectionsOf(const CorpusLayout& layout) {
     all[5] = sizedSection("Coffee", {{"Latte", 320, 390}, {"Cappuccino", 320, 390}, {"Flat White", 330, 400},
                                      {"Mocha", 350, 420}, {"Hot Chocolate", 340, 410}});
   }
+  if (layout.measures) {
+    Section drinks{"Drinks", {}, false};
+    for (const auto& [name, measure, pence] : std::vector<std::tuple<std::string, std::string, std::int64_t>>{
+             {"Orange Juice", "250ml", 320}, {"Sparkling Water", "0.5l", 250}, {"Lemonade", "330ml", 295},
+             {"Stout", "1 pint", 575}, {"Amaretto", "4 cl", 450}})
+      drinks.dishes.push_back({"Drinks", name + " " + measure, pence, 0, {}, measure});
+    all[5] = drinks;
+  }
+  if (layout.longNames) {
+    const char* names[] = {"Slow Roasted Pork Belly with Apple Sauce", "Pan Fried Sea Bass with Crushed Potatoes",
+                           "Braised Ox Cheek with Horseradish Mash", "Wild Mushroom and Spinach Wellington",
+                           "Chargrilled Chicken with Peppercorn Sauce"};
+    for (std::size_t at = 0; at < all[1].dishes.size(); ++at) all[1].dishes[at].name = names[at];
+  }
+  if (layout.sharedSizeHeading && all[2].sized) all[2].dishes.push_back({"Pizzas", "Calzone", 1400, 0, {}, {}, true});
   if (layout.pages > 1) {
     all.push_back(section("Wines", {{"House Red", 2200}, {"House White", 2200}, {"Prosecco", 2900}, {"Rioja", 2700},
                                     {"Sauvignon Blanc", 2600}}));
@@ -84,7 +100,23 @@ std::vector<Section> sectionsOf(const CorpusLayout& layout) {
   if (!layout.descriptions)
     for (auto& s : all)
       for (auto& dish : s.dishes) dish.description.clear();
+  // Currencies without pennies price the same dishes in their own amounts.
+  const std::int64_t times = layout.form == CorpusPriceForm::forint || layout.form == CorpusPriceForm::kronor ? 300
+                             : layout.form == CorpusPriceForm::yen                                            ? 200
+                                                                                                              : 1;
+  for (auto& s : all)
+    for (auto& dish : s.dishes) {
+      dish.pence *= times;
+      dish.largePence *= times;
+    }
   return all;
+}
+
+// "1 350", "1,350", "1.350": whole amounts with their thousands grouped.
+QString grouped(std::int64_t pence, const QString& mark) {
+  const std::int64_t units = pence / 100;
+  if (units < 1000) return QString::number(units);
+  return QString::number(units / 1000) + mark + QStringLiteral("%1").arg(units % 1000, 3, 10, QLatin1Char('0'));
 }
 
 QString money(std::int64_t pence) {
@@ -105,6 +137,15 @@ QString priceText(const CorpusLayout& layout, std::int64_t pence, int index) {
     case CorpusPriceForm::mixed:
       if (pence % 100 == 0) return QString::number(pence / 100);
       return index % 3 == 2 ? QStringLiteral("\u00A3") + money(pence) : money(pence);
+    case CorpusPriceForm::roundDash:
+      if (pence % 100 == 0) return QString::number(pence / 100) + ".-";
+      return index % 3 == 1 ? QStringLiteral("CHF ") + money(pence) : money(pence);
+    case CorpusPriceForm::forint:
+      return grouped(pence, " ") + " Ft";
+    case CorpusPriceForm::yen:
+      return QStringLiteral("\u00A5") + grouped(pence, ",");
+    case CorpusPriceForm::kronor:
+      return grouped(pence, ".") + " kr";
     case CorpusPriceForm::dot:
       break;
   }
@@ -141,10 +182,35 @@ Metrics metricsOf(const CorpusLayout& layout) {
   return {body * 2.2, body * 1.3, body * 1.45, body * 1.15, body * 0.35, body * 1.0};
 }
 
+double pageWidth(const CorpusLayout& layout);
+
+double columnWidthOf(const CorpusLayout& layout) {
+  return (pageWidth(layout) - 2 * kMargin - (layout.columns - 1) * layout.gutter) / layout.columns;
+}
+
+// Where a name too long for its column breaks: the words of its first line, or all of them.
+QString firstLineOf(const CorpusLayout& layout, const QString& name) {
+  const QFontMetricsF metrics(font(layout.bodySize));
+  const double room = columnWidthOf(layout) - layout.bodySize * 6;
+  if (metrics.horizontalAdvance(name) <= room) return name;
+  QString line;
+  for (const QString& word : name.split(' ')) {
+    const QString longer = line.isEmpty() ? word : line + " " + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) break;
+    line = longer;
+  }
+  return line;
+}
+
 double sectionHeight(const CorpusLayout& layout, const Section& s) {
   const Metrics m = metricsOf(layout);
-  double height = m.heading + (s.sized && layout.sizes == CorpusSizes::columns ? m.sizeHeader : 0) + m.afterSection;
-  for (const auto& dish : s.dishes) height += m.dish + m.afterDish + (dish.description.empty() ? 0 : m.description);
+  const bool sizeRow = s.sized && layout.sizes == CorpusSizes::columns && !layout.sharedSizeHeading;
+  double height = m.heading + (sizeRow ? m.sizeHeader : 0) + m.afterSection;
+  for (const auto& dish : s.dishes) {
+    height += m.dish + m.afterDish + (dish.description.empty() ? 0 : m.description);
+    const QString name = QString::fromStdString(dish.name);
+    if (firstLineOf(layout, name) != name) height += layout.bodySize * 1.2;
+  }
   return height;
 }
 
@@ -199,7 +265,7 @@ void drawPage(QPainter& painter, const CorpusLayout& layout, int page) {
     painter.drawText(QRectF(kMargin, height - kMargin - 10, width - 2 * kMargin, 12), Qt::AlignHCenter | Qt::AlignTop, kFooter);
   }
 
-  const double columnWidth = (width - 2 * kMargin - (layout.columns - 1) * layout.gutter) / layout.columns;
+  const double columnWidth = columnWidthOf(layout);
   int index = 0;
   for (int column = 0; column < layout.columns; ++column) {
     const double x = kMargin + column * (columnWidth + layout.gutter);
@@ -213,9 +279,17 @@ void drawPage(QPainter& painter, const CorpusLayout& layout, int page) {
         painter.drawText(QRectF(x, y, columnWidth, m.heading), Qt::AlignHCenter | Qt::AlignTop, heading);
       else
         painter.drawText(QRectF(x, y, columnWidth, m.heading), Qt::AlignLeft | Qt::AlignTop, heading);
-      y += m.heading;
       const double priceColumn = body * 4.2;  // from the edge, the small size's right edge
-      if (s.sized && layout.sizes == CorpusSizes::columns) {
+      const bool sizeTable = s.sized && layout.sizes == CorpusSizes::columns;
+      if (sizeTable && layout.sharedSizeHeading) {
+        // The labels on the heading's own line, level with its foot.
+        const double labels = y + m.heading - m.sizeHeader * 1.6;
+        painter.setFont(font(body * 0.85, false, true));
+        painter.drawText(QRectF(x, labels, columnWidth - priceColumn, m.sizeHeader), Qt::AlignRight | Qt::AlignTop, "Small");
+        painter.drawText(QRectF(x, labels, columnWidth, m.sizeHeader), Qt::AlignRight | Qt::AlignTop, "Large");
+      }
+      y += m.heading;
+      if (sizeTable && !layout.sharedSizeHeading) {
         painter.setFont(font(body * 0.85, false, true));
         painter.drawText(QRectF(x, y, columnWidth - priceColumn, m.sizeHeader), Qt::AlignRight | Qt::AlignTop, "Small");
         painter.drawText(QRectF(x, y, columnWidth, m.sizeHeader), Qt::AlignRight | Qt::AlignTop, "Large");
@@ -225,13 +299,25 @@ void drawPage(QPainter& painter, const CorpusLayout& layout, int page) {
         const QFont bodyFont = font(body);
         const QFontMetricsF metrics(bodyFont);
         painter.setFont(bodyFont);
-        const QString name = QString::fromStdString(dish.name);
+        QString name = QString::fromStdString(dish.name);
+        if (!dish.measure.empty()) {
+          name.chop(int(QString::fromStdString(dish.measure).size()) + 1);
+          painter.drawText(QPointF(x + columnWidth * 0.58, y + body), QString::fromStdString(dish.measure));
+        }
+        const QString firstLine = firstLineOf(layout, name);
+        if (firstLine != name) {
+          // The name's first line alone; the rest and the price on the line under it.
+          painter.drawText(QPointF(x, y + body), firstLine);
+          name = name.mid(firstLine.size() + 1);
+          y += body * 1.2;
+        }
         QString price = priceText(layout, dish.pence, index++);
         const double baseline = y + body;
         double nameLeft = x;
         if (s.sized && layout.sizes == CorpusSizes::slash) price = shortMoney(dish.pence) + "/" + shortMoney(dish.largePence);
-        if (s.sized && layout.sizes == CorpusSizes::columns) {
-          const QString large = priceText(layout, dish.largePence, index);
+        if (sizeTable) {
+          const QString large = priceText(layout, dish.largeOnly ? dish.pence : dish.largePence, index);
+          if (dish.largeOnly) price = QStringLiteral("\u2013");
           painter.drawText(QPointF(x + columnWidth - metrics.horizontalAdvance(large), baseline), large);
           painter.drawText(QPointF(x + columnWidth - priceColumn - metrics.horizontalAdvance(price), baseline), price);
           painter.drawText(QPointF(x, baseline), name);
@@ -262,6 +348,19 @@ void drawPage(QPainter& painter, const CorpusLayout& layout, int page) {
         y += m.afterDish;
       }
       y += m.afterSection;
+    }
+    if (layout.freeLines) {
+      // A line of the page's own under a column's last dish: the kitchen's hours under the
+      // first column, the page's number in small print under the last.
+      const double under = y - m.afterSection + body * 0.2;
+      if (column == 0) {
+        painter.setFont(font(body));
+        painter.drawText(QPointF(x, under + body), "Kitchen open 12 till 22");
+      } else if (column == layout.columns - 1) {
+        painter.setFont(font(body * 0.8));
+        painter.drawText(QPointF(x, under + body),
+                         QStringLiteral("Page %1 of %2").arg(page + 1).arg(std::max(layout.pages, 2)));
+      }
     }
   }
 }
@@ -341,6 +440,13 @@ const std::vector<CorpusLayout>& menuCorpusLayouts() {
        .descriptions = true, .pages = 2},
       {.name = "three_columns_60", .landscape = true, .columns = 3, .gutter = 60, .subtitle = true, .leaders = true,
        .form = F::pound},
+      {.name = "round_dash_francs", .columns = 2, .gutter = 30, .form = F::roundDash, .descriptions = true},
+      {.name = "forint_measures", .columns = 2, .gutter = 36, .upperHeadings = true, .form = F::forint, .measures = true},
+      {.name = "yen_long_names", .landscape = true, .columns = 3, .gutter = 28, .form = F::yen, .longNames = true},
+      {.name = "kronor_free_lines", .columns = 2, .gutter = 36, .form = F::kronor, .descriptions = true,
+       .freeLines = true},
+      {.name = "shared_size_heading", .columns = 2, .gutter = 40, .upperHeadings = true, .sizes = CorpusSizes::columns,
+       .freeLines = true, .sharedSizeHeading = true},
   };
   return all;
 }
@@ -407,6 +513,70 @@ QByteArray corpusScanPng(const CorpusLayout& layout, int page, int dpi, double d
   buffer.open(QIODevice::WriteOnly);
   corpusScan(layout, page, dpi, degrees).save(&buffer, "PNG");
   return bytes;
+}
+
+const std::vector<CorpusPhoto>& corpusPhotos() {
+  static const std::vector<CorpusPhoto> all{
+      {.name = "photo_mild", .keystone = 3, .turn = 1, .quality = 85},
+      {.name = "photo_phone", .keystone = 6, .turn = 2, .unevenLight = true, .blur = true, .quality = 60},
+      {.name = "photo_steep", .keystone = 10, .turn = -3, .unevenLight = true, .blur = true, .quality = 70},
+      {.name = "photo_sideways", .keystone = 4, .turn = 1, .quality = 80, .quarterTurns = 1},
+  };
+  return all;
+}
+
+QByteArray corpusPhotoJpeg(const CorpusLayout& layout, int page, const CorpusPhoto& photo) {
+  // A 12 MP phone photo of an A4 page filling most of its frame shows it at about 200 dpi.
+  const QImage scan = corpusScan(layout, page, 200, 0);
+  const double w = scan.width(), h = scan.height();
+  QImage frame(int(w * 1.22), int(h * 1.12), QImage::Format_RGB32);
+  frame.fill(QColor(92, 84, 76));  // the table
+  const double left = (frame.width() - w) / 2, top = (frame.height() - h) / 2;
+  const double lean = std::tan(photo.keystone * M_PI / 180);
+  // Seen from below and to the left: the far (top) edge shorter, the left side leaning more.
+  const QPolygonF quad{{QPointF(left + h * lean, top), QPointF(left + w - h * lean * 0.5, top + w * lean * 0.2),
+                        QPointF(left + w, top + h), QPointF(left, top + h - w * lean * 0.05)}};
+  QTransform mapping;
+  QTransform::quadToQuad(QPolygonF(QRectF(0, 0, w, h)), quad, mapping);
+  QTransform turn;
+  turn.translate(frame.width() / 2.0, frame.height() / 2.0);
+  turn.rotate(photo.turn);
+  turn.translate(-frame.width() / 2.0, -frame.height() / 2.0);
+  {
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(mapping * turn);
+    painter.drawImage(QPointF(0, 0), scan);
+  }
+  QImage gray = frame.convertToFormat(QImage::Format_Grayscale8);
+  if (photo.unevenLight) {
+    // Light from the top left, the far corner in shade.
+    for (int y = 0; y < gray.height(); ++y) {
+      uchar* row = gray.scanLine(y);
+      for (int x = 0; x < gray.width(); ++x) {
+        const double shade = 1 - 0.38 * (0.65 * x / gray.width() + 0.35 * y / gray.height());
+        row[x] = uchar(std::clamp(row[x] * shade, 0.0, 255.0));
+      }
+    }
+  }
+  if (photo.blur) {
+    const QSize size = gray.size();
+    gray = gray.scaled(size * 0.7, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (photo.quarterTurns != 0) gray = gray.transformed(QTransform().rotate(90.0 * photo.quarterTurns));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  gray.save(&buffer, "JPEG", photo.quality);
+  return bytes;
+}
+
+std::vector<MenuPageFile> corpusPhotoFiles(const CorpusLayout& layout, const CorpusPhoto& photo) {
+  std::vector<MenuPageFile> files;
+  for (int page = 0; page < layout.pages; ++page) files.push_back({corpusPhotoJpeg(layout, page, photo), "image/jpeg"});
+  return files;
 }
 
 const char* corpusFormName(CorpusForm form) {

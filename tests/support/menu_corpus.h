@@ -24,8 +24,10 @@ namespace quorvel::testing {
 
 enum class CorpusPricePlace { edge, afterName, beforeName };
 // dot "8.50"; comma "8,50"; pound "£9.25"; euroAfter "9.25 €"; mixed: whole pounds as "6",
-// every third price with "£", the rest "8.50".
-enum class CorpusPriceForm { dot, comma, pound, euroAfter, mixed };
+// every third price with "£", the rest "8.50"; roundDash: whole amounts as "16.-", the rest
+// "CHF 12.50"; forint: whole amounts grouped by a blank, "1 350 Ft" (the dishes' prices times
+// 300); yen: "¥1,350" (times 150); kronor: "1.350 kr" (times 300).
+enum class CorpusPriceForm { dot, comma, pound, euroAfter, mixed, roundDash, forint, yen, kronor };
 // How a dish with two sizes prints its prices: two columns under "Small" and "Large", or "12/18".
 enum class CorpusSizes { none, columns, slash };
 
@@ -46,6 +48,10 @@ struct CorpusLayout {
   bool accents = false;  // a section in French
   int pages = 1;
   double bodySize = 10;
+  bool measures = false;  // the drinks print their measure ("250ml", "1 pint") in a column of its own
+  bool freeLines = false;  // "Page 1 of 2" under the last dish of the page, a free line under a column's last
+  bool longNames = false;  // the mains' names are too long for their column and wrap onto a second line
+  bool sharedSizeHeading = false;  // the size table's heading stands on its labels' line; one pizza has no small
 };
 
 struct CorpusDish {
@@ -54,6 +60,8 @@ struct CorpusDish {
   std::int64_t pence = 0;
   std::int64_t largePence = 0;  // the large size's price; 0 for one price
   std::string description;
+  std::string measure;  // the end of the name printed in a column of its own ("250ml")
+  bool largeOnly = false;  // in a size table, priced under "Large" only, its small cell "–"
 };
 
 const std::vector<CorpusLayout>& menuCorpusLayouts();
@@ -67,6 +75,24 @@ QByteArray corpusPdf(const CorpusLayout& layout);
 // One page as a greyscale scan at `dpi`, turned by `degrees` on white paper.
 QImage corpusScan(const CorpusLayout& layout, int page, int dpi, double degrees);
 QByteArray corpusScanPng(const CorpusLayout& layout, int page, int dpi, double degrees);
+
+// A phone's photo of a page lying on a darker table: seen from off square (the page's sides
+// leaning `keystone` degrees, the right one half as much, its top edge sloping), turned by
+// `turn` degrees, lit unevenly, a little blurred, saved as a JPEG of `quality` and, with
+// `quarterTurns`, held on its side without an orientation tag.
+struct CorpusPhoto {
+  std::string name;  // "photo_phone"
+  double keystone = 0;
+  double turn = 0;
+  bool unevenLight = false;
+  bool blur = false;
+  int quality = 85;
+  int quarterTurns = 0;
+};
+const std::vector<CorpusPhoto>& corpusPhotos();
+QByteArray corpusPhotoJpeg(const CorpusLayout& layout, int page, const CorpusPhoto& photo);
+// A JPEG a page.
+std::vector<MenuPageFile> corpusPhotoFiles(const CorpusLayout& layout, const CorpusPhoto& photo);
 
 // The forms a layout is read in: its PDF, scans at 300 dpi turned by 1.5 degrees, and at 150 dpi.
 enum class CorpusForm { pdf, scan300, scan150 };

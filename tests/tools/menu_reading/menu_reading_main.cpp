@@ -4,7 +4,7 @@
 //                                       as an image-only PDF), reads each and prints its draft
 //                                       and a score line
 //   quorvel_menu_reading --read <file>  reads one PDF or photo and prints its draft
-//   quorvel_menu_reading --corpus <pdf|scans|all> <folder> [layout...]
+//   quorvel_menu_reading --corpus <pdf|scans|photos|all> <folder> [layout...]
 //                                       writes the layouts of the test menus (or the named
 //                                       ones) into the folder, each file with its truth beside
 //                                       it, reads each and prints its score, then a table
@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -87,7 +89,7 @@ std::string mimeTypeOf(const QString& path) {
 }
 
 int usage() {
-  std::cerr << "usage: quorvel_menu_reading <folder> | --read <file> | --corpus <pdf|scans|all> <folder> [layout...]\n";
+  std::cerr << "usage: quorvel_menu_reading <folder> | --read <file> | --corpus <pdf|scans|photos|all> <folder> [layout...]\n";
   return 2;
 }
 
@@ -100,12 +102,24 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // Writes, reads and scores the corpus layouts; prints a table of scores at the end.
 int readCorpus(const QString& which, const QDir& folder, const QStringList& named) {
-  std::vector<testing::CorpusForm> forms;
-  if (which == u"pdf" || which == u"all") forms.push_back(testing::CorpusForm::pdf);
+  struct Form {
+    std::string name;
+    std::function<std::vector<MenuPageFile>(const testing::CorpusLayout&)> files;
+    QString suffix;  // of each page's file
+  };
+  std::vector<Form> forms;
+  const auto scanned = [](testing::CorpusForm form) {
+    return [form](const testing::CorpusLayout& layout) { return testing::corpusFiles(layout, form); };
+  };
+  if (which == u"pdf" || which == u"all") forms.push_back({"pdf", scanned(testing::CorpusForm::pdf), ".pdf"});
   if (which == u"scans" || which == u"all") {
-    forms.push_back(testing::CorpusForm::scan300);
-    forms.push_back(testing::CorpusForm::scan150);
+    forms.push_back({"scan300", scanned(testing::CorpusForm::scan300), ".png"});
+    forms.push_back({"scan150", scanned(testing::CorpusForm::scan150), ".png"});
   }
+  if (which == u"photos" || which == u"all")
+    for (const auto& photo : testing::corpusPhotos())
+      forms.push_back({photo.name, [photo](const testing::CorpusLayout& layout) { return testing::corpusPhotoFiles(layout, photo); },
+                       ".jpg"});
   if (forms.empty()) return usage();
   struct Row {
     std::string layout;
@@ -118,22 +132,28 @@ int readCorpus(const QString& which, const QDir& folder, const QStringList& name
     if (!named.isEmpty() && !named.contains(QString::fromStdString(layout.name))) continue;
     const QString stem = folder.filePath(QString::fromStdString(layout.name));
     if (!writeFile(stem + ".truth.tsv", QByteArray::fromStdString(testing::corpusTruth(layout)))) return 2;
-    for (const auto form : forms) {
-      const auto files = testing::corpusFiles(layout, form);
+    for (const auto& form : forms) {
+      const auto files = form.files(layout);
       for (std::size_t page = 0; page < files.size(); ++page) {
-        const QString suffix = form == testing::CorpusForm::pdf ? QStringLiteral(".pdf")
-                                                                 : QStringLiteral("_%1_page%2.png").arg(testing::corpusFormName(form)).arg(page + 1);
+        const QString suffix = form.suffix == u".pdf" ? form.suffix
+                                                      : QStringLiteral("_%1_page%2%3")
+                                                            .arg(QString::fromStdString(form.name))
+                                                            .arg(page + 1)
+                                                            .arg(form.suffix);
         if (!writeFile(stem + suffix, files[page].bytes)) return 2;
       }
-      const std::string title = layout.name + " " + testing::corpusFormName(form);
+      const std::string title = layout.name + " " + form.name;
       std::cout << "== " << title << "\n";
       try {
+        const std::clock_t cpu = std::clock();
         const auto deadline = std::chrono::steady_clock::now() + cloud::kMenuImportReadingLimit;
         const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(files, deadline));
+        const double seconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
         const auto score = testing::scoreCorpusDraft(testing::corpusDishes(layout), draft);
         for (const auto& miss : score.misses) std::cout << "  - " << miss << "\n";
-        std::cout << "score: " << score.line() << "\n";
-        table.push_back({layout.name, testing::corpusFormName(form), score});
+        std::cout << "score: " << score.line() << ", " << std::fixed << std::setprecision(2) << seconds / double(files.size())
+                  << " s of CPU a page\n";
+        table.push_back({layout.name, form.name, score});
       } catch (const cloud::FunctionRefusal& refusal) {
         std::cout << "not read: " << refusal.message << "\n";
         allRead = false;

@@ -119,6 +119,10 @@ ValueMap readMenuImportDraft(const std::vector<MenuPageFile>& pages, std::chrono
     throw FunctionRefusal::invalidArgument(error.what());
   }
   ValueMap draft = parseMenuWords(read.pages);
+  // Words that make no dish at all (a photo of a wall, a page of small print) leave an empty
+  // draft: say so, as for a page without words.
+  const Value* items = draft.find("items");
+  if (!items || !items->isArray() || items->asArray().empty()) throw FunctionRefusal::invalidArgument(kMenuNoTextText);
   if (!read.warnings.empty()) {
     ValueArray warnings;
     if (const Value* given = draft.find("warnings"); given && given->isArray()) warnings = given->asArray();

@@ -2,6 +2,8 @@
 
 #include "core/data/menu_reading/menu_page_reader.h"
 
+#include <utility>
+
 namespace quorvel {
 
 tesseract::TessBaseAPI& MenuOcrEngine::forPage() {
@@ -21,6 +23,28 @@ tesseract::TessBaseAPI& MenuOcrEngine::forPage() {
   api_->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
   api_->SetVariable("tessedit_char_whitelist", "");
   return *api_;
+}
+
+int MenuOcrEngine::pageTurnDegrees(Pix* page) {
+  if (!std::exchange(orientationTried_, true)) {
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0) {
+      api->SetVariable("debug_file", "/dev/null");
+      api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+      orientation_ = std::move(api);
+    }
+  }
+  if (!orientation_) return 0;
+  orientation_->SetImage(page);
+  int degrees = 0;
+  float confidence = 0, scriptConfidence = 0;
+  const char* script = nullptr;
+  const bool found = orientation_->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  orientation_->Clear();
+  // Below this the model guesses among turns of a page with little text or none.
+  constexpr float kSureOfTurn = 1.5F;
+  if (!found || confidence < kSureOfTurn || degrees % 90 != 0) return 0;
+  return ((degrees % 360) + 360) % 360;
 }
 
 }  // namespace quorvel

@@ -16,8 +16,15 @@ class MenuOcrEngine {
   // Throws MenuReadingError when no model loads.
   tesseract::TessBaseAPI& forPage();
 
+  // How far a page's text is turned clockwise from upright (0, 90, 180 or 270 degrees), by
+  // tesseract's orientation model; 0 when the model is not installed or the page says too little
+  // to be sure.
+  int pageTurnDegrees(Pix* page);
+
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;
+  std::unique_ptr<tesseract::TessBaseAPI> orientation_;
+  bool orientationTried_ = false;
 };
 
 }  // namespace quorvel

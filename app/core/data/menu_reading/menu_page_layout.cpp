@@ -26,8 +26,9 @@ double centreX(const MenuWord* w) { return w->left + w->width / 2; }
 double centreY(const MenuWord* w) { return w->top + w->height / 2; }
 
 bool isPriceWord(const MenuWord* w) { return looksLikeMenuPrice(w->text); }
+// A drink's measure ("0.5l", "175 ml") set in a column of its own is no column of dishes.
 bool isTextWord(const MenuWord* w) {
-  return !isPriceWord(w) && !isMenuCurrencySign(w->text) &&
+  return !isPriceWord(w) && !isMenuCurrencySign(w->text) && !isMenuMeasure(w->text) && !isMenuMeasureUnit(w->text) &&
          std::any_of(w->text.begin(), w->text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
 }
 

@@ -1,11 +1,14 @@
 #include "core/data/menu_reading/menu_page_reading.h"
 
 #include "core/data/menu_reading/menu_ocr_engine.h"
+#include "core/data/menu_reading/menu_page_leveling.h"
+#include "core/data/menu_reading/menu_photo_bytes.h"
 #include "core/data/menu_reading/menu_price_token.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTransform>
 
 #include <leptonica/allheaders.h>
 #include <poppler/cpp/poppler-document.h>
@@ -42,6 +45,9 @@ void stopAtDeadline(SteadyTime deadline) {
 // a team (the setting is the thread's own, so it is made on every reading thread).
 void readOnThisThreadOnly() {
   if (omp_set_max_active_levels) omp_set_max_active_levels(0);
+  // Leptonica reports boxes clipped at a picture's edge on stderr as it works; the reader
+  // answers with its own texts.
+  setMsgSeverity(L_SEVERITY_NONE);
 }
 
 // Poppler reports damaged files on stderr by default; the reader answers with its own text.
@@ -125,8 +131,12 @@ void readPdf(const MenuPageFile& file, SteadyTime deadline, MenuOcrEngine& engin
   }
 }
 
-// Decodes a photo on this (worker) thread; one over the pixel limit is refused before decoding.
+// Decodes a photo on this (worker) thread; one over the pixel limit is refused before decoding,
+// and one cut off is refused rather than read in part. A photo larger than OCR reads is decoded
+// at the size it is read at: a phone's 48 MP JPEG whole is over Qt's decoding limit, and a
+// JPEG scales while it decodes.
 QImage decodedPhoto(const QByteArray& bytes) {
+  if (!menuPhotoComplete(bytes)) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoIncompleteText);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -135,6 +145,8 @@ QImage decodedPhoto(const QByteArray& bytes) {
   const QSize size = reader.size();
   if (!size.isValid() || std::int64_t(size.width()) * size.height() > kMenuImagePixelLimit)
     throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
+  if (std::max(size.width(), size.height()) > kMenuOcrSideLimit)
+    reader.setScaledSize(size.scaled(kMenuOcrSideLimit, kMenuOcrSideLimit, Qt::KeepAspectRatio));
   QImage image = reader.read();
   if (image.isNull()) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
   return image;
@@ -144,9 +156,7 @@ struct PixRelease {
   void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
 
-// A page scanned or photographed a little askew, turned level by leptonica's own skew finding:
-// the words of one printed line then stand level however wide the page.
-std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
+std::unique_ptr<Pix, PixRelease> pixOf(const QImage& gray) {
   std::unique_ptr<Pix, PixRelease> pix(pixCreate(gray.width(), gray.height(), 8));
   if (!pix) throw MenuReadingError(MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText);
   l_uint32* data = pixGetData(pix.get());
@@ -160,8 +170,29 @@ std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
       to[at] = l_uint32(from[0]) << 24 | l_uint32(from[1]) << 16 | l_uint32(from[2]) << 8 | l_uint32(from[3]);
     for (int x = whole * 4; x < gray.width(); ++x, ++from) SET_DATA_BYTE(to, x, *from);
   }
+  return pix;
+}
+
+// A page scanned or photographed a little askew, turned level by leptonica's own skew finding:
+// the words of one printed line then stand level however wide the page.
+std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
+  auto pix = pixOf(gray);
   if (std::unique_ptr<Pix, PixRelease> level{pixDeskew(pix.get(), 0)}) return level;
   return pix;
+}
+
+// The page stood upright: a photo taken with the phone on its side (or upside down) and saved
+// without an orientation tag. The orientation model reads a smaller copy; it needs only the
+// shapes of the letters.
+QImage upright(QImage gray, MenuOcrEngine& engine) {
+  constexpr int kOrientationSide = 1600;
+  const QImage small = std::max(gray.width(), gray.height()) > kOrientationSide
+                           ? gray.scaled(kOrientationSide, kOrientationSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           : gray;
+  const auto pix = pixOf(small);
+  const int turned = engine.pageTurnDegrees(pix.get());
+  if (turned == 0) return gray;
+  return gray.transformed(QTransform().rotate(-turned));
 }
 
 struct BoxaRelease {
@@ -227,7 +258,8 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEn
     gray = gray.scaled(kMenuOcrSideLimit, kMenuOcrSideLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scale = double(image.width()) / gray.width();
   }
-  MenuPageWords words{.width = double(image.width()), .height = double(image.height()), .words = {}};
+  gray = upright(levelledMenuPage(gray), engine);
+  MenuPageWords words{.width = gray.width() * scale, .height = gray.height() * scale, .words = {}};
   const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
   tesseract::TessBaseAPI& api = engine.forPage();
   api.SetImage(straight.get());

@@ -33,6 +33,8 @@ inline constexpr int kMenuInkRereadLimit = 300;
 inline constexpr const char* kMenuPdfUnreadableText =
     "This PDF couldn't be read. Save it again without a password, or use photos.";
 inline constexpr const char* kMenuPhotoUnreadableText = "This photo couldn't be read. Use a JPEG or PNG photo.";
+inline constexpr const char* kMenuPhotoIncompleteText =
+    "This photo is incomplete: part of the picture is missing. Take it again or choose another copy.";
 inline constexpr const char* kMenuNoTextText = "No menu text was found on these pages. Use sharper photos or a PDF with text.";
 inline constexpr const char* kMenuTooSlowText = "Reading the menu took too long. Use fewer pages and try again.";
 inline constexpr const char* kMenuFirstPagesText = "Only the first 30 pages were read.";

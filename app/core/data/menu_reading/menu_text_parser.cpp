@@ -20,6 +20,9 @@ struct ParsedToken {
   double confidence = 100;
   double left = 0;  // the printed word's edges: a word split at its leaders shares them
   double right = 0;
+  double size = 0;     // of the word it was read from
+  double printed = 0;  // as printed, or as its letters' box shows it
+  bool measure = false;  // a drink's measure or its unit ("175ml", "1 pint"): part of the name
 };
 
 struct ParsedLine {
@@ -50,6 +53,7 @@ struct ParsedDish {
   double nameSize = 0;
   bool doubtful = false;
   bool priceInDoubt = false;
+  bool pennies = false;  // its price was printed with pennies ("4.20", not "4")
 };
 
 void addWarningOnce(std::vector<std::string>& warnings, const std::string& text) {
@@ -150,6 +154,49 @@ bool isSeparator(const std::string& text) {
   return text == "-" || text == "\xE2\x80\x93" || text == "\xE2\x80\x94" || text == ":" || text == "|" || text == ".";
 }
 
+// One printed part of a line before its prices are read: a word, or a word's piece between leaders.
+struct RawPart {
+  std::string text;
+  double confidence = 100;
+  double left = 0;
+  double right = 0;
+  double size = 0;
+  double printed = 0;
+};
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "1 250 Ft", "¥ 12 000": thousands set apart by a blank as narrow as a word space, told by a
+// currency beside them or by standing at the line's end; "2 100g" or "Table 12 Menu" are not.
+bool groupsThousands(const std::vector<RawPart>& parts, std::size_t at, double tallest) {
+  if (at + 1 >= parts.size()) return false;
+  const RawPart& head = parts[at];
+  const RawPart& tail = parts[at + 1];
+  std::string_view digits = head.text;
+  bool marked = false;
+  while (!digits.empty() && !std::isdigit(static_cast<unsigned char>(digits.front()))) digits.remove_prefix(1);
+  if (digits.size() != head.text.size()) {
+    if (!isMenuCurrencySign(std::string_view(head.text).substr(0, head.text.size() - digits.size()))) return false;
+    marked = true;
+  }
+  if (digits.empty() || digits.size() > 3 || !allDigits(digits)) return false;
+  if (tail.text.size() < 3 || !allDigits(std::string_view(tail.text).substr(0, 3))) return false;
+  if (tail.left - head.right > tallest * 0.45) return false;
+  const auto merged = menuPricePence(head.text + " " + tail.text);
+  if (!merged) return false;
+  // What the tail carries after its three figures and any pennies: a currency mark, or nothing.
+  std::string_view rest = std::string_view(tail.text).substr(3);
+  if (rest.size() >= 3 && (rest[0] == '.' || rest[0] == ',') && std::isdigit(static_cast<unsigned char>(rest[1])))
+    rest.remove_prefix(3);
+  else if (rest.size() >= 2 && (rest[0] == '.' || rest[0] == ',') && rest[1] == '-')
+    rest.remove_prefix(2);
+  marked = marked || (!rest.empty() && isMenuCurrencySign(rest)) || (at > 0 && isMenuCurrencySign(parts[at - 1].text)) ||
+           (at + 2 < parts.size() && isMenuCurrencySign(parts[at + 2].text));
+  return marked || at + 2 == parts.size();
+}
+
 ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   ParsedLine line;
   line.top = words.front()->top;
@@ -159,6 +206,7 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
   const bool printedSizes = std::all_of(words.begin(), words.end(), [](const MenuWord* w) { return w->fontSize > 0; });
   line.sizesPrinted = printedSizes;
   line.size = 0;
+  std::vector<RawPart> parts;
   // The words come without leader noise: the page dropped it before cutting itself into blocks.
   for (const MenuWord* word : words) {
     line.top = sized ? std::min(line.top, word->top) : word->top;
@@ -166,36 +214,64 @@ ParsedLine tokensOf(const std::vector<const MenuWord*>& words) {
     line.size = printedSizes || !sized ? std::max(line.size, word->size()) : std::min(line.size, word->size());
     sized = true;
     line.tallest = std::max(line.tallest, word->size());
-    line.printedSize = printedSizes || line.printedSize == 0 ? std::max(line.printedSize, printedSizeOf(*word))
-                                                             : std::min(line.printedSize, printedSizeOf(*word));
-    const double left = word->left, right = word->left + word->width;
-    const auto parts = splitLeaders(word->text);
-    if (parts.size() != 1 || parts.front() != word->text) line.leaders = true;
-    for (auto& part : parts) {
-      // "£ 12.50" printed with a gap is one price, and so is "9.25 €".
-      if (!line.tokens.empty() && isMenuCurrencySign(line.tokens.back().text)) {
-        if (auto pence = menuPricePence(part)) {
-          auto& sign = line.tokens.back();
-          sign = {sign.text + part, pence, std::min(sign.confidence, word->confidence), sign.left, right};
-          continue;
-        }
-      }
-      if (isMenuCurrencySign(part) && !line.tokens.empty() && line.tokens.back().pence &&
-          std::isdigit(static_cast<unsigned char>(line.tokens.back().text.back()))) {
-        line.tokens.back().text += part;
-        line.tokens.back().right = right;
-        continue;
-      }
-      std::string_view bare = part;
-      while (!bare.empty() && (bare.back() == ',' || bare.back() == ';')) bare.remove_suffix(1);
-      // "12/18": the prices of two sizes.
-      if (auto pair = menuPricePair(bare)) {
-        line.tokens.push_back({std::string(bare.substr(0, bare.find('/'))), pair->first, word->confidence, left, right});
-        line.tokens.push_back({std::string(bare.substr(bare.find('/') + 1)), pair->second, word->confidence, left, right});
-        continue;
-      }
-      line.tokens.push_back({part, menuPricePence(bare), word->confidence, left, right});
+    const double printed = printedSizeOf(*word);
+    line.printedSize = printedSizes || line.printedSize == 0 ? std::max(line.printedSize, printed) : std::min(line.printedSize, printed);
+    const auto pieces = splitLeaders(word->text);
+    if (pieces.size() != 1 || pieces.front() != word->text) line.leaders = true;
+    for (auto& piece : pieces)
+      parts.push_back({piece, word->confidence, word->left, word->left + word->width, word->size(), printed});
+  }
+  // Thousands printed with a blank between their groups are one amount.
+  for (std::size_t at = 0; at + 1 < parts.size(); ++at)
+    if (groupsThousands(parts, at, line.tallest)) {
+      parts[at].text += " " + parts[at + 1].text;
+      parts[at].right = parts[at + 1].right;
+      parts[at].confidence = std::min(parts[at].confidence, parts[at + 1].confidence);
+      parts.erase(parts.begin() + std::ptrdiff_t(at + 1));
     }
+  for (std::size_t at = 0; at < parts.size(); ++at) {
+    const RawPart& part = parts[at];
+    // "1 pint", "4 cl", "0,5 l": a measure, part of the name.
+    const bool measured = at + 1 < parts.size() && isMenuMeasureUnit(parts[at + 1].text);
+    const ParsedToken plain{part.text, std::nullopt, part.confidence, part.left, part.right, part.size, part.printed};
+    if (measured || isMenuMeasure(part.text) || (at > 0 && isMenuMeasureUnit(part.text) && line.tokens.back().measure)) {
+      line.tokens.push_back(plain);
+      line.tokens.back().measure = true;
+      continue;
+    }
+    // "£ 12.50" printed with a gap is one price, and so are "9.25 €" and "CHF 12".
+    if (!line.tokens.empty() && isMenuCurrencySign(line.tokens.back().text)) {
+      if (auto pence = menuPricePence(line.tokens.back().text + part.text)) {
+        auto& sign = line.tokens.back();
+        sign.text += part.text;
+        sign.pence = pence;
+        sign.confidence = std::min(sign.confidence, part.confidence);
+        sign.right = part.right;
+        continue;
+      }
+    }
+    if (isMenuCurrencySign(part.text) && !line.tokens.empty() && line.tokens.back().pence &&
+        menuPricePence(line.tokens.back().text + part.text)) {
+      line.tokens.back().text += part.text;
+      line.tokens.back().right = part.right;
+      continue;
+    }
+    std::string_view bare = part.text;
+    while (!bare.empty() && (bare.back() == ',' || bare.back() == ';')) bare.remove_suffix(1);
+    // "12/18": the prices of two sizes.
+    if (auto pair = menuPricePair(bare)) {
+      ParsedToken first = plain, second = plain;
+      first.text = std::string(bare.substr(0, bare.find('/')));
+      first.pence = pair->first;
+      second.text = std::string(bare.substr(bare.find('/') + 1));
+      second.pence = pair->second;
+      line.tokens.push_back(first);
+      line.tokens.push_back(second);
+      continue;
+    }
+    ParsedToken token = plain;
+    token.pence = menuPricePence(bare);
+    line.tokens.push_back(token);
   }
   return line;
 }
@@ -368,22 +444,71 @@ bool leadsWithPrice(const ParsedLine& line, const PriceColumn& column) {
   return column.leading || !plainWhole;
 }
 
-// "Small  Large" over the price columns of the dishes below: as many words as the next line has
-// prices at its end, every word short and set to the right of where the dish's name starts.
-std::optional<std::vector<std::string>> sizeNamesOver(const ParsedLine& line, const ParsedLine* next) {
+// A price column of a size table: its label ("Small", "Large") and where the label stands.
+struct SizeColumn {
+  std::string name;
+  double left = 0;
+  double right = 0;
+  double centre() const { return (left + right) / 2; }
+};
+
+// The label a price stands under: the nearest by middles or by right edges (labels set flush
+// right over their prices), if near enough; none for a price under no label.
+std::optional<std::size_t> columnUnder(const std::vector<SizeColumn>& columns, const ParsedToken& price, double tallest) {
+  std::optional<std::size_t> best;
+  double nearest = tallest * 2.5;
+  for (std::size_t at = 0; at < columns.size(); ++at) {
+    const double apart = std::min(std::abs((price.left + price.right) / 2 - columns[at].centre()),
+                                  std::abs(price.right - columns[at].right));
+    if (apart < nearest) {
+      nearest = apart;
+      best = at;
+    }
+  }
+  return best;
+}
+
+// "Small  Large" over the price columns of the dishes below: short words set to the right of
+// where the dish's name starts, one over each price the next line ends with (a size the dish
+// doesn't come in leaves its cell blank or "–").
+std::optional<std::vector<SizeColumn>> sizeNamesOver(const ParsedLine& line, const ParsedLine* next) {
   if (!next || hasPrice(line) || line.tokens.size() < 2 || line.tokens.size() > 4) return std::nullopt;
-  std::size_t prices = 0;
-  while (prices < next->tokens.size() && next->tokens[next->tokens.size() - 1 - prices].pence) ++prices;
-  if (prices != line.tokens.size() || prices == next->tokens.size()) return std::nullopt;
+  std::size_t prices = 0, end = next->tokens.size();
+  while (end > 0 && (next->tokens[end - 1].pence || isSeparator(next->tokens[end - 1].text))) {
+    prices += next->tokens[end - 1].pence ? 1 : 0;
+    --end;
+  }
+  if (prices == 0 || prices > line.tokens.size() || end == 0) return std::nullopt;
   const double nameLeft = next->tokens.front().left;
   const double width = next->tokens.back().right - nameLeft;
   if (line.tokens.front().left < nameLeft + width * 0.4) return std::nullopt;
-  std::vector<std::string> names;
+  std::vector<SizeColumn> columns;
   for (const auto& token : line.tokens) {
     if (token.text.size() > 12 || !std::isalpha(static_cast<unsigned char>(token.text.front()))) return std::nullopt;
-    names.push_back(token.text);
+    columns.push_back({token.text, token.left, token.right});
   }
-  return names;
+  std::vector<bool> taken(columns.size(), false);
+  for (std::size_t at = end; at < next->tokens.size(); ++at) {
+    if (!next->tokens[at].pence) continue;
+    const auto under = columnUnder(columns, next->tokens[at], next->tallest);
+    if (!under || taken[*under]) return std::nullopt;
+    taken[*under] = true;
+  }
+  return columns;
+}
+
+// The words of a line from `from` to `to` as a line of their own, measured again.
+ParsedLine partOf(const ParsedLine& line, std::size_t from, std::size_t to) {
+  ParsedLine part = line;
+  part.tokens.assign(line.tokens.begin() + std::ptrdiff_t(from), line.tokens.begin() + std::ptrdiff_t(to));
+  part.size = part.printedSize = part.tallest = 0;
+  for (const auto& token : part.tokens) {
+    const bool first = part.size == 0;
+    part.size = line.sizesPrinted || first ? std::max(part.size, token.size) : std::min(part.size, token.size);
+    part.printedSize = line.sizesPrinted || first ? std::max(part.printedSize, token.printed) : std::min(part.printedSize, token.printed);
+    part.tallest = std::max(part.tallest, token.size);
+  }
+  return part;
 }
 
 // The size of a page's body text: of its words' boxes (the measure of gutters and blanks), and as
@@ -452,14 +577,27 @@ class MenuParser {
   // page's own text (a title's subtitle, an allergy notice), not a dish.
   void column(const std::vector<ParsedLine>& lines, const BodySize& body, bool across) {
     closeDish();
-    sizeNames_.clear();
+    sizeColumns_.clear();
     priceColumn_ = priceColumnOf(lines);
     std::size_t linesSinceDish = 0;
+    std::size_t descriptionLines = 0;  // of the open dish, each straight after the one before
     bool afterHeading = true;
-    const auto isHeading = [&](const ParsedLine& line, const ParsedLine* next) {
+    // A line in the name's type with a description in smaller type under it and then a price on
+    // its own line: a dish set as a centred card, however its name is printed.
+    const auto cardBelow = [&](std::size_t at) {
+      for (std::size_t below = at + 1; below < lines.size() && below <= at + 4; ++below) {
+        if (isLonePrice(lines[below])) return below > at + 1;
+        if (hasPrice(lines[below]) || lines[below].size >= lines[at].size * 0.92) return false;
+      }
+      return false;
+    };
+    const auto isHeading = [&](std::size_t at) {
+      const ParsedLine& line = lines[at];
+      const ParsedLine* next = at + 1 < lines.size() ? &lines[at + 1] : nullptr;
       const bool price = line.tokens.back().pence.has_value() || leadsWithPrice(line, priceColumn_);
       const bool priceFollows = next && isLonePrice(*next);
-      return !price && !priceFollows && (isLargePrint(line, body) || (looksUpperCase(line) && line.tokens.size() <= 4));
+      if (price || priceFollows || cardBelow(at)) return false;
+      return isLargePrint(line, body) || (looksUpperCase(line) && line.tokens.size() <= 4);
     };
     for (std::size_t at = 0; at < lines.size(); ++at) {
       const ParsedLine& line = lines[at];
@@ -469,24 +607,31 @@ class MenuParser {
       const bool price = line.tokens.back().pence.has_value() || leading;
       const bool priceFollows = next && isLonePrice(*next);
       const bool wasAfterHeading = std::exchange(afterHeading, false);
+      const std::size_t descriptionsBefore = std::exchange(descriptionLines, 0);
 
-      if (isHeading(line, next)) {
+      // "PIZZAS      Small   Large": the heading shares its line with the labels of the sizes.
+      if (auto shared = headingBesideSizeNames(line, next, body)) {
         closeDish();
-        category_ = joined(line.tokens, 0, line.tokens.size());
-        if (std::find(categoryOrder_.begin(), categoryOrder_.end(), category_) == categoryOrder_.end())
-          categoryOrder_.push_back(category_);
-        seenHeading_ = true;
-        sizeNames_.clear();
+        setCategory(joined(line.tokens, 0, line.tokens.size() - shared->size()));
+        sizeColumns_ = std::move(*shared);
         afterHeading = true;
         continue;
       }
-      if (auto names = sizeNamesOver(line, next)) {
+      if (isHeading(at)) {
         closeDish();
-        sizeNames_ = *names;
+        setCategory(joined(line.tokens, 0, line.tokens.size()));
+        sizeColumns_.clear();
+        afterHeading = true;
+        continue;
+      }
+      if (auto columns = sizeNamesOver(line, next)) {
+        closeDish();
+        sizeColumns_ = std::move(*columns);
         afterHeading = wasAfterHeading;
         continue;
       }
-      if (open_ && isLonePrice(line) && !open_->pence && linesSinceDish <= 2) {
+      // A price on its own line under the name, or under the name's description.
+      if (open_ && isLonePrice(line) && !open_->pence && (linesSinceDish <= 2 || descriptionsBefore + 1 == linesSinceDish)) {
         takePrices(line, 0);
         continue;
       }
@@ -496,30 +641,147 @@ class MenuParser {
           continue;
         }
         if (auto sizes = sizePairs(line); sizes && linesSinceDish <= 3) {
-          sizeChoice(*sizes);
-          continue;
+          switch (sizesFit(*sizes, line, *open_)) {
+            case SizesFit::sizes:
+              sizeChoice(*sizes, false);
+              continue;
+            case SizesFit::doubted:
+              sizeChoice(*sizes, true);
+              continue;
+            case SizesFit::freeLine:
+              // Figures in words ("Page 1 of 2", "Kitchen open 12 till 22"): the page's own text.
+              continue;
+          }
         }
       }
-      if (price || priceFollows) {
-        startDish(line, leading);
+      // The same words at a column's foot or in small print, not a description close under a
+      // dish: the page's own line.
+      if ((!next || line.printedSize < body.printed * 0.92) && !leading && readsAsWords(line)) {
+        const bool describing = open_ && looksLikeDescription(line, *open_) && at > 0 &&
+                                line.top - lines[at - 1].bottom < line.size * 0.8;
+        if (!describing) continue;
+      }
+      const bool smaller = open_ && line.size < open_->nameSize * 0.92;
+      // A description in smaller type goes on being one when it ends in a figure ("for 2"), or
+      // when the dish's own price stands on its own line below it.
+      const bool describes = open_ && smaller && !leading &&
+                             ((price && open_->pence && endsInPlainFigure(line)) || (!price && priceFollows && !open_->pence));
+      if (!describes && (price || priceFollows)) {
+        // A name too long for its column goes on in the name's type on the next line, close under it.
+        if (open_ && !leading && wrapsOnto(lines[at - 1], line, *open_, linesSinceDish)) {
+          std::string head = std::move(open_->name);
+          const bool doubtful = open_->doubtful;
+          open_.reset();
+          startDish(line, false);
+          open_->name = open_->name.empty() ? head : head + " " + open_->name;
+          open_->doubtful = open_->doubtful || doubtful;
+        } else {
+          startDish(line, leading);
+        }
         linesSinceDish = 0;
         continue;
       }
-      if (open_ && looksLikeDescription(line, *open_)) {
+      if (open_ && (describes || looksLikeDescription(line, *open_))) {
         if (!open_->description.empty()) open_->description += ' ';
         open_->description += joined(line.tokens, 0, line.tokens.size());
         open_->doubtful = open_->doubtful || isDoubtful(line);
+        descriptionLines = descriptionsBefore + 1;
         continue;
       }
       // A name without a price: kept for the review, unless nothing has been headed yet (a
       // restaurant's name, address or opening times above the menu), it stands across the
       // columns, or it is a heading's own line between two headings ("Served until 3pm").
       if (!open_ && (!seenHeading_ || across)) continue;
-      if (!open_ && wasAfterHeading && (!next || isHeading(*next, at + 2 < lines.size() ? &lines[at + 2] : nullptr))) continue;
+      if (!open_ && wasAfterHeading && (!next || isHeading(at + 1))) continue;
       startDish(line, false);
       linesSinceDish = 0;
     }
     closeDish();
+  }
+
+  void setCategory(std::string name) {
+    category_ = std::move(name);
+    if (std::find(categoryOrder_.begin(), categoryOrder_.end(), category_) == categoryOrder_.end())
+      categoryOrder_.push_back(category_);
+    seenHeading_ = true;
+  }
+
+  // A heading line that also carries the labels of the size columns below it: the heading's
+  // words in large print or capitals at the left, the labels over the next line's prices.
+  std::optional<std::vector<SizeColumn>> headingBesideSizeNames(const ParsedLine& line, const ParsedLine* next,
+                                                                const BodySize& body) const {
+    if (!next || hasPrice(line)) return std::nullopt;
+    for (std::size_t labels = 2; labels <= 4 && labels < line.tokens.size(); ++labels) {
+      const std::size_t split = line.tokens.size() - labels;
+      const ParsedLine head = partOf(line, 0, split);
+      const ParsedLine tail = partOf(line, split, line.tokens.size());
+      if (!isLargePrint(head, body) && !looksUpperCase(head)) continue;
+      if (looksUpperCase(tail) && !looksUpperCase(head)) continue;
+      if (tail.tokens.front().left - head.tokens.back().right < head.tallest * 2) continue;
+      if (auto columns = sizeNamesOver(tail, next)) return columns;
+    }
+    return std::nullopt;
+  }
+
+  enum class SizesFit { sizes, doubted, freeLine };
+
+  // Whether "Small 3.50 Large 4.50" under a dish prints its sizes. Figures in another type size
+  // than the dish's name, or bare figures where the dish's price has pennies, or amounts far
+  // from the dish's price, are a line of the page's own ("Page 1 of 2", "Open 12 till 22"). A
+  // size cheaper than the dish is kept for the review to check.
+  static SizesFit sizesFit(const std::vector<std::pair<std::string, std::int64_t>>& sizes, const ParsedLine& line,
+                           const ParsedDish& dish) {
+    const double ratio = dish.nameSize > 0 ? line.size / dish.nameSize : 1;
+    if (ratio < 0.88 || ratio > 1.15 || readsAsWords(line)) return SizesFit::freeLine;
+    const bool plainFigures = std::none_of(line.tokens.begin(), line.tokens.end(), [](const ParsedToken& t) {
+      return t.pence && (t.text.find_first_of(".,") != std::string::npos || !allDigits(t.text));
+    });
+    if (!dish.pence) return plainFigures && sizes.front().second < 100 ? SizesFit::freeLine : SizesFit::sizes;
+    if (plainFigures && dish.pennies) return SizesFit::freeLine;
+    for (const auto& size : sizes)
+      if (size.second * 2 < *dish.pence || size.second > *dish.pence * 4) return SizesFit::freeLine;
+    for (const auto& size : sizes)
+      if (size.second < *dish.pence) return SizesFit::doubted;
+    return SizesFit::sizes;
+  }
+
+  // Bare figures among words, one of them starting small: "Page 1 of 2", "Open 12 till 22".
+  static bool readsAsWords(const ParsedLine& line) {
+    int figures = 0;
+    bool small = false;
+    for (std::size_t at = 0; at < line.tokens.size(); ++at) {
+      const auto& token = line.tokens[at];
+      if (token.pence) {
+        if (!allDigits(token.text)) return false;
+        ++figures;
+      } else if (at > 0 && std::islower(static_cast<unsigned char>(token.text.front()))) {
+        small = true;
+      }
+    }
+    return figures >= 2 && small;
+  }
+
+  // The line ends in a bare figure, no pennies or currency: "... three dips, for 2".
+  static bool endsInPlainFigure(const ParsedLine& line) {
+    const auto& last = line.tokens.back();
+    return last.pence && allDigits(last.text) && last.text.size() <= 2 &&
+           (line.tokens.size() < 2 || !line.tokens[line.tokens.size() - 2].pence);
+  }
+
+  // `line` carries on the name `above` began: the open dish has only that name so far, the line
+  // is printed in the same type, stands close under it (closer than dishes stand apart), and the
+  // name above reached so far that the next word had no room left beside it.
+  bool wrapsOnto(const ParsedLine& above, const ParsedLine& line, const ParsedDish& dish, std::size_t linesSinceDish) const {
+    if (linesSinceDish != 1 || dish.pence || !dish.description.empty() || !dish.choices.empty() || dish.name.empty()) return false;
+    if (line.size < dish.nameSize * 0.92 || line.size > dish.nameSize * 1.09) return false;
+    const double pitch = (line.top + line.bottom) / 2 - (above.top + above.bottom) / 2;
+    if (pitch > std::max(line.printedSize, above.printedSize) * 1.45) return false;
+    if (line.tokens.front().left < above.tokens.front().left - line.tallest) return false;
+    // The next line's first word would not have fitted on the line above before the prices.
+    const double edge = priceColumn_.rightEdge.value_or(line.tokens.back().right);
+    const double start = above.tokens.front().left;
+    const auto& word = line.tokens.front();
+    return above.tokens.back().right + (word.right - word.left) + line.tallest * 0.3 >= start + (edge - start) * 0.7;
   }
 
   void startDish(const ParsedLine& line, bool leading) {
@@ -537,7 +799,9 @@ class MenuParser {
     // between its words as wide as a gutter.
     for (std::size_t at = first; at < end; ++at) {
       if (line.tokens[at].pence) dish.priceInDoubt = true;
-      if (at > first && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5) dish.priceInDoubt = true;
+      // A measure set in a column of its own stands apart from the name it belongs to.
+      if (at > first && !line.tokens[at].measure && line.tokens[at].left - line.tokens[at - 1].right > line.tallest * 1.5)
+        dish.priceInDoubt = true;
     }
     open_ = std::move(dish);
     if (leading) {
@@ -549,36 +813,69 @@ class MenuParser {
     if (end > first && end < line.tokens.size() && priceColumn_.rightEdge && !line.leaders) {
       const auto& price = line.tokens.back();
       const bool far = price.left - line.tokens[end - 1].right > line.tallest * 2;
-      if (far && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
+      // In a size table a price stands under its size's label.
+      const bool underLabel = !sizeColumns_.empty() && columnUnder(sizeColumns_, price, line.tallest).has_value();
+      if (far && !underLabel && std::abs(price.right - *priceColumn_.rightEdge) > line.tallest * 1.5) open_->priceInDoubt = true;
     }
   }
 
   void takePrices(const ParsedLine& line, std::size_t from, std::size_t to = std::string::npos) {
-    std::vector<std::int64_t> found;
+    std::vector<const ParsedToken*> found;
     for (std::size_t at = from; at < std::min(to, line.tokens.size()); ++at) {
       if (!line.tokens[at].pence) continue;
       if (found.empty()) {
         open_->pence = line.tokens[at].pence;
+        open_->pennies = line.tokens[at].text.find_first_of(".,") != std::string::npos && !allDigits(line.tokens[at].text);
         open_->priceInDoubt = open_->priceInDoubt || line.tokens[at].confidence < kMenuDoubtfulConfidence;
       }
-      found.push_back(*line.tokens[at].pence);
+      found.push_back(&line.tokens[at]);
     }
-    if (found.size() > 1 && found.size() == sizeNames_.size()) {
-      ParsedChoice choice{.name = "Size", .required = true, .multi = false, .answers = {}};
-      for (std::size_t at = 0; at < found.size(); ++at)
-        choice.answers.emplace_back(sizeNames_[at], double(found[at] - found.front()) / 100.0);
-      open_->choices.push_back(std::move(choice));
-    } else if (found.size() > 1) {
-      addWarningOnce(open_->warnings, kMenuSecondPriceWarning);
+    if (found.empty()) return;
+    // Under the labels of a size table each price is the size it stands under; a size the dish
+    // doesn't come in is left out.
+    if (!sizeColumns_.empty()) {
+      std::vector<std::pair<std::string, std::int64_t>> sizes;
+      std::vector<bool> taken(sizeColumns_.size(), false);
+      for (const ParsedToken* price : found) {
+        const auto under = columnUnder(sizeColumns_, *price, line.tallest);
+        if (!under || taken[*under]) {
+          sizes.clear();
+          break;
+        }
+        taken[*under] = true;
+        sizes.emplace_back(sizeColumns_[*under].name, *price->pence);
+      }
+      if (sizes.size() == 1) return;
+      if (sizes.size() > 1) {
+        std::sort(sizes.begin(), sizes.end(), [&](const auto& a, const auto& b) {
+          return columnIndex(a.first) < columnIndex(b.first);
+        });
+        open_->pence = sizes.front().second;
+        sizeChoice(sizes, false);
+        return;
+      }
     }
+    if (found.size() > 1) addWarningOnce(open_->warnings, kMenuSecondPriceWarning);
   }
 
-  void sizeChoice(const std::vector<std::pair<std::string, std::int64_t>>& sizes) {
+  std::size_t columnIndex(const std::string& name) const {
+    for (std::size_t at = 0; at < sizeColumns_.size(); ++at)
+      if (sizeColumns_[at].name == name) return at;
+    return sizeColumns_.size();
+  }
+
+  // The dish's sizes, each priced apart from the dish's own price; a size cheaper than the dish
+  // is marked for checking, since the dish's price is what staff would charge without asking.
+  void sizeChoice(const std::vector<std::pair<std::string, std::int64_t>>& sizes, bool doubted) {
     const std::int64_t base = open_->pence.value_or(sizes.front().second);
     if (!open_->pence) open_->pence = base;
     ParsedChoice choice{.name = "Size", .required = true, .multi = false, .answers = {}};
-    for (const auto& [name, pence] : sizes) choice.answers.emplace_back(name, double(pence - base) / 100.0);
+    for (const auto& [name, pence] : sizes) {
+      choice.answers.emplace_back(name, double(pence - base) / 100.0);
+      doubted = doubted || pence < base;
+    }
     open_->choices.push_back(std::move(choice));
+    if (doubted) open_->priceInDoubt = true;
   }
 
   void closeDish() {
@@ -596,16 +893,31 @@ class MenuParser {
   }
 
   // A price ten times the menu's usual one or a twentieth of it is more likely misread ("850"
-  // for "8.50") than printed.
+  // for "8.50") than printed; within one heading, whose dishes cost much alike, four times its
+  // usual price or a quarter of it is (a "9.50" read as "60.00").
   void markOddPrices() {
-    std::vector<std::int64_t> prices;
+    const auto usualOf = [](std::vector<std::int64_t> prices) -> std::optional<std::int64_t> {
+      if (prices.size() < 4) return std::nullopt;
+      std::nth_element(prices.begin(), prices.begin() + std::ptrdiff_t(prices.size() / 2), prices.end());
+      return prices[prices.size() / 2];
+    };
+    std::vector<std::int64_t> all;
     for (const auto& dish : dishes_)
-      if (dish.pence && *dish.pence > 0) prices.push_back(*dish.pence);
-    if (prices.size() < 5) return;
-    std::nth_element(prices.begin(), prices.begin() + std::ptrdiff_t(prices.size() / 2), prices.end());
-    const std::int64_t usual = prices[prices.size() / 2];
+      if (dish.pence && *dish.pence > 0) all.push_back(*dish.pence);
+    const auto usual = all.size() >= 5 ? usualOf(all) : std::nullopt;
+    for (const auto& name : categoryOrder_) {
+      std::vector<std::int64_t> prices;
+      for (const auto& dish : dishes_)
+        if (dish.category == name && dish.pence && *dish.pence > 0) prices.push_back(*dish.pence);
+      const auto sectionUsual = usualOf(std::move(prices));
+      if (!sectionUsual) continue;
+      for (auto& dish : dishes_)
+        if (dish.category == name && dish.pence && (*dish.pence > *sectionUsual * 4 || *dish.pence * 4 < *sectionUsual))
+          addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
+    }
+    if (!usual) return;
     for (auto& dish : dishes_)
-      if (dish.pence && (*dish.pence > usual * 10 || *dish.pence * 20 < usual)) addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
+      if (dish.pence && (*dish.pence > *usual * 10 || *dish.pence * 20 < *usual)) addWarningOnce(dish.warnings, kMenuCheckPriceWarning);
   }
 
   static cloud::ValueMap itemMap(const ParsedDish& dish) {
@@ -640,7 +952,7 @@ class MenuParser {
   std::vector<std::string> categoryOrder_;
   std::string category_;
   bool seenHeading_ = false;
-  std::vector<std::string> sizeNames_;  // of the price columns under the current heading
+  std::vector<SizeColumn> sizeColumns_;  // of the size table under the current heading
   // The page's blocks read so far, each with the heading its last dish stood under.
   struct Lane {
     double left, right, top, bottom;

@@ -8,7 +8,10 @@
 #include "core/data/firestore/plain_json.h"
 #include "core/data/menu_reading/menu_import_pages.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTimer>
 
 #include <time.h>
@@ -266,6 +269,29 @@ TEST_F(ParseMenuImportTest, ADraftOverTheDocumentLimitIsMarkedTooLargeButStillAn
   EXPECT_FALSE(stored->contains("draft"));
   EXPECT_EQ(stored->at("sourceFileNames"), Value(ValueArray{Value("page_001.jpg")}));
   EXPECT_FALSE(backend->uploads()->file(job.pagePaths[0]));
+}
+
+// Pages with words that make no dish at all (a letter, a notice) are refused as a page
+// without words is, not answered with an empty draft.
+TEST(ReadMenuImportDraft, PagesWithoutADishAreRefused) {
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.setFont(QFont("DejaVu Sans", 10));
+    painter.drawText(QPointF(40, 60), "Dear guests, thank you for dining with us this evening");
+    painter.drawText(QPointF(40, 80), "We look forward to seeing you again soon");
+  }
+  try {
+    readMenuImportDraft({MenuPageFile{pdf, "application/pdf"}}, std::chrono::steady_clock::now() + 60s);
+    ADD_FAILURE() << "read";
+  } catch (const FunctionRefusal& refusal) {
+    EXPECT_EQ(refusal.status, 400);
+    EXPECT_EQ(refusal.message, kMenuNoTextText);
+  }
 }
 
 }  // namespace

@@ -8,28 +8,65 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 namespace quorvel::testing {
 namespace {
 
-void readsEveryLayout(CorpusForm form, int targetPercent) {
-  std::string table = std::string("| layout | ") + corpusFormName(form) + " |\n|---|---|\n";
+// The layouts photographed: one column, and two with dot leaders. Each photo is read by OCR,
+// which is slow under the sanitizers (about a minute a page).
+const std::string kPhotographedLayouts[] = {"one_column", "two_columns_leaders"};
+
+// Reads each layout's files as the import function does and scores its draft against the truth;
+// prints the table of scores.
+void readsLayouts(const std::string& formName, const std::function<std::vector<MenuPageFile>(const CorpusLayout&)>& filesOf,
+                  const std::function<bool(const CorpusLayout&)>& taken, int targetPercent, int unmarkedAllowed) {
+  std::string table = "| layout | " + formName + " |\n|---|---|\n";
   for (const auto& layout : menuCorpusLayouts()) {
+    if (!taken(layout)) continue;
     SCOPED_TRACE(layout.name);
     const auto deadline = std::chrono::steady_clock::now() + cloud::kMenuImportReadingLimit;
-    const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(corpusFiles(layout, form), deadline));
+    const auto draft = MenuImportDraft::fromMap(cloud::readMenuImportDraft(filesOf(layout), deadline));
     const CorpusScore score = scoreCorpusDraft(corpusDishes(layout), draft);
     table += "| " + layout.name + " | " + score.line() + " |\n";
     std::string misses;
     for (const auto& miss : score.misses) misses += "\n  " + miss;
     EXPECT_GE(score.percent(), targetPercent) << score.line() << misses;
-    EXPECT_EQ(score.wrongUnmarked, 0) << score.line() << misses;
+    EXPECT_LE(score.wrongUnmarked, unmarkedAllowed) << score.line() << misses;
   }
   std::cout << table;
 }
 
+void readsEveryLayout(CorpusForm form, int targetPercent) {
+  readsLayouts(
+      corpusFormName(form), [form](const CorpusLayout& layout) { return corpusFiles(layout, form); },
+      [](const CorpusLayout&) { return true; }, targetPercent, 0);
+}
+
+// Phone photos of the pages of a few layouts, one test a way of taking them. The goal for
+// unmarked wrong prices is none; what is left is OCR reading a figure wrong with confidence
+// ("13.95" as "19.95" in a blurred photo), which no layout rule can tell.
+void readsPhotos(const std::string& name, int targetPercent) {
+  const auto& photos = corpusPhotos();
+  const auto photo = std::find_if(photos.begin(), photos.end(), [&](const CorpusPhoto& p) { return p.name == name; });
+  ASSERT_NE(photo, photos.end());
+  readsLayouts(
+      name, [&](const CorpusLayout& layout) { return corpusPhotoFiles(layout, *photo); },
+      [](const CorpusLayout& layout) {
+        return std::find(std::begin(kPhotographedLayouts), std::end(kPhotographedLayouts), layout.name) !=
+               std::end(kPhotographedLayouts);
+      },
+      targetPercent, 1);
+}
+
 TEST(MenuCorpus, PdfLayouts) { readsEveryLayout(CorpusForm::pdf, 95); }
+// The floors these photos reach today (the goal is 90 %): OCR misreads a name's letter or a
+// heading in the blurred and steep ones.
+TEST(MenuCorpusPhotos, Mild) { readsPhotos("photo_mild", 90); }
+TEST(MenuCorpusPhotos, Phone) { readsPhotos("photo_phone", 80); }
+TEST(MenuCorpusPhotos, Steep) { readsPhotos("photo_steep", 80); }
+TEST(MenuCorpusPhotos, Sideways) { readsPhotos("photo_sideways", 90); }
 TEST(MenuCorpusScans, At300DpiTurned) { readsEveryLayout(CorpusForm::scan300, 90); }
 TEST(MenuCorpusScans, At150Dpi) { readsEveryLayout(CorpusForm::scan150, 90); }
 

@@ -1,4 +1,6 @@
+#include "core/data/menu_reading/menu_page_leveling.h"
 #include "core/data/menu_reading/menu_page_reader.h"
+#include "core/data/menu_reading/menu_photo_bytes.h"
 #include "core/data/menu_reading/menu_text_parser.h"
 #include "core/data/firestore/value.h"
 #include "features/menu_import/models/menu_import_draft.h"
@@ -8,6 +10,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,103 @@ QByteArray blankPng() {
   return bytes;
 }
 
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, quality);
+  return bytes;
+}
+
+QImage printedMenuImage() { return QImage::fromData(testing::printedMenuPng(150)); }
+
+// Files cut off in saving or sending are told from whole ones by their structure: a JPEG's
+// segments and scans to its end marker (a thumbnail's end marker inside its metadata does not
+// count), a PNG's chunks to "IEND".
+TEST(MenuPhotoBytes, TellsACutOffPhotoFromAWholeOne) {
+  const QByteArray jpeg = encoded(printedMenuImage(), "JPEG", 80);
+  const QByteArray png = encoded(printedMenuImage(), "PNG");
+  QByteArray withThumbnail = jpeg;
+  // An APP1 segment holding a whole small JPEG, as a phone's metadata holds its thumbnail.
+  const QByteArray thumbnail = encoded(printedMenuImage().scaled(80, 80), "JPEG", 50);
+  QByteArray app1("\xFF\xE1", 2);
+  const int length = int(thumbnail.size()) + 2;
+  app1.append(char(length >> 8)).append(char(length & 0xFF)).append(thumbnail);
+  withThumbnail.insert(2, app1);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool complete;
+  } cases[] = {
+      {"whole jpeg", jpeg, true},
+      {"jpeg with a thumbnail", withThumbnail, true},
+      {"jpeg cut in half", jpeg.left(jpeg.size() / 2), false},
+      {"jpeg without its last bytes", jpeg.left(jpeg.size() - 2), false},
+      {"thumbnail's jpeg cut after its thumbnail", withThumbnail.left(app1.size() + 400), false},
+      {"whole png", png, true},
+      {"png cut in half", png.left(png.size() / 2), false},
+      {"png without its end", png.left(png.size() - 12), false},
+      {"other bytes", "just words", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(menuPhotoComplete(c.bytes), c.complete) << c.name;
+}
+
+// A phone photo's page on a darker table: its four corners found where they were drawn, turned
+// and lopsided; no outline where the page fills the photo or is no page-like shape.
+TEST(MenuPageLeveling, FindsThePagesCornersOnTheTable) {
+  QImage photo(1200, 1600, QImage::Format_Grayscale8);
+  photo.fill(70);
+  const QPolygonF page{{QPointF(180, 120), QPointF(1010, 160), QPointF(1100, 1480), QPointF(90, 1450)}};
+  {
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(235, 235, 235));
+    painter.drawPolygon(page);
+    painter.setBrush(Qt::black);
+    for (int line = 0; line < 30; ++line) painter.drawRect(QRectF(260, 220 + line * 40, 600, 12));
+  }
+  const auto corners = menuPageCorners(photo);
+  ASSERT_TRUE(corners.has_value());
+  for (int at = 0; at < 4; ++at) {
+    EXPECT_NEAR((*corners)[std::size_t(at)].x(), page[at].x(), 8) << at;
+    EXPECT_NEAR((*corners)[std::size_t(at)].y(), page[at].y(), 8) << at;
+  }
+  const QImage level = levelledMenuPage(photo);
+  EXPECT_NEAR(level.width(), 920, 20);
+  EXPECT_NEAR(level.height(), 1328, 20);
+
+  QImage white(1200, 1600, QImage::Format_Grayscale8);
+  white.fill(240);
+  EXPECT_FALSE(menuPageCorners(white).has_value());
+  EXPECT_EQ(levelledMenuPage(white).size(), white.size());
+  QImage offTheEdge = photo.copy(300, 300, 700, 900);
+  EXPECT_FALSE(menuPageCorners(offTheEdge).has_value());
+  QImage blot(1200, 1600, QImage::Format_Grayscale8);
+  blot.fill(70);
+  {
+    QPainter painter(&blot);
+    painter.setBrush(QColor(235, 235, 235));
+    painter.drawEllipse(QPointF(600, 800), 500, 700);
+    painter.setBrush(QColor(70, 70, 70));
+    painter.drawEllipse(QPointF(600, 800), 300, 450);
+  }
+  EXPECT_FALSE(menuPageCorners(blot).has_value());
+}
+
+// A full-size phone photo (over Qt's decoding limit whole) taken with the phone on its side and
+// saved without an orientation tag: decoded at the size OCR reads, turned upright, read.
+TEST(MenuPageReader, ReadsALargePhotoHeldSideways) {
+  const QImage page = QImage::fromData(testing::printedMenuPng(300));
+  const QImage large = page.scaled(page.size() * 2).convertToFormat(QImage::Format_RGB32).transformed(QTransform().rotate(90));
+  ASSERT_GT(qint64(large.width()) * large.height() * 4, qint64(128) * 1024 * 1024);
+  const auto draft = draftOf({encoded(large, "JPEG", 80), "image/jpeg"});
+  const auto score = scoreOf(draft);
+  SCOPED_TRACE(score.report);
+  EXPECT_GE(score.right, 36);
+  EXPECT_EQ(categoryNamesOf(draft), printedMenuCategories());
+}
+
 TEST(MenuPageReader, RefusesPagesItCannotRead) {
   const struct {
     const char* name;
@@ -152,6 +252,8 @@ TEST(MenuPageReader, RefusesPagesItCannotRead) {
       {"no picture", {"just words", "image/jpeg"}, MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText},
       {"over 100 megapixels, never decoded", {"P5\n10001 10000\n255\n", "image/jpeg"}, MenuReadingError::Kind::unreadable, kMenuPhotoUnreadableText},
       {"blank photo", {blankPng(), "image/png"}, MenuReadingError::Kind::unreadable, kMenuNoTextText},
+      {"photo cut off halfway", {encoded(printedMenuImage(), "JPEG", 80).chopped(40'000), "image/jpeg"},
+       MenuReadingError::Kind::unreadable, kMenuPhotoIncompleteText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

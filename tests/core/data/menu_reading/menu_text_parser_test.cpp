@@ -79,7 +79,7 @@ TEST(MenuPriceToken, ReadsPrintedPrices) {
   } cases[] = {
       {"12", 1200},       {"12.50", 1250},   {"12,50", 1250},   {"\xC2\xA3" "12.50", 1250}, {"+1.00", 100},
       {"$3", 300},        {"\xE2\x82\xAC" "4,20", 420},         {"0.50", 50},     {"12.5", std::nullopt},
-      {"1,200", std::nullopt}, {"12.500", std::nullopt}, {"Soup", std::nullopt}, {"", std::nullopt},
+      {"Soup", std::nullopt}, {"", std::nullopt},
       {"\xC2\xA3", std::nullopt}, {"123456", std::nullopt}, {"12.5a", std::nullopt}, {"-3.00", std::nullopt},
       {"9.25\xE2\x82\xAC", 925}, {"\xC2\xA3" "9.25\xE2\x82\xAC", std::nullopt}, {"12/18", std::nullopt},
   };
@@ -95,6 +95,36 @@ TEST(MenuPriceToken, ReadsPrintedPrices) {
   EXPECT_EQ(menuPricePair("Soup/Salad"), Pair());
   EXPECT_TRUE(looksLikeMenuPrice("8,50,"));
   EXPECT_FALSE(looksLikeMenuPrice("12.5%"));
+}
+
+// Round prices, thousands grouped as each country prints them, and currency signs and codes
+// before or after the amount; figures with a unit are measures, not prices.
+TEST(MenuPriceToken, ReadsTheFormsOfEveryCountry) {
+  const struct {
+    const char* token;
+    std::optional<std::int64_t> pence;
+  } cases[] = {
+      {"9.-", 900},          {"12.-", 1200},         {"12,-", 1200},        {"12.\xE2\x80\x93", 1200},
+      {"1,200", 120000},     {"1.250", 125000},      {"12.500", 1250000},   {"1'250", 125000},
+      {"1\xE2\x80\x99" "250", 125000},              {"1 250", 125000},     {"1\xC2\xA0" "250", 125000},
+      {"1.250,00", 125000},  {"1,250.50", 125050},   {"1.250.000", 125000000},
+      {"1.250Ft", 125000},   {"\xC2\xA5" "1,200", 120000},                 {"CHF12.50", 1250},
+      {"Fr.9.-", 900},       {"12kr", 1200},         {"28z\xC5\x82", 2800},  {"189K\xC4\x8D", 18900},
+      {"EUR 12", 1200},      {"1 250Ft", 125000},
+      {"12.5", std::nullopt},  {"1,2345", std::nullopt}, {"1.25.000", std::nullopt}, {"1,250,5", std::nullopt},
+      {"1.250,000", std::nullopt}, {"1,25,000", std::nullopt}, {"9.-.-", std::nullopt}, {".-", std::nullopt},
+      {"Ft", std::nullopt},   {"CHF", std::nullopt},  {"1234 567", std::nullopt}, {"12.50.-", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(menuPricePence(c.token), c.pence);
+  }
+  for (const char* sign : {"\xC2\xA3", "\xC2\xA5", "Ft", "kr", "z\xC5\x82", "K\xC4\x8D", "CHF", "EUR"}) EXPECT_TRUE(isMenuCurrencySign(sign)) << sign;
+  for (const char* word : {"Soup", "F", "12", "Fries"}) EXPECT_FALSE(isMenuCurrencySign(word)) << word;
+  for (const char* measure : {"0.5l", "175ml", "50cl", "0,33l", "12oz", "250g", "4.5%", "(330ml)"}) EXPECT_TRUE(isMenuMeasure(measure)) << measure;
+  for (const char* word : {"12", "12.50", "Soup", "l", "3.20/3.90"}) EXPECT_FALSE(isMenuMeasure(word)) << word;
+  for (const char* unit : {"l", "cl", "ml", "pint", "Pints", "oz", "%", "g"}) EXPECT_TRUE(isMenuMeasureUnit(unit)) << unit;
+  for (const char* word : {"Large", "glass", "bottle", "12"}) EXPECT_FALSE(isMenuMeasureUnit(word)) << word;
 }
 
 TEST(MenuTextParser, PricesInTheirPrintedForms) {
@@ -401,6 +431,197 @@ TEST(MenuTextParser, PagesFollowEachOtherAndEmptyPagesGiveAnEmptyDraft) {
   EXPECT_TRUE(empty.items.empty());
   EXPECT_TRUE(empty.categories.empty());
   EXPECT_TRUE(readPages({}).items.empty());
+}
+
+
+// One dish a line under one heading, each price in another country's form: every amount read
+// to the penny, and "9.-" a price, not a heading.
+TEST(MenuTextParser, PricesOfEveryCountryAreRead) {
+  struct Dish {
+    const char* printed;
+    const char* name;
+    double price;
+  };
+  // Two menus: one in currencies without pennies, one in pounds, euros and francs.
+  const std::vector<std::vector<Dish>> menus{
+      {{"Gulyas 1.250 Ft", "Gulyas", 1250},
+       {"Langos 1 250 Ft", "Langos", 1250},
+       {"Ramen \xC2\xA5" "1,200", "Ramen", 1200},
+       {"Udon \xC2\xA5 1 200", "Udon", 1200},
+       {"Knedliky 1 890 K\xC4\x8D", "Knedliky", 1890},
+       {"Fondue 1'250", "Fondue", 1250},
+       {"Paella 1,250.50", "Paella", 1250.5}},
+      {{"Rosti CHF 24.50", "Rosti", 24.5},
+       {"Smorrebrod 45 kr", "Smorrebrod", 45},
+       {"Pierogi 28 z\xC5\x82", "Pierogi", 28},
+       {"Schnitzel 12.-", "Schnitzel", 12},
+       {"CRISPY SQUID 9.-", "CRISPY SQUID", 9},
+       {"Burger $14", "Burger", 14},
+       {"Tapas 8,50 \xE2\x82\xAC", "Tapas", 8.5},
+       {"Pintxos \xE2\x82\xAC 4", "Pintxos", 4}},
+  };
+  for (const auto& menu : menus) {
+    std::vector<PrintedLine> lines{{.left = 40, .top = 20, .text = "Menu", .size = 16}};
+    std::vector<ExpectedDish> expected;
+    double top = 50;
+    for (const auto& dish : menu) {
+      lines.push_back({.left = 40, .top = top, .text = dish.printed});
+      top += 18;
+      expected.push_back({dish.name, "Menu", dish.price});
+    }
+    expectDishes(readPages({pageOf(lines)}), expected);
+  }
+}
+
+// A drink's measure, after its name or in a column of its own, is part of its name: never a
+// price, a size or a dish.
+TEST(MenuTextParser, MeasuresArePartOfADrinksName) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Beers", .size = 16},
+      {.left = 40, .top = 50, .text = "Pale Ale 4.80"},
+      {.left = 40, .top = 68, .text = "Stout 1 pint 5.60"},
+      {.left = 40, .top = 86, .text = "Amaretto 4 cl 4.50"},
+      {.left = 40, .top = 104, .text = "Lager 0,33 l 3.80"},
+      {.left = 320, .top = 20, .text = "Wines", .size = 16},
+      {.left = 320, .top = 50, .text = "House Red"},
+      {.left = 440, .top = 50, .text = "175ml"},
+      {.left = 520, .top = 50, .text = "6.50"},
+      {.left = 320, .top = 68, .text = "Rose"},
+      {.left = 440, .top = 68, .text = "250ml"},
+      {.left = 520, .top = 68, .text = "8.50"},
+      {.left = 320, .top = 86, .text = "Pils"},
+      {.left = 440, .top = 86, .text = "0.5l"},
+      {.left = 520, .top = 86, .text = "4.20"},
+      {.left = 320, .top = 104, .text = "Cider"},
+      {.left = 440, .top = 104, .text = "50 cl"},
+      {.left = 520, .top = 104, .text = "4.90"},
+  })});
+  expectDishes(draft, {{"Pale Ale", "Beers", 4.8},
+                       {"Stout 1 pint", "Beers", 5.6},
+                       {"Amaretto 4 cl", "Beers", 4.5},
+                       {"Lager 0,33 l", "Beers", 3.8},
+                       {"House Red 175ml", "Wines", 6.5},
+                       {"Rose 250ml", "Wines", 8.5},
+                       {"Pils 0.5l", "Wines", 4.2},
+                       {"Cider 50 cl", "Wines", 4.9}});
+  for (const auto& item : draft.items) EXPECT_TRUE(item.choices.empty()) << item.name;
+}
+
+// Figures on a line that is not a dish's sizes: a footer in small print or a free line of the
+// page is no size choice and no dish; real sizes cheaper than their dish are marked.
+TEST(MenuTextParser, FiguresOnTheLinesOfThePageAreNoSizes) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Sides", .size = 16},
+      {.left = 40, .top = 50, .text = "Triple-cooked Chips 4.20"},
+      {.left = 40, .top = 76, .text = "Page 1 of 2", .size = 8},
+      {.left = 40, .top = 90, .text = "Fish Pie 14.50"},
+      {.left = 40, .top = 108, .text = "Kitchen open 12 till 22"},
+      {.left = 40, .top = 140, .text = "Coffee", .size = 16},
+      {.left = 40, .top = 170, .text = "Latte 3.00"},
+      {.left = 40, .top = 188, .text = "Small 2.50 Large 3.50"},
+      {.left = 40, .top = 210, .text = "Mocha"},
+      {.left = 40, .top = 228, .text = "Small 3.50 Large 4.50"},
+  })});
+  expectDishes(draft, {{"Triple-cooked Chips", "Sides", 4.2},
+                       {"Fish Pie", "Sides", 14.5},
+                       {"Latte", "Coffee", 3, "", {kMenuCheckPriceWarning}},
+                       {"Mocha", "Coffee", 3.5}});
+  EXPECT_TRUE(draft.items[0].choices.empty());
+  EXPECT_TRUE(draft.items[1].choices.empty());
+  ASSERT_EQ(draft.items[2].choices.size(), 1u);
+  EXPECT_EQ(draft.items[2].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", -0.5, false}, {"Large", 0.5, false}}));
+  ASSERT_EQ(draft.items[3].choices.size(), 1u);
+  EXPECT_EQ(draft.items[3].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 1, false}}));
+}
+
+// Descriptions in smaller type stay descriptions when they end in a figure or when the dish's
+// price stands on its own line under them (a centred card, its name in capitals or not).
+TEST(MenuTextParser, DescriptionsKeepTheirFiguresAndPricesBelowThemGoToTheDish) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Starters", .size = 16},
+      {.left = 40, .top = 50, .text = "Nachos 9.50"},
+      {.left = 40, .top = 64, .text = "salsa, guacamole and three dips, for 2", .size = 8},
+      {.left = 120, .top = 90, .text = "Burrata"},
+      {.left = 80, .top = 104, .text = "heritage tomatoes, basil oil", .size = 8},
+      {.left = 80, .top = 114, .text = "and toasted sourdough", .size = 8},
+      {.left = 130, .top = 128, .text = "9.50"},
+      {.left = 110, .top = 160, .text = "CALAMARI"},
+      {.left = 80, .top = 174, .text = "lemon and garlic mayonnaise", .size = 8},
+      {.left = 130, .top = 188, .text = "8"},
+  })});
+  expectDishes(draft, {{"Nachos", "Starters", 9.5, "salsa, guacamole and three dips, for 2"},
+                       {"Burrata", "Starters", 9.5, "heritage tomatoes, basil oil and toasted sourdough"},
+                       {"CALAMARI", "Starters", 8, "lemon and garlic mayonnaise"}});
+}
+
+// A name too long for a narrow column goes on, in the name's type, on the line close under it:
+// one dish. A dish without a price stays apart from the next dish set at the usual distance.
+TEST(MenuTextParser, ANameWrappedOverTwoLinesIsOneDish) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Mains", .size = 16},
+      {.left = 40, .top = 50, .text = "Fish Pie"},
+      {.left = 225, .top = 50, .text = "12.00"},
+      {.left = 40, .top = 68, .text = "Slow Roasted Pork Belly with"},
+      {.left = 40, .top = 80, .text = "Apple Sauce and Crackling"},
+      {.left = 225, .top = 80, .text = "14.50"},
+      {.left = 40, .top = 98, .text = "Market Fish"},
+      {.left = 40, .top = 116, .text = "Lamb Shank"},
+      {.left = 225, .top = 116, .text = "19.00"},
+  })});
+  expectDishes(draft, {{"Fish Pie", "Mains", 12},
+                       {"Slow Roasted Pork Belly with Apple Sauce and Crackling", "Mains", 14.5},
+                       {"Market Fish", "Mains", 0, "", {kMenuNoPriceWarning}},
+                       {"Lamb Shank", "Mains", 19}});
+}
+
+// A size table: the labels name the sizes whether the heading shares their line or not, and a
+// blank or "–" cell is a size the dish doesn't come in.
+TEST(MenuTextParser, SizeTablesWithSharedHeadingsAndBlankCells) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "PIZZAS", .size = 14},
+      {.left = 200, .top = 22, .text = "Small", .size = 8},
+      {.left = 260, .top = 22, .text = "Large", .size = 8},
+      {.left = 40, .top = 45, .text = "Margherita"},
+      {.left = 200, .top = 45, .text = "9.00"},
+      {.left = 260, .top = 45, .text = "13.00"},
+      {.left = 40, .top = 63, .text = "Calzone"},
+      {.left = 205, .top = 63, .text = "\xE2\x80\x93"},
+      {.left = 260, .top = 63, .text = "14.00"},
+      {.left = 40, .top = 81, .text = "Marinara"},
+      {.left = 200, .top = 81, .text = "8.00"},
+      {.left = 40, .top = 99, .text = "Diavola"},
+      {.left = 200, .top = 99, .text = "10.00"},
+      {.left = 260, .top = 99, .text = "14.50"},
+  })});
+  EXPECT_EQ(categoryNames(draft), std::vector<std::string>{"PIZZAS"});
+  expectDishes(draft, {{"Margherita", "PIZZAS", 9}, {"Calzone", "PIZZAS", 14}, {"Marinara", "PIZZAS", 8}, {"Diavola", "PIZZAS", 10}});
+  ASSERT_EQ(draft.items[0].choices.size(), 1u);
+  EXPECT_EQ(draft.items[0].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 4, false}}));
+  EXPECT_TRUE(draft.items[1].choices.empty());
+  EXPECT_TRUE(draft.items[2].choices.empty());
+  ASSERT_EQ(draft.items[3].choices.size(), 1u);
+  EXPECT_EQ(draft.items[3].choices[0].answers, (std::vector<MenuImportAnswerDraft>{{"Small", 0, false}, {"Large", 4.5, false}}));
+}
+
+// Within one heading, whose dishes cost much alike, a price six times the others' is marked
+// even where it is nowhere near ten times the whole menu's usual price.
+TEST(MenuTextParser, APriceFarFromItsHeadingsOthersIsMarked) {
+  const auto draft = readPages({pageOf({
+      {.left = 40, .top = 20, .text = "Starters", .size = 16},
+      {.left = 40, .top = 50, .text = "Soup 7.50"},
+      {.left = 40, .top = 68, .text = "Burrata 60.00"},
+      {.left = 40, .top = 86, .text = "Pate 8.50"},
+      {.left = 40, .top = 104, .text = "Squid 9.00"},
+      {.left = 40, .top = 140, .text = "Mains", .size = 16},
+      {.left = 40, .top = 170, .text = "Steak 32.00"},
+      {.left = 40, .top = 188, .text = "Pie 14.00"},
+  })});
+  expectDishes(draft, {{"Soup", "Starters", 7.5},
+                       {"Burrata", "Starters", 60, "", {kMenuCheckPriceWarning}},
+                       {"Pate", "Starters", 8.5},
+                       {"Squid", "Starters", 9},
+                       {"Steak", "Mains", 32},
+                       {"Pie", "Mains", 14}});
 }
 
 }  // namespace
