@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace quorvel {
 namespace {
 
@@ -286,30 +289,60 @@ TEST(ReceiptRendererTest, TextIsPaintedInTheBundledFontWhereItWasLaidOut) {
   EXPECT_GT(rightFirst, leftLast);
 }
 
-// A name pasted with a page of text (10,000 characters) would print metres of paper on every
-// ticket: names run to at most three lines, the last ending in an ellipsis. Other text (a note
-// from the owner) still wraps in full.
-TEST(ReceiptRendererTest, NamesWrapToAtMostThreeLinesWithAnEllipsis) {
-  std::string name = "1 x ";
-  while (name.size() < 10000) name += "Margherita ";
-  const ReceiptRowBlock item{ReceiptSection::items, name, "9.50", {.fontSize = 24}, 0, false};
-  const ReceiptRowBlock answer{ReceiptSection::subOptions, std::string(10000, 'w'), "", {.fontSize = 20}, 24, false};
-  const ReceiptDocument document{{item, answer, textBlock(name)}};
-  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
-  for (std::size_t block : {0u, 1u}) {
-    const QTextLayout& text = *layout.placed[block].painter;
-    EXPECT_EQ(text.lineCount(), 3) << block;
-    const QTextLine last = text.lineAt(text.lineCount() - 1);
-    EXPECT_TRUE(text.text().mid(last.textStart(), last.textLength()).trimmed().endsWith(QChar(0x2026))) << block;
-    for (int i = 0; i < text.lineCount(); ++i) EXPECT_LE(text.lineAt(i).naturalTextWidth(), text.lineAt(i).width());
+// What the kitchen must read prints in full: a long allergy note on a line and a long dish name
+// wrap onto as many lines as they need, on the narrow paper too, every character kept (the text
+// is bounded where it is typed, never cut on paper).
+TEST(ReceiptRendererTest, LongNotesAndNamesWrapInFull) {
+  OrderModel order = sampleReceiptOrder();
+  const std::string note =
+      "ALLERGY: severe peanut and tree nut allergy, anaphylaxis risk. No peanut oil, no almonds, no cashews, "
+      "no pesto, no satay. Clean board, clean knife and fresh gloves. Also no sesame: use plain naan, not the "
+      "seeded one. Chef to check with the table before this leaves the pass.";
+  const std::string name = "Slow-Cooked Lamb Shoulder with Pomegranate Molasses, Charred Aubergine and Herb Yoghurt";
+  order.items.edit()[0].note = note;
+  order.items.edit()[0].name = name;
+  const ReceiptDocument document =
+      ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, order, BusinessSettings{}, false);
+  const auto blockWith = [&](const ReceiptRenderLayout& layout, const std::string& text) -> const PlacedReceiptBlock& {
+    for (const PlacedReceiptBlock& placed : layout.placed)
+      if (placed.painter && placed.painter->text().contains(QString::fromStdString(text))) return placed;
+    throw std::runtime_error("no block holds " + text);
+  };
+  for (const int width : {384, 576}) {
+    SCOPED_TRACE(width);
+    const ReceiptRenderLayout layout = renderer.layoutDocument(document, width);
+    for (const std::string& text : {note, name}) {
+      const PlacedReceiptBlock& placed = blockWith(layout, text);
+      const QTextLayout& laid = *placed.painter;
+      QString printed;
+      for (int i = 0; i < laid.lineCount(); ++i) {
+        const QTextLine line = laid.lineAt(i);
+        EXPECT_LE(line.naturalTextWidth(), line.width() + 0.5);
+        printed += laid.text().mid(line.textStart(), line.textLength());
+      }
+      EXPECT_EQ(printed, laid.text()) << "every character lies on a printed line";
+      EXPECT_FALSE(printed.contains(QChar(0x2026)));
+      const double size = std::get<ReceiptRowBlock>(placed.block).style.fontSize;
+      EXPECT_DOUBLE_EQ(placed.rect.height(), laid.lineCount() * size * ReceiptRenderer::kLineHeightFactor)
+          << "the block is as tall as all its lines";
+    }
+    EXPECT_GT(blockWith(layout, note).painter->lineCount(), 3);
+    // The thermal bands cover the whole ticket, its last lines included.
+    int rows = 0;
+    for (const QImage& band : renderer.renderImageBands(document, 200, width)) rows += band.height();
+    EXPECT_EQ(rows, int(std::ceil(layout.height)));
+    if (width == 384) {
+      QImage whole(width, rows, QImage::Format_RGB32);
+      QPainter canvas(&whole);
+      int top = 0;
+      for (const QImage& band : renderer.renderImageBands(document, 200, width)) {
+        canvas.drawImage(0, top, band);
+        top += band.height();
+      }
+      canvas.end();
+      save(whole, QStringLiteral("receipt_long_note_58mm.png"));
+    }
   }
-  EXPECT_EQ(layout.placed[0].rect.height(), 3 * 30.0);
-  EXPECT_TRUE(layout.placed[0].painter->text().startsWith(QStringLiteral("1 x Margherita")));
-  EXPECT_GT(layout.placed[2].painter->lineCount(), 3) << "a note is not a name";
-
-  // A name that fits is printed as it is.
-  const ReceiptRowBlock shortName{ReceiptSection::items, "2 x Garlic Naan", "5.60", {.fontSize = 24}, 0, false};
-  EXPECT_EQ(renderer.layoutDocument(ReceiptDocument{{shortName}}, 576).placed[0].painter->text(), "2 x Garlic Naan");
 }
 
 // Emoji in names print from the bundled monochrome fallback (the print font has none): dots in
