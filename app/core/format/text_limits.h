@@ -18,19 +18,28 @@ struct TextLimit {
 };
 
 namespace textLimits {
-inline constexpr TextLimit menuName{120, "A name"};
+inline constexpr TextLimit dishName{120, "An item name"};
+inline constexpr TextLimit categoryName{120, "A category name"};
+inline constexpr TextLimit choiceQuestion{120, "What the waiter asks"};
+inline constexpr TextLimit choiceAnswer{120, "An answer"};
 inline constexpr TextLimit roomName{60, "A room name"};
 inline constexpr TextLimit tableName{60, "A table name"};
-inline constexpr TextLimit tableLocation{60, "A location"};
 inline constexpr TextLimit orderNote{500, "An order note"};
 inline constexpr TextLimit lineNote{300, "A note"};
 inline constexpr TextLimit customerName{80, "A name"};
 inline constexpr TextLimit customerPhone{30, "A phone number"};
-inline constexpr TextLimit address{200, "An address"};
+inline constexpr TextLimit address{300, "An address"};  // the whole delivery address
+inline constexpr TextLimit addressLine{120, "An address line"};
+inline constexpr TextLimit addressUnit{30, "An apartment or unit"};
+inline constexpr TextLimit city{60, "A city"};
+inline constexpr TextLimit postalCode{12, "A postal code"};
 inline constexpr TextLimit reason{200, "A reason"};
 inline constexpr TextLimit personName{60, "A name"};
 inline constexpr TextLimit receiptNote{300, "This text"};
 inline constexpr TextLimit description{300, "A description"};
+inline constexpr TextLimit printerName{60, "A printer name"};
+inline constexpr TextLimit printerLocation{60, "A location"};
+inline constexpr TextLimit roleName{60, "A role name"};
 }  // namespace textLimits
 
 // The number of UTF-16 code units of `text`, as an edit field counts them.
