@@ -85,14 +85,14 @@ VisitOrderRow visitOrderRow(const OrderModel& order) {
   const bool voided = order.status == OrderStatus::cancelled;
   QStringList lines;
   for (const OrderItemModel& item : order.items)
-    lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    lines << QString::number(item.quantity) + QStringLiteral("x ") + isolated(QString::fromStdString(item.name));
   const QString note = QString::fromStdString(order.note).trimmed();
   const std::optional<std::string> voidSummary = order.voidSummary();
   return {QString::fromStdString(order.id),
           (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderClock(order),
           order.chargesWithTaxRate(order.taxRate).total(),
           lines.join(QStringLiteral(", ")),
-          note.isEmpty() ? QString() : QStringLiteral("Note: ") + note,
+          note.isEmpty() ? QString() : QStringLiteral("Note: ") + isolated(note),
           voidSummary ? QString::fromStdString(*voidSummary) : QString(),
           voided,
           order};
@@ -411,7 +411,7 @@ int OrderingScreenModel::headerKind() const {
 
 QString OrderingScreenModel::headerTitle() const {
   if (!draftTable_) return QStringLiteral("Tap to choose table");
-  return QString::fromStdString(draftTable_->name);
+  return isolated(QString::fromStdString(draftTable_->name));
 }
 
 QString OrderingScreenModel::headerStatus() const {
@@ -431,7 +431,7 @@ std::vector<TableChoiceRow> OrderingScreenModel::tableChoiceRows() const {
   choices.insert(choices.end(), tables_.begin(), tables_.end());
   for (const TableModel& table : choices) {
     const TableLook look = tableLookOf(table, openByTable_, reserved_);
-    rows.push_back({QString::fromStdString(table.id), QString::fromStdString(table.name), look.status, look.color,
+    rows.push_back({QString::fromStdString(table.id), isolated(QString::fromStdString(table.name)), look.status, look.color,
                     table.isTakeout(), table.id == draft_.tableId});
   }
   return rows;

@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 #include "features/printing/receipts/receipt_fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -24,6 +25,9 @@ QImage printImage(int width, int height) {
   image.setDotsPerMeterY(kDotsPerMeter72Dpi);
   return image;
 }
+
+// Between a row's left and right texts.
+constexpr double kRowGap = 12;
 
 // Taller than any line of text (96 x 1.25 = 120 units), so every glyph that meets a band lies
 // wholly on the sheet it is painted on.
@@ -87,6 +91,21 @@ LaidText layText(const QString& text, const ReceiptSectionStyle& style, bool for
   laid.layout->endLayout();
   laid.height = double(lines.size()) * lineHeight;
   return laid;
+}
+
+// A row's right text wraps within 0.4 of the width, unless the row's two texts fit side by side
+// on one line as they are: then it keeps its whole width, so that a short label and a long value
+// (a bill's visit id) print on one line rather than the value broken over two.
+double rightTextWidth(const ReceiptRowBlock& row, const QString& right, double textWidth) {
+  const double wrapped = 0.4 * textWidth;
+  const QString left = QString::fromStdString(row.left);
+  if (right.contains(QChar::LineSeparator) || left.contains(QLatin1Char('\n')) || left.contains(QLatin1Char('\r')))
+    return wrapped;
+  const QFontMetricsF metrics(receiptFont(row.style, row.forceBold), layoutDevice());
+  const double rightWidth = metrics.horizontalAdvance(right);
+  if (rightWidth <= wrapped) return wrapped;
+  const bool fits = metrics.horizontalAdvance(left) + kRowGap + rightWidth <= textWidth - row.indent;
+  return fits ? rightWidth + 1 : wrapped;
 }
 
 double paddingOf(const ReceiptSectionStyle& style) { return style.invert ? ReceiptRenderer::kInvertPadding : 0; }
@@ -177,9 +196,10 @@ ReceiptRenderLayout ReceiptRenderer::layoutDocument(const ReceiptDocument& docum
                      placed.offset = QPointF(kMargin, y + padding / 2);
                    },
                    [&](const ReceiptRowBlock& b) {
-                     LaidText right = layText(printableText(b.right), b.style, b.forceBold, 0.4 * textWidth,
-                                              ReceiptAlign::right, true);
-                     const double leftWidth = std::clamp(textWidth - b.indent - right.widest - 12, 1.0,
+                     const QString rightText = printableText(b.right);
+                     LaidText right = layText(rightText, b.style, b.forceBold,
+                                              rightTextWidth(b, rightText, textWidth), ReceiptAlign::right, true);
+                     const double leftWidth = std::clamp(textWidth - b.indent - right.widest - kRowGap, 1.0,
                                                          std::max(textWidth, 1.0));
                      LaidText left = layText(printableText(b.left), b.style, b.forceBold, leftWidth,
                                              ReceiptAlign::left);

@@ -368,5 +368,27 @@ TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
   EXPECT_NE(band, renderer.renderImageBands(missing, 200, 384)[0]);
 }
 
+// An order note prints in italic; the print font's oblique face has no Arabic, Hebrew,
+// Devanagari or CJK, so they print from the script fallbacks, slanted, never as boxes.
+TEST(ReceiptRendererTest, NotesInEveryScriptPrintInRealGlyphs) {
+  const char* notes[] = {
+      "\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 \u0633\u0648\u062F\u0627\u0646\u064A",
+      "\u05DC\u05DC\u05D0 \u05D1\u05D5\u05D8\u05E0\u05D9\u05DD",
+      "\u092E\u0942\u0902\u0917\u092B\u0932\u0940 \u0928\u0939\u0940\u0902",
+      "\u4E0D\u8981\u82B1\u751F \u30D4\u30FC\u30CA\u30C3\u30C4\u306A\u3057",
+      "\u03C7\u03C9\u03C1\u03AF\u03C2 \u0431\u0435\u0437 \u043E\u0440\u0435\u0445\u043E\u0432",
+  };
+  for (const char* note : notes) {
+    for (const bool italic : {false, true}) {
+      SCOPED_TRACE(std::string(note) + (italic ? " italic" : ""));
+      const ReceiptDocument document{{textBlock(note, {.fontSize = 24, .italic = italic})}};
+      const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
+      for (const QGlyphRun& run : layout.placed[0].painter->glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+          EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
