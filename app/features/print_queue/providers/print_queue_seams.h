@@ -34,4 +34,9 @@ TicketPrintView storedPrintView(const OrderModel& order);
 // The print queue of the open business day (the business day's openDayProvider).
 extern const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider;
 
+// What an empty print queue says. The queue holds the open day's tickets; with no day open (before
+// Cash In, after Cash Out) it holds only tickets still waiting, printing or recently failed, so
+// the day's printed tickets are not "none yet today".
+QString printQueueEmptyText(bool dayOpen);
+
 }  // namespace quorvel
