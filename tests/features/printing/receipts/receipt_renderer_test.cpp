@@ -9,6 +9,7 @@
 #include "features/printing/receipts/receipt_render_spec.h"
 #include "features/printing/receipts/sample_receipt_order.h"
 #include "features/printing/models/printer_paper_size.h"
+#include "support/receipt_fixtures.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -388,6 +389,56 @@ TEST(ReceiptRendererTest, NotesInEveryScriptPrintInRealGlyphs) {
           EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
     }
   }
+}
+
+// A bill's visit id beside its short label prints on one line on 80 mm paper, not broken after
+// 0.4 of the width; a value too long to sit beside its label still wraps there.
+TEST(ReceiptRendererTest, ALabelAndALongValueThatFitShareOneLine) {
+  const ReceiptDocument bill = ReceiptDocumentBuilder().buildSessionReceipt(testing::paidFinalBill(), "Spice House", {},
+                                                                            false);
+  const ReceiptRenderLayout layout = renderer.layoutDocument(bill, 576);
+  const PlacedReceiptBlock* session = nullptr;
+  for (const PlacedReceiptBlock& placed : layout.placed)
+    if (placed.painter && placed.painter->text() == QStringLiteral("Session")) session = &placed;
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->rightPainter->lineCount(), 1);
+  EXPECT_EQ(session->rect.height(), 25.0);
+
+  const ReceiptRowBlock tooLong{ReceiptSection::locked, "Session", std::string(60, '8'), {.fontSize = 20}, 0, false};
+  const ReceiptRenderLayout wrapped = renderer.layoutDocument(ReceiptDocument{{tooLong}}, 576);
+  EXPECT_GT(wrapped.placed[0].rightPainter->lineCount(), 1);
+  EXPECT_LE(wrapped.placed[0].rightPainter->lineAt(0).width(), 0.4 * 560 + 0.5);
+}
+
+// The isolation marks around a right-to-left name are layout marks, not characters: a ticket
+// prints no ink for them (every print is a picture, so no code page ever sees them).
+TEST(ReceiptRendererTest, IsolationMarksPrintNothing) {
+  const std::string fsi = "\u2068";
+  const std::string pdi = "\u2069";
+  const ReceiptRowBlock marked{ReceiptSection::items, "2 x " + fsi + "Chicken Tikka" + pdi, "24.00", {.fontSize = 24}, 0,
+                               false};
+  const ReceiptRowBlock plain{ReceiptSection::items, "2 x Chicken Tikka", "24.00", {.fontSize = 24}, 0, false};
+  EXPECT_EQ(renderer.renderImageBands(ReceiptDocument{{marked}}, 200, 384)[0],
+            renderer.renderImageBands(ReceiptDocument{{plain}}, 200, 384)[0]);
+
+  // An Arabic dish name with a number keeps the quantity on the left and the amount on the right.
+  OrderModel order = sampleReceiptOrder();
+  order.items.edit()[0].name = "\u0634\u0627\u0648\u0631\u0645\u0627 2";
+  const ReceiptDocument ticket = ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, order, BusinessSettings{},
+                                                                           false);
+  const ReceiptRenderLayout layout = renderer.layoutDocument(ticket, 384);
+  for (const PlacedReceiptBlock& placed : layout.placed) {
+    if (!placed.painter || !placed.painter->text().contains(QChar(0x0634))) continue;
+    const QTextLayout& text = *placed.painter;
+    const QTextLine line = text.lineAt(0);
+    const int name = text.text().indexOf(QChar(0x2068));
+    ASSERT_GT(name, 0);
+    for (int i = name; i < text.text().size(); ++i) EXPECT_GT(line.cursorToX(i), line.cursorToX(1)) << i;
+    save(renderer.renderImageBands(ReceiptDocument{{placed.block}}, 200, 384)[0],
+         QStringLiteral("receipt_arabic_dish.png"));
+    return;
+  }
+  FAIL() << "no printed line holds the Arabic name";
 }
 
 }  // namespace
