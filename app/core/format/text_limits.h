@@ -35,6 +35,7 @@ inline constexpr TextLimit city{60, "A city"};
 inline constexpr TextLimit postalCode{12, "A postal code"};
 inline constexpr TextLimit reason{200, "A reason"};
 inline constexpr TextLimit personName{60, "A name"};
+inline constexpr TextLimit businessName{120, "A restaurant name"};
 inline constexpr TextLimit receiptNote{300, "This text"};
 inline constexpr TextLimit description{300, "A description"};
 inline constexpr TextLimit printerName{60, "A printer name"};

@@ -29,12 +29,16 @@ class FieldLengths : public QObject {
   Q_PROPERTY(int addressLine READ addressLine CONSTANT)
   Q_PROPERTY(int reason READ reason CONSTANT)
   Q_PROPERTY(int personName READ personName CONSTANT)
+  Q_PROPERTY(int businessName READ businessName CONSTANT)
   Q_PROPERTY(int receiptNote READ receiptNote CONSTANT)
   Q_PROPERTY(int description READ description CONSTANT)
   Q_PROPERTY(int printerName READ printerName CONSTANT)
   Q_PROPERTY(int printerLocation READ printerLocation CONSTANT)
   Q_PROPERTY(int roleName READ roleName CONSTANT)
   Q_PROPERTY(int dishName READ dishName CONSTANT)
+  Q_PROPERTY(int choiceAnswer READ choiceAnswer CONSTANT)
+  Q_PROPERTY(int choiceQuestion READ choiceQuestion CONSTANT)
+  Q_PROPERTY(int categoryName READ categoryName CONSTANT)
 
  public:
   explicit FieldLengths(QObject* parent = nullptr) : QObject(parent) {}
@@ -52,12 +56,16 @@ class FieldLengths : public QObject {
   static int addressLine() { return fieldLength(textLimits::addressLine); }
   static int reason() { return fieldLength(textLimits::reason); }
   static int personName() { return fieldLength(textLimits::personName); }
+  static int businessName() { return fieldLength(textLimits::businessName); }
   static int receiptNote() { return fieldLength(textLimits::receiptNote); }
   static int description() { return fieldLength(textLimits::description); }
   static int printerName() { return fieldLength(textLimits::printerName); }
   static int printerLocation() { return fieldLength(textLimits::printerLocation); }
   static int roleName() { return fieldLength(textLimits::roleName); }
   static int dishName() { return fieldLength(textLimits::dishName); }
+  static int choiceAnswer() { return fieldLength(textLimits::choiceAnswer); }
+  static int choiceQuestion() { return fieldLength(textLimits::choiceQuestion); }
+  static int categoryName() { return fieldLength(textLimits::categoryName); }
 };
 
 }  // namespace quorvel

@@ -58,6 +58,7 @@ AppFormDialog {
                     error: dialog.model ? dialog.model.nameError : ""
                     AppTextField {
                         objectName: "dish-name"
+                        maximumLength: FieldLengths.dishName
                         width: parent.width
                         hasError: nameField.shownError.length > 0
                         Component.onCompleted: text = dialog.model ? dialog.model.name : ""
