@@ -1,5 +1,6 @@
 #include "features/menu/presentation/dish_editor_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/format/text_limits.h"
 #include "core/format/decimal_input.h"
 #include "core/format/money_format.h"
@@ -44,7 +45,9 @@ QVariantList answerMaps(const std::vector<DishAnswerLine>& answers) {
   return maps;
 }
 
-QString dishNameQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
+QString dishNameQuoted(const std::string& name) {
+  return QStringLiteral("\"") + isolated(QString::fromStdString(name)) + QStringLiteral("\"");
+}
 
 bool holds(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
