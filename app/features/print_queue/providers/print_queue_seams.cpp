@@ -45,7 +45,7 @@ const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider{"panelPrin
 }};
 
 QString printQueueEmptyText(bool dayOpen) {
-  return dayOpen ? QStringLiteral("No print jobs yet today.")
+  return dayOpen ? QStringLiteral("No print jobs since Cash In.")
                  : QStringLiteral("No day is open, and no ticket is waiting to print.");
 }
 

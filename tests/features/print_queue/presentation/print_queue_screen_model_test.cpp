@@ -156,7 +156,7 @@ TEST_F(PrintQueueScreenTest, AnEmptyQueueHasNoCancelAll) {
   settle();
   EXPECT_TRUE(model.empty());
   EXPECT_FALSE(model.showCancelAll());
-  EXPECT_EQ(model.emptyText(), "No print jobs yet today.");
+  EXPECT_EQ(model.emptyText(), "No print jobs since Cash In.");
   EXPECT_EQ(model.tiles()->rows(),
             (std::vector<PrintJobTile>{{"Pending", 0}, {"Printing", 0}, {"Failed", 0}}));
 

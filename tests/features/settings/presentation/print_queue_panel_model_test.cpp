@@ -219,7 +219,7 @@ TEST_F(PrintQueuePanelTest, EmptyQueue) {
   start(AsyncValue<std::vector<OrderModel>>::data({}));
   EXPECT_TRUE(panel_.empty());
   EXPECT_FALSE(panel_.showCancelAll());
-  EXPECT_EQ(panel_.emptyText(), "No print jobs yet today.");
+  EXPECT_EQ(panel_.emptyText(), "No print jobs since Cash In.");
   EXPECT_EQ(panel_.statusLabel(), "No Printer");
   EXPECT_EQ(panel_.jobsFact()->state(), AsyncFact::Known);
 }
