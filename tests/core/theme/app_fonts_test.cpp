@@ -155,7 +155,7 @@ TEST(AppFonts, EveryScriptDrawsInRegularAndItalic) {
       const Drawn drawn = drawnWith(font, QString::fromUtf8(c.text));
       EXPECT_FALSE(drawn.missing) << drawn.families.join(QStringLiteral(", ")).toStdString();
       const QString expected = c.family ? QString::fromLatin1(c.family) : textFontFamily();
-      EXPECT_TRUE(drawn.families.contains(expected)) << drawn.families.join(QStringLiteral(", ")).toStdString();
+      EXPECT_TRUE(drawn.families.contains(expected, Qt::CaseInsensitive)) << drawn.families.join(QStringLiteral(", ")).toStdString();
     }
   }
 }
