@@ -58,6 +58,21 @@ set(quorvel_pch_headers
 # compile no slower.
 
 # A target whose only job is to build the shared precompiled header; others reuse it.
+# Appends to <var> a resource entry for each font file <face><suffix> of <folder>, installed from
+# Debian's font packages (scripts/packages.txt); a missing one fails the configure naming <package>.
+function(quorvel_font_entries var folder suffix package)
+  set(entries "${${var}}")
+  foreach(face IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "QUORVEL_FONT_${face}" face_var)
+    find_file(${face_var} ${face}${suffix} PATHS ${folder} NO_DEFAULT_PATH)
+    if(NOT ${face_var})
+      message(FATAL_ERROR "${face}${suffix} not found: install ${package}")
+    endif()
+    string(APPEND entries "    <file alias=\"${face}${suffix}\">${${face_var}}</file>\n")
+  endforeach()
+  set(${var} "${entries}" PARENT_SCOPE)
+endfunction()
+
 function(quorvel_pch_target name)
   cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)

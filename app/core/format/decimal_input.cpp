@@ -1,6 +1,8 @@
 #include "core/format/decimal_input.h"
 
 #include "core/errors/exceptions.h"
+#include "core/format/money.h"
+#include "core/format/money_format.h"
 
 #include <QRegularExpression>
 
@@ -112,6 +114,19 @@ std::optional<QString> priceProblem(const QString& text) {
   if (beyondMoneyRange(text) && !text.trimmed().startsWith(QLatin1Char('-')))
     return QStringLiteral("Enter a price of at most 9,000,000,000.");
   return QStringLiteral("Enter a price of 0 or more.");
+}
+
+std::optional<QString> priceReadNote(const QString& text) {
+  const QString trimmed = text.trimmed();
+  const std::optional<double> value = parseDecimalInput(trimmed);
+  if (!value || !withinMoneyRange(value)) return std::nullopt;
+  const QString charged = QString::fromStdString(Money::text(*value));
+  if (Money::micros(*value) != Money::micros(Money::round(*value)))
+    return QStringLiteral("Read as ") + amountInputText(*value) + QStringLiteral(", charged as ") + charged +
+           QStringLiteral(".");
+  const bool plain = !trimmed.contains(QLatin1Char(',')) && !trimmed.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+  if (plain) return std::nullopt;
+  return QStringLiteral("Read as ") + charged + QStringLiteral(".");
 }
 
 std::optional<QString> priceChangeProblem(const QString& text, const QString& unreadText) {

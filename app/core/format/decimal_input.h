@@ -26,6 +26,11 @@ std::optional<QString> priceProblem(const QString& text);
 // `unreadText`.
 std::optional<QString> priceChangeProblem(const QString& text, const QString& unreadText);
 
+// What a price or price change that reads was taken as, when the text does not say it plainly:
+// "1,50" gives "Read as 1.50.", "12.345" gives "Read as 12.345, charged as 12.35." (a bill is in
+// whole pence), "1e2" gives "Read as 100.00."; none for a plain amount or text that does not read.
+std::optional<QString> priceReadNote(const QString& text);
+
 // The business settings form's bag fee and tax rate: none when the text reads, else the text to
 // show under the field. A blank field means no charge; the tax rate may carry "%" signs.
 std::optional<QString> bagFeeProblem(const QString& text);

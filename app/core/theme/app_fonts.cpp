@@ -1,5 +1,7 @@
 #include "core/theme/app_fonts.h"
 
+#include "core/theme/script_fonts.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
@@ -52,9 +54,10 @@ void installAppFonts() {
   static bool loaded = false;
   if (!loaded) {
     loadBundledFonts();
-    // Inter has no emoji: without a fallback of our own the system picks any font that has the
-    // code point (a monochrome symbol font, or none and a box).
-    QFont::insertSubstitution(textFontFamily(), emojiFontFamily());
+    // Inter has no emoji nor Arabic, Hebrew, Devanagari or CJK: without fallbacks of our own the
+    // system picks any font that has the code point (a monochrome symbol font, an italic face
+    // without the script, or none: boxes).
+    insertScriptFallbacks(textFontFamily(), emojiFontFamily());
     loaded = true;
   }
   QGuiApplication::setFont(bodyFont());

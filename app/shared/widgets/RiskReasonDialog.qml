@@ -45,6 +45,7 @@ AppConfirmationDialog {
             objectName: "riskReasonInput"
             width: parent.width
             placeholderText: dialog.hint
+            maximumLength: FieldLengths.reason
             hasError: reasonField.shownError.length > 0
             onAccepted: dialog.pressAction(dialog.actions[1])
         }

@@ -11,6 +11,8 @@ AppFormDialog {
     property string hintText: ""
     property string initialText: ""
     property int maxLength: 32767
+    property int limit: 0
+    property string tooLongText: ""
     property bool capitalizeWords: false
     readonly property alias textField: input
 
@@ -25,7 +27,7 @@ AppFormDialog {
         width: parent ? parent.width : 0
         label: dialog.fieldLabel
         required: true
-        error: KitRules.promptError(input.text, dialog.emptyText)
+        error: KitRules.promptError(input.text, dialog.emptyText, dialog.limit, dialog.tooLongText)
         AppTextField {
             id: input
             objectName: "textPromptInput"

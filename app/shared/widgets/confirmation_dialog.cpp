@@ -2,6 +2,8 @@
 
 #include "shared/widgets/app_dialog.h"
 
+#include "core/format/text_limits.h"
+
 #include <QQmlComponent>
 
 namespace quorvel {
@@ -20,7 +22,10 @@ QVariantMap questionProperties(const RiskQuestion& question) {
 
 }  // namespace
 
-QString reasonError(const QString& text) { return text.trimmed().isEmpty() ? kReasonRequiredText : QString(); }
+QString reasonError(const QString& text) {
+  if (text.trimmed().isEmpty()) return kReasonRequiredText;
+  return textTooLong(text, textLimits::reason).value_or(QString());
+}
 
 QCoro::Task<bool> confirmRisk(QPointer<QQuickItem> context, RiskQuestion question) {
   QVariantMap properties = questionProperties(question);
@@ -75,7 +80,7 @@ QCoro::Task<void> askRiskWithReason(QPointer<QQuickItem> context, RiskQuestion q
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer) co_return;
   const QString text = answer->toString().trimmed();
-  if (text.isEmpty()) co_return;
+  if (!reasonError(text).isEmpty()) co_return;
   auto work = flow.work;
   std::function<QCoro::Task<bool>()> act = [work, text, notifier]() -> QCoro::Task<bool> {
     if (!work) co_return true;

@@ -16,7 +16,8 @@ namespace quorvel {
 inline const QString kRiskWorkFailureText = QStringLiteral("Couldn't finish that. Try again.");
 inline const QString kReasonRequiredText = QStringLiteral("Enter a reason.");
 
-// The reason field's error: "Enter a reason." while the trimmed text is empty.
+// The reason field's error: "Enter a reason." while the trimmed text is empty, "A reason can be at
+// most 200 characters." over its limit.
 QString reasonError(const QString& text);
 
 // The bare question: true only when the confirm button was pressed (back key and Cancel: false).

@@ -42,8 +42,9 @@ bool KitRules::dialogFullScreen(double windowWidth, double frameWidth) const {
 
 QString KitRules::reasonError(const QString& text) const { return quorvel::reasonError(text); }
 
-QString KitRules::promptError(const QString& text, const QString& emptyText) const {
-  return quorvel::promptError(text, emptyText);
+QString KitRules::promptError(const QString& text, const QString& emptyText, int limit,
+                              const QString& tooLongText) const {
+  return quorvel::promptError(text, emptyText, limit, tooLongText);
 }
 
 int KitRules::cardColumns(double width, int cardCount) const {

@@ -29,7 +29,8 @@ class KitRules : public QObject {
   // A form dialog's note says why nothing can be submitted: only without a submit, not busy.
   Q_INVOKABLE bool formNoteShown(bool hasSubmit, bool busy) const { return !hasSubmit && !busy; }
   Q_INVOKABLE QString reasonError(const QString& text) const;
-  Q_INVOKABLE QString promptError(const QString& text, const QString& emptyText) const;
+  Q_INVOKABLE QString promptError(const QString& text, const QString& emptyText, int limit,
+                                  const QString& tooLongText) const;
   Q_INVOKABLE int cardColumns(double width, int cardCount) const;
   Q_INVOKABLE bool stepperCanDecrease(const QVariant& value, int minimum) const;
   Q_INVOKABLE bool stepperCanIncrease(const QVariant& value, const QVariant& maximum) const;

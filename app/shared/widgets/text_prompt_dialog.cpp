@@ -1,12 +1,17 @@
 #include "shared/widgets/text_prompt_dialog.h"
 
+#include "shared/widgets/field_lengths.h"
+
 #include "core/errors/error_messages.h"
 #include "core/reporting/error_reporter.h"
 
 namespace quorvel {
 
-QString promptError(const QString& text, const QString& emptyText) {
-  return text.trimmed().isEmpty() ? emptyText : QString();
+QString promptError(const QString& text, const QString& emptyText, int limit, const QString& tooLongText) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return emptyText;
+  if (limit > 0 && trimmed.size() > limit) return tooLongText;
+  return {};
 }
 
 void TextPromptModel::setBusy(bool busy) {
@@ -55,7 +60,10 @@ QCoro::Task<std::optional<QVariant>> showTextPromptDialog(QPointer<QQuickItem> c
                                {QStringLiteral("emptyText"), emptyText},
                                {QStringLiteral("hintText"), options.hintText},
                                {QStringLiteral("initialText"), options.initialText},
-                               {QStringLiteral("maxLength"), options.maxLength.value_or(32767)},
+                               {QStringLiteral("maxLength"),
+                                options.limit ? fieldLength(*options.limit) : options.maxLength.value_or(32767)},
+                               {QStringLiteral("limit"), options.limit ? options.limit->characters : 0},
+                               {QStringLiteral("tooLongText"), options.limit ? textLimitMessage(*options.limit) : QString()},
                                {QStringLiteral("capitalizeWords"), options.capitalizeWords}};
   auto asking = showAppDialog(context, {QStringLiteral("Quorvel.Kit"), QStringLiteral("TextPromptDialog")}, properties);
   co_return co_await std::move(asking);

@@ -2,6 +2,7 @@
 
 #include "shared/widgets/app_action.h"
 #include "shared/widgets/app_dialog.h"
+#include "core/format/text_limits.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,8 +16,9 @@
 
 namespace quorvel {
 
-// The prompt's field error: `emptyText` while the trimmed text is empty.
-QString promptError(const QString& text, const QString& emptyText);
+// The prompt's field error: `emptyText` while the trimmed text is empty, `tooLongText` while it is
+// longer than `limit` characters (0: no limit).
+QString promptError(const QString& text, const QString& emptyText, int limit = 0, const QString& tooLongText = {});
 
 // Submits the prompt: closes `dialog` with a result, or leaves it open after saying why.
 using PromptSubmit = std::function<QCoro::Task<void>(QPointer<DialogResult> dialog, QString text)>;
@@ -56,6 +58,8 @@ struct TextPromptOptions {
   QString hintText;
   QString initialText;
   std::optional<int> maxLength;
+  // The text's limit: the field takes one character more and says the limit's message over it.
+  std::optional<TextLimit> limit;
   // Called with the prompt; the action it gives stands among the extra actions (e.g. delete).
   std::function<AppAction*(QObject* prompt)> riskyAction;
   bool capitalizeWords = false;

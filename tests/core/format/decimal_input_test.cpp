@@ -80,6 +80,32 @@ TEST(PriceProblems, BeyondTheMoneyRangeTheTextSaysTheLimit) {
   }
 }
 
+// A price is read as the rules say (a comma is the decimal point, any number of decimals), and
+// a text that does not say its amount plainly says what it was read and charged as, so "1,50"
+// and a mistyped "12.345" are never taken in silence.
+TEST(PriceReadNote, SaysWhatWasUnderstoodUnlessItIsPlain) {
+  struct Case {
+    const char* text;
+    std::optional<QString> note;
+  };
+  const Case cases[] = {
+      {"12.50", std::nullopt},
+      {"7", std::nullopt},
+      {" 0.5 ", std::nullopt},
+      {"1,50", QStringLiteral("Read as 1.50.")},
+      {"1,5", QStringLiteral("Read as 1.50.")},
+      {"12.345", QStringLiteral("Read as 12.345, charged as 12.35.")},
+      {"12,345", QStringLiteral("Read as 12.345, charged as 12.35.")},
+      {"0.001", QStringLiteral("Read as 0.001, charged as 0.00.")},
+      {"-1.005", QStringLiteral("Read as -1.005, charged as -1.01.")},
+      {"1e2", QStringLiteral("Read as 100.00.")},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(priceReadNote(QString::fromUtf8(c.text)), c.note) << c.text;
+}
+
 TEST(ChargeFields, ProblemsAndReadingTogether) {
   const QString feeProblem = QStringLiteral("Enter a bag fee like 0.25, or leave it empty for no bag charge.");
   const QString taxProblem = QStringLiteral("Enter a tax rate like 20, or leave it empty for no tax.");

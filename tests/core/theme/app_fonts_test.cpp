@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -106,9 +109,60 @@ TEST(AppFonts, EmojiInTextDrawFromTheBundledColourFont) {
   EXPECT_GT(colouredPixels(window->grabWindow()), 100);
 }
 
+// The families that draw `text` in `font`, and whether any character drew as a missing glyph.
+struct Drawn {
+  QStringList families;
+  bool missing = false;
+};
+
+Drawn drawnWith(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  Drawn drawn;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    drawn.families << run.rawFont().familyName();
+    for (const quint32 glyph : run.glyphIndexes()) drawn.missing = drawn.missing || glyph == 0;
+  }
+  return drawn;
+}
+
+// A note in the scripts a restaurant's staff and guests write in draws in real glyphs, upright
+// and in italic (a note's style), never as boxes: Inter falls back to the bundled Noto faces and
+// the system's Noto Sans CJK, not to a system italic that lacks the script.
+TEST(AppFonts, EveryScriptDrawsInRegularAndItalic) {
+  struct Case {
+    const char* script;
+    const char* text;
+    const char* family;  // the fallback expected, or null when Inter has it
+  };
+  const Case cases[] = {
+      {"Arabic", "\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 \u0633\u0648\u062F\u0627\u0646\u064A", "Noto Sans Arabic"},
+      {"Hebrew", "\u05DC\u05DC\u05D0 \u05D1\u05D5\u05D8\u05E0\u05D9\u05DD", "Noto Sans Hebrew"},
+      {"Devanagari", "\u092E\u0942\u0902\u0917\u092B\u0932\u0940 \u0928\u0939\u0940\u0902", "Noto Sans Devanagari"},
+      {"Chinese", "\u4E0D\u8981\u82B1\u751F", "Noto Sans CJK SC"},
+      {"Japanese", "\u30D4\u30FC\u30CA\u30C3\u30C4\u306A\u3057", "Noto Sans CJK SC"},
+      {"Greek", "\u03C7\u03C9\u03C1\u03AF\u03C2 \u03BE\u03B7\u03C1\u03BF\u03CD\u03C2 \u03BA\u03B1\u03C1\u03C0\u03BF\u03CD\u03C2", nullptr},
+      {"Cyrillic", "\u0431\u0435\u0437 \u043E\u0440\u0435\u0445\u043E\u0432", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const bool italic : {false, true}) {
+      SCOPED_TRACE(std::string(c.script) + (italic ? " italic" : ""));
+      QFont font(textFontFamily());
+      font.setPixelSize(15);
+      font.setItalic(italic);
+      const Drawn drawn = drawnWith(font, QString::fromUtf8(c.text));
+      EXPECT_FALSE(drawn.missing) << drawn.families.join(QStringLiteral(", ")).toStdString();
+      const QString expected = c.family ? QString::fromLatin1(c.family) : textFontFamily();
+      EXPECT_TRUE(drawn.families.contains(expected, Qt::CaseInsensitive)) << drawn.families.join(QStringLiteral(", ")).toStdString();
+    }
+  }
+}
+
 TEST(AppFonts, LicencesTravelWithTheFonts) {
   for (const char* path : {":/assets/fonts/Inter-OFL.txt", ":/assets/fonts/MaterialIcons-LICENSE.txt",
-                           ":/assets/fonts/NotoColorEmoji-LICENSE.txt"}) {
+                           ":/assets/fonts/NotoColorEmoji-LICENSE.txt", ":/assets/fonts/Noto-LICENSE.txt"}) {
     QFile licence(QString::fromLatin1(path));
     ASSERT_TRUE(licence.open(QIODevice::ReadOnly)) << path;
     EXPECT_GT(licence.size(), 4000) << path;

@@ -174,7 +174,7 @@ TEST(Licences, BundledFontRegisteredOnce) {
   }
   EXPECT_EQ(inter, 1);
   for (const char* linked : {"Qt", "QCoro", "nlohmann/json", "SQLite", "libsodium", "Material Icons",
-                             "Noto Color Emoji", "Symbola font"}) {
+                             "Noto Color Emoji", "Symbola font", "Noto Sans fonts (Arabic, Hebrew, Devanagari)"}) {
     EXPECT_TRUE(packages.contains(QString::fromUtf8(linked))) << linked;
   }
 }

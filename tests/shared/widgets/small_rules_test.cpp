@@ -7,6 +7,7 @@
 #include "shared/widgets/kit_rules.h"
 #include "shared/widgets/provider_scope.h"
 #include "shared/widgets/confirmation_dialog.h"
+#include "shared/widgets/field_lengths.h"
 #include "shared/widgets/scroll_into_view.h"
 #include "shared/widgets/support_contact.h"
 #include "shared/widgets/text_prompt_dialog.h"
@@ -53,6 +54,18 @@ TEST(FieldTexts, EmptyOrBlankTextIsRefusedAndSpacesElsewhereKept) {
   EXPECT_EQ(reasonError(" customer cancelled "), "");
   EXPECT_EQ(promptError("  ", "Enter a name."), "Enter a name.");
   EXPECT_EQ(promptError(" Bar ", "Enter a name."), "");
+}
+
+TEST(FieldTexts, ATextOverItsLimitSaysTheLimit) {
+  EXPECT_EQ(reasonError(QString(200, QLatin1Char('r'))), "");
+  EXPECT_EQ(reasonError(QString(201, QLatin1Char('r'))), "A reason can be at most 200 characters.");
+  const QString tooLong = QStringLiteral("A room name can be at most 60 characters.");
+  EXPECT_EQ(promptError(QString(60, QLatin1Char('x')), "Enter a room name.", 60, tooLong), "");
+  EXPECT_EQ(promptError(QString(61, QLatin1Char('x')), "Enter a room name.", 60, tooLong), tooLong);
+  EXPECT_EQ(promptError(" ", "Enter a room name.", 60, tooLong), "Enter a room name.");
+  // A field takes one character over its limit: a paste is bounded and still shows the message.
+  EXPECT_EQ(FieldLengths::roomName(), 61);
+  EXPECT_EQ(FieldLengths::orderNote(), 501);
 }
 
 TEST(CardGrid, PicksTheFirstColumnChoiceThatFits) {

@@ -1,5 +1,6 @@
 #include "features/auth/models/role_model.h"
 
+#include "core/format/text_limits.h"
 #include "features/auth/models/permission_switches.h"
 #include "features/auth/models/record_readers.h"
 
@@ -78,6 +79,7 @@ std::optional<std::string> roleNameProblem(const std::string& proposed, const st
   const std::string wanted = trimmedLower(proposed);
   if (wanted.empty()) return "Give the role a name.";
   if (wanted == "owner") return "\"Owner\" is reserved. Choose another name.";
+  if (const auto tooLong = textTooLong(proposed, textLimits::roleName)) return tooLong->toStdString();
   for (const RoleModel& role : known) {
     if (editingRoleId && role.roleId == *editingRoleId) continue;
     if (trimmedLower(role.name) == wanted) return "There is already a role called \"" + role.name + "\".";

@@ -216,7 +216,7 @@ Rectangle {
                         objectName: "nameInput"
                         width: parent.width
                         iconName: "person"
-                        maximumLength: 60
+                        maximumLength: FieldLengths.personName
                         text: joining.name // qmllint disable unqualified
                         inputMethodHints: Qt.ImhNoPredictiveText
                         hasError: nameField.shownError.length > 0

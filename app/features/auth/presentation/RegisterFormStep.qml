@@ -32,7 +32,7 @@ AppForm {
                 objectName: "businessNameInput"
                 width: parent.width
                 iconName: "storefront"
-                maximumLength: 120
+                maximumLength: FieldLengths.businessName
                 text: form.model.businessName
                 hasError: businessField.shownError.length > 0
                 onTextEdited: form.model.businessName = text
@@ -116,7 +116,7 @@ AppForm {
                 objectName: "displayNameInput"
                 width: parent.width
                 iconName: "person"
-                maximumLength: 60
+                maximumLength: FieldLengths.personName
                 text: form.model.displayName
                 hasError: nameField.shownError.length > 0
                 onTextEdited: form.model.displayName = text

@@ -1,5 +1,6 @@
 #include "features/compliance/presentation/cash_out_screen_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/data/sales/open_day.h"
 #include "core/data/sales/training_mode_provider.h"
 #include "core/errors/exceptions.h"
@@ -37,7 +38,7 @@ CashOutHeader cashOutHeader(const OpenDay& day, const BusinessCalendar* calendar
   if (day.cashedInAt) {
     header.cashedInLine = QStringLiteral("Cashed in ") + formatClock(zone.wallOf(*day.cashedInAt).toUtcDateTime());
     if (day.cashedInBy && !day.cashedInBy->empty())
-      header.cashedInLine += QStringLiteral(" by ") + QString::fromStdString(*day.cashedInBy);
+      header.cashedInLine += QStringLiteral(" by ") + isolated(QString::fromStdString(*day.cashedInBy));
   }
   std::optional<QDate> date;
   try {

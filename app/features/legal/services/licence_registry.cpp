@@ -20,6 +20,7 @@ std::vector<LicenceEntry> linkedLibraryLicences() {
       {"Material Icons", "assets/fonts/MaterialIcons-LICENSE.txt"},
       {"Noto Color Emoji", "assets/fonts/NotoColorEmoji-LICENSE.txt"},
       {"Symbola font", "receipt_fonts/Symbola-LICENSE.txt"},
+      {"Noto Sans fonts (Arabic, Hebrew, Devanagari)", "assets/fonts/Noto-LICENSE.txt"},
   };
   std::vector<LicenceEntry> entries;
   for (const auto& [package, path] : kLinked) {

@@ -1,6 +1,7 @@
 #include "features/menu/models/menu_rules.h"
 
 #include "core/errors/exceptions.h"
+#include "core/format/text_limits.h"
 #include "core/format/unicode_white_space.h"
 #include "features/menu/models/menu_name_key.h"
 
@@ -13,12 +14,12 @@
 namespace quorvel {
 namespace {
 
-// Names print on every ticket and bill: a pasted page of text would print in full.
-constexpr std::size_t kMaxNameLength = 120;  // UTF-16 code units, as an edit field counts them
 constexpr std::size_t kMaxChoicesAsked = 50;
 
-bool tooLong(std::string_view name) {
-  return std::size_t(QString::fromStdString(trimmedName(name)).size()) > kMaxNameLength;
+// Names print on every ticket and bill: a pasted page of text would print in full.
+Problem tooLong(std::string_view name, TextLimit limit) {
+  if (const auto message = textTooLong(trimmedName(name), limit)) return message->toStdString();
+  return std::nullopt;
 }
 
 bool hasRepeats(const std::vector<std::string>& ids) {
@@ -108,10 +109,10 @@ Problem choiceProblem(const MenuChoice& choice, const std::vector<MenuChoice>& o
 
 Problem choiceProblem(const MenuChoice& choice, const ChoiceNameKeys& otherChoices) {
   if (auto problem = choiceNameMissing(choice.name)) return problem;
-  if (tooLong(choice.name)) return "What the waiter asks can be at most 120 characters.";
+  if (auto problem = tooLong(choice.name, textLimits::choiceQuestion)) return problem;
   if (auto problem = answersMissing(choice.answers)) return problem;
   for (const auto& answer : choice.answers)
-    if (tooLong(answer.name)) return "An answer can be at most 120 characters.";
+    if (auto problem = tooLong(answer.name, textLimits::choiceAnswer)) return problem;
   if (choice.pick == ChoicePick::upTo) {
     if (!choice.upTo) return "Choose how many.";
     if (*choice.upTo < 2) return "\"Up to\" must be 2 or more.";
@@ -160,7 +161,7 @@ std::optional<MenuCategoryModel> categoryNamed(const std::vector<MenuCategoryMod
 Problem categoryProblem(const MenuCategoryModel& category, const std::vector<MenuCategoryModel>& otherCategories) {
   const std::string trimmed = trimmedName(category.name);
   if (trimmed.empty()) return "Enter a category name.";
-  if (tooLong(trimmed)) return "A category name can be at most 120 characters.";
+  if (auto problem = tooLong(trimmed, textLimits::categoryName)) return problem;
   if (categoryNamed(otherCategories, category.name, category.id)) return "That category name already exists.";
   if (hasRepeats(category.choiceIds)) return "A choice is on the category twice.";
   if (category.choiceIds.size() > kMaxChoicesAsked) return "A category can ask at most 50 choices.";
@@ -169,7 +170,7 @@ Problem categoryProblem(const MenuCategoryModel& category, const std::vector<Men
 
 Problem dishNameProblem(std::string_view name) {
   if (isBlankName(name)) return "Enter an item name.";
-  if (tooLong(name)) return "An item name can be at most 120 characters.";
+  if (auto problem = tooLong(name, textLimits::dishName)) return problem;
   return std::nullopt;
 }
 

@@ -32,6 +32,7 @@ Column {
             liveError: row.editor ? (row.revision, row.editor.answerDuplicate(row.answerId)) : ""
             AppTextField {
                 objectName: "choice-answer-name-" + row.answerId
+                maximumLength: FieldLengths.choiceAnswer
                 width: parent.width
                 hasError: nameField.shownError.length > 0
                 Component.onCompleted: text = row.editor ? row.editor.answerName(row.answerId) : ""

@@ -48,6 +48,7 @@ AppFormDialog {
                 liveError: dialog.model ? dialog.model.nameDuplicate : ""
                 AppTextField {
                     objectName: "choice-name"
+                    maximumLength: FieldLengths.choiceQuestion
                     width: parent.width
                     placeholderText: MenuTexts.questionExample
                     hasError: nameField.shownError.length > 0

@@ -58,6 +58,7 @@ AppFormDialog {
                     error: dialog.model ? dialog.model.nameError : ""
                     AppTextField {
                         objectName: "dish-name"
+                        maximumLength: FieldLengths.dishName
                         width: parent.width
                         hasError: nameField.shownError.length > 0
                         Component.onCompleted: text = dialog.model ? dialog.model.name : ""
@@ -103,21 +104,36 @@ AppFormDialog {
                     label: MenuTexts.basePrice
                     required: true
                     error: dialog.model ? dialog.model.priceError : ""
-                    AppTextField {
-                        objectName: "dish-price"
+                    Column {
                         width: parent.width
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        leftPadding: 14 + symbol.implicitWidth + (symbol.text.length > 0 ? 4 : 0)
-                        hasError: priceField.shownError.length > 0
-                        Component.onCompleted: text = dialog.model ? dialog.model.priceText : ""
-                        onTextEdited: dialog.model.setPriceText(text)
+                        spacing: 4
+                        AppTextField {
+                            objectName: "dish-price"
+                            width: parent.width
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            leftPadding: 14 + symbol.implicitWidth + (symbol.text.length > 0 ? 4 : 0)
+                            hasError: priceField.shownError.length > 0
+                            Component.onCompleted: text = dialog.model ? dialog.model.priceText : ""
+                            onTextEdited: dialog.model.setPriceText(text)
+                            Text {
+                                id: symbol
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: currency.state === 0 ? currency.symbol : ""
+                                textFormat: Text.PlainText
+                                font: parent.font
+                                color: AppTheme.muted
+                            }
+                        }
                         Text {
-                            id: symbol
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: currency.state === 0 ? currency.symbol : ""
+                            objectName: "dish-price-reading"
+                            visible: text.length > 0
+                            width: parent.width
+                            text: dialog.model ? dialog.model.priceReading : ""
                             textFormat: Text.PlainText
-                            font: parent.font
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
                             color: AppTheme.muted
                         }
                     }
@@ -125,6 +141,7 @@ AppFormDialog {
                 AppField {
                     width: parent.width
                     label: MenuTexts.description
+                    liveError: dialog.model ? dialog.model.descriptionError : ""
                     TextArea {
                         objectName: "dish-description"
                         width: parent.width

@@ -72,6 +72,7 @@ AppForm {
                     liveError: form.tab.nameTakenError
                     AppTextField {
                         objectName: "category-name"
+                        maximumLength: FieldLengths.categoryName
                         width: parent.width
                         enabled: form.tab.canEdit
                         text: form.tab.nameText

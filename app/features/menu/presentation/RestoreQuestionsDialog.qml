@@ -39,6 +39,7 @@ AppFormDialog {
         error: dialog.model ? dialog.model.newNameError : ""
         AppTextField {
             objectName: "restore-new-category"
+            maximumLength: FieldLengths.categoryName
             width: parent.width
             hasError: newNameField.shownError.length > 0
             onTextEdited: dialog.model.newName = text

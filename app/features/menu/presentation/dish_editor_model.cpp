@@ -1,5 +1,7 @@
 #include "features/menu/presentation/dish_editor_model.h"
 
+#include "core/format/bidi_isolate.h"
+#include "core/format/text_limits.h"
 #include "core/format/decimal_input.h"
 #include "core/format/money_format.h"
 #include "core/platform/clock_ids.h"
@@ -43,7 +45,9 @@ QVariantList answerMaps(const std::vector<DishAnswerLine>& answers) {
   return maps;
 }
 
-QString dishNameQuoted(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
+QString dishNameQuoted(const std::string& name) {
+  return QStringLiteral("\"") + isolated(QString::fromStdString(name)) + QStringLiteral("\"");
+}
 
 bool holds(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -234,6 +238,12 @@ QString DishEditorModel::categoryNote() const {
 
 QString DishEditorModel::priceError() const { return priceProblem(priceText_).value_or(QString()); }
 
+QString DishEditorModel::priceReading() const { return priceReadNote(priceText_).value_or(QString()); }
+
+QString DishEditorModel::descriptionError() const {
+  return textTooLong(description_, textLimits::description).value_or(QString());
+}
+
 QString DishEditorModel::missingChoiceError() const { return anyMissing_ ? kMissingChoice : QString(); }
 
 void DishEditorModel::setName(const QString& name) {
@@ -307,6 +317,7 @@ std::optional<QString> DishEditorModel::saveProblem() const {
   }
   if (!category) return kNoCategory;
   if (const auto problem = priceProblem(priceText_)) return problem;
+  if (const auto problem = textTooLong(description_, textLimits::description)) return problem;
   const auto choices = choicesById_.value();
   if (factState(choices) == FactState::known) {
     MenuItemModel dish;

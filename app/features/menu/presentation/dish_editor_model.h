@@ -92,6 +92,9 @@ class DishEditorModel : public quorvel::ScreenModel {
   Q_PROPERTY(QString categoryNote READ categoryNote NOTIFY rowsChanged)
   Q_PROPERTY(QString priceText READ priceText NOTIFY changed)
   Q_PROPERTY(QString priceError READ priceError NOTIFY changed)
+  // What a price that reads was taken as, when that is not plain ("1,50" is 1.50).
+  Q_PROPERTY(QString priceReading READ priceReading NOTIFY changed)
+  Q_PROPERTY(QString descriptionError READ descriptionError NOTIFY changed)
   Q_PROPERTY(QString description READ description NOTIFY changed)
   Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
   // Roles key, kind ("category" | "own"), choiceId, title, summary, usage, missing, missingError
@@ -119,6 +122,8 @@ class DishEditorModel : public quorvel::ScreenModel {
   QString categoryNote() const;
   QString priceText() const { return priceText_; }
   QString priceError() const;
+  QString priceReading() const;
+  QString descriptionError() const;
   QString description() const { return description_; }
   bool isAvailable() const { return isAvailable_; }
   RowListModel* choiceRowModel() const { return rows_; }

@@ -1,5 +1,6 @@
 #include "features/menu/presentation/menu_categories_tab_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/providers/known.h"
 #include "features/menu/models/category_order.h"
 #include "features/menu/models/menu_rules.h"
@@ -60,7 +61,9 @@ RowList<CategoryTarget>* categoryTargetList(QObject* parent) {
       [](const CategoryTarget& target) { return target.id; }, parent);
 }
 
-QString quotedName(const std::string& name) { return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\""); }
+QString quotedName(const std::string& name) {
+  return QStringLiteral("\"") + isolated(QString::fromStdString(name)) + QStringLiteral("\"");
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "features/menu/presentation/menu_choices_tab_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/providers/known.h"
 #include "features/menu/models/choice_words.h"
@@ -465,7 +466,7 @@ QCoro::Task<void> MenuChoicesTabModel::runDelete() {
   std::shared_ptr<MenuChoiceNotifier> notifier = followed()->read(menuChoicesProvider.notifier());
   QPointer<MenuChoicesTabModel> self(this);
   RiskFlow flow;
-  flow.work = [notifier, id, success = QStringLiteral("\"") + QString::fromStdString(choice->name) +
+  flow.work = [notifier, id, success = QStringLiteral("\"") + isolated(QString::fromStdString(choice->name)) +
                                        QStringLiteral("\" deleted.")](AppNotifier notify) {
     return runChoiceDelete(notify, notifier, id, success);
   };

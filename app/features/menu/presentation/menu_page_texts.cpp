@@ -1,5 +1,7 @@
 #include "features/menu/presentation/menu_page_texts.h"
 
+#include "core/format/bidi_isolate.h"
+
 namespace quorvel {
 
 QString dishCountText(std::int64_t n) {
@@ -17,8 +19,8 @@ QString categorySummary(std::int64_t dishes, std::int64_t choices) {
 }
 
 QString categoryChoicesHint(const QString& name, bool hasChoices) {
-  if (hasChoices) return QStringLiteral("New ") + name + QStringLiteral(" dishes ask these automatically.");
-  return QStringLiteral("Add a choice to ask it of every dish in ") + name + QStringLiteral(".");
+  if (hasChoices) return QStringLiteral("New ") + isolated(name) + QStringLiteral(" dishes ask these automatically.");
+  return QStringLiteral("Add a choice to ask it of every dish in ") + isolated(name) + QStringLiteral(".");
 }
 
 QString ownPricesNote(std::int64_t n) {
@@ -44,8 +46,10 @@ QString choiceUsedWhere(const QStringList& categoryNames, std::int64_t n) {
 }
 
 QString listedNames(const QStringList& names) {
-  if (names.size() < 2) return names.value(0);
-  return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+  QStringList shown;
+  for (const QString& name : names) shown << isolated(name);
+  if (shown.size() < 2) return shown.value(0);
+  return shown.mid(0, shown.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + shown.last();
 }
 
 QString choiceCategoriesHint(const QStringList& categoryNames) {

@@ -103,6 +103,7 @@ AppDialogFrame {
             AppField {
                 width: parent.width
                 label: choices.noteLabel
+                liveError: choices.noteError(noteField.text)
                 TextArea {
                     id: noteField
                     width: parent.width

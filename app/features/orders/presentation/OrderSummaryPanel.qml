@@ -261,6 +261,7 @@ Rectangle {
                 width: parent.width
                 sourceComponent: AppField {
                     label: panel.t("noteLabel") // qmllint disable unqualified
+                    liveError: panel.model ? panel.model.noteError : "" // qmllint disable unqualified
                     TextArea {
                         id: note
                         objectName: "orderNoteInput"

@@ -1,5 +1,6 @@
 #include "features/orders/presentation/dish_choices_model.h"
 
+#include "core/format/text_limits.h"
 #include "core/data/firebase/connection_status_provider.h"
 #include "core/providers/known.h"
 #include "core/providers/providers.h"
@@ -103,8 +104,12 @@ void DishChoicesModel::setPicks(const QString& choiceId, const QStringList& pick
   rebuild();
 }
 
+QString DishChoicesModel::noteError(const QString& note) const {
+  return textTooLong(note, textLimits::lineNote).value_or(QString());
+}
+
 QVariant DishChoicesModel::result(const QString& note) const {
-  if (view_.loading) return {};
+  if (view_.loading || !noteError(note).isEmpty()) return {};
   for (const MenuChoice& choice : view_.known) {
     const auto entry = picks_.find(choice.id);
     if (choicePicks(choice, entry == picks_.end() ? std::set<std::string>{} : entry->second).problem) return {};

@@ -103,8 +103,10 @@ class DishChoicesModel : public quorvel::ScreenModel {
 
   // A card's new picks.
   Q_INVOKABLE void setPicks(const QString& choiceId, const QStringList& picked);
+  // The note field's error: "A note can be at most 300 characters." while it is longer.
+  Q_INVOKABLE QString noteError(const QString& note) const;
   // The answer of "Add to Order": the options of the last build and the trimmed note; null while
-  // loading or while a card has a problem.
+  // loading, while a card has a problem or while the note is too long.
   Q_INVOKABLE QVariant result(const QString& note) const;
 
  Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "features/orders/presentation/order_history.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/format/business_day_format.h"
 #include "core/format/clock_format.h"
 #include "core/format/money_format.h"
@@ -117,9 +118,9 @@ HistoryOrderRow historyOrderRow(const OrderModel& order, const QString& currency
     row.typeColor = kHistoryDelivery;
   }
   const QString table = historyTrimmed(order.tableName);
-  row.title = (table.isEmpty() ? QStringLiteral("Ticket") : table) + QStringLiteral("  ") +
+  row.title = (table.isEmpty() ? QStringLiteral("Ticket") : isolated(table)) + QStringLiteral("  ") +
               formatClock(order.submittedAt.value_or(order.createdAt).toLocalDateTime());
-  row.customer = historyTrimmed(order.customerName.value_or(std::string()));
+  row.customer = isolated(historyTrimmed(order.customerName.value_or(std::string())));
   if (const auto voided = order.voidSummary()) {
     row.summary = QString::fromStdString(*voided);
   } else if (order.items.empty()) {
@@ -127,7 +128,7 @@ HistoryOrderRow historyOrderRow(const OrderModel& order, const QString& currency
   } else {
     QStringList lines;
     for (const auto& line : order.items)
-      lines << QString::number(line.quantity) + QStringLiteral(" \u00D7 ") + QString::fromStdString(line.name);
+      lines << QString::number(line.quantity) + QStringLiteral(" \u00D7 ") + isolated(QString::fromStdString(line.name));
     row.summary = lines.join(QStringLiteral(", "));
   }
   if (withAmount) row.amount = formatMoney(order.chargesWithTaxRate(order.taxRate).total(), currencySymbol);
@@ -144,7 +145,7 @@ HistoryOrderRow historyOrderRow(const OrderModel& order, const QString& currency
 HistoryBillRow historyBillRow(const SessionBillModel& bill, const QString& currencySymbol) {
   HistoryBillRow row;
   const QString table = historyTrimmed(bill.tableName);
-  row.title = table.isEmpty() ? QStringLiteral("Table") : table;
+  row.title = table.isEmpty() ? QStringLiteral("Table") : isolated(table);
   const std::int64_t items = bill.totalItems();
   row.subtitle = formatClock(bill.closedAt.toLocalDateTime()) + QStringLiteral(" \u00B7 ") + QString::number(items) +
                  (items == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));

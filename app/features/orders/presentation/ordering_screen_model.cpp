@@ -1,5 +1,7 @@
 #include "features/orders/presentation/ordering_screen_model.h"
 
+#include "core/format/bidi_isolate.h"
+#include "core/format/text_limits.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/format/clock_format.h"
 #include "core/providers/known.h"
@@ -83,14 +85,14 @@ VisitOrderRow visitOrderRow(const OrderModel& order) {
   const bool voided = order.status == OrderStatus::cancelled;
   QStringList lines;
   for (const OrderItemModel& item : order.items)
-    lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    lines << QString::number(item.quantity) + QStringLiteral("x ") + isolated(QString::fromStdString(item.name));
   const QString note = QString::fromStdString(order.note).trimmed();
   const std::optional<std::string> voidSummary = order.voidSummary();
   return {QString::fromStdString(order.id),
           (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + orderClock(order),
           order.chargesWithTaxRate(order.taxRate).total(),
           lines.join(QStringLiteral(", ")),
-          note.isEmpty() ? QString() : QStringLiteral("Note: ") + note,
+          note.isEmpty() ? QString() : QStringLiteral("Note: ") + isolated(note),
           voidSummary ? QString::fromStdString(*voidSummary) : QString(),
           voided,
           order};
@@ -209,6 +211,7 @@ void OrderingScreenModel::start(ProviderContainer& container) {
     noteText_ = QString::fromStdString(draft.note);
     draft_ = draft;
     Q_EMIT noteReplaced();
+    Q_EMIT noteErrorChanged();
   }
   rebuild();
 }
@@ -221,6 +224,7 @@ void OrderingScreenModel::rebuild() {
     // A new draft (sent or cleared): the note field takes its note; edits of one draft never do.
     noteText_ = QString::fromStdString(draft.note);
     Q_EMIT noteReplaced();
+    Q_EMIT noteErrorChanged();
   }
   draft_ = draft;
 
@@ -407,7 +411,7 @@ int OrderingScreenModel::headerKind() const {
 
 QString OrderingScreenModel::headerTitle() const {
   if (!draftTable_) return QStringLiteral("Tap to choose table");
-  return QString::fromStdString(draftTable_->name);
+  return isolated(QString::fromStdString(draftTable_->name));
 }
 
 QString OrderingScreenModel::headerStatus() const {
@@ -427,7 +431,7 @@ std::vector<TableChoiceRow> OrderingScreenModel::tableChoiceRows() const {
   choices.insert(choices.end(), tables_.begin(), tables_.end());
   for (const TableModel& table : choices) {
     const TableLook look = tableLookOf(table, openByTable_, reserved_);
-    rows.push_back({QString::fromStdString(table.id), QString::fromStdString(table.name), look.status, look.color,
+    rows.push_back({QString::fromStdString(table.id), isolated(QString::fromStdString(table.name)), look.status, look.color,
                     table.isTakeout(), table.id == draft_.tableId});
   }
   return rows;
@@ -468,7 +472,11 @@ std::vector<OrderLineRow> OrderingScreenModel::lineRows() const {
   return rows;
 }
 
-bool OrderingScreenModel::canConfirm() const { return !draft_.items.empty() && draftTable_.has_value() && !sending_; }
+bool OrderingScreenModel::canConfirm() const {
+  return !draft_.items.empty() && draftTable_.has_value() && !sending_ && noteError().isEmpty();
+}
+
+QString OrderingScreenModel::noteError() const { return textTooLong(noteText_, textLimits::orderNote).value_or(QString()); }
 
 QString OrderingScreenModel::clearMessage() const {
   return dishesOf({draft_}) + QStringLiteral(" will be removed. ") + QStringLiteral("This can't be undone.");
@@ -634,6 +642,7 @@ void OrderingScreenModel::removeLine(const QString& lineId) {
 
 void OrderingScreenModel::editNote(const QString& text) {
   noteText_ = text;
+  Q_EMIT noteErrorChanged();
   if (OrderFlowNotifier* orders = flow()) orders->updateOrderNote(text.toStdString());
 }
 
@@ -669,7 +678,7 @@ QCoro::Task<void> OrderingScreenModel::sendWork(QPointer<OrderingScreenModel> se
   if (!table.isTakeout()) {
     const std::optional<OrderModel> stored = co_await orders->confirmCurrentOrder({});
     if (!stored) co_return;
-    toasts.success(QStringLiteral("Order sent for ") + QString::fromStdString(table.name) + QStringLiteral("."));
+    toasts.success(QStringLiteral("Order sent for ") + isolated(QString::fromStdString(table.name)) + QStringLiteral("."));
     co_return;
   }
   if (!self || container != self->container()) co_return;

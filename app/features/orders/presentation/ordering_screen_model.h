@@ -157,6 +157,8 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::RowListModel* lines READ lines CONSTANT)
   Q_PROPERTY(bool showsNote READ showsNote NOTIFY summaryChanged)
   Q_PROPERTY(QString noteText READ noteText NOTIFY noteReplaced)
+  // "An order note can be at most 500 characters." while it is longer; sending waits for it.
+  Q_PROPERTY(QString noteError READ noteError NOTIFY noteErrorChanged)
   Q_PROPERTY(quorvel::AsyncFact* visitOrdersFact READ visitOrdersFact CONSTANT)
   // Roles: orderId, header, total, lines, note, voidSummary, voided, order.
   Q_PROPERTY(quorvel::RowListModel* visitOrders READ visitOrders CONSTANT)
@@ -226,6 +228,7 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   RowList<OrderLineRow>* lines() const { return lines_.get(); }
   bool showsNote() const { return !draft_.items.empty(); }
   QString noteText() const { return noteText_; }
+  QString noteError() const;
   AsyncFact* visitOrdersFact() { return &visitOrdersFact_; }
   RowList<VisitOrderRow>* visitOrders() const { return visitOrders_.get(); }
   double subtotal() const { return draft_.total(); }
@@ -259,6 +262,7 @@ class OrderingScreenModel : public quorvel::ScreenModel {
   void takeoutDialogChanged();
   void summaryChanged();
   void noteReplaced();
+  void noteErrorChanged();
 
  private:
   struct Menu;

@@ -14,6 +14,7 @@
 #include "core/sales_domain/cash_received.h"
 #include "core/sales_domain/charge_breakdown.h"
 #include "features/orders/models/order_draft.h"
+#include "core/format/text_limits.h"
 #include "core/format/text_trim.h"
 #include "features/orders/providers/order_flow_neighbours.h"
 #include "features/shifts/providers/business_today_provider.h"
@@ -119,6 +120,19 @@ struct LastMerge {
   std::vector<std::string_view> todayIds;  // sorted; views into `today`, which keeps them alive
   std::optional<MergedOrders> merged;
 };
+
+// Free text the order carries to paper and the sales file, each within its limit: the fields say
+// so as it is typed, and a text that still arrives too long is refused with the field's message.
+void requireTextsWithinLimits(const OrderModel& draft, const OrderConfirmation& confirmation) {
+  const auto require = [](std::string_view text, TextLimit limit) {
+    if (const auto problem = textTooLong(text, limit)) throw FriendlyMessageException(problem->toStdString());
+  };
+  require(draft.note, textLimits::orderNote);
+  for (const OrderItemModel& line : draft.items) require(line.note, textLimits::lineNote);
+  require(confirmation.customerName.value_or(""), textLimits::customerName);
+  require(confirmation.customerPhone.value_or(""), textLimits::customerPhone);
+  require(confirmation.deliveryAddress.value_or(""), textLimits::address);
+}
 
 }  // namespace
 
@@ -251,6 +265,7 @@ QCoro::Task<std::optional<OrderModel>> OrderFlowNotifier::confirm(std::shared_pt
 
   const OrderModel sent = self->current_.currentDraft;
   if (!sent.hasItems() || isBlankText(sent.tableId)) co_return std::nullopt;
+  requireTextsWithinLimits(sent, confirmation);
   const std::shared_ptr<SalesRepository> repository = self->requireRepository();
 
   const TableModel table = sent.tableId == takeoutTableId ? TableModel::takeout() : requireTableOnPlan(ref, sent.tableId);

@@ -1,5 +1,6 @@
 #include "features/print_queue/presentation/print_queue_panel_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/platform/clock.h"
 
 #include "core/data/business/business_scope.h"
@@ -147,7 +148,7 @@ ReceiptPreview receiptPreview(const OrderModel& order, const BusinessSettings& s
   for (const OrderItemModel& item : order.items) {
     ReceiptPreview::Line line;
     line.key = QString::fromStdString(item.id);
-    line.title = QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+    line.title = QString::number(item.quantity) + QStringLiteral("x ") + isolated(QString::fromStdString(item.name));
     const std::int64_t pence = Money::checkedPence(__int128(item.quantity) *
                                                    OrderItemModel::unitPencePriceFor(item.selectedOptions, item.basePrice));
     line.amount = formatMoney(double(pence) / 100.0, symbol);

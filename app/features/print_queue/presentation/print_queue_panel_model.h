@@ -12,6 +12,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sales_domain/order_model.h"
 #include "features/print_queue/providers/print_queue_seams.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "shared/widgets/async_data_view.h"
 #include "shared/widgets/row_list.h"
 #include "shared/widgets/screen_model.h"
@@ -95,7 +96,7 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::RowListModel* jobs READ jobs CONSTANT)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY jobsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY jobsChanged)
-  Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY jobsChanged)
   Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
   Q_PROPERTY(bool previewOpen READ previewOpen NOTIFY previewChanged)
   Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY previewChanged)
@@ -117,7 +118,7 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   RowList<PrintJob>* jobs() { return jobs_.get(); }
   bool showCancelAll() const;
   bool empty() const { return jobs_->rows().empty(); }
-  static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
+  QString emptyText() const { return printQueueEmptyText(day_.value().has_value()); }
   static QString failedTitle() { return QStringLiteral("Print jobs can't be shown"); }
   bool previewOpen() const { return preview_.has_value(); }
   QString previewTitle() const { return preview_ ? preview_->title : QString(); }
@@ -167,6 +168,7 @@ class PrintQueuePanelModel : public quorvel::ScreenModel {
   WatchedOf<decltype(printStaleTimeoutProvider)> staleTimeout_{*this, printStaleTimeoutProvider,
                                                                [this] { planLapseRebuild(); }};
   WatchedOf<decltype(panelPrintQueueProvider)> queue_{*this, panelPrintQueueProvider, [this] { showJobs(); }};
+  WatchedOf<decltype(openDayIdProvider)> day_{*this, openDayIdProvider, [this] { Q_EMIT jobsChanged(); }};
   WatchedOf<decltype(currentBusinessNameProvider)> name_{*this, currentBusinessNameProvider, [this] {
     showAsyncValue(nameFact_, name_.value(), [](const std::string& name) { return QString::fromStdString(name); });
   }};

@@ -18,6 +18,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "features/orders/providers/order_providers.h"
 #include "features/print_queue/providers/print_queue_seams.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/printing/data/print_station_providers.h"
 
 #include <QColor>
@@ -91,7 +92,7 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::RowListModel* tiles READ tiles CONSTANT)
   Q_PROPERTY(bool showCancelAll READ showCancelAll NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
-  Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(quorvel::RowListModel* cards READ cards CONSTANT)
 
  public:
@@ -109,7 +110,7 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   RowList<PrintJobTile>* tiles() const { return tiles_.get(); }
   bool showCancelAll() const { return counts_.pending > 0; }
   bool empty() const { return cards_->rows().empty(); }
-  static QString emptyText() { return QStringLiteral("No print jobs yet today."); }
+  QString emptyText() const { return printQueueEmptyText(day_.value().has_value()); }
   RowList<PrintJobCardRow>* cards() const { return cards_.get(); }
 
   Q_INVOKABLE void retry();
@@ -125,6 +126,7 @@ class PrintQueueScreenModel : public quorvel::ScreenModel {
   std::shared_ptr<ProcessState> process_ = std::make_shared<ProcessState>();
   ContainerBound processOf_{*this, [this](ProviderContainer& container) { process_ = container.read(processStateProvider); }};
   WatchedOf<decltype(printQueueProvider)> queue_{*this, printQueueProvider, [this] { rebuild(); }};
+  WatchedOf<decltype(openDayIdProvider)> day_{*this, openDayIdProvider, [this] { Q_EMIT changed(); }};
   WatchedOf<decltype(knownBusinessSettingsProvider)> settings_{*this, knownBusinessSettingsProvider, [this] { rebuild(); }};
   WatchedOf<decltype(printingEnabledProvider)> printing_{*this, printingEnabledProvider, [this] { rebuild(); }};
   WatchedOf<decltype(printStationSettingsProvider)> station_{*this, printStationSettingsProvider, [this] { rebuild(); }};

@@ -44,4 +44,9 @@ const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider{"panelPrin
   return salesStream(repository, [dayId](const SalesRepositoryRef& r) { return r->watchPrintQueue(dayId); });
 }};
 
+QString printQueueEmptyText(bool dayOpen) {
+  return dayOpen ? QStringLiteral("No print jobs since Cash In.")
+                 : QStringLiteral("No day is open, and no ticket is waiting to print.");
+}
+
 }  // namespace quorvel

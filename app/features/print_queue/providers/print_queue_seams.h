@@ -34,4 +34,10 @@ TicketPrintView storedPrintView(const OrderModel& order);
 // The print queue of the open business day (the business day's openDayProvider).
 extern const StreamProvider<std::vector<OrderModel>> panelPrintQueueProvider;
 
+// What an empty print queue says. The queue holds the open business day's tickets, those since its
+// Cash In (a second Cash In on one date starts a new day, whose queue starts empty); with no day
+// open (before Cash In, after Cash Out) it holds only tickets still waiting, printing or recently
+// failed. Either way "none yet today" would be wrong after a night of printed tickets.
+QString printQueueEmptyText(bool dayOpen);
+
 }  // namespace quorvel

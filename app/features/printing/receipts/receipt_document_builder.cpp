@@ -1,5 +1,6 @@
 #include "features/printing/receipts/receipt_document_builder.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/data/business/business_settings.h"
 #include "core/format/clock_format.h"
 #include "core/sales_domain/breakdown_rows.h"
@@ -111,7 +112,7 @@ class Blocks {
 
   void lineNote(const std::string& note) {
     const std::string trimmed = trimText(note);
-    if (!trimmed.empty()) row(ReceiptSection::subOptions, "* " + trimmed, "", layout_->subOptions, 24);
+    if (!trimmed.empty()) row(ReceiptSection::subOptions, "* " + isolated(trimmed), "", layout_->subOptions, 24);
   }
 
   ReceiptDocument take() { return std::move(doc_); }
@@ -212,7 +213,7 @@ ReceiptDocument ReceiptDocumentBuilder::buildOrderReceipt(const std::string& bus
       anyLine = true;
       const std::int64_t linePence = Money::checkedPence(
           __int128(item->quantity) * OrderItemModel::unitPencePriceFor(item->selectedOptions, item->basePrice));
-      out.row(ReceiptSection::items, std::to_string(item->quantity) + " x " + item->name, moneyOfPence(linePence),
+      out.row(ReceiptSection::items, std::to_string(item->quantity) + " x " + isolated(item->name), moneyOfPence(linePence),
               layout.items);
       if (layout.showSubOptions) {
         for (const auto& option : item->selectedOptions) {
@@ -269,11 +270,11 @@ ReceiptDocument ReceiptDocumentBuilder::buildSessionReceipt(const SessionBillMod
   }
   out.divider(ReceiptSection::divider, layout.dividerStyle);
   for (const auto& line : bill.items) {
-    out.row(ReceiptSection::items, std::to_string(line.quantity) + " x " + line.name, Money::text(line.lineTotal),
+    out.row(ReceiptSection::items, std::to_string(line.quantity) + " x " + isolated(line.name), Money::text(line.lineTotal),
             layout.items);
     if (layout.showSubOptions) {
       const std::string summary = trimmedOrEmpty(line.optionsSummary);
-      if (!summary.empty()) out.text(ReceiptSection::subOptions, "+ " + summary, layout.subOptions);
+      if (!summary.empty()) out.text(ReceiptSection::subOptions, "+ " + isolated(summary), layout.subOptions);
     }
     out.lineNote(line.note.value_or(""));
   }

@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/script_fonts.h"
 #include "features/printing/models/receipt_section_style.h"
 
 #include <QFont>
@@ -21,11 +22,17 @@ QString loadFamily() {
     if (families.isEmpty()) throw StateError(std::string("Couldn't load the receipt font ") + face + ".");
     family = families.front();
   }
-  // Emoji in names print from Symbola, not from whatever font the system would pick (or a box).
+  // Emoji in names print from Symbola, not from whatever font the system would pick (or a box);
+  // Arabic, Hebrew, Devanagari and CJK from the screen's script fonts, also in the italic of a
+  // note, where the print font's oblique face has none of them.
   const int emoji = addBundledFont(QStringLiteral(":/receipt_fonts/Symbola.ttf"));
   const QStringList emojiFamilies = emoji < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emoji);
   if (emojiFamilies.isEmpty()) throw StateError("Couldn't load the receipt font Symbola.ttf.");
-  QFont::insertSubstitution(family, emojiFamilies.front());
+  try {
+    insertScriptFallbacks(family, emojiFamilies.front());
+  } catch (const std::runtime_error& error) {
+    throw StateError(std::string("Couldn't load the receipt fonts: ") + error.what());
+  }
   return family;
 }
 

@@ -26,6 +26,9 @@ QImage printImage(int width, int height) {
   return image;
 }
 
+// Between a row's left and right texts.
+constexpr double kRowGap = 12;
+
 // Taller than any line of text (96 x 1.25 = 120 units), so every glyph that meets a band lies
 // wholly on the sheet it is painted on.
 constexpr int kSheetMargin = 128;
@@ -50,55 +53,15 @@ QString printableText(const std::string& text) {
   return shown;
 }
 
-// The sections that print names (dishes, their answers): a name runs to at most this many lines,
-// the last cut with an ellipsis, so that a pasted page of text cannot print metres of paper.
-constexpr int kMaxNameLines = 3;
-
-int lineCapOf(ReceiptSection section) {
-  return section == ReceiptSection::items || section == ReceiptSection::subOptions ? kMaxNameLines : 0;
-}
-
-// `text` cut after `maxLines` lines of `width`, the last line ending in an ellipsis; unchanged
-// when it fits.
-QString cutToLines(const QString& text, const QFont& font, double width, int maxLines) {
-  QTextLayout trial(text, font, layoutDevice());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  trial.setTextOption(option);
-  trial.beginLayout();
-  int lastStart = 0;
-  int count = 0;
-  bool more = false;
-  while (true) {
-    QTextLine line = trial.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    if (count == maxLines) {
-      more = true;
-      break;
-    }
-    lastStart = line.textStart();
-    ++count;
-  }
-  trial.endLayout();
-  if (!more) return text;
-  const QFontMetricsF metrics(font, layoutDevice());
-  QString last = text.mid(lastStart);
-  last.replace(QChar::LineSeparator, QLatin1Char(' '));
-  // Elided short of the width: the line must not wrap again once the ellipsis is on.
-  return text.left(lastStart) + metrics.elidedText(last, Qt::ElideRight, width - 2);
-}
-
 // Lines wrap within `width`; each line is placed at i x 1.25 x size, its glyphs centred in it.
 // With `toWidest` the lines are aligned within the widest line instead of the whole width (a
-// row's right text, which the caller puts against the edge). `maxLines` (0: any number) cuts a
-// longer text with an ellipsis.
+// row's right text, which the caller puts against the edge). Every line prints: what the kitchen
+// must read is never cut (free text is bounded where it is typed instead).
 LaidText layText(const QString& text, const ReceiptSectionStyle& style, bool forceBold, double width,
-                 ReceiptAlign align, bool toWidest = false, int maxLines = 0) {
+                 ReceiptAlign align, bool toWidest = false) {
   LaidText laid;
   const QFont font = receiptFont(style, forceBold);
-  const QString shown = maxLines > 0 ? cutToLines(text, font, width, maxLines) : text;
-  laid.layout = std::make_shared<QTextLayout>(shown, font, layoutDevice());
+  laid.layout = std::make_shared<QTextLayout>(text, font, layoutDevice());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(Qt::LeftToRight);
@@ -128,6 +91,21 @@ LaidText layText(const QString& text, const ReceiptSectionStyle& style, bool for
   laid.layout->endLayout();
   laid.height = double(lines.size()) * lineHeight;
   return laid;
+}
+
+// A row's right text wraps within 0.4 of the width, unless the row's two texts fit side by side
+// on one line as they are: then it keeps its whole width, so that a short label and a long value
+// (a bill's visit id) print on one line rather than the value broken over two.
+double rightTextWidth(const ReceiptRowBlock& row, const QString& right, double textWidth) {
+  const double wrapped = 0.4 * textWidth;
+  const QString left = QString::fromStdString(row.left);
+  if (right.contains(QChar::LineSeparator) || left.contains(QLatin1Char('\n')) || left.contains(QLatin1Char('\r')))
+    return wrapped;
+  const QFontMetricsF metrics(receiptFont(row.style, row.forceBold), layoutDevice());
+  const double rightWidth = metrics.horizontalAdvance(right);
+  if (rightWidth <= wrapped) return wrapped;
+  const bool fits = metrics.horizontalAdvance(left) + kRowGap + rightWidth <= textWidth - row.indent;
+  return fits ? rightWidth + 1 : wrapped;
 }
 
 double paddingOf(const ReceiptSectionStyle& style) { return style.invert ? ReceiptRenderer::kInvertPadding : 0; }
@@ -211,20 +189,20 @@ ReceiptRenderLayout ReceiptRenderer::layoutDocument(const ReceiptDocument& docum
     std::visit(Overloaded{
                    [&](const ReceiptTextBlock& b) {
                      const QString text = b.text.empty() ? QStringLiteral(" ") : printableText(b.text);
-                     LaidText laid = layText(text, b.style, b.forceBold, textWidth, b.align.value_or(b.style.align),
-                                             false, lineCapOf(b.section));
+                     LaidText laid = layText(text, b.style, b.forceBold, textWidth, b.align.value_or(b.style.align));
                      const double padding = paddingOf(b.style);
                      height = laid.height + padding;
                      placed.painter = std::move(laid.layout);
                      placed.offset = QPointF(kMargin, y + padding / 2);
                    },
                    [&](const ReceiptRowBlock& b) {
-                     LaidText right = layText(printableText(b.right), b.style, b.forceBold, 0.4 * textWidth,
-                                              ReceiptAlign::right, true);
-                     const double leftWidth = std::clamp(textWidth - b.indent - right.widest - 12, 1.0,
+                     const QString rightText = printableText(b.right);
+                     LaidText right = layText(rightText, b.style, b.forceBold,
+                                              rightTextWidth(b, rightText, textWidth), ReceiptAlign::right, true);
+                     const double leftWidth = std::clamp(textWidth - b.indent - right.widest - kRowGap, 1.0,
                                                          std::max(textWidth, 1.0));
                      LaidText left = layText(printableText(b.left), b.style, b.forceBold, leftWidth,
-                                             ReceiptAlign::left, false, lineCapOf(b.section));
+                                             ReceiptAlign::left);
                      const double padding = paddingOf(b.style);
                      height = std::max(left.height, right.height) + padding;
                      placed.painter = std::move(left.layout);

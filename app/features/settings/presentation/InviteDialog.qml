@@ -30,7 +30,7 @@ AppFormDialog {
                 id: nameInput
                 objectName: "inviteNameInput"
                 width: parent.width
-                maximumLength: 60
+                maximumLength: FieldLengths.personName
                 hasError: nameField.shownError.length > 0
             }
         }

@@ -194,6 +194,7 @@ AppFormDialog {
             AppTextField {
                 objectName: "printerNameInput"
                 width: parent.width
+                maximumLength: FieldLengths.printerName
                 text: form.name
                 hasError: form.submitted && form.nameError.length > 0
                 onTextEdited: form.name = text
@@ -202,8 +203,11 @@ AppFormDialog {
         AppField {
             width: body.width
             label: form.texts.locationOptional
+            liveError: form.locationError
             AppTextField {
                 width: parent.width
+                maximumLength: FieldLengths.printerLocation
+                hasError: form.locationError.length > 0
                 text: form.location
                 placeholderText: form.texts.locationExample
                 onTextEdited: form.location = text

@@ -51,6 +51,7 @@ AppFormDialog {
                     text: editor.name
                     readOnly: editor.nameReadOnly
                     placeholderText: editor.texts.roleNameExample
+                    maximumLength: FieldLengths.roleName
                     hasError: editor.nameError.length > 0
                     onTextEdited: editor.name = text
                 }

@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QString>> showNameDialog(QPointer<QQuickItem> context,
   };
   TextPromptOptions options;
   options.initialText = initial;
-  options.maxLength = 60;
+  options.limit = textLimits::personName;
   options.capitalizeWords = true;
   auto asking = showTextPromptDialog(context, QStringLiteral("Save"), QStringLiteral("Name"),
                                      QStringLiteral("Enter a name"), std::move(submit), request.title,

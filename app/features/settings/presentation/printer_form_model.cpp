@@ -1,5 +1,6 @@
 #include "features/settings/presentation/printer_form_model.h"
 
+#include "core/format/text_limits.h"
 #include "core/errors/error_messages.h"
 #include "core/reporting/error_reporter.h"
 #include "core/platform/device_preferences_provider.h"
@@ -287,7 +288,12 @@ void PrinterFormModel::setAdvancedOpen(bool open) {
 }
 
 QString PrinterFormModel::nameError() const {
-  return name_.trimmed().isEmpty() ? QStringLiteral("Enter a printer name.") : QString();
+  if (name_.trimmed().isEmpty()) return QStringLiteral("Enter a printer name.");
+  return textTooLong(name_, textLimits::printerName).value_or(QString());
+}
+
+QString PrinterFormModel::locationError() const {
+  return textTooLong(location_, textLimits::printerLocation).value_or(QString());
 }
 
 QString PrinterFormModel::windowsPrinterError() const {
@@ -375,7 +381,7 @@ PrinterConfig PrinterFormModel::draftPrinter() const {
 bool PrinterFormModel::check() {
   submitted_ = true;
   Q_EMIT changed();
-  return nameError().isEmpty() && windowsPrinterError().isEmpty() && usbPrinterError().isEmpty() &&
+  return nameError().isEmpty() && locationError().isEmpty() && windowsPrinterError().isEmpty() && usbPrinterError().isEmpty() &&
          addressError().isEmpty() && portError().isEmpty() && timeoutError().isEmpty();
 }
 

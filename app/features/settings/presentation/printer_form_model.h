@@ -88,6 +88,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool showTimeout READ showTimeout NOTIFY changed)
   Q_PROPERTY(bool submitted READ submitted NOTIFY changed)
   Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
+  Q_PROPERTY(QString locationError READ locationError NOTIFY changed)
   Q_PROPERTY(QString windowsPrinterError READ windowsPrinterError NOTIFY changed)
   Q_PROPERTY(QString usbPrinterError READ usbPrinterError NOTIFY changed)
   Q_PROPERTY(QString addressError READ addressError NOTIFY changed)
@@ -157,6 +158,7 @@ class PrinterFormModel : public quorvel::ScreenModel {
   bool submitted() const { return submitted_; }
   // Each is its field's check while the field is shown; the form shows them once submitted.
   QString nameError() const;
+  QString locationError() const;
   QString windowsPrinterError() const;
   QString usbPrinterError() const;
   QString addressError() const;

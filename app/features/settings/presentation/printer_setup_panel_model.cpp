@@ -1,5 +1,6 @@
 #include "features/settings/presentation/printer_setup_panel_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/platform/device_preferences_provider.h"
 #include "core/providers/process_state.h"
 #include "core/providers/known.h"
@@ -128,7 +129,7 @@ void PrinterSetupPanelModel::editPrinter(int row) {
 }
 
 QString PrinterSetupPanelModel::removeMessage(const PrinterConfig& printer) {
-  return QStringLiteral("\"%1\" will be removed.").arg(QString::fromStdString(printer.name));
+  return QStringLiteral("\"%1\" will be removed.").arg(isolated(QString::fromStdString(printer.name)));
 }
 
 void PrinterSetupPanelModel::removeConfirmed(int row) { removeConfirmedNow(row); }
@@ -163,7 +164,7 @@ QCoro::Task<bool> PrinterSetupPanelModel::testPrinterNow(int row) {
   if (!service) co_return false;
   AppNotifier::Work work = [service, printer] { return printRowTestPage(service, printer); };
   co_return co_await runAndReport(view(), std::move(work), kRowTestFailed,
-                                  QStringLiteral("Test print sent to %1.").arg(QString::fromStdString(printer.name)));
+                                  QStringLiteral("Test print sent to %1.").arg(isolated(QString::fromStdString(printer.name))));
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/role_editor_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/errors/error_messages.h"
 #include "core/format/decimal_input.h"
 #include "core/format/percent_format.h"
@@ -83,7 +84,7 @@ QString RoleEditorModel::nameNote() const {
 bool RoleEditorModel::canDelete() const { return role_ && !builtinRoleIds().contains(role_->roleId); }
 
 QString RoleEditorModel::deleteMessage() const {
-  return role_ ? QStringLiteral("Delete \"%1\"?").arg(QString::fromStdString(role_->name)) : QString();
+  return role_ ? QStringLiteral("Delete \"%1\"?").arg(isolated(QString::fromStdString(role_->name))) : QString();
 }
 
 void RoleEditorModel::setName(const QString& name) {

@@ -122,6 +122,7 @@ Rectangle {
                     id: nameField
                     objectName: "tableNameInput"
                     width: parent.width
+                    maximumLength: FieldLengths.tableName
                     hasError: panel.editor.panelNameProblem.length > 0
                     text: panel.editor.panelNameText
                     onTextEdited: panel.editor.panelRename(text)

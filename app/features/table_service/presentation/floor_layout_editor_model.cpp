@@ -1,5 +1,7 @@
 #include "features/table_service/presentation/floor_layout_editor_model.h"
 
+#include "core/format/text_limits.h"
+
 #include "core/errors/error_messages.h"
 #include "features/tables/models/table_geometry.h"
 #include "features/tables/models/table_names.h"
@@ -715,6 +717,7 @@ QCoro::Task<void> FloorLayoutEditorModel::askAddRoom() {
   };
   TextPromptOptions options;
   options.capitalizeWords = true;
+  options.limit = textLimits::roomName;
   auto asking = showTextPromptDialog(QPointer<QQuickItem>(screen_.view()), TableServiceTexts::addRoom(), TableServiceTexts::roomName(),
                                      TableServiceTexts::enterRoomName(), std::move(submit),
                                      TableServiceTexts::addRoom(), options);
@@ -732,6 +735,7 @@ QCoro::Task<void> FloorLayoutEditorModel::askEditRoom(std::string roomId) {
   };
   TextPromptOptions options;
   options.capitalizeWords = true;
+  options.limit = textLimits::roomName;
   options.initialText = QString::fromStdString(room->name).trimmed();
   options.riskyAction = [self, roomId](QObject*) -> AppAction* {
     if (!self) return nullptr;

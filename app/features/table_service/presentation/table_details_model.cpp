@@ -1,5 +1,6 @@
 #include "features/table_service/presentation/table_details_model.h"
 
+#include "core/format/bidi_isolate.h"
 #include "core/data/business/business_settings_provider.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/exceptions.h"
@@ -44,7 +45,7 @@ std::vector<TableOrderRow> tableOrderRows(const std::vector<OrderModel>& orders,
     row.total = order.total();
     QStringList lines;
     for (const auto& item : order.items)
-      lines << QString::number(item.quantity) + QStringLiteral("x ") + QString::fromStdString(item.name);
+      lines << QString::number(item.quantity) + QStringLiteral("x ") + isolated(QString::fromStdString(item.name));
     row.lines = lines.join(QStringLiteral(", "));
     const QString note = QString::fromStdString(order.note).trimmed();
     if (!note.isEmpty()) row.note = TableServiceTexts::orderNote(note);

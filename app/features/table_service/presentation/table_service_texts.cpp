@@ -1,5 +1,7 @@
 #include "features/table_service/presentation/table_service_texts.h"
 
+#include "core/format/bidi_isolate.h"
+
 #include "shared/widgets/kit_texts.h"
 
 namespace quorvel {
@@ -83,16 +85,16 @@ QString TableServiceTexts::shapeSquare() { return QStringLiteral("Square"); }
 QString TableServiceTexts::shapeLong() { return QStringLiteral("Long"); }
 QString TableServiceTexts::room() { return QStringLiteral("Room"); }
 
-QString TableServiceTexts::paymentTitle(const QString& tableName) { return QStringLiteral("Payment \u00B7 ") + tableName; }
+QString TableServiceTexts::paymentTitle(const QString& tableName) { return QStringLiteral("Payment \u00B7 ") + isolated(tableName); }
 
 QString TableServiceTexts::orderHeader(bool voided, const QString& time) {
   return (voided ? QStringLiteral("Voided \u00B7 ") : QStringLiteral("Submitted at ")) + time;
 }
 
-QString TableServiceTexts::orderNote(const QString& note) { return QStringLiteral("Note: ") + note; }
+QString TableServiceTexts::orderNote(const QString& note) { return QStringLiteral("Note: ") + isolated(note); }
 
 QString TableServiceTexts::removedFromPlan(const QString& name) {
-  return QStringLiteral("\"") + name + QStringLiteral("\" will be removed from the floor plan.");
+  return QStringLiteral("\"") + isolated(name) + QStringLiteral("\" will be removed from the floor plan.");
 }
 
 }  // namespace quorvel

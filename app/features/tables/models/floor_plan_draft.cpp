@@ -1,5 +1,6 @@
 #include "features/tables/models/floor_plan_draft.h"
 
+#include "core/format/text_limits.h"
 #include "core/errors/exceptions.h"
 #include "core/format/text_trim.h"
 #include "features/tables/models/table_geometry.h"
@@ -223,6 +224,7 @@ DraftResult FloorPlanDraft::addRoom(const FloorPlan& live, const std::string& na
                                     const std::string& newRoomId) const {
   const std::string trimmed = trimText(name);
   if (trimmed.empty()) return refusedWith("Enter a room name.");
+  if (const auto tooLong = textTooLong(trimmed, textLimits::roomName)) return refusedWith(tooLong->toStdString());
   const FloorPlan plan = apply(live);
   if (roomNameTaken(plan, trimmed)) return refusedWith("This room already exists.");
   if (plan.room(newRoomId) || live.room(newRoomId)) throw ArgumentError("id: already a room: " + newRoomId);
@@ -235,6 +237,7 @@ DraftResult FloorPlanDraft::renameRoom(const FloorPlan& live, const std::string&
                                        const std::string& name) const {
   const std::string trimmed = trimText(name);
   if (trimmed.empty()) return refusedWith("Enter a room name.");
+  if (const auto tooLong = textTooLong(trimmed, textLimits::roomName)) return refusedWith(tooLong->toStdString());
   const FloorPlan plan = apply(live);
   const RoomModel* room = plan.room(roomId);
   if (!room) return refusedWith("This room no longer exists.");

@@ -1,5 +1,6 @@
 #include "features/tables/models/table_names.h"
 
+#include "core/format/text_limits.h"
 #include "core/format/unicode_white_space.h"
 #include "core/format/text_trim.h"
 
@@ -80,6 +81,7 @@ std::optional<std::string> TableNameKeys::refusal(std::string_view proposed, con
   if (trimmed.empty()) return "Table name is required.";
   const std::string key = normalizeTableValue(trimmed);
   if (was && normalizeTableValue(*was) == key) return std::nullopt;
+  if (const auto tooLong = textTooLong(trimmed, textLimits::tableName)) return tooLong->toStdString();
   const auto [first, last] = idsByKey_.equal_range(key);
   for (auto at = first; at != last; ++at)
     if (!id || at->second != *id) return tableNameTakenMessage(trimmed);

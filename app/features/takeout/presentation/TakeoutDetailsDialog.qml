@@ -23,6 +23,7 @@ AppDialogFrame {
         property alias placeholder: input.placeholderText
         property alias endPadding: input.rightPadding
         property alias inputName: input.objectName
+        property alias maxLength: input.maximumLength
         property bool readOnly: false
         signal edited(string text)
         AppTextField {
@@ -134,6 +135,7 @@ AppDialogFrame {
                         inputName: "customerNameInput"
                         required: true
                         error: takeout.nameError
+                        maxLength: FieldLengths.customerName
                         text: takeout.customerName
                         hints: Qt.ImhNoPredictiveText
                         onEdited: (text) => takeout.customerName = text
@@ -143,6 +145,7 @@ AppDialogFrame {
                         label: takeout.phoneLabel
                         required: takeout.delivery
                         error: takeout.phoneError
+                        maxLength: FieldLengths.customerPhone
                         text: takeout.phone
                         hints: Qt.ImhDialableCharactersOnly
                         onEdited: (text) => takeout.phone = text
@@ -161,6 +164,7 @@ AppDialogFrame {
                         label: takeout.texts.searchAddress
                         required: true
                         error: takeout.searchError
+                        maxLength: FieldLengths.address
                         readOnly: !takeout.lookupAvailable
                         text: takeout.searchText
                         placeholder: "Type at least 4 characters"
@@ -270,6 +274,7 @@ AppDialogFrame {
                             label: takeout.texts.addressLine
                             required: true
                             error: takeout.addressLineError
+                            maxLength: FieldLengths.addressLine
                             text: takeout.addressLine
                             onEdited: (text) => takeout.addressLine = text
                         }
@@ -283,6 +288,8 @@ AppDialogFrame {
                             Field {
                                 width: unitCity.cell
                                 label: takeout.texts.unitOptional
+                                error: takeout.unitError
+                                maxLength: FieldLengths.addressUnit
                                 text: takeout.unit
                                 onEdited: (text) => takeout.unit = text
                             }
@@ -291,6 +298,7 @@ AppDialogFrame {
                                 label: takeout.texts.city
                                 required: true
                                 error: takeout.cityError
+                                maxLength: FieldLengths.city
                                 text: takeout.city
                                 onEdited: (text) => takeout.city = text
                             }
@@ -307,6 +315,7 @@ AppDialogFrame {
                                 label: takeout.texts.postalCode
                                 required: true
                                 error: takeout.postalCodeError
+                                maxLength: FieldLengths.postalCode
                                 text: takeout.postalCode
                                 hints: Qt.ImhUppercaseOnly
                                 onEdited: (text) => takeout.postalCode = text

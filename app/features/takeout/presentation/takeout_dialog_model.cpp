@@ -3,6 +3,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/reporting/error_reporter.h"
 #include "core/format/decimal_input.h"
+#include "core/format/text_limits.h"
 #include "core/format/money_format.h"
 #include "core/format/percent_format.h"
 #include "core/platform/clock.h"
@@ -26,6 +27,14 @@ namespace {
 
 QString blankError(const QString& text, const char* error) {
   return text.trimmed().isEmpty() ? QString::fromUtf8(error) : QString();
+}
+
+// A text over its limit says so whether or not the field must be filled.
+QString lengthError(const QString& text, TextLimit limit) { return textTooLong(text, limit).value_or(QString()); }
+
+QString fieldError(const QString& text, bool required, const char* blank, TextLimit limit) {
+  const QString missing = required ? blankError(text, blank) : QString();
+  return missing.isEmpty() ? lengthError(text, limit) : missing;
 }
 
 }  // namespace
@@ -288,10 +297,12 @@ QString TakeoutDialogModel::phoneLabel() const {
   return delivery() ? QStringLiteral("Phone Number") : QStringLiteral("Phone Number (optional)");
 }
 
-QString TakeoutDialogModel::nameError() const { return blankError(name_, "Enter the customer's name."); }
+QString TakeoutDialogModel::nameError() const {
+  return fieldError(name_, true, "Enter the customer's name.", textLimits::customerName);
+}
 
 QString TakeoutDialogModel::phoneError() const {
-  return delivery() ? blankError(phone_, "Enter a phone number.") : QString();
+  return fieldError(phone_, delivery(), "Enter a phone number.", textLimits::customerPhone);
 }
 
 QString TakeoutDialogModel::searchError() const {
@@ -303,13 +314,18 @@ QString TakeoutDialogModel::searchHelp() const {
 }
 
 QString TakeoutDialogModel::addressLineError() const {
-  return delivery() && addressShown_ ? blankError(addressLine_, "Enter the address line.") : QString();
+  return delivery() && addressShown_ ? fieldError(addressLine_, true, "Enter the address line.", textLimits::addressLine)
+                                     : QString();
+}
+QString TakeoutDialogModel::unitError() const {
+  return delivery() && addressShown_ ? lengthError(unit_, textLimits::addressUnit) : QString();
 }
 QString TakeoutDialogModel::cityError() const {
-  return delivery() && addressShown_ ? blankError(city_, "Enter the city.") : QString();
+  return delivery() && addressShown_ ? fieldError(city_, true, "Enter the city.", textLimits::city) : QString();
 }
 QString TakeoutDialogModel::postalCodeError() const {
-  return delivery() && addressShown_ ? blankError(postalCode_, "Enter the postal code.") : QString();
+  return delivery() && addressShown_ ? fieldError(postalCode_, true, "Enter the postal code.", textLimits::postalCode)
+                                     : QString();
 }
 QString TakeoutDialogModel::countryError() const {
   return delivery() && addressShown_ ? blankError(country_, "Enter the country.") : QString();

@@ -91,6 +91,7 @@ class TakeoutDialogModel : public quorvel::ScreenModel {
   Q_PROPERTY(bool addressFieldsShown READ addressFieldsShown NOTIFY changed)
   Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed)
   Q_PROPERTY(QString addressLineError READ addressLineError NOTIFY changed)
+  Q_PROPERTY(QString unitError READ unitError NOTIFY changed)
   Q_PROPERTY(QString cityError READ cityError NOTIFY changed)
   Q_PROPERTY(QString postalCodeError READ postalCodeError NOTIFY changed)
   Q_PROPERTY(QString countryError READ countryError NOTIFY changed)
@@ -167,6 +168,7 @@ class TakeoutDialogModel : public quorvel::ScreenModel {
   bool loadingDetails() const { return loadingDetails_; }
   bool searching() const { return searching_; }
   QString addressLineError() const;
+  QString unitError() const;
   QString cityError() const;
   QString postalCodeError() const;
   QString countryError() const;

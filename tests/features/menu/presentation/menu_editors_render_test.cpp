@@ -111,7 +111,14 @@ TEST_P(MenuEditorsRender, RendersWithoutWarningsAndSavesAScreenshot) {
       show("ChoiceEditorDialog", editor);
       break;
     }
-    case Shot::dishEditor: show("DishEditorDialog", new DishEditorModel(container_.get(), soup)); break;
+    case Shot::dishEditor: {
+      // A price typed with a comma and a third decimal says what it was read and charged as.
+      auto* editor = new DishEditorModel(container_.get(), soup);
+      editor->setPriceText(QStringLiteral("4,505"));
+      EXPECT_EQ(editor->priceReading(), "Read as 4.505, charged as 4.51.");
+      show("DishEditorDialog", editor);
+      break;
+    }
     case Shot::picker: show("ChoicePickerDialog", new ChoicePickerModel(container_.get(), {"sides"})); break;
     case Shot::deleteConfirm: show("DeleteMenuConfirmDialog", new DeleteMenuConfirmModel(container_.get(), 3)); break;
     case Shot::restorePicker: {

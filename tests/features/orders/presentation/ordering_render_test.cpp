@@ -22,7 +22,7 @@ using testing::choiceOf;
 using testing::menuCategory;
 using testing::menuDish;
 
-enum class State { draft, stepOne, setUp, dishDialog };
+enum class State { draft, longNote, stepOne, setUp, dishDialog };
 
 struct OrderingRenderShot {
   const char* name;
@@ -100,6 +100,14 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
       model->tapDish("cola");
       model->tapDish("fries");
       model->editNote("Birthday table");
+      break;
+    case State::longNote:
+      // An Arabic note pasted past its limit: drawn in real glyphs, its limit said under it.
+      model->selectTable("t1");
+      settle();
+      model->tapDish("fries");
+      model->editNote(QString::fromUtf8("\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 \u0633\u0648\u062F\u0627\u0646\u064A. ").repeated(40));
+      EXPECT_EQ(model->noteError(), "An order note can be at most 500 characters.");
       break;
     case State::stepOne:
     case State::setUp: break;
@@ -213,6 +221,8 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest,
                          ::testing::Values(OrderingRenderShot{"draft", State::draft, 1280}, OrderingRenderShot{"draft", State::draft, 420},
+                                           OrderingRenderShot{"long_note", State::longNote, 1280},
+                                           OrderingRenderShot{"long_note", State::longNote, 420},
                                            OrderingRenderShot{"step_one", State::stepOne, 1280}, OrderingRenderShot{"step_one", State::stepOne, 420},
                                            OrderingRenderShot{"set_up", State::setUp, 1280}, OrderingRenderShot{"set_up", State::setUp, 420},
                                            OrderingRenderShot{"dish_dialog", State::dishDialog, 1280},

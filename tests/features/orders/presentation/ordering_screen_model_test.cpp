@@ -303,6 +303,39 @@ TEST_F(OrderingScreenTest, SendingATableOrder) {
   EXPECT_EQ(model_->visitLine(), "Orders on this table: 1");
 }
 
+// A pasted page of text as the order's note says its limit under the field and holds the send
+// back until it is shortened; a right-to-left table name stands isolated in the toast, so the
+// sentence keeps its order ("Order sent for طاولة 3." not "Order sent for 3 طاولة.").
+TEST_F(OrderingScreenTest, ALongNoteWaitsAndARightToLeftNameIsIsolated) {
+  const std::string arabic = "\u0637\u0627\u0648\u0644\u0629 3";
+  tables_ = {planTable("t3", arabic)};
+  open();
+  feedMenu({menuDish("cola", "Cola", "drinks", 2.5)}, kCategories);
+  choose("t3");
+  model_->tapDish("cola");
+  settle();
+  QSignalSpy noteErrors(model_, &OrderingScreenModel::noteErrorChanged);
+  model_->editNote(QString(501, QLatin1Char('n')));
+  settle();
+  EXPECT_GE(noteErrors.count(), 1);
+  EXPECT_EQ(model_->noteError(), "An order note can be at most 500 characters.");
+  EXPECT_FALSE(model_->canConfirm());
+  model_->confirmOrder();
+  settle();
+  EXPECT_FALSE(model_->sending());
+  EXPECT_EQ(model_->visitOrders()->rowCount(), 0) << "nothing was sent";
+
+  model_->editNote(QString(500, QLatin1Char('n')));
+  settle();
+  EXPECT_EQ(model_->noteError(), "");
+  EXPECT_TRUE(model_->canConfirm());
+  EXPECT_EQ(model_->headerTitle(), QString(QChar(0x2068)) + QString::fromStdString(arabic) + QChar(0x2069));
+  model_->confirmOrder();
+  settle();
+  EXPECT_EQ(toastText(), QStringLiteral("Order sent for ") + QChar(0x2068) + QString::fromStdString(arabic) +
+                             QChar(0x2069) + QStringLiteral("."));
+}
+
 // The summary keeps the delegates of the rows that stay: adding a dish adds its line, another tap
 // of a dish repaints that line, removing a line drops it alone, and the cards of the orders sent
 // on the visit are left as they are while the draft changes.

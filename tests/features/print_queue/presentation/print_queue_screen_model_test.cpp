@@ -10,6 +10,7 @@
 #include "core/providers/providers.h"
 #include "features/printing/services/print_jobs_in_flight.h"
 #include "features/orders/providers/order_providers.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "features/printing/models/print_station_settings.h"
 #include "print_queue_fixtures.h"
 
@@ -113,8 +114,10 @@ class PrintQueueScreenTest : public ::testing::Test {
     preferences_->setString(print_station_keys::printerAddress, "10.0.0.9");
     preferences_->setString(print_station_keys::printerName, "  Kitchen  ");
   }
-  std::unique_ptr<ProviderContainer> make(std::vector<OrderModel> jobs) {
+  std::unique_ptr<ProviderContainer> make(std::vector<OrderModel> jobs,
+                                          std::optional<std::string> openDay = "2026-01-02") {
     return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        openDayIdProvider.overrideWithValue(std::move(openDay)),
         devicePreferencesProvider.overrideWithValue(preferences_),
         printQueueProvider.overrideWithValue(AsyncValue<std::vector<OrderModel>>::data(std::move(jobs))),
         knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(queueSettings())),
@@ -153,9 +156,16 @@ TEST_F(PrintQueueScreenTest, AnEmptyQueueHasNoCancelAll) {
   settle();
   EXPECT_TRUE(model.empty());
   EXPECT_FALSE(model.showCancelAll());
-  EXPECT_EQ(model.emptyText(), "No print jobs yet today.");
+  EXPECT_EQ(model.emptyText(), "No print jobs since Cash In.");
   EXPECT_EQ(model.tiles()->rows(),
             (std::vector<PrintJobTile>{{"Pending", 0}, {"Printing", 0}, {"Failed", 0}}));
+
+  // After Cash Out the queue lists only what is still to print.
+  auto closed = make({}, std::nullopt);
+  PrintQueueScreenModel afterCashOut;
+  afterCashOut.useContainer(closed.get());
+  settle();
+  EXPECT_EQ(afterCashOut.emptyText(), "No day is open, and no ticket is waiting to print.");
 }
 
 TEST_F(PrintQueueScreenTest, APrintingTicketTurnsStuckOneMillisecondAfterItsClaimLapses) {

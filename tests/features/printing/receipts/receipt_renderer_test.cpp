@@ -9,6 +9,7 @@
 #include "features/printing/receipts/receipt_render_spec.h"
 #include "features/printing/receipts/sample_receipt_order.h"
 #include "features/printing/models/printer_paper_size.h"
+#include "support/receipt_fixtures.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
 
 namespace quorvel {
 namespace {
@@ -286,30 +290,60 @@ TEST(ReceiptRendererTest, TextIsPaintedInTheBundledFontWhereItWasLaidOut) {
   EXPECT_GT(rightFirst, leftLast);
 }
 
-// A name pasted with a page of text (10,000 characters) would print metres of paper on every
-// ticket: names run to at most three lines, the last ending in an ellipsis. Other text (a note
-// from the owner) still wraps in full.
-TEST(ReceiptRendererTest, NamesWrapToAtMostThreeLinesWithAnEllipsis) {
-  std::string name = "1 x ";
-  while (name.size() < 10000) name += "Margherita ";
-  const ReceiptRowBlock item{ReceiptSection::items, name, "9.50", {.fontSize = 24}, 0, false};
-  const ReceiptRowBlock answer{ReceiptSection::subOptions, std::string(10000, 'w'), "", {.fontSize = 20}, 24, false};
-  const ReceiptDocument document{{item, answer, textBlock(name)}};
-  const ReceiptRenderLayout layout = renderer.layoutDocument(document, 576);
-  for (std::size_t block : {0u, 1u}) {
-    const QTextLayout& text = *layout.placed[block].painter;
-    EXPECT_EQ(text.lineCount(), 3) << block;
-    const QTextLine last = text.lineAt(text.lineCount() - 1);
-    EXPECT_TRUE(text.text().mid(last.textStart(), last.textLength()).trimmed().endsWith(QChar(0x2026))) << block;
-    for (int i = 0; i < text.lineCount(); ++i) EXPECT_LE(text.lineAt(i).naturalTextWidth(), text.lineAt(i).width());
+// What the kitchen must read prints in full: a long allergy note on a line and a long dish name
+// wrap onto as many lines as they need, on the narrow paper too, every character kept (the text
+// is bounded where it is typed, never cut on paper).
+TEST(ReceiptRendererTest, LongNotesAndNamesWrapInFull) {
+  OrderModel order = sampleReceiptOrder();
+  const std::string note =
+      "ALLERGY: severe peanut and tree nut allergy, anaphylaxis risk. No peanut oil, no almonds, no cashews, "
+      "no pesto, no satay. Clean board, clean knife and fresh gloves. Also no sesame: use plain naan, not the "
+      "seeded one. Chef to check with the table before this leaves the pass.";
+  const std::string name = "Slow-Cooked Lamb Shoulder with Pomegranate Molasses, Charred Aubergine and Herb Yoghurt";
+  order.items.edit()[0].note = note;
+  order.items.edit()[0].name = name;
+  const ReceiptDocument document =
+      ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, order, BusinessSettings{}, false);
+  const auto blockWith = [&](const ReceiptRenderLayout& layout, const std::string& text) -> const PlacedReceiptBlock& {
+    for (const PlacedReceiptBlock& placed : layout.placed)
+      if (placed.painter && placed.painter->text().contains(QString::fromStdString(text))) return placed;
+    throw std::runtime_error("no block holds " + text);
+  };
+  for (const int width : {384, 576}) {
+    SCOPED_TRACE(width);
+    const ReceiptRenderLayout layout = renderer.layoutDocument(document, width);
+    for (const std::string& text : {note, name}) {
+      const PlacedReceiptBlock& placed = blockWith(layout, text);
+      const QTextLayout& laid = *placed.painter;
+      QString printed;
+      for (int i = 0; i < laid.lineCount(); ++i) {
+        const QTextLine line = laid.lineAt(i);
+        EXPECT_LE(line.naturalTextWidth(), line.width() + 0.5);
+        printed += laid.text().mid(line.textStart(), line.textLength());
+      }
+      EXPECT_EQ(printed, laid.text()) << "every character lies on a printed line";
+      EXPECT_FALSE(printed.contains(QChar(0x2026)));
+      const double size = std::get<ReceiptRowBlock>(placed.block).style.fontSize;
+      EXPECT_DOUBLE_EQ(placed.rect.height(), laid.lineCount() * size * ReceiptRenderer::kLineHeightFactor)
+          << "the block is as tall as all its lines";
+    }
+    EXPECT_GT(blockWith(layout, note).painter->lineCount(), 3);
+    // The thermal bands cover the whole ticket, its last lines included.
+    int rows = 0;
+    for (const QImage& band : renderer.renderImageBands(document, 200, width)) rows += band.height();
+    EXPECT_EQ(rows, int(std::ceil(layout.height)));
+    if (width == 384) {
+      QImage whole(width, rows, QImage::Format_RGB32);
+      QPainter canvas(&whole);
+      int top = 0;
+      for (const QImage& band : renderer.renderImageBands(document, 200, width)) {
+        canvas.drawImage(0, top, band);
+        top += band.height();
+      }
+      canvas.end();
+      save(whole, QStringLiteral("receipt_long_note_58mm.png"));
+    }
   }
-  EXPECT_EQ(layout.placed[0].rect.height(), 3 * 30.0);
-  EXPECT_TRUE(layout.placed[0].painter->text().startsWith(QStringLiteral("1 x Margherita")));
-  EXPECT_GT(layout.placed[2].painter->lineCount(), 3) << "a note is not a name";
-
-  // A name that fits is printed as it is.
-  const ReceiptRowBlock shortName{ReceiptSection::items, "2 x Garlic Naan", "5.60", {.fontSize = 24}, 0, false};
-  EXPECT_EQ(renderer.layoutDocument(ReceiptDocument{{shortName}}, 576).placed[0].painter->text(), "2 x Garlic Naan");
 }
 
 // Emoji in names print from the bundled monochrome fallback (the print font has none): dots in
@@ -333,6 +367,78 @@ TEST(ReceiptRendererTest, EmojiPrintFromTheBundledMonochromeFallback) {
   // Not the box a character without a glyph prints as.
   const ReceiptDocument missing{{textBlock("\xF4\x8F\xBF\xBD", {.fontSize = 40})}};
   EXPECT_NE(band, renderer.renderImageBands(missing, 200, 384)[0]);
+}
+
+// An order note prints in italic; the print font's oblique face has no Arabic, Hebrew,
+// Devanagari or CJK, so they print from the script fallbacks, slanted, never as boxes.
+TEST(ReceiptRendererTest, NotesInEveryScriptPrintInRealGlyphs) {
+  const char* notes[] = {
+      "\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 \u0633\u0648\u062F\u0627\u0646\u064A",
+      "\u05DC\u05DC\u05D0 \u05D1\u05D5\u05D8\u05E0\u05D9\u05DD",
+      "\u092E\u0942\u0902\u0917\u092B\u0932\u0940 \u0928\u0939\u0940\u0902",
+      "\u4E0D\u8981\u82B1\u751F \u30D4\u30FC\u30CA\u30C3\u30C4\u306A\u3057",
+      "\u03C7\u03C9\u03C1\u03AF\u03C2 \u0431\u0435\u0437 \u043E\u0440\u0435\u0445\u043E\u0432",
+  };
+  for (const char* note : notes) {
+    for (const bool italic : {false, true}) {
+      SCOPED_TRACE(std::string(note) + (italic ? " italic" : ""));
+      const ReceiptDocument document{{textBlock(note, {.fontSize = 24, .italic = italic})}};
+      const ReceiptRenderLayout layout = renderer.layoutDocument(document, 384);
+      for (const QGlyphRun& run : layout.placed[0].painter->glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+          EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
+    }
+  }
+}
+
+// A bill's visit id beside its short label prints on one line on 80 mm paper, not broken after
+// 0.4 of the width; a value too long to sit beside its label still wraps there.
+TEST(ReceiptRendererTest, ALabelAndALongValueThatFitShareOneLine) {
+  const ReceiptDocument bill = ReceiptDocumentBuilder().buildSessionReceipt(testing::paidFinalBill(), "Spice House", {},
+                                                                            false);
+  const ReceiptRenderLayout layout = renderer.layoutDocument(bill, 576);
+  const PlacedReceiptBlock* session = nullptr;
+  for (const PlacedReceiptBlock& placed : layout.placed)
+    if (placed.painter && placed.painter->text() == QStringLiteral("Session")) session = &placed;
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->rightPainter->lineCount(), 1);
+  EXPECT_EQ(session->rect.height(), 25.0);
+
+  const ReceiptRowBlock tooLong{ReceiptSection::locked, "Session", std::string(60, '8'), {.fontSize = 20}, 0, false};
+  const ReceiptRenderLayout wrapped = renderer.layoutDocument(ReceiptDocument{{tooLong}}, 576);
+  EXPECT_GT(wrapped.placed[0].rightPainter->lineCount(), 1);
+  EXPECT_LE(wrapped.placed[0].rightPainter->lineAt(0).width(), 0.4 * 560 + 0.5);
+}
+
+// The isolation marks around a right-to-left name are layout marks, not characters: a ticket
+// prints no ink for them (every print is a picture, so no code page ever sees them).
+TEST(ReceiptRendererTest, IsolationMarksPrintNothing) {
+  const std::string fsi = "\u2068";
+  const std::string pdi = "\u2069";
+  const ReceiptRowBlock marked{ReceiptSection::items, "2 x " + fsi + "Chicken Tikka" + pdi, "24.00", {.fontSize = 24}, 0,
+                               false};
+  const ReceiptRowBlock plain{ReceiptSection::items, "2 x Chicken Tikka", "24.00", {.fontSize = 24}, 0, false};
+  EXPECT_EQ(renderer.renderImageBands(ReceiptDocument{{marked}}, 200, 384)[0],
+            renderer.renderImageBands(ReceiptDocument{{plain}}, 200, 384)[0]);
+
+  // An Arabic dish name with a number keeps the quantity on the left and the amount on the right.
+  OrderModel order = sampleReceiptOrder();
+  order.items.edit()[0].name = "\u0634\u0627\u0648\u0631\u0645\u0627 2";
+  const ReceiptDocument ticket = ReceiptDocumentBuilder().buildOrderReceipt("Spice House", {}, order, BusinessSettings{},
+                                                                           false);
+  const ReceiptRenderLayout layout = renderer.layoutDocument(ticket, 384);
+  for (const PlacedReceiptBlock& placed : layout.placed) {
+    if (!placed.painter || !placed.painter->text().contains(QChar(0x0634))) continue;
+    const QTextLayout& text = *placed.painter;
+    const QTextLine line = text.lineAt(0);
+    const int name = text.text().indexOf(QChar(0x2068));
+    ASSERT_GT(name, 0);
+    for (int i = name; i < text.text().size(); ++i) EXPECT_GT(line.cursorToX(i), line.cursorToX(1)) << i;
+    save(renderer.renderImageBands(ReceiptDocument{{placed.block}}, 200, 384)[0],
+         QStringLiteral("receipt_arabic_dish.png"));
+    return;
+  }
+  FAIL() << "no printed line holds the Arabic name";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/data/business/business_settings_provider.h"
 #include "core/data/sales/scoped_time_zone.h"
 #include "core/format/clock_format.h"
+#include "features/shifts/providers/business_today_provider.h"
 #include "core/providers/stream.h"
 #include "core/errors/exceptions.h"
 #include "support/order_fixtures.h"
@@ -185,7 +186,8 @@ class PrintQueuePanelTest : public ::testing::Test {
         panelPrintingSwitchProvider.overrideWithValue(known(true)),
         panelPrintStationReadyProvider.overrideWithValue(known(false)),
         panelPrintQueueProvider.overrideWithValue(std::move(queue)),
-        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds()))});
+        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds())),
+        openDayIdProvider.overrideWithValue(openDay_)});
     panel_.useContainer(container_.get());
   }
   // The queue as the sales file sends it, one list after another.
@@ -194,7 +196,8 @@ class PrintQueuePanelTest : public ::testing::Test {
         panelPrintingSwitchProvider.overrideWithValue(known(true)),
         panelPrintStationReadyProvider.overrideWithValue(known(true)),
         panelPrintQueueProvider.overrideWith([this](Ref) { return queueFeed_.stream(); }),
-        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds()))});
+        knownBusinessSettingsProvider.overrideWithValue(AsyncValue<BusinessSettings>::data(pounds())),
+        openDayIdProvider.overrideWithValue(openDay_)});
     panel_.useContainer(container_.get());
   }
   OrderModel rowOrder(int row) {
@@ -206,6 +209,7 @@ class PrintQueuePanelTest : public ::testing::Test {
     for (const PrintJob& job : panel_.jobs()->rows()) rows.push_back(job.row);
     return rows;
   }
+  std::optional<std::string> openDay_ = "2026-01-02";
   StreamController<std::vector<OrderModel>> queueFeed_ = StreamController<std::vector<OrderModel>>::broadcast();
   std::unique_ptr<ProviderContainer> container_;
   PrintQueuePanelModel panel_;
@@ -215,9 +219,17 @@ TEST_F(PrintQueuePanelTest, EmptyQueue) {
   start(AsyncValue<std::vector<OrderModel>>::data({}));
   EXPECT_TRUE(panel_.empty());
   EXPECT_FALSE(panel_.showCancelAll());
-  EXPECT_EQ(panel_.emptyText(), "No print jobs yet today.");
+  EXPECT_EQ(panel_.emptyText(), "No print jobs since Cash In.");
   EXPECT_EQ(panel_.statusLabel(), "No Printer");
   EXPECT_EQ(panel_.jobsFact()->state(), AsyncFact::Known);
+}
+
+// After Cash Out no day is open and the queue holds only tickets still to print: the day's
+// printed tickets are not "none yet today".
+TEST_F(PrintQueuePanelTest, AnEmptyQueueWithNoDayOpenSaysSo) {
+  openDay_.reset();
+  start(AsyncValue<std::vector<OrderModel>>::data({}));
+  EXPECT_EQ(panel_.emptyText(), "No day is open, and no ticket is waiting to print.");
 }
 
 TEST_F(PrintQueuePanelTest, CancelAllShowsOnlyWithAPendingTicketAndRowsOpenTheirPreview) {
