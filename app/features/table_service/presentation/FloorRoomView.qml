@@ -189,6 +189,8 @@ Item {
                                 footprint: Qt.size(drawn.footprintWidth, drawn.footprintHeight)
                                 tableId: drawn.tableId
                                 name: drawn.name
+                                floorLeft: drawn.x
+                                floorRight: floorBox.width - drawn.x - drawn.width
                             }
                         }
                     }
