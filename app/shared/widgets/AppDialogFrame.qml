@@ -51,7 +51,8 @@ Popup {
     }
     function pressAction(action) { bar.press(action) }
 
-    modal: true
+    // Modal while on top: one covered by a newer dialog lets it have the wheel (DialogLayer).
+    modal: !layer.covered
     dim: true
     T.Overlay.modal: ModalDim {}
     focus: true
@@ -91,6 +92,11 @@ Popup {
     // id from the start, and dialogs hand their models this item as it is being created.
     contentItem: AppForm { // qmllint disable deferred-property-id
         id: form
+        DialogLayer {
+            id: layer
+            item: form
+            shown: frame.visible
+        }
         Timer {
             id: settleTimer
             interval: KitRules.dialogSettleMillis
