@@ -383,6 +383,30 @@ TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
   QCoreApplication::processEvents();
 }
 
+// The first room of a restaurant arrives while Edit Layout is open and nothing else changes size:
+// its floor and grid show at once (they stayed blank until a table's panel resized the view).
+TEST(TablesScreenGrid, AFirstRoomShowsItsFloorWithoutAnythingResizing) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1024, QStringLiteral("first_room")));
+  screen.model->setLivePlan(FloorPlan{});
+  waitFrames();
+  screen.model->openEditLayout();
+  waitFrames();
+  FloorPlan plan;
+  plan.rooms = {RoomModel{"main", "Main", 32, 18, 0}};
+  screen.model->setLivePlan(plan);
+  waitFrames();
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_GT(box->width(), 200) << "the new room's floor is not drawn";
+  quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_FirstRoomEditing_1024.png"));
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
 // Mouse events straight to the window (QTest's helpers assume a widgets application).
 void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons, ulong& time) {
   QMouseEvent event(type, at, window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
