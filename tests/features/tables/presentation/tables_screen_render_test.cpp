@@ -266,8 +266,10 @@ std::vector<TablesScreenRenderRenderCase> allCasesTablesScreenRender() {
       {"NoRooms", TablesScreenRenderShot::noRooms, {"No rooms yet.", "Add Room"}},
       {"NoRoomsWithTray", TablesScreenRenderShot::noRoomsWithTray, {"No rooms yet.", "Not Placed"}}};
   std::vector<TablesScreenRenderRenderCase> cases;
+  // 1280, and what the shell leaves the page on a 1366 laptop (1116) and a 1024 terminal beside
+  // its folded (936) and open (774) sidebar; narrow.
   for (const auto& [name, shot, words] : pages)
-    for (int width : {1280, 480}) cases.push_back({name, shot, width, words});
+    for (int width : {1280, 1116, 936, 774, 480}) cases.push_back({name, shot, width, words});
   return cases;
 }
 
