@@ -9,6 +9,18 @@ ComboBox {
     id: picker
     property string iconName: ""
     property bool hasError: false
+    // The kit's labelled field this input sits in: its shown error marks the input red too.
+    property AppFieldBase ownerField: null
+    readonly property bool showsError: hasError || (ownerField !== null && ownerField.shownError.length > 0)
+
+    Component.onCompleted: {
+        for (let at = parent; at !== null; at = at.parent) {
+            if (at instanceof AppFieldBase) {
+                ownerField = at as AppFieldBase
+                return
+            }
+        }
+    }
 
     implicitHeight: 48
     leftPadding: iconName.length > 0 ? 44 : 14
@@ -37,7 +49,7 @@ ComboBox {
         radius: AppTheme.inputRadius
         color: picker.enabled ? AppTheme.surface : AppTheme.lightPanel
         border.width: picker.activeFocus || picker.popup.visible ? 1.5 : 1
-        border.color: picker.hasError ? AppTheme.risky
+        border.color: picker.showsError ? AppTheme.risky
                                       : (picker.activeFocus || picker.popup.visible ? AppTheme.teal : AppTheme.outline)
         AppIcon {
             visible: picker.iconName.length > 0

@@ -30,6 +30,9 @@ Popup {
     // True for a moment after opening: a press then is the tail of the click that opened the
     // dialog (a double click), not a person dismissing what they have not seen yet.
     property bool settling: false
+    // Where the frame's top stood when it opened: a frame that grows (a message under a field)
+    // grows downward from there, so nothing moves under the pointer; -1 while closed.
+    property real openedTop: -1
 
     readonly property real windowWidth: parent ? parent.width : frameWidth
     readonly property real windowHeight: parent ? parent.height : 600
@@ -48,7 +51,8 @@ Popup {
     }
     function pressAction(action) { bar.press(action) }
 
-    modal: true
+    // Modal while on top: one covered by a newer dialog lets it have the wheel (DialogLayer).
+    modal: !layer.covered
     dim: true
     T.Overlay.modal: ModalDim {}
     focus: true
@@ -59,7 +63,12 @@ Popup {
         settling = true
         settleTimer.restart()
     }
-    onClosed: if (result && !result.done) result.dismiss()
+    onOpened: openedTop = (windowHeight - height) / 2
+    onClosed: {
+        openedTop = -1
+        if (result && !result.done) result.dismiss()
+    }
+    onWindowHeightChanged: if (openedTop >= 0) openedTop = (windowHeight - height) / 2
 
     width: fullScreen ? windowWidth : Math.min(frameWidth, windowWidth - 48)
     height: {
@@ -69,7 +78,8 @@ Popup {
         return Math.min(wanted, windowHeight - 48)
     }
     x: fullScreen ? 0 : (windowWidth - width) / 2
-    y: fullScreen ? 0 : (windowHeight - height) / 2
+    y: fullScreen ? 0 : openedTop < 0 ? (windowHeight - height) / 2
+                                       : Math.max(24, Math.min(openedTop, windowHeight - 24 - height))
 
     background: Rectangle {
         color: AppTheme.surface
@@ -82,6 +92,11 @@ Popup {
     // id from the start, and dialogs hand their models this item as it is being created.
     contentItem: AppForm { // qmllint disable deferred-property-id
         id: form
+        DialogLayer {
+            id: layer
+            item: form
+            shown: frame.visible
+        }
         Timer {
             id: settleTimer
             interval: KitRules.dialogSettleMillis

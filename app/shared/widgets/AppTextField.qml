@@ -6,6 +6,18 @@ import Quorvel.Kit
 TextField {
     id: field
     property bool hasError: false
+    // The kit's labelled field this input sits in: its shown error marks the input red too.
+    property AppFieldBase ownerField: null
+    readonly property bool showsError: hasError || (ownerField !== null && ownerField.shownError.length > 0)
+
+    Component.onCompleted: {
+        for (let at = parent; at !== null; at = at.parent) {
+            if (at instanceof AppFieldBase) {
+                ownerField = at as AppFieldBase
+                return
+            }
+        }
+    }
 
     implicitHeight: 48
     leftPadding: 14
@@ -22,6 +34,6 @@ TextField {
         radius: AppTheme.inputRadius
         color: AppTheme.surface
         border.width: field.activeFocus ? 1.5 : 1
-        border.color: field.hasError ? AppTheme.risky : (field.activeFocus ? AppTheme.teal : AppTheme.outline)
+        border.color: field.showsError ? AppTheme.risky : (field.activeFocus ? AppTheme.teal : AppTheme.outline)
     }
 }

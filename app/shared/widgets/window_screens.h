@@ -33,6 +33,8 @@ class WindowScreens : public QObject {
   QList<ToastOverlay*> overlays;
   // Open dialogs, the newest last.
   QList<QPointer<QObject>> dialogs;
+  // The shown kit dialogs' layers (DialogLayer), the newest last.
+  QList<QPointer<QObject>> dialogLayers;
 
  private:
   explicit WindowScreens(QQuickWindow* window);

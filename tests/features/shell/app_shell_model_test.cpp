@@ -67,6 +67,34 @@ TEST_F(ShellModelTest, WorkspaceWithItsFrame) {
   EXPECT_EQ(model.sidebarWidth(false, 1.2), 300);
 }
 
+// A 1024-wide terminal would leave the page 774 beside the open sidebar: it folds by itself there,
+// the menu button still opens it by hand, and crossing the fold's width decides afresh.
+TEST_F(ShellModelTest, TheSidebarFoldsByItselfWhereThePageNeedsTheRoom) {
+  const struct {
+    double width;
+    bool folded;
+  } widths[] = {{1366, false}, {1280, false}, {1200, false}, {1199, true}, {1024, true}, {600, true}};
+  for (const auto& w : widths) {
+    model.setWorkspaceWidth(w.width);
+    EXPECT_EQ(model.collapsed(), w.folded) << w.width;
+  }
+
+  QSignalSpy changes(&model, &AppShellModel::collapsedChanged);
+  model.setWorkspaceWidth(1024);
+  model.toggleCollapsed();
+  EXPECT_FALSE(model.collapsed()) << "opened by hand on a small window";
+  model.setWorkspaceWidth(1100);
+  EXPECT_FALSE(model.collapsed()) << "the hand's choice holds while the window stays small";
+  model.setWorkspaceWidth(1280);
+  EXPECT_FALSE(model.collapsed());
+  model.toggleCollapsed();
+  EXPECT_TRUE(model.collapsed()) << "folded by hand on a wide window";
+  model.setWorkspaceWidth(1024);
+  model.setWorkspaceWidth(1280);
+  EXPECT_FALSE(model.collapsed()) << "widened again past the fold, the window decides";
+  EXPECT_GE(changes.count(), 3);
+}
+
 TEST_F(ShellModelTest, GatesFollowTheWatchedValues) {
   set(world.standing, std::optional<MemberStanding>(MemberStanding::awaitingApproval));
   EXPECT_EQ(model.gate(), AppShellModel::StandingGate);

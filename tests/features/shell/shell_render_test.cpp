@@ -1,6 +1,6 @@
 // The app shell in a real window: every gate, the workspace with its sidebar expanded and
-// collapsed, the drawer, the banners, the bell's panel and the dashboard with data, at 1280 and
-// 599 wide. Any QML warning fails; each state is saved as a screenshot.
+// collapsed, the drawer, the banners, the bell's panel and the dashboard with data, at the till's
+// screen sizes and 599 wide. Any QML warning fails; each state is saved as a screenshot.
 // Mouse presses and moves go to the window as a QGuiApplication's would: Qt Test (included by the
 // shell window too) must not take it for a widgets application.
 #undef QT_WIDGETS_LIB
@@ -12,6 +12,7 @@
 #include "shell_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/till_screen_sizes.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -153,7 +154,7 @@ const RenderCase kCases[] = {
      {}, "noBusinessDayStrip"},
     {"sidebar_collapsed", "/settings", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel& shell) {
-       if (!shell.narrowAt(window.width())) press(window, "menuButton");
+       if (!shell.narrowAt(window.width()) && !shell.collapsed()) press(window, "menuButton");
      }},
     {"drawer", "/tables", [](ShellWorld&, ProviderContainer&) {},
      [](QQuickWindow& window, AppShellModel& shell) {
@@ -216,7 +217,7 @@ const RenderCase kCases[] = {
 
 struct Shot {
   const RenderCase* renderCase;
-  int width;
+  QSize size;
 };
 
 class ShellRender : public ::testing::TestWithParam<Shot> {};
@@ -234,8 +235,8 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
   router.goForced(QString::fromUtf8(c.path));
 
   testing::ShellWindow view;
-  view.open(router, *container, shot.width, QString::fromUtf8(c.name),
-            QString::fromUtf8(c.path) == QLatin1String("/dashboard"));
+  view.open(router, *container, shot.size.width(), QString::fromUtf8(c.name),
+            QString::fromUtf8(c.path) == QLatin1String("/dashboard"), shot.size.height());
   ASSERT_NE(view.window, nullptr);
   QQuickWindow* window = view.window;
   world.userDocument();
@@ -252,20 +253,23 @@ TEST_P(ShellRender, ShowsTheStateWithoutWarnings) {
       EXPECT_NE(loader->property("item").value<QObject*>(), nullptr) << c.shows << " loaded nothing";
     }
   }
-  quorvel::testing::saveRenderShot(window, QStringLiteral("shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(shot.width));
+  quorvel::testing::saveRenderShot(window, QStringLiteral("shell_%1_%2.png").arg(QString::fromUtf8(c.name)).arg(testing::screenSizeTag(shot.size)));
   view.root.reset();
   container.reset();
 }
 
 std::vector<Shot> allShots() {
   std::vector<Shot> shots;
-  for (const RenderCase& c : kCases)
-    for (int width : {1280, 599}) shots.push_back({&c, width});
+  for (const RenderCase& c : kCases) {
+    for (const QSize size : testing::kTillScreenSizes) shots.push_back({&c, size});
+    shots.push_back({&c, QSize(599, 720)});
+  }
   return shots;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ShellRender, ::testing::ValuesIn(allShots()), [](const auto& info) {
-  return std::string(info.param.renderCase->name) + "_" + std::to_string(info.param.width);
+  return std::string(info.param.renderCase->name) + "_" + std::to_string(info.param.size.width()) + "x" +
+         std::to_string(info.param.size.height());
 });
 
 }  // namespace

@@ -41,13 +41,14 @@ struct ShellWindow {
   QQuickWindow* window = nullptr;
   AppShellModel* shell = nullptr;
 
-  // Opens `width` by 720, the route's page the dashboard when `dashboard`, else none.
-  void open(AppRouter& router, ProviderContainer& container, int width, const QString& name, bool dashboard) {
+  // Opens `width` by `height`, the route's page the dashboard when `dashboard`, else none.
+  void open(AppRouter& router, ProviderContainer& container, int width, const QString& name, bool dashboard,
+            int height = 720) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("testRouter"), &router);
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel.Kit\nimport Quorvel.Dashboard\nimport Quorvel\n"
-                                     "ApplicationWindow {\n id: win; width: %1; height: 720; visible: true\n"
+                                     "ApplicationWindow {\n id: win; width: %1; height: %3; visible: true\n"
                                      " color: AppTheme.pageBackground; font: AppTheme.bodyFont\n"
                                      " AppShellView { objectName: 'shell'; anchors.fill: parent; router: testRouter\n"
                                      "  page: %2 }\n"
@@ -55,6 +56,7 @@ struct ShellWindow {
                                      " AppToastLayer {}\n}\n")
                           .arg(width)
                           .arg(dashboard ? QStringLiteral("dashboardPage") : QStringLiteral("null"))
+                          .arg(height)
                           .toUtf8(),
                       QUrl(QStringLiteral("file:///shell/%1.qml").arg(name)));
     root.reset(component.beginCreate(engine.rootContext()));

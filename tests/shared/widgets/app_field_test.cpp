@@ -1,4 +1,5 @@
 #include "shared/widgets/app_field.h"
+#include "support/create_sample_window.h"
 
 #include <QHash>
 #include <QQmlComponent>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace quorvel {
 namespace {
@@ -127,6 +129,45 @@ TEST_F(Forms, AFormGoingAwayLetsItsFieldsGo) {
   EXPECT_EQ(f->form(), inner);
   delete inner;  // deletes the field with it, without touching the dead form
   EXPECT_TRUE(form->fields().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A picker or a text input inside a field in error is marked red like the field, whether or not
+// the screen also told the input: a country picker left grey beside red fields read as fine.
+TEST(FieldInputs, TakeTheMarkOfTheFieldsError) {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window = testing::createSampleWindow(engine, 400, 400, R"(
+      AppForm {
+        objectName: "form"
+        anchors.fill: parent
+        Column {
+          AppField { label: "Country"; error: "Choose a country."; width: 300
+            AppComboBox { objectName: "country"; width: 300; model: ["United Kingdom"]; currentIndex: -1 } }
+          AppField { label: "Name"; liveError: "Use at most 120 characters."; width: 300
+            AppTextField { objectName: "name"; width: 300 } }
+          AppField { label: "Category"; width: 300
+            AppComboBox { objectName: "category"; width: 300; model: ["Mains"] } }
+        }
+      })", "field_inputs");
+  ASSERT_TRUE(window);
+  const auto marked = [&](const char* name) {
+    QObject* input = window->findChild<QObject*>(QString::fromUtf8(name));
+    EXPECT_NE(input, nullptr) << name;
+    return input && input->property("showsError").toBool();
+  };
+  EXPECT_FALSE(marked("country")) << "no error shows before the first attempt";
+  EXPECT_TRUE(marked("name")) << "a live error shows at once";
+  EXPECT_FALSE(marked("category"));
+  auto* form = window->findChild<AppForm*>(QStringLiteral("form"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->attempt());
+  EXPECT_TRUE(marked("country"));
+  EXPECT_FALSE(marked("category"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/test_paths.h"
 
 #include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,6 +87,70 @@ TEST_F(ModalDim, ATapOutsideClosesADialogThatAllowsItWithoutTappingThePage) {
   // Closed, the page takes taps again.
   tapAt(QPoint(10, 10));
   EXPECT_EQ(count("pageTaps"), 1);
+}
+
+// A dialog opened over another: the one on top holds the window (a tap on the dialog beneath does
+// nothing), the one beneath gives up its modality only while covered (so the wheel reaches the
+// top one), and is modal again once the top one closes.
+TEST_F(ModalDim, ADialogOverADialogHoldsTheWindowAndTheOneBeneathIsModalAgainAfter) {
+  open(false);
+  ASSERT_TRUE(dialog->property("modal").toBool());
+  const QPoint tile = tileCentre();
+  QObject* top = nullptr;
+  {
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+      import Quorvel.Kit
+      AppDialogFrame { title: "On top"; frameWidth: 300; AppTextField { width: 200 } })",
+                      QUrl(QStringLiteral("file:///modal_dim_top.qml")));
+    top = component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
+    ASSERT_NE(top, nullptr) << component.errorString().toStdString();
+    top->setParent(window.get());
+  }
+  QMetaObject::invokeMethod(top, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return top->property("opened").toBool(); }, 2000));
+  EXPECT_TRUE(top->property("modal").toBool());
+  EXPECT_FALSE(dialog->property("modal").toBool()) << "covered, the dialog beneath keeps the wheel from the top one";
+
+  tapAt(tile);
+  EXPECT_EQ(count("tileTaps"), 0) << "a tap reached the dialog beneath";
+  EXPECT_EQ(count("pageTaps"), 0);
+  EXPECT_TRUE(top->property("visible").toBool());
+
+  QMetaObject::invokeMethod(top, "close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !top->property("visible").toBool(); }, 2000));
+  EXPECT_TRUE(dialog->property("modal").toBool());
+  tapAt(tile);
+  EXPECT_EQ(count("tileTaps"), 1);
+  delete top;
+}
+
+// A message that comes under a field grows the dialog downward from where it opened: nothing
+// above it moves under the pointer (a centred dialog jumped up by half of each new line).
+TEST(DialogGrowth, AMessageGrowsTheDialogDownwardOnly) {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window = testing::createSampleWindow(engine, 800, 600, R"(
+      AppDialogFrame {
+        objectName: "dialog"
+        title: "Price"
+        AppTextField { objectName: "price"; width: 300 }
+        Text { objectName: "message"; visible: false; width: 300; height: 60; text: "Use numbers only." }
+      })", "dialog_growth");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QObject* dialog = window->findChild<QObject*>(QStringLiteral("dialog"));
+  ASSERT_NE(dialog, nullptr);
+  QMetaObject::invokeMethod(dialog, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+  auto* field = window->findChild<QQuickItem*>(QStringLiteral("price"));
+  ASSERT_NE(field, nullptr);
+  const double top = dialog->property("y").toDouble();
+  const double height = dialog->property("height").toDouble();
+  const QPointF fieldAt = field->mapToScene(QPointF());
+  window->findChild<QQuickItem*>(QStringLiteral("message"))->setVisible(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("height").toDouble() > height + 50; }, 2000));
+  EXPECT_EQ(dialog->property("y").toDouble(), top);
+  EXPECT_EQ(field->mapToScene(QPointF()), fieldAt) << "the field moved under the pointer";
 }
 
 // A notice opened by a button's click: the second click of a double click lands on the dim around

@@ -73,10 +73,9 @@ Item {
                 y: 16
                 width: column.width - 24
                 spacing: 24
+                // As tall as the menu it shows: the page is the one scroll, not a grid inside it.
                 Loader {
                     width: parent.width
-                    // The grid scrolls inside a screenful; a prompt takes its own height.
-                    height: ordering.body === OrderingScreenModel.GridBody ? Math.max(420, screen.height - 32) : 300 // qmllint disable unqualified
                     sourceComponent: menuSection // qmllint disable unqualified
                 }
                 Loader {
@@ -94,6 +93,7 @@ Item {
         id: menuSection
         Item {
             id: section
+            implicitHeight: menuView.y + menuView.implicitHeight
             AppTextField {
                 id: search
                 width: section.width
@@ -110,6 +110,7 @@ Item {
                 }
             }
             AsyncDataView {
+                id: menuView
                 y: search.height + 16
                 width: section.width
                 height: section.height - y
@@ -126,6 +127,10 @@ Item {
         id: menuBody
         Item {
             id: body
+            // Narrow, the page scrolls and the grid shows every row; wide, the grid fills the
+            // height and scrolls.
+            readonly property bool whole: screen.layout === 1 // qmllint disable unqualified
+            implicitHeight: grid.visible ? grid.y + grid.contentHeight + grid.topMargin : promptHolder.y + promptHolder.height
             readonly property bool prompt: ordering.body === OrderingScreenModel.AddTableBody // qmllint disable unqualified
                                            || ordering.body === OrderingScreenModel.ChooseTableBody
                                            || ordering.body === OrderingScreenModel.EmptyMenuBody
@@ -191,7 +196,8 @@ Item {
                 visible: ordering.body === OrderingScreenModel.GridBody // qmllint disable unqualified
                 y: top.visible ? top.height + 16 : 0
                 width: body.width
-                height: body.height - y
+                height: body.whole ? contentHeight + topMargin : body.height - y
+                interactive: !body.whole
                 clip: true
                 topMargin: 10
                 cellWidth: Math.floor(width / columns)
@@ -234,6 +240,7 @@ Item {
 
             // The prompts share one look: a white rounded card, made only while a prompt shows.
             Loader {
+                id: promptHolder
                 active: ordering.body !== OrderingScreenModel.GridBody // qmllint disable unqualified
                 visible: active
                 y: top.visible ? top.height + 16 : 0

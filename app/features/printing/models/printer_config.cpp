@@ -1,5 +1,7 @@
 #include "features/printing/models/printer_config.h"
 
+#include "features/printing/models/installed_printer_words.h"
+
 #include "core/data/firestore/tolerant_parse.h"
 #include "core/errors/error_types.h"
 
@@ -14,7 +16,7 @@ std::string printerTypeLabel(PrinterType type) {
 
 std::string printerConnectionCardLabel(PrinterConnectionType c) {
   switch (c) {
-    case PrinterConnectionType::system: return "Windows Driver";
+    case PrinterConnectionType::system: return installed_printer_words::kConnectionCard;
     case PrinterConnectionType::network: return "Wi-Fi / LAN";
     case PrinterConnectionType::usb: return "USB Cable";
   }
@@ -23,7 +25,7 @@ std::string printerConnectionCardLabel(PrinterConnectionType c) {
 
 std::string printerConnectionModeLabel(PrinterConnectionType c) {
   switch (c) {
-    case PrinterConnectionType::system: return "Windows Driver / System Printer";
+    case PrinterConnectionType::system: return installed_printer_words::kConnectionMode;
     case PrinterConnectionType::network: return "Raw Network Socket";
     case PrinterConnectionType::usb: return "USB Cable";
   }
@@ -156,7 +158,7 @@ std::string PrinterConfig::thermalTransportLabel() const {
     switch (connectionType) {
       case PrinterConnectionType::network: return "Direct ESC/POS over Wi-Fi/LAN";
       case PrinterConnectionType::usb: return "Direct ESC/POS over USB";
-      case PrinterConnectionType::system: return "Windows Driver Fallback";
+      case PrinterConnectionType::system: return installed_printer_words::kThermalFallback;
     }
   }
   return printerConnectionModeLabel(connectionType);

@@ -41,7 +41,7 @@ struct EnumNames<ThermalPrinterCommandSet> {
 
 // Shown labels.
 std::string printerTypeLabel(PrinterType type);                  // "Standard Printer", "Thermal Printer"
-std::string printerConnectionCardLabel(PrinterConnectionType c);  // "Windows Driver", "Wi-Fi / LAN", "USB Cable"
+std::string printerConnectionCardLabel(PrinterConnectionType c);  // the system printer's, "Wi-Fi / LAN", "USB Cable"
 std::string printerConnectionModeLabel(PrinterConnectionType c);  // the test page's modes
 std::string printerRoleLabel(PrinterRole role);                   // "General", "Receipt", "Kitchen"
 std::string printerPaperSizeTag(PrinterPaperSize size);           // "A4 / Letter", "80mm", "58mm"

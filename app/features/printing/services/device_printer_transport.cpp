@@ -6,6 +6,7 @@
 #include "core/system_printers/raw_print_spooler.h"
 #include "core/providers/completer.h"
 #include "core/format/text_trim.h"
+#include "features/printing/models/installed_printer_words.h"
 
 #include <QTcpSocket>
 
@@ -90,7 +91,7 @@ QCoro::Task<void> sendOverNetwork(std::string host, int port, QByteArray bytes, 
 QCoro::Task<void> printBytesThroughSpooler(std::shared_ptr<RawPrintSpooler> spooler,
                                            std::shared_ptr<SystemPrinting> printing, QByteArray bytes, int copies,
                                            std::string jobName, CopyStep copySent, std::string printerName) {
-  if (isBlankText(printerName)) throw PrinterFailure("Choose a Windows printer.");
+  if (isBlankText(printerName)) throw PrinterFailure(installed_printer_words::kChoosePrinter);
   if (bytes.isEmpty()) throw ArgumentError("Nothing to print.");
   // Only a printer installed on this device: a \\host\queue name would connect out with the
   // user's credentials.

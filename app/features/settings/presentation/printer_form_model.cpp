@@ -7,6 +7,7 @@
 #include "core/providers/process_state.h"
 #include "core/providers/provider_container.h"
 #include "features/printing/services/device_printer_transport.h"
+#include "features/printing/models/installed_printer_words.h"
 #include "features/printing/services/printer_test_service.h"
 #include "features/printing/services/receipt_job_dispatcher.h"
 #include "features/settings/data/printer_repository.h"
@@ -183,19 +184,19 @@ void PrinterFormModel::showCards() {
                               int(PrinterPaperSize::mm80)),
                          card("58mm Receipt", "Thermal printer", "receipt", paper_ == PrinterPaperSize::mm58,
                               int(PrinterPaperSize::mm58))});
-  // In the order of the cards on screen: network, USB, Windows driver.
+  // In the order of the cards on screen: network, USB, system printer.
   const auto connection = [&](const char* title, const char* subtitle, const char* icon, PrinterConnectionType kind) {
     return card(title, subtitle, icon, connection_ == kind, int(kind));
   };
   connectionCards_->replace({connection("Wi-Fi / LAN", "Preferred", "wifi", PrinterConnectionType::network),
                              connection("USB Cable", "Android POS", "usb", PrinterConnectionType::usb),
-                             connection("Windows Driver", "Fallback", "computer", PrinterConnectionType::system)});
+                             connection(installed_printer_words::kConnectionCard, "Fallback", "computer", PrinterConnectionType::system)});
 }
 
 QString PrinterFormModel::connectionNote() const {
   switch (connection_) {
     case PrinterConnectionType::system:
-      return QStringLiteral("Prints through the Windows printer driver. Use only when direct printing is not available.");
+      return QString::fromUtf8(installed_printer_words::kConnectionNote);
     case PrinterConnectionType::network:
       return QStringLiteral(
           "Prints straight to the printer's IP address on port 9100. If it prints blank paper, turn on ESC/POS mode on "
@@ -298,7 +299,7 @@ QString PrinterFormModel::locationError() const {
 
 QString PrinterFormModel::windowsPrinterError() const {
   if (connection_ != PrinterConnectionType::system || !autoPrint_ || !blankText(windowsUrl_)) return {};
-  return QStringLiteral("Choose a Windows printer to turn on auto-print.");
+  return QString::fromUtf8(installed_printer_words::kChooseForAutoPrint);
 }
 
 QString PrinterFormModel::usbPrinterError() const {

@@ -1,4 +1,5 @@
 #include "features/settings/presentation/settings_texts.h"
+#include "features/printing/models/installed_printer_words.h"
 
 #include "shared/widgets/kit_texts.h"
 
@@ -47,7 +48,7 @@ QString SettingsTexts::connection() { return QStringLiteral("CONNECTION"); }
 QString SettingsTexts::printerName() { return QStringLiteral("Printer Name"); }
 QString SettingsTexts::locationOptional() { return QStringLiteral("Location (optional)"); }
 QString SettingsTexts::locationExample() { return QStringLiteral("e.g. Front Counter, Kitchen"); }
-QString SettingsTexts::windowsPrinter() { return QStringLiteral("Windows Printer"); }
+QString SettingsTexts::windowsPrinter() { return QString::fromUtf8(installed_printer_words::kField); }
 QString SettingsTexts::choosePrinter() { return QStringLiteral("Choose Printer"); }
 QString SettingsTexts::clear() { return QStringLiteral("Clear"); }
 QString SettingsTexts::usbPrinter() { return QStringLiteral("USB Printer"); }
@@ -97,7 +98,7 @@ QString SettingsTexts::connectedPrinters() { return QStringLiteral("Connected Pr
 QString SettingsTexts::connectedPrintersHint() { return QStringLiteral("Printers set up for this restaurant."); }
 QString SettingsTexts::couldntLoadPrinters() { return QStringLiteral("Couldn't load printers"); }
 QString SettingsTexts::noPrintersSavedYet() { return QStringLiteral("No printers saved yet."); }
-QString SettingsTexts::connectPrinterHint() { return QStringLiteral("Connect a printer over Wi-Fi/LAN, USB (Android) or a Windows driver."); }
+QString SettingsTexts::connectPrinterHint() { return QString::fromUtf8(installed_printer_words::kConnectHint); }
 QString SettingsTexts::test() { return QStringLiteral("Test"); }
 
 }  // namespace quorvel

@@ -24,6 +24,7 @@ Item {
     AppShellModel {
         id: model
         view: root
+        workspaceWidth: root.width
         onDrawerCloseNeeded: drawer.close()
         onSignOutNeeded: root.signOutNeeded()
         onRestartNeeded: root.restartNeeded()

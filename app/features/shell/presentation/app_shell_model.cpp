@@ -452,8 +452,22 @@ std::vector<SidebarRow> AppShellModel::permittedSidebarEntries() const {
   return list;
 }
 
+bool AppShellModel::collapsed() const {
+  return collapsedByHand_.value_or(sidebarFoldsAt(workspaceWidth_));
+}
+
+void AppShellModel::setWorkspaceWidth(double width) {
+  if (width == workspaceWidth_) return;
+  const bool foldedBefore = sidebarFoldsAt(workspaceWidth_);
+  workspaceWidth_ = width;
+  // Crossing the fold's width, the window decides again: a sidebar opened by hand on a wide
+  // window folds when the window narrows, and one folded by hand opens when it widens.
+  if (sidebarFoldsAt(width) != foldedBefore) collapsedByHand_.reset();
+  Q_EMIT collapsedChanged();
+}
+
 void AppShellModel::toggleCollapsed() {
-  collapsed_ = !collapsed_;
+  collapsedByHand_ = !collapsed();
   Q_EMIT collapsedChanged();
 }
 

@@ -37,6 +37,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -109,7 +110,11 @@ class AppShellModel : public quorvel::ScreenModel {
   Q_PROPERTY(quorvel::RowListModel* sidebarEntries READ sidebarEntries CONSTANT)
   Q_PROPERTY(QString selectedRoute READ selectedRoute NOTIFY routeChanged)
   Q_PROPERTY(bool endOfDaySelected READ endOfDaySelected NOTIFY routeChanged)
+  // Folded by hand (the header's menu button) or, until then, by itself when the window leaves
+  // the page too little room beside the open sidebar.
   Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
+  // The workspace's width, told by the view: it decides whether the sidebar folds by itself.
+  Q_PROPERTY(double workspaceWidth READ workspaceWidth WRITE setWorkspaceWidth NOTIFY collapsedChanged)
   Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
   Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY versionLabelChanged)
   // A pull on the workspace body is reading the business settings again.
@@ -155,12 +160,17 @@ class AppShellModel : public quorvel::ScreenModel {
   RowList<SidebarRow>* sidebarEntries() const { return sidebarEntries_.get(); }
   QString selectedRoute() const { return path_; }
   bool endOfDaySelected() const { return path_ == QLatin1String("/end-of-day"); }
-  bool collapsed() const { return collapsed_; }
+  bool collapsed() const;
+  double workspaceWidth() const { return workspaceWidth_; }
+  void setWorkspaceWidth(double width);
   QString businessName() const { return businessName_; }
   QString versionLabel() const { return versionLabel_; }
   bool refreshing() const { return refreshing_; }
 
   Q_INVOKABLE bool narrowAt(double width) const { return width < 600; }
+  // Below this width the open sidebar (250 wide) would leave the page under 950: a 1024-wide
+  // terminal folds it, 1280 keeps it open. Unknown (0) or narrow windows use the drawer instead.
+  static bool sidebarFoldsAt(double width) { return width >= 600 && width < 1200; }
   Q_INVOKABLE double sidebarWidth(bool collapsed, double scale) const { return collapsed ? 88 : 250 * scale; }
   Q_INVOKABLE bool bannerButtonsBelowAt(bool hasButton, double width) const { return bannerButtonsBelow(hasButton, width); }
   Q_INVOKABLE void toggleCollapsed();
@@ -227,7 +237,9 @@ class AppShellModel : public quorvel::ScreenModel {
   std::vector<std::shared_ptr<AlertRow>> alerts_;
   std::unique_ptr<RowList<AlertListRow>> alertRows_;
   bool offline_ = false;
-  bool collapsed_ = false;
+  // The hand's choice, until the window crosses the width at which the sidebar folds by itself.
+  std::optional<bool> collapsedByHand_;
+  double workspaceWidth_ = 0;
   QString clockText_;
   QString businessName_;
   QString versionLabel_;

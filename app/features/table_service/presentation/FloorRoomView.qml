@@ -12,7 +12,8 @@ Item {
     required property FloorLayoutEditorModel editor
     readonly property bool sliders: model.editing
     readonly property bool withTray: model.hasTray
-    readonly property real cellSize: model.cellSizeFor(floorPart.width, floorPart.height, withTray)
+    readonly property real cellSize: model.cellSizeFor(floorPart.width, floorPart.height, model.roomColumns, model.roomRows,
+                                                       withTray)
     readonly property real zoom: model.zoomOfTransform(zoomMatrix.matrix)
     // The pan and zoom of the floor: a drag on the floor pans, a pinch zooms.
     property alias viewTransform: zoomMatrix.matrix
@@ -189,6 +190,8 @@ Item {
                                 footprint: Qt.size(drawn.footprintWidth, drawn.footprintHeight)
                                 tableId: drawn.tableId
                                 name: drawn.name
+                                floorLeft: drawn.x
+                                floorRight: floorBox.width - drawn.x - drawn.width
                             }
                         }
                     }

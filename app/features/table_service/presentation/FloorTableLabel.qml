@@ -13,6 +13,10 @@ Item {
     property size footprint: Qt.size(1, 1)
     property string tableId: ""
     property string name: ""
+    // The floor beside the footprint, left and right of it: a label under the table stays on the
+    // floor, where the floor's edge would cut it ("able 1").
+    property real floorLeft: Infinity
+    property real floorRight: Infinity
 
     // The smallest scale of the 16 px name inside the top (about 10 px).
     readonly property real smallest: 0.625
@@ -20,6 +24,15 @@ Item {
     readonly property real insideFit: Math.min(1, area.height / Math.max(1, label.implicitHeight),
                                                area.width / Math.max(1, naturalWidth))
     readonly property bool under: insideFit < smallest
+    // How far the label under the table moves sideways to stay on the floor.
+    readonly property real underShift: {
+        const shown = label.width * label.scale
+        const left = (footprint.width - shown) / 2
+        const right = left + shown
+        if (left < -floorLeft) return -floorLeft - left
+        if (right > footprint.width + floorRight) return Math.max(-floorLeft - left, footprint.width + floorRight - right)
+        return 0
+    }
 
     x: box.x
     y: box.y
@@ -40,7 +53,7 @@ Item {
     Column {
         id: label
         // Under the table: centred on the footprint, just below it.
-        x: area.under ? (area.footprint.width - width) / 2 - area.box.x : (area.width - width) / 2
+        x: area.under ? (area.footprint.width - width) / 2 - area.box.x + area.underShift : (area.width - width) / 2
         y: area.under ? area.footprint.height - area.box.y + 2 - (height - height * scale) / 2
                       : (area.height - height) / 2
         spacing: 2

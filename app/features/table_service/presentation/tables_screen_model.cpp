@@ -272,8 +272,8 @@ std::vector<RoomChipRow> TablesScreenModel::chipsNow() const {
   return out;
 }
 
-double TablesScreenModel::cellSizeFor(double width, double height, bool withTray) const {
-  return floorCellSize(width, height, roomColumns(), roomRows(), withTray);
+double TablesScreenModel::cellSizeFor(double width, double height, int columns, int rows, bool withTray) const {
+  return floorCellSize(width, height, columns, rows, withTray);
 }
 
 QMatrix4x4 TablesScreenModel::zoomed(const QMatrix4x4& transform, double factor, QPointF centre) const {

@@ -155,7 +155,9 @@ class TablesScreenModel : public quorvel::ScreenModel {
   std::shared_ptr<bool> aliveFlag() const { return alive_; }
 
   // The room view's cell size in a width x height space; the pan-and-zoom step of a pinch.
-  Q_INVOKABLE double cellSizeFor(double width, double height, bool withTray) const;
+  // Given the room's size too, so that a view's binding follows a room that grows, shrinks or
+  // first appears (a new room drew no floor until something else resized the view).
+  Q_INVOKABLE double cellSizeFor(double width, double height, int columns, int rows, bool withTray) const;
   Q_INVOKABLE QMatrix4x4 zoomed(const QMatrix4x4& transform, double factor, QPointF centre) const;
   // The pan of a drag on the floor, kept within the zoomed room.
   Q_INVOKABLE QMatrix4x4 panned(const QMatrix4x4& transform, QPointF delta, QSizeF viewport) const;

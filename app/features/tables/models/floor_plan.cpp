@@ -43,7 +43,7 @@ std::vector<std::pair<int, int>> ringOffsets(int j) {
 
 // fitTable over the tables already gathered for the table's room (any superset will do).
 Fit fitAmong(const std::vector<const TableModel*>& tables, const std::optional<GridSize>& roomSize,
-             const TableModel& table, bool relocate, const TableModel* before) {
+             const TableModel& table, bool relocate, const TableModel* before, int clearance = 0) {
   const std::optional<CellRect> footprint = footprintOf(table);
   if (!footprint || !roomSize) return Fits{};
   const std::string& roomId = table.placement->roomId;
@@ -53,6 +53,11 @@ Fit fitAmong(const std::vector<const TableModel*>& tables, const std::optional<G
   std::vector<CellRect> obstacles = othersInRoom(tables, table, roomId);
   if (beforeFootprint)
     std::erase_if(obstacles, [&](const CellRect& other) { return other.overlaps(*beforeFootprint); });
+  // Room kept around each other table, and a row more under it, where its name is drawn when it
+  // doesn't fit inside.
+  for (CellRect& other : obstacles)
+    other = CellRect{other.left - clearance, other.top - clearance, other.right + clearance,
+                     other.bottom + clearance + (clearance > 0 ? 1 : 0)};
   const auto clear = [&](const CellRect& rect) {
     return std::none_of(obstacles.begin(), obstacles.end(), [&](const CellRect& other) { return other.overlaps(rect); });
   };
@@ -105,12 +110,12 @@ std::optional<GridSize> roomSizeOf(const FloorPlan& plan, const std::string& roo
   return GridSize{room->columns, room->rows};
 }
 
-Fit fitTable(const FloorPlan& plan, const TableModel& table, bool relocate, const TableModel* before) {
+Fit fitTable(const FloorPlan& plan, const TableModel& table, bool relocate, const TableModel* before, int clearance) {
   if (!table.placement) return Fits{};
   std::vector<const TableModel*> all;
   all.reserve(plan.tables.size());
   for (const TableModel& each : plan.tables) all.push_back(&each);
-  return fitAmong(all, roomSizeOf(plan, table.placement->roomId), table, relocate, before);
+  return fitAmong(all, roomSizeOf(plan, table.placement->roomId), table, relocate, before, clearance);
 }
 
 std::set<std::string> tablesInConflict(const FloorPlan& plan) {

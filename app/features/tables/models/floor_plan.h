@@ -72,9 +72,10 @@ std::optional<GridSize> roomSizeOf(const FloorPlan& plan, const std::string& roo
 
 // Whether the table may stand where its placement says, among the plan's other tables. With
 // `relocate` a blocked table is moved to the nearest free spot of its room (ring by ring);
-// `before` is the table as it stood before the change under test.
+// `before` is the table as it stood before the change under test. With a `clearance` the table
+// also keeps that many cells from the others, and one more below them (their names).
 Fit fitTable(const FloorPlan& plan, const TableModel& table, bool relocate,
-             const TableModel* before = nullptr);
+             const TableModel* before = nullptr, int clearance = 0);
 
 // Ids of the tables that overlap another table or reach outside their room where they stand.
 std::set<std::string> tablesInConflict(const FloorPlan& plan);

@@ -292,7 +292,10 @@ DraftResult FloorPlanDraft::addTable(const FloorPlan& live, const std::string& n
   table.shape = shape;
   table.placement = TablePlacement{roomId, 0, 0, 0};
   table.status = TableStatus::available;
-  const Fit fit = fitTable(planWithTable(plan, table), table, true);
+  // A new table goes where it leaves the others their names, else wherever it fits at all.
+  const FloorPlan withNew = planWithTable(plan, table);
+  Fit fit = fitTable(withNew, table, true, nullptr, 1);
+  if (std::holds_alternative<NoSpace>(fit)) fit = fitTable(withNew, table, true);
   std::optional<std::string> note;
   if (const auto* moved = std::get_if<MovedTo>(&fit)) {
     table.placement = moved->placement;

@@ -5,6 +5,7 @@
 #include "ordering_test_support.h"
 #include "shared/widgets/provider_scope.h"
 #include "support/layout_check.h"
+#include "support/till_screen_sizes.h"
 #include "support/test_paths.h"
 
 #include <QQmlListReference>
@@ -27,7 +28,7 @@ enum class State { draft, longNote, stepOne, setUp, dishDialog };
 struct OrderingRenderShot {
   const char* name;
   State state;
-  int width;
+  QSize size;
 };
 
 std::vector<MenuItemModel> renderDishes() {
@@ -73,7 +74,7 @@ class OrderingRenderTest : public OrderingWindowTest, public ::testing::WithPara
 TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
   const OrderingRenderShot& shot = GetParam();
   if (shot.state == State::setUp) tables_ = {};
-  open(shot.width, 720);
+  open(shot.size.width(), shot.size.height());
   QQuickItem* screen = makeScreen();
   ASSERT_NE(screen, nullptr);
   auto* model = screen->property("model").value<OrderingScreenModel*>();
@@ -130,7 +131,7 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
     }
   }
   QTest::qWait(400);
-  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(shot.width));
+  quorvel::testing::saveRenderShot(window_.get(), QStringLiteral("ordering_%1_%2.png").arg(shot.name).arg(testing::screenSizeTag(shot.size)));
   if (QObject* open = openDialogOf(screen)) {
     QMetaObject::invokeMethod(open, "finish", Q_ARG(QVariant, QVariant()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(screen) == nullptr; }, 2000));
@@ -194,6 +195,31 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
     EXPECT_EQ(panels.narrow, step.wide ? 0 : 1);
   }
 
+  // Narrow, the page is the one scroll: the dish grid shows every row and never scrolls inside it
+  // (a row cut at the grid's foot, its prices hidden, until one scrolled in there); wide, the grid
+  // fills the height beside the summary and scrolls.
+  const auto shownGrid = [&]() -> QQuickItem* {
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+      if (!item->isVisible()) return nullptr;
+      if (item->inherits("QQuickGridView")) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child)) return found;
+      return nullptr;
+    };
+    return find(window_->contentItem());
+  };
+  for (const Width& step : {Width{774, false}, Width{1280, true}}) {
+    SCOPED_TRACE(step.width);
+    window_->resize(step.width, 536);
+    settle();
+    QQuickItem* grid = shownGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->property("interactive").toBool(), step.wide);
+    if (!step.wide) EXPECT_GE(grid->height(), grid->property("contentHeight").toReal()) << "every row of dishes shows";
+  }
+  window_->resize(1280, 720);
+  settle();
+
   // The drawer lists the tables while open, from the start (no table yet) through a choice and
   // two taps on its header.
   const auto listShown = [&] { return shownItem(window_->contentItem(), QStringLiteral("table-choice-takeout")) != nullptr; };
@@ -219,16 +245,24 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
   screenItem_.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest,
-                         ::testing::Values(OrderingRenderShot{"draft", State::draft, 1280}, OrderingRenderShot{"draft", State::draft, 420},
-                                           OrderingRenderShot{"long_note", State::longNote, 1280},
-                                           OrderingRenderShot{"long_note", State::longNote, 420},
-                                           OrderingRenderShot{"step_one", State::stepOne, 1280}, OrderingRenderShot{"step_one", State::stepOne, 420},
-                                           OrderingRenderShot{"set_up", State::setUp, 1280}, OrderingRenderShot{"set_up", State::setUp, 420},
-                                           OrderingRenderShot{"dish_dialog", State::dishDialog, 1280},
-                                           OrderingRenderShot{"dish_dialog", State::dishDialog, 420}),
+// Each state at the till's screen sizes, narrow, and as the page beside an open sidebar on a
+// 1024x600 terminal (774 by 536: the narrow layout, one scroll with every dish).
+std::vector<OrderingRenderShot> orderingShots() {
+  std::vector<OrderingRenderShot> shots;
+  const std::pair<const char*, State> states[] = {
+      {"draft", State::draft}, {"long_note", State::longNote}, {"step_one", State::stepOne}, {"set_up", State::setUp}, {"dish_dialog", State::dishDialog}};
+  for (const auto& [name, state] : states) {
+    for (const QSize size : testing::kTillScreenSizes) shots.push_back({name, state, size});
+    shots.push_back({name, state, QSize(420, 720)});
+    shots.push_back({name, state, QSize(774, 536)});
+  }
+  return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OrderingRenderTest, ::testing::ValuesIn(orderingShots()),
                          [](const ::testing::TestParamInfo<OrderingRenderShot>& info) {
-                           return std::string(info.param.name) + "_" + std::to_string(info.param.width);
+                           return std::string(info.param.name) + "_" + std::to_string(info.param.size.width()) + "x" +
+                                  std::to_string(info.param.size.height());
                          });
 
 }  // namespace

@@ -112,8 +112,8 @@ TEST(PrinterConfigLabels, FollowTypeAndConnection) {
   } cases[] = {
       {PrinterType::thermal, PrinterConnectionType::network, "Direct ESC/POS over Wi-Fi/LAN", "ESC/POS"},
       {PrinterType::thermal, PrinterConnectionType::usb, "Direct ESC/POS over USB", "ESC/POS"},
-      {PrinterType::thermal, PrinterConnectionType::system, "Windows Driver Fallback", std::nullopt},
-      {PrinterType::standard, PrinterConnectionType::system, "Windows Driver / System Printer", std::nullopt},
+      {PrinterType::thermal, PrinterConnectionType::system, "System Printer Fallback", std::nullopt},
+      {PrinterType::standard, PrinterConnectionType::system, "System Printer", std::nullopt},
       {PrinterType::standard, PrinterConnectionType::network, "Raw Network Socket", std::nullopt},
       {PrinterType::standard, PrinterConnectionType::usb, "USB Cable", std::nullopt},
   };

@@ -135,7 +135,7 @@ TEST(WindowsRawPrinter, RefusesBlankUninstalledAndEmptyBeforeAnySpoolerCall) {
     QByteArray bytes;
     std::string message;  // empty: printed
   } cases[] = {
-      {"  ", "x", "Choose a Windows printer."},
+      {"  ", "x", "Choose a system printer."},
       {"\\\\host\\queue", "x", "Couldn't open the printer \"\\\\host\\queue\". Check that it is on and installed."},
       {"bar printer", "x", "Couldn't open the printer \"bar printer\". Check that it is on and installed."},
       {"Bar Printer", "", "Nothing to print."},

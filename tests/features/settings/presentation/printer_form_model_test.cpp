@@ -153,7 +153,7 @@ TEST(PrinterForm, EachCardPicksItsOwnFormatOrConnection) {
     return titles;
   };
   EXPECT_EQ(lit(*form.formatCards()), std::vector<QString>{"Full Page"});
-  EXPECT_EQ(lit(*form.connectionCards()), std::vector<QString>{"Windows Driver"});
+  EXPECT_EQ(lit(*form.connectionCards()), std::vector<QString>{"System Printer"});
   const std::vector<PrinterModeCard> formats = form.formatCards()->rows();
   for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
     form.selectFormat(it->value);
@@ -195,7 +195,7 @@ TEST(PrinterForm, OnlyShownFieldsTakePartInTheCheck) {
   const Case cases[] = {
       {"a blank name", [](PrinterFormModel& f) { f.setName("   "); }, false, "Enter a printer name."},
       {"auto-print without a Windows printer", [](PrinterFormModel& f) { f.setAutoPrint(true); }, false,
-       "Choose a Windows printer to turn on auto-print."},
+       "Choose a system printer to turn on auto-print."},
       {"auto-print with a Windows printer",
        [](PrinterFormModel& f) {
          f.setAutoPrint(true);

@@ -33,7 +33,7 @@ TEST(PrinterRows, DetailLinesJoinWhatIsThereWithoutALeadingSeparator) {
     QString line;
   } cases[] = {
       {printerOf(PrinterType::standard, PrinterConnectionType::system, ""),
-       "Standard Printer | Windows Driver / System Printer"},
+       "Standard Printer | System Printer"},
       {printerOf(PrinterType::thermal, PrinterConnectionType::network, ""),
        "Thermal Printer | Direct ESC/POS over Wi-Fi/LAN | ESC/POS"},
       {printerOf(PrinterType::thermal, PrinterConnectionType::network, "Bar"),

@@ -14,13 +14,14 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_wheel.h"
+#include "support/till_screen_sizes.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,8 +62,13 @@ const Sample kSamples[] = {
         ReceiptLayoutScreen { anchors.fill: parent })"},
 };
 
-// The till's own 1280x720, and narrow.
-const std::pair<int, int> kSizes[] = {{1280, 720}, {400, 720}};
+// The till's screen sizes, and narrow.
+std::vector<std::pair<int, int>> shotSizes() {
+  std::vector<std::pair<int, int>> sizes;
+  for (const QSize size : testing::kTillScreenSizes) sizes.emplace_back(size.width(), size.height());
+  sizes.emplace_back(400, 720);
+  return sizes;
+}
 
 class PrinterSetupWindow {
  public:
@@ -89,7 +95,7 @@ class PrinterSetupWindow {
   }
   ToastOverlay* toasts() const { return root_->findChild<ToastOverlay*>(); }
   QImage shot(const QString& name) const {
-    const QImage image = quorvel::testing::saveRenderShot(window(), QStringLiteral("printer_setup_%1_%2.png").arg(name).arg(window()->width()));
+    const QImage image = quorvel::testing::saveRenderShot(window(), QStringLiteral("printer_setup_%1_%2.png").arg(name).arg(testing::screenSizeTag(window()->size())));
     return image;
   }
   bool ok() const { return root_ != nullptr; }
@@ -163,13 +169,14 @@ TEST_P(PrinterSetupScreens, RenderWithoutWarningsAndSaveAScreenshot) {
 std::vector<Shot> allShots() {
   std::vector<Shot> shots;
   for (const Sample& sample : kSamples)
-    for (const auto& size : kSizes) shots.push_back({sample, size});
+    for (const auto& size : shotSizes()) shots.push_back({sample, size});
   return shots;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PrinterSetupScreens, ::testing::ValuesIn(allShots()),
                          [](const ::testing::TestParamInfo<Shot>& info) {
-                           return std::string(info.param.sample.name) + "_" + std::to_string(info.param.size.first);
+                           return std::string(info.param.sample.name) + "_" + std::to_string(info.param.size.first) + "x" +
+                                  std::to_string(info.param.size.second);
                          });
 
 TEST(PrinterSetupDialogs, CancellingTheRemoveQuestionKeepsThePrinter) {
@@ -229,56 +236,110 @@ TEST(PrinterSetupDialogs, AFullPageTestOpensOurPrintDialogAndCancelSaysSo) {
   EXPECT_FALSE(form->testing());
 }
 
-// The scrolling piece every dialog body uses: in "Add Printer" at 1280x720, after "80mm Receipt",
-// the address and port sit below the fold. A mouse user sees a scroll bar and scrolls with the
-// wheel; a field that takes the keyboard focus comes into view.
-TEST(PrinterSetupDialogs, TheFormScrollsByWheelShowsItsBarAndBringsAFocusedFieldIntoView) {
-  PrinterSetupWorld world;
-  PrinterSetupWindow window(world, 1280, 720, R"(
-        PrinterFormDialog { id: form; parent: win.contentItem
-            Component.onCompleted: Qt.callLater(open) })");
-  ASSERT_TRUE(window.ok());
-  auto* form = window.find<PrinterFormModel>();
-  ASSERT_NE(form, nullptr);
-  form->selectFormat(1);
-  form->selectConnection(1);
-  QTest::qWait(300);
-  auto* port = window.find<QQuickItem>("printerPortInput");
-  ASSERT_NE(port, nullptr);
-  QQuickItem* scroller = port->parentItem();
+// Where the dialog's scrolling body sits in the window, and how far it is scrolled.
+QQuickItem* scrollerOf(QQuickItem* inside) {
+  QQuickItem* scroller = inside->parentItem();
   while (scroller && !scroller->inherits("QQuickFlickable")) scroller = scroller->parentItem();
-  ASSERT_NE(scroller, nullptr);
-  const auto inView = [&](QQuickItem* item) {
-    const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
-    const QRectF field = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return view.contains(field);
+  return scroller;
+}
+
+// The visible item showing exactly `text`, popups included.
+QQuickItem* shownText(QQuickItem* item, const QString& text) {
+  if (!item->isVisible()) return nullptr;
+  if (item->property("text").toString() == text) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = shownText(child, text)) return found;
+  return nullptr;
+}
+
+// The scrolling piece every dialog body uses: "Add Printer" opened by a click over a scrolling
+// Settings page, straight from the page at 1280x720 and from the "Manage Printers" dialog on a
+// 1024x600 terminal (a dialog over a dialog, where Qt let the dialog beneath swallow the wheel),
+// with "80mm Receipt" chosen so that the address and port sit below the fold. The wheel enters as
+// the window system gives it, at the top, the middle, over a choice card and near the foot of the
+// dialog: each turn scrolls the dialog and never the page behind it. A field that takes the
+// keyboard focus comes into view.
+TEST(PrinterSetupDialogs, TheWheelScrollsTheDialogAtEveryPointAndNeverThePageBehind) {
+  const struct {
+    QSize size;
+    const char* body;
+  } cases[] = {
+      {QSize(1280, 720), R"(
+        AppScrollArea { objectName: "settingsPage"; anchors.fill: parent; contentHeight: panel.height + 1600
+            PrinterSetupPanel { id: panel; x: 16; y: 16; width: Math.min(720, win.width - 32) } })"},
+      {QSize(1024, 600), R"(
+        AppScrollArea { objectName: "settingsPage"; anchors.fill: parent; contentHeight: 2400 }
+        PrinterSetupDialog { parent: win.contentItem; Component.onCompleted: Qt.callLater(open) })"},
   };
-  ASSERT_FALSE(inView(port)) << "the port field should start below the fold at this size";
-  window.shot("FormReceiptBelowTheFold");
+  for (const auto& c : cases) {
+    const QSize size = c.size;
+    SCOPED_TRACE(size.width());
+    PrinterSetupWorld world;
+    PrinterSetupWindow window(world, size.width(), size.height(), c.body);
+    ASSERT_TRUE(window.ok());
+    QQuickWindow* win = window.window();
+    QQuickItem* page = window.find<QQuickItem>("settingsPage");
+    ASSERT_NE(page, nullptr);
+    QQuickItem* top = win->contentItem();
+    while (top->parentItem()) top = top->parentItem();
+    QQuickItem* add = shownText(top, QStringLiteral("Add Printer"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseMove(win, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    QTest::mouseClick(win, Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    auto* form = window.find<PrinterFormModel>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = window.find<PrinterFormModel>()) != nullptr; }, 3000));
+    form->selectFormat(1);
+    form->selectConnection(1);
+    QTest::qWait(400);
+    auto* port = window.find<QQuickItem>("printerPortInput");
+    ASSERT_NE(port, nullptr);
+    QQuickItem* scroller = scrollerOf(port);
+    ASSERT_NE(scroller, nullptr);
+    const auto inView = [&](QQuickItem* item) {
+      const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+      const QRectF field = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      return view.contains(field);
+    };
+    ASSERT_FALSE(inView(port)) << "the port field should start below the fold at this size";
+    window.shot(QStringLiteral("FormReceiptBelowTheFold"));
 
-  QQuickItem* bar = nullptr;
-  for (QQuickItem* child : scroller->childItems())
-    if (child->inherits("QQuickScrollBar")) bar = child;
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_GT(bar->opacity(), 0.5) << "the bar shows while the content overflows, not only while it moves";
+    QQuickItem* bar = nullptr;
+    for (QQuickItem* child : scroller->childItems())
+      if (child->inherits("QQuickScrollBar")) bar = child;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->opacity(), 0.5) << "the bar shows while the content overflows, not only while it moves";
 
-  const QPointF over = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
-  for (int notch = 0; notch < 3; ++notch) {
-    QWheelEvent wheel(over, window.window()->mapToGlobal(over.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window.window(), &wheel);
+    const QRectF area = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+    const QQuickItem* card = shownText(top, QStringLiteral("80mm Receipt"));
+    ASSERT_NE(card, nullptr);
+    const struct {
+      const char* where;
+      QPointF at;
+    } points[] = {
+        {"the top of the body", area.topLeft() + QPointF(area.width() / 2, 8)},
+        {"the middle", area.center()},
+        {"a choice card", card->mapToScene(QPointF(card->width() / 2, card->height() / 2))},
+        {"the foot of the body", area.bottomLeft() + QPointF(24, -8)},
+    };
+    for (const auto& point : points) {
+      SCOPED_TRACE(point.where);
+      scroller->setProperty("contentY", 0);
+      QTest::qWait(50);
+      testing::turnWheelThroughWindow(win, point.at, -3);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 50; }, 2000))
+          << "the wheel moved the dialog by " << scroller->property("contentY").toReal();
+      EXPECT_EQ(page->property("contentY").toReal(), 0) << "the wheel scrolled the page behind the dialog";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000));
+    }
+
+    scroller->setProperty("contentY", 0);
+    QTest::qWait(50);
+    ASSERT_FALSE(inView(port));
+    port->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(port); }, 2000)) << "the focused port field stayed hidden";
+    window.shot(QStringLiteral("FormReceiptPortFocused"));
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 50; }, 2000))
-      << "the wheel moved the form by " << scroller->property("contentY").toReal();
-
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000));
-  scroller->setProperty("contentY", 0);
-  QTest::qWait(50);
-  ASSERT_FALSE(inView(port));
-  port->forceActiveFocus(Qt::TabFocusReason);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return inView(port); }, 2000)) << "the focused port field stayed hidden";
-  window.shot("FormReceiptPortFocused");
 }
 
 }  // namespace

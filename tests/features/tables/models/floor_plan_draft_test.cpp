@@ -139,6 +139,29 @@ TEST(FloorPlanDraft, EveryRefusalAndNote) {
   EXPECT_EQ(nine->shape, TableShape::square);
 }
 
+// A new table is not dropped against the others, on the row under them where their names are
+// drawn: it keeps a cell clear around them and two under them, and only a crowded room packs it
+// in wherever it fits.
+TEST(FloorPlanDraft, ANewTableLeavesTheOthersTheirNames) {
+  const FloorPlanDraft empty;
+  const auto placedAt = [&](const FloorPlan& live) {
+    const FloorPlan after = draftOf(empty.addTable(live, "n", "New", "r1", 4, TableShape::square)).apply(live);
+    return after.table("n")->placement;
+  };
+  // An empty corner takes it where asked.
+  EXPECT_EQ(placedAt(FloorPlan{{}, {roomFloorPlanDraft("r1", 12, 12)}}), (TablePlacement{"r1", 0, 0, 0}));
+  // A table in the corner: the new one stands a cell away beside it, not touching it or under it.
+  const FloorPlan corner{{squareAtForDraft("a", 0, 0)}, {roomFloorPlanDraft("r1", 12, 12)}};
+  const auto spaced = placedAt(corner);
+  ASSERT_TRUE(spaced);
+  const CellRect kept{-1, -1, 4, 5};
+  const CellRect landed{spaced->column, spaced->row, spaced->column + 3, spaced->row + 3};
+  EXPECT_FALSE(landed.overlaps(kept)) << spaced->column << "," << spaced->row;
+  // A room with room only next to the table: packed in there.
+  const FloorPlan tight{{squareAtForDraft("a", 0, 0)}, {roomFloorPlanDraft("r1", 6, 3)}};
+  EXPECT_EQ(placedAt(tight), (TablePlacement{"r1", 3, 0, 0}));
+}
+
 TEST(FloorPlanDraft, ProgrammingErrorsThrow) {
   const FloorPlan live = livePlan();
   const FloorPlanDraft empty;

@@ -266,8 +266,10 @@ std::vector<TablesScreenRenderRenderCase> allCasesTablesScreenRender() {
       {"NoRooms", TablesScreenRenderShot::noRooms, {"No rooms yet.", "Add Room"}},
       {"NoRoomsWithTray", TablesScreenRenderShot::noRoomsWithTray, {"No rooms yet.", "Not Placed"}}};
   std::vector<TablesScreenRenderRenderCase> cases;
+  // 1280, and what the shell leaves the page on a 1366 laptop (1116) and a 1024 terminal beside
+  // its folded (936) and open (774) sidebar; narrow.
   for (const auto& [name, shot, words] : pages)
-    for (int width : {1280, 480}) cases.push_back({name, shot, width, words});
+    for (int width : {1280, 1116, 936, 774, 480}) cases.push_back({name, shot, width, words});
   return cases;
 }
 
@@ -379,6 +381,30 @@ TEST(TablesScreenGrid, EditLayoutDrawsTheGridBeforeAnyPanelOpens) {
       ++gridPixels;
   }
   EXPECT_GE(gridPixels, 20) << "the grid is blank";
+  screen.root.reset();
+  QCoreApplication::processEvents();
+}
+
+// The first room of a restaurant arrives while Edit Layout is open and nothing else changes size:
+// its floor and grid show at once (they stayed blank until a table's panel resized the view).
+TEST(TablesScreenGrid, AFirstRoomShowsItsFloorWithoutAnythingResizing) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  OpenScreen screen;
+  ASSERT_NO_FATAL_FAILURE(openScreen(screen, engine, 1024, QStringLiteral("first_room")));
+  screen.model->setLivePlan(FloorPlan{});
+  waitFrames();
+  screen.model->openEditLayout();
+  waitFrames();
+  FloorPlan plan;
+  plan.rooms = {RoomModel{"main", "Main", 32, 18, 0}};
+  screen.model->setLivePlan(plan);
+  waitFrames();
+  auto* box = itemNamed<QQuickItem>(screen.root.get(), QStringLiteral("floorBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_GT(box->width(), 200) << "the new room's floor is not drawn";
+  quorvel::testing::saveRenderShot(screen.window, QStringLiteral("tables_screen_FirstRoomEditing_1024.png"));
   screen.root.reset();
   QCoreApplication::processEvents();
 }

@@ -373,8 +373,9 @@ TEST_P(CounterRender, TellsTheOutcomeOfAVoidAndAFailedMove) {
   container->dispose();
 }
 
-// 350: what the shell leaves the screen in a 600-wide window, beside its sidebar.
-INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 420, 350));
+// The till's widths; 936 and 774: what the shell leaves the screen on a 1024-wide terminal beside
+// its folded and its open sidebar; 350: in a 600-wide window.
+INSTANTIATE_TEST_SUITE_P(Widths, CounterRender, ::testing::Values(1280, 1366, 1024, 936, 774, 420, 350));
 
 }  // namespace
 }  // namespace quorvel
