@@ -65,6 +65,7 @@ class OrderingWhilePrintingTest : public testing::OrderingScreenFixture {
   }
   void TearDown() override {
     QObject::disconnect(fontChanges_);
+    if (window_) window_->close();
     OrderingScreenFixture::TearDown();
   }
 
@@ -112,7 +113,8 @@ TEST_F(OrderingWhilePrintingTest, TicketsPrintTheSameDotsWhileTheScreenDrawsThei
 }
 
 // The host's order on closing: the window (and its render thread) goes first, with frames still
-// asked for and the next ticket laid out, then the container; nothing is touched after.
+// asked for, dishes just tapped and the next ticket waiting to be laid out, then the container;
+// nothing is touched after.
 TEST_F(OrderingWhilePrintingTest, ClosingTheWindowMidFrameLeavesNothingBehind) {
   const std::vector<MenuItemModel> dishes = namedDishes();
   for (int close = 0; close < 5; ++close) {
@@ -125,6 +127,10 @@ TEST_F(OrderingWhilePrintingTest, ClosingTheWindowMidFrameLeavesNothingBehind) {
     bool printed = false;
     QTimer::singleShot(0, [&] { printed = !kitchenTicket(dishes, settings_).isEmpty(); });
     QTest::qWait(close * 7);
+    // Closed as the host's window is (hidden, which stops its render thread), then destroyed
+    // with the engine's objects: a shown window destroyed mid-frame can hang Qt's software
+    // render loop in its own teardown, which the till never does.
+    window_->close();
     screenItem_.reset();
     delete model_;
     model_ = nullptr;
