@@ -50,24 +50,7 @@ std::vector<MenuCategoryModel> renderCategories() {
           menuCategory("desserts", "Desserts", 0xFFEC4899, 4)};
 }
 
-// The ordering screen made in the fixture's window, in the window's provider scope.
-class OrderingWindowTest : public testing::OrderingScreenFixture {
- protected:
-  QQuickItem* makeScreen() {
-    provider_scope::install(*window_, [this] { return container_.get(); });
-    QQmlComponent component(&engine_);
-    component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
-                      QUrl(QStringLiteral("file:///ordering_render.qml")));
-    screenItem_.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!screenItem_) {
-      ADD_FAILURE() << component.errorString().toStdString();
-      return nullptr;
-    }
-    screenItem_->setParentItem(screen_);
-    return screenItem_.get();
-  }
-  std::unique_ptr<QQuickItem> screenItem_;
-};
+using OrderingWindowTest = testing::OrderingScreenFixture;
 
 class OrderingRenderTest : public OrderingWindowTest, public ::testing::WithParamInterface<OrderingRenderShot> {};
 

@@ -18,6 +18,7 @@
 #include "features/orders/providers/order_flow_test_support.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_notify.h"
+#include "shared/widgets/provider_scope.h"
 #include "support/menu_fixtures.h"
 
 #include <QQmlComponent>
@@ -38,6 +39,7 @@ class OrderingScreenFixture : public OrderFlowFixture {
  protected:
   void SetUp() override { OrderFlowFixture::SetUp(); }
   void TearDown() override {
+    screenItem_.reset();
     delete model_;
     model_ = nullptr;
     window_.reset();
@@ -81,6 +83,21 @@ class OrderingScreenFixture : public OrderFlowFixture {
     model_->setView(screen_);
     model_->useContainer(container_.get());
     settle();
+  }
+
+  // The app's OrderingScreen in the window, in the window's provider scope.
+  QQuickItem* makeScreen() {
+    provider_scope::install(*window_, [this] { return container_.get(); });
+    QQmlComponent component(&engine_);
+    component.setData("import QtQuick\nimport Quorvel.Kit\nimport Quorvel.Orders\nOrderingScreen { anchors.fill: parent }\n",
+                      QUrl(QStringLiteral("file:///ordering_render.qml")));
+    screenItem_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!screenItem_) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return nullptr;
+    }
+    screenItem_->setParentItem(screen_);
+    return screenItem_.get();
   }
 
   // Feeds the live menu: the dishes (all of them, on sale or not) and the categories.
@@ -133,6 +150,7 @@ class OrderingScreenFixture : public OrderFlowFixture {
   QQuickItem* screen_ = nullptr;
   ToastOverlay* toasts_ = nullptr;
   OrderingScreenModel* model_ = nullptr;
+  std::unique_ptr<QQuickItem> screenItem_;
 };
 
 }  // namespace quorvel::testing
