@@ -27,7 +27,8 @@ void addKitchenPrinter(TillProcess& till, testing::LoopbackRecorder& printer) {
   till.step(QStringLiteral("adding the kitchen printer"));
   till.tapText(QStringLiteral("Settings"));
   // The General tab shows the print queue's panel, handed in by the shell's page.
-  till.see(QStringLiteral("No print jobs since Cash In."));
+  // Before Cash In no day is open.
+  till.see(QStringLiteral("No day is open, and no ticket is waiting to print."));
   till.tap(QStringLiteral("managePrinters"));
   till.tap(QStringLiteral("addPrinterAction"));
   till.see(QStringLiteral("Add Printer"));

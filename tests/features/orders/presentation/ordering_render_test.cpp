@@ -90,7 +90,16 @@ TEST_P(OrderingRenderTest, RendersWithoutWarningsAndSavesAScreenshot) {
       model->selectTable("t1");
       settle();
       model->tapDish("fries");
-      model->editNote(QString::fromUtf8("\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 \u0633\u0648\u062F\u0627\u0646\u064A. ").repeated(40));
+      settle();
+      if (auto* note = screen->findChild<QQuickItem*>(QStringLiteral("orderNoteInput"))) {
+        // Pasted into the field, as staff would.
+        note->forceActiveFocus();
+        note->setProperty("text", QString::fromUtf8("\u0628\u062F\u0648\u0646 \u0641\u0648\u0644 "
+                                                    "\u0633\u0648\u062F\u0627\u0646\u064A. ").repeated(40));
+      } else {
+        ADD_FAILURE() << "no note field";
+      }
+      settle();
       EXPECT_EQ(model->noteError(), "An order note can be at most 500 characters.");
       break;
     case State::stepOne:

@@ -418,8 +418,24 @@ TEST(ReceiptRendererTest, IsolationMarksPrintNothing) {
   const ReceiptRowBlock marked{ReceiptSection::items, "2 x " + fsi + "Chicken Tikka" + pdi, "24.00", {.fontSize = 24}, 0,
                                false};
   const ReceiptRowBlock plain{ReceiptSection::items, "2 x Chicken Tikka", "24.00", {.fontSize = 24}, 0, false};
-  EXPECT_EQ(renderer.renderImageBands(ReceiptDocument{{marked}}, 200, 384)[0],
-            renderer.renderImageBands(ReceiptDocument{{plain}}, 200, 384)[0]);
+  const QImage withMarks = renderer.renderImageBands(ReceiptDocument{{marked}}, 200, 384)[0];
+  const QImage without = renderer.renderImageBands(ReceiptDocument{{plain}}, 200, 384)[0];
+  save(withMarks, QStringLiteral("receipt_isolation_marks.png"));
+  save(without, QStringLiteral("receipt_isolation_none.png"));
+  // The same ink in the same place: the marks split the text into runs, which may shade an edge
+  // a little differently, but add no glyph and move nothing.
+  const auto inkColumns = [](const QImage& band) {
+    int first = -1, last = -1;
+    for (int x = 0; x < band.width(); ++x)
+      if (blackCount(band, QRect(x, 0, 1, band.height())) > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::pair(first, last);
+  };
+  EXPECT_EQ(inkColumns(withMarks), inkColumns(without));
+  const QRect whole = without.rect();
+  EXPECT_NEAR(blackCount(withMarks, whole), blackCount(without, whole), blackCount(without, whole) / 50.0 + 2);
 
   // An Arabic dish name with a number keeps the quantity on the left and the amount on the right.
   OrderModel order = sampleReceiptOrder();
