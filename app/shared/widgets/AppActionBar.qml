@@ -13,6 +13,13 @@ Item {
     property int alignment: Qt.AlignRight
 
     readonly property AppActionBarModel model: barModel
+    // The icon buttons side by side (42 wide, 8 apart), or the spinner while busy: counted, not
+    // read from their row, which takes its width from the bar (a bar as wide as its icons measured
+    // none at first and let the buttons beside it draw over its icon).
+    readonly property real iconsWidth: {
+        const count = busy ? 1 : barModel.endActions.count
+        return count > 0 ? count * 42 + (count - 1) * 8 : 0
+    }
     readonly property real noteHeight: note.length > 0 && size !== AppActionBarModel.Icons ? noteText.implicitHeight + 10 : 0
 
     // Presses an action as its button would (Enter in a dialog's field, for one).
@@ -31,7 +38,7 @@ Item {
         size: root.size
     }
 
-    implicitWidth: size === AppActionBarModel.Icons ? iconRow.implicitWidth
+    implicitWidth: size === AppActionBarModel.Icons ? iconsWidth
                  : barModel.column ? Math.max(groups.naturalWidth, 200) : groups.naturalWidth
     implicitHeight: noteHeight + (size === AppActionBarModel.Icons ? iconRow.height
                                   : groups.height + (barModel.column && mainButton.item ? 8 + (mainButton.item as Item).implicitHeight : 0))
@@ -68,7 +75,7 @@ Item {
         active: root.size === AppActionBarModel.Icons
         visible: active
         sourceComponent: Flow {
-            width: Math.min(root.width, implicitWidth > 0 ? implicitWidth : root.width) // qmllint disable unqualified
+            width: Math.min(root.width, root.iconsWidth) // qmllint disable unqualified
             spacing: 8
             Item {
                 visible: root.busy // qmllint disable unqualified

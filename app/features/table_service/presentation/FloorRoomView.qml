@@ -191,7 +191,7 @@ Item {
                                 tableId: drawn.tableId
                                 name: drawn.name
                                 floorLeft: drawn.x
-                                floorRight: floorBox.width - drawn.x - drawn.width
+                                floorRight: floorBox.width - drawn.x - drawn.width // qmllint disable unqualified
                             }
                         }
                     }

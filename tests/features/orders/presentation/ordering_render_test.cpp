@@ -187,6 +187,29 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
     EXPECT_EQ(panels.narrow, step.wide ? 0 : 1);
   }
 
+  // The drawer lists the tables while open, from the start (no table yet) through a choice and
+  // two taps on its header.
+  const auto listShown = [&] { return shownItem(window_->contentItem(), QStringLiteral("table-choice-takeout")) != nullptr; };
+  const std::vector<std::pair<const char*, std::function<void()>>> drawerSteps{
+      {"no table yet", [] {}},
+      {"a table chosen", [&] { model->selectTable(QStringLiteral("t1")); }},
+      {"header tapped", [&] { model->toggleSelector(); }},
+      {"header tapped again", [&] { model->toggleSelector(); }},
+  };
+  for (const auto& [name, act] : drawerSteps) {
+    SCOPED_TRACE(name);
+    act();
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == model->selectorOpen(); }, 2000));
+  }
+  EXPECT_FALSE(model->selectorOpen());
+
+  EXPECT_EQ(model->showsNote(), shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")) != nullptr);
+  model->tapDish(QStringLiteral("cola"));
+  settle();
+  ASSERT_TRUE(model->showsNote());
+  EXPECT_NE(shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")), nullptr) << "an order with a dish takes a note";
+
   // Narrow, the page is the one scroll: the dish grid shows every row and never scrolls inside it
   // (a row cut at the grid's foot, its prices hidden, until one scrolled in there); wide, the grid
   // fills the height beside the summary and scrolls.
@@ -211,29 +234,6 @@ TEST_F(OrderingLayoutTest, FollowsTheWidthAndShowsPartsWhenDue) {
   }
   window_->resize(1280, 720);
   settle();
-
-  // The drawer lists the tables while open, from the start (no table yet) through a choice and
-  // two taps on its header.
-  const auto listShown = [&] { return shownItem(window_->contentItem(), QStringLiteral("table-choice-takeout")) != nullptr; };
-  const std::vector<std::pair<const char*, std::function<void()>>> drawerSteps{
-      {"no table yet", [] {}},
-      {"a table chosen", [&] { model->selectTable(QStringLiteral("t1")); }},
-      {"header tapped", [&] { model->toggleSelector(); }},
-      {"header tapped again", [&] { model->toggleSelector(); }},
-  };
-  for (const auto& [name, act] : drawerSteps) {
-    SCOPED_TRACE(name);
-    act();
-    settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == model->selectorOpen(); }, 2000));
-  }
-  EXPECT_FALSE(model->selectorOpen());
-
-  EXPECT_EQ(model->showsNote(), shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")) != nullptr);
-  model->tapDish(QStringLiteral("cola"));
-  settle();
-  ASSERT_TRUE(model->showsNote());
-  EXPECT_NE(shownItem(window_->contentItem(), QStringLiteral("orderNoteInput")), nullptr) << "an order with a dish takes a note";
   screenItem_.reset();
 }
 

@@ -14,10 +14,12 @@
 #include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
+#include "support/window_items.h"
 #include "support/window_wheel.h"
 #include "support/till_screen_sizes.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -282,10 +284,15 @@ TEST(PrinterSetupDialogs, TheWheelScrollsTheDialogAtEveryPointAndNeverThePageBeh
     ASSERT_NE(page, nullptr);
     QQuickItem* top = win->contentItem();
     while (top->parentItem()) top = top->parentItem();
-    QQuickItem* add = shownText(top, QStringLiteral("Add Printer"));
-    ASSERT_NE(add, nullptr);
-    QTest::mouseMove(win, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
-    QTest::mouseClick(win, Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (add = shownText(top, QStringLiteral("Add Printer"))) != nullptr; }, 3000))
+        << testing::shownTexts(win).join(QStringLiteral(" | ")).toStdString();
+    const QPointF at = add->mapToScene(QPointF(add->width() / 2, add->height() / 2));
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+      QMouseEvent click(type, at, win->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(win, &click);
+    }
     auto* form = window.find<PrinterFormModel>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return (form = window.find<PrinterFormModel>()) != nullptr; }, 3000));
     form->selectFormat(1);

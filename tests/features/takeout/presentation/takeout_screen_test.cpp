@@ -319,6 +319,10 @@ TEST_P(CounterRender, ShowsTicketsInEveryColumn) {
       const double movesTop = moves->mapToScene(QPointF()).y();
       EXPECT_LE(voidTop, movesTop);
       EXPECT_GE(voidTop + voidBar->height(), movesTop + 34) << "the first line of moves beside Void";
+      // Beside it, not over it: a bar as wide as its icon measured none at first, and "Back to
+      // Placed" was drawn over Void.
+      EXPECT_GE(voidBar->width(), 42);
+      EXPECT_GE(moves->mapToScene(QPointF()).x(), voidBar->mapToScene(QPointF(voidBar->width(), 0)).x());
       ++cardsWithActions;
     }
     EXPECT_GT(cardsWithActions, 0);
