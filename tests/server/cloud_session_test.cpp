@@ -303,22 +303,23 @@ TEST_F(CloudSessionOnPostgresTest, ACommitIdBelongsToTheAccountThatSentIt) {
                              {"path", doc},
                              {"data", {{"n", {{"x", {{"k", "increment"}, {"o", {{{"i", 1}}}}}}}}}}}});
   };
-  const auto commit = [&](Device& device, const std::string& doc, bool resent) {
-    return Device::code(device.request("commit", {{"writes", increment(doc)}, {"commitId", "c-1"}, {"resent", resent}}));
+  const auto commit = [&](Device& device, const std::string& doc, const std::string& id, bool resent) {
+    return Device::code(device.request("commit", {{"writes", increment(doc)}, {"commitId", id}, {"resent", resent}}));
   };
   const std::string ownersDoc = "businesses/" + owner->uid + "/tables/t1";
   const std::string othersDoc = "businesses/" + other->uid + "/tables/t1";
-  ASSERT_EQ(commit(*owner, ownersDoc, false), "ok");
-  EXPECT_EQ(commit(*other, othersDoc, false), "ok") << "another account's id of the same text";
-  EXPECT_EQ(commit(*other, ownersDoc, true), "permission-denied");
-  EXPECT_EQ(commit(*stranger, ownersDoc, true), "permission-denied");
+  ASSERT_EQ(commit(*owner, ownersDoc, "c-1", false), "ok");
+  ASSERT_EQ(commit(*owner, ownersDoc, "c-2", false), "ok");
+  EXPECT_EQ(commit(*other, othersDoc, "c-1", false), "ok") << "another account's id of the same text";
+  EXPECT_EQ(commit(*other, ownersDoc, "c-2", true), "permission-denied");
+  EXPECT_EQ(commit(*stranger, ownersDoc, "c-1", true), "permission-denied");
   const auto count = [&](const std::string& doc) {
     return backend->documents()->adminRead(ResourcePath::parse(doc)).data->find("n")->asInteger();
   };
-  EXPECT_EQ(count(ownersDoc), 1);
+  EXPECT_EQ(count(ownersDoc), 2);
   EXPECT_EQ(count(othersDoc), 1);
-  EXPECT_EQ(commit(*owner, ownersDoc, true), "ok");
-  EXPECT_EQ(count(ownersDoc), 1) << "the owner's own resent commit is applied once";
+  EXPECT_EQ(commit(*owner, ownersDoc, "c-1", true), "ok");
+  EXPECT_EQ(count(ownersDoc), 2) << "the owner's own resent commit is applied once";
 }
 
 // A listener holds the token it started with; a device renews it with "listenToken" so its
