@@ -291,6 +291,7 @@ TEST_F(SalesFileDurabilityTest, AWriteAheadLogOfAnotherFileIsHeldWithTheFile) {
     db->dispose();
   }
   const QString other = device_.filePath(QStringLiteral("other.sqlite"));
+  clock_->advance(std::chrono::hours(24));  // made a day later
   {
     auto db = LedgerDatabase::open(other, "1.0+1", kBusiness, "reg", false);
     cashIn(*db, "2026-01-06");

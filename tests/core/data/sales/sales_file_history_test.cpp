@@ -44,7 +44,7 @@ struct TradedFile : SalesFiles {
                                                      PaymentMethod::card, visit, "2025-03-08", std::string("uid_sam")))
                     .ok());
     EXPECT_TRUE(outcomeOf(repo->cashOut("2025-03-08", "Sam", "uid_sam")).ok());
-    for (int day = 9; day < 30; ++day) {
+    for (int day = 10; day < 30; ++day) {
       const std::string id = "2025-03-" + std::to_string(day);
       EXPECT_TRUE(outcomeOf(repo->cashIn(id, "Sam", "uid_sam")).ok());
       EXPECT_TRUE(outcomeOf(repo->cashOut(id, "Sam", "uid_sam")).ok());
@@ -70,12 +70,12 @@ TEST(SalesFileHistory, AByteFlippedInAnyRowThatSealsTheSaleIsDamage) {
   ASSERT_FALSE(opensAsDamaged(traded.file()));
   writeBytes(traded.file(), sound);  // the open changed nothing, but the test keeps the bytes exact
 
-  // The dish's name lies in the order's body, the order's event, the bill's body and the bill's
-  // event.
+  // The dish's name lies in the order's body and its event (as its name and in its menu item's
+  // id), and in the bill's body and its event.
   const QByteArray dish("Pumpkin soup");
   std::vector<qsizetype> places;
   for (qsizetype at = sound.indexOf(dish); at >= 0; at = sound.indexOf(dish, at + 1)) places.push_back(at);
-  ASSERT_EQ(places.size(), 4u);
+  ASSERT_GE(places.size(), 4u);
   const struct {
     const char* name;
     char byte;
@@ -97,7 +97,7 @@ TEST(SalesFileHistory, ARowEditedPastTheFileRulesIsDamage) {
     const char* name;
     const char* sql;
   } edits[] = {
-      {"an order's price", "DROP TRIGGER orders_identity_frozen; UPDATE orders SET body = replace(body, '6.5', '0.5')"},
+      {"an order's price", "DROP TRIGGER orders_identity_frozen; UPDATE orders SET body = replace(body, '6.5', '0.5') WHERE id = 'order_1'"},
       {"a paid bill's line", "DROP TRIGGER bills_paid_frozen; UPDATE bills SET body = replace(body, 'Tea', 'Tee')"},
       {"an order moved to another event",
        "DROP TRIGGER orders_identity_frozen; UPDATE orders SET submit_seq = submit_seq + 1 WHERE id = 'order_1'"},

@@ -1,5 +1,7 @@
 #include "sales_test_support.h"
 
+#include "core/ledger/ledger_exceptions.h"
+
 #include "core/ledger/ledger_time.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,9 @@ TEST(SalesReads, ARowWithNoReadableSourceIsLeftOutAndListedAsUnreadable) {
   EXPECT_TRUE(QCoro::waitFor(files.repo->openSessions()).empty());
 }
 
-TEST(SalesReads, AReopenedFileReportsItsDamageAgain) {
+// A row damaged while the file is open is reported once; the next open reads the whole history
+// back and refuses the file.
+TEST(SalesReads, ARowDamagedWhileOpenIsReportedOnceAndTheFileRefusedAtItsNextOpen) {
   auto files = std::make_unique<DayWithOrders>();
   execRaw(*files->real, "UPDATE orders SET body = '{}', submit_seq = 999 WHERE id = 'order_1'");
   files->orderIds();
@@ -91,12 +95,7 @@ TEST(SalesReads, AReopenedFileReportsItsDamageAgain) {
   EXPECT_EQ(files->reports.size(), 1u);
   const QString path = files->path("real.sqlite");
   files->real->dispose();
-  auto reopened = std::shared_ptr<LedgerDatabase>(LedgerDatabase::open(path, "1.0.0", "biz_1", "reg_1", false));
-  reopened->setProblemReceiver(files->receiver());
-  LocalSalesRepository repo("biz_1", false, LedgerFuture::of(reopened), LedgerFuture::of(reopened));
-  QCoro::waitFor(repo.ordersForSession("session_1"));
-  EXPECT_EQ(files->reports.size(), 2u);
-  reopened->dispose();
+  EXPECT_THROW(LedgerDatabase::open(path, "1.0.0", "biz_1", "reg_1", false), DamagedLedgerFileException);
 }
 
 // Live order lists keep the orders they built between reads; after every change they must read
