@@ -191,7 +191,7 @@ TEST_F(TableDetailsInWindow, OffersItsActionsAndClosesByCloseAndByEscape) {
     ASSERT_NE(openDialogOf(context), nullptr);
     const QStringList shown = quorvel::testing::shownTexts(window);
     for (const QString& word : {"Close", "Make Available...", "Take Payment", "Order"})
-      EXPECT_TRUE(shown.contains(word)) << word << " is not offered; shown: " << shown.join(" | ").toStdString();
+      EXPECT_TRUE(shown.contains(word)) << word.toStdString() << " is not offered; shown: " << shown.join(" | ").toStdString();
     if (byEscape) {
       QTest::keyClick(window, Qt::Key_Escape);
     } else {
