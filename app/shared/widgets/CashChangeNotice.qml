@@ -11,12 +11,38 @@ AppNoticeDialog {
     frameWidth: 420
     buttonLabel: "Done"
 
+    // A label and its amount at either end of the body's width.
+    component AmountRow: Item {
+        id: row
+        property string label: ""
+        property string amount: ""
+        height: rowLabel.implicitHeight
+        Text {
+            id: rowLabel
+            text: row.label
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.bodySize
+            color: AppTheme.muted
+        }
+        Text {
+            anchors.right: parent.right
+            text: row.amount
+            textFormat: Text.PlainText
+            font: rowLabel.font
+            color: AppTheme.ink
+        }
+    }
+
+    // Sized by the frame's body alone: two fixed rows, not a repeater whose rows are made and
+    // dropped again each time an amount changes (and read their width from a parent they no
+    // longer have).
     Column {
+        id: body
         width: parent ? parent.width : 0
         spacing: 10
         Rectangle {
             objectName: "cash-change-panel"
-            width: parent.width
+            width: body.width
             height: panel.implicitHeight + 32
             radius: 16
             color: AppTheme.overWhite(AppTheme.teal, 0.10)
@@ -45,28 +71,15 @@ AppNoticeDialog {
                 }
             }
         }
-        Repeater {
-            model: [["Cash received", notice.cashReceivedText], ["Total", notice.totalText]]
-            Item {
-                id: totalRow
-                required property var modelData
-                width: parent.width
-                height: rowLabel.implicitHeight
-                Text {
-                    id: rowLabel
-                    text: totalRow.modelData[0]
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.bodySize
-                    color: AppTheme.muted
-                }
-                Text {
-                    anchors.right: parent.right
-                    text: totalRow.modelData[1]
-                    textFormat: Text.PlainText
-                    font: rowLabel.font
-                    color: AppTheme.ink
-                }
-            }
+        AmountRow {
+            width: body.width
+            label: "Cash received"
+            amount: notice.cashReceivedText
+        }
+        AmountRow {
+            width: body.width
+            label: "Total"
+            amount: notice.totalText
         }
     }
 }

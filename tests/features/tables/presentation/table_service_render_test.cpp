@@ -13,6 +13,8 @@
 #include "support/test_paths.h"
 #include "support/window_items.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -155,6 +157,24 @@ QQuickItem* shownItemWithText(QQuickItem* item, const QString& text) {
   return nullptr;
 }
 
+// A tap and a key as the window takes them from the system (QTest's helpers take the application
+// for a widgets one here).
+void tapAt(QQuickWindow* window, QPointF point) {
+  QMouseEvent press(QEvent::MouseButtonPress, point, window->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, point, window->mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+void pressKey(QQuickWindow* window, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &release);
+}
+
 class TableDetailsInWindow : public testing::TableServiceTest {};
 
 // The details of a table in service, as staff meet them after a tap on the floor: its actions
@@ -191,14 +211,13 @@ TEST_F(TableDetailsInWindow, OffersItsActionsAndClosesByCloseAndByEscape) {
     ASSERT_NE(openDialogOf(context), nullptr);
     const QStringList shown = quorvel::testing::shownTexts(window);
     for (const QString& word : {"Close", "Make Available...", "Take Payment", "Order"})
-      EXPECT_TRUE(shown.contains(word)) << word << " is not offered; shown: " << shown.join(" | ").toStdString();
+      EXPECT_TRUE(shown.contains(word)) << word.toStdString() << " is not offered; shown: " << shown.join(" | ").toStdString();
     if (byEscape) {
-      QTest::keyClick(window, Qt::Key_Escape);
+      pressKey(window, Qt::Key_Escape);
     } else {
       QQuickItem* close = shownItemWithText(top, QStringLiteral("Close"));
       ASSERT_NE(close, nullptr);
-      QTest::mouseClick(window, Qt::LeftButton, {},
-                        close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+      tapAt(window, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return openDialogOf(context) == nullptr; }, 2000)) << "the dialog stays open";
     EXPECT_TRUE(QTest::qWaitFor([&] { return open->isReady(); }, 2000)) << "its caller is never answered";
