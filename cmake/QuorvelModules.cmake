@@ -126,7 +126,8 @@ function(quorvel_app_unity name)
   if(QUORVEL_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH_SIZE})
     # A unity file includes the sources, so GCC takes their anonymous-namespace types (coroutine
-    # frames hold them) for a header's; the tests still compile every header alone.
+    # frames hold them) for a header's; CI still compiles every header first in a source of its own
+    # (scripts/check_headers.py).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
