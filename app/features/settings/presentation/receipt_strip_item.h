@@ -5,6 +5,8 @@
 // again only when the layout, the scale or the selection changed; a replaced layout's texts are
 // released one frame later, after the frame that stopped showing it.
 
+#include "features/settings/presentation/receipt_layout_screen_model.h"
+
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +16,6 @@
 
 namespace quorvel {
 
-class ReceiptLayoutScreenModel;
 struct ReceiptRenderLayout;
 
 // The strip's size: the available width when it is a usable number below the paper's width,
