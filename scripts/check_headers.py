@@ -5,7 +5,7 @@ The test and release builds compile the app's folders as unity files, so a heade
 an include still compiles there when a source before it in the batch brought it in; it fails only
 where a source includes it first, as the fuzz build does (one source at a time). This compiles
 each tracked header of app/, server/, host/, bench/, fuzz/ and tests/ as a source of its own
-(`#include "it"` and nothing else, -fsyntax-only) with the options of the target that compiles
+(`#include "it"` and nothing else, -fsyntax-only) with the options of a target that compiles
 its folder, in parallel, and prints the first errors of each that fails. Prints nothing when
 every header compiles.
 
@@ -85,19 +85,25 @@ def sources_of(entry):
 
 
 def folder_commands(root, build, pch):
-    """{folder relative to root: (directory, arguments)} from the sources compiled in it."""
+    """({folder relative to root: [(directory, arguments)]}, {source relative to root: the same})
+    from the sources compiled: a folder's targets may differ in include folders and libraries."""
     with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as f:
         entries = json.load(f)
-    folders = {}
+    folders, sources = {}, {}
     for entry in entries:
+        command = None
         for source in sources_of(entry):
             if not source.endswith(SOURCE_SUFFIXES):
                 continue
             rel = os.path.relpath(source, root)
             if rel.startswith('..') or rel.split(os.sep)[0] not in TOPS:
                 continue
-            folders.setdefault(os.path.dirname(rel), (entry['directory'], compile_arguments(entry, pch)))
-    return folders
+            command = command or (entry['directory'], compile_arguments(entry, pch))
+            sources[rel] = command
+            known = folders.setdefault(os.path.dirname(rel), [])
+            if command not in known:
+                known.append(command)
+    return folders, sources
 
 
 def tracked_headers(root):
@@ -106,26 +112,39 @@ def tracked_headers(root):
     return [path for path in listed if path.endswith(HEADER_SUFFIXES)]
 
 
-def command_for(header, folders):
-    """The command of the header's folder, else of the nearest folder above it that has one."""
+def commands_for(header, folders, sources):
+    """The commands a header may be compiled with, likeliest first: its own source's, its folder's
+    others, else those of the folders below it (a fixture beside the tests that use it), else of
+    the nearest folder above."""
     folder = os.path.dirname(header)
-    while folder:
-        if folder in folders:
-            return folders[folder]
+    found = []
+    for stem_source in (os.path.splitext(header)[0] + suffix for suffix in SOURCE_SUFFIXES):
+        if stem_source in sources:
+            found.append(sources[stem_source])
+    found += [c for c in folders.get(folder, []) if c not in found]
+    if not found:
+        below = sorted(f for f in folders if f.startswith(folder + os.sep))
+        found = [c for f in below for c in folders[f]]
+    while not found and folder:
         folder = os.path.dirname(folder)
-    return None
+        found = list(folders.get(folder, []))
+    return found
 
 
-def check(root, header, command):
-    """None when the header compiles first in a source of its own, else its first errors."""
-    directory, arguments = command
-    source = '#include "%s"\n' % os.path.join(root, header)
-    result = subprocess.run(arguments + ['-fsyntax-only', '-w', '-x', 'c++', '-'], input=source,
-                            cwd=directory, capture_output=True, text=True)
-    if result.returncode == 0:
-        return None
-    errors = [line for line in result.stderr.splitlines() if 'error:' in line]
-    return errors[:ERRORS_SHOWN] or result.stderr.splitlines()[:ERRORS_SHOWN]
+def check(root, header, commands):
+    """None when the header compiles first in a source of its own with one of the commands, else
+    the first errors with the first."""
+    first = None
+    for directory, arguments in commands:
+        source = '#include "%s"\n' % os.path.join(root, header)
+        result = subprocess.run(arguments + ['-fsyntax-only', '-w', '-x', 'c++', '-'], input=source,
+                                cwd=directory, capture_output=True, text=True)
+        if result.returncode == 0:
+            return None
+        if first is None:
+            errors = [line for line in result.stderr.splitlines() if 'error:' in line]
+            first = errors[:ERRORS_SHOWN] or result.stderr.splitlines()[:ERRORS_SHOWN]
+    return first
 
 
 def main(argv):
@@ -136,17 +155,17 @@ def main(argv):
         return 2
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(args[0])
-    folders = folder_commands(root, build, pch)
+    folders, sources = folder_commands(root, build, pch)
     headers = args[1:] or tracked_headers(root)
     failures = []
     work = []
     for header in headers:
-        command = command_for(header, folders)
-        if command is None:
+        commands = commands_for(header, folders, sources)
+        if not commands:
             failures.append((header, ['no target of %s compiles a source in its folder or one above'
                                       % build]))
         else:
-            work.append((header, command))
+            work.append((header, commands))
     jobs = int(os.environ.get('JOBS') or os.cpu_count() or 1)
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         results = pool.map(lambda item: (item[0], check(root, *item)), work)

@@ -6,6 +6,7 @@
 #include "core/routes/app_routes.h"
 
 #include <QObject>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvel {

@@ -6,6 +6,8 @@
 // the selection changed; the scene graph's paint only copies it. Text laid out on the UI thread is
 // never drawn on the render thread, whose font engines it would share.
 
+#include "features/settings/presentation/receipt_layout_screen_model.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -16,7 +18,6 @@
 
 namespace quorvel {
 
-class ReceiptLayoutScreenModel;
 struct ReceiptRenderLayout;
 
 // The strip's size: the available width when it is a usable number below the paper's width,
