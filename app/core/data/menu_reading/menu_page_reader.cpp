@@ -1,5 +1,6 @@
 #include "core/data/menu_reading/menu_page_reading.h"
 
+#include "core/data/menu_reading/menu_dark_bands.h"
 #include "core/data/menu_reading/menu_ocr_engine.h"
 #include "core/data/menu_reading/menu_page_leveling.h"
 #include "core/data/menu_reading/menu_photo_bytes.h"
@@ -259,6 +260,7 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEn
     scale = double(image.width()) / gray.width();
   }
   gray = upright(levelledMenuPage(gray), engine);
+  invertDarkMenuBands(gray);
   MenuPageWords words{.width = gray.width() * scale, .height = gray.height() * scale, .words = {}};
   const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
   tesseract::TessBaseAPI& api = engine.forPage();
