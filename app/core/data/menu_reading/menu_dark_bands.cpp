@@ -1,5 +1,7 @@
 #include "core/data/menu_reading/menu_dark_bands.h"
 
+#include "core/data/menu_reading/menu_mask_regions.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -37,44 +39,28 @@ int invertDarkMenuBands(QImage& gray) {
     for (int column = 0; column < columns; ++column)
       dark[std::size_t(row) * std::size_t(columns) + std::size_t(column)] = sums[std::size_t(column)] < kDarkCell * kCell * kCell ? 1 : 0;
   }
-  std::vector<std::uint8_t> seen(dark.size(), 0);
-  std::vector<int> stack;
   int inverted = 0;
-  for (int start = 0; start < int(dark.size()); ++start) {
-    if (!dark[std::size_t(start)] || seen[std::size_t(start)]) continue;
+  forEachMaskRegion(dark, columns, rows, [&](const std::vector<int>& region) {
     Band band{columns, rows, 0, 0};
-    stack.push_back(start);
-    seen[std::size_t(start)] = 1;
-    while (!stack.empty()) {
-      const int at = stack.back();
-      stack.pop_back();
+    for (int at : region) {
       const int x = at % columns, y = at / columns;
       band.left = std::min(band.left, x);
       band.top = std::min(band.top, y);
       band.right = std::max(band.right, x + 1);
       band.bottom = std::max(band.bottom, y + 1);
-      ++band.cells;
       band.touchesEdge = band.touchesEdge || x == 0 || y == 0 || x == columns - 1 || y == rows - 1;
-      const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-      for (const auto& n : neighbours) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= columns || n[1] >= rows) continue;
-        const int next = n[1] * columns + n[0];
-        if (dark[std::size_t(next)] && !seen[std::size_t(next)]) {
-          seen[std::size_t(next)] = 1;
-          stack.push_back(next);
-        }
-      }
     }
+    band.cells = int(region.size());
     const int width = band.right - band.left, height = band.bottom - band.top;
     // A band: clear of the edges (not a dark table around the page), at least two cells tall
     // and several wide, wider than tall, and filling its rectangle.
-    if (band.touchesEdge || height < 2 || width < 8 || width < height * 2 || band.cells * 10 < width * height * 8) continue;
+    if (band.touchesEdge || height < 2 || width < 8 || width < height * 2 || band.cells * 10 < width * height * 8) return;
     for (int y = band.top * kCell; y < band.bottom * kCell; ++y) {
       uchar* line = gray.scanLine(y);
       for (int x = band.left * kCell; x < band.right * kCell; ++x) line[x] = uchar(255 - line[x]);
     }
     ++inverted;
-  }
+  });
   return inverted;
 }
 
