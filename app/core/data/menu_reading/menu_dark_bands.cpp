@@ -55,9 +55,26 @@ int invertDarkMenuBands(QImage& gray) {
     // A band: clear of the edges (not a dark table around the page), at least two cells tall
     // and several wide, wider than tall, and filling its rectangle.
     if (band.touchesEdge || height < 2 || width < 8 || width < height * 2 || band.cells * 10 < width * height * 8) return;
-    for (int y = band.top * kCell; y < band.bottom * kCell; ++y) {
+    // The band's own edges to the pixel: cells only partly on the band were left out, and a
+    // dark rim left beside the turned band would read as "|" or "[".
+    int top = band.top * kCell, bottom = band.bottom * kCell, left = band.left * kCell, right = band.right * kCell;
+    const auto rowDark = [&](int y) {
+      int sum = 0;
+      for (int x = left; x < right; ++x) sum += gray.constScanLine(y)[x];
+      return sum < 128 * (right - left);
+    };
+    const auto columnDark = [&](int x) {
+      int sum = 0;
+      for (int y = top; y < bottom; ++y) sum += gray.constScanLine(y)[x];
+      return sum < 128 * (bottom - top);
+    };
+    for (int step = 0; step < kCell && top > 0 && rowDark(top - 1); ++step) --top;
+    for (int step = 0; step < kCell && bottom < gray.height() && rowDark(bottom); ++step) ++bottom;
+    for (int step = 0; step < kCell && left > 0 && columnDark(left - 1); ++step) --left;
+    for (int step = 0; step < kCell && right < gray.width() && columnDark(right); ++step) ++right;
+    for (int y = top; y < bottom; ++y) {
       uchar* line = gray.scanLine(y);
-      for (int x = band.left * kCell; x < band.right * kCell; ++x) line[x] = uchar(255 - line[x]);
+      for (int x = left; x < right; ++x) line[x] = uchar(255 - line[x]);
     }
     ++inverted;
   });

@@ -174,6 +174,18 @@ std::unique_ptr<Pix, PixRelease> pixOf(const QImage& gray) {
   return pix;
 }
 
+QImage imageOf(Pix* pix) {
+  QImage gray(int(pixGetWidth(pix)), int(pixGetHeight(pix)), QImage::Format_Grayscale8);
+  const l_uint32* data = pixGetData(pix);
+  const int wordsPerLine = pixGetWpl(pix);
+  for (int y = 0; y < gray.height(); ++y) {
+    const l_uint32* from = data + std::ptrdiff_t(y) * wordsPerLine;
+    uchar* to = gray.scanLine(y);
+    for (int x = 0; x < gray.width(); ++x) to[x] = uchar(GET_DATA_BYTE(from, x));
+  }
+  return gray;
+}
+
 // A page scanned or photographed a little askew, turned level by leptonica's own skew finding:
 // the words of one printed line then stand level however wide the page.
 std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
@@ -260,9 +272,11 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEn
     scale = double(image.width()) / gray.width();
   }
   gray = upright(levelledMenuPage(gray), engine);
-  invertDarkMenuBands(gray);
   MenuPageWords words{.width = gray.width() * scale, .height = gray.height() * scale, .words = {}};
-  const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
+  std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
+  // Bands behind headings are found on the levelled page, where their edges run along the pixels.
+  if (pixGetDepth(straight.get()) == 8)
+    if (QImage level = imageOf(straight.get()); invertDarkMenuBands(level) > 0) straight = pixOf(level);
   tesseract::TessBaseAPI& api = engine.forPage();
   api.SetImage(straight.get());
   api.SetSourceResolution(kMenuOcrDpi);

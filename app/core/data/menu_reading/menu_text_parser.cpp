@@ -183,7 +183,8 @@ bool groupsThousands(const std::vector<RawPart>& parts, std::size_t at, double t
   }
   if (digits.empty() || digits.size() > 3 || !allDigits(digits)) return false;
   if (tail.text.size() < 3 || !allDigits(std::string_view(tail.text).substr(0, 3))) return false;
-  if (tail.left - head.right > tallest * 0.45) return false;
+  // A word space: against the type's size (OCR's boxes of figures are shorter than the type).
+  if (tail.left - head.right > std::max(tallest * 0.45, std::max(head.printed, tail.printed) * 0.55)) return false;
   const auto merged = menuPricePence(head.text + " " + tail.text);
   if (!merged) return false;
   // What the tail carries after its three figures and any pennies: a currency mark, or nothing.
