@@ -669,6 +669,10 @@ class MenuParser {
                              ((price && open_->pence && endsInPlainFigure(line)) || (!price && priceFollows && !open_->pence));
       if (!describes && (price || priceFollows)) {
         // A name too long for its column goes on in the name's type on the next line, close under it.
+        // A price close under a name that has none may be that name's: marked when not joined.
+        const bool closeUnderUnpriced = open_ && !open_->pence && linesSinceDish == 1 && !leading &&
+                                        (line.top + line.bottom - lines[at - 1].top - lines[at - 1].bottom) / 2 <=
+                                            std::max(line.printedSize, lines[at - 1].printedSize) * 1.6;
         if (open_ && !leading && wrapsOnto(lines[at - 1], line, *open_, linesSinceDish)) {
           std::string head = std::move(open_->name);
           const bool doubtful = open_->doubtful;
@@ -678,6 +682,7 @@ class MenuParser {
           open_->doubtful = open_->doubtful || doubtful;
         } else {
           startDish(line, leading);
+          if (closeUnderUnpriced) open_->priceInDoubt = true;
         }
         linesSinceDish = 0;
         continue;
@@ -776,7 +781,7 @@ class MenuParser {
     if (linesSinceDish != 1 || dish.pence || !dish.description.empty() || !dish.choices.empty() || dish.name.empty()) return false;
     if (line.size < dish.nameSize * 0.92 || line.size > dish.nameSize * 1.09) return false;
     const double pitch = (line.top + line.bottom) / 2 - (above.top + above.bottom) / 2;
-    if (pitch > std::max(line.printedSize, above.printedSize) * 1.45) return false;
+    if (pitch > std::max(line.printedSize, above.printedSize) * 1.55) return false;
     if (line.tokens.front().left < above.tokens.front().left - line.tallest) return false;
     // The next line's first word would not have fitted on the line above before the prices.
     const double edge = priceColumn_.rightEdge.value_or(line.tokens.back().right);
