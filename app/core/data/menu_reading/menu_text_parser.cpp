@@ -51,6 +51,7 @@ struct ParsedDish {
   std::vector<ParsedChoice> choices;
   std::vector<std::string> warnings;
   double nameSize = 0;
+  double namePrinted = 0;  // the name's size as printed, or as its letters show it
   bool doubtful = false;
   bool priceInDoubt = false;
   bool pennies = false;  // its price was printed with pennies ("4.20", not "4")
@@ -401,7 +402,9 @@ bool isDoubtful(const ParsedLine& line) {
 }
 
 bool looksLikeDescription(const ParsedLine& line, const ParsedDish& dish) {
-  if (line.size < dish.nameSize * 0.92) return true;
+  // OCR's boxes grow with descenders ("Wellington" against "Chicken with"): there the sizes
+  // as the letters show them are compared.
+  if (line.sizesPrinted ? line.size < dish.nameSize * 0.92 : line.printedSize < dish.namePrinted * 0.92) return true;
   const auto& first = line.tokens.front().text;
   if (!first.empty() && std::islower(static_cast<unsigned char>(first[0]))) return true;
   const auto& last = line.tokens.back().text;
@@ -795,6 +798,7 @@ class MenuParser {
     ParsedDish dish;
     dish.category = category_;
     dish.nameSize = line.size;
+    dish.namePrinted = line.printedSize;
     dish.doubtful = isDoubtful(line);
     std::size_t first = leading ? 1 : 0;
     if (!leading && line.tokens.size() > 1 && isSerial(line.tokens[0].text) && !line.tokens[1].pence) first = 1;
