@@ -275,10 +275,16 @@ void drawPage(QPainter& painter, const CorpusLayout& layout, int page) {
       const QFont headingFont = font(body * 1.3, true);
       painter.setFont(headingFont);
       const QString heading = layout.upperHeadings ? QString::fromStdString(s.heading).toUpper() : QString::fromStdString(s.heading);
+      if (layout.darkBands) {
+        painter.fillRect(QRectF(x, y - body * 0.3, columnWidth, m.heading * 0.85), QColor(38, 38, 38));
+        painter.setPen(Qt::white);
+      }
       if (layout.centredHeadings)
         painter.drawText(QRectF(x, y, columnWidth, m.heading), Qt::AlignHCenter | Qt::AlignTop, heading);
       else
-        painter.drawText(QRectF(x, y, columnWidth, m.heading), Qt::AlignLeft | Qt::AlignTop, heading);
+        painter.drawText(QRectF(x + (layout.darkBands ? body * 0.5 : 0), y, columnWidth, m.heading), Qt::AlignLeft | Qt::AlignTop,
+                         heading);
+      painter.setPen(Qt::black);
       const double priceColumn = body * 4.2;  // from the edge, the small size's right edge
       const bool sizeTable = s.sized && layout.sizes == CorpusSizes::columns;
       if (sizeTable && layout.sharedSizeHeading) {
@@ -445,6 +451,8 @@ const std::vector<CorpusLayout>& menuCorpusLayouts() {
       {.name = "yen_long_names", .landscape = true, .columns = 3, .gutter = 28, .form = F::yen, .longNames = true},
       {.name = "kronor_free_lines", .columns = 2, .gutter = 36, .form = F::kronor, .descriptions = true,
        .freeLines = true},
+      {.name = "dark_bands", .columns = 2, .gutter = 36, .upperHeadings = true, .form = F::pound, .descriptions = true,
+       .darkBands = true},
       {.name = "shared_size_heading", .columns = 2, .gutter = 40, .upperHeadings = true, .sizes = CorpusSizes::columns,
        .freeLines = true, .sharedSizeHeading = true},
   };

@@ -52,6 +52,7 @@ struct CorpusLayout {
   bool freeLines = false;  // "Page 1 of 2" under the last dish of the page, a free line under a column's last
   bool longNames = false;  // the mains' names are too long for their column and wrap onto a second line
   bool sharedSizeHeading = false;  // the size table's heading stands on its labels' line; one pizza has no small
+  bool darkBands = false;  // headings printed white on a dark band across their column
 };
 
 struct CorpusDish {

@@ -64,7 +64,7 @@ TEST(MenuReadingTool, ScoresTheNamedLayoutsWithTheirTruthBeside) {
       << run.out.toStdString();
   EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral(R"(\| one_column \| pdf \| \d+/30 \(\d+%\) \| 0 \|)"))))
       << run.out.toStdString();
-  EXPECT_EQ(runTool({QStringLiteral("--corpus"), QStringLiteral("photos"), folder.path()}).exitCode, 2);
+  EXPECT_EQ(runTool({QStringLiteral("--corpus"), QStringLiteral("faxes"), folder.path()}).exitCode, 2);
 }
 
 TEST(MenuReadingTool, SaysWhatItCouldNotRead) {

@@ -1,5 +1,7 @@
 #include "core/data/menu_reading/menu_page_leveling.h"
 
+#include "core/data/menu_reading/menu_mask_regions.h"
+
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
@@ -62,31 +64,10 @@ std::optional<std::array<QPointF, 4>> menuPageCorners(const QImage& gray) {
     const uchar* row = small.constScanLine(y);
     for (int x = 0; x < width; ++x) light[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] > level ? 1 : 0;
   }
-  std::vector<std::uint8_t> seen(light.size(), 0);
-  std::vector<int> stack;
   std::vector<int> largest;
-  for (int start = 0; start < int(light.size()); ++start) {
-    if (!light[std::size_t(start)] || seen[std::size_t(start)]) continue;
-    std::vector<int> region;
-    stack.push_back(start);
-    seen[std::size_t(start)] = 1;
-    while (!stack.empty()) {
-      const int at = stack.back();
-      stack.pop_back();
-      region.push_back(at);
-      const int x = at % width, y = at / width;
-      const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-      for (const auto& n : neighbours) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
-        const int next = n[1] * width + n[0];
-        if (light[std::size_t(next)] && !seen[std::size_t(next)]) {
-          seen[std::size_t(next)] = 1;
-          stack.push_back(next);
-        }
-      }
-    }
-    if (region.size() > largest.size()) largest = std::move(region);
-  }
+  forEachMaskRegion(light, width, height, [&](const std::vector<int>& region) {
+    if (region.size() > largest.size()) largest = region;
+  });
   const double area = double(width) * height;
   if (double(largest.size()) < area * 0.2) return std::nullopt;
   // Corners as the region's extremes along the diagonals; a page turned less than 45 degrees

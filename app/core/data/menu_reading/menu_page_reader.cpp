@@ -1,5 +1,6 @@
 #include "core/data/menu_reading/menu_page_reading.h"
 
+#include "core/data/menu_reading/menu_dark_bands.h"
 #include "core/data/menu_reading/menu_ocr_engine.h"
 #include "core/data/menu_reading/menu_page_leveling.h"
 #include "core/data/menu_reading/menu_photo_bytes.h"
@@ -173,6 +174,18 @@ std::unique_ptr<Pix, PixRelease> pixOf(const QImage& gray) {
   return pix;
 }
 
+QImage imageOf(Pix* pix) {
+  QImage gray(int(pixGetWidth(pix)), int(pixGetHeight(pix)), QImage::Format_Grayscale8);
+  const l_uint32* data = pixGetData(pix);
+  const int wordsPerLine = pixGetWpl(pix);
+  for (int y = 0; y < gray.height(); ++y) {
+    const l_uint32* from = data + std::ptrdiff_t(y) * wordsPerLine;
+    uchar* to = gray.scanLine(y);
+    for (int x = 0; x < gray.width(); ++x) to[x] = uchar(GET_DATA_BYTE(from, x));
+  }
+  return gray;
+}
+
 // A page scanned or photographed a little askew, turned level by leptonica's own skew finding:
 // the words of one printed line then stand level however wide the page.
 std::unique_ptr<Pix, PixRelease> straightened(const QImage& gray) {
@@ -260,7 +273,10 @@ MenuPageWords recogniseImage(const QImage& image, SteadyTime deadline, MenuOcrEn
   }
   gray = upright(levelledMenuPage(gray), engine);
   MenuPageWords words{.width = gray.width() * scale, .height = gray.height() * scale, .words = {}};
-  const std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
+  std::unique_ptr<Pix, PixRelease> straight = straightened(gray);
+  // Bands behind headings are found on the levelled page, where their edges run along the pixels.
+  if (pixGetDepth(straight.get()) == 8)
+    if (QImage level = imageOf(straight.get()); invertDarkMenuBands(level) > 0) straight = pixOf(level);
   tesseract::TessBaseAPI& api = engine.forPage();
   api.SetImage(straight.get());
   api.SetSourceResolution(kMenuOcrDpi);

@@ -51,6 +51,7 @@ struct ParsedDish {
   std::vector<ParsedChoice> choices;
   std::vector<std::string> warnings;
   double nameSize = 0;
+  double namePrinted = 0;  // the name's size as printed, or as its letters show it
   bool doubtful = false;
   bool priceInDoubt = false;
   bool pennies = false;  // its price was printed with pennies ("4.20", not "4")
@@ -183,7 +184,8 @@ bool groupsThousands(const std::vector<RawPart>& parts, std::size_t at, double t
   }
   if (digits.empty() || digits.size() > 3 || !allDigits(digits)) return false;
   if (tail.text.size() < 3 || !allDigits(std::string_view(tail.text).substr(0, 3))) return false;
-  if (tail.left - head.right > tallest * 0.45) return false;
+  // A word space: against the type's size (OCR's boxes of figures are shorter than the type).
+  if (tail.left - head.right > std::max(tallest * 0.45, std::max(head.printed, tail.printed) * 0.55)) return false;
   const auto merged = menuPricePence(head.text + " " + tail.text);
   if (!merged) return false;
   // What the tail carries after its three figures and any pennies: a currency mark, or nothing.
@@ -400,7 +402,9 @@ bool isDoubtful(const ParsedLine& line) {
 }
 
 bool looksLikeDescription(const ParsedLine& line, const ParsedDish& dish) {
-  if (line.size < dish.nameSize * 0.92) return true;
+  // OCR's boxes grow with descenders ("Wellington" against "Chicken with"): there the sizes
+  // as the letters show them are compared.
+  if (line.sizesPrinted ? line.size < dish.nameSize * 0.92 : line.printedSize < dish.namePrinted * 0.92) return true;
   const auto& first = line.tokens.front().text;
   if (!first.empty() && std::islower(static_cast<unsigned char>(first[0]))) return true;
   const auto& last = line.tokens.back().text;
@@ -668,6 +672,10 @@ class MenuParser {
                              ((price && open_->pence && endsInPlainFigure(line)) || (!price && priceFollows && !open_->pence));
       if (!describes && (price || priceFollows)) {
         // A name too long for its column goes on in the name's type on the next line, close under it.
+        // A price close under a name that has none may be that name's: marked when not joined.
+        const bool closeUnderUnpriced = open_ && !open_->pence && linesSinceDish == 1 && !leading &&
+                                        (line.top + line.bottom - lines[at - 1].top - lines[at - 1].bottom) / 2 <=
+                                            std::max(line.printedSize, lines[at - 1].printedSize) * 1.6;
         if (open_ && !leading && wrapsOnto(lines[at - 1], line, *open_, linesSinceDish)) {
           std::string head = std::move(open_->name);
           const bool doubtful = open_->doubtful;
@@ -677,6 +685,7 @@ class MenuParser {
           open_->doubtful = open_->doubtful || doubtful;
         } else {
           startDish(line, leading);
+          if (closeUnderUnpriced) open_->priceInDoubt = true;
         }
         linesSinceDish = 0;
         continue;
@@ -775,7 +784,7 @@ class MenuParser {
     if (linesSinceDish != 1 || dish.pence || !dish.description.empty() || !dish.choices.empty() || dish.name.empty()) return false;
     if (line.size < dish.nameSize * 0.92 || line.size > dish.nameSize * 1.09) return false;
     const double pitch = (line.top + line.bottom) / 2 - (above.top + above.bottom) / 2;
-    if (pitch > std::max(line.printedSize, above.printedSize) * 1.45) return false;
+    if (pitch > std::max(line.printedSize, above.printedSize) * 1.55) return false;
     if (line.tokens.front().left < above.tokens.front().left - line.tallest) return false;
     // The next line's first word would not have fitted on the line above before the prices.
     const double edge = priceColumn_.rightEdge.value_or(line.tokens.back().right);
@@ -789,6 +798,7 @@ class MenuParser {
     ParsedDish dish;
     dish.category = category_;
     dish.nameSize = line.size;
+    dish.namePrinted = line.printedSize;
     dish.doubtful = isDoubtful(line);
     std::size_t first = leading ? 1 : 0;
     if (!leading && line.tokens.size() > 1 && isSerial(line.tokens[0].text) && !line.tokens[1].pence) first = 1;

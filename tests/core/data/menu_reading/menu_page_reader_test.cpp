@@ -1,3 +1,4 @@
+#include "core/data/menu_reading/menu_dark_bands.h"
 #include "core/data/menu_reading/menu_page_leveling.h"
 #include "core/data/menu_reading/menu_page_reader.h"
 #include "core/data/menu_reading/menu_photo_bytes.h"
@@ -225,6 +226,36 @@ TEST(MenuPageLeveling, FindsThePagesCornersOnTheTable) {
     painter.drawEllipse(QPointF(600, 800), 300, 450);
   }
   EXPECT_FALSE(menuPageCorners(blot).has_value());
+}
+
+// A heading printed white on a dark band is turned dark on light for OCR; paper with black
+// print, bold titles and a dark table reaching the photo's edge are left as they are.
+TEST(MenuDarkBands, InvertsBandsBehindHeadingsOnly) {
+  QImage page(900, 1200, QImage::Format_Grayscale8);
+  page.fill(245);
+  {
+    QPainter painter(&page);
+    painter.fillRect(QRect(0, 0, 30, 1200), QColor(40, 40, 40));  // the table at the edge
+    painter.fillRect(QRect(100, 200, 700, 64), QColor(35, 35, 35));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("DejaVu Sans", 28, QFont::Bold));
+    painter.drawText(QRect(100, 200, 700, 64), Qt::AlignCenter, "DESSERTS");
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(100, 80, 700, 64), Qt::AlignCenter, "THE HARBOUR KITCHEN");
+    painter.setFont(QFont("DejaVu Sans", 12));
+    for (int line = 0; line < 12; ++line) painter.drawText(QPointF(100, 340 + line * 40), "Sticky Toffee Pudding ........ 6.95");
+  }
+  const auto meanOf = [&](const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) sum += page.constScanLine(y)[x];
+    return sum / (double(area.width()) * area.height());
+  };
+  const double textBefore = meanOf(QRect(100, 320, 600, 480));
+  EXPECT_EQ(invertDarkMenuBands(page), 1);
+  EXPECT_GT(meanOf(QRect(110, 206, 680, 52)), 150);  // the band, light now
+  EXPECT_LT(meanOf(QRect(0, 0, 30, 1200)), 60);      // the table as it was
+  EXPECT_DOUBLE_EQ(meanOf(QRect(100, 320, 600, 480)), textBefore);
 }
 
 // A full-size phone photo (over Qt's decoding limit whole) taken with the phone on its side and
