@@ -45,8 +45,9 @@ TEST(AppModules, StaffReadThatTheAppCouldNotStartNotThatAFileWasNotSaved) {
       error = std::current_exception();
     }
     ASSERT_TRUE(error) << c.module << " " << c.entryPoint << " was found";
-    for (const std::optional<QString>& fallback :
-         {std::optional<QString>(), std::optional<QString>(QStringLiteral("Couldn't open the printer list. Try again."))}) {
+    const std::optional<QString> fallbacks[] = {std::nullopt,
+                                                QStringLiteral("Couldn't open the printer list. Try again.")};
+    for (const std::optional<QString>& fallback : fallbacks) {
       EXPECT_EQ(friendlyError(error, fallback).toStdString(), "Quorvel couldn't start. Restart the app.")
           << c.module << " " << c.entryPoint;
     }
