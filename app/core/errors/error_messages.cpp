@@ -13,6 +13,9 @@ namespace {
 const QString kSupport = QString::fromLatin1(kSupportEmail);
 const QString kNoInternet = QStringLiteral("No internet connection. Check your network and try again.");
 const QString kStorageFull = QStringLiteral("Storage is full. Free up space on this device and try again.");
+// A module of the app that won't load means the app as installed can't run that work: what the
+// start-up screen says when the app can't start, whatever the caller was about to do.
+const QString kAppCouldNotStart = QStringLiteral("Quorvel couldn't start. Restart the app.");
 
 struct CodeText {
   std::string_view code;
@@ -67,6 +70,8 @@ QString friendlyError(const std::exception_ptr& error, const std::optional<QStri
     return firestoreErrorMessage(cloud.code(), fallback);
   } catch (const NetworkException&) {
     return kNoInternet;
+  } catch (const AppModuleException&) {
+    return kAppCouldNotStart;
   } catch (const FileSystemException& file) {
     return fileErrorText(file, fallback);
   } catch (const PlatformChannelException& channel) {

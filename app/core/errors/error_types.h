@@ -2,8 +2,8 @@
 
 // Error kinds that the user-facing texts tell apart. Each layer throws these (or subclasses):
 // the cloud client throws CloudException / AuthException, the sales file SqliteException, file
-// work FileSystemException, HTTP work NetworkException; the provider container wraps a failed
-// provider's error in ProviderException.
+// work FileSystemException, HTTP work NetworkException, a module of the app that won't load
+// AppModuleException; the provider container wraps a failed provider's error in ProviderException.
 
 #include "core/errors/exceptions.h"
 
@@ -62,6 +62,13 @@ class FileSystemException : public std::runtime_error {
  private:
   std::optional<int> osErrorCode_;
   std::string osMessage_;
+};
+
+// A module installed beside the app library is missing or lacks an entry point: a broken install,
+// not a file being read or saved, so no try again can mend it.
+class AppModuleException : public std::runtime_error {
+ public:
+  explicit AppModuleException(const std::string& message) : std::runtime_error(message) {}
 };
 
 // An error reported by a platform service behind a named channel ("storage_full", ...).

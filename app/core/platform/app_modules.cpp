@@ -66,12 +66,12 @@ void* appModuleEntry(const std::string& name, const char* entryPoint) {
   if (!module) {
     auto library = std::make_unique<QLibrary>(QString::fromStdString(appModulePath(name)));
     if (!library->load())
-      throw FileSystemException("The app's module " + name +
-                                " could not be loaded: " + library->errorString().toStdString());
+      throw AppModuleException("The app's module " + name +
+                               " could not be loaded: " + library->errorString().toStdString());
     module = std::move(library);
   }
   void* entry = reinterpret_cast<void*>(module->resolve(entryPoint));
-  if (!entry) throw FileSystemException("The app's module " + name + " has no entry point " + entryPoint + ".");
+  if (!entry) throw AppModuleException("The app's module " + name + " has no entry point " + entryPoint + ".");
   return entry;
 }
 

@@ -14,7 +14,7 @@ namespace quorvel {
 std::string appModulePath(const std::string& name);
 
 // The address of `entryPoint` in the module `name`, loading the module on first use; it stays
-// loaded for the rest of the run. Any thread may ask. Throws FileSystemException naming the module
+// loaded for the rest of the run. Any thread may ask. Throws AppModuleException naming the module
 // when it can't be loaded or has no such entry point (a broken install).
 void* appModuleEntry(const std::string& name, const char* entryPoint);
 
