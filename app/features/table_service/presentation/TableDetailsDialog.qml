@@ -20,7 +20,7 @@ AppDialogFrame {
     busy: details.busy
     // The model's list in every view (Close alone while loading): one list type, never a list
     // against a JS array in one conditional, which the compiled QML reads as no buttons at all.
-    actions: details.actions
+    actions: details.actions // qmllint disable type
     trailing: shown ? statusTag : null
     headerExtra: shown ? billLines : null
 

@@ -6,6 +6,7 @@
 
 namespace quorvel {
 
+QString TableServiceTexts::close() { return KitTexts::close(); }
 QString TableServiceTexts::theBill() { return QStringLiteral("the bill"); }
 QString TableServiceTexts::tableLoadFailed() { return QStringLiteral("Couldn't load the table"); }
 QString TableServiceTexts::ordersTitle() { return QStringLiteral("Orders"); }

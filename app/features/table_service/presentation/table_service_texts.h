@@ -13,6 +13,7 @@ class TableServiceTexts : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Given by the table service view models.")
+  Q_PROPERTY(QString close READ close CONSTANT)
   Q_PROPERTY(QString theBill READ theBill CONSTANT)
   Q_PROPERTY(QString tableLoadFailed READ tableLoadFailed CONSTANT)
   Q_PROPERTY(QString ordersTitle READ ordersTitle CONSTANT)
@@ -50,6 +51,7 @@ class TableServiceTexts : public QObject {
  public:
   explicit TableServiceTexts(QObject* parent = nullptr) : QObject(parent) {}
 
+  static QString close();
   static QString theBill();
   static QString tableLoadFailed();
   static QString ordersTitle();
