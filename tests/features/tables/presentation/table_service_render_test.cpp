@@ -4,11 +4,11 @@
 #include "features/table_service/presentation/session_payment_model.h"
 #include "features/table_service/presentation/table_details_model.h"
 #include "features/tables/table_service_fixture.h"
+#include "features/tables/table_service_window.h"
 
 #include "features/orders/providers/order_providers.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/provider_scope.h"
-#include "support/sample_window.h"
 #include "support/layout_check.h"
 #include "support/test_paths.h"
 #include "support/window_items.h"
@@ -80,17 +80,9 @@ TEST_P(TableServiceRender, RendersWithoutWarningsAndSavesAScreenshot) {
                                 TableLiveStatus { tableId: "t1" } })"
                          : "";
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(c.width, 720, body, {QStringLiteral("Quorvel.TableService")}).toUtf8(),
-                    QUrl(QStringLiteral("file:///tables/%1.qml").arg(c.name)));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
+  std::unique_ptr<QObject> root = quorvel::testing::createTableServiceWindow(engine, c.width, body, QStringLiteral("%1.qml").arg(c.name), container_.get());
+  ASSERT_TRUE(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  ProviderContainer* held = container_.get();
-  provider_scope::install(*window, [held] { return held; });
-  component.completeCreate();
   QTest::qWait(50);
 
   QPointer<QQuickItem> context(window->contentItem());
@@ -182,17 +174,9 @@ class TableDetailsInWindow : public testing::TableServiceTest {};
 TEST_F(TableDetailsInWindow, OffersItsActionsAndClosesByCloseAndByEscape) {
   visitWith("order_1", 4.5);
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(1280, 720, "", {QStringLiteral("Quorvel.TableService")}).toUtf8(),
-                    QUrl(QStringLiteral("file:///tables/details.qml")));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
+  std::unique_ptr<QObject> root = quorvel::testing::createTableServiceWindow(engine, 1280, "", QStringLiteral("details.qml"), container_.get());
+  ASSERT_TRUE(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  ProviderContainer* held = container_.get();
-  provider_scope::install(*window, [held] { return held; });
-  component.completeCreate();
   window->show();
   window->requestActivate();
   QTest::qWait(50);

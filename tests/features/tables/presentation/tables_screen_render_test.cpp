@@ -5,6 +5,7 @@
 #include "features/table_service/presentation/floor_view_math.h"
 #include "features/table_service/presentation/tables_screen_model.h"
 #include "features/tables/table_service_fixture.h"
+#include "features/tables/table_service_window.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/async_data_view.h"
 #include "features/auth/presentation/permission_gate.h"
@@ -539,17 +540,9 @@ TEST_P(TablesScreenOnTheFloor, ShowsTheLiveFloorAndATapOpensTheDetails) {
   settle();
 
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(quorvel::testing::sampleWindowQml(width, 720, R"(TablesScreen { anchors.fill: parent })", {QStringLiteral("Quorvel.TableService")}).toUtf8(),
-                    QUrl(QStringLiteral("file:///tables/floor_%1.qml").arg(width)));
-  std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
+  std::unique_ptr<QObject> root = quorvel::testing::createTableServiceWindow(engine, width, R"(TablesScreen { anchors.fill: parent })", QStringLiteral("floor_%1.qml").arg(width), container_.get());
+  ASSERT_TRUE(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  ASSERT_NE(window, nullptr);
-  ProviderContainer* held = container_.get();
-  provider_scope::install(*window, [held] { return held; });
-  component.completeCreate();
   for (int i = 0; i < 6; ++i) {
     settle();
     QTest::qWait(30);
